@@ -1,0 +1,368 @@
+#include "app/Startup.h"
+
+#include "config/TvoDF.h"
+#include "config/TvoDV.h"
+#include "config/TvoSDs.h"
+#include "config/widgets/PlaceholderErrorWindows.h"
+#include "core/GlobalObjects.h"
+#include "core/SingleInstance.h"
+#include "core/Splash.h"
+#include "core/TvoAD.h"
+#include "core/TvoMRUs.h"
+#include "core/TvoUILs.h"
+#include "core/TvoUP.h"
+#include "core/TvoWMs.h"
+#include "core/UserInterface.h"
+#include "core/base/Errors.h"
+#include "core/base/TextFormat.h"
+#include "core/widgets/PlaceholderWindows.h"
+#include "core/widgets/QtUserInterface.h"
+#include "core/widgets/TUF_Splash.h"
+#include "dialogs/PlaceholderDialogs.h"
+#include "engine/TvoProcess.h"
+#include "excel/TvoXL.h"
+#include "main_window/TUF_Main.h"
+#include "msproject/TvoMP.h"
+#include "report_layout/TvoReportLists.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+QString InitErrorDetails;
+
+namespace {
+
+// The fixed texts: the catalogue may not exist when they are needed.
+const QString fixedUilFailure = QStringLiteral(" Unable to initialise User Interface Language. ");
+const QString fixedDetails = QStringLiteral("Details: %s");
+
+const StartupHooks *activeHooks = nullptr;
+bool applicationTerminated = false;
+TUF_Splash *UF_Splash = nullptr;
+
+void makeUILs()
+{
+    UILIndex = 0;
+    UILs = std::make_unique<TvoUILs>();
+    LoadEnglish(*UILs, UILIndex);
+}
+
+void makeUILs_MP()
+{
+    UILIndex_MP = 0;
+    UILs_MP = std::make_unique<TvoUILs_MP>();
+    LoadEnglishMP(*UILs_MP, UILIndex_MP);
+}
+
+void makeAD() { AD = std::make_unique<TvoAD>(); }
+void makeXL() { XL = std::make_unique<TvoXL>(); }
+void makeOCP() { OCP = std::make_unique<TvoOCP>(); }
+void makeDV() { DV = std::make_unique<TvoDV>(); }
+
+void makeUP()
+{
+    UP = std::make_unique<TvoUP>();
+    UP->ReadPreferences();
+    UP->Validate();
+    UP->WritePreferences();
+}
+
+void makeMRUs()
+{
+    MRUs = std::make_unique<TvoMRUs>();
+    for (int i = 0; i < MRUs->getMaxCount(); ++i)
+        MRUs->Add();
+    MRUs->LoadAll();
+    MRUs->RemoveInvalid();
+    if (UP && UP->PurgeMRU)
+        MRUs->PurgeInvalid();
+    MRUs->SaveAll();
+}
+
+void makeWMs()
+{
+    WMs = std::make_unique<TvoWMs>();
+    for (int i = 0; i < 9; ++i)
+        WMs->Add();
+    WMs->LoadAll();
+    WMs->Validate();
+    WMs->SaveAll();
+}
+
+void makeSDs() { SDs = std::make_unique<TvoSDs>(); }
+void makeDF() { DF = std::make_unique<TvoDF>(); }
+void makeProcess() { Process = std::make_unique<TvoProcess>(); }
+
+void makeRHs()
+{
+    for (auto *list : {&RHs_PS, &RHs_BLS, &RHs_TGTS, &RHs_TS, &RHs_CD})
+        list->reset();
+    for (auto *list : {&RHs_PS, &RHs_BLS, &RHs_TGTS, &RHs_TS, &RHs_CD})
+        *list = std::make_unique<TvoRHs>();
+    InitPSReportHeaders();
+    InitBLSReportHeaders();
+    InitTGTSReportHeaders();
+    InitTSReportHeaders();
+    InitCDReportHeaders();
+}
+
+void makeRFs()
+{
+    for (auto *list : {&RFs_PS, &RFs_TS, &RFs_BLS, &RFs_TGTS, &RFs_CD})
+        list->reset();
+    for (auto *list : {&RFs_PS, &RFs_TS, &RFs_BLS, &RFs_TGTS, &RFs_CD})
+        *list = std::make_unique<TvoRFs>();
+    InitPSReportFields();
+    InitTSReportFields();
+    InitBLSReportFields();
+    InitTGTSReportFields();
+    InitCDReportFields();
+}
+
+void makeMP()
+{
+    MP = std::make_unique<TvoMP>();
+    MP->FillTaskFldIDs();
+    MP->FillTaskFldNames();
+    MP->FillTaskFldDataTypes();
+}
+
+struct StartupStep {
+    const char *name;
+    int splashTextId;  // 0: none (the first three steps, before the splash window)
+    int failureTextId; // 0: the fixed text of the catalogue's failure
+    void (*make)();
+};
+
+const StartupStep startupSteps[] = {
+    {"InitUILs", 0, 0, makeUILs},
+    {"InitUILs_MP", 0, 0, makeUILs_MP},
+    {"InitAD", 0, 2443, makeAD},
+    {"InitXL", 17, 2455, makeXL},
+    {"InitOCP", 10, 2448, makeOCP},
+    {"InitDV", 8, 2445, makeDV},
+    {"InitUP", 15, 2453, makeUP},
+    {"InitMRUs", 9, 2447, makeMRUs},
+    {"InitWMs", 16, 2454, makeWMs},
+    {"InitSDs", 14, 2452, makeSDs},
+    {"InitDF", 7, 2444, makeDF},
+    {"InitProcess", 11, 2449, makeProcess},
+    {"InitRHs", 12, 2450, makeRHs},
+    {"InitRFs", 13, 2451, makeRFs},
+    {"InitMP", 18, 2456, makeMP},
+};
+
+template <typename T>
+void freeGlobal(std::unique_ptr<T> &global, const char *name)
+{
+    if (!global)
+        return;
+    global.reset();
+    if (activeHooks && activeHooks->onFree)
+        activeHooks->onFree(QString::fromLatin1(name));
+}
+
+// Not the reverse of creation: this order is part of the design.
+void freeAllGlobals()
+{
+    freeGlobal(MP, "MP");
+    freeGlobal(RHs_CD, "RHs_CD");
+    freeGlobal(RHs_TGTS, "RHs_TGTS");
+    freeGlobal(RHs_BLS, "RHs_BLS");
+    freeGlobal(RHs_TS, "RHs_TS");
+    freeGlobal(RHs_PS, "RHs_PS");
+    freeGlobal(RFs_CD, "RFs_CD");
+    freeGlobal(RFs_TGTS, "RFs_TGTS");
+    freeGlobal(RFs_BLS, "RFs_BLS");
+    freeGlobal(RFs_TS, "RFs_TS");
+    freeGlobal(RFs_PS, "RFs_PS");
+    freeGlobal(Process, "Process");
+    freeGlobal(DV, "DV");
+    freeGlobal(DF, "DF");
+    freeGlobal(SDs, "SDs");
+    freeGlobal(MRUs, "MRUs");
+    freeGlobal(WMs, "WMs");
+    freeGlobal(UP, "UP");
+    freeGlobal(OCP, "OCP");
+    freeGlobal(XL, "XL");
+    freeGlobal(AD, "AD");
+    freeGlobal(UILs_MP, "UILs_MP");
+    freeGlobal(UILs, "UILs");
+}
+
+QString stepFailureText(const StartupStep &step)
+{
+    return step.failureTextId == 0 ? fixedUilFailure : uiText(step.failureTextId);
+}
+
+void FatalInitError(const QString &stepText, bool freeSplash)
+{
+    const QStringList lines{
+        formatText(QStringLiteral("%s: %s"), productName(), QStringLiteral("An error has occurred.")),
+        QString(),
+        u' ' + stepText + u' ',
+        QString(),
+        u' ' + InitErrorDetails + u' ',
+        QString(),
+        QStringLiteral(" This is a fatal error. Unable to continue. "),
+    };
+    userInterface().showSystemError(productName(), lines.join(QStringLiteral("\r\n")));
+    if (freeSplash && UF_Splash) {
+        delete UF_Splash;
+        UF_Splash = nullptr;
+    }
+    FreeGlobalObjects();
+    applicationTerminated = true;
+    QCoreApplication::processEvents();
+}
+
+// The step pattern: splash line, make the objects, catch and record a failure.
+bool runStep(int number, const StartupStep &step)
+{
+    InitErrorDetails.clear();
+    if (step.splashTextId != 0) {
+        WriteSplashLine(step.splashTextId);
+        userInterface().processEvents();
+    }
+    try {
+        if (activeHooks && activeHooks->insideStep)
+            activeHooks->insideStep(number);
+        step.make();
+        return true;
+    } catch (const TvoError &error) {
+        if (!error.message().isEmpty())
+            InitErrorDetails = formatText(number <= 2 ? fixedDetails : uiText(2460), error.message());
+    } catch (const std::exception &error) {
+        const QString message = QString::fromUtf8(error.what());
+        if (!message.isEmpty())
+            InitErrorDetails = formatText(number <= 2 ? fixedDetails : uiText(2460), message);
+    }
+    return false;
+}
+
+// Runs steps first..last; false once one has failed (after the fatal message).
+bool runSteps(int first, int last, bool splashExists)
+{
+    for (int number = first; number <= last && !applicationTerminated; ++number) {
+        const StartupStep &step = startupSteps[number - 1];
+        if (!runStep(number, step)) {
+            FatalInitError(stepFailureText(step), splashExists);
+            return false;
+        }
+    }
+    return !applicationTerminated;
+}
+
+// The windows, created in this order; the main window first.  Owned here as
+// the toolkit's application object would own them.
+std::vector<std::unique_ptr<QWidget>> createWindows()
+{
+    std::vector<std::unique_ptr<QWidget>> windows;
+    auto main = std::make_unique<TUF_Main>();
+    UF_Main = main.get();
+    windows.push_back(std::move(main));
+    windows.push_back(std::make_unique<TUF_About>());
+    windows.push_back(std::make_unique<TUF_AddRenameCopy>());
+    windows.push_back(std::make_unique<TUF_BrowseFile>());
+    windows.push_back(std::make_unique<TUF_BrowseFld>());
+    windows.push_back(std::make_unique<TUF_BrowseVal>());
+    windows.push_back(std::make_unique<TUF_BrowseWS>());
+    windows.push_back(std::make_unique<TUF_CfgErr>());
+    windows.push_back(std::make_unique<TUF_CreateTF>());
+    windows.push_back(std::make_unique<TUF_DFVErr>());
+    windows.push_back(std::make_unique<TUF_Options>());
+    windows.push_back(std::make_unique<TUF_PreviewDate>());
+    windows.push_back(std::make_unique<TUF_PreviewDSF>());
+    windows.push_back(std::make_unique<TUF_Progress>());
+    windows.push_back(std::make_unique<TUF_StdDlg>());
+    windows.push_back(std::make_unique<TUF_Summary>());
+    return windows;
+}
+
+void waitForSplashMinimum(int minimumMs)
+{
+    if (!UF_Splash)
+        return;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (UF_Splash->minimumTimeElapsed() || applicationTerminated)
+            loop.quit();
+    });
+    if (minimumMs >= 0)
+        QTimer::singleShot(minimumMs, &loop, &QEventLoop::quit);
+    if (!UF_Splash->minimumTimeElapsed() && minimumMs != 0) {
+        check.start(20);
+        loop.exec();
+    }
+}
+
+} // namespace
+
+int ProgramMain(int &argc, char **argv, const StartupHooks &hooks)
+{
+    activeHooks = &hooks;
+    applicationTerminated = false;
+
+    // 1-2. The application object, with its title.
+    std::unique_ptr<QApplication> ownedApplication;
+    if (!QCoreApplication::instance())
+        ownedApplication = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(productName());
+    QGuiApplication::setApplicationDisplayName(productName());
+
+    QtUserInterface qtUserInterface;
+    setUserInterface(hooks.userInterface ? hooks.userInterface : &qtUserInterface);
+    setFreeGlobalObjectsRoutine(freeAllGlobals);
+
+    QStringList dataFiles = QCoreApplication::arguments();
+    if (!dataFiles.isEmpty())
+        dataFiles.removeFirst();
+
+    int exitCode = 0;
+    // 3. A second instance hands its files over and ends.
+    if (!AlreadyRunning(dataFiles)) {
+        std::vector<std::unique_ptr<QWidget>> windows;
+        // 4. The catalogue, the vocabulary and the application data.
+        if (runSteps(1, 3, false)) {
+            // 5. The splash window.
+            UF_Splash = new TUF_Splash();
+            WriteSplashLine(6);
+            UF_Splash->show();
+            UF_Splash->repaint();
+            // 6-8. The other global objects, the windows, the splash wait.
+            if (runSteps(4, 15, true)) {
+                windows = createWindows();
+                WriteSplashLine(38);
+                waitForSplashMinimum(hooks.splashMinimumMs);
+                delete UF_Splash;
+                UF_Splash = nullptr;
+            }
+        }
+        // 9. The message loop, until the main window closes.
+        if (!applicationTerminated && UF_Main) {
+            UF_Main->show();
+            if (hooks.onMessageLoop)
+                QTimer::singleShot(0, UF_Main, hooks.onMessageLoop);
+            QApplication::exec();
+        }
+        if (applicationTerminated)
+            exitCode = 1;
+        // The toolkit destroys the windows, the main window last; its
+        // destroy handler frees the global objects.
+        while (windows.size() > 1)
+            windows.pop_back();
+        windows.clear();
+    }
+
+    delete UF_Splash;
+    UF_Splash = nullptr;
+    FreeGlobalObjects(); // a no-op unless start-up ended without the main window
+    setUserInterface(nullptr);
+    activeHooks = nullptr;
+    return exitCode;
+}

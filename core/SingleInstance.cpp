@@ -1,0 +1,6 @@
+#include "core/SingleInstance.h"
+
+bool AlreadyRunning(const QStringList &)
+{
+    return false;
+}

@@ -1,0 +1,43 @@
+#include "core/UserInterface.h"
+
+#include <QDebug>
+
+int StdDlgMessage::escapeResult() const
+{
+    if (buttons[2] && buttons[2]->visible)
+        return buttons[2]->modalResult;
+    return ModalResult::Cancel;
+}
+
+namespace {
+
+// With no window layer (a command-line tool, a test that did not install a
+// recorder) nothing is lost: the text goes to the log and the safe answer
+// is given.
+class HeadlessUserInterface final : public UserInterface {
+public:
+    void showSystemError(const QString &title, const QString &text) override
+    {
+        qWarning().noquote() << title << '\n' << text;
+    }
+    StdDlgAnswer showStdDlg(const StdDlgMessage &message) override
+    {
+        qWarning().noquote() << message.messageId << '\n' << message.lines.join(u'\n');
+        return {message.escapeResult(), false};
+    }
+};
+
+UserInterface *installed = nullptr;
+
+} // namespace
+
+UserInterface &userInterface()
+{
+    static HeadlessUserInterface headless;
+    return installed ? *installed : headless;
+}
+
+void setUserInterface(UserInterface *ui)
+{
+    installed = ui;
+}

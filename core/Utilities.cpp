@@ -1,0 +1,506 @@
+#include "core/Utilities.h"
+
+#include "core/StdDlg.h"
+#include "core/TvoAD.h"
+#include "core/TvoUILs.h"
+#include "core/UserInterface.h"
+#include "core/base/DaySerial.h"
+#include "core/base/Errors.h"
+#include "core/base/TextFormat.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool CheckIndexRange(int index, int low, int high, const QString &name)
+{
+    if (index >= low && index <= high)
+        return false;
+    const QString text = formatText(uiText(2457), name) + QStringLiteral("\r\n\r\n")
+        + formatText(uiText(2458), low, high) + QStringLiteral("\r\n\r\n")
+        + formatText(uiText(2459), index);
+    userInterface().showSystemError(productName(), text);
+    return true;
+}
+
+namespace {
+
+struct FileQuestion {
+    bool answer = false;
+    bool failed = false;
+    QString details; // the system's reason when the question failed
+};
+
+QByteArray nativePath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// stat() that tells "does not exist" apart from "cannot tell".
+FileQuestion statQuestion(const QString &path, bool wantDirectory)
+{
+    FileQuestion q;
+    if (path.isEmpty())
+        return q;
+    struct stat info {};
+    if (::stat(nativePath(path).constData(), &info) == 0) {
+        q.answer = wantDirectory ? S_ISDIR(info.st_mode) : !S_ISDIR(info.st_mode);
+        return q;
+    }
+    if (errno == ENOENT || errno == ENOTDIR)
+        return q;
+    q.failed = true;
+    q.details = systemReason(errno);
+    return q;
+}
+
+bool reportFailure(const QString &msgId, int messageTextId, int hintTextId, const QString &label,
+                   const QString &path, const QString &details)
+{
+    QStringList lines{formatText(uiText(messageTextId), label), QString(), path, QString()};
+    if (!details.isEmpty())
+        lines << formatText(uiText(2460), details) << QString();
+    ShowCloseMessage(sdkWarning, msgId, lines, uiText(hintTextId));
+    return false;
+}
+
+[[noreturn]] void logAndThrow(int messageTextId, const QString &label, const QString &path, const QString &details)
+{
+    appendToOperationLog({formatText(uiText(messageTextId), label), QString(), path, QString()});
+    throw TvoError(details);
+}
+
+} // namespace
+
+bool CheckDirExists(const QString &label, const QString &path)
+{
+    if (trimText(path).isEmpty())
+        return false;
+    const FileQuestion q = statQuestion(path, true);
+    if (q.failed)
+        return reportFailure(QStringLiteral("U001"), 2517, 2214, label, path, q.details);
+    return q.answer;
+}
+
+bool CheckFileExists(const QString &label, const QString &fileName, bool)
+{
+    const FileQuestion q = statQuestion(fileName, false);
+    if (q.failed)
+        return reportFailure(QStringLiteral("U004"), 2519, 2216, label, fileName, q.details);
+    return q.answer;
+}
+
+bool DeleteFileChecked(const QString &label, const QString &fileName)
+{
+    if (::unlink(nativePath(fileName).constData()) == 0)
+        return true;
+    return reportFailure(QStringLiteral("U005"), 2522, 2217, label, fileName, systemReason(errno));
+}
+
+bool FileIsReadOnly(const QString &label, const QString &fileName)
+{
+    const QByteArray native = nativePath(fileName);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return false;
+        return reportFailure(QStringLiteral("U006"), 2521, 2218, label, fileName, systemReason(errno));
+    }
+    // Read-only: no write permission for this user, or a read-only file system.
+    if (::access(native.constData(), W_OK) == 0)
+        return false;
+    if (errno == EACCES || errno == EROFS || errno == EPERM)
+        return true;
+    return reportFailure(QStringLiteral("U006"), 2521, 2218, label, fileName, systemReason(errno));
+}
+
+bool ForceDirCreate(const QString &label, const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString withoutSlash = path.endsWith(u'/') && path.size() > 1 ? path.chopped(1) : path;
+    if (!withoutSlash.contains(u'/'))
+        return false; // a bare name has no folder part
+    const FileQuestion existing = statQuestion(withoutSlash, true);
+    if (existing.failed)
+        logAndThrow(2516, label, path, existing.details);
+    if (existing.answer)
+        return false;
+    if (!QDir().mkpath(withoutSlash))
+        logAndThrow(2516, label, path, systemReason(errno));
+    return true;
+}
+
+bool FileExistsLogged(const QString &label, const QString &fileName, bool)
+{
+    const FileQuestion q = statQuestion(fileName, false);
+    if (q.failed)
+        logAndThrow(2519, label, fileName, q.details);
+    return q.answer;
+}
+
+bool FileInUse(const QString &label, const QString &fileName)
+{
+    Q_UNUSED(label);
+    const int fd = ::open(nativePath(fileName).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return true; // open elsewhere, read-only or missing
+    // A workbook held open by the workbook server keeps a lock on its file.
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (!locked)
+        ::flock(fd, LOCK_UN);
+    ::close(fd);
+    return locked;
+}
+
+namespace {
+
+struct LooseNumber {
+    bool started = false;
+    bool reachedEnd = false;
+    bool negative = false;
+    QString digits; // the number's characters, decimal separator as '.'
+};
+
+QString replaceAllCaseless(QString text, const QString &what, const QString &with)
+{
+    if (what.isEmpty())
+        return text;
+    return text.replace(what, with, Qt::CaseInsensitive);
+}
+
+// Steps shared by ParseLooseFloat and IsLooseNumberText: clean the text,
+// then find the number in it.
+LooseNumber scanLooseNumber(const QString &input)
+{
+    LooseNumber result;
+    QString text = trimText(input);
+    if (text.isEmpty())
+        return result;
+    while (text.contains(QStringLiteral("  ")))
+        text.replace(QStringLiteral("  "), QStringLiteral(" "));
+
+    const QLocale locale;
+    const QString thousands = locale.groupSeparator();
+    const QString decimal = locale.decimalPoint();
+    const QString currency = locale.currencySymbol();
+
+    const qsizetype firstDecimal = decimal.isEmpty() ? -1 : text.indexOf(decimal);
+    if (!thousands.isEmpty() && thousands != decimal) {
+        if (firstDecimal >= 0) {
+            const qsizetype headLength = firstDecimal + decimal.size();
+            QString head = text.left(headLength);
+            head.remove(thousands);
+            text = head + text.mid(headLength);
+        } else {
+            text.remove(thousands);
+        }
+    }
+
+    const QString blank = QStringLiteral(" ");
+    for (const QString &what : {blank + currency, currency + blank, currency, QStringLiteral(" %"), QStringLiteral("% "),
+                                QStringLiteral("%"), QStringLiteral(" +"), QStringLiteral("+ "), QStringLiteral("+")}) {
+        if (!currency.isEmpty() || !what.trimmed().isEmpty())
+            text = replaceAllCaseless(text, what, QString());
+    }
+    text.replace(QStringLiteral(" -"), QStringLiteral("-"));
+    text.replace(QStringLiteral("- "), QStringLiteral("-"));
+
+    const QChar decimalChar = decimal.isEmpty() ? QChar(u'.') : decimal.front();
+    const qsizetype n = text.size();
+    auto isDigit = [&](qsizetype i) { return i < n && text[i] >= u'0' && text[i] <= u'9'; };
+    auto isDecimal = [&](qsizetype i) { return i < n && text[i] == decimalChar; };
+
+    qsizetype start = -1;
+    bool bracketed = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (isDecimal(i) && isDigit(i + 1)) {
+            start = i;
+        } else if (text[i] == u'-' && (isDigit(i + 1) || isDecimal(i + 1))) {
+            start = i + 1;
+            result.negative = true;
+        } else if (text[i] == u'(' && (isDigit(i + 1) || isDecimal(i + 1))) {
+            start = i + 1;
+            bracketed = true;
+        } else if (isDigit(i)) {
+            start = i;
+        }
+        if (start >= 0)
+            break;
+    }
+    if (start < 0)
+        return result;
+    result.started = true;
+
+    bool decimalSeen = false;
+    qsizetype end = start;
+    while (end < n) {
+        if (isDecimal(end) && !decimalSeen) {
+            decimalSeen = true;
+        } else if (!isDigit(end)) {
+            break;
+        }
+        ++end;
+    }
+    if (end < n) {
+        if (text[end] == u'-')
+            result.negative = true;
+        else if (text[end] == u')' && bracketed)
+            result.negative = true;
+    }
+    result.reachedEnd = end == n;
+    result.digits = text.mid(start, end - start);
+    result.digits.replace(decimalChar, u'.');
+    return result;
+}
+
+} // namespace
+
+double ParseLooseFloat(const QString &text)
+{
+    const LooseNumber number = scanLooseNumber(text);
+    if (!number.started || number.digits.isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double value = number.digits.toDouble(&ok);
+    if (!ok)
+        return 0.0;
+    return number.negative ? -value : value;
+}
+
+bool IsLooseNumberText(const QString &text)
+{
+    const LooseNumber number = scanLooseNumber(text);
+    if (!number.started || !number.reachedEnd || number.digits.isEmpty())
+        return false;
+    bool ok = false;
+    number.digits.toDouble(&ok);
+    return ok;
+}
+
+int StrToIntOrZero(const QString &text)
+{
+    QString trimmed = trimText(text);
+    if (trimmed.isEmpty())
+        return 0;
+    bool ok = false;
+    const int value = trimmed.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+QString StripWeekday(const QString &text)
+{
+    const QString trimmed = trimText(text);
+    if (trimmed.indexOf(u' ') != 3)
+        return trimmed;
+    static const QStringList weekdays{QStringLiteral("MON"), QStringLiteral("TUE"), QStringLiteral("WED"), QStringLiteral("THU"),
+                                      QStringLiteral("FRI"), QStringLiteral("SAT"), QStringLiteral("SUN")};
+    if (weekdays.contains(trimmed.left(3).toUpper()))
+        return trimmed.mid(3);
+    return trimmed;
+}
+
+namespace {
+
+enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
+
+DateOrder localeDateOrder(const QLocale &locale)
+{
+    const QString format = locale.dateFormat(QLocale::ShortFormat).toLower();
+    const qsizetype d = format.indexOf(u'd');
+    const qsizetype m = format.indexOf(u'm');
+    const qsizetype y = format.indexOf(u'y');
+    if (y >= 0 && y < d && y < m)
+        return DateOrder::YearMonthDay;
+    if (m >= 0 && d >= 0 && m < d)
+        return DateOrder::MonthDayYear;
+    return DateOrder::DayMonthYear;
+}
+
+// Month number of a month name or abbreviation, in English or the locale; 0 when none.
+int monthOfName(const QString &word, const QLocale &locale)
+{
+    if (word.size() < 3)
+        return 0;
+    const QLocale english(QLocale::English);
+    for (int month = 1; month <= 12; ++month) {
+        for (const QLocale *l : {&english, &locale}) {
+            for (const QString &name : {l->monthName(month, QLocale::LongFormat), l->monthName(month, QLocale::ShortFormat)}) {
+                if (name.compare(word, Qt::CaseInsensitive) == 0)
+                    return month;
+                // "Sept." and the like: a prefix of the long name of at least three letters.
+                if (l->monthName(month, QLocale::LongFormat).startsWith(word, Qt::CaseInsensitive))
+                    return month;
+            }
+        }
+    }
+    return 0;
+}
+
+int fullYear(int year, int digits)
+{
+    if (digits > 2)
+        return year;
+    return year < 30 ? 2000 + year : 1900 + year; // the usual two-digit-year window
+}
+
+std::optional<QTime> parseTimePart(const QString &text)
+{
+    static const QRegularExpression timeRe(
+        QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,3}))?)?\\s*([AaPp][Mm])?$"));
+    const QRegularExpressionMatch m = timeRe.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    int hour = m.captured(1).toInt();
+    const int minute = m.captured(2).toInt();
+    const int second = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+    const int ms = m.captured(4).isEmpty() ? 0 : m.captured(4).leftJustified(3, u'0').toInt();
+    const QString ampm = m.captured(5).toUpper();
+    if (!ampm.isEmpty()) {
+        if (hour < 1 || hour > 12)
+            return std::nullopt;
+        if (ampm == u"AM" && hour == 12)
+            hour = 0;
+        else if (ampm == u"PM" && hour != 12)
+            hour += 12;
+    }
+    const QTime time(hour, minute, second, ms);
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
+}
+
+std::optional<QDate> parseDatePart(const QString &text, const QLocale &locale)
+{
+    static const QRegularExpression splitRe(QStringLiteral("[\\s/\\-.,]+"));
+    QStringList parts = text.split(splitRe, Qt::SkipEmptyParts);
+    // A leading weekday name ("Tue 4/1/22", "Tuesday, 4 January 2022") is ignored.
+    if (parts.size() == 4) {
+        bool numeric = false;
+        parts.front().toInt(&numeric);
+        if (!numeric)
+            parts.removeFirst();
+    }
+    if (parts.size() != 3)
+        return std::nullopt;
+
+    int monthByName = 0;
+    int nameIndex = -1;
+    for (int i = 0; i < 3; ++i) {
+        bool numeric = false;
+        parts[i].toInt(&numeric);
+        if (!numeric) {
+            if (nameIndex >= 0)
+                return std::nullopt;
+            monthByName = monthOfName(parts[i], locale);
+            if (monthByName == 0)
+                return std::nullopt;
+            nameIndex = i;
+        }
+    }
+
+    int day = 0, month = 0, year = 0, yearDigits = 0;
+    if (nameIndex >= 0) {
+        QStringList numbers = parts;
+        numbers.removeAt(nameIndex);
+        month = monthByName;
+        // The year is the four-digit one, else the last.
+        if (numbers[0].size() > 2) {
+            year = numbers[0].toInt();
+            yearDigits = static_cast<int>(numbers[0].size());
+            day = numbers[1].toInt();
+        } else {
+            day = numbers[0].toInt();
+            year = numbers[1].toInt();
+            yearDigits = static_cast<int>(numbers[1].size());
+        }
+    } else {
+        DateOrder order = localeDateOrder(locale);
+        if (parts[0].size() > 2)
+            order = DateOrder::YearMonthDay;
+        int a = parts[0].toInt(), b = parts[1].toInt(), c = parts[2].toInt();
+        switch (order) {
+        case DateOrder::YearMonthDay:
+            year = a; yearDigits = static_cast<int>(parts[0].size()); month = b; day = c;
+            break;
+        case DateOrder::MonthDayYear:
+            month = a; day = b; year = c; yearDigits = static_cast<int>(parts[2].size());
+            break;
+        case DateOrder::DayMonthYear:
+            day = a; month = b; year = c; yearDigits = static_cast<int>(parts[2].size());
+            break;
+        }
+    }
+    if (yearDigits > 4)
+        return std::nullopt;
+    const QDate date(fullYear(year, yearDigits), month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+} // namespace
+
+std::optional<QDateTime> ParseDateTimeText(const QString &input)
+{
+    const QString text = trimText(input);
+    if (text.isEmpty())
+        return std::nullopt;
+    const QLocale locale;
+
+    // ISO form first: it is unambiguous.
+    for (const Qt::DateFormat format : {Qt::ISODateWithMs, Qt::ISODate}) {
+        const QDateTime iso = QDateTime::fromString(text, format);
+        if (iso.isValid())
+            return iso;
+    }
+
+    // A time alone is a time on the day numbered 0.
+    if (const auto time = parseTimePart(text))
+        return QDateTime(DaySerial::epoch(), *time);
+
+    // "<date> <time>": try the longest time suffix that parses.
+    static const QRegularExpression timeSuffix(
+        QStringLiteral("\\s+(\\d{1,2}:\\d{2}(?::\\d{2}(?:[.,]\\d{1,3})?)?(?:\\s*[AaPp][Mm])?)$"));
+    QString datePart = text;
+    QTime time(0, 0);
+    const QRegularExpressionMatch m = timeSuffix.match(text);
+    if (m.hasMatch()) {
+        const auto parsed = parseTimePart(m.captured(1));
+        if (!parsed)
+            return std::nullopt;
+        time = *parsed;
+        datePart = text.left(m.capturedStart(0));
+    }
+    const auto date = parseDatePart(datePart, locale);
+    if (!date)
+        return std::nullopt;
+    return QDateTime(*date, time);
+}
+
+bool IsDateText(const QString &text)
+{
+    if (trimText(text).size() <= 2)
+        return false;
+    if (ParseDateTimeText(text))
+        return true;
+    // A plain number counts as a date serial.
+    const QString trimmed = trimText(text);
+    bool ok = false;
+    double serial = QLocale().toDouble(trimmed, &ok);
+    if (!ok)
+        serial = trimmed.toDouble(&ok);
+    return ok && DaySerial::toDateTime(serial).isValid();
+}

@@ -1,0 +1,179 @@
+#include "core/base/TextFormat.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+struct Spec {
+    bool leftAlign = false;
+    int width = -1;
+    int precision = -1;
+    QChar type;
+};
+
+long long asInteger(const FormatArg &arg)
+{
+    if (const auto *i = std::get_if<long long>(&arg))
+        return *i;
+    if (const auto *d = std::get_if<double>(&arg))
+        return std::isfinite(*d) ? static_cast<long long>(std::llround(*d)) : 0;
+    bool ok = false;
+    const long long v = std::get<QString>(arg).trimmed().toLongLong(&ok);
+    return ok ? v : 0;
+}
+
+double asDouble(const FormatArg &arg)
+{
+    if (const auto *i = std::get_if<long long>(&arg))
+        return static_cast<double>(*i);
+    if (const auto *d = std::get_if<double>(&arg))
+        return *d;
+    bool ok = false;
+    const double v = std::get<QString>(arg).trimmed().toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+QString asText(const FormatArg &arg)
+{
+    if (const auto *s = std::get_if<QString>(&arg))
+        return *s;
+    if (const auto *i = std::get_if<long long>(&arg))
+        return QString::number(*i);
+    return QLocale().toString(std::get<double>(arg), 'g', 15);
+}
+
+QString render(const Spec &spec, const FormatArg *arg)
+{
+    const QLocale locale;
+    QString text;
+    const QChar type = spec.type.toLower();
+    if (type == u's') {
+        text = arg ? asText(*arg) : QString();
+        if (spec.precision >= 0)
+            text.truncate(spec.precision);
+    } else if (type == u'd' || type == u'u') {
+        long long v = arg ? asInteger(*arg) : 0;
+        const bool negative = v < 0;
+        QString digits = QString::number(negative ? -static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v));
+        if (spec.precision > digits.size())
+            digits = QString(spec.precision - digits.size(), u'0') + digits;
+        text = negative ? u'-' + digits : digits;
+    } else if (type == u'x') {
+        text = QString::number(arg ? asInteger(*arg) : 0, 16).toUpper();
+        if (spec.precision > text.size())
+            text = QString(spec.precision - text.size(), u'0') + text;
+    } else if (type == u'n' || type == u'm') {
+        text = formatThousands(arg ? asDouble(*arg) : 0.0, spec.precision >= 0 ? spec.precision : 2);
+    } else if (type == u'f') {
+        text = locale.toString(arg ? asDouble(*arg) : 0.0, 'f', spec.precision >= 0 ? spec.precision : 2);
+        text.remove(locale.groupSeparator());
+    } else if (type == u'e') {
+        text = locale.toString(arg ? asDouble(*arg) : 0.0, 'e', spec.precision >= 0 ? spec.precision : 15);
+    } else if (type == u'g') {
+        text = locale.toString(arg ? asDouble(*arg) : 0.0, 'g', spec.precision >= 0 ? spec.precision : 15);
+        text.remove(locale.groupSeparator());
+    }
+    if (spec.width > text.size()) {
+        const QString pad(spec.width - text.size(), u' ');
+        text = spec.leftAlign ? text + pad : pad + text;
+    }
+    return text;
+}
+
+bool isTypeChar(QChar c)
+{
+    switch (c.toLower().unicode()) {
+    case 's': case 'd': case 'u': case 'x': case 'n': case 'm': case 'f': case 'e': case 'g':
+        return true;
+    default:
+        return false;
+    }
+}
+
+int readNumber(const QString &format, qsizetype &pos)
+{
+    int value = 0;
+    bool any = false;
+    while (pos < format.size() && format[pos].isDigit()) {
+        value = value * 10 + format[pos].digitValue();
+        if (value > 100000)
+            value = 100000; // a width beyond reason is a fault of the format, not a request for memory
+        ++pos;
+        any = true;
+    }
+    return any ? value : -1;
+}
+
+} // namespace
+
+QString formatThousands(double value, int decimals)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    return locale.toString(value, 'f', decimals);
+}
+
+QString formatText(const QString &format, const FormatArgs &args)
+{
+    QString out;
+    out.reserve(format.size() + 16);
+    size_t nextArg = 0;
+    qsizetype pos = 0;
+    while (pos < format.size()) {
+        const QChar c = format[pos];
+        if (c != u'%') {
+            out += c;
+            ++pos;
+            continue;
+        }
+        const qsizetype start = pos++;
+        if (pos < format.size() && format[pos] == u'%') {
+            out += u'%';
+            ++pos;
+            continue;
+        }
+        Spec spec;
+        qsizetype look = pos;
+        const int maybeIndex = readNumber(format, look);
+        if (maybeIndex >= 0 && look < format.size() && format[look] == u':') {
+            nextArg = static_cast<size_t>(maybeIndex);
+            pos = look + 1;
+        }
+        if (pos < format.size() && format[pos] == u'-') {
+            spec.leftAlign = true;
+            ++pos;
+        }
+        spec.width = readNumber(format, pos);
+        if (pos < format.size() && format[pos] == u'.') {
+            ++pos;
+            spec.precision = readNumber(format, pos);
+            if (spec.precision < 0)
+                spec.precision = 0;
+        }
+        if (pos >= format.size() || !isTypeChar(format[pos])) {
+            // Not a placeholder after all: keep the text as written.
+            out += format.mid(start, pos - start);
+            continue;
+        }
+        spec.type = format[pos++];
+        const FormatArg *arg = nextArg < args.size() ? &args.at(nextArg) : nullptr;
+        ++nextArg;
+        out += render(spec, arg);
+    }
+    return out;
+}
+
+QString trimText(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size() - 1;
+    while (first <= last && text[first].unicode() <= 32)
+        ++first;
+    while (last >= first && text[last].unicode() <= 32)
+        --last;
+    if (first == 0 && last == text.size() - 1)
+        return text;
+    return text.mid(first, last - first + 1);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <initializer_list>
+#include <variant>
+#include <vector>
+
+// Fills the placeholders of a catalogue text.  The catalogue's formats are
+// printf-like: %s, %d, %n (number with thousands separators), %f, %u, %x,
+// %e, %g, %m, precision and width (" [%.2d] %s "), left alignment with '-',
+// an argument index ("%0:s" takes argument 0, and the next plain placeholder
+// takes the one after it) and %% for a percent sign.
+//
+// Never use QString::arg() on a catalogue text or on outside text: a "%1" in
+// a path or a cell would be taken for a placeholder.  Here the arguments are
+// inserted once and never scanned again.
+//
+// A placeholder without a matching argument, or with an argument of another
+// kind, is filled as well as it can be (a number shown as text, a text read
+// as a number); it never crashes.
+using FormatArg = std::variant<long long, double, QString>;
+
+class FormatArgs {
+public:
+    FormatArgs() = default;
+    FormatArgs(std::initializer_list<FormatArg> args) : m_args(args) {}
+    void add(FormatArg arg) { m_args.push_back(std::move(arg)); }
+    size_t size() const { return m_args.size(); }
+    const FormatArg &at(size_t i) const { return m_args[i]; }
+
+private:
+    std::vector<FormatArg> m_args;
+};
+
+// Helpers so that call sites read naturally: fmtArg(42), fmtArg(path).
+inline FormatArg fmtArg(int v) { return static_cast<long long>(v); }
+inline FormatArg fmtArg(long v) { return static_cast<long long>(v); }
+inline FormatArg fmtArg(long long v) { return v; }
+inline FormatArg fmtArg(unsigned v) { return static_cast<long long>(v); }
+inline FormatArg fmtArg(double v) { return v; }
+inline FormatArg fmtArg(const QString &v) { return v; }
+inline FormatArg fmtArg(const char *v) { return QString::fromUtf8(v); }
+
+QString formatText(const QString &format, const FormatArgs &args);
+
+template <typename... Args>
+QString formatText(const QString &format, const Args &...args)
+{
+    return formatText(format, FormatArgs{fmtArg(args)...});
+}
+
+// The number with thousands separators and the given decimals, in the
+// user's locale ("%n").
+QString formatThousands(double value, int decimals = 2);
+
+// Removes every leading and trailing character whose code is 32 or lower
+// (blanks and control characters), as the catalogue and the setters trim.
+QString trimText(const QString &text);

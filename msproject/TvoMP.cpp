@@ -1,0 +1,3 @@
+#include "msproject/TvoMP.h"
+
+std::unique_ptr<TvoMP> MP;

@@ -1,0 +1,53 @@
+#include "core/base/TextFormat.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextFormat, PlaceholderForms)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        const char *format;
+        FormatArgs args;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"Version %s", {fmtArg("8.0.0")}, "Version 8.0.0"},
+        {"Task %d: Field Value", {fmtArg(7)}, "Task 7: Field Value"},
+        {"Valid Range: %d to %d.", {fmtArg(0), fmtArg(2766)}, "Valid Range: 0 to 2766."},
+        {"%d%% done", {fmtArg(50)}, "50% done"},
+        {" [%.2d] %s ", {fmtArg(3), fmtArg("Step")}, " [03] Step "},
+        {" [%.3d] %s ", {fmtArg(12), fmtArg("Step")}, " [012] Step "},
+        {"If MS Excel %s is not activated, please activate MS Excel %0:s.", {fmtArg("2021")},
+         "If MS Excel 2021 is not activated, please activate MS Excel 2021."},
+        {"%1:s then %0:s then %s", {fmtArg("a"), fmtArg("b")}, "b then a then b"},
+        {"%n tasks", {fmtArg(1234567.891)}, "1,234,567.89 tasks"},
+        {"Missing %s and %d", {}, "Missing  and 0"},
+        {"Text %d", {fmtArg("12")}, "Text 12"},
+        {"100%", {}, "100%"},
+        {"(%-5s)", {fmtArg("ab")}, "(ab   )"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(formatText(QString::fromUtf8(c.format), c.args), QString::fromUtf8(c.expected));
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(TextFormat, ArgumentsAreNeverScannedAgain)
+{
+    EXPECT_EQ(formatText(QStringLiteral("File %s: %d"), QStringLiteral("/tmp/100%d %1.xlsx"), 3),
+              QStringLiteral("File /tmp/100%d %1.xlsx: 3"));
+}
+
+TEST(TextFormat, TrimTextRemovesControlCharactersOnly)
+{
+    EXPECT_EQ(trimText(QStringLiteral(" \t\r\nabc \x01")), QStringLiteral("abc"));
+    EXPECT_EQ(trimText(QString(QChar(0x00A0)) + u'x'), QString(QChar(0x00A0)) + u'x');
+    EXPECT_EQ(trimText(QStringLiteral("   ")), QString());
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+#include "core/Utilities.h"
+
+#include "core/TvoAD.h"
+#include "core/base/Errors.h"
+#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UtilitiesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        loadCatalogueForTests();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+    RecordingUserInterface ui;
+};
+
+TEST_F(UtilitiesTest, CheckIndexRangeBoundsAndMessage)
+{
+    EXPECT_FALSE(CheckIndexRange(1, 1, 9, QStringLiteral("SDs.getItems")));
+    EXPECT_FALSE(CheckIndexRange(9, 1, 9, QStringLiteral("SDs.getItems")));
+    EXPECT_TRUE(ui.systemErrors.empty());
+    EXPECT_TRUE(CheckIndexRange(0, 1, 9, QStringLiteral("SDs.getItems")));
+    ASSERT_EQ(ui.systemErrors.size(), 1u);
+    EXPECT_EQ(ui.systemErrors[0].text,
+              QStringLiteral("SDs.getItems Index is invalid.\r\n\r\nValid Range: 1 to 9.\r\n\r\nIndex Value: 0."));
+    EXPECT_TRUE(OutOfRange(-1, 0, 3));
+    EXPECT_FALSE(OutOfRange(3, 0, 3));
+}
+
+TEST_F(UtilitiesTest, LooseNumbers)
+{
+    struct Case {
+        const char *text;
+        double value;
+        bool isNumberText;
+    };
+    const Case cases[] = {
+        {"$1,234.50", 1234.5, true}, {"(1,234.50)", -1234.5, false}, {"12.5 %", 12.5, true},
+        {"- 7", -7, true},           {"7-", -7, false},              {"Rev 12", 12, true},
+        {"Rev 12b", 12, false},      {"1.2.3", 1.2, false},          {".5", 0.5, true},
+        {"-.5", -0.5, true},         {"abc", 0, false},              {"50%", 50, true},
+        {"", 0, false},              {"  +3  ", 3, true},            {"0.00005", 0.00005, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(ParseLooseFloat(QString::fromUtf8(c.text)), c.value);
+        EXPECT_EQ(IsLooseNumberText(QString::fromUtf8(c.text)), c.isNumberText);
+    }
+}
+
+TEST_F(UtilitiesTest, LooseNumbersFollowTheLocaleSeparators)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_DOUBLE_EQ(ParseLooseFloat(QStringLiteral("1.234,5")), 1234.5);
+    EXPECT_TRUE(IsLooseNumberText(QStringLiteral("1.234,5")));
+}
+
+TEST_F(UtilitiesTest, WholeNumbersAndWeekdays)
+{
+    EXPECT_EQ(StrToIntOrZero(QStringLiteral(" 42 ")), 42);
+    EXPECT_EQ(StrToIntOrZero(QStringLiteral("-7")), -7);
+    EXPECT_EQ(StrToIntOrZero(QString()), 0);
+    EXPECT_EQ(StrToIntOrZero(QStringLiteral("4.5")), 0);
+    EXPECT_EQ(StrToIntOrZero(QStringLiteral("99999999999")), 0);
+    EXPECT_EQ(StripWeekday(QStringLiteral("  Tue 4/1/22")), QStringLiteral(" 4/1/22"));
+    EXPECT_EQ(StripWeekday(QStringLiteral("Tuesday 4/1/22")), QStringLiteral("Tuesday 4/1/22"));
+    EXPECT_EQ(StripWeekday(QStringLiteral("abc 4/1/22")), QStringLiteral("abc 4/1/22"));
+}
+
+TEST_F(UtilitiesTest, DateTexts)
+{
+    struct Case {
+        const char *text;
+        bool isDate;
+    };
+    const Case cases[] = {
+        {"4/1/22", true},          {"12/31/2024 5:30 PM", true}, {"2024-03-01", true},
+        {"1 Jan 2024", true},      {"Jan 15, 2024", true},       {"45000", true},
+        {"10:30", true},           {"13/31/2024", false},        {"ab", false},
+        {"12", false},             {"not a date", false},        {"Tue 4/1/22", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(IsDateText(QString::fromUtf8(c.text)), c.isDate);
+    }
+    const auto parsed = ParseDateTimeText(QStringLiteral("12/31/2024 5:30 PM"));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(*parsed, QDateTime(QDate(2024, 12, 31), QTime(17, 30)));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    EXPECT_EQ(ParseDateTimeText(QStringLiteral("4/1/22"))->date(), QDate(2022, 1, 4));
+}
+
+TEST_F(UtilitiesTest, ReportingChecks)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("plan.zave"));
+    EXPECT_FALSE(CheckDirExists(QStringLiteral("Data File"), QStringLiteral("   ")));
+    EXPECT_TRUE(CheckDirExists(QStringLiteral("Data File"), dir.path()));
+    EXPECT_FALSE(CheckDirExists(QStringLiteral("Data File"), dir.filePath(QStringLiteral("missing"))));
+    EXPECT_FALSE(CheckFileExists(QStringLiteral("Data File"), file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_TRUE(CheckFileExists(QStringLiteral("Data File"), file));
+    EXPECT_FALSE(FileIsReadOnly(QStringLiteral("Data File"), file));
+    EXPECT_TRUE(ui.messages.empty());
+
+    EXPECT_TRUE(DeleteFileChecked(QStringLiteral("Data File"), file));
+    EXPECT_FALSE(DeleteFileChecked(QStringLiteral("Data File"), file));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const StdDlgMessage &box = ui.messages[0];
+    EXPECT_EQ(box.messageId, QStringLiteral("U005"));
+    EXPECT_EQ(box.kind, sdkWarning);
+    ASSERT_GE(box.lines.size(), 5);
+    EXPECT_EQ(box.lines[0], QStringLiteral("Unable to delete the following Data File."));
+    EXPECT_EQ(box.lines[2], file);
+    EXPECT_TRUE(box.lines[4].startsWith(QStringLiteral("Details: ")));
+    ASSERT_TRUE(box.buttons[2]);
+    EXPECT_EQ(box.buttons[2]->caption, QStringLiteral("&Close"));
+    EXPECT_EQ(box.buttons[2]->modalResult, ModalResult::Close);
+    EXPECT_FALSE(box.buttons[0] || box.buttons[1]);
+}
+
+TEST_F(UtilitiesTest, LoggingChecks)
+{
+    AD = std::make_unique<TvoAD>();
+    QTemporaryDir dir;
+    const QString nested = dir.filePath(QStringLiteral("a/b/c"));
+    EXPECT_TRUE(ForceDirCreate(QStringLiteral("Output File Folder"), nested));
+    EXPECT_FALSE(ForceDirCreate(QStringLiteral("Output File Folder"), nested));
+    EXPECT_FALSE(ForceDirCreate(QStringLiteral("Output File Folder"), QString()));
+    EXPECT_FALSE(ForceDirCreate(QStringLiteral("Output File Folder"), QStringLiteral("bare")));
+
+    // A file standing where a folder must go: the creation fails, is logged and raised.
+    const QString blocker = dir.filePath(QStringLiteral("file"));
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_THROW(ForceDirCreate(QStringLiteral("Output File Folder"), blocker + QStringLiteral("/sub")), TvoError);
+    ASSERT_EQ(AD->ErrorList.size(), 4);
+    EXPECT_EQ(AD->ErrorList[0], QStringLiteral("Unable to create the following Output File Folder."));
+
+    EXPECT_TRUE(FileExistsLogged(QStringLiteral("Output File"), blocker));
+    EXPECT_FALSE(FileInUse(QStringLiteral("Output File"), blocker));
+    const int holder = ::open(QFile::encodeName(blocker).constData(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_SH), 0);
+    EXPECT_TRUE(FileInUse(QStringLiteral("Output File"), blocker));
+    ::close(holder);
+    EXPECT_TRUE(FileInUse(QStringLiteral("Output File"), dir.filePath(QStringLiteral("missing"))));
+    AD.reset();
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+#include "tests/support/TestEnvironment.h"
+
+#include "core/TvoUILs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+QString sourceDir()
+{
+    return QString::fromUtf8(TVO_SOURCE_DIR_FOR_SUPPORT);
+}
+
+QString sharedDir()
+{
+    const QString dir = QDir::cleanPath(sourceDir() + QStringLiteral("/../shared"));
+    return QFileInfo(dir + QStringLiteral("/spec")).isDir() ? dir : QString();
+}
+
+QString sharedFixture(const QString &relativePath)
+{
+    const QString shared = sharedDir();
+    if (shared.isEmpty())
+        return {};
+    const QString path = shared + QStringLiteral("/fixtures/") + relativePath;
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+void loadCatalogueForTests()
+{
+    if (!UILs) {
+        UILIndex = 0;
+        UILs = std::make_unique<TvoUILs>();
+        LoadEnglish(*UILs, UILIndex);
+    }
+    if (!UILs_MP) {
+        UILIndex_MP = 0;
+        UILs_MP = std::make_unique<TvoUILs_MP>();
+        LoadEnglishMP(*UILs_MP, UILIndex_MP);
+    }
+}
+
+int runProgram(const QString &program, const QStringList &arguments, QString *output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000))
+        return -1;
+    process.waitForFinished(300000);
+    if (output)
+        *output = QString::fromUtf8(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// Where the shared material (specification tools, fixtures) lies beside the
+// repository; empty when it is absent, so that tests can skip cleanly.
+QString sharedDir();
+QString sharedFixture(const QString &relativePath);
+QString sourceDir();
+
+// Makes the text catalogue and the vocabulary for tests that need texts.
+void loadCatalogueForTests();
+
+// Runs a program; returns its exit code (-1 when it could not start).
+int runProgram(const QString &program, const QStringList &arguments, QString *output = nullptr);
+
+#define TVO_SKIP_WITHOUT_SHARED()                                          \
+    do {                                                                   \
+        if (sharedDir().isEmpty())                                         \
+            GTEST_SKIP() << "../shared is absent";                         \
+    } while (false)
