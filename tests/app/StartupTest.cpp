@@ -1,0 +1,134 @@
+#include "app/Startup.h"
+
+#include "core/TvoUILs.h"
+#include "core/base/Errors.h"
+#include "main_window/TUF_Main.h"
+#include "msproject/TvoMP.h"
+#include "tests/support/RecordingUserInterface.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// FreeGlobalObjects' order, for the globals each step makes.
+const QStringList freeOrder{
+    QStringLiteral("MP"),     QStringLiteral("RHs_CD"),  QStringLiteral("RHs_TGTS"), QStringLiteral("RHs_BLS"),
+    QStringLiteral("RHs_TS"), QStringLiteral("RHs_PS"),  QStringLiteral("RFs_CD"),   QStringLiteral("RFs_TGTS"),
+    QStringLiteral("RFs_BLS"), QStringLiteral("RFs_TS"), QStringLiteral("RFs_PS"),   QStringLiteral("Process"),
+    QStringLiteral("DV"),     QStringLiteral("DF"),      QStringLiteral("SDs"),      QStringLiteral("MRUs"),
+    QStringLiteral("WMs"),    QStringLiteral("UP"),      QStringLiteral("OCP"),      QStringLiteral("XL"),
+    QStringLiteral("AD"),     QStringLiteral("UILs_MP"), QStringLiteral("UILs")};
+
+// The globals made by steps 1..k, by step.
+const QStringList madeByStep[] = {
+    {QStringLiteral("UILs")},
+    {QStringLiteral("UILs_MP")},
+    {QStringLiteral("AD")},
+    {QStringLiteral("XL")},
+    {QStringLiteral("OCP")},
+    {QStringLiteral("DV")},
+    {QStringLiteral("UP")},
+    {QStringLiteral("MRUs")},
+    {QStringLiteral("WMs")},
+    {QStringLiteral("SDs")},
+    {QStringLiteral("DF")},
+    {QStringLiteral("Process")},
+    {QStringLiteral("RHs_PS"), QStringLiteral("RHs_BLS"), QStringLiteral("RHs_TGTS"), QStringLiteral("RHs_TS"),
+     QStringLiteral("RHs_CD")},
+    {QStringLiteral("RFs_PS"), QStringLiteral("RFs_TS"), QStringLiteral("RFs_BLS"), QStringLiteral("RFs_TGTS"),
+     QStringLiteral("RFs_CD")},
+    {QStringLiteral("MP")},
+};
+
+const char *const failureTexts[] = {
+    "  Unable to initialise User Interface Language.  ",
+    "  Unable to initialise User Interface Language.  ",
+    " Unable to initialise Application Data. ",
+    " Unable to initialise XL. ",
+    " Unable to initialise Office Compatibility Pack. ",
+    " Unable to initialise Data Validation. ",
+    " Unable to initialise User Preferences. ",
+    " Unable to initialise Most Recently Used Data File List. ",
+    " Unable to initialise Window Manager. ",
+    " Unable to initialise ZAV Definitions. ",
+    " Unable to initialise Data File. ",
+    " Unable to initialise Process. ",
+    " Unable to initialise Report Headers. ",
+    " Unable to initialise Report Fields. ",
+    " Unable to initialise MP. ",
+};
+
+int runProgramMain(const StartupHooks &hooks)
+{
+    int argc = 1;
+    char name[] = "telvane-zav-orvex";
+    char *argv[] = {name, nullptr};
+    return ProgramMain(argc, argv, hooks);
+}
+
+class FailingStep : public ::testing::TestWithParam<int> {};
+
+TEST_P(FailingStep, ShowsTheFatalMessageAndFreesWhatWasMade)
+{
+    const int failing = GetParam();
+    RecordingUserInterface ui;
+    QStringList freed;
+    StartupHooks hooks;
+    hooks.userInterface = &ui;
+    hooks.onFree = [&](const QString &global) { freed << global; };
+    // The failing step's error: steps 1 and 2 throw before they made anything;
+    // the others throw a message, except step 6, whose error has none.
+    hooks.insideStep = [&](int step) {
+        if (step == failing)
+            throw TvoError(step == 6 ? QString() : QStringLiteral("boom %1").arg(step));
+    };
+
+    EXPECT_EQ(runProgramMain(hooks), 1);
+
+    ASSERT_EQ(ui.systemErrors.size(), 1u);
+    const QString details = failing == 6 ? QString() : QStringLiteral("Details: boom %1").arg(failing);
+    const QString expected = QStringLiteral("Telvane ZAV Orvex: An error has occurred.\r\n\r\n")
+        + QString::fromUtf8(failureTexts[failing - 1]) + QStringLiteral("\r\n\r\n ") + details
+        + QStringLiteral(" \r\n\r\n This is a fatal error. Unable to continue. ");
+    EXPECT_EQ(ui.systemErrors[0].text, expected);
+
+    QStringList made;
+    for (int step = 1; step < failing; ++step)
+        made += madeByStep[step - 1];
+    QStringList expectedFreed;
+    for (const QString &global : freeOrder) {
+        if (made.contains(global))
+            expectedFreed << global;
+    }
+    EXPECT_EQ(freed, expectedFreed);
+    EXPECT_FALSE(UILs);
+    EXPECT_EQ(UF_Main, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, FailingStep, ::testing::Range(1, 16));
+
+TEST(Startup, RunsEveryStepToTheMessageLoopAndClosesCleanly)
+{
+    RecordingUserInterface ui;
+    QStringList freed;
+    bool reachedLoop = false;
+    StartupHooks hooks;
+    hooks.userInterface = &ui;
+    hooks.splashMinimumMs = 0;
+    hooks.onFree = [&](const QString &global) { freed << global; };
+    hooks.onMessageLoop = [&] {
+        reachedLoop = UF_Main && UF_Main->isVisible() && UILs && MP;
+        UF_Main->close();
+    };
+
+    EXPECT_EQ(runProgramMain(hooks), 0);
+    EXPECT_TRUE(reachedLoop);
+    EXPECT_TRUE(ui.systemErrors.empty());
+    EXPECT_EQ(freed, freeOrder);
+    EXPECT_EQ(UF_Main, nullptr);
+}
+
+} // namespace
