@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 export QT_QPA_PLATFORM=offscreen
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 echo "== build"
 BUILD_DIR="$root/build" "$root/scripts/build.sh"

@@ -1,0 +1,3 @@
+#include "config/TvoDF.h"
+
+std::unique_ptr<TvoDF> DF;

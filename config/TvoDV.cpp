@@ -1,0 +1,3 @@
+#include "config/TvoDV.h"
+
+std::unique_ptr<TvoDV> DV;

@@ -1,0 +1,3 @@
+#include "config/TvoSDs.h"
+
+std::unique_ptr<TvoSDs> SDs;

@@ -1,0 +1,3 @@
+#include "core/TvoMRUs.h"
+
+std::unique_ptr<TvoMRUs> MRUs;

@@ -1,0 +1,3 @@
+#include "core/TvoUP.h"
+
+std::unique_ptr<TvoUP> UP;

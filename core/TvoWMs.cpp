@@ -1,0 +1,3 @@
+#include "core/TvoWMs.h"
+
+std::unique_ptr<TvoWMs> WMs;
