@@ -20,7 +20,7 @@ constexpr SystemColor systemColors[] = {
 TColor ColorToRGB(TColor color)
 {
     if (!isSystemColor(color))
-        return (color & 0xFF000000u) == 0 ? color : clBlack;
+        return color & 0x00FFFFFFu; // the high byte of an RGB colour carries no colour
     for (const SystemColor &entry : systemColors) {
         if (entry.system == color)
             return entry.rgb;

@@ -30,8 +30,8 @@ constexpr bool isSystemColor(TColor color) { return (color & 0xFF000000u) == 0xF
 // system colours, such as a workbook: an RGB colour is returned unchanged, a
 // system colour as the value the standard desktop scheme gives it (window
 // text and button text black, window white, button face light grey).  A
-// system colour the program does not use, or a value that is neither form,
-// resolves to black, so that text stays readable.
+// system colour the program does not use resolves to black, so that text
+// stays readable; of any other value only the red, green and blue bytes count.
 TColor ColorToRGB(TColor color);
 
 constexpr int colorRed(TColor rgb) { return static_cast<int>(rgb & 0xFF); }

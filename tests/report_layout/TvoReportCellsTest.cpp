@@ -270,7 +270,7 @@ TEST(ReportColor, SystemColoursResolveForWorkbooks)
         TColor rgb;
     } cases[] = {
         {clWindowText, 0x00000000}, {clWindow, 0x00FFFFFF}, {clBtnFace, 0x00F0F0F0}, {clBtnText, 0x00000000},
-        {0xFF000063, 0x00000000},   {0x00FFCC99, 0x00FFCC99}, {0x12345678, 0x00000000},
+        {0xFF000063, 0x00000000},   {0x00FFCC99, 0x00FFCC99}, {0x12345678, 0x00345678},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ColorToRGB(c.color), c.rgb) << std::hex << c.color;
