@@ -1,12 +1,9 @@
 #include "core/widgets/QtUserInterface.h"
 
-#include "core/TvoUILs.h"
-#include "core/base/TextFormat.h"
+#include "core/widgets/TUF_StdDlg.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QMessageBox>
-#include <QPushButton>
 
 void QtUserInterface::showSystemError(const QString &title, const QString &text)
 {
@@ -15,41 +12,14 @@ void QtUserInterface::showSystemError(const QString &title, const QString &text)
     box.exec();
 }
 
+// The message box made at start-up; before it exists (a message during
+// start-up) a box is made for this message alone.
 StdDlgAnswer QtUserInterface::showStdDlg(const StdDlgMessage &message)
 {
-    static const int titles[] = {479, 480, 481, 482};
-    static const QMessageBox::Icon icons[] = {QMessageBox::Critical, QMessageBox::Warning, QMessageBox::Information,
-                                              QMessageBox::Question};
-    QMessageBox box;
-    if (message.kind >= sdkCritical && message.kind <= sdkQuestion) {
-        box.setWindowTitle(u' ' + formatText(uiText(titles[message.kind - 1]), productName()) + u' ');
-        box.setIcon(icons[message.kind - 1]);
-    }
-    box.setTextFormat(Qt::PlainText);
-    box.setText(message.lines.join(u'\n'));
-    QCheckBox *check = nullptr;
-    if (message.checkBoxCaption) {
-        check = new QCheckBox(*message.checkBoxCaption, &box);
-        box.setCheckBox(check);
-    }
-    QAbstractButton *escape = nullptr;
-    std::map<QAbstractButton *, int> results;
-    for (const auto &button : message.buttons) {
-        if (!button || !button->visible)
-            continue;
-        QPushButton *b = box.addButton(button->caption, QMessageBox::ActionRole);
-        b->setToolTip(button->hint);
-        results[b] = button->modalResult;
-        escape = b;
-    }
-    if (escape)
-        box.setEscapeButton(escape);
-    box.exec();
-    StdDlgAnswer answer;
-    const auto it = results.find(box.clickedButton());
-    answer.modalResult = it != results.end() ? it->second : message.escapeResult();
-    answer.checkBoxChecked = check && check->isChecked();
-    return answer;
+    if (TUF_StdDlg *box = TUF_StdDlg::instance())
+        return box->showMessage(message);
+    TUF_StdDlg box(nullptr, false);
+    return box.showMessage(message);
 }
 
 void QtUserInterface::processEvents()
