@@ -59,6 +59,9 @@ TUF_Splash::TUF_Splash(QWidget *parent)
     m_bvlSplash->setObjectName(QStringLiteral("Bvl_Splash"));
     m_bvlSplash->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_bvlSplash->setLineWidth(1);
+    QPalette edge = m_bvlSplash->palette();
+    edge.setColor(QPalette::WindowText, QColor(0x90, 0xA4, 0xAE));
+    m_bvlSplash->setPalette(edge);
     m_imgApp = makeLabel(this, "Img_App");
     m_imgApp->setPixmap(applicationPicture());
     m_imgApp->setGeometry(Margin, Margin, 290, 44);
@@ -152,6 +155,12 @@ void TUF_Splash::showEvent(QShowEvent *event)
     FitToWorkArea();
     raise();
     activateWindow();
+}
+
+void TUF_Splash::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    PlaceLogo();
 }
 
 void TUF_Splash::setStatusLine(const QString &text)

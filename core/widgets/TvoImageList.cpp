@@ -1,6 +1,7 @@
 #include "core/widgets/TvoImageList.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -223,12 +224,19 @@ QPixmap applicationPicture()
     QLinearGradient gradient(54, 0, 286, 0);
     gradient.setColorAt(0, blue.darker(120));
     gradient.setColorAt(1, QColor(0x00, 0x83, 0x8F));
+    // The largest type in which the product name fits beside the curve.
+    const QRect textArea(54, 0, 232, 44);
+    const QString name = QStringLiteral("Telvane ZAV Orvex");
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(24);
     font.setBold(true);
+    for (int pixels = 26; pixels > 8; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(name) <= textArea.width())
+            break;
+    }
     painter.setFont(font);
     painter.setPen(QPen(QBrush(gradient), 1));
-    painter.drawText(QRect(54, 0, 236, 44), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Telvane ZAV Orvex"));
+    painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft, name);
     return pixmap;
 }
 
