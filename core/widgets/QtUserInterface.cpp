@@ -1,14 +1,28 @@
 #include "core/widgets/QtUserInterface.h"
 
+#include "core/Splash.h"
 #include "core/widgets/TUF_StdDlg.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
+namespace {
+
+// During start-up the splash window is on screen: a box must not open
+// behind it, where the user could not answer it.
+void keepInFrontOfTheSplash(QWidget &box)
+{
+    if (splashSink())
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+} // namespace
+
 void QtUserInterface::showSystemError(const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    keepInFrontOfTheSplash(box);
     box.exec();
 }
 
@@ -19,6 +33,7 @@ StdDlgAnswer QtUserInterface::showStdDlg(const StdDlgMessage &message)
     if (TUF_StdDlg *box = TUF_StdDlg::instance())
         return box->showMessage(message);
     TUF_StdDlg box(nullptr, false);
+    keepInFrontOfTheSplash(box);
     return box.showMessage(message);
 }
 

@@ -43,7 +43,7 @@ int bottomOf(const QWidget *widget)
 } // namespace
 
 TUF_Splash::TUF_Splash(QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
     , m_createdMs(Clock::monotonicMs())
 {
     setObjectName(QStringLiteral("UF_Splash"));
