@@ -397,7 +397,7 @@ void TUF_StdDlg::SetMinSize()
 {
     const QFontMetrics metrics(font());
     const int lineHeight = metrics.size(Qt::TextSingleLine, QStringLiteral("gM")).height();
-    const auto memoLineCount = static_cast<int>(std::max<qsizetype>(m_memoLines.size(), 0));
+    const auto memoLineCount = static_cast<int>(m_memoLines.size());
     int minimumHeight = std::max(lineHeight * (memoLineCount + 1), PictureHeight + 14);
     if (!m_pnlCheckBox->isHidden())
         minimumHeight += m_pnlCheckBox->height();

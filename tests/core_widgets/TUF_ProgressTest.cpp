@@ -211,4 +211,31 @@ TEST_F(TUF_ProgressTest, CaptionsAndSizesComeFromTheCatalogueAndTheMetrics)
     EXPECT_EQ(m_progress->size(), m_progress->minimumSize());
 }
 
+// Without the window, lower layers and their tests still get lines and Cancel.
+TEST(HeadlessProgress, KeepsNumberedLinesAndTheCancelFlag)
+{
+    ASSERT_EQ(dynamic_cast<TUF_Progress *>(&UF_Progress()), nullptr);
+    const std::pair<int, const char *> widths[] = {{9, " [9] last "}, {10, " [10] last "}, {99, " [99] last "},
+                                                   {100, " [100] last "}, {999, " [999] last "},
+                                                   {1000, " [1000] last "}};
+    for (const auto &[total, expected] : widths) {
+        SCOPED_TRACE(total);
+        ProgressWindow &progress = UF_Progress();
+        progress.ResetProgress();
+        progress.SetTotalSteps(total);
+        for (int step = 1; step < total; ++step)
+            progress.AddProgressStep(QStringLiteral("step"));
+        progress.AddProgressStep(QStringLiteral("last"));
+        EXPECT_EQ(progress.progressLines().last(), QString::fromLatin1(expected));
+    }
+    EXPECT_EQ(numberedProgressLineFormat(1000), QStringLiteral(" [%.2d] %s "));
+    EXPECT_EQ(unnumberedProgressLineFormat(150), QStringLiteral(" [---] %s "));
+
+    UF_Progress().setCancelled(true);
+    EXPECT_THROW(pollProgress(), TvoAbort);
+    EXPECT_FALSE(UF_Progress().Cancelled());
+    EXPECT_NO_THROW(pollProgress());
+    UF_Progress().closeProgress();
+}
+
 } // namespace
