@@ -6,6 +6,7 @@
 #include "config/widgets/PlaceholderErrorWindows.h"
 #include "core/GlobalObjects.h"
 #include "core/ProgressWindow.h"
+#include "core/SettingsHooks.h"
 #include "core/SingleInstance.h"
 #include "core/Splash.h"
 #include "core/TvoAD.h"
@@ -94,6 +95,8 @@ void makeWMs()
     WMs->LoadAll();
     WMs->Validate();
     WMs->SaveAll();
+    // From here on the message box and the windows keep their settings.
+    connectSettingsHooks();
 }
 
 void makeSDs() { SDs = std::make_unique<TvoSDs>(); }
@@ -172,6 +175,7 @@ void freeGlobal(std::unique_ptr<T> &global, const char *name)
 // Not the reverse of creation: this order is part of the design.
 void freeAllGlobals()
 {
+    disconnectSettingsHooks();
     freeGlobal(MP, "MP");
     freeGlobal(RHs_CD, "RHs_CD");
     freeGlobal(RHs_TGTS, "RHs_TGTS");
