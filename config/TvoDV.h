@@ -70,6 +70,8 @@ public:
     // The windows that show the two lists (not owned; nullptr when none).
     void setCfgErrView(TvoDVListView *view) { m_cfgErrView = view; }
     void setDFVErrView(TvoDVListView *view) { m_dfvErrView = view; }
+    TvoDVListView *cfgErrView() const { return m_cfgErrView; }
+    TvoDVListView *dfvErrView() const { return m_dfvErrView; }
     // Refill the window's rows from the list, after a validation or a load.
     void RefillCfgErrView();
     void RefillDFVErrView();
