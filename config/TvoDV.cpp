@@ -1,6 +1,7 @@
 #include "config/TvoDV.h"
 
 #include "config/TvoDVTexts.h"
+#include "config/TvoSDs.h"
 #include "core/StdDlg.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
@@ -75,7 +76,11 @@ void TvoDV::ClearDFVErr()
 
 int TvoDV::AddDFVErr(int i, const QString &field, const QString &details)
 {
-    QString description = DefinitionDescription ? DefinitionDescription(i) : QString();
+    QString description;
+    if (DefinitionDescription)
+        description = DefinitionDescription(i);
+    else if (SDs && i >= 1 && i <= SDs->Count())
+        description = SDs->getItems(i)->getDescription();
     if (description.isEmpty())
         description = uiText(TextUndefined);
     m_dfvErrs.push_back(DFVErr{description, field, details});
