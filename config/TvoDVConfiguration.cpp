@@ -90,19 +90,23 @@ struct PathField {
     }
 };
 
-// A path longer than the limit is cut, and the cut path is checked like any
-// other: a cut path names another file, and must not pass as valid.
-// Returns false when the path's shape is wrong (an entry was added).
-bool checkPathShape(TvoDV &dv, TabErrors &errors, PathField &field, bool askExtension)
+// A path longer than the limit is cut, and the cut path still has its shape
+// and (by the caller) its file checked: a cut path names another file and
+// must not pass as valid.  Returns false when the shape is wrong (an entry
+// was added); wasCut tells whether the path was cut.
+bool checkPathShape(TvoDV &dv, TabErrors &errors, PathField &field, bool askExtension, bool *wasCut = nullptr)
 {
     const QString label = uiText(field.fldId);
-    if (dv.CheckTooLong(label, field.path, PathMax))
+    const bool cut = dv.CheckTooLong(label, field.path, PathMax);
+    if (cut)
         field.repair(field.path.left(PathMax));
+    if (wasCut)
+        *wasCut = cut;
     if (dv.CheckDPFE(label, field.path)) {
         errors.add(field.fldId);
         return false;
     }
-    if (askExtension && dv.CheckExtnXLDlg(label, field.path))
+    if (!cut && askExtension && dv.CheckExtnXLDlg(label, field.path))
         field.repair(withExtension(field.path, UP ? UP->getXLFileExtn() : QStringLiteral(".xlsx")));
     return true;
 }
@@ -160,8 +164,9 @@ void TvoDV::ValidateSCF_DSF()
         return;
     }
     // A Microsoft Project schedule: the path and its extension.
-    if (checkPathShape(*this, errors, file, false)) {
-        if (CheckExtnMPDlg(label, file.path))
+    bool cut = false;
+    if (checkPathShape(*this, errors, file, false, &cut)) {
+        if (!cut && CheckExtnMPDlg(label, file.path))
             file.repair(withExtension(file.path, QStringLiteral(".xml")));
         if (CheckFileFound(label, file.path))
             errors.add(FldDataSourceFile);
@@ -234,7 +239,8 @@ void TvoDV::ValidateSCF_OF()
     PathField file{FldOutputFile, scf.getOF_DrivePathFilenameExtnXL(),
                    [&scf](const QString &path) { scf.setOF_DrivePathFilenameExtnXL(path); }};
     const QString label = uiText(FldOutputFile);
-    if (!checkPathShape(*this, errors, file, false))
+    bool cut = false;
+    if (!checkPathShape(*this, errors, file, false, &cut) || cut)
         return;
     const QString templatePath = scf.getTF_DrivePathFilenameExtnXL();
     const QString templateLabel = uiText(FldTemplateFile);
