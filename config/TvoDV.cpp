@@ -175,14 +175,20 @@ bool TvoDV::reportUndefined(int textId, const QString &label, const QString &id)
     return true;
 }
 
-bool TvoDV::reportIllegal(int textId, const QString &label, const QString &value, const QString &id)
+bool TvoDV::reportInvalid(const QString &text, const QString &label, const QString &value, const QString &id)
 {
-    const QString text = formatText(uiText(textId), label, m_illegalChars);
-    LastStatus = formatText(uiText(textId), label, statusList());
+    LastStatus = text;
     LastMessage = messageLines({text, formatText(uiText(TextPleaseEnter), label)});
     LastCfgErrDetails = text;
     LastCfgErrFldVal = value;
     LastMessageID = id;
+    return true;
+}
+
+bool TvoDV::reportIllegal(int textId, const QString &label, const QString &value, const QString &id)
+{
+    reportInvalid(formatText(uiText(textId), label, m_illegalChars), label, value, id);
+    LastStatus = formatText(uiText(textId), label, statusList());
     return true;
 }
 

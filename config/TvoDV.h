@@ -194,6 +194,7 @@ private:
     bool showWarningIf(bool invalid);
     void collectIllegalChars(const QString &text, const QString &set);
     QString statusList() const;
+    bool reportInvalid(const QString &text, const QString &label, const QString &value, const QString &id);
     bool reportIllegal(int textId, const QString &label, const QString &value, const QString &id);
     bool reportUndefined(int textId, const QString &label, const QString &id);
     bool checkExcelColumn(const QString &path, const QString &label, const QString &letters, bool isFilter);
