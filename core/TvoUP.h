@@ -12,6 +12,10 @@ public:
     void WritePreferences() {}
 
     bool PurgeMRU = false;
+    bool AutoSizeCfgErr = true;
+    bool AutoSizeDFVErr = true;
+    void setAutoSizeCfgErr(bool value) { AutoSizeCfgErr = value; }
+    void setAutoSizeDFVErr(bool value) { AutoSizeDFVErr = value; }
 
     // Defaults of new definitions (the S curve files) and of the browse caches.
     // 0 none, 1 the built-in template that suits the installed Excel,
