@@ -2,6 +2,8 @@
 
 #include "config/DataFileSections.h"
 #include "config/DefinitionHost.h"
+#include "config/DefinitionRepairs.h"
+#include "config/TvoDV.h"
 #include "config/INI_Utils.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
@@ -283,9 +285,24 @@ void TvoDSF::SaveDF(int i, int dataSourceType) const
 
 void TvoDSFx::ValidateDF(int i, int k, int dataSourceType)
 {
-    Q_UNUSED(i);
-    Q_UNUSED(k);
-    Q_UNUSED(dataSourceType);
+    const QString fieldLabel = formatText(uiText(1712), k);
+    const QString descriptionLabel = formatText(uiText(1713), k);
+    const QString operatorLabel = formatText(uiText(1714), k);
+    const QString valueLabel = formatText(uiText(1715), k);
+    if (dataSourceType == 1) {
+        DefinitionRepairs::cutTooLong(i, fieldLabel, m_taskFldXL, MaxLettersXL);
+        DefinitionRepairs::cutTooLong(i, descriptionLabel, m_taskFldDescXL, MaxDescription);
+    } else if (dataSourceType == 0) {
+        DefinitionRepairs::cutTooLong(i, descriptionLabel, m_taskFldDescMP, MaxDescription);
+    }
+    if (DefinitionRepairs::validation().CheckFilterOperatorRange(i, operatorLabel, FilterOperator)) {
+        DefinitionRepairs::record(i, operatorLabel);
+        ResetFilterOperator();
+    }
+    if (dataSourceType == 1)
+        DefinitionRepairs::cutTooLong(i, valueLabel, TaskFldValueXL, MaxValueXL);
+    else if (dataSourceType == 0)
+        DefinitionRepairs::cutTooLong(i, valueLabel, TaskFldValueMP, MaxValueMP);
 }
 
 void TvoDSF::ValidateDF(int i, int dataSourceType)

@@ -13,6 +13,10 @@ using TFilterOperator = std::uint8_t;
 class TvoDSFx {
 public:
     static constexpr TFilterOperator HighestOperator = 13;
+    static constexpr int MaxLettersXL = 3;
+    static constexpr int MaxDescription = 255;
+    static constexpr int MaxValueXL = 32767;
+    static constexpr int MaxValueMP = 256;
 
     TvoDSFx() { SetDefaults(); }
 

@@ -2,6 +2,8 @@
 
 #include "config/DataFileSections.h"
 #include "config/DefinitionHost.h"
+#include "config/DefinitionRepairs.h"
+#include "config/TvoDV.h"
 #include "config/INI_Utils.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
@@ -277,15 +279,24 @@ void TvoDSM::SaveDF(int i, int dataSourceType) const
 
 void TvoDSMx::ValidateDF(int i, int dataSourceType)
 {
-    Q_UNUSED(i);
-    Q_UNUSED(dataSourceType);
+    const QString fieldLabel = formatText(uiText(1650), TaskFldLabel);
+    const QString descriptionLabel = formatText(uiText(1651), TaskFldLabel);
+    if (dataSourceType == 1) {
+        DefinitionRepairs::cutTooLong(i, fieldLabel, m_taskFldXL, MaxLettersXL);
+        DefinitionRepairs::cutTooLong(i, descriptionLabel, m_taskFldDescXL, MaxDescription);
+    } else if (dataSourceType == 0) {
+        DefinitionRepairs::cutTooLong(i, descriptionLabel, m_taskFldDescMP, MaxDescription);
+    }
 }
 
 bool TvoDSMx::IsTaskFldValid(const QString &fileLabel, const QString &filePath, int dataSourceType)
 {
-    Q_UNUSED(fileLabel);
-    Q_UNUSED(filePath);
-    Q_UNUSED(dataSourceType);
+    const QString fieldLabel = formatText(uiText(1650), TaskFldLabel);
+    TvoDV &dv = DefinitionRepairs::validation();
+    if (dataSourceType == 1)
+        return !dv.CheckTaskFldXL(fileLabel, filePath, fieldLabel, getTaskFldXL());
+    if (dataSourceType == 0)
+        return !dv.CheckTaskFldMP(fileLabel, filePath, fieldLabel, getTaskFldMP());
     return false;
 }
 

@@ -9,6 +9,9 @@
 // source (column letters) and in a Microsoft Project source (a field name).
 class TvoDSMx {
 public:
+    static constexpr int MaxLettersXL = 3;
+    static constexpr int MaxDescription = 255;
+
     TvoDSMx() { SetDefaults(); }
 
     void SetDefaults();
