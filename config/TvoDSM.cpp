@@ -59,40 +59,15 @@ QString rowSection(DataFileEdition edition, int i, int j)
     return mapSection(edition, i) + QStringLiteral("\\DSMx_") + QString::number(j);
 }
 
-void storeTrimmed(QString &field, const QString &value)
-{
-    if (value != field)
-        field = trimText(value);
-}
-
 } // namespace
 
 void TvoDSMx::SetDefaults()
 {
     TaskFldLabel.clear();
     TaskFldCaption.clear();
-    m_taskFldXL.clear();
-    m_taskFldDescXL.clear();
-    m_taskFldMP.clear();
-    m_taskFldDescMP.clear();
+    clearPairs();
     TaskFldRequired = false;
 }
-
-QString TvoDSMx::getTaskFldXL() const { return trimText(m_taskFldXL).toUpper(); }
-
-void TvoDSMx::setTaskFldXL(const QString &value)
-{
-    const QString letters = trimText(value).toUpper();
-    if (letters != m_taskFldXL)
-        m_taskFldXL = letters;
-}
-
-QString TvoDSMx::getTaskFldDescXL() const { return trimText(m_taskFldDescXL); }
-void TvoDSMx::setTaskFldDescXL(const QString &value) { storeTrimmed(m_taskFldDescXL, value); }
-QString TvoDSMx::getTaskFldMP() const { return trimText(m_taskFldMP); }
-void TvoDSMx::setTaskFldMP(const QString &value) { storeTrimmed(m_taskFldMP, value); }
-QString TvoDSMx::getTaskFldDescMP() const { return trimText(m_taskFldDescMP); }
-void TvoDSMx::setTaskFldDescMP(const QString &value) { storeTrimmed(m_taskFldDescMP, value); }
 
 TvoDSM::TvoDSM()
 {
@@ -279,14 +254,7 @@ void TvoDSM::SaveDF(int i, int dataSourceType) const
 
 void TvoDSMx::ValidateDF(int i, int dataSourceType)
 {
-    const QString fieldLabel = formatText(uiText(1650), TaskFldLabel);
-    const QString descriptionLabel = formatText(uiText(1651), TaskFldLabel);
-    if (dataSourceType == 1) {
-        DefinitionRepairs::cutTooLong(i, fieldLabel, m_taskFldXL, MaxLettersXL);
-        DefinitionRepairs::cutTooLong(i, descriptionLabel, m_taskFldDescXL, MaxDescription);
-    } else if (dataSourceType == 0) {
-        DefinitionRepairs::cutTooLong(i, descriptionLabel, m_taskFldDescMP, MaxDescription);
-    }
+    cutPairs(i, dataSourceType, formatText(uiText(1650), TaskFldLabel), formatText(uiText(1651), TaskFldLabel));
 }
 
 bool TvoDSMx::IsTaskFldValid(const QString &fileLabel, const QString &filePath, int dataSourceType)

@@ -54,10 +54,7 @@ void copyMap(const TvoDSM &from, TvoDSM &to)
     for (int row = 1; row <= TvoDSM::RowCount; ++row) {
         const TvoDSMx &source = *from.getItems(row);
         TvoDSMx &dest = *to.getItems(row);
-        dest.setTaskFldXL(source.getTaskFldXL());
-        dest.setTaskFldDescXL(source.getTaskFldDescXL());
-        dest.setTaskFldMP(source.getTaskFldMP());
-        dest.setTaskFldDescMP(source.getTaskFldDescMP());
+        dest.assignPairs(source);
         dest.setTaskFldRequired(source.TaskFldRequired);
     }
 }
@@ -66,18 +63,8 @@ void copyFilter(const TvoDSF &from, TvoDSF &to)
 {
     to.setEnabled(from.Enabled);
     to.Clear();
-    for (int k = 1; k <= from.Count(); ++k) {
-        const TvoDSFx &source = *from.getItems(k);
-        TvoDSFx &dest = *to.getItems(to.Add());
-        dest.setAndFlag(source.AndFlag);
-        dest.setTaskFldXL(source.getTaskFldXL());
-        dest.setTaskFldDescXL(source.getTaskFldDescXL());
-        dest.setTaskFldMP(source.getTaskFldMP());
-        dest.setTaskFldDescMP(source.getTaskFldDescMP());
-        dest.setFilterOperator(source.FilterOperator);
-        dest.setTaskFldValueXL(source.TaskFldValueXL);
-        dest.setTaskFldValueMP(source.TaskFldValueMP);
-    }
+    for (int k = 1; k <= from.Count(); ++k)
+        to.getItems(to.Add())->Assign(*from.getItems(k));
 }
 
 } // namespace
