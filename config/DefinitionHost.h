@@ -17,6 +17,10 @@ public:
     virtual QString excelDefaultExtn() const { return QStringLiteral("xlsx"); }
     // One step of the status-bar progress bar, repainted at once.
     virtual void stepProgress() {}
+    // The program's folder and the folder of the sample data file, each with
+    // its trailing separator: where the sample data file's paths are moved.
+    virtual QString programFolder() const;
+    virtual QString sampleDataFolder() const { return programFolder() + QStringLiteral("Samples/"); }
 };
 
 // The installed host (the default one when none is installed).

@@ -2,8 +2,11 @@
 
 #include "config/DataFileSections.h"
 #include "config/DefinitionHost.h"
+#include "config/DefinitionRepairs.h"
+#include "config/TvoDV.h"
 #include "config/INI_Utils.h"
 #include "core/StringUtils.h"
+#include "core/TvoUILs.h"
 #include "core/TvoUP.h"
 #include "core/base/TextFormat.h"
 
@@ -47,6 +50,13 @@ void storeAsTyped(QString &field, const QString &value)
 {
     if (value != field)
         field = value;
+}
+
+// The file name of a path written here or on Windows.
+QString anyFileName(const QString &path)
+{
+    const qsizetype separator = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return trimText(path.mid(separator + 1));
 }
 
 QString fileNamePart(const QString &path) { return trimText(path.mid(path.lastIndexOf(u'/') + 1)); }
@@ -257,6 +267,88 @@ void TvoSCF::SaveDF(int i) const
 
 void TvoSCF::ValidateDF(int i, bool relocate)
 {
-    Q_UNUSED(i);
-    Q_UNUSED(relocate);
+    using namespace DefinitionRepairs;
+    TvoDV &dv = validation();
+    const TvoUP &up = preferences();
+    if (dv.CheckDataSourceType(i, uiText(1605), DataSourceType,
+                               formatText(uiText(102), QStringLiteral("xls"), QStringLiteral("xlsx")))) {
+        record(i, uiText(1605));
+        ResetDataSourceType();
+    }
+    const QString sourceLabel = uiText(1606);
+    if (DataSourceType == DataSourceXL) {
+        if (relocate) {
+            // The sample data file names its files by name only: they lie
+            // beside the program.  Moving them is no change of the file.
+            const DefinitionHost &host = definitionHost();
+            m_dsfDrivePathFilenameExtnXL = host.sampleDataFolder() + anyFileName(m_dsfDrivePathFilenameExtnXL);
+            m_tfDrivePathFilenameExtnXL = host.programFolder() + QStringLiteral("Templates/") + anyFileName(m_tfDrivePathFilenameExtnXL);
+            m_ofDrivePathFilenameExtnXL = up.getDefaultOFFolder() + anyFileName(m_ofDrivePathFilenameExtnXL);
+        }
+        validateSource(i, m_dsfDrivePathFilenameExtnXL, m_dsfOpenPasswordXL, true);
+    } else {
+        validateSource(i, m_dsfDrivePathFilenameExtnMP, m_dsfOpenPasswordMP, false);
+    }
+    cutTooLong(i, uiText(1609), DSF_TaskWS, MaxSheetName);
+    if (dv.CheckTHR(sourceLabel, getDSF_DrivePathFilenameExtnXL(), uiText(1610), DSF_THR)) {
+        record(i, uiText(1610));
+        ResetDSF_THR();
+    }
+
+    const QString templateLabel = uiText(1611);
+    cutTooLong(i, templateLabel, m_tfDrivePathFilenameExtnXL, MaxPath);
+    // With no default template there is nothing to put in an empty path.
+    const QString defaultTemplate = up.getDefaultTF();
+    if (!defaultTemplate.isEmpty() && dv.CheckUndefinedToDefault(templateLabel, getTF_DrivePathFilenameExtnXL(), defaultTemplate)) {
+        record(i, templateLabel);
+        m_tfDrivePathFilenameExtnXL = defaultTemplate;
+    }
+    if (dv.CheckExtnXL(templateLabel, getTF_DrivePathFilenameExtnXL())) {
+        record(i, templateLabel);
+        m_tfDrivePathFilenameExtnXL = withExtension(getTF_DrivePathFilenameExtnXL(), up.getXLFileExtn());
+    }
+    if (dv.CheckProgramFilesFolder(templateLabel, getTF_DrivePathFilenameExtnXL())) {
+        record(i, templateLabel);
+        m_tfDrivePathFilenameExtnXL = dv.getRelocatedPath();
+    }
+    cutTooLong(i, uiText(1613), m_tfOpenPasswordXL, MaxPassword);
+    cutTooLong(i, uiText(1614), TF_ProjectSummaryWS, MaxSheetName);
+    cutTooLong(i, uiText(1615), TF_TaskSummaryWS, MaxSheetName);
+    cutTooLong(i, uiText(1616), TF_BaselineSummaryWS, MaxSheetName);
+    cutTooLong(i, uiText(1617), TF_TargetSummaryWS, MaxSheetName);
+    cutTooLong(i, uiText(1618), TF_ChartDataWS, MaxSheetName);
+
+    const QString outputLabel = uiText(1619);
+    cutTooLong(i, outputLabel, m_ofDrivePathFilenameExtnXL, MaxPath);
+    const QString outputFolder = up.getDefaultOFFolder();
+    if (!outputFolder.isEmpty() && dv.CheckFolderToDefault(outputLabel, getOF_DrivePathFilenameExtnXL(), outputFolder)) {
+        record(i, outputLabel);
+        m_ofDrivePathFilenameExtnXL = outputFolder + getOF_FilenameExtnXL();
+    }
+    if (dv.CheckExtnMatch(outputLabel, getOF_DrivePathFilenameExtnXL(), templateLabel, getTF_DrivePathFilenameExtnXL())) {
+        record(i, outputLabel);
+        m_ofDrivePathFilenameExtnXL = withExtension(getOF_DrivePathFilenameExtnXL(),
+                                                    FileExtNoDot(getTF_DrivePathFilenameExtnXL(), true));
+    } else if (dv.CheckExtnXL(outputLabel, getOF_DrivePathFilenameExtnXL())) {
+        record(i, outputLabel);
+        m_ofDrivePathFilenameExtnXL = withExtension(getOF_DrivePathFilenameExtnXL(), up.getXLFileExtn());
+    }
+}
+
+void TvoSCF::validateSource(int i, QString &path, QString &password, bool excel)
+{
+    using namespace DefinitionRepairs;
+    TvoDV &dv = validation();
+    const QString label = uiText(1606);
+    cutTooLong(i, label, path, MaxPath);
+    if (excel ? dv.CheckExtnXL(label, trimText(path)) : dv.CheckExtnMP(label, trimText(path))) {
+        record(i, label);
+        // Schedules are read as Microsoft Project XML.
+        path = withExtension(trimText(path), excel ? preferences().getXLFileExtn() : QStringLiteral(".xml"));
+    }
+    if (dv.CheckProgramFilesFolder(label, trimText(path))) {
+        record(i, label);
+        path = dv.getRelocatedPath();
+    }
+    cutTooLong(i, uiText(1608), password, MaxPassword);
 }
