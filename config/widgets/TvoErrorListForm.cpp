@@ -96,6 +96,7 @@ TvoErrorListForm::TvoErrorListForm(const TvoErrorListLayout &layout, TvoDV *dv, 
     setCaptions();
     setHints();
     setAutoSizeButton(autoSizePreference());
+    fitStatusPanels();
     setMinSize();
     resize(400, 360); // the default size of the window's placement record
 }
@@ -118,6 +119,7 @@ void TvoErrorListForm::buildControls()
     m_header->setStretchLastSection(false);
     for (size_t i = 0; i < m_layout.headerWidths.size(); ++i)
         m_header->resizeSection(static_cast<int>(i), m_layout.headerWidths[i]);
+    m_header->setFixedHeight(m_header->fontMetrics().height() + 8);
     layout->addWidget(m_header);
 
     m_list = new QListWidget(this);
