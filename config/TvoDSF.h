@@ -60,6 +60,12 @@ public:
     bool Enabled = false;
 
     void SetDefaults() { Enabled = false; }
+    // No rows, disabled.
+    void Reset()
+    {
+        Clear();
+        SetDefaults();
+    }
     void setEnabled(bool value) { Enabled = value; }
     TvoDSFx *getItems(int k) const;
     int Add();

@@ -278,8 +278,8 @@ void TvoSCF::ValidateDF(int i, bool relocate)
     const QString sourceLabel = uiText(1606);
     if (DataSourceType == DataSourceXL) {
         if (relocate) {
-            // The sample data file names its files by name only: they lie
-            // beside the program.  Moving them is no change of the file.
+            // The sample data file's workbooks are installed with the program:
+            // only their names count.  Moving them is no change of the file.
             const DefinitionHost &host = definitionHost();
             m_dsfDrivePathFilenameExtnXL = host.sampleDataFolder() + anyFileName(m_dsfDrivePathFilenameExtnXL);
             m_tfDrivePathFilenameExtnXL = host.programFolder() + QStringLiteral("Templates/") + anyFileName(m_tfDrivePathFilenameExtnXL);

@@ -21,6 +21,7 @@ public:
 
     // Takes the default template and output paths from the preferences.
     void SetDefaults();
+    void Reset() { SetDefaults(); }
 
     QString getDSF_DrivePathFilenameExtnXL() const;
     QString getDSF_DrivePathFilenameExtnMP() const;
