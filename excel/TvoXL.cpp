@@ -8,9 +8,12 @@ std::unique_ptr<TvoOCP> OCP;
 TvoXL::TvoXL(int version) : m_version(version)
 {
     setExcelDefaultExtnSource([this] { return GetDefaultExtn(); });
+    setDVExcelFacts(this);
 }
 
 TvoXL::~TvoXL()
 {
     setExcelDefaultExtnSource(nullptr);
+    if (dvExcelFacts() == this)
+        setDVExcelFacts(nullptr);
 }

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QStyle>
 #include <QUrl>
 
 namespace {
@@ -54,20 +53,6 @@ void ApplySystemFont(QFont &font)
     font.setUnderline(system.underline());
     font.setStrikeOut(system.strikeOut());
     font.setFixedPitch(system.fixedPitch());
-}
-
-int CaptionTextWidth(const QString &text, bool withButtons, bool withIcon)
-{
-    const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
-    int width = metrics.horizontalAdvance(text) + 4;
-    const QStyle *style = QApplication::style();
-    const int buttonWidth = style ? style->pixelMetric(QStyle::PM_TitleBarButtonSize) : 16;
-    const int iconWidth = style ? style->pixelMetric(QStyle::PM_SmallIconSize) : 16;
-    if (withButtons)
-        width += 2 + 2 * buttonWidth;
-    if (withIcon)
-        width += iconWidth + buttonWidth + 6;
-    return width;
 }
 
 QString BrowseForFolder(const QString &title)

@@ -15,8 +15,6 @@ QString EllipsisPath(const QString &text, const QFontMetrics &metrics, int width
 
 // The desktop's icon-title font (the application's general font here).
 void ApplySystemFont(QFont &font);
-// The width in pixels a window needs to show text as its caption.
-int CaptionTextWidth(const QString &text, bool withButtons, bool withIcon);
 
 // The folder the user picked, or empty when cancelled.
 QString BrowseForFolder(const QString &title);

@@ -33,12 +33,4 @@ TEST(GuiUtils, ShellOpenRefusesWhatIsNotThere)
     EXPECT_FALSE(ShellOpen(QStringLiteral("file.pdf; rm -rf /")));
 }
 
-TEST(GuiUtils, CaptionWidthGrowsWithButtonsAndIcon)
-{
-    const int bare = CaptionTextWidth(QStringLiteral("Telvane ZAV Orvex: Options"), false, false);
-    EXPECT_GT(bare, 4);
-    EXPECT_GT(CaptionTextWidth(QStringLiteral("Telvane ZAV Orvex: Options"), true, false), bare);
-    EXPECT_GT(CaptionTextWidth(QStringLiteral("Telvane ZAV Orvex: Options"), false, true), bare);
-}
-
 } // namespace
