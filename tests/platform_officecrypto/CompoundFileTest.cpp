@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 QByteArray pattern(qsizetype length, int seed)
@@ -21,6 +23,11 @@ struct LayoutCase {
     const char *name;
     CompoundFileLayout layout;
 };
+
+void PrintTo(const LayoutCase &layout, std::ostream *out)
+{
+    *out << layout.name;
+}
 
 class CompoundFileLayouts : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -70,6 +77,11 @@ qsizetype anchorOffset(const QByteArray &file, Anchor anchor)
     case Anchor::Directory: return sectorAt(0x30);
     }
     return 0;
+}
+
+void PrintTo(const Patch &patch, std::ostream *out)
+{
+    *out << patch.name;
 }
 
 class CompoundFileDamage : public ::testing::TestWithParam<Patch> {};

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <functional>
+#include <ostream>
 #include <random>
 
 namespace {
@@ -58,6 +60,11 @@ const Fixture kFixtures[] = {
     {"agile-officecrypto.xlsx", QStringLiteral("secret")},
     {"agile-unicode-officecrypto.xlsx", kUnicodePassword},
 };
+
+void PrintTo(const Fixture &fixture, std::ostream *out)
+{
+    *out << fixture.file;
+}
 
 class EncryptedWorkbook : public ::testing::TestWithParam<Fixture> {
 protected:
@@ -218,6 +225,11 @@ const Damage kDamages[] = {
     {"standardHeaderHuge", kStandard, set32(8, 0x7FFFFFFF), kDamaged},
     {"standardVerifierCut", kStandard, editStream("EncryptionInfo", [](QByteArray &i) { i.chop(10); }), kDamaged},
 };
+
+void PrintTo(const Damage &damage, std::ostream *out)
+{
+    *out << damage.name;
+}
 
 class DamagedWorkbook : public ::testing::TestWithParam<Damage> {};
 
