@@ -10,6 +10,8 @@ namespace {
 
 const QString kInfoStream = QStringLiteral("EncryptionInfo");
 const QString kPackageStream = QStringLiteral("EncryptedPackage");
+// Rights-managed workbooks keep their content here, protected by a licence server rather than a password.
+const QString kRightsManagedStream = QStringLiteral("\x09" "DRMContent");
 
 enum class EncryptionKind { Standard, Agile, Extensible, Unknown };
 
@@ -73,6 +75,8 @@ OfficeCryptoResult<QByteArray> decryptOfficeFile(const QByteArray &data, const Q
     Result<CompoundFile> container = CompoundFile::open(data);
     if (!container)
         return Outcome::damaged(container.error());
+    if (container->hasStream(kRightsManagedStream))
+        return Outcome::unsupported(QStringLiteral("rights management instead of a password"));
     if (!container->hasStream(kInfoStream) || !container->hasStream(kPackageStream))
         return Outcome::failure(OfficeCryptoStatus::NotEncrypted);
 

@@ -23,4 +23,7 @@ bool isEncryptedOfficeFile(const QByteArray &data);
 // Decrypts an encrypted workbook with its open password and returns the
 // package (the bytes of the .xlsx zip).  An empty password is tried as given
 // and, when it does not open the file, reported as PasswordRequired.
+// A compound file without an encrypted package gives NotEncrypted, so a
+// caller can hand every compound file here first and read a legacy .xls
+// only on NotEncrypted.
 OfficeCryptoResult<QByteArray> decryptOfficeFile(const QByteArray &data, const QString &password);

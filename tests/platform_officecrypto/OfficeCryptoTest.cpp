@@ -149,6 +149,9 @@ TEST(OfficeCrypto, tellsPlainFilesFromEncryptedOnes)
     }
     EXPECT_TRUE(isCompoundFile(otherContainer));
     EXPECT_FALSE(isCompoundFile(plainPackage));
+
+    const QByteArray rightsManaged = buildCompoundFile({{QStringLiteral("\x09" "DRMContent"), QByteArray(5000, 'x')}});
+    EXPECT_EQ(decryptOfficeFile(rightsManaged, QString()).status(), OfficeCryptoStatus::UnsupportedEncryption);
 }
 
 // Faults inside an encrypted workbook, made by editing a real one.
