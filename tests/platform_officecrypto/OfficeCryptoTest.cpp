@@ -214,6 +214,14 @@ const Damage kDamages[] = {
     {"externalEntityIgnored", kAgile,
      replaceText("<encryption ", "<!DOCTYPE encryption [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><encryption a=\"&x;\" "),
      OfficeCryptoStatus::Decrypted},
+    // Deep nesting is read without recursion; an oversized descriptor is refused unread.
+    {"deeplyNestedElements", kAgile,
+     editStream("EncryptionInfo",
+                [](QByteArray &i) { i.replace("<keyEncryptors>", "<keyEncryptors>" + QByteArray("<a>").repeated(60000)
+                                                                      + QByteArray("</a>").repeated(60000)); }),
+     OfficeCryptoStatus::Decrypted},
+    {"descriptorTooLarge", kAgile,
+     editStream("EncryptionInfo", [](QByteArray &i) { i.append(QByteArray(1100 * 1024, ' ')); }), kDamaged},
     {"packageTampered", kAgile,
      editStream("EncryptedPackage", [](QByteArray &p) { p[p.size() / 2] = char(p[p.size() / 2] ^ 0x01); }), kDamaged},
     {"packageSizeHuge", kAgile,
