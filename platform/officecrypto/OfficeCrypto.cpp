@@ -6,6 +6,8 @@
 #include "platform/officecrypto/CryptoPrimitives.h"
 #include "platform/officecrypto/StandardEncryption.h"
 
+#include <limits>
+
 namespace {
 
 const QString kInfoStream = QStringLiteral("EncryptionInfo");
