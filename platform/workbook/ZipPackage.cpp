@@ -31,7 +31,7 @@ Result<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, qint64 budget)
             return Result<QByteArray>::failure(kDamaged);
         if (got == 0)
             break;
-        if (bytes.size() + got > std::min(budget, ZipPackage::kMaxPartBytes))
+        if (bytes.size() + got > budget)
             return Result<QByteArray>::failure(QStringLiteral("The file is too large to be a workbook this program can open"));
         bytes.append(buffer, static_cast<qsizetype>(got));
     }
@@ -47,6 +47,11 @@ bool ZipPackage::looksLikeZip(const QByteArray &bytes)
 
 Result<ZipPackage> ZipPackage::read(const QByteArray &bytes)
 {
+    return read(bytes, Limits());
+}
+
+Result<ZipPackage> ZipPackage::read(const QByteArray &bytes, const Limits &limits)
+{
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *source = zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
@@ -61,7 +66,7 @@ Result<ZipPackage> ZipPackage::read(const QByteArray &bytes)
         return Result<ZipPackage>::failure(kDamaged);
     }
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    if (count <= 0 || count > kMaxParts)
+    if (count <= 0 || count > limits.parts)
         return Result<ZipPackage>::failure(kDamaged);
 
     ZipPackage package;
@@ -73,7 +78,7 @@ Result<ZipPackage> ZipPackage::read(const QByteArray &bytes)
         const QString name = QString::fromUtf8(rawName);
         if (name.isEmpty() || name.endsWith(u'/'))
             continue; // folder entries carry nothing
-        Result<QByteArray> entry = readEntry(archive.get(), static_cast<zip_uint64_t>(i), kMaxTotalBytes - total);
+        Result<QByteArray> entry = readEntry(archive.get(), static_cast<zip_uint64_t>(i), std::min(limits.partBytes, limits.totalBytes - total));
         if (!entry)
             return Result<ZipPackage>::failure(entry.error());
         total += entry->size();

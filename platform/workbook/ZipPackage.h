@@ -22,8 +22,15 @@ public:
     static constexpr qint64 kMaxPartBytes = 512LL * 1024 * 1024;
     static constexpr qint64 kMaxTotalBytes = 1536LL * 1024 * 1024;
 
+    struct Limits {
+        int parts = kMaxParts;
+        qint64 partBytes = kMaxPartBytes;
+        qint64 totalBytes = kMaxTotalBytes;
+    };
+
     static bool looksLikeZip(const QByteArray &bytes);
     static Result<ZipPackage> read(const QByteArray &bytes);
+    static Result<ZipPackage> read(const QByteArray &bytes, const Limits &limits);
 
     bool contains(const QString &name) const;
     // The bytes of a part; empty when there is no such part.
