@@ -113,8 +113,11 @@ class RangeObject : public AutomationObject {
 public:
     enum class Mode { Cells, Rows, Columns };
 
-    RangeObject(OpenWorkbookPtr workbook, int sheet, CellReference::Area area, Mode mode = Mode::Cells)
-        : AutomationObject(QStringLiteral("Range")), m_workbook(std::move(workbook)), m_sheet(sheet), m_area(area), m_mode(mode)
+    // axis: what an EntireRow (Rows) or EntireColumn (Columns) made the range
+    // stand for; it decides what a range of the whole sheet hides or deletes.
+    RangeObject(OpenWorkbookPtr workbook, int sheet, CellReference::Area area, Mode mode = Mode::Cells, Mode axis = Mode::Cells)
+        : AutomationObject(QStringLiteral("Range")), m_workbook(std::move(workbook)), m_sheet(sheet), m_area(area), m_mode(mode),
+          m_axis(axis)
     {
     }
     const CellReference::Area &area() const { return m_area; }
@@ -125,9 +128,17 @@ protected:
     Variant invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value) override;
 
 private:
-    std::shared_ptr<AutomationObject> with(const CellReference::Area &area, Mode mode = Mode::Cells) const
+    std::shared_ptr<AutomationObject> with(const CellReference::Area &area, Mode mode = Mode::Cells, Mode axis = Mode::Cells) const
     {
-        return std::make_shared<RangeObject>(m_workbook, m_sheet, area, mode);
+        return std::make_shared<RangeObject>(m_workbook, m_sheet, area, mode, axis);
+    }
+    bool standsForRows() const
+    {
+        return m_axis == Mode::Rows || m_mode == Mode::Rows || (m_area.isEntireRows() && !m_area.isEntireColumns());
+    }
+    bool standsForColumns() const
+    {
+        return m_axis == Mode::Columns || m_mode == Mode::Columns || (m_area.isEntireColumns() && !m_area.isEntireRows());
     }
     Variant item(const VariantList &arguments) const;
     Variant read(bool asValue) const;
@@ -139,6 +150,7 @@ private:
     int m_sheet;
     CellReference::Area m_area;
     Mode m_mode;
+    Mode m_axis;
 };
 
 // A reference argument: "A1", "A1:B2", "A:A", "3:5", or a Range of the same sheet.
@@ -292,11 +304,11 @@ Variant RangeObject::invoke(CallKind kind, const QString &member, const VariantL
     const bool entireRows = m_area.isEntireRows();
     const bool entireColumns = m_area.isEntireColumns();
     if (member == u"entirecolumn")
-        return with({1, m_area.firstColumn, CellReference::kMaxRows, m_area.lastColumn});
+        return with({1, m_area.firstColumn, CellReference::kMaxRows, m_area.lastColumn}, Mode::Cells, Mode::Columns);
     if (member == u"entirerow")
-        return with({m_area.firstRow, 1, m_area.lastRow, CellReference::kMaxColumns});
+        return with({m_area.firstRow, 1, m_area.lastRow, CellReference::kMaxColumns}, Mode::Cells, Mode::Rows);
     if (member == u"columns" || member == u"rows") {
-        const auto range = with(m_area, member == u"rows" ? Mode::Rows : Mode::Columns);
+        const auto range = with(m_area, member == u"rows" ? Mode::Rows : Mode::Columns, m_axis);
         return given(arguments, 0) ? std::static_pointer_cast<RangeObject>(range)->item(arguments) : Variant(range);
     }
     if (member == u"cells")
@@ -330,32 +342,30 @@ Variant RangeObject::invoke(CallKind kind, const QString &member, const VariantL
         return true;
     }
     if (member == u"autofit") {
-        if (m_mode == Mode::Rows || (entireRows && !entireColumns))
+        if (standsForRows() && !standsForColumns())
             return true; // row heights follow their contents already
-        if (!entireColumns && m_mode != Mode::Columns)
+        if (!standsForColumns())
             refuse(QStringLiteral("AutoFit method of Range class failed"));
         document.autoFitColumns(m_sheet, m_area.firstColumn, m_area.lastColumn);
         return true;
     }
     if (member == u"hidden") {
-        if (!entireColumns && !entireRows)
+        const bool rows = entireRows && standsForRows();
+        const bool columns = entireColumns && standsForColumns() && !rows;
+        if (!rows && !columns)
             refuse(QStringLiteral("Unable to set the Hidden property of the Range class"));
         if (kind == CallKind::PropertyPut) {
-            const bool hide = value->toBool();
-            if (entireColumns && !entireRows)
-                document.setColumnsHidden(m_sheet, m_area.firstColumn, m_area.lastColumn, hide);
-            else if (entireRows && !entireColumns)
-                document.setRowsHidden(m_sheet, m_area.firstRow, m_area.lastRow, hide);
+            if (columns)
+                document.setColumnsHidden(m_sheet, m_area.firstColumn, m_area.lastColumn, value->toBool());
             else
-                refuse(QStringLiteral("Unable to set the Hidden property of the Range class"));
+                document.setRowsHidden(m_sheet, m_area.firstRow, m_area.lastRow, value->toBool());
             return {};
         }
-        return entireColumns && !entireRows ? document.isColumnHidden(m_sheet, m_area.firstColumn)
-                                            : document.isRowHidden(m_sheet, m_area.firstRow);
+        return columns ? document.isColumnHidden(m_sheet, m_area.firstColumn) : document.isRowHidden(m_sheet, m_area.firstRow);
     }
     if (member == u"delete" || member == u"insert") {
         const bool insert = member == u"insert";
-        if (!entireRows || entireColumns)
+        if (!entireRows || !standsForRows())
             refuse(QStringLiteral("The workbook server inserts and deletes whole rows only"));
         const Variant shift = optional(arguments, 0);
         const int expected = insert ? -4121 : -4162; // shift down / shift up

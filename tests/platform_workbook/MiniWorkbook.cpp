@@ -51,7 +51,7 @@ std::map<QString, QByteArray> miniWorkbookParts()
         "<sheetData>"
         "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>"
         "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>2</v></c><c r=\"B2\" s=\"1\"><v>1</v></c><c r=\"C2\"><f t=\"shared\" ref=\"C2:C4\" si=\"0\">B2*2</f><v>2</v></c>"
-        "<c r=\"D2\"><f t=\"array\" ref=\"D2:D3\">B2:B3</f><v>1</v></c></row>"
+        "<c r=\"D2\"><f t=\"array\" ref=\"D2:D3\">B2:B3</f><v>1</v></c><c r=\"E2\" s=\"2\"/></row>"
         "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>3</v></c><c r=\"B3\" s=\"1\"><v>2</v></c><c r=\"C3\"><f t=\"shared\" si=\"0\"/><v>4</v></c><c r=\"D3\"><v>2</v></c></row>"
         "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> Third </t></is></c><c r=\"B4\" s=\"1\"><v>3</v></c><c r=\"C4\"><f t=\"shared\" si=\"0\"/><v>6</v></c></row>"
         "<row r=\"5\"><c r=\"B5\"><f>SUM(B2:B4)</f><v>6</v></c></row>"
@@ -80,8 +80,9 @@ std::map<QString, QByteArray> miniWorkbookParts()
         "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
         "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
         "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-        "<cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
-        "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/></cellXfs>"
+        "<cellXfs count=\"3\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+        "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+        "<xf numFmtId=\"49\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/></cellXfs>"
         "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles></styleSheet>";
     parts[QStringLiteral("xl/sharedStrings.xml")] = header + "<sst xmlns=\"" + kMain + "\" count=\"4\" uniqueCount=\"4\">"
         "<si><t>Task</t></si><si><t>Cost</t></si><si><t>First</t></si><si><r><t>Sec</t></r><r><rPr><b/></rPr><t>ond</t></r></si></sst>";
