@@ -617,7 +617,10 @@ QString WorkbookDocument::displayedText(int sheetIndex, int row, int column) con
 void WorkbookDocument::cellChanged(int sheetIndex)
 {
     Sheet &changed = sheetAt(sheetIndex);
+    if (changed.valuesChanged)
+        return;
     changed.dirty = true;
+    changed.valuesChanged = true;
     m_cellsChanged = true;
     m_changedSheetNames.insert(changed.name.toLower());
 }
@@ -677,7 +680,9 @@ void WorkbookDocument::setValue(int sheetIndex, int row, int column, const Varia
         target.extra->formulaAttributes.clear();
         target.extra->text.clear();
     }
-    const QString currentCode = formatCode(target.style);
+    // Only texts and dates look at the cell's format: numbers are stored as they are.
+    const bool looksAtFormat = value.kind() == Variant::Kind::String || value.kind() == Variant::Kind::Date;
+    const QString currentCode = looksAtFormat ? formatCode(target.style) : QString();
     auto giveFormat = [&](const QString &code, bool isDate, bool isPercent) {
         if (code.isEmpty())
             return;

@@ -64,6 +64,7 @@ public:
         std::unique_ptr<pugi::xml_document> xml; // worksheets only; sheetData emptied
         std::vector<SheetRow> rows;              // sorted by index
         bool dirty = false;
+        bool valuesChanged = false; // since the last save: charts over it need new copies
     };
     enum class SaveFormat { Workbook, MacroWorkbook };
 
