@@ -3,6 +3,7 @@
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Clipboard.h"
 #include "platform/automation/ServerRegistry.h"
+#include "platform/officecrypto/OfficeCrypto.h"
 #include "platform/workbook/CellReference.h"
 #include "platform/workbook/WorkbookDocument.h"
 #include "platform/workbook/ZipPackage.h"
@@ -793,6 +794,15 @@ std::shared_ptr<WorkbookApplication> WorkbookApplication::create()
 
 void WorkbookApplication::registerServer()
 {
+    // Encrypted workbooks are decrypted in memory with their open password.
+    if (!decryptor()) {
+        setDecryptor([](const QByteArray &encrypted, const QString &password) -> Result<QByteArray> {
+            OfficeCryptoResult<QByteArray> package = decryptOfficeFile(encrypted, password);
+            if (!package)
+                return Result<QByteArray>::failure(package.error());
+            return std::move(package).value();
+        });
+    }
     ServerRegistry::registerClass(QStringLiteral("Excel.Application"), QStringLiteral("{00024500-0000-0000-C000-000000000046}"),
                                   [] { return std::static_pointer_cast<AutomationObject>(create()); });
 }

@@ -55,7 +55,8 @@ public:
     static std::shared_ptr<WorkbookApplication> create();
     ~WorkbookApplication() override;
 
-    // Registers the server for creation by ProgID "Excel.Application" and its class id.
+    // Registers the server for creation by ProgID "Excel.Application" and its class id,
+    // and installs the decryption of encrypted workbooks unless a decryptor is set.
     static void registerServer();
     static void setDecryptor(Decryptor decryptor);
     static const Decryptor &decryptor();
