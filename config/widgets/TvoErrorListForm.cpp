@@ -98,7 +98,7 @@ TvoErrorListForm::TvoErrorListForm(const TvoErrorListLayout &layout, TvoDV *dv, 
     setAutoSizeButton(autoSizePreference());
     fitStatusPanels();
     setMinSize();
-    resize(400, 360); // the default size of the window's placement record
+    usePlacement(m_layout.placementEntry, QSize(400, 360)); // the default size of the placement record
 }
 
 TvoErrorListForm::~TvoErrorListForm() = default;
