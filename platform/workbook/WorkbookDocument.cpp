@@ -185,9 +185,11 @@ Status WorkbookDocument::load()
     if (!xmlPart(QStringLiteral("[Content_Types].xml")))
         return Status::failure(kDamagedWorkbook.arg(QStringLiteral("it has no readable list of content types")));
     m_workbookPart = relationshipTarget(QString(), QStringLiteral("/officeDocument"));
-    pugi::xml_document *workbook = m_workbookPart.isEmpty() ? nullptr : xmlPart(m_workbookPart);
-    if (!workbook)
-        return Status::failure(kDamagedWorkbook.arg(QStringLiteral("it holds no readable workbook part")));
+    if (m_workbookPart.isEmpty() || !m_package.contains(m_workbookPart))
+        return Status::failure(kDamagedWorkbook.arg(QStringLiteral("it holds no workbook part")));
+    pugi::xml_document *workbook = xmlPart(m_workbookPart);
+    if (!workbook) // say why: the parser's reason
+        return Status::failure(XmlPart::parse(m_package.part(m_workbookPart), m_workbookPart).error());
     const pugi::xml_node root = workbook->document_element();
     const QString date1904 = attributeText(XmlPart::child(root, "workbookPr"), "date1904");
     m_date1904 = date1904 == u"1" || date1904.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;

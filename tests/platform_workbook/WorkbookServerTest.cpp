@@ -3,6 +3,7 @@
 #include "platform/automation/CallJournal.h"
 #include "platform/automation/Clipboard.h"
 #include "platform/automation/FaultInjection.h"
+#include "platform/automation/ServerRegistry.h"
 #include "platform/workbook/ZipPackage.h"
 #include "tests/platform_workbook/MiniWorkbook.h"
 #include "tests/platform_workbook/QtPrinting.h"
@@ -81,6 +82,15 @@ TEST_F(WorkbookServerTest, OpensWithPasswordsKeptOutOfTheJournalAndHoldsTheFile)
     EXPECT_FALSE(failure([&] { workbook->call(QStringLiteral("Save")); }).isEmpty()); // read-only
     workbook->call(QStringLiteral("Close"), {false});
     EXPECT_FALSE(lockedByOthers(m_path));
+}
+
+TEST_F(WorkbookServerTest, StartsByProgIdAndClass)
+{
+    WorkbookApplication::registerServer();
+    auto started = ServerRegistry::create(QStringLiteral("{00024500-0000-0000-C000-000000000046}"));
+    EXPECT_EQ(started->className(), QStringLiteral("Application"));
+    EXPECT_EQ(started->object(QStringLiteral("Workbooks"))->get(QStringLiteral("Count")), Variant(0));
+    ServerRegistry::unregisterClass(QStringLiteral("Excel.Application"));
 }
 
 TEST_F(WorkbookServerTest, FailuresCarryTheMessagesTheAdaptersCompare)
