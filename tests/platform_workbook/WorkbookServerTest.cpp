@@ -100,6 +100,11 @@ TEST_F(WorkbookServerTest, FailuresCarryTheMessagesTheAdaptersCompare)
     writeFile(text, "just some text");
     EXPECT_TRUE(failure([&] { m_session.open(text); }).contains(QStringLiteral("not a workbook")));
 
+    // The content decides, not the name: a workbook package named .xls opens as one.
+    const QString misnamed = m_dir.filePath(QStringLiteral("misnamed.xls"));
+    writeFile(misnamed, miniWorkbook());
+    EXPECT_EQ(ServerSession::sheet(m_session.open(misnamed), 2)->get(QStringLiteral("Name")), Variant(QStringLiteral("Report")));
+
     auto workbook = m_session.open(m_path);
     auto sheet = ServerSession::sheet(workbook, QStringLiteral("Data"));
     EXPECT_EQ(failure([&] { ServerSession::range(sheet, QStringLiteral("A1:"))->get(QStringLiteral("Value2")); }),
