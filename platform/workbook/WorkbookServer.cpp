@@ -60,7 +60,7 @@ std::shared_ptr<WorkbookApplication> applicationOf(const OpenWorkbookPtr &workbo
     return application;
 }
 
-Variant optional(const VariantList &arguments, int index)
+Variant argumentAt(const VariantList &arguments, int index)
 {
     return index < arguments.size() ? arguments[index] : Variant::missing();
 }
@@ -367,7 +367,7 @@ Variant RangeObject::invoke(CallKind kind, const QString &member, const VariantL
         const bool insert = member == u"insert";
         if (!entireRows || !standsForRows())
             refuse(QStringLiteral("The workbook server inserts and deletes whole rows only"));
-        const Variant shift = optional(arguments, 0);
+        const Variant shift = argumentAt(arguments, 0);
         const int expected = insert ? -4121 : -4162; // shift down / shift up
         if (given(arguments, 0) && shift.toInt() != expected)
             refuse(QStringLiteral("The workbook server inserts and deletes whole rows only"));
@@ -685,7 +685,7 @@ protected:
                 if (other != m_workbook && samePath(other->path, path))
                     refuse(QStringLiteral("Cannot save as '%1': a workbook of that name is open").arg(path));
             }
-            saveTo(path, optional(arguments, 1));
+            saveTo(path, argumentAt(arguments, 1));
             return {};
         }
         memberNotFound(member);
