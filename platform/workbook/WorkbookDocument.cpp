@@ -426,28 +426,6 @@ int WorkbookDocument::sheetIndexByName(const QString &name) const
     return -1;
 }
 
-Status WorkbookDocument::renameSheet(int sheetIndex, const QString &name)
-{
-    static const QString forbidden = QStringLiteral(":\\/?*[]");
-    if (name.isEmpty() || name.size() > 31 || name.startsWith(u'\'') || name.endsWith(u'\'') ||
-        std::any_of(name.begin(), name.end(), [](QChar ch) { return forbidden.contains(ch); }))
-        return Status::failure(QStringLiteral("The name \"%1\" is not a valid worksheet name").arg(name));
-    const int existing = sheetIndexByName(name);
-    if (existing >= 0 && existing != sheetIndex)
-        return Status::failure(QStringLiteral("A sheet named \"%1\" already exists").arg(name));
-    if (m_biff)
-        return Status::failure(QStringLiteral("A workbook read from an .xls file cannot be changed"));
-    pugi::xml_document *workbook = xmlPart(m_workbookPart);
-    const QByteArray oldName = sheet(sheetIndex).name.toUtf8();
-    for (pugi::xml_node entry : XmlPart::child(workbook->document_element(), "sheets").children()) {
-        if (QByteArray(entry.attribute("name").value()) == oldName)
-            entry.attribute("name").set_value(name.toUtf8().constData());
-    }
-    markDirty(m_workbookPart);
-    sheetAt(sheetIndex).name = name;
-    return {};
-}
-
 void WorkbookDocument::setActiveSheet(int sheetIndex)
 {
     if (sheetIndex == m_activeSheet || sheetIndex < 0 || sheetIndex >= sheetCount())

@@ -446,12 +446,9 @@ protected:
             return {};
         }
         if (member == u"name") {
-            if (kind == CallKind::PropertyPut) {
-                const Status renamed = document.renameSheet(m_sheet, value->toText());
-                if (!renamed)
-                    refuse(renamed.error());
-                return {};
-            }
+            // Renaming would have to rewrite every reference to the sheet; the program never renames.
+            if (kind == CallKind::PropertyPut)
+                refuse(QStringLiteral("The workbook server does not rename worksheets"));
             return document.sheet(m_sheet).name;
         }
         if (member == u"index")

@@ -232,9 +232,14 @@ TEST_F(WorkbookServerTest, ColumnsRowsFiltersAndPanesChangeAsAsked)
 
     column("A")->call(QStringLiteral("AutoFit"));
     column("B")->call(QStringLiteral("AutoFit"));
+    auto row10 = ServerSession::range(sheet, QStringLiteral("A10"))->object(QStringLiteral("EntireRow"));
+    row10->put(QStringLiteral("Hidden"), true);
     EXPECT_EQ(sheet->get(QStringLiteral("AutoFilterMode")), Variant(true));
     sheet->put(QStringLiteral("AutoFilterMode"), false);
     EXPECT_EQ(sheet->get(QStringLiteral("AutoFilterMode")), Variant(false));
+    EXPECT_EQ(row10->get(QStringLiteral("Hidden")), Variant(true)); // hidden by hand, not by the filter
+    row10->put(QStringLiteral("Hidden"), false);
+    EXPECT_FALSE(failure([&] { sheet->put(QStringLiteral("Name"), QStringLiteral("Renamed")); }).isEmpty());
 
     auto window = m_session.application->object(QStringLiteral("ActiveWindow"));
     EXPECT_EQ(window->get(QStringLiteral("FreezePanes")), Variant(true));
