@@ -65,6 +65,26 @@ Variant argumentAt(const VariantList &arguments, int index)
     return index < arguments.size() ? arguments[index] : Variant::missing();
 }
 
+// The dispatch ids the spreadsheet adapters call members by.
+QString workbookMemberOfDispatchId(int dispatchId)
+{
+    struct Member {
+        int id;
+        const char *name;
+    };
+    static const Member kMembers[] = {
+        {6, "Value"},       {99, "Color"},   {117, "Delete"},  {118, "Count"},         {129, "Interior"},
+        {146, "Font"},      {170, "Item"},   {235, "Select"},  {237, "AutoFit"},       {241, "Columns"},
+        {246, "EntireColumn"}, {247, "EntireRow"}, {252, "Insert"}, {258, "Rows"},     {268, "Hidden"},
+        {551, "Copy"},      {650, "FreezePanes"}, {657, "Split"}, {1388, "Value2"},
+    };
+    for (const Member &member : kMembers) {
+        if (member.id == dispatchId)
+            return QString::fromLatin1(member.name);
+    }
+    return {};
+}
+
 bool given(const VariantList &arguments, int index)
 {
     return index < arguments.size() && !arguments[index].isMissing() && !arguments[index].isEmpty();
@@ -80,6 +100,7 @@ public:
     }
 
 protected:
+    QString memberOfDispatchId(int dispatchId) const override { return workbookMemberOfDispatchId(dispatchId); }
     Variant invoke(CallKind kind, const QString &member, const VariantList &, const Variant *value) override
     {
         if (member != u"color")
@@ -125,6 +146,7 @@ public:
     const OpenWorkbookPtr &workbook() const { return m_workbook; }
 
 protected:
+    QString memberOfDispatchId(int dispatchId) const override { return workbookMemberOfDispatchId(dispatchId); }
     Variant invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value) override;
 
 private:
@@ -313,8 +335,15 @@ Variant RangeObject::invoke(CallKind kind, const QString &member, const VariantL
     }
     if (member == u"cells")
         return given(arguments, 0) ? std::static_pointer_cast<RangeObject>(with(m_area))->item(arguments) : Variant(with(m_area));
-    if (member == u"item" || member == u"_default")
+    if (member == u"item" || (member == u"_default" && given(arguments, 0)))
         return item(arguments);
+    if (member == u"_default") { // without arguments a range's default member is its value
+        if (kind == CallKind::PropertyPut) {
+            write(*value);
+            return {};
+        }
+        return read(true);
+    }
     if (member == u"count") {
         const double count = m_mode == Mode::Rows ? m_area.rowCount()
                              : m_mode == Mode::Columns ? m_area.columnCount()
@@ -432,6 +461,7 @@ public:
     }
 
 protected:
+    QString memberOfDispatchId(int dispatchId) const override { return workbookMemberOfDispatchId(dispatchId); }
     Variant invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value) override
     {
         WorkbookDocument &document = documentOf(m_workbook);
@@ -512,6 +542,7 @@ public:
     }
 
 protected:
+    QString memberOfDispatchId(int dispatchId) const override { return workbookMemberOfDispatchId(dispatchId); }
     Variant invoke(CallKind, const QString &member, const VariantList &arguments, const Variant *) override
     {
         if (member == u"count")
@@ -535,6 +566,7 @@ public:
     explicit WindowObject(OpenWorkbookPtr workbook) : AutomationObject(QStringLiteral("Window")), m_workbook(std::move(workbook)) {}
 
 protected:
+    QString memberOfDispatchId(int dispatchId) const override { return workbookMemberOfDispatchId(dispatchId); }
     Variant invoke(CallKind kind, const QString &member, const VariantList &, const Variant *value) override
     {
         WorkbookDocument &document = documentOf(m_workbook);

@@ -168,6 +168,14 @@ TEST_F(WorkbookServerTest, RangesReadAsTheAdaptersReadThem)
     ServerSession::range(sheet, QStringLiteral("A1"), QStringLiteral("B4"))->call(QStringLiteral("Copy"), {Variant::missing()});
     EXPECT_EQ(Clipboard::text(), QStringLiteral("Task\tCost\r\nFirst\t1.00 h\r\nSecond\t2.00 h\r\n Third \t3.00 h\r\n"));
 
+    // Late-bound calls by the dispatch ids the adapters use; id 0 of a range is its value.
+    auto b2 = ServerSession::range(sheet, QStringLiteral("B2"));
+    EXPECT_EQ(b2->getById(1388), Variant(1.0));
+    EXPECT_EQ(b2->getById(0), Variant(1.0));
+    b2->getById(146).toObject()->putById(99, {}, 255);
+    EXPECT_EQ(b2->object(QStringLiteral("Font"))->get(QStringLiteral("Color")), Variant(255.0));
+    EXPECT_EQ(used->getById(241).toObject()->getById(118), Variant(5));
+
     // Selecting needs the sheet active, as in the spreadsheet program.
     auto report = ServerSession::sheet(workbook, QStringLiteral("Report"));
     EXPECT_FALSE(failure([&] { ServerSession::range(report, QStringLiteral("A1"))->call(QStringLiteral("Select")); }).isEmpty());
