@@ -122,6 +122,14 @@ TEST(WorkbookFuzzTest, DeepNestingAndOversizedPartsAreBounded)
     parts[QStringLiteral("xl/worksheets/sheet2.xml")] = deep;
     feed(zipParts(parts)); // refused or read: the depth costs no stack
 
+    // A document type (and with it any entity) is refused outright.
+    parts = miniWorkbookParts();
+    parts[QStringLiteral("xl/workbook.xml")].insert(parts[QStringLiteral("xl/workbook.xml")].indexOf("<workbook"),
+                                                    "<!DOCTYPE workbook [<!ENTITY secret SYSTEM \"file:///etc/passwd\">]>");
+    const auto refused = WorkbookDocument::fromPackage(zipParts(parts));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().contains(QStringLiteral("document type"))) << refused.error().toStdString();
+
     // A part that inflates beyond the limit is refused while it is read.
     std::map<QString, QByteArray> bomb{{QStringLiteral("[Content_Types].xml"), QByteArray(3 * 1024 * 1024, ' ')}};
     ZipPackage::Limits limits;
