@@ -1,226 +1,341 @@
 #include "platform/schedule/ScheduleApplication.h"
 
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/ServerRegistry.h"
 #include "platform/schedule/MspdiReader.h"
-#include "platform/schedule/ScheduleError.h"
 #include "platform/schedule/ScheduleFieldCatalogue.h"
 #include "platform/schedule/ScheduleTables.h"
+#include "platform/schedule/ScheduleTask.h"
 
 #include <QFileInfo>
 
 namespace {
-QString activeTableName(const QString &table)
+
+[[noreturn]] void fail(const QString &description)
 {
-    return table.isEmpty() ? QStringLiteral("Entry") : table;
+    throw AutomationError(AutomationCode::Exception, description);
 }
+
+int indexArgument(const VariantList &arguments)
+{
+    if (arguments.isEmpty() || arguments[0].isMissing())
+        throw AutomationError(AutomationCode::ParamNotFound);
+    return arguments[0].toInt();
+}
+
+// A read-only list: the task-table list or the fields of a selection.
+class ScheduleList : public AutomationObject {
+public:
+    explicit ScheduleList(QStringList items) : AutomationObject(QStringLiteral("List")), m_items(std::move(items)) {}
+
+protected:
+    Variant invoke(CallKind, const QString &member, const VariantList &arguments, const Variant *) override
+    {
+        if (member == QLatin1String("count"))
+            return Variant(static_cast<int>(m_items.size()));
+        if (member == QLatin1String("item")) {
+            const int index = indexArgument(arguments);
+            if (index < 1 || index > m_items.size())
+                throw AutomationError(AutomationCode::BadIndex);
+            return Variant(m_items[index - 1]);
+        }
+        memberNotFound(member);
+    }
+
+private:
+    QStringList m_items;
+};
+
+class ScheduleTaskObject : public AutomationObject {
+public:
+    ScheduleTaskObject(std::shared_ptr<const ScheduleDocument> document, int position)
+        : AutomationObject(QStringLiteral("Task")), m_document(std::move(document)), m_task(*m_document, position)
+    {
+    }
+
+protected:
+    Variant invoke(CallKind, const QString &member, const VariantList &arguments, const Variant *) override
+    {
+        if (member == QLatin1String("getfield"))
+            return Variant(m_task.GetField(indexArgument(arguments)));
+        if (member == QLatin1String("fieldvalue"))
+            return m_task.property(indexArgument(arguments));
+        memberNotFound(member);
+    }
+
+private:
+    std::shared_ptr<const ScheduleDocument> m_document;
+    ScheduleTask m_task;
+};
+
+class ScheduleTasks : public AutomationObject {
+public:
+    explicit ScheduleTasks(std::shared_ptr<const ScheduleDocument> document)
+        : AutomationObject(QStringLiteral("Tasks")), m_document(std::move(document))
+    {
+    }
+
+protected:
+    Variant invoke(CallKind, const QString &member, const VariantList &arguments, const Variant *) override
+    {
+        const int count = static_cast<int>(m_document->tasks.size());
+        if (member == QLatin1String("count"))
+            return Variant(count);
+        if (member == QLatin1String("item")) {
+            const int position = indexArgument(arguments);
+            if (position < 1 || position > count)
+                throw AutomationError(AutomationCode::BadIndex);
+            if (m_document->tasks[static_cast<size_t>(position - 1)].isBlank)
+                return Variant(std::shared_ptr<AutomationObject>());
+            return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleTaskObject>(m_document, position)));
+        }
+        memberNotFound(member);
+    }
+
+private:
+    std::shared_ptr<const ScheduleDocument> m_document;
+};
+
+class ScheduleProject : public AutomationObject {
+public:
+    explicit ScheduleProject(std::shared_ptr<const ScheduleDocument> document)
+        : AutomationObject(QStringLiteral("Project")), m_document(std::move(document))
+    {
+    }
+
+protected:
+    Variant invoke(CallKind, const QString &member, const VariantList &, const Variant *) override
+    {
+        if (member == QLatin1String("name"))
+            return Variant(QFileInfo(m_document->filePath).fileName());
+        if (member == QLatin1String("tasktablelist")) {
+            QStringList names;
+            for (const auto &table : ScheduleTables::defaultTaskTables())
+                names.append(table.name);
+            return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleList>(names)));
+        }
+        if (member == QLatin1String("tasks"))
+            return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleTasks>(m_document)));
+        memberNotFound(member);
+    }
+
+private:
+    std::shared_ptr<const ScheduleDocument> m_document;
+};
+
+class ScheduleSelection : public AutomationObject {
+public:
+    explicit ScheduleSelection(int fieldCount) : AutomationObject(QStringLiteral("Selection")), m_fieldCount(fieldCount) {}
+
+protected:
+    Variant invoke(CallKind, const QString &member, const VariantList &, const Variant *) override
+    {
+        if (member == QLatin1String("fieldidlist"))
+            return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleList>(QStringList(m_fieldCount, QString()))));
+        memberNotFound(member);
+    }
+
+private:
+    int m_fieldCount;
+};
+
+class ScheduleCell : public AutomationObject {
+public:
+    explicit ScheduleCell(QString fieldName) : AutomationObject(QStringLiteral("Cell")), m_fieldName(std::move(fieldName)) {}
+
+protected:
+    Variant invoke(CallKind, const QString &member, const VariantList &, const Variant *) override
+    {
+        if (member == QLatin1String("fieldname"))
+            return Variant(m_fieldName);
+        if (member == QLatin1String("fieldid")) {
+            // A column whose field is no task field (none of the defaults) has no constant.
+            const auto *field = ScheduleFieldCatalogue::instance().byName(m_fieldName);
+            return Variant(field ? field->id : 0);
+        }
+        memberNotFound(member);
+    }
+
+private:
+    QString m_fieldName;
+};
+
+QString stringArgument(const VariantList &arguments, int index)
+{
+    return index < arguments.size() && !arguments[index].isMissing() && !arguments[index].isNull()
+               ? arguments[index].toText()
+               : QString();
+}
+
 } // namespace
 
-ScheduleProject::ScheduleProject(std::shared_ptr<const ScheduleDocument> document) : m_document(std::move(document)) {}
+ScheduleApplication::ScheduleApplication() : AutomationObject(QStringLiteral("Application")) {}
 
-QString ScheduleProject::Name() const
+void ScheduleApplication::registerServer()
 {
-    return QFileInfo(m_document->filePath).fileName();
+    if (ServerRegistry::isRegistered(QString::fromLatin1(ProgId)))
+        return;
+    ServerRegistry::registerClass(QString::fromLatin1(ProgId), QString::fromLatin1(ClassId), [] {
+        auto application = std::make_shared<ScheduleApplication>();
+        // An instance started through automation stays hidden until told otherwise.
+        application->m_visible = false;
+        return std::shared_ptr<AutomationObject>(application);
+    });
 }
 
-QStringList ScheduleProject::TaskTableList() const
+QList<int> ScheduleApplication::secretArguments(const QString &member) const
 {
-    QStringList names;
-    for (const auto &table : ScheduleTables::defaultTaskTables())
-        names.append(table.name);
-    return names;
-}
-
-std::shared_ptr<ScheduleTasks> ScheduleProject::Tasks() const
-{
-    return std::make_shared<ScheduleTasks>(m_document);
-}
-
-int ScheduleTasks::Count() const
-{
-    return static_cast<int>(m_document->tasks.size());
-}
-
-std::optional<ScheduleTask> ScheduleTasks::Item(int position) const
-{
-    if (position < 1 || position > Count())
-        throw ScheduleError(ScheduleError::MethodFailed, QStringLiteral("The task index %1 is out of range.").arg(position));
-    const ScheduleFaults &faults = ScheduleApplication::faults();
-    if (faults.failTaskReadAt == position)
-        throw ScheduleError(ScheduleError::MethodFailed, QStringLiteral("The task cannot be read."));
-    if (m_document->tasks[static_cast<size_t>(position - 1)].isBlank)
-        return std::nullopt;
-    return ScheduleTask(*m_document, position);
-}
-
-ScheduleFaults &ScheduleApplication::faults()
-{
-    static ScheduleFaults instance;
-    return instance;
-}
-
-std::shared_ptr<ScheduleApplication> ScheduleApplication::create()
-{
-    if (!faults().failCreate.isEmpty())
-        throw ScheduleError(ScheduleError::MethodFailed, faults().failCreate);
-    return std::make_shared<ScheduleApplication>();
+    // FileOpenEx: DatabasePassWord, Password, WriteResPassword.
+    if (member == QLatin1String("fileopenex"))
+        return {8, 12, 13};
+    return {};
 }
 
 void ScheduleApplication::requireRunning() const
 {
     if (m_quit)
-        throw ScheduleError(ScheduleError::MethodFailed, QStringLiteral("The schedule server has been quit."));
+        fail(QStringLiteral("The schedule server has been quit"));
 }
 
 void ScheduleApplication::requireProject() const
 {
     requireRunning();
-    if (!m_project)
-        throw ScheduleError(ScheduleError::MethodFailed, QStringLiteral("No schedule is open."));
+    if (!m_document)
+        fail(QStringLiteral("No schedule is open"));
 }
 
-bool ScheduleApplication::FileOpenEx(const ScheduleFileOpen &arguments)
+void ScheduleApplication::openFile(const VariantList &arguments)
 {
     requireRunning();
-    if (!faults().failOpen.isEmpty())
-        throw ScheduleError(ScheduleError::FileOpenFailed, faults().failOpen);
-    // Microsoft Project XML has no open password: a password given for it
-    // is not needed and the file opens as it is.
-    Result<ScheduleDocument> document = MspdiReader::read(arguments.name);
+    const QString path = stringArgument(arguments, 0);
+    // Microsoft Project XML has no open password: a password given with it is
+    // not needed, and the file opens as it is.  Messages never name it.
+    Result<ScheduleDocument> document = MspdiReader::read(path);
     if (!document.ok())
-        throw ScheduleError(ScheduleError::FileOpenFailed, document.error());
-    m_project = std::make_shared<ScheduleProject>(std::make_shared<const ScheduleDocument>(std::move(document).value()));
+        fail(document.error());
+    m_document = std::make_shared<const ScheduleDocument>(std::move(document).value());
     m_view = QStringLiteral("Gantt Chart");
     m_table = QStringLiteral("Entry");
     m_filter = QStringLiteral("All Tasks");
-    m_activeColumn = 0;
-    return true;
-}
-
-std::shared_ptr<ScheduleProject> ScheduleApplication::ActiveProject() const
-{
-    requireProject();
-    return m_project;
-}
-
-bool ScheduleApplication::FileClose(int /*save*/, bool /*noAuto*/)
-{
-    ++faults().closeCalls;
-    requireProject();
-    if (!faults().failClose.isEmpty())
-        throw ScheduleError(ScheduleError::MethodFailed, faults().failClose);
-    m_project.reset();
-    return true;
-}
-
-void ScheduleApplication::Quit(int /*saveChanges*/)
-{
-    ScheduleFaults &f = faults();
-    ++f.quitCalls;
-    if (f.busyQuits > 0) {
-        --f.busyQuits;
-        throw ScheduleError::busy();
-    }
-    if (!f.failQuit.isEmpty())
-        throw ScheduleError(ScheduleError::MethodFailed, f.failQuit);
-    m_project.reset();
-    m_quit = true;
-}
-
-bool ScheduleApplication::ViewApply(const QString &name, bool, bool)
-{
-    requireProject();
-    if (!ScheduleTables::isView(name))
-        throw ScheduleError(ScheduleError::MethodFailed, QStringLiteral("There is no view named \"%1\".").arg(name));
-    m_view = name;
-    return true;
-}
-
-bool ScheduleApplication::TableApply(const QString &name)
-{
-    requireProject();
-    if (!ScheduleTables::findTaskTable(name))
-        throw ScheduleError(ScheduleError::MethodFailed, QStringLiteral("There is no table named \"%1\".").arg(name));
-    m_table = ScheduleTables::findTaskTable(name)->name;
-    m_activeColumn = 0;
-    m_allSelected = false;
-    return true;
-}
-
-bool ScheduleApplication::FilterApply(const QString &name, bool, const QString &, const QString &)
-{
-    requireProject();
-    if (!ScheduleTables::isFilter(name))
-        throw ScheduleError(ScheduleError::MethodFailed, QStringLiteral("There is no filter named \"%1\".").arg(name));
-    m_filter = name;
-    return true;
-}
-
-bool ScheduleApplication::SelectBeginning()
-{
-    requireProject();
     m_activeColumn = 1;
     m_allSelected = false;
-    return true;
 }
 
-bool ScheduleApplication::SelectAll()
+int ScheduleApplication::tableColumnCount() const
 {
-    requireProject();
-    m_allSelected = true;
-    return true;
+    const auto *table = ScheduleTables::findTaskTable(m_table);
+    return table ? static_cast<int>(table->columns.size()) : 0;
 }
 
-int ScheduleApplication::SelectionFieldCount() const
+QString ScheduleApplication::activeCellField() const
 {
-    requireProject();
-    if (!m_allSelected)
-        return 0;
-    const auto *table = ScheduleTables::findTaskTable(activeTableName(m_table));
-    return table ? static_cast<int>(table->columns.size()) - 1 : 0;
-}
-
-bool ScheduleApplication::SelectTaskField(int row, int column)
-{
-    requireProject();
-    const auto *table = ScheduleTables::findTaskTable(activeTableName(m_table));
-    if (row < 1 || !table || column < 1 || column > table->columns.size())
-        throw ScheduleError(ScheduleError::MethodFailed, QStringLiteral("The cell cannot be selected."));
-    m_activeColumn = column;
-    return true;
-}
-
-bool ScheduleApplication::SelectCellRight(int count)
-{
-    requireProject();
-    const auto *table = ScheduleTables::findTaskTable(activeTableName(m_table));
-    if (!table || m_activeColumn + count > table->columns.size())
-        throw ScheduleError(ScheduleError::MethodFailed, QStringLiteral("The active cell cannot move right."));
-    m_activeColumn += count;
-    return true;
-}
-
-QString ScheduleApplication::ActiveCellFieldName() const
-{
-    requireProject();
-    const auto *table = ScheduleTables::findTaskTable(activeTableName(m_table));
+    const auto *table = ScheduleTables::findTaskTable(m_table);
     if (!table || m_activeColumn < 1 || m_activeColumn > table->columns.size())
-        throw ScheduleError(ScheduleError::MethodFailed, QStringLiteral("There is no active cell."));
+        fail(QStringLiteral("There is no active cell"));
     return table->columns[m_activeColumn - 1];
 }
 
-int ScheduleApplication::ActiveCellFieldID() const
+Variant ScheduleApplication::invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value)
 {
-    const QString name = ActiveCellFieldName();
-    const auto *field = ScheduleFieldCatalogue::instance().byName(name);
-    // A column whose field is no task field of the catalogue (such as the
-    // resource names) has a constant outside the task-field range.
-    return field ? field->id : 0;
-}
-
-QString ScheduleApplication::FieldDescription(int fieldId) const
-{
-    requireRunning();
-    const auto *field = ScheduleFieldCatalogue::instance().byId(fieldId);
-    if (!field)
-        throw ScheduleError(ScheduleError::MethodFailed, QStringLiteral("The argument value is not valid (field %1).").arg(fieldId));
-    return field->name;
+    if (member == QLatin1String("visible")) {
+        if (kind == CallKind::PropertyPut)
+            m_visible = value->toBool();
+        return Variant(m_visible);
+    }
+    if (member == QLatin1String("displayalerts")) {
+        if (kind == CallKind::PropertyPut)
+            m_displayAlerts = value->toBool();
+        return Variant(m_displayAlerts);
+    }
+    if (member == QLatin1String("fileopenex")) {
+        openFile(arguments);
+        return Variant(true);
+    }
+    if (member == QLatin1String("activeproject")) {
+        requireProject();
+        return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleProject>(m_document)));
+    }
+    if (member == QLatin1String("fileclose")) {
+        requireProject();
+        m_document.reset();
+        return Variant(true);
+    }
+    if (member == QLatin1String("quit")) {
+        m_document.reset();
+        m_quit = true;
+        return Variant();
+    }
+    if (member == QLatin1String("viewapply")) {
+        requireProject();
+        const QString name = stringArgument(arguments, 0);
+        if (!ScheduleTables::isView(name))
+            fail(QStringLiteral("There is no view named \"%1\"").arg(name));
+        m_view = name;
+        return Variant(true);
+    }
+    if (member == QLatin1String("tableapply")) {
+        requireProject();
+        const auto *table = ScheduleTables::findTaskTable(stringArgument(arguments, 0));
+        if (!table)
+            fail(QStringLiteral("There is no table named \"%1\"").arg(stringArgument(arguments, 0)));
+        m_table = table->name;
+        m_activeColumn = 1;
+        m_allSelected = false;
+        return Variant(true);
+    }
+    if (member == QLatin1String("filterapply")) {
+        requireProject();
+        const QString name = stringArgument(arguments, 0);
+        if (!ScheduleTables::isFilter(name))
+            fail(QStringLiteral("There is no filter named \"%1\"").arg(name));
+        m_filter = name;
+        return Variant(true);
+    }
+    if (member == QLatin1String("selectbeginning")) {
+        requireProject();
+        m_activeColumn = 1;
+        m_allSelected = false;
+        return Variant(true);
+    }
+    if (member == QLatin1String("selectall")) {
+        requireProject();
+        m_allSelected = true;
+        return Variant(true);
+    }
+    if (member == QLatin1String("activeselection")) {
+        requireProject();
+        const int fields = m_allSelected ? std::max(0, tableColumnCount() - 1) : 0;
+        return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleSelection>(fields)));
+    }
+    if (member == QLatin1String("selecttaskfield")) {
+        requireProject();
+        const int row = argument(arguments, 0).toInt();
+        const int column = argument(arguments, 1).toInt();
+        if (row < 1 || column < 1 || column > tableColumnCount())
+            fail(QStringLiteral("The cell cannot be selected"));
+        m_activeColumn = column;
+        m_allSelected = false;
+        return Variant(true);
+    }
+    if (member == QLatin1String("selectcellright")) {
+        requireProject();
+        const int count = isGiven(arguments, 0) ? argument(arguments, 0).toInt() : 1;
+        if (m_activeColumn + count > tableColumnCount())
+            fail(QStringLiteral("The active cell cannot move right"));
+        m_activeColumn += count;
+        return Variant(true);
+    }
+    if (member == QLatin1String("activecell")) {
+        requireProject();
+        return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleCell>(activeCellField())));
+    }
+    if (member == QLatin1String("fieldconstanttofieldname")) {
+        requireRunning();
+        const int fieldId = indexArgument(arguments);
+        const auto *field = ScheduleFieldCatalogue::instance().byId(fieldId);
+        if (!field)
+            throw AutomationError(AutomationCode::InvalidArgument, QStringLiteral("The argument value is not valid"));
+        return Variant(field->name);
+    }
+    memberNotFound(member);
 }

@@ -1,6 +1,6 @@
 #include "platform/schedule/ScheduleTask.h"
 
-#include "platform/schedule/ScheduleError.h"
+#include "platform/automation/AutomationError.h"
 #include "platform/schedule/ScheduleFieldBinding.h"
 #include "platform/schedule/ScheduleFieldCatalogue.h"
 
@@ -30,8 +30,8 @@ const Catalogue::Field &fieldOrThrow(int fieldId)
 {
     const Catalogue::Field *field = Catalogue::instance().byId(fieldId);
     if (!field)
-        throw ScheduleError(ScheduleError::MethodFailed,
-                            QStringLiteral("The argument value is not valid (field %1).").arg(fieldId));
+        throw AutomationError(AutomationCode::InvalidArgument,
+                              QStringLiteral("The argument value is not valid (field %1).").arg(fieldId));
     return *field;
 }
 
@@ -66,11 +66,16 @@ bool flagFrom(const QString &raw)
     return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
-ScheduleValue numberValue(double value)
+Variant numberValue(double value)
 {
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 2147483648.0)
-        return ScheduleValue::fromInt(static_cast<std::int64_t>(value));
-    return ScheduleValue::fromDouble(value);
+        return Variant(static_cast<int>(value));
+    return Variant(value);
+}
+
+Variant currencyValue(double units)
+{
+    return Variant::currency(static_cast<qint64>(std::llround(units * 10000.0)));
 }
 
 QString generalNumber(double value)
@@ -195,7 +200,7 @@ std::optional<QString> ScheduleTask::rawText(int fieldId, const QString &fieldNa
     return std::nullopt;
 }
 
-ScheduleValue ScheduleTask::property(int fieldId) const
+Variant ScheduleTask::property(int fieldId) const
 {
     const Catalogue::Field &field = fieldOrThrow(fieldId);
     int unit = ScheduleFieldBinding::Plain;
@@ -204,39 +209,39 @@ ScheduleValue ScheduleTask::property(int fieldId) const
     switch (field.type) {
     case Catalogue::Date: {
         const std::optional<double> serial = ScheduleUnits::dateSerial(text);
-        return serial ? ScheduleValue::fromDate(*serial) : ScheduleValue::fromString(notAvailable);
+        return serial ? Variant::date(*serial) : Variant(notAvailable);
     }
     case Catalogue::Duration:
         return numberValue(raw ? minutesFrom(text, unit) : 0.0);
     case Catalogue::Currency:
-        return ScheduleValue::fromCurrencyUnits(raw ? currencyFrom(text, unit) : 0.0);
+        return currencyValue(raw ? currencyFrom(text, unit) : 0.0);
     case Catalogue::Number:
-        return ScheduleValue::fromDouble(text.toDouble());
+        return Variant(text.toDouble());
     case Catalogue::Percentage:
     case Catalogue::Integer:
         if (field.name == QLatin1String("Outline Level"))
-            return ScheduleValue::fromShort(text.toInt());
-        return ScheduleValue::fromInt(text.trimmed().toLongLong());
+            return Variant(text.toInt());
+        return Variant(text.trimmed().toInt());
     case Catalogue::YesNo:
-        return ScheduleValue::fromBool(flagFrom(text));
+        return Variant(flagFrom(text));
     case Catalogue::Enumerated:
         if (field.name == QLatin1String("Task Calendar") || field.name == QLatin1String("Status Manager Name"))
-            return ScheduleValue::fromString(text);
+            return Variant(text);
         if (field.name == QLatin1String("Manual"))
-            return ScheduleValue::fromBool(flagFrom(text));
-        return ScheduleValue::fromInt(text.trimmed().toLongLong());
+            return Variant(flagFrom(text));
+        return Variant(text.trimmed().toInt());
     default:
-        return ScheduleValue::fromString(text);
+        return Variant(text);
     }
 }
 
 QString ScheduleTask::GetField(int fieldId) const
 {
     const Catalogue::Field &field = fieldOrThrow(fieldId);
-    const ScheduleValue value = property(fieldId);
+    const Variant value = property(fieldId);
     switch (field.type) {
     case Catalogue::Date:
-        return value.kind == ScheduleValue::Date ? dateDisplay(value.number) : notAvailable;
+        return value.kind() == Variant::Kind::Date ? dateDisplay(value.toDouble()) : notAvailable;
     case Catalogue::Duration: {
         const double minutes = value.toDouble();
         if (isWorkField(field.name)) {
@@ -259,16 +264,16 @@ QString ScheduleTask::GetField(int fieldId) const
         return value.toDouble() < 0 ? QStringLiteral("(") + text + QStringLiteral(")") : text;
     }
     case Catalogue::Percentage:
-        return QString::number(value.integer) + QLatin1Char('%');
+        return QString::number(value.toInt()) + QLatin1Char('%');
     case Catalogue::YesNo:
-        return value.integer ? QStringLiteral("Yes") : QStringLiteral("No");
+        return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
     case Catalogue::Number:
-        return generalNumber(value.number);
+        return generalNumber(value.toDouble());
     default:
-        if (value.kind == ScheduleValue::String)
-            return value.text;
-        if (value.kind == ScheduleValue::Boolean)
-            return value.integer ? QStringLiteral("Yes") : QStringLiteral("No");
-        return QString::number(value.integer);
+        if (value.kind() == Variant::Kind::String)
+            return value.toText();
+        if (value.kind() == Variant::Kind::Boolean)
+            return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+        return QString::number(value.toInt64());
     }
 }

@@ -1,23 +1,23 @@
 #pragma once
 
 #include "platform/schedule/ScheduleDocument.h"
-#include "platform/schedule/ScheduleValue.h"
+#include "platform/automation/Variant.h"
 
 #include <optional>
 
-// A task object of the schedule server: what Microsoft Project's Task object
-// gives for a task field, by the field's PjField constant.
+// Reads one task of a schedule: what Microsoft Project's Task object gives
+// for a task field, by the field's PjField constant.
 class ScheduleTask {
 public:
     ScheduleTask(const ScheduleDocument &document, int position);
 
     // The field's text as Microsoft Project displays it.  A constant that
-    // names no task field raises ScheduleError.
+    // names no task field raises AutomationError.
     QString GetField(int fieldId) const;
     // The field's value, in the units and types of the automation interface:
     // dates as dates ("NA" when unset), durations and work in minutes,
     // currency as currency, flags as Booleans.
-    ScheduleValue property(int fieldId) const;
+    Variant property(int fieldId) const;
 
     int position() const { return m_position; }
 

@@ -1,6 +1,0 @@
-#include "platform/schedule/ScheduleError.h"
-
-ScheduleError ScheduleError::busy()
-{
-    return ScheduleError(Busy, QStringLiteral("OLE error 800AC472"));
-}
