@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+// What the Microsoft Project data source needs of the program around it: the
+// message loop and the progress window's Cancel flag and lines, the user's
+// preference for the number of sample values, and the active definition's
+// task-field and value lists.  The windows and the definition list install
+// the real one; without it the loop does nothing, nothing is cancelled, three
+// sample values are taken and the lists are not written.  Tests install
+// their own.
+class MpHost {
+public:
+    virtual ~MpHost() = default;
+
+    // Message loop and Cancel (the progress window's Cancelled flag).
+    virtual void processMessages() {}
+    virtual bool cancelled() const { return false; }
+    virtual void setCancelled(bool) {}
+
+    // The progress window's step bar and numbered lines.
+    virtual void startStepBar(int /*maximum*/) {}
+    virtual void addProgressStep(const QString &) {}
+    virtual void updateLastStep(const QString &) {}
+    virtual void appendLastStep(const QString &) {}
+
+    // The preference ImportTaskFldValueCount (0 to 5).
+    virtual int importTaskFldValueCount() const { return 3; }
+
+    // The active definition's task-field list (the field browser's cache).
+    virtual void setFL_Count(int /*count*/) {}
+    virtual void setFL_TaskFld(int /*field*/, const QString &) {}
+    virtual void setFL_TaskFldDesc(int /*field*/, const QString &) {}
+    virtual void setFL_TaskFldValue(int /*field*/, int /*sample*/, const QString &) {}
+
+    // The active definition's value lists: the count setter keeps entries
+    // 1..old count and empties the entries it adds.
+    virtual void setVL_TaskFldValCount(int /*slot*/, int /*count*/) {}
+    virtual void setVL_TaskFldValue(int /*slot*/, int /*entry*/, const QString &) {}
+};
+
+// The host in force; setMpHost(nullptr) restores the default.
+MpHost &mpHost();
+void setMpHost(MpHost *host);
