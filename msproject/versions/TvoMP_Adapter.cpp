@@ -44,7 +44,7 @@ QString asciiUpper(const QString &text)
 // The object a call gave; a failure when there is none.
 std::shared_ptr<AutomationObject> objectOf(const Variant &value, const char *what)
 {
-    std::shared_ptr<AutomationObject> object = value.toObject();
+    std::shared_ptr<AutomationObject> object = value.isEmpty() ? nullptr : value.toObject();
     if (!object)
         throw AutomationError(AutomationCode::Fail, QStringLiteral("%1 is not available").arg(QString::fromLatin1(what)));
     return object;
@@ -307,7 +307,7 @@ void TvoMP_Adapter::extractSamples()
             m_facade.setMP_TaskFldValue(k, j, QString());
 
     for (int j = 1; j <= samples; ++j) {
-        if (!tasks.get(QStringLiteral("Item"), {Variant(j)}).toObject())
+        if (tasks.get(QStringLiteral("Item"), {Variant(j)}).isEmpty())
             continue; // a blank row
         cancelPoint();
         host.updateLastStep(formatText(uiText(2651), j, samples, 0));
@@ -344,8 +344,7 @@ void TvoMP_Adapter::readEveryTask(const QString &fieldName, int valueListSlot, b
                 if (showProgress)
                     host.updateLastStep(formatText(uiText(2652), i, count));
                 // A blank row reads as the empty text, never as what the list held before.
-                const std::shared_ptr<AutomationObject> task = tasks.get(QStringLiteral("Item"), {Variant(i)}).toObject();
-                if (!task) {
+                if (tasks.get(QStringLiteral("Item"), {Variant(i)}).isEmpty()) {
                     host.setVL_TaskFldValue(valueListSlot, i, QString());
                     continue;
                 }

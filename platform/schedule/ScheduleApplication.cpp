@@ -311,9 +311,10 @@ Variant ScheduleApplication::invoke(CallKind kind, const QString &member, const 
         requireProject();
         const int row = argument(arguments, 0).toInt();
         const int column = argument(arguments, 1).toInt();
-        if (row < 1 || column < 1 || column > tableColumnCount())
+        if (row < 1 || column < 1)
             fail(QStringLiteral("The cell cannot be selected"));
-        m_activeColumn = column;
+        // A table of one column keeps the cell in that column.
+        m_activeColumn = std::min(column, tableColumnCount());
         m_allSelected = false;
         return Variant(true);
     }
