@@ -1,6 +1,63 @@
 #include "core/SingleInstance.h"
 
-bool AlreadyRunning(const QStringList &)
+#include "core/UserInterface.h"
+#include "core/base/TextFormat.h"
+#include "platform/instance/HandOver.h"
+#include "platform/instance/InstanceChannel.h"
+
+#include <QPointer>
+
+namespace {
+
+QPointer<instance::InstanceServer> listeningServer;
+
+// The texts of this check are fixed: the catalogue does not exist yet.
+void tell(const QString &firstLine, const QString &secondLine, const QString &details = QString())
 {
-    return false;
+    QStringList lines{u' ' + formatText(firstLine, productName()) + u' ', QString(), u' ' + secondLine + u' '};
+    if (!details.isEmpty())
+        lines << QString() << u' ' + formatText(QStringLiteral("Details: %s"), details) + u' ';
+    userInterface().showSystemError(productName(), lines.join(QStringLiteral("\r\n")));
+}
+
+} // namespace
+
+bool AlreadyRunning(const QStringList &dataFiles)
+{
+    const auto claimed = instance::claim();
+    if (!claimed) {
+        tell(QStringLiteral("%s cannot check whether it is already running."),
+             QStringLiteral("Files opened from the desktop will start further copies of the program."), claimed.error());
+        return false;
+    }
+    if (claimed->outcome == instance::ClaimOutcome::First) {
+        listeningServer = claimed->server;
+        return false;
+    }
+    const instance::SendResult sent = instance::sendToRunningInstance(dataFiles);
+    switch (sent.outcome) {
+    case instance::SendOutcome::Accepted:
+        break; // the running instance brings itself to the front
+    case instance::SendOutcome::Busy:
+        tell(QStringLiteral("%s is already running, but is busy."), QStringLiteral("Please try again later."));
+        break;
+    case instance::SendOutcome::NoAnswer:
+        tell(QStringLiteral("%s is already running, but does not answer."), QStringLiteral("Please try again later."),
+             sent.details);
+        break;
+    }
+    return true;
+}
+
+void setHandOverReceiver(std::function<bool(const QStringList &paths)> receiver)
+{
+    if (!listeningServer)
+        return;
+    if (!receiver) {
+        listeningServer->setReceiver(nullptr);
+        return;
+    }
+    listeningServer->setReceiver([receiver = std::move(receiver)](const QStringList &paths) {
+        return receiver(paths) ? handover::acceptedCode : handover::busyCode;
+    });
 }

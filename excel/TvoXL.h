@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 #include <memory>
@@ -8,10 +9,17 @@
 // operation to that version's adapter.
 class TvoXL {
 public:
-    TvoXL() = default;
+    // Tells the user preferences where to ask for the default extension.
+    explicit TvoXL(int version = 0);
+    ~TvoXL();
+    TvoXL(const TvoXL &) = delete;
+    TvoXL &operator=(const TvoXL &) = delete;
 
     // 0 none, 1 2000 ... 9 2021.
     int GetVersion() const { return m_version; }
+    // The default workbook extension without its dot: "xlsx" for Excel 2007
+    // and later, "xls" for an earlier version and when no Excel is installed.
+    QString GetDefaultExtn() const { return m_version >= 4 ? QStringLiteral("xlsx") : QStringLiteral("xls"); }
 
     QStringList ErrorLines;
 

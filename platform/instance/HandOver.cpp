@@ -1,0 +1,109 @@
+#include "platform/instance/HandOver.h"
+
+#include <QtEndian>
+
+namespace handover {
+
+namespace {
+
+void appendBigEndian(QByteArray &bytes, quint32 value)
+{
+    char buffer[4];
+    qToBigEndian(value, buffer);
+    bytes.append(buffer, 4);
+}
+
+quint32 readBigEndian(const QByteArray &bytes, qsizetype offset)
+{
+    return qFromBigEndian<quint32>(bytes.constData() + offset);
+}
+
+void appendUtf16(QByteArray &block, const QString &text)
+{
+    for (QChar c : text) {
+        char buffer[2];
+        qToLittleEndian(c.unicode(), buffer);
+        block.append(buffer, 2);
+    }
+    block.append(2, '\0');
+}
+
+} // namespace
+
+Result<QByteArray> encode(const QStringList &paths)
+{
+    QByteArray block;
+    for (const QString &path : paths) {
+        if (path.isEmpty() || path.contains(QChar(0)))
+            return Result<QByteArray>::failure(QStringLiteral("A file name to hand over is empty or holds a 0 character."));
+        appendUtf16(block, path);
+        if (block.size() + 2 > maxBlockBytes)
+            return Result<QByteArray>::failure(QStringLiteral("The file names are too long to hand over."));
+    }
+    block.append(2, '\0');
+    QByteArray message;
+    appendBigEndian(message, tag);
+    appendBigEndian(message, static_cast<quint32>(block.size()));
+    return message + block;
+}
+
+qsizetype announcedBlockBytes(const QByteArray &header)
+{
+    if (header.size() < headerBytes || readBigEndian(header, 0) != tag)
+        return -1;
+    const quint32 size = readBigEndian(header, 4);
+    return size > static_cast<quint32>(maxBlockBytes) ? -1 : static_cast<qsizetype>(size);
+}
+
+Result<QStringList> decode(const QByteArray &message)
+{
+    using R = Result<QStringList>;
+    const qsizetype size = announcedBlockBytes(message);
+    if (size < 0)
+        return R::failure(QStringLiteral("not a hand-over message"));
+    if (message.size() != headerBytes + size || size < 2 || size % 2 != 0)
+        return R::failure(QStringLiteral("the block's length does not match"));
+    QString text;
+    for (qsizetype at = headerBytes; at < message.size(); at += 2)
+        text.append(QChar(qFromLittleEndian<quint16>(message.constData() + at)));
+    if (!text.endsWith(QChar(0)))
+        return R::failure(QStringLiteral("the block is not ended"));
+    // Paths up to the first empty one, which must be the block's end.
+    QStringList paths;
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype end = text.indexOf(QChar(0), start);
+        if (end == start)
+            break;
+        paths << text.mid(start, end - start);
+        start = end + 1;
+    }
+    if (start != text.size() - 1)
+        return R::failure(QStringLiteral("data follows the end of the block"));
+    for (const QString &path : paths) {
+        for (qsizetype i = 0; i < path.size(); ++i) {
+            const QChar c = path[i];
+            if (c.isHighSurrogate() && i + 1 < path.size() && path[i + 1].isLowSurrogate()) {
+                ++i;
+                continue;
+            }
+            if (c.isSurrogate() || c.unicode() < 32)
+                return R::failure(QStringLiteral("a file name is not valid text"));
+        }
+    }
+    return paths;
+}
+
+QByteArray encodeAnswer(quint32 code)
+{
+    QByteArray answer;
+    appendBigEndian(answer, code);
+    return answer;
+}
+
+quint32 decodeAnswer(const QByteArray &answer)
+{
+    return answer.size() == 4 ? readBigEndian(answer, 0) : 0;
+}
+
+} // namespace handover

@@ -1,0 +1,217 @@
+#include "platform/instance/InstanceChannel.h"
+
+#include "platform/instance/HandOver.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace instance {
+
+namespace {
+
+constexpr int connectionTimeLimitMs = 5000;
+
+// Held for the life of the process once this process is the first instance.
+int heldLockDescriptor = -1;
+QPointer<InstanceServer> heldServer;
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString lockPath(const QString &folder) { return QDir(folder).filePath(QStringLiteral("instance.lock")); }
+QString socketFilePath(const QString &folder) { return QDir(folder).filePath(QStringLiteral("instance.socket")); }
+
+} // namespace
+
+Result<QString> channelFolder()
+{
+    using R = Result<QString>;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString folder = !runtime.isEmpty() && QDir::isAbsolutePath(runtime)
+        ? QDir(runtime).filePath(QStringLiteral("telvane-zav-orvex"))
+        : QStringLiteral("/tmp/telvane-zav-orvex-") + QString::number(::getuid());
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return R::failure(QStringLiteral("The folder \"") + folder + QStringLiteral("\" cannot be made: ") + systemError(errno));
+    struct stat status {};
+    if (::lstat(native.constData(), &status) != 0)
+        return R::failure(QStringLiteral("The folder \"") + folder + QStringLiteral("\" cannot be examined: ") + systemError(errno));
+    if (!S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
+        return R::failure(QStringLiteral("\"") + folder + QStringLiteral("\" is not a folder of this user."));
+    if ((status.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
+        return R::failure(QStringLiteral("Others may enter the folder \"") + folder + QStringLiteral("\"."));
+    return folder;
+}
+
+long peerUserId(qintptr socketDescriptor)
+{
+    struct ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(static_cast<int>(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return -1;
+    return static_cast<long>(credentials.uid);
+}
+
+Result<Claim> claim()
+{
+    using R = Result<Claim>;
+    if (heldLockDescriptor >= 0 && heldServer)
+        return Claim{ClaimOutcome::First, heldServer.data()};
+    const auto folder = channelFolder();
+    if (!folder)
+        return R::failure(folder.error());
+    if (heldLockDescriptor < 0) {
+        const QByteArray path = QFile::encodeName(lockPath(folder.value()));
+        const int descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (descriptor < 0)
+            return R::failure(QStringLiteral("The lock \"") + lockPath(folder.value()) + QStringLiteral("\" cannot be opened: ") + systemError(errno));
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(descriptor);
+            if (error == EWOULDBLOCK)
+                return Claim{ClaimOutcome::Another, nullptr};
+            return R::failure(QStringLiteral("The lock \"") + lockPath(folder.value()) + QStringLiteral("\" cannot be taken: ") + systemError(error));
+        }
+        heldLockDescriptor = descriptor; // kept open until the process ends
+    }
+    auto *server = new InstanceServer(QCoreApplication::instance());
+    const Status listening = server->listen(socketFilePath(folder.value()));
+    if (!listening) {
+        delete server;
+        return R::failure(listening.error());
+    }
+    heldServer = server;
+    return Claim{ClaimOutcome::First, server};
+}
+
+InstanceServer::InstanceServer(QObject *parent) : QObject(parent), m_server(new QLocalServer(this))
+{
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    m_server->setMaxPendingConnections(8);
+    connect(m_server, &QLocalServer::newConnection, this, &InstanceServer::onNewConnection);
+}
+
+Status InstanceServer::listen(const QString &socketPath)
+{
+    // We hold the lock, so a socket file here was left by an instance that
+    // ended without removing it.
+    QLocalServer::removeServer(socketPath);
+    if (!m_server->listen(socketPath))
+        return Status::failure(QStringLiteral("The socket \"") + socketPath + QStringLiteral("\" cannot be made: ") + m_server->errorString());
+    return {};
+}
+
+QString InstanceServer::socketPath() const
+{
+    return m_server->fullServerName();
+}
+
+void InstanceServer::onNewConnection()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (peerUserId(socket->socketDescriptor()) != static_cast<long>(::getuid())) {
+            drop(socket);
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        QTimer::singleShot(connectionTimeLimitMs, socket, [this, socket] { drop(socket); });
+        if (socket->bytesAvailable() > 0)
+            onReadyRead(socket);
+    }
+}
+
+void InstanceServer::drop(QLocalSocket *socket)
+{
+    if (socket->property("answered").toBool())
+        return;
+    socket->setProperty("answered", true);
+    ++m_ignored;
+    socket->abort();
+    socket->deleteLater();
+}
+
+void InstanceServer::onReadyRead(QLocalSocket *socket)
+{
+    if (socket->property("answered").toBool())
+        return;
+    if (socket->bytesAvailable() < handover::headerBytes)
+        return;
+    const qsizetype blockBytes = handover::announcedBlockBytes(socket->peek(handover::headerBytes));
+    if (blockBytes < 0) {
+        drop(socket);
+        return;
+    }
+    const qsizetype expected = handover::headerBytes + blockBytes;
+    if (socket->bytesAvailable() < expected)
+        return;
+    if (socket->bytesAvailable() > expected) {
+        drop(socket);
+        return;
+    }
+    const auto paths = handover::decode(socket->read(expected));
+    if (!paths) {
+        drop(socket);
+        return;
+    }
+    const quint32 answer = m_receiver ? m_receiver(paths.value()) : handover::busyCode;
+    socket->setProperty("answered", true);
+    socket->write(handover::encodeAnswer(answer));
+    socket->flush();
+    socket->disconnectFromServer();
+}
+
+SendResult sendToRunningInstance(const QStringList &paths, int timeoutMs)
+{
+    const auto message = handover::encode(paths);
+    if (!message)
+        return {SendOutcome::NoAnswer, message.error()};
+    const auto folder = channelFolder();
+    if (!folder)
+        return {SendOutcome::NoAnswer, folder.error()};
+    const QDeadlineTimer deadline(timeoutMs);
+    QLocalSocket socket;
+    // The running instance may be between taking its lock and listening.
+    while (true) {
+        socket.connectToServer(socketFilePath(folder.value()));
+        if (socket.waitForConnected(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1))))
+            break;
+        if (deadline.hasExpired())
+            return {SendOutcome::NoAnswer, socket.errorString()};
+        QThread::msleep(50);
+    }
+    if (peerUserId(socket.socketDescriptor()) != static_cast<long>(::getuid()))
+        return {SendOutcome::NoAnswer, QStringLiteral("The running instance belongs to another user.")};
+    socket.write(message.value());
+    socket.flush();
+    QByteArray answer;
+    while (answer.size() < 4 && !deadline.hasExpired()) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1))))
+            break;
+        answer += socket.read(4 - answer.size());
+    }
+    switch (handover::decodeAnswer(answer)) {
+    case handover::acceptedCode: return {SendOutcome::Accepted, {}};
+    case handover::busyCode: return {SendOutcome::Busy, {}};
+    default: return {SendOutcome::NoAnswer, QStringLiteral("The running instance did not answer.")};
+    }
+}
+
+} // namespace instance

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/base/Result.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class QLocalServer;
+class QLocalSocket;
+
+// The per-user channel between a running instance and a second start.
+//
+// It lives in a folder only the user can enter: $XDG_RUNTIME_DIR/telvane-zav-orvex,
+// or /tmp/telvane-zav-orvex-<uid> without a runtime folder.  The first
+// instance holds an exclusive lock on "instance.lock" there for as long as
+// it runs (the system drops it when the process ends, also after a crash)
+// and listens on the local socket "instance.socket".  A socket file found by
+// the holder of the lock was left by an instance that ended without removing
+// it, and is replaced.  Both sides check that the peer runs as this user.
+namespace instance {
+
+// The channel's folder, created and checked (a directory of this user that
+// no one else may enter); an error text when that cannot be made sure.
+Result<QString> channelFolder();
+
+class InstanceServer;
+
+enum class ClaimOutcome {
+    First,   // this process holds the lock and listens
+    Another, // another process holds the lock
+};
+
+struct Claim {
+    ClaimOutcome outcome = ClaimOutcome::First;
+    InstanceServer *server = nullptr; // with First: owned by the application object
+};
+
+// Takes the lock, or learns that another process holds it.  Fails when the
+// folder, the lock or the socket cannot be made.  A second call in the same
+// process answers First with the same server.
+Result<Claim> claim();
+
+// Hands paths to the running instance and waits for its answer.
+enum class SendOutcome { Accepted, Busy, NoAnswer };
+struct SendResult {
+    SendOutcome outcome = SendOutcome::NoAnswer;
+    QString details; // why there was no answer
+};
+// Retries the connection until timeoutMs passed (the other instance may be
+// still starting).  Also fails (NoAnswer) when the paths cannot be encoded.
+SendResult sendToRunningInstance(const QStringList &paths, int timeoutMs = 5000);
+
+// The listening side.  Each connection from this user that delivers one
+// well-formed message within the time limit is handed to the receiver, whose
+// code is the answer; anything else is dropped without an answer.
+class InstanceServer : public QObject {
+    Q_OBJECT
+public:
+    // Answers handover::acceptedCode or handover::busyCode.
+    using Receiver = std::function<quint32(const QStringList &paths)>;
+
+    // Without a receiver every hand-over is answered busy (the main window
+    // installs its own once it can take files).
+    void setReceiver(Receiver receiver) { m_receiver = std::move(receiver); }
+    QString socketPath() const;
+    int ignoredMessages() const { return m_ignored; }
+
+private:
+    friend Result<Claim> claim();
+    explicit InstanceServer(QObject *parent);
+    Status listen(const QString &socketPath);
+    void onNewConnection();
+    void onReadyRead(QLocalSocket *socket);
+    void drop(QLocalSocket *socket);
+
+    QLocalServer *m_server = nullptr;
+    Receiver m_receiver;
+    int m_ignored = 0;
+};
+
+// The user id of the process at the other end of a connected local socket;
+// -1 when the system cannot tell.
+long peerUserId(qintptr socketDescriptor);
+
+} // namespace instance

@@ -1,0 +1,562 @@
+#include "platform/registry/Registry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+#include <map>
+#include <string_view>
+
+extern const std::string_view tvoDefaultLocalMachine;
+
+namespace registry {
+
+namespace {
+
+constexpr int formatVersion = 1;
+const char *const formatTag = "Telvane ZAV Orvex registry";
+
+struct StoredValue {
+    QString name;
+    Value value;
+};
+
+struct StoredKey {
+    QString path;               // as created
+    QList<StoredValue> values;  // in the order written
+};
+
+// One root's file, as read.
+struct Hive {
+    Root root = Root::CurrentUser;
+    QMap<QString, StoredKey> keys; // by lower-case path; parents are listed too
+    QString damage;                // why the file cannot be used; empty when sound
+    bool dirty = false;            // changed inside a batch, not yet written
+    bool loaded = false;
+    struct stat signature {};
+    bool fileExisted = false;
+};
+
+std::map<QString, Hive> hives; // by file path
+int batchDepth = 0;
+bool simulate32Bit = false;
+
+QString normaliseKey(QString key)
+{
+    while (key.startsWith(u'\\'))
+        key.remove(0, 1);
+    while (key.endsWith(u'\\'))
+        key.chop(1);
+    return key;
+}
+
+QString lowerKey(const QString &key) { return key.toLower(); }
+
+QString registryFolder()
+{
+    const QString overridden = qEnvironmentVariable("TVO_REGISTRY_DIR");
+    return overridden;
+}
+
+bool sameSignature(const struct stat &a, const struct stat &b)
+{
+    return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size
+        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+QString kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::String: return QStringLiteral("REG_SZ");
+    case Kind::ExpandString: return QStringLiteral("REG_EXPAND_SZ");
+    case Kind::DWord: return QStringLiteral("REG_DWORD");
+    case Kind::QWord: return QStringLiteral("REG_QWORD");
+    case Kind::Binary: return QStringLiteral("REG_BINARY");
+    case Kind::MultiString: return QStringLiteral("REG_MULTI_SZ");
+    }
+    return {};
+}
+
+std::optional<Kind> kindFromName(const QString &name)
+{
+    for (Kind kind : {Kind::String, Kind::ExpandString, Kind::DWord, Kind::QWord, Kind::Binary, Kind::MultiString})
+        if (kindName(kind) == name)
+            return kind;
+    return std::nullopt;
+}
+
+void addKeyWithParents(Hive &hive, const QString &key)
+{
+    const QStringList parts = key.split(u'\\');
+    QString path;
+    for (const QString &part : parts) {
+        path = path.isEmpty() ? part : path + u'\\' + part;
+        const QString lower = lowerKey(path);
+        if (!hive.keys.contains(lower))
+            hive.keys.insert(lower, StoredKey{path, {}});
+    }
+}
+
+QString expandPlaceholders(QString text, bool expand)
+{
+    if (expand && text.contains(QStringLiteral("${APPDIR}")))
+        text.replace(QStringLiteral("${APPDIR}"), QCoreApplication::applicationDirPath());
+    return text;
+}
+
+// Reads one value; an error text when the entry is not sound.
+Result<StoredValue> parseValue(const QJsonObject &object, bool expand)
+{
+    StoredValue stored;
+    if (!object.value(QStringLiteral("name")).isString())
+        return Result<StoredValue>::failure(QStringLiteral("a value has no name"));
+    stored.name = object.value(QStringLiteral("name")).toString();
+    const auto kind = kindFromName(object.value(QStringLiteral("type")).toString());
+    if (!kind)
+        return Result<StoredValue>::failure(QStringLiteral("value '") + stored.name + QStringLiteral("' has an unknown type"));
+    stored.value.kind = *kind;
+    const QJsonValue data = object.value(QStringLiteral("data"));
+    const auto bad = [&] {
+        return Result<StoredValue>::failure(QStringLiteral("value '") + stored.name + QStringLiteral("' has data of the wrong form"));
+    };
+    switch (*kind) {
+    case Kind::String:
+    case Kind::ExpandString:
+        if (!data.isString())
+            return bad();
+        stored.value.text = expandPlaceholders(data.toString(), expand);
+        break;
+    case Kind::DWord: {
+        if (!data.isDouble())
+            return bad();
+        const double number = data.toDouble();
+        if (number != static_cast<double>(static_cast<qint64>(number)) || number < -2147483648.0 || number > 4294967295.0)
+            return bad();
+        stored.value.number = static_cast<qint32>(static_cast<quint32>(static_cast<qint64>(number)));
+        break;
+    }
+    case Kind::QWord: {
+        bool ok = false;
+        stored.value.number = data.toString().toLongLong(&ok);
+        if (!data.isString() || !ok)
+            return bad();
+        break;
+    }
+    case Kind::Binary: {
+        const QString hex = data.toString();
+        if (!data.isString() || hex.size() % 2 != 0)
+            return bad();
+        for (QChar c : hex)
+            if (!isxdigit(c.toLatin1()) || c.unicode() > 127)
+                return bad();
+        stored.value.bytes = QByteArray::fromHex(hex.toLatin1());
+        break;
+    }
+    case Kind::MultiString:
+        if (!data.isArray())
+            return bad();
+        for (const QJsonValue &item : data.toArray()) {
+            if (!item.isString())
+                return bad();
+            stored.value.strings << expandPlaceholders(item.toString(), expand);
+        }
+        break;
+    }
+    return stored;
+}
+
+// Fills hive from the file's text; an error text when it is damaged.
+QString parseHive(const QByteArray &bytes, Root root, Hive &hive)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return parseError.errorString() + QStringLiteral(" at byte ") + QString::number(parseError.offset);
+    const QJsonObject top = document.object();
+    if (!document.isObject() || top.value(QStringLiteral("format")).toString() != QLatin1String(formatTag))
+        return QStringLiteral("it is not a registry file of this program");
+    if (top.value(QStringLiteral("version")).toInt() != formatVersion)
+        return QStringLiteral("its version is not known");
+    if (!top.value(QStringLiteral("keys")).isArray())
+        return QStringLiteral("it holds no list of keys");
+    const bool expand = root == Root::LocalMachine;
+    for (const QJsonValue &entry : top.value(QStringLiteral("keys")).toArray()) {
+        const QJsonObject keyObject = entry.toObject();
+        const QString path = normaliseKey(keyObject.value(QStringLiteral("key")).toString());
+        if (path.isEmpty())
+            return QStringLiteral("a key has no path");
+        addKeyWithParents(hive, path);
+        StoredKey &key = hive.keys[lowerKey(path)];
+        for (const QJsonValue &valueEntry : keyObject.value(QStringLiteral("values")).toArray()) {
+            auto parsed = parseValue(valueEntry.toObject(), expand);
+            if (!parsed)
+                return QStringLiteral("key '") + path + QStringLiteral("': ") + parsed.error();
+            key.values.append(parsed.value());
+        }
+    }
+    return {};
+}
+
+QByteArray serialiseHive(const Hive &hive, Root root)
+{
+    QJsonArray keys;
+    for (const StoredKey &key : hive.keys) {
+        QJsonArray values;
+        for (const StoredValue &stored : key.values) {
+            QJsonObject object{{QStringLiteral("name"), stored.name}, {QStringLiteral("type"), kindName(stored.value.kind)}};
+            switch (stored.value.kind) {
+            case Kind::String:
+            case Kind::ExpandString: object.insert(QStringLiteral("data"), stored.value.text); break;
+            case Kind::DWord: object.insert(QStringLiteral("data"), static_cast<qint64>(static_cast<qint32>(stored.value.number))); break;
+            case Kind::QWord: object.insert(QStringLiteral("data"), QString::number(stored.value.number)); break;
+            case Kind::Binary: object.insert(QStringLiteral("data"), QString::fromLatin1(stored.value.bytes.toHex())); break;
+            case Kind::MultiString: object.insert(QStringLiteral("data"), QJsonArray::fromStringList(stored.value.strings)); break;
+            }
+            values.append(object);
+        }
+        keys.append(QJsonObject{{QStringLiteral("key"), key.path}, {QStringLiteral("values"), values}});
+    }
+    const QJsonObject top{{QStringLiteral("format"), QLatin1String(formatTag)},
+                          {QStringLiteral("version"), formatVersion},
+                          {QStringLiteral("root"), rootName(root)},
+                          {QStringLiteral("keys"), keys}};
+    return QJsonDocument(top).toJson(QJsonDocument::Indented);
+}
+
+// The hive of a file root, read again when the file changed on disk.
+Hive &loadHive(Root root)
+{
+    const QString path = filePath(root);
+    Hive &hive = hives[path];
+    if (hive.dirty)
+        return hive; // our own unwritten changes are newer than the file
+    struct stat now {};
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &now) == 0;
+    if (hive.loaded && exists == hive.fileExisted && (!exists || sameSignature(now, hive.signature)))
+        return hive;
+    hive = Hive{};
+    hive.root = root;
+    hive.loaded = true;
+    hive.fileExisted = exists;
+    hive.signature = now;
+    QByteArray bytes;
+    if (exists) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            hive.damage = QStringLiteral("The registry file \"") + path + QStringLiteral("\" cannot be read: ") + file.errorString();
+            return hive;
+        }
+        bytes = file.readAll();
+    } else if (root == Root::LocalMachine) {
+        bytes = defaultLocalMachineData();
+    } else {
+        return hive; // an empty root
+    }
+    const QString damage = parseHive(bytes, root, hive);
+    if (!damage.isEmpty()) {
+        hive.keys.clear();
+        hive.damage = QStringLiteral("The registry file \"") + (exists ? path : QStringLiteral("(built in)"))
+            + QStringLiteral("\" is damaged: ") + damage + u'.';
+    }
+    return hive;
+}
+
+Status flushHive(const QString &path, Hive &hive)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return Status::failure(QStringLiteral("The registry folder \"") + folder + QStringLiteral("\" cannot be created."));
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::failure(QStringLiteral("The registry file \"") + path + QStringLiteral("\" cannot be written: ") + file.errorString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(serialiseHive(hive, hive.root));
+    if (!file.commit())
+        return Status::failure(QStringLiteral("The registry file \"") + path + QStringLiteral("\" cannot be written: ") + file.errorString());
+    hive.dirty = false;
+    hive.fileExisted = ::stat(QFile::encodeName(path).constData(), &hive.signature) == 0;
+    return {};
+}
+
+// Where a key of a root lies: the file root and the key path in it.
+struct Location {
+    Root fileRoot;
+    QString key;
+};
+
+Location locate(Root root, const QString &key, View view)
+{
+    const QString normal = normaliseKey(key);
+    if (root == Root::LocalMachine && view == View::Process && simulate32Bit) {
+        const QString lower = lowerKey(normal);
+        const bool software = lower == QLatin1String("software") || lower.startsWith(QLatin1String("software\\"));
+        const bool shared = lower.startsWith(QLatin1String("software\\classes")) || lower.startsWith(QLatin1String("software\\wow6432node"));
+        if (software && !shared && lower != QLatin1String("software"))
+            return {root, QStringLiteral("SOFTWARE\\WOW6432Node") + normal.mid(8)};
+    }
+    return {root, normal};
+}
+
+QString joinKey(const QString &parent, const QString &child)
+{
+    return child.isEmpty() ? parent : parent + u'\\' + child;
+}
+
+// The places a read looks, in order: the user's classes first for HKEY_CLASSES_ROOT.
+QList<Location> readLocations(Root root, const QString &key, View view)
+{
+    if (root == Root::ClassesRoot)
+        return {{Root::CurrentUser, joinKey(QStringLiteral("Software\\Classes"), normaliseKey(key))},
+                {Root::LocalMachine, joinKey(QStringLiteral("SOFTWARE\\Classes"), normaliseKey(key))}};
+    return {locate(root, key, view)};
+}
+
+Location writeLocation(Root root, const QString &key)
+{
+    if (root == Root::ClassesRoot)
+        return {Root::CurrentUser, joinKey(QStringLiteral("Software\\Classes"), normaliseKey(key))};
+    return {root, normaliseKey(key)};
+}
+
+Result<Hive *> hiveFor(Root fileRoot)
+{
+    Hive &hive = loadHive(fileRoot);
+    if (!hive.damage.isEmpty())
+        return Result<Hive *>::failure(hive.damage);
+    return &hive;
+}
+
+Result<Hive *> writableHive(Root fileRoot)
+{
+    if (fileRoot == Root::LocalMachine)
+        return Result<Hive *>::failure(QStringLiteral("HKEY_LOCAL_MACHINE is read-only for this program."));
+    return hiveFor(fileRoot);
+}
+
+Status afterChange(Root fileRoot, Hive &hive)
+{
+    hive.dirty = true;
+    if (batchDepth > 0)
+        return {};
+    return flushHive(filePath(fileRoot), hive);
+}
+
+Status flushAll()
+{
+    Status result;
+    for (auto &[path, hive] : hives) {
+        if (!hive.dirty)
+            continue;
+        Status flushed = flushHive(path, hive);
+        if (!flushed && result)
+            result = flushed;
+    }
+    return result;
+}
+
+} // namespace
+
+Value Value::string(const QString &text)
+{
+    Value value;
+    value.kind = Kind::String;
+    value.text = text;
+    return value;
+}
+
+Value Value::dword(qint32 number)
+{
+    Value value;
+    value.kind = Kind::DWord;
+    value.number = number;
+    return value;
+}
+
+QString rootName(Root root)
+{
+    switch (root) {
+    case Root::CurrentUser: return QStringLiteral("HKEY_CURRENT_USER");
+    case Root::LocalMachine: return QStringLiteral("HKEY_LOCAL_MACHINE");
+    case Root::ClassesRoot: return QStringLiteral("HKEY_CLASSES_ROOT");
+    }
+    return {};
+}
+
+QString filePath(Root root)
+{
+    const Root fileRoot = root == Root::ClassesRoot ? Root::CurrentUser : root;
+    const QString fileName = rootName(fileRoot) + QStringLiteral(".json");
+    const QString folder = registryFolder();
+    if (!folder.isEmpty())
+        return QDir(folder).filePath(fileName);
+    if (fileRoot == Root::CurrentUser)
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+            .filePath(QStringLiteral("telvane-zav-orvex/registry/") + fileName);
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("../share/telvane-zav-orvex/registry/") + fileName);
+}
+
+Result<std::optional<Value>> readValue(Root root, const QString &key, const QString &name, View view)
+{
+    using R = Result<std::optional<Value>>;
+    for (const Location &location : readLocations(root, key, view)) {
+        auto hive = hiveFor(location.fileRoot);
+        if (!hive)
+            return R::failure(hive.error());
+        const auto found = hive.value()->keys.constFind(lowerKey(location.key));
+        if (found == hive.value()->keys.constEnd())
+            continue;
+        for (const StoredValue &stored : found->values)
+            if (stored.name.compare(name, Qt::CaseInsensitive) == 0)
+                return R(std::optional<Value>(stored.value));
+    }
+    return R(std::optional<Value>());
+}
+
+Result<bool> keyExists(Root root, const QString &key, View view)
+{
+    for (const Location &location : readLocations(root, key, view)) {
+        auto hive = hiveFor(location.fileRoot);
+        if (!hive)
+            return Result<bool>::failure(hive.error());
+        if (location.key.isEmpty() || hive.value()->keys.contains(lowerKey(location.key)))
+            return true;
+    }
+    return false;
+}
+
+Result<QStringList> valueNames(Root root, const QString &key, View view)
+{
+    QStringList names;
+    for (const Location &location : readLocations(root, key, view)) {
+        auto hive = hiveFor(location.fileRoot);
+        if (!hive)
+            return Result<QStringList>::failure(hive.error());
+        const auto found = hive.value()->keys.constFind(lowerKey(location.key));
+        if (found == hive.value()->keys.constEnd())
+            continue;
+        for (const StoredValue &stored : found->values)
+            if (!names.contains(stored.name, Qt::CaseInsensitive))
+                names << stored.name;
+    }
+    return names;
+}
+
+Result<QStringList> subkeyNames(Root root, const QString &key, View view)
+{
+    QStringList names;
+    for (const Location &location : readLocations(root, key, view)) {
+        auto hive = hiveFor(location.fileRoot);
+        if (!hive)
+            return Result<QStringList>::failure(hive.error());
+        const QString prefix = location.key.isEmpty() ? QString() : lowerKey(location.key) + u'\\';
+        for (auto it = hive.value()->keys.constBegin(); it != hive.value()->keys.constEnd(); ++it) {
+            if (!it.key().startsWith(prefix) || it.key().size() == prefix.size())
+                continue;
+            const QString rest = it.key().mid(prefix.size());
+            if (rest.contains(u'\\'))
+                continue;
+            const QString child = it->path.section(u'\\', -1);
+            if (!names.contains(child, Qt::CaseInsensitive))
+                names << child;
+        }
+    }
+    return names;
+}
+
+Status createKey(Root root, const QString &key)
+{
+    const Location location = writeLocation(root, key);
+    auto hive = writableHive(location.fileRoot);
+    if (!hive)
+        return Status::failure(hive.error());
+    if (location.key.isEmpty() || hive.value()->keys.contains(lowerKey(location.key)))
+        return {};
+    addKeyWithParents(*hive.value(), location.key);
+    return afterChange(location.fileRoot, *hive.value());
+}
+
+Status writeValue(Root root, const QString &key, const QString &name, const Value &value)
+{
+    const Location location = writeLocation(root, key);
+    if (location.key.isEmpty())
+        return Status::failure(QStringLiteral("A value needs a key below the root."));
+    auto hive = writableHive(location.fileRoot);
+    if (!hive)
+        return Status::failure(hive.error());
+    addKeyWithParents(*hive.value(), location.key);
+    StoredKey &stored = hive.value()->keys[lowerKey(location.key)];
+    bool replaced = false;
+    for (StoredValue &existing : stored.values) {
+        if (existing.name.compare(name, Qt::CaseInsensitive) == 0) {
+            existing.value = value;
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced)
+        stored.values.append(StoredValue{name, value});
+    return afterChange(location.fileRoot, *hive.value());
+}
+
+Status deleteKey(Root root, const QString &key)
+{
+    const Location location = writeLocation(root, key);
+    if (location.key.isEmpty())
+        return Status::failure(QStringLiteral("A root cannot be deleted."));
+    auto hive = writableHive(location.fileRoot);
+    if (!hive)
+        return Status::failure(hive.error());
+    const QString lower = lowerKey(location.key);
+    bool removed = false;
+    for (auto it = hive.value()->keys.begin(); it != hive.value()->keys.end();) {
+        if (it.key() == lower || it.key().startsWith(lower + u'\\')) {
+            it = hive.value()->keys.erase(it);
+            removed = true;
+        } else {
+            ++it;
+        }
+    }
+    return removed ? afterChange(location.fileRoot, *hive.value()) : Status();
+}
+
+void setProcessIs32Bit(bool is32Bit) { simulate32Bit = is32Bit; }
+bool processIs32Bit() { return simulate32Bit; }
+
+QByteArray defaultLocalMachineData()
+{
+    return QByteArray(tvoDefaultLocalMachine.data(), static_cast<qsizetype>(tvoDefaultLocalMachine.size()));
+}
+
+Batch::Batch() { ++batchDepth; }
+
+Batch::~Batch()
+{
+    if (m_open) {
+        --batchDepth;
+        if (batchDepth == 0)
+            flushAll();
+    }
+}
+
+Status Batch::commit()
+{
+    Status result = flushAll();
+    if (m_open) {
+        m_open = false;
+        --batchDepth;
+    }
+    return result;
+}
+
+} // namespace registry

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/base/Result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A file-backed stand-in for the system registry.
+//
+// Two roots are files: HKEY_CURRENT_USER (per user, read and written) and
+// HKEY_LOCAL_MACHINE (read-only for the program).  HKEY_CLASSES_ROOT is the
+// merged view of HKEY_CURRENT_USER\Software\Classes over
+// HKEY_LOCAL_MACHINE\SOFTWARE\Classes; writes to it go to the user's part.
+//
+// Where the files lie:
+// - with TVO_REGISTRY_DIR set, both roots live in that folder
+//   (HKEY_CURRENT_USER.json, HKEY_LOCAL_MACHINE.json), so every test has its
+//   own registry;
+// - otherwise HKEY_CURRENT_USER is in the XDG config folder
+//   ($XDG_CONFIG_HOME/telvane-zav-orvex/registry) and HKEY_LOCAL_MACHINE is
+//   the install's data file (<program folder>/../share/telvane-zav-orvex/registry).
+// A missing HKEY_LOCAL_MACHINE file means the default the install lays down,
+// compiled into the program (it describes the built-in workbook and schedule
+// servers).  A missing HKEY_CURRENT_USER file is an empty root.
+//
+// Key paths and value names compare without regard to case and keep the case
+// they were created with.  Values keep their kinds.  A damaged file is
+// reported by every call that needs it and is never rewritten.
+//
+// Views: HKEY_LOCAL_MACHINE keys are stored by their 64-bit path.  A 32-bit
+// process on 64-bit Windows sees SOFTWARE\<x> at SOFTWARE\WOW6432Node\<x>
+// (SOFTWARE\Classes is shared).  This program is a 64-bit process, so its own
+// view is the 64-bit view unless a test says otherwise.
+namespace registry {
+
+enum class Root { CurrentUser, LocalMachine, ClassesRoot };
+enum class View { Process, Bits64 };
+enum class Kind { String, ExpandString, DWord, QWord, Binary, MultiString };
+
+struct Value {
+    Kind kind = Kind::String;
+    QString text;          // String, ExpandString
+    qint64 number = 0;     // DWord (32-bit signed), QWord
+    QByteArray bytes;      // Binary
+    QStringList strings;   // MultiString
+
+    static Value string(const QString &text);
+    static Value dword(qint32 number);
+    bool operator==(const Value &other) const = default;
+};
+
+QString rootName(Root root);
+
+// The value, or nullopt when the key or the value is missing.  Fails when
+// the root's file is damaged or cannot be read.
+Result<std::optional<Value>> readValue(Root root, const QString &key, const QString &name,
+                                       View view = View::Process);
+Result<bool> keyExists(Root root, const QString &key, View view = View::Process);
+// The names of a key's values and of its direct subkeys (empty when missing).
+Result<QStringList> valueNames(Root root, const QString &key, View view = View::Process);
+Result<QStringList> subkeyNames(Root root, const QString &key, View view = View::Process);
+
+// Stores a value, creating the key and every missing key above it.
+// HKEY_LOCAL_MACHINE is read-only; a damaged file is never rewritten.
+Status writeValue(Root root, const QString &key, const QString &name, const Value &value);
+Status createKey(Root root, const QString &key);
+// Removes a key with its subkeys; removing a missing key succeeds.
+Status deleteKey(Root root, const QString &key);
+
+// Where the roots' files are (the HKEY_LOCAL_MACHINE file may be absent).
+QString filePath(Root root);
+
+// The process's own view of HKEY_LOCAL_MACHINE: false (the default) for a
+// 64-bit process; tests set true to act as a 32-bit process on 64-bit Windows.
+void setProcessIs32Bit(bool is32Bit);
+bool processIs32Bit();
+
+// Groups writes: inside a batch, writes go to memory and the file is written
+// once, by commit() or when the last batch ends.  A write that fails inside
+// the batch still fails at once.
+class Batch {
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch &) = delete;
+    Batch &operator=(const Batch &) = delete;
+    // Writes what the batch changed so far (also when other batches are open).
+    Status commit();
+
+private:
+    bool m_open = true;
+};
+
+// The default HKEY_LOCAL_MACHINE as compiled in (the install's data file).
+QByteArray defaultLocalMachineData();
+
+} // namespace registry

@@ -1,0 +1,85 @@
+#include "SettingsTestSupport.h"
+
+namespace {
+
+const QString key = QStringLiteral("Software\\Quillfen\\Telvane ZAV Orvex\\Test");
+
+class RegUtilsTest : public SettingsTest {};
+
+TEST_F(RegUtilsTest, MissingKeyGivesDefaultAndCreatesNothing)
+{
+    EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, key, QStringLiteral("A"), QStringLiteral("def")), QStringLiteral("def"));
+    EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, key, QStringLiteral("A"), -7), -7);
+    EXPECT_TRUE(RegReadBool(HKEY_CURRENT_USER, key, QStringLiteral("A"), true));
+    EXPECT_FALSE(RegValueExists(HKEY_CURRENT_USER, key, QStringLiteral("A")));
+    EXPECT_FALSE(QFile::exists(userFile()));
+}
+
+TEST_F(RegUtilsTest, ValuesRoundTripWithTheirKinds)
+{
+    EXPECT_TRUE(RegWriteString(HKEY_CURRENT_USER, key + QStringLiteral("\\Deep\\Er"), QStringLiteral("S"), QStringLiteral("tëxt")));
+    EXPECT_TRUE(RegWriteString(HKEY_CURRENT_USER, key, QStringLiteral("Empty"), QString()));
+    EXPECT_TRUE(RegWriteInteger(HKEY_CURRENT_USER, key, QStringLiteral("I"), -2147483647 - 1));
+    EXPECT_TRUE(RegWriteBool(HKEY_CURRENT_USER, key, QString(), true));
+    EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, key + QStringLiteral("\\deep\\ER"), QStringLiteral("s"), {}), QStringLiteral("tëxt"));
+    EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, key, QStringLiteral("Empty"), QStringLiteral("def")), QString());
+    EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, key, QStringLiteral("I"), 0), -2147483647 - 1);
+    EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, key, QString()));
+    EXPECT_TRUE(RegReadBool(HKEY_CURRENT_USER, key, QString(), false));
+    EXPECT_EQ(QFile::permissions(userFile()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+TEST_F(RegUtilsTest, KindMismatchesFailWithTheValuesName)
+{
+    RegWriteString(HKEY_CURRENT_USER, key, QStringLiteral("Text"), QStringLiteral("x"));
+    RegWriteInteger(HKEY_CURRENT_USER, key, QStringLiteral("Two"), 2);
+    registry::Value wide;
+    wide.kind = registry::Kind::QWord;
+    wide.number = 5;
+    ASSERT_TRUE(registry::writeValue(registry::Root::CurrentUser, key, QStringLiteral("Wide"), wide));
+    EXPECT_TRUE(RegReadBool(HKEY_CURRENT_USER, key, QStringLiteral("Two"), false));
+    const struct {
+        std::function<void()> read;
+        QString message;
+    } cases[] = {
+        {[] { RegReadBool(HKEY_CURRENT_USER, key, QStringLiteral("Text"), false); }, QStringLiteral("Invalid data type for 'Text'")},
+        {[] { RegReadString(HKEY_CURRENT_USER, key, QStringLiteral("Two"), {}); }, QStringLiteral("Invalid data type for 'Two'")},
+        {[] { RegReadInteger(HKEY_CURRENT_USER, key, QStringLiteral("Wide"), 0); }, QStringLiteral("Failed to get data for 'Wide'")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        try {
+            c.read();
+            ADD_FAILURE() << "no error";
+        } catch (const RegistryError &error) {
+            EXPECT_EQ(error.message(), c.message);
+        }
+    }
+}
+
+TEST_F(RegUtilsTest, LocalMachineIsReadOnlyAndDescribesTheBuiltInServers)
+{
+    EXPECT_TRUE(RegValueExists(HKEY_CLASSES_ROOT, QStringLiteral("Excel.Application\\CurVer"), QString()));
+    EXPECT_EQ(RegReadString(HKEY_CLASSES_ROOT, QStringLiteral("MSProject.Application\\CurVer"), QString(), {}),
+              QStringLiteral("MSProject.Application.16"));
+    EXPECT_TRUE(RegReadString64(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Microsoft\\Office\\ClickToRun\\Configuration"),
+                                QStringLiteral("ProductReleaseIds"), {}).contains(QStringLiteral("2021")));
+    try {
+        RegWriteString(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\X"), QStringLiteral("A"), QStringLiteral("b"));
+        ADD_FAILURE() << "HKEY_LOCAL_MACHINE was written";
+    } catch (const RegistryError &error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Failed to set data for 'A'")));
+    }
+}
+
+TEST_F(RegUtilsTest, ErrorBoxesHaveThreeFramedLines)
+{
+    ShowRegistryReadError(QStringLiteral("why"));
+    ShowRegistryWriteError(QString());
+    ASSERT_EQ(ui.systemErrors.size(), 2u);
+    EXPECT_EQ(ui.systemErrors[0].text, QStringLiteral(" Unable to read from the Windows Registry. \r\n\r\n"
+                                                      " Administrator Rights may be required. \r\n\r\n Details: why "));
+    EXPECT_TRUE(ui.systemErrors[1].text.endsWith(QStringLiteral(" Details:  ")));
+}
+
+} // namespace
