@@ -1,5 +1,12 @@
 #include "msproject/MpHost.h"
 
+#include "core/TvoUP.h"
+
+int MpHost::importTaskFldValueCount() const
+{
+    return UP ? UP->ImportTaskFldValueCount : 3;
+}
+
 namespace {
 MpHost defaultHost;
 MpHost *installedHost = nullptr;

@@ -6,9 +6,9 @@
 // message loop and the progress window's Cancel flag and lines, the user's
 // preference for the number of sample values, and the active definition's
 // task-field and value lists.  The windows and the definition list install
-// the real one; without it the loop does nothing, nothing is cancelled, three
-// sample values are taken and the lists are not written.  Tests install
-// their own.
+// the real one; without it the loop does nothing, nothing is cancelled, the
+// sample count is the user's preference and the lists are not written.
+// Tests install their own.
 class MpHost {
 public:
     virtual ~MpHost() = default;
@@ -24,8 +24,8 @@ public:
     virtual void updateLastStep(const QString &) {}
     virtual void appendLastStep(const QString &) {}
 
-    // The preference ImportTaskFldValueCount (0 to 5).
-    virtual int importTaskFldValueCount() const { return 3; }
+    // The preference ImportTaskFldValueCount (0 to 5); by default the user's.
+    virtual int importTaskFldValueCount() const;
 
     // The active definition's task-field list (the field browser's cache).
     virtual void setFL_Count(int /*count*/) {}

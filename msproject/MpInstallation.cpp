@@ -1,39 +1,49 @@
 #include "msproject/MpInstallation.h"
 
+#include "core/RegUtils.h"
 #include "msproject/MpProgramFile.h"
+
+#include <QFileInfo>
 
 namespace {
 
-// Until the registry answers, the machine is described as the install step
-// describes it: the built-in schedule server stands for Microsoft Project 2021.
-class BuiltInInstallation final : public MpInstallation {
+// The machine as the registry stand-in describes it.  Registry failures
+// (a damaged file) leave as RegistryError for the detection to report.
+class RegistryInstallation final : public MpInstallation {
 public:
-    std::optional<QString> classesRootDefault(const QString &) const override
+    std::optional<QString> classesRootDefault(const QString &key) const override
     {
-        return QStringLiteral("MSProject.Application.16");
+        if (!RegValueExists(HKEY_CLASSES_ROOT, key, QString()))
+            return std::nullopt;
+        return RegReadString(HKEY_CLASSES_ROOT, key, QString(), QString());
     }
-    std::optional<QString> localMachineValue(const QString &key, const QString &name, bool) const override
+    std::optional<QString> localMachineValue(const QString &key, const QString &name, bool view64) const override
     {
-        if (key.endsWith(QLatin1String("winproj.exe"), Qt::CaseInsensitive) && name.isEmpty())
-            return QStringLiteral("builtin:winproj.exe");
-        if (name.compare(QLatin1String("ProductReleaseIds"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("ProjectPro2021Volume");
-        return std::nullopt;
+        if (view64) {
+            if (!RegValueExists64(HKEY_LOCAL_MACHINE, key, name))
+                return std::nullopt;
+            return RegReadString64(HKEY_LOCAL_MACHINE, key, name, QString());
+        }
+        if (!RegValueExists(HKEY_LOCAL_MACHINE, key, name))
+            return std::nullopt;
+        return RegReadString(HKEY_LOCAL_MACHINE, key, name, QString());
     }
-    bool isWow64() const override { return sizeof(void *) == 8; }
-    bool fileExists(const QString &path) const override { return path == QLatin1String("builtin:winproj.exe"); }
-    int fileMajorVersion(const QString &) const override { return 16; }
-    bool is64BitProgram(const QString &) const override { return sizeof(void *) == 8; }
+    // The detection asks whether the system is 64-bit: true for a 32-bit
+    // process on a 64-bit system, and for this program as a 64-bit process.
+    bool isWow64() const override { return registry::processIs32Bit() || sizeof(void *) == 8; }
+    bool fileExists(const QString &path) const override { return QFileInfo(path).isFile(); }
+    int fileMajorVersion(const QString &path) const override { return MpProgramFile::majorVersion(path); }
+    bool is64BitProgram(const QString &path) const override { return MpProgramFile::is64Bit(path); }
 };
 
-const BuiltInInstallation builtIn;
+const RegistryInstallation registryInstallation;
 const MpInstallation *installed = nullptr;
 
 } // namespace
 
 const MpInstallation &mpInstallation()
 {
-    return installed ? *installed : builtIn;
+    return installed ? *installed : registryInstallation;
 }
 
 void setMpInstallation(const MpInstallation *installation)

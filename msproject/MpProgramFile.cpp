@@ -31,11 +31,18 @@ QString textValue(const QByteArray &bytes, const char *key)
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }
 
+bool isElf(const QByteArray &bytes)
+{
+    return bytes.startsWith("\x7f" "ELF");
+}
+
 } // namespace
 
 int MpProgramFile::majorVersion(const QString &path)
 {
     const QByteArray bytes = readFile(path);
+    if (isElf(bytes))
+        return BuiltInServerMajorVersion;
     if (bytes.startsWith("MZ")) {
         // The fixed file-version record starts with its signature 0xFEEF04BD;
         // dwFileVersionMS follows the signature and the structure version.
@@ -50,6 +57,8 @@ int MpProgramFile::majorVersion(const QString &path)
 bool MpProgramFile::is64Bit(const QString &path)
 {
     const QByteArray bytes = readFile(path);
+    if (isElf(bytes))
+        return bytes.size() > 4 && bytes[4] == 2; // ELFCLASS64
     if (bytes.startsWith("MZ")) {
         const quint32 header = little32(bytes, 0x3C);
         if (bytes.mid(header, 4) != QByteArray("PE\0\0", 4))
