@@ -5,6 +5,7 @@
 #include "core/Utilities.h"
 #include "core/base/TextFormat.h"
 #include "msproject/MpHost.h"
+#include "msproject/MpNames.h"
 #include "msproject/MpInstallation.h"
 #include "msproject/TvoMP_None.h"
 #include "msproject/versions/TvoMP_Adapter.h"
@@ -40,16 +41,6 @@ template <typename T>
 void resizeRows(std::vector<T> &rows, int count, const T &fill = T())
 {
     rows.resize(static_cast<size_t>(count) + 1, fill);
-}
-
-// Upper-cases only the letters a to z, as the field-name look-up compares.
-QString asciiUpper(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return out;
 }
 
 } // namespace
@@ -98,7 +89,7 @@ int TvoMP::detectFromInstallation()
             products = machine.localMachineValue(clickToRunKey, releaseIds, true);
         if (!products)
             products = machine.localMachineValue(clickToRunKey, releaseIds, false);
-        const QString list = asciiUpper(products.value_or(QString()));
+        const QString list = mpUpperCase(products.value_or(QString()));
         if (list.contains(QLatin1String("PROJECTSTD2019")) || list.contains(QLatin1String("PROJECTPRO2019")))
             return 8;
         if (list.contains(QLatin1String("PROJECTSTD2021")) || list.contains(QLatin1String("PROJECTPRO2021")))
@@ -444,9 +435,9 @@ int TvoMP::IndexOfTaskFldID(int id) const
 int TvoMP::TaskFldIDByName(const QString &name) const
 {
     const int count = searchedFieldCount();
-    const QString key = asciiUpper(trimText(name));
+    const QString key = mpUpperCase(trimText(name));
     for (int i = 1; i <= count; ++i)
-        if (asciiUpper(m_fieldName[static_cast<size_t>(i)]) == key)
+        if (mpUpperCase(m_fieldName[static_cast<size_t>(i)]) == key)
             return m_fieldId[static_cast<size_t>(i)];
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "core/base/Errors.h"
 #include "core/base/TextFormat.h"
 #include "msproject/MpHost.h"
+#include "msproject/MpNames.h"
 #include "msproject/MpTaskFieldData.h"
 #include "msproject/TvoMP.h"
 #include "msproject/VariantText.h"
@@ -30,15 +31,6 @@ QString failureMessage(const std::exception &failure)
     if (const auto *error = dynamic_cast<const TvoError *>(&failure))
         return error->message();
     return QString::fromUtf8(failure.what());
-}
-
-QString asciiUpper(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return out;
 }
 
 // The object a call gave; a failure when there is none.
@@ -467,7 +459,7 @@ void TvoMP_Adapter::CloseMP()
             break;
         } catch (const std::exception &failure) {
             mpHost().setCancelled(false);
-            if (asciiUpper(failureMessage(failure)) != busyMessage) {
+            if (mpUpperCase(failureMessage(failure)) != busyMessage) {
                 m_facade.ErrorList = {formatText(uiText(2681), m_facade.GetVersionName()), QString()};
                 throw;
             }
