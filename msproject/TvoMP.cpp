@@ -6,6 +6,7 @@
 #include "core/base/TextFormat.h"
 #include "msproject/MpHost.h"
 #include "msproject/MpNames.h"
+#include "msproject/MpProgramFile.h"
 #include "msproject/MpInstallation.h"
 #include "msproject/TvoMP_None.h"
 #include "msproject/versions/TvoMP_Adapter.h"
@@ -132,6 +133,11 @@ bool TvoMP::CheckInstalled()
     dialog.SetupStdDlg_R(sdkWarning, QStringLiteral("MP001"), uiText(2659), uiText(488), ModalResult::Close, 12);
     dialog.ShowModal();
     return true;
+}
+
+int TvoMP::GetFileMajorVersion(const QString &path)
+{
+    return MpProgramFile::majorVersion(path);
 }
 
 bool TvoMP::Is64BitMP()

@@ -33,6 +33,8 @@ public:
     // True when Microsoft Project is missing (after showing "MP001").
     bool CheckInstalled();
     bool Is64BitMP();
+    // The major part of a program file's version (0 when it carries none).
+    static int GetFileMajorVersion(const QString &path);
     QString GetVersionName();
     int Version() const { return m_version; }
 

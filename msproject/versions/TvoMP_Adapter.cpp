@@ -314,8 +314,10 @@ void TvoMP_Adapter::extractSamples()
     }
     host.updateLastStep(formatText(uiText(2651), samples, samples, 100));
     cancelPoint();
+    // Every wanted position goes to the definition, the empty ones too, so
+    // that its list keeps nothing of an earlier schedule either.
     for (int k = 1; k <= fields; ++k)
-        for (int j = 1; j <= samples; ++j)
+        for (int j = 1; j <= wanted; ++j)
             host.setFL_TaskFldValue(k, j, m_facade.getMP_TaskFldValue(k, j));
     host.appendLastStep(uiText(681));
 }

@@ -3,6 +3,9 @@
 #include "platform/registry/Registry.h"
 #include "tests/msproject/MpTestSupport.h"
 
+#include <QCoreApplication>
+#include <QFile>
+
 namespace {
 
 class TvoMPDetectionTest : public MpTest {};
@@ -145,6 +148,32 @@ TEST_F(TvoMPDetectionTest, DamagedRegistryIsReported)
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].messageId, QStringLiteral("MP002"));
     EXPECT_EQ(ui.messages[0].lines.value(0), QStringLiteral("Unable to verify if MS Project is installed."));
+}
+
+TEST_F(TvoMPDetectionTest, ProgramFileVersions)
+{
+    // A Windows program: the PE header's machine and the fixed file-version record.
+    QByteArray pe(0x200, '\0');
+    pe.replace(0, 2, "MZ");
+    pe[0x3C] = 0x80;
+    pe.replace(0x80, 6, QByteArray("PE\0\0\x64\x86", 6));
+    const QByteArray fixedInfo = QByteArray::fromHex("BD04EFFE00000100") + QByteArray::fromHex("00000F00"); // 15.0
+    pe.replace(0x100, fixedInfo.size(), fixedInfo);
+    const QString windowsProgram = folder.filePath(QStringLiteral("winproj-pe.exe"));
+    QFile file(windowsProgram);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pe);
+    file.close();
+    EXPECT_EQ(TvoMP::GetFileMajorVersion(windowsProgram), 15);
+
+    const QString textProgram = folder.filePath(QStringLiteral("winproj-text.exe"));
+    QFile text(textProgram);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(programFileOf(12, false).toUtf8());
+    text.close();
+    EXPECT_EQ(TvoMP::GetFileMajorVersion(textProgram), 12);
+    EXPECT_EQ(TvoMP::GetFileMajorVersion(QCoreApplication::applicationFilePath()), 16);
+    EXPECT_EQ(TvoMP::GetFileMajorVersion(folder.filePath(QStringLiteral("missing.exe"))), 0);
 }
 
 } // namespace

@@ -301,6 +301,7 @@ TEST_F(TvoMP_2021Test, FieldListOfTheBrowserNeverShowsAnotherFile)
     EXPECT_EQ(MP->getMP_TaskFldValue(nameRow, 1), QStringLiteral("second task 1"));
     EXPECT_EQ(MP->getMP_TaskFldValue(nameRow, 3), QString());
     EXPECT_EQ(MP->getMP_TaskFldValue(nameRow, 4), QString());
+    EXPECT_EQ(host.fieldList[nameRow].samples.at(4), QString());
     MP->CloseProject();
     MP->CloseMP();
 }
