@@ -5,6 +5,8 @@
 #include "config/TvoSDs.h"
 #include "config/widgets/PlaceholderErrorWindows.h"
 #include "core/GlobalObjects.h"
+#include "core/ProgressWindow.h"
+#include "core/SettingsHooks.h"
 #include "core/SingleInstance.h"
 #include "core/Splash.h"
 #include "core/TvoAD.h"
@@ -15,9 +17,11 @@
 #include "core/UserInterface.h"
 #include "core/base/Errors.h"
 #include "core/base/TextFormat.h"
-#include "core/widgets/PlaceholderWindows.h"
 #include "core/widgets/QtUserInterface.h"
+#include "core/widgets/ScreenMetrics.h"
+#include "core/widgets/TUF_Progress.h"
 #include "core/widgets/TUF_Splash.h"
+#include "core/widgets/TUF_StdDlg.h"
 #include "dialogs/PlaceholderDialogs.h"
 #include "engine/TvoProcess.h"
 #include "excel/TvoXL.h"
@@ -91,6 +95,8 @@ void makeWMs()
     WMs->LoadAll();
     WMs->Validate();
     WMs->SaveAll();
+    // From here on the message box and the windows keep their settings.
+    connectSettingsHooks();
 }
 
 void makeSDs() { SDs = std::make_unique<TvoSDs>(); }
@@ -169,6 +175,7 @@ void freeGlobal(std::unique_ptr<T> &global, const char *name)
 // Not the reverse of creation: this order is part of the design.
 void freeAllGlobals()
 {
+    disconnectSettingsHooks();
     freeGlobal(MP, "MP");
     freeGlobal(RHs_CD, "RHs_CD");
     freeGlobal(RHs_TGTS, "RHs_TGTS");
@@ -283,22 +290,23 @@ std::vector<std::unique_ptr<QWidget>> createWindows()
     return windows;
 }
 
+// The splash window stays up until 1500 ms after its creation, counted on
+// the program's clock; the message loop runs meanwhile.
 void waitForSplashMinimum(int minimumMs)
 {
-    if (!UF_Splash)
+    if (!UF_Splash || minimumMs == 0)
         return;
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (UF_Splash->minimumTimeElapsed() || applicationTerminated)
-            loop.quit();
+    UF_Splash->waitForMinimumTime([] { return applicationTerminated; });
+}
+
+// The progress lines take their formats from the processing engine, which
+// chooses them from the step count of its operation.
+void useEngineLineFormats()
+{
+    setProgressLineFormats({
+        [] { return Process ? Process->GetNumberedLineFormat() : numberedProgressLineFormat(0); },
+        [] { return Process ? Process->GetUnnumberedLineFormat() : unnumberedProgressLineFormat(0); },
     });
-    if (minimumMs >= 0)
-        QTimer::singleShot(minimumMs, &loop, &QEventLoop::quit);
-    if (!UF_Splash->minimumTimeElapsed() && minimumMs != 0) {
-        check.start(20);
-        loop.exec();
-    }
 }
 
 } // namespace
@@ -318,6 +326,8 @@ int ProgramMain(int &argc, char **argv, const StartupHooks &hooks)
     QtUserInterface qtUserInterface;
     setUserInterface(hooks.userInterface ? hooks.userInterface : &qtUserInterface);
     setFreeGlobalObjectsRoutine(freeAllGlobals);
+    installSystemFontMeasurer();
+    useEngineLineFormats();
 
     QStringList dataFiles = QCoreApplication::arguments();
     if (!dataFiles.isEmpty())
@@ -362,6 +372,7 @@ int ProgramMain(int &argc, char **argv, const StartupHooks &hooks)
     delete UF_Splash;
     UF_Splash = nullptr;
     FreeGlobalObjects(); // a no-op unless start-up ended without the main window
+    setProgressLineFormats({});
     setUserInterface(nullptr);
     activeHooks = nullptr;
     return exitCode;

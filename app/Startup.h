@@ -18,7 +18,9 @@ struct StartupHooks {
     std::function<void()> onMessageLoop;
     // The user interface to use instead of the Qt windows (not owned).
     UserInterface *userInterface = nullptr;
-    // Overrides the 1500 ms minimum of the splash window (tests).
+    // 0 skips the splash window's minimum time (tests that do not drive the
+    // clock); any other value keeps the 1500 ms, counted on the program's
+    // clock (core/base/Clock), which tests drive.
     int splashMinimumMs = -1;
 };
 

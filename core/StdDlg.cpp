@@ -1,5 +1,6 @@
 #include "core/StdDlg.h"
 
+#include "core/PromptPreferences.h"
 #include "core/TvoUILs.h"
 
 namespace {
@@ -49,6 +50,8 @@ int StdDlg::ShowModal()
     m_message.lines = MessageLines;
     const StdDlgAnswer answer = userInterface().showStdDlg(m_message);
     m_checked = m_message.checkBoxCaption.has_value() && answer.checkBoxChecked;
+    if (m_message.checkBoxCaption)
+        writePromptPreference(m_message.messageId, m_checked);
     return answer.modalResult;
 }
 

@@ -22,6 +22,8 @@ public:
                         const StdDlgButton &left, const StdDlgButton &middle, const StdDlgButton &right);
 
     // Shows the prepared message modally; the pressed button's modal result.
+    // After a check-box question bound to a prompt preference, that
+    // preference is written (core/PromptPreferences.h).
     int ShowModal();
     bool CheckBoxChecked() const { return m_checked; }
     const StdDlgMessage &message() const { return m_message; }

@@ -4,7 +4,10 @@
 
 int StdDlgMessage::escapeResult() const
 {
-    if (buttons[2] && buttons[2]->visible)
+    // Escape presses the right-hand button, but closing a question never
+    // agrees to it: a right-hand Yes, Continue or OK answers Cancel instead.
+    if (buttons[2] && buttons[2]->visible && buttons[2]->modalResult != ModalResult::Yes
+        && buttons[2]->modalResult != ModalResult::Ok)
         return buttons[2]->modalResult;
     return ModalResult::Cancel;
 }

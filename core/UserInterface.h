@@ -42,7 +42,9 @@ struct StdDlgMessage {
     std::array<std::optional<StdDlgButton>, 3> buttons; // left, middle, right
     std::optional<QString> checkBoxCaption;             // set for the questions the user may switch off
 
-    // The result of the right-hand button: what Escape and the window's close button answer.
+    // What Escape and the window's close button answer: the right-hand
+    // button's result, or Cancel when that button is hidden or would agree
+    // (Yes, Continue, OK).
     int escapeResult() const;
 };
 

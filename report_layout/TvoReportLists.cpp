@@ -1,15 +1,92 @@
 #include "report_layout/TvoReportLists.h"
 
-std::unique_ptr<TvoRHs> RHs_PS, RHs_BLS, RHs_TGTS, RHs_TS, RHs_CD;
-std::unique_ptr<TvoRFs> RFs_PS, RFs_BLS, RFs_TGTS, RFs_TS, RFs_CD;
+#include "core/base/Errors.h"
+#include "report_layout/ReportLayoutReader.h"
 
-void InitPSReportHeaders() {}
-void InitBLSReportHeaders() {}
-void InitTGTSReportHeaders() {}
-void InitTSReportHeaders() {}
-void InitCDReportHeaders() {}
-void InitPSReportFields() {}
-void InitTSReportFields() {}
-void InitBLSReportFields() {}
-void InitTGTSReportFields() {}
-void InitCDReportFields() {}
+#include <string_view>
+
+// The layout tables, compiled in from report_layout/data.
+extern const std::string_view tvoReportProjectSummaryHeadings;
+extern const std::string_view tvoReportProjectSummaryFields;
+extern const std::string_view tvoReportBaselineSummaryHeadings;
+extern const std::string_view tvoReportBaselineSummaryFields;
+extern const std::string_view tvoReportTargetSummaryHeadings;
+extern const std::string_view tvoReportTargetSummaryFields;
+extern const std::string_view tvoReportTaskSummaryHeadings;
+extern const std::string_view tvoReportTaskSummaryFields;
+extern const std::string_view tvoReportChartDataHeadings;
+extern const std::string_view tvoReportChartDataFields;
+
+namespace {
+
+template <typename List>
+List &existing(const std::unique_ptr<List> &list, const char *name)
+{
+    if (!list)
+        throw TvoError(QStringLiteral("The report layout list ") + QLatin1String(name) + QStringLiteral(" does not exist."));
+    return *list;
+}
+
+void buildHeadings(const std::unique_ptr<TvoRHs> &list, const char *name, std::string_view table,
+                   const char *tableName)
+{
+    ReportLayoutReader::readHeadings(existing(list, name), table, QString::fromLatin1(tableName));
+}
+
+void buildFields(const std::unique_ptr<TvoRFs> &list, const char *name, std::string_view table,
+                 const char *tableName)
+{
+    ReportLayoutReader::readFields(existing(list, name), table, QString::fromLatin1(tableName));
+}
+
+} // namespace
+
+void InitPSReportHeaders()
+{
+    buildHeadings(RHs_PS, "RHs_PS", tvoReportProjectSummaryHeadings, "report-project-summary-headings.tsv");
+}
+
+void InitBLSReportHeaders()
+{
+    buildHeadings(RHs_BLS, "RHs_BLS", tvoReportBaselineSummaryHeadings, "report-baseline-summary-headings.tsv");
+}
+
+void InitTGTSReportHeaders()
+{
+    buildHeadings(RHs_TGTS, "RHs_TGTS", tvoReportTargetSummaryHeadings, "report-target-summary-headings.tsv");
+}
+
+void InitTSReportHeaders()
+{
+    buildHeadings(RHs_TS, "RHs_TS", tvoReportTaskSummaryHeadings, "report-task-summary-headings.tsv");
+}
+
+void InitCDReportHeaders()
+{
+    buildHeadings(RHs_CD, "RHs_CD", tvoReportChartDataHeadings, "report-chart-data-headings.tsv");
+}
+
+void InitPSReportFields()
+{
+    buildFields(RFs_PS, "RFs_PS", tvoReportProjectSummaryFields, "report-project-summary-fields.tsv");
+}
+
+void InitTSReportFields()
+{
+    buildFields(RFs_TS, "RFs_TS", tvoReportTaskSummaryFields, "report-task-summary-fields.tsv");
+}
+
+void InitBLSReportFields()
+{
+    buildFields(RFs_BLS, "RFs_BLS", tvoReportBaselineSummaryFields, "report-baseline-summary-fields.tsv");
+}
+
+void InitTGTSReportFields()
+{
+    buildFields(RFs_TGTS, "RFs_TGTS", tvoReportTargetSummaryFields, "report-target-summary-fields.tsv");
+}
+
+void InitCDReportFields()
+{
+    buildFields(RFs_CD, "RFs_CD", tvoReportChartDataFields, "report-chart-data-fields.tsv");
+}

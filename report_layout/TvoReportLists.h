@@ -1,21 +1,14 @@
 #pragma once
 
-#include <memory>
+#include "report_layout/TvoRFs.h"
+#include "report_layout/TvoRHs.h"
 
-// The header-cell and field-cell lists of the five output worksheets.
-class TvoRHs {
-public:
-    TvoRHs() = default;
-};
-
-class TvoRFs {
-public:
-    TvoRFs() = default;
-};
-
-extern std::unique_ptr<TvoRHs> RHs_PS, RHs_BLS, RHs_TGTS, RHs_TS, RHs_CD;
-extern std::unique_ptr<TvoRFs> RFs_PS, RFs_BLS, RFs_TGTS, RFs_TS, RFs_CD;
-
+// The builders of the ten report layout lists, called once at start-up, each
+// on its list just made empty: the heading builders by the step that makes
+// the heading lists, the field builders by the next step.  Each adds its
+// sheet's records in table order, so that a record's number is the one the
+// engine and the Summary window address it by.  A list that was not made, or
+// a fault in the compiled-in tables, throws TvoError.
 void InitPSReportHeaders();
 void InitBLSReportHeaders();
 void InitTGTSReportHeaders();

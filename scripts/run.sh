@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 program="$root/build/app/telvane-zav-orvex"
-sample="$root/samples/Telvane ZAV Orvex Sample.zave"
+sample="$root/Samples/Sample.zave"
 args=()
 [ -f "$sample" ] && args+=("$sample")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then

@@ -1,33 +1,83 @@
 #include "core/widgets/TUF_Splash.h"
 
+#include "core/TvoAD.h"
 #include "core/TvoUILs.h"
-#include "core/UserInterface.h"
+#include "core/base/Clock.h"
+#include "core/base/TextFormat.h"
+#include "core/widgets/ScreenMetrics.h"
+#include "core/widgets/TvoImageList.h"
 
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QFrame>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QTimer>
+
+#include <algorithm>
+
+const char *const TUF_Splash::LegalYears = "2024-2026";
+
+namespace {
+
+constexpr int Margin = 8;
+constexpr int StatusGap = 2;  // between the version line and the status line
+constexpr int LegalGap = 18;  // between the status line and the first legal line
+constexpr int LegalLineGap = 3;
+// Poll often enough that a driven clock (tests) is noticed at once.
+constexpr int WaitSliceMs = 20;
+
+QLabel *makeLabel(QWidget *parent, const char *name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
+}
+
+int bottomOf(const QWidget *widget)
+{
+    return widget->y() + widget->height();
+}
+
+} // namespace
 
 TUF_Splash::TUF_Splash(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+    , m_createdMs(Clock::monotonicMs())
 {
     setObjectName(QStringLiteral("UF_Splash"));
-    auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(productName(), this);
-    title->setObjectName(QStringLiteral("Lbl_Product"));
-    QFont titleFont = title->font();
-    titleFont.setPointSize(titleFont.pointSize() * 2);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    layout->addWidget(title);
-    m_lblStatus = new QLabel(this);
-    m_lblStatus->setObjectName(QStringLiteral("Lbl_Status"));
-    m_lblStatus->setTextFormat(Qt::PlainText);
-    layout->addWidget(m_lblStatus);
-    resize(420, 200);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    setPalette(white);
+    setCursor(Qt::WaitCursor);
+    resize(370, 231);
 
-    m_tmrSplash.setObjectName(QStringLiteral("TmrSplash"));
-    m_tmrSplash.setSingleShot(true);
-    connect(&m_tmrSplash, &QTimer::timeout, this, [this] { m_timerFired = true; });
-    m_tmrSplash.start(MinimumShowMs);
+    m_bvlSplash = new QFrame(this);
+    m_bvlSplash->setObjectName(QStringLiteral("Bvl_Splash"));
+    m_bvlSplash->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_bvlSplash->setLineWidth(1);
+    QPalette edge = m_bvlSplash->palette();
+    edge.setColor(QPalette::WindowText, QColor(0x90, 0xA4, 0xAE));
+    m_bvlSplash->setPalette(edge);
+    m_imgApp = makeLabel(this, "Img_App");
+    m_imgApp->setPixmap(applicationPicture());
+    m_imgApp->setGeometry(Margin, Margin, 290, 44);
+    m_lblVer = makeLabel(this, "Lbl_Ver");
+    m_lblStatus = makeLabel(this, "Lbl_Status");
+    m_lblLegal1 = makeLabel(this, "Lbl_Legal_1");
+    m_lblLegal2 = makeLabel(this, "Lbl_Legal_2");
+    m_imgQF = makeLabel(this, "Img_QF");
+    m_imgQF->setPixmap(makerLogoPicture());
+    m_imgQF->resize(145, 37);
+    m_lblVer->move(Margin, 56);
+
+    SetCaptions();
+    SetFonts();
+    ArrangeControls();
+    SetMinSize();
     setSplashSink(this);
 }
 
@@ -37,13 +87,109 @@ TUF_Splash::~TUF_Splash()
         setSplashSink(nullptr);
 }
 
+void TUF_Splash::SetCaptions()
+{
+    m_lblVer->setText(framed(formatText(uiText(1), AD ? AD->getVersion() : TvoAD::ReadFileVersion())));
+    m_lblLegal1->setText(framed(formatText(uiText(1594), QString::fromLatin1(LegalYears))));
+    m_lblLegal2->setText(framed(uiText(1595)));
+}
+
+void TUF_Splash::SetFonts()
+{
+    ApplySystemFont(this);
+    for (QLabel *label : {m_lblVer, m_lblStatus, m_lblLegal1, m_lblLegal2})
+        label->adjustSize();
+}
+
+void TUF_Splash::ArrangeControls()
+{
+    m_lblStatus->move(Margin, bottomOf(m_lblVer) + StatusGap);
+    m_lblLegal1->move(Margin, bottomOf(m_lblStatus) + LegalGap);
+    m_lblLegal2->move(Margin, bottomOf(m_lblLegal1) + LegalLineGap);
+    PlaceLogo();
+}
+
+QStringList TUF_Splash::statusTexts()
+{
+    QStringList texts;
+    for (int id = 6; id <= 38; ++id) {
+        if (id != 29 && id != 34 && id != 37)
+            texts << framed(uiText(id));
+    }
+    return texts;
+}
+
+void TUF_Splash::SetMinSize()
+{
+    const int minimumHeight = bottomOf(m_lblLegal2) + Margin;
+    const QFontMetrics metrics(font());
+    int minimumWidth = static_cast<int>(minimumHeight * 1.6);
+    for (const QString &text : statusTexts())
+        minimumWidth = std::max(minimumWidth, metrics.horizontalAdvance(text) + 16);
+    minimumWidth = std::max(minimumWidth, m_imgQF->width() + m_lblLegal1->width() + 24);
+    minimumWidth = std::max(minimumWidth, m_imgQF->width() + m_lblLegal2->width() + 24);
+    setMinimumSize(minimumWidth, minimumHeight);
+}
+
+// Always exactly the minimum size, limited to the work area, centred in it.
+void TUF_Splash::FitToWorkArea()
+{
+    const QRect area = workArea();
+    const QSize size = minimumSize().boundedTo(area.size());
+    setMinimumSize(size);
+    setGeometry(centredIn(area, size));
+    PlaceLogo();
+}
+
+void TUF_Splash::PlaceLogo()
+{
+    m_imgQF->move(width() - m_imgQF->width() - Margin, height() - m_imgQF->height() - Margin);
+    m_bvlSplash->setGeometry(rect());
+}
+
+void TUF_Splash::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    ArrangeControls();
+    SetMinSize();
+    FitToWorkArea();
+    raise();
+    activateWindow();
+}
+
+void TUF_Splash::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    PlaceLogo();
+}
+
 void TUF_Splash::setStatusLine(const QString &text)
 {
     m_lblStatus->setText(text);
+    m_lblStatus->adjustSize();
     repaint();
 }
 
 QString TUF_Splash::statusLine() const
 {
     return m_lblStatus->text();
+}
+
+qint64 TUF_Splash::remainingMs() const
+{
+    return std::max<qint64>(0, m_createdMs + MinimumShowMs - Clock::monotonicMs());
+}
+
+bool TUF_Splash::minimumTimeElapsed() const
+{
+    return remainingMs() == 0;
+}
+
+void TUF_Splash::waitForMinimumTime(const std::function<bool()> &stop)
+{
+    while (!minimumTimeElapsed() && !(stop && stop())) {
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(std::min<qint64>(remainingMs(), WaitSliceMs)), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }

@@ -1,13 +1,142 @@
 #include "core/widgets/TvoForm.h"
 
 #include "core/Splash.h"
+#include "core/TvoAD.h"
 #include "core/TvoUILs.h"
 #include "core/UserInterface.h"
+#include "core/widgets/ScreenMetrics.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QShowEvent>
 
 TvoForm::TvoForm(int splashTextId, const QString &objectName, QWidget *parent)
     : QDialog(parent)
 {
-    WriteSplashLine(splashTextId);
+    if (splashTextId != 0)
+        WriteSplashLine(splashTextId);
     setObjectName(objectName);
-    setWindowTitle(u' ' + productName() + u' ');
+    setWindowTitle(framed(productName()));
+}
+
+void TvoForm::prepareForm()
+{
+    SetCaptions();
+    SetHints();
+    SetFonts();
+    SetControlSizes();
+    ArrangeControls();
+    SetMinSize();
+    FitToWorkArea();
+}
+
+void TvoForm::SetFonts()
+{
+    ApplySystemFont(this);
+}
+
+void TvoForm::FitToWorkArea()
+{
+    const QRect area = workArea();
+    const QSize size = minimumSize().boundedTo(area.size());
+    setMinimumSize(size);
+    setGeometry(centredIn(area, size));
+}
+
+void TvoForm::ResetPosition()
+{
+    if (m_placementIndex != 0 && windowPlacementStore()) {
+        windowPlacementStore()->resetPlacement(m_placementIndex, *this);
+        return;
+    }
+    FitToWorkArea();
+    setGeometry(centredIn(workArea(), size()));
+}
+
+void TvoForm::usePlacement(int index, QSize defaultSize)
+{
+    m_placementIndex = index;
+    m_defaultSize = defaultSize;
+    if (WindowPlacementStore *store = windowPlacementStore()) {
+        store->restorePlacement(index, *this, defaultSize);
+        return;
+    }
+    const QRect area = workArea();
+    const QSize size = defaultSize.expandedTo(minimumSize()).boundedTo(area.size());
+    setGeometry(centredIn(area, size));
+}
+
+int TvoForm::buttonHeight()
+{
+    return UITextHeight + UIButtonPad;
+}
+
+int TvoForm::scaledWidth(int designWidth)
+{
+    // Rounded, as the window toolkit scales design sizes.
+    return (designWidth * UIAvgCharWidth + 3) / 6;
+}
+
+void TvoForm::restoreMinimisedMainWindow()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->inherits("QMainWindow") && window->isMinimized()) {
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            window->show();
+        }
+    }
+}
+
+QString TvoForm::caption(int textId)
+{
+    return framed(uiText(textId));
+}
+
+void TvoForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_placementIndex != 0 && windowPlacementStore())
+        windowPlacementStore()->windowActivated(m_placementIndex, *this);
+}
+
+void TvoForm::closeEvent(QCloseEvent *event)
+{
+    if (m_placementIndex != 0 && windowPlacementStore())
+        windowPlacementStore()->capturePlacement(m_placementIndex, *this);
+    QDialog::closeEvent(event);
+}
+
+QRect TvoForm::normalRect() const
+{
+    return isMaximized() || isMinimized() ? normalGeometry() : geometry();
+}
+
+void TvoForm::setNormalRect(const QRect &rect)
+{
+    setGeometry(rect);
+}
+
+QSize TvoForm::minimumWindowSize() const
+{
+    return minimumSize();
+}
+
+bool TvoForm::isWindowMaximized() const
+{
+    return isMaximized();
+}
+
+bool TvoForm::isWindowMinimized() const
+{
+    return isMinimized();
+}
+
+void TvoForm::setWindowMaximized(bool maximized)
+{
+    setWindowState(maximized ? (windowState() | Qt::WindowMaximized) : (windowState() & ~Qt::WindowMaximized));
+}
+
+QRect TvoForm::windowWorkArea() const
+{
+    return workArea();
 }

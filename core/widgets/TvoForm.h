@@ -1,13 +1,64 @@
 #pragma once
 
+#include "core/WindowPlacement.h"
+
 #include <QDialog>
 
-// The window pattern every window of the program follows: at creation it
-// writes its own line into the splash window, then prepares itself without
-// showing.  Windows whose own issue is not built yet are plain forms of
-// this kind.
-class TvoForm : public QDialog {
+// The window pattern every window of the program follows.  At creation it
+// writes its own line into the splash window; the derived window then calls
+// prepareForm(), which runs the preparation steps in order: captions, hints,
+// fonts, control sizes, arrangement, minimum size, fit to the work area.
+// Nothing is shown.  ResetPosition() fits and centres the window again (the
+// Options dialog's reset).  A resizable window names its placement record
+// with usePlacement(): the record is applied at creation, consulted at each
+// activation and captured when the window closes.
+class TvoForm : public QDialog, public PlacedWindow {
     Q_OBJECT
 public:
+    // splashTextId 0 writes no splash line (a window made outside start-up).
     TvoForm(int splashTextId, const QString &objectName, QWidget *parent = nullptr);
+
+    virtual void ResetPosition();
+
+    // PlacedWindow
+    QRect normalRect() const override;
+    void setNormalRect(const QRect &rect) override;
+    QSize minimumWindowSize() const override;
+    bool isWindowMaximized() const override;
+    bool isWindowMinimized() const override;
+    void setWindowMaximized(bool maximized) override;
+    QRect windowWorkArea() const override;
+
+    int placementIndex() const { return m_placementIndex; }
+
+protected:
+    void prepareForm();
+
+    virtual void SetCaptions() {}
+    virtual void SetHints() {}
+    virtual void SetFonts();
+    virtual void SetControlSizes() {}
+    virtual void ArrangeControls() {}
+    virtual void SetMinSize() {}
+    // Takes the minimum size, lowered to the work area, centred in it.
+    virtual void FitToWorkArea();
+
+    // Record index 1..9 of the window placements and the default size.
+    void usePlacement(int index, QSize defaultSize);
+
+    // Sizes from the interface metrics: a push button's height, and a design
+    // width scaled by the average character width against 6.
+    static int buttonHeight();
+    static int scaledWidth(int designWidth);
+    // Activation of a dialog brings back a minimised main window first.
+    static void restoreMinimisedMainWindow();
+    // A catalogue text framed as " %s ".
+    static QString caption(int textId);
+
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    int m_placementIndex = 0;
+    QSize m_defaultSize;
 };

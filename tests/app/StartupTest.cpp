@@ -1,13 +1,17 @@
 #include "app/Startup.h"
 
+#include "core/Splash.h"
 #include "core/TvoUILs.h"
+#include "core/base/Clock.h"
 #include "core/base/Errors.h"
+#include "core/widgets/TUF_Splash.h"
 #include "main_window/TUF_Main.h"
 #include "msproject/TvoMP.h"
 #include "tests/support/RecordingUserInterface.h"
 
 #include <QApplication>
 #include <QStringList>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +133,52 @@ TEST(Startup, RunsEveryStepToTheMessageLoopAndClosesCleanly)
     EXPECT_TRUE(ui.systemErrors.empty());
     EXPECT_EQ(freed, freeOrder);
     EXPECT_EQ(UF_Main, nullptr);
+}
+
+TEST(Startup, TheSplashShowsEveryStepAndStaysFifteenHundredMillisecondsOnTheClock)
+{
+    RecordingUserInterface ui;
+    Clock::setMonotonicMs(0);
+    QStringList seen;
+    bool splashShownDuringSteps = true;
+    qint64 completeAt = -1;
+    qint64 loopAt = -1;
+    bool splashGoneAtLoop = false;
+    // The clock moves only while the message loop runs, as time passes.
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        Clock::advanceMs(50);
+        if (const auto *splash = dynamic_cast<TUF_Splash *>(splashSink())) {
+            if (splash->statusLine() == QStringLiteral(" Initialisation complete. ") && completeAt < 0)
+                completeAt = Clock::monotonicMs();
+        }
+    });
+    driver.start(1);
+    StartupHooks hooks;
+    hooks.userInterface = &ui;
+    hooks.insideStep = [&](int step) {
+        const auto *splash = dynamic_cast<TUF_Splash *>(splashSink());
+        if (step >= 4) {
+            splashShownDuringSteps = splashShownDuringSteps && splash && splash->isVisible();
+            if (splash)
+                seen << splash->statusLine();
+        }
+    };
+    hooks.onMessageLoop = [&] {
+        loopAt = Clock::monotonicMs();
+        splashGoneAtLoop = splashSink() == nullptr;
+        UF_Main->close();
+    };
+
+    EXPECT_EQ(runProgramMain(hooks), 0);
+    Clock::reset();
+    EXPECT_TRUE(splashShownDuringSteps);
+    ASSERT_EQ(seen.size(), 12);
+    EXPECT_EQ(seen.first(), QStringLiteral(" Initialising XL... "));
+    EXPECT_EQ(seen.last(), QStringLiteral(" Initialising MP... "));
+    EXPECT_GE(completeAt, 0);
+    EXPECT_GE(loopAt, 1500);
+    EXPECT_TRUE(splashGoneAtLoop);
 }
 
 } // namespace

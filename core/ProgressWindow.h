@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The progress window as long operations see it: numbered step lines, a
+// total bar over the operation's steps, a step bar for the work inside one
+// step, and a Cancel flag that the operation polls.  The window layer
+// installs the real window; without it a headless stand-in keeps the lines
+// and the flag, so lower layers and their tests run without windows.
+//
+// The calling protocol:
+//  1. clear the operation log, ResetProgress, setProgressCaption,
+//     SetTotalSteps(n), setCancelled(false), ShowStepBar(false), showProgress;
+//  2. at every step and inside long loops: pollProgress() (lets the message
+//     loop run; a pressed Cancel clears the flag and throws TvoAbort);
+//  3. a step: AddProgressStep(text) before the work, AppendLastStep("Complete.")
+//     after it;
+//  4. a counted loop: StartStepBar(count), AddProgressStep(text 0 of count),
+//     then per item poll, work, UpdateLastStep(text i of count); at the end
+//     ShowStepBar(false);
+//  5. every handler on the way out calls setCancelled(false);
+//  6. end: setCancelled(false), ShowStepBar(false), closeProgress.
+class ProgressWindow {
+public:
+    virtual ~ProgressWindow() = default;
+
+    virtual void ResetProgress() = 0;
+    virtual void SetTotalSteps(int steps) = 0;
+    virtual bool Cancelled() const = 0;
+    virtual void setCancelled(bool value) = 0;
+    virtual void ShowStepBar(bool visible) = 0;
+    virtual void StartStepBar(int maximum) = 0;
+    virtual void StepStepBar(int delta) = 0;
+    virtual void AddProgressStep(const QString &text) = 0;
+    // As AddProgressStep; the new line's index (from 0).
+    virtual int AddProgressStepIndex(const QString &text) = 0;
+    virtual void AddProgressNote(const QString &text) = 0;
+    virtual void UpdateLastStep(const QString &text) = 0;
+    virtual void AppendLastStep(const QString &text) = 0;
+    virtual void AppendStepLine(const QString &text, int index) = 0;
+
+    virtual void setProgressCaption(const QString &caption) = 0;
+    virtual void showProgress() = 0;
+    virtual void closeProgress() = 0;
+
+    // The step lines as shown, oldest first.
+    virtual QStringList progressLines() const = 0;
+};
+
+// The progress window in force: the installed one or the headless stand-in.
+ProgressWindow &UF_Progress();
+// Installs a window (not owned); nullptr restores the headless stand-in.
+void setProgressWindow(ProgressWindow *window);
+
+// Protocol step 2: lets the message loop run; when Cancel was pressed,
+// clears the flag and throws TvoAbort.
+void pollProgress();
+
+// The formats of numbered (" [%.2d] %s ") and unnumbered (" [--] %s ")
+// progress lines.  The processing engine decides them from the step count
+// of its operation; until it installs its own, they follow the total that
+// SetTotalSteps was given, by the same rule.
+struct ProgressLineFormats {
+    std::function<QString()> numbered;
+    std::function<QString()> unnumbered;
+};
+void setProgressLineFormats(ProgressLineFormats formats);
+QString numberedProgressLineFormat(int totalSteps);
+QString unnumberedProgressLineFormat(int totalSteps);
+// The formats in force: the installed ones, else those for totalSteps.
+QString currentNumberedLineFormat(int totalSteps);
+QString currentUnnumberedLineFormat(int totalSteps);

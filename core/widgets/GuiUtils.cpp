@@ -1,0 +1,89 @@
+#include "core/widgets/GuiUtils.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QUrl>
+
+namespace {
+const QString ellipsis = QStringLiteral("...");
+}
+
+QString EllipsisWord(const QString &text, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    // The longest head, cut at a character, that leaves room for the ellipsis.
+    const int room = width - metrics.horizontalAdvance(ellipsis);
+    qsizetype keep = text.size();
+    while (keep > 0 && metrics.horizontalAdvance(text.left(keep)) > room)
+        --keep;
+    return text.left(keep) + ellipsis;
+}
+
+QString EllipsisPath(const QString &text, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const qsizetype slash = text.lastIndexOf(u'/');
+    const QString tail = slash >= 0 ? text.mid(slash) : QString();
+    const QString head = slash >= 0 ? text.left(slash) : text;
+    const int room = width - metrics.horizontalAdvance(ellipsis + tail);
+    if (room <= 0 || tail.isEmpty())
+        return EllipsisWord(text, metrics, width);
+    qsizetype keep = head.size();
+    while (keep > 0 && metrics.horizontalAdvance(head.left(keep)) > room)
+        --keep;
+    return head.left(keep) + ellipsis + tail;
+}
+
+void ApplySystemFont(QFont &font)
+{
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setFamily(system.family());
+    if (system.pointSizeF() > 0)
+        font.setPointSizeF(system.pointSizeF());
+    else if (system.pixelSize() > 0)
+        font.setPixelSize(system.pixelSize());
+    font.setBold(system.weight() >= QFont::Bold);
+    font.setItalic(system.italic());
+    font.setUnderline(system.underline());
+    font.setStrikeOut(system.strikeOut());
+    font.setFixedPitch(system.fixedPitch());
+}
+
+int CaptionTextWidth(const QString &text, bool withButtons, bool withIcon)
+{
+    const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    int width = metrics.horizontalAdvance(text) + 4;
+    const QStyle *style = QApplication::style();
+    const int buttonWidth = style ? style->pixelMetric(QStyle::PM_TitleBarButtonSize) : 16;
+    const int iconWidth = style ? style->pixelMetric(QStyle::PM_SmallIconSize) : 16;
+    if (withButtons)
+        width += 2 + 2 * buttonWidth;
+    if (withIcon)
+        width += iconWidth + buttonWidth + 6;
+    return width;
+}
+
+QString BrowseForFolder(const QString &title)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, QString(),
+                                             QFileDialog::ShowDirsOnly).trimmed();
+}
+
+bool ShellOpen(const QString &fileName)
+{
+    const QString trimmed = fileName.trimmed();
+    const QUrl web(trimmed, QUrl::StrictMode);
+    if (web.isValid() && (web.scheme() == u"https" || web.scheme() == u"http"))
+        return QDesktopServices::openUrl(web);
+    const QFileInfo info(trimmed);
+    if (trimmed.isEmpty() || !info.isAbsolute() || !info.exists())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+class QFontMetrics;
+
+// Text fitting: Text shortened with "..." to fit width pixels in the font of
+// metrics; text that fits comes back unchanged.  Nothing is drawn.
+// Word ellipsis cuts the word that does not fit and appends "...".
+QString EllipsisWord(const QString &text, const QFontMetrics &metrics, int width);
+// Path ellipsis keeps the end of the path (the file name) and replaces
+// characters in the middle by "...".
+QString EllipsisPath(const QString &text, const QFontMetrics &metrics, int width);
+
+// The desktop's icon-title font (the application's general font here).
+void ApplySystemFont(QFont &font);
+// The width in pixels a window needs to show text as its caption.
+int CaptionTextWidth(const QString &text, bool withButtons, bool withIcon);
+
+// The folder the user picked, or empty when cancelled.
+QString BrowseForFolder(const QString &title);
+
+// Opens a document, a folder or a web address with the desktop's program.
+// The path is handed over as one argument, never through a shell; only an
+// existing file or folder, or an http(s) address, is opened.  Returns false
+// when nothing was opened.
+bool ShellOpen(const QString &fileName);

@@ -1,0 +1,447 @@
+#include "core/widgets/TUF_Progress.h"
+
+#include "core/TvoAD.h"
+#include "core/TvoUILs.h"
+#include "core/base/TextFormat.h"
+#include "core/widgets/ScreenMetrics.h"
+#include "platform/taskbar/TaskbarProgress.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int ListLines = 15;
+constexpr int BarGap = 6;
+constexpr int Margin = 8;
+// The bars' width when nothing has stretched them yet.
+constexpr int DesignBarWidth = 100;
+// The progress texts of the catalogue, the widest of which the window fits.
+constexpr int FirstProgressText = 521;
+constexpr int LastProgressText = 681;
+
+int mulDiv(int number, int numerator, int denominator)
+{
+    return (number * numerator + denominator / 2) / denominator;
+}
+
+QProgressBar *makeBar(QWidget *parent, const char *name)
+{
+    auto *bar = new QProgressBar(parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setTextVisible(false);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    return bar;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+bool taskbarShown()
+{
+    return !AD || AD->IsWin7OrLater;
+}
+
+} // namespace
+
+TUF_Progress::TUF_Progress(QWidget *parent)
+    : TvoForm(33, QStringLiteral("UF_Progress"), parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(false);
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("LB_Progress"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setFocusPolicy(Qt::NoFocus);
+
+    m_pnlBars = new QWidget(this);
+    m_pnlBars->setObjectName(QStringLiteral("Pnl_Progress_PB"));
+    m_lblTotal = makeLabel(m_pnlBars, "Lbl_Total");
+    m_pbTotal = makeBar(m_pnlBars, "PB_Total");
+    m_lblStep = makeLabel(m_pnlBars, "Lbl_Step");
+    m_pbStep = makeBar(m_pnlBars, "PB_Step");
+
+    m_pnlButton = new QWidget(this);
+    m_pnlButton->setObjectName(QStringLiteral("Pnl_Progress_BBtn"));
+    m_pnlButton->setFocusPolicy(Qt::StrongFocus);
+    m_bvlButton = new QFrame(m_pnlButton);
+    m_bvlButton->setObjectName(QStringLiteral("Bvl_Progress_BBtn"));
+    m_bvlButton->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    m_btnCancel = new QPushButton(m_pnlButton);
+    m_btnCancel->setObjectName(QStringLiteral("BBtn_Cancel"));
+    m_btnCancel->setAutoDefault(false);
+    connect(m_btnCancel, &QPushButton::clicked, this, &TUF_Progress::pressCancel);
+
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("SB_Progress"));
+    m_statusBar->setSizeGripEnabled(false);
+    for (int index = 0; index < 5; ++index) {
+        m_panels[index] = new QLabel(m_statusBar);
+        m_panels[index]->setTextFormat(Qt::PlainText);
+        m_panels[index]->setObjectName(QStringLiteral("SB_Progress_Panel_%1").arg(index));
+        m_statusBar->addWidget(m_panels[index]);
+    }
+
+    ResetProgress();
+    prepareForm();
+    setProgressWindow(this);
+}
+
+TUF_Progress::~TUF_Progress()
+{
+    if (&UF_Progress() == this)
+        setProgressWindow(nullptr);
+}
+
+// ---- Preparation ------------------------------------------------------------
+
+void TUF_Progress::SetCaptions()
+{
+    m_lblStep->setText(caption(453));
+    m_lblTotal->setText(caption(454));
+    m_btnCancel->setText(caption(455));
+    setPanel(0, caption(456));
+    setPanel(2, caption(457));
+    setPanel(4, QString());
+    m_panels[4]->setFixedWidth(0);
+}
+
+void TUF_Progress::SetHints()
+{
+    m_btnCancel->setToolTip(uiText(2137) + u'\n' + uiText(2138));
+}
+
+void TUF_Progress::SetFonts()
+{
+    TvoForm::SetFonts();
+    m_list->setFont(font());
+    m_statusBar->setFont(font());
+}
+
+void TUF_Progress::SetControlSizes()
+{
+    const int barHeight = mulDiv(14, UITextHeight, 13);
+    for (QProgressBar *bar : {m_pbTotal, m_pbStep})
+        bar->resize(std::max(bar->width(), DesignBarWidth), barHeight);
+    m_pnlBars->resize(m_pnlBars->width(), 2 * barHeight + 18);
+    m_btnCancel->resize(mulDiv(80, UIAvgCharWidth, 6), buttonHeight());
+    m_pnlButton->resize(m_pnlButton->width(), m_btnCancel->height() + 12);
+    m_statusBar->setFixedHeight(UITextHeight + 8);
+    for (QLabel *label : {m_lblTotal, m_lblStep})
+        label->adjustSize();
+}
+
+// The list fills the space above the bars' panel, the button panel and the
+// status bar, docked at the bottom in that order from the top.
+void TUF_Progress::ArrangeControls()
+{
+    int bottom = height() - m_statusBar->height();
+    m_statusBar->setGeometry(0, bottom, width(), m_statusBar->height());
+    bottom -= m_pnlButton->height();
+    m_pnlButton->setGeometry(0, bottom, width(), m_pnlButton->height());
+    bottom -= m_pnlBars->height();
+    m_pnlBars->setGeometry(0, bottom, width(), m_pnlBars->height());
+    m_list->setGeometry(0, 0, width(), std::max(0, bottom));
+
+    m_bvlButton->setGeometry(0, 0, width(), 2);
+    m_btnCancel->move(width() - Margin - m_btnCancel->width(), 6);
+
+    const int barsLeft = std::max(m_lblTotal->width(), m_lblStep->width()) + Margin + Margin;
+    m_pbTotal->move(barsLeft, BarGap);
+    m_pbStep->move(barsLeft, m_pbTotal->y() + m_pbTotal->height() + BarGap);
+    m_lblTotal->move(Margin, m_pbTotal->y() + (m_pbTotal->height() - m_lblTotal->height()) / 2);
+    m_lblStep->move(Margin, m_pbStep->y() + (m_pbStep->height() - m_lblStep->height()) / 2);
+    stretchBars();
+}
+
+void TUF_Progress::stretchBars()
+{
+    for (QProgressBar *bar : {m_pbTotal, m_pbStep})
+        bar->resize(std::max(0, m_pnlBars->width() - Margin - bar->x()), bar->height());
+}
+
+void TUF_Progress::SetMinSize()
+{
+    const QFontMetrics listMetrics(m_list->font());
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int minimumHeight = ListLines * listMetrics.height() + m_pnlBars->height() + m_pnlButton->height()
+        + m_statusBar->height() + 4;
+
+    int minimumWidth = CaptionTextWidth(windowTitle(), false, true);
+    for (int id = FirstProgressText; id <= LastProgressText; ++id) {
+        const QString widest = QStringLiteral(" [888] ") + uiText(id) + QStringLiteral("8888888888");
+        minimumWidth = std::max(minimumWidth, listMetrics.horizontalAdvance(widest) + scrollBar + 4);
+    }
+    minimumWidth = std::max(minimumWidth, m_lblTotal->width() + DesignBarWidth + 24);
+    minimumWidth = std::max(minimumWidth, m_lblStep->width() + DesignBarWidth + 24);
+    minimumWidth = std::max(minimumWidth, m_btnCancel->width() + 16);
+    int panels = m_statusBar->height();
+    for (int index = 0; index < 4; ++index)
+        panels += m_panels[index]->width();
+    minimumWidth = std::max(minimumWidth, panels);
+    setMinimumSize(minimumWidth, minimumHeight);
+}
+
+// The minimum size, lowered to the work area; the window keeps its centre
+// but stays inside the work area.
+void TUF_Progress::FitToWorkArea()
+{
+    const QRect area = workArea();
+    const QSize size = minimumSize().boundedTo(area.size());
+    setMinimumSize(size);
+    const QPoint centre = isVisible() ? geometry().center() : area.center();
+    const int left = std::max(centre.x() - size.width() / 2, area.left());
+    const int top = std::max(centre.y() - size.height() / 2, area.top());
+    setGeometry(left, top, size.width(), size.height());
+    stretchBars();
+}
+
+void TUF_Progress::ResetPosition()
+{
+    FitToWorkArea();
+    setGeometry(centredIn(workArea(), size()));
+}
+
+void TUF_Progress::resizeEvent(QResizeEvent *event)
+{
+    TvoForm::resizeEvent(event);
+    ArrangeControls();
+}
+
+// ---- Operations -------------------------------------------------------------
+
+void TUF_Progress::setPanel(int index, const QString &text)
+{
+    QLabel *panel = m_panels[index];
+    panel->setText(text);
+    panel->setFixedWidth(QFontMetrics(m_statusBar->font()).horizontalAdvance(text) + 10);
+}
+
+QString TUF_Progress::numberedFormat() const
+{
+    return currentNumberedLineFormat(TaskbarTotal);
+}
+
+QString TUF_Progress::unnumberedFormat() const
+{
+    return currentUnnumberedLineFormat(TaskbarTotal);
+}
+
+void TUF_Progress::ResetProgress()
+{
+    if (taskbarShown())
+        TaskbarProgress::setNoProgress();
+    StepCount = 0;
+    m_list->clear();
+    m_pbTotal->setValue(0);
+    m_lblStep->hide();
+    m_pbStep->hide();
+    m_pbStep->setValue(0);
+    setPanel(1, formatText(QStringLiteral(" %d "), 0));
+    setPanel(3, formatText(QStringLiteral(" %d "), 0));
+}
+
+void TUF_Progress::SetTotalSteps(int steps)
+{
+    TaskbarTotal = steps;
+    m_pbTotal->setMaximum(std::max(steps, 0));
+    m_pbTotal->setValue(0);
+    setPanel(3, formatText(QStringLiteral(" %d "), steps));
+    m_statusBar->repaint();
+}
+
+void TUF_Progress::setCancelled(bool value)
+{
+    if (m_cancelled != value)
+        m_cancelled = value;
+}
+
+void TUF_Progress::ShowStepBar(bool visible)
+{
+    m_lblStep->setVisible(visible);
+    m_pbStep->setVisible(visible);
+}
+
+void TUF_Progress::StartStepBar(int maximum)
+{
+    m_pbStep->setMaximum(std::max(maximum, 0));
+    m_pbStep->setValue(0);
+    ShowStepBar(true);
+    repaint();
+}
+
+void TUF_Progress::StepStepBar(int delta)
+{
+    m_pbStep->setValue(std::min(m_pbStep->value() + delta, m_pbStep->maximum()));
+}
+
+void TUF_Progress::showLine(int row)
+{
+    m_list->setCurrentRow(row);
+    m_list->scrollToBottom();
+    m_list->repaint();
+}
+
+void TUF_Progress::AddProgressStep(const QString &text)
+{
+    AddProgressStepIndex(text);
+}
+
+int TUF_Progress::AddProgressStepIndex(const QString &text)
+{
+    ++StepCount;
+    m_list->addItem(formatText(numberedFormat(), StepCount, text));
+    const int row = m_list->count() - 1;
+    showLine(row);
+    if (taskbarShown())
+        TaskbarProgress::setProgressValue(StepCount, TaskbarTotal);
+    m_pbTotal->setValue(std::min(m_pbTotal->value() + 1, m_pbTotal->maximum()));
+    setPanel(1, formatText(QStringLiteral(" %d "), m_pbTotal->value()));
+    m_statusBar->repaint();
+    widenFor(text);
+    return row;
+}
+
+void TUF_Progress::AddProgressNote(const QString &text)
+{
+    m_list->addItem(formatText(unnumberedFormat(), text));
+    showLine(m_list->count() - 1);
+    widenFor(text);
+}
+
+void TUF_Progress::UpdateLastStep(const QString &text)
+{
+    if (m_list->count() == 0)
+        return;
+    m_list->item(m_list->count() - 1)->setText(formatText(numberedFormat(), StepCount, text));
+    m_list->repaint();
+    widenFor(text);
+    StepStepBar(1);
+}
+
+void TUF_Progress::AppendLastStep(const QString &text)
+{
+    if (m_list->count() == 0)
+        return;
+    QListWidgetItem *last = m_list->item(m_list->count() - 1);
+    last->setText(formatText(QStringLiteral(" %s %s "), trimText(last->text()), text));
+    m_list->repaint();
+    widenFor(text);
+}
+
+void TUF_Progress::AppendStepLine(const QString &text, int index)
+{
+    if (index < 0 || index >= m_list->count())
+        return;
+    QListWidgetItem *line = m_list->item(index);
+    line->setText(formatText(QStringLiteral(" %s %s "), trimText(line->text()), text));
+    widenFor(text);
+}
+
+// The window grows for a long line (never shrinks here), keeping its centre,
+// up to the work area's width.
+void TUF_Progress::widenFor(const QString &text)
+{
+    const int needed = QFontMetrics(m_list->font()).horizontalAdvance(framed(text))
+        + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    if (width() >= needed)
+        return;
+    const QRect area = workArea();
+    const int newWidth = std::min(needed, area.width());
+    const int left = std::max(x() + width() / 2 - newWidth / 2, area.left());
+    setGeometry(left, y(), newWidth, height());
+    stretchBars();
+}
+
+void TUF_Progress::setProgressCaption(const QString &text)
+{
+    setWindowTitle(text);
+}
+
+void TUF_Progress::showProgress()
+{
+    show();
+    raise();
+}
+
+void TUF_Progress::closeProgress()
+{
+    close();
+}
+
+QStringList TUF_Progress::progressLines() const
+{
+    QStringList lines;
+    for (int row = 0; row < m_list->count(); ++row)
+        lines << m_list->item(row)->text();
+    return lines;
+}
+
+QStringList TUF_Progress::statusPanels() const
+{
+    QStringList texts;
+    for (const QLabel *panel : m_panels)
+        texts << panel->text();
+    return texts;
+}
+
+// ---- Cancel, activation and closing -----------------------------------------
+
+void TUF_Progress::pressCancel()
+{
+    QCoreApplication::processEvents();
+    m_pnlButton->setFocus();
+    if (!CancelNoted)
+        appendToOperationLog({uiText(2409), QString()});
+    setCancelled(true);
+    CancelNoted = true;
+    ResetProgress();
+    QCoreApplication::processEvents();
+}
+
+void TUF_Progress::reject()
+{
+    m_btnCancel->click();
+}
+
+void TUF_Progress::showEvent(QShowEvent *event)
+{
+    TvoForm::showEvent(event);
+    restoreMinimisedMainWindow();
+    CancelNoted = false;
+    m_pnlButton->setFocus();
+}
+
+// The operation closes the window; a user closing it through the window
+// manager asks to cancel instead, so the operation never runs on unseen.
+void TUF_Progress::closeEvent(QCloseEvent *event)
+{
+    if (event->spontaneous()) {
+        event->ignore();
+        m_btnCancel->click();
+        return;
+    }
+    // Not the dialog's own close handling, which would press Cancel.
+    setCancelled(false);
+    ResetProgress();
+    restoreMinimisedMainWindow();
+    event->accept();
+}

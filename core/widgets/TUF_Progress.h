@@ -1,0 +1,89 @@
+#pragma once
+
+#include "core/ProgressWindow.h"
+#include "core/widgets/TvoForm.h"
+
+class QFrame;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+
+// The progress window of long operations: the step lines, newest last, a
+// total bar over the operation's steps, a step bar for the work inside one
+// step, "Step n of m" in the status bar and the same progress on the
+// taskbar.  Cancel sets a flag that the operation polls (pollProgress()); its
+// first press in each showing writes a line into the operation log.  Made at
+// start-up, it installs itself as the program's progress window.
+class TUF_Progress : public TvoForm, public ProgressWindow {
+    Q_OBJECT
+public:
+    explicit TUF_Progress(QWidget *parent = nullptr);
+    ~TUF_Progress() override;
+
+    int StepCount = 0;
+    bool CancelNoted = false;
+    int TaskbarTotal = 0;
+
+    // ProgressWindow
+    void ResetProgress() override;
+    void SetTotalSteps(int steps) override;
+    bool Cancelled() const override { return m_cancelled; }
+    void setCancelled(bool value) override;
+    void ShowStepBar(bool visible) override;
+    void StartStepBar(int maximum) override;
+    void StepStepBar(int delta) override;
+    void AddProgressStep(const QString &text) override;
+    int AddProgressStepIndex(const QString &text) override;
+    void AddProgressNote(const QString &text) override;
+    void UpdateLastStep(const QString &text) override;
+    void AppendLastStep(const QString &text) override;
+    void AppendStepLine(const QString &text, int index) override;
+    void setProgressCaption(const QString &caption) override;
+    void showProgress() override;
+    void closeProgress() override;
+    QStringList progressLines() const override;
+
+    void ResetPosition() override;
+    // The status bar's panels as shown (" Step ", " 3 ", " of ", " 12 ", "").
+    QStringList statusPanels() const;
+
+public slots:
+    // Escape presses Cancel.
+    void reject() override;
+
+protected:
+    void SetCaptions() override;
+    void SetHints() override;
+    void SetFonts() override;
+    void SetControlSizes() override;
+    void ArrangeControls() override;
+    void SetMinSize() override;
+    void FitToWorkArea() override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void pressCancel();
+    void showLine(int row);
+    void widenFor(const QString &text);
+    void stretchBars();
+    void setPanel(int index, const QString &text);
+    QString numberedFormat() const;
+    QString unnumberedFormat() const;
+
+    QListWidget *m_list = nullptr;
+    QWidget *m_pnlBars = nullptr;
+    QLabel *m_lblTotal = nullptr;
+    QProgressBar *m_pbTotal = nullptr;
+    QLabel *m_lblStep = nullptr;
+    QProgressBar *m_pbStep = nullptr;
+    QWidget *m_pnlButton = nullptr;
+    QFrame *m_bvlButton = nullptr;
+    QPushButton *m_btnCancel = nullptr;
+    QStatusBar *m_statusBar = nullptr;
+    QLabel *m_panels[5] = {};
+    bool m_cancelled = false;
+};

@@ -1,0 +1,493 @@
+#include "core/widgets/TUF_StdDlg.h"
+
+#include "core/TvoAD.h"
+#include "core/TvoUILs.h"
+#include "core/Utilities.h"
+#include "core/base/TextFormat.h"
+#include "core/widgets/ScreenMetrics.h"
+#include "core/widgets/TvoImageList.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace {
+
+TUF_StdDlg *startupInstance = nullptr;
+
+constexpr int ImagePanelWidth = 48;
+constexpr int SpacerWidth = 8;
+constexpr int BevelHeight = 2;
+constexpr int ButtonGap = 8;
+constexpr int PictureHeight = 32;
+constexpr int DesignButtonWidth = 80;
+
+// The shortcut line each glyph's button carries in its hint.
+struct GlyphShortcut {
+    int glyph;
+    int textId;
+};
+constexpr GlyphShortcut glyphShortcuts[] = {
+    {10, 2156}, {12, 2157}, {13, 2158}, {27, 2159}, {28, 2160}, {44, 2161}, {55, 2162},
+};
+
+const char *const kindImageNames[] = {"Img_Critical", "Img_Warning", "Img_Info", "Img_Question"};
+const char *const buttonNames[] = {"BBtn_L", "BBtn_M", "BBtn_R"};
+const char *const setupOperationNames[] = {"UF_StdDlg.SetupBBtn_L", "UF_StdDlg.SetupBBtn_M",
+                                           "UF_StdDlg.SetupBBtn_R"};
+
+QFrame *topLine(QWidget *parent, const char *name)
+{
+    auto *line = new QFrame(parent);
+    line->setObjectName(QString::fromLatin1(name));
+    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    return line;
+}
+
+} // namespace
+
+TUF_StdDlg::TUF_StdDlg(QWidget *parent, bool startupWindow)
+    : TvoForm(startupWindow ? 35 : 0, QStringLiteral("UF_StdDlg"), parent)
+    , m_startupWindow(startupWindow)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+    setSizeGripEnabled(false);
+
+    m_pnlImage = new QWidget(this);
+    m_pnlImage->setObjectName(QStringLiteral("Pnl_Image"));
+    for (int kind = 1; kind <= 4; ++kind) {
+        auto *image = new QLabel(m_pnlImage);
+        image->setObjectName(QString::fromLatin1(kindImageNames[kind - 1]));
+        image->setPixmap(messageKindPicture(kind));
+        image->setGeometry(kind == 1 ? 10 : 8, 8, 32, 32);
+        image->hide();
+        m_kindImages[static_cast<size_t>(kind - 1)] = image;
+    }
+
+    m_memo = new QPlainTextEdit(this);
+    m_memo->setObjectName(QStringLiteral("Memo_StdDlg"));
+    m_memo->setReadOnly(true);
+    m_memo->setFrameStyle(QFrame::NoFrame);
+    m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_memo->setFocusPolicy(Qt::NoFocus);
+    m_memo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_memo->setBackgroundRole(QPalette::Button);
+    m_memo->viewport()->setBackgroundRole(QPalette::Button);
+    m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    m_pnlSpacer = new QWidget(this);
+    m_pnlSpacer->setObjectName(QStringLiteral("Pnl_Spacer"));
+
+    m_pnlCheckBox = new QWidget(this);
+    m_pnlCheckBox->setObjectName(QStringLiteral("Pnl_StdDlg_CB"));
+    m_bvlCheckBox = topLine(m_pnlCheckBox, "Bvl_StdDlg_CB");
+    m_checkBox = new QCheckBox(m_pnlCheckBox);
+    m_checkBox->setObjectName(QStringLiteral("CB_StdDlg"));
+    connect(m_checkBox, &QCheckBox::toggled, this, [this] {
+        if (!m_ignoreCheckBoxClick)
+            m_pnlButtons->setFocus();
+    });
+
+    m_pnlButtons = new QWidget(this);
+    m_pnlButtons->setObjectName(QStringLiteral("Pnl_StdDlg_BBtn"));
+    m_pnlButtons->setFocusPolicy(Qt::StrongFocus);
+    m_bvlButtons = topLine(m_pnlButtons, "Bvl_StdDlg_BBtn");
+    m_lblMsgId = new QLabel(QStringLiteral(" MsgID "), m_pnlButtons);
+    m_lblMsgId->setObjectName(QStringLiteral("Lbl_MsgID"));
+    m_lblMsgId->setTextFormat(Qt::PlainText);
+    m_lblMsgId->setEnabled(false);
+    m_lblMsgId->hide();
+    for (int slot = Left; slot <= Right; ++slot) {
+        auto *button = new QPushButton(m_pnlButtons);
+        button->setObjectName(QString::fromLatin1(buttonNames[slot]));
+        // No default button: Enter presses nothing.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        connect(button, &QPushButton::clicked, this,
+                [this, slot] { done(m_modalResults[static_cast<size_t>(slot)]); });
+        m_buttons[static_cast<size_t>(slot)] = button;
+    }
+
+    if (m_startupWindow && !startupInstance)
+        startupInstance = this;
+    prepareForm();
+}
+
+TUF_StdDlg::~TUF_StdDlg()
+{
+    if (startupInstance == this)
+        startupInstance = nullptr;
+}
+
+TUF_StdDlg *TUF_StdDlg::instance()
+{
+    return startupInstance;
+}
+
+// ---- Builders --------------------------------------------------------------
+
+void TUF_StdDlg::SetupStdDlg_R(int kind, const QString &msgId, const QString &hintR, const QString &captionR,
+                               int modalResultR, int glyphR)
+{
+    m_pnlCheckBox->hide();
+    hideUnusedButtons(Right);
+    useButton(Right, StdDlgButton{hintR, true, captionR, modalResultR, glyphR});
+    finishSetup(kind, msgId);
+}
+
+void TUF_StdDlg::SetupStdDlg_MR(int kind, const QString &msgId, const QString &hintM, const QString &captionM,
+                                int modalResultM, int glyphM, const QString &hintR, const QString &captionR,
+                                int modalResultR, int glyphR)
+{
+    m_pnlCheckBox->hide();
+    hideUnusedButtons(Middle);
+    useButton(Middle, StdDlgButton{hintM, true, captionM, modalResultM, glyphM});
+    useButton(Right, StdDlgButton{hintR, true, captionR, modalResultR, glyphR});
+    finishSetup(kind, msgId);
+}
+
+void TUF_StdDlg::SetupStdDlg_LMR(int kind, const QString &msgId, const QString &hintL, const QString &captionL,
+                                 int modalResultL, int glyphL, const QString &hintM, const QString &captionM,
+                                 int modalResultM, int glyphM, const QString &hintR, const QString &captionR,
+                                 int modalResultR, int glyphR)
+{
+    m_pnlCheckBox->hide();
+    useButton(Left, StdDlgButton{hintL, true, captionL, modalResultL, glyphL});
+    useButton(Middle, StdDlgButton{hintM, true, captionM, modalResultM, glyphM});
+    useButton(Right, StdDlgButton{hintR, true, captionR, modalResultR, glyphR});
+    finishSetup(kind, msgId);
+}
+
+void TUF_StdDlg::SetupStdDlg_CB(int kind, const QString &msgId, const QString &checkBoxCaption,
+                                const StdDlgButton &left, const StdDlgButton &middle, const StdDlgButton &right)
+{
+    setupCheckBox(checkBoxCaption);
+    // A hidden button is set up all the same.
+    useButton(Left, left);
+    useButton(Middle, middle);
+    useButton(Right, right);
+    finishSetup(kind, msgId);
+}
+
+// The box starts unchecked every time; unchecking it is not a click.
+void TUF_StdDlg::setupCheckBox(const QString &caption)
+{
+    m_checkBox->setText(caption);
+    m_ignoreCheckBoxClick = true;
+    m_checkBox->setChecked(false);
+    m_ignoreCheckBoxClick = false;
+    m_checkBox->resize(m_checkBox->sizeHint().width(), m_checkBox->height());
+    m_pnlCheckBox->show();
+}
+
+void TUF_StdDlg::hideUnusedButtons(int firstUsed)
+{
+    for (int slot = Left; slot < firstUsed; ++slot)
+        m_buttons[static_cast<size_t>(slot)]->hide();
+}
+
+void TUF_StdDlg::useButton(Slot slot, const StdDlgButton &button)
+{
+    setupButton(slot, button.caption, button.modalResult, button.glyph, setupOperationNames[slot]);
+    QPushButton *widget = m_buttons[static_cast<size_t>(slot)];
+    widget->setToolTip(StdDlgButtonHint(button.glyph, button.hint));
+    widget->setVisible(button.visible);
+}
+
+void TUF_StdDlg::finishSetup(int kind, const QString &msgId)
+{
+    m_pnlButtons->show();
+    m_lblMsgId->setText(framed(msgId));
+    m_lblMsgId->adjustSize();
+    FormatStdDlgMessage(kind);
+}
+
+void TUF_StdDlg::SetupBBtn_L(const QString &caption, int modalResult, int glyph)
+{
+    setupButton(Left, caption, modalResult, glyph, setupOperationNames[Left]);
+}
+
+void TUF_StdDlg::SetupBBtn_M(const QString &caption, int modalResult, int glyph)
+{
+    setupButton(Middle, caption, modalResult, glyph, setupOperationNames[Middle]);
+}
+
+void TUF_StdDlg::SetupBBtn_R(const QString &caption, int modalResult, int glyph)
+{
+    setupButton(Right, caption, modalResult, glyph, setupOperationNames[Right]);
+}
+
+void TUF_StdDlg::setupButton(Slot slot, const QString &caption, int modalResult, int glyph,
+                             const char *operationName)
+{
+    QPushButton *button = m_buttons[static_cast<size_t>(slot)];
+    button->setText(caption);
+    m_modalResults[static_cast<size_t>(slot)] = modalResult;
+    button->setIcon(QIcon());
+    const TvoImageList &glyphs = IL_Main_16();
+    if (!CheckIndexRange(glyph, 0, glyphs.Count() - 1, QString::fromLatin1(operationName)))
+        button->setIcon(QIcon(glyphs.image(glyph)));
+}
+
+QString TUF_StdDlg::StdDlgButtonHint(int glyph, const QString &hint)
+{
+    for (const GlyphShortcut &shortcut : glyphShortcuts) {
+        if (shortcut.glyph == glyph)
+            return hint + u'\n' + uiText(shortcut.textId);
+    }
+    return hint;
+}
+
+int TUF_StdDlg::escapeResult() const
+{
+    StdDlgMessage shown;
+    const QPushButton *right = m_buttons[Right];
+    if (!right->isHidden())
+        shown.buttons[Right] = StdDlgButton{QString(), true, right->text(), m_modalResults[Right], -1};
+    return shown.escapeResult();
+}
+
+void TUF_StdDlg::reject()
+{
+    done(escapeResult());
+}
+
+// ---- The message text ----------------------------------------------------
+
+int TUF_StdDlg::wrapWidth() const
+{
+    const QFontMetrics metrics(font());
+    return workArea().width() - SpacerWidth - ImagePanelWidth - 2 * metrics.horizontalAdvance(QStringLiteral("  "));
+}
+
+void TUF_StdDlg::emitPiece(QStringList &memo, const QString &piece) const
+{
+    memo << framed(piece);
+}
+
+void TUF_StdDlg::FormatStdDlgMessage(int kind)
+{
+    static const int titleTextIds[] = {479, 480, 481, 482};
+    for (QLabel *image : m_kindImages)
+        image->hide();
+    if (kind >= sdkCritical && kind <= sdkQuestion) {
+        setWindowTitle(framed(formatText(uiText(titleTextIds[kind - 1]), productName())));
+        m_kindImages[static_cast<size_t>(kind - 1)]->show();
+    }
+
+    // Lines break at any character once they reach the wrap width, not at
+    // word boundaries; each entry gives at least one line.
+    const QFontMetrics metrics(font());
+    const int wrap = wrapWidth();
+    QStringList memo;
+    for (const QString &entry : std::as_const(MessageLines)) {
+        QString text = entry;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+        QString piece;
+        for (const QChar character : std::as_const(text)) {
+            if (character == u'\r' || character == u'\n') {
+                emitPiece(memo, piece);
+                piece.clear();
+                continue;
+            }
+            piece += character;
+            if (metrics.horizontalAdvance(piece) >= wrap - metrics.horizontalAdvance(character)) {
+                emitPiece(memo, piece);
+                piece.clear();
+            }
+        }
+        emitPiece(memo, piece);
+    }
+
+    // The blank lines at the very start and end go, and so do the frame
+    // blanks before the first and after the last line.
+    const QString trimmed = trimText(memo.join(u'\n'));
+    m_memoLines = trimmed.isEmpty() ? QStringList() : trimmed.split(u'\n');
+    m_memoLines.prepend(QString());
+    if (m_memoLines.size() > 1)
+        m_memoLines[1] = framed(m_memoLines[1]);
+    m_memoLines.append(QString());
+    m_memo->setPlainText(m_memoLines.join(u'\n'));
+    FitToWorkArea();
+}
+
+QStringList TUF_StdDlg::memoLines() const
+{
+    return m_memoLines;
+}
+
+QString TUF_StdDlg::messageId() const
+{
+    return trimText(m_lblMsgId->text());
+}
+
+bool TUF_StdDlg::isCheckBoxChecked() const
+{
+    return m_checkBox->isChecked();
+}
+
+// ---- Layout --------------------------------------------------------------
+
+void TUF_StdDlg::SetFonts()
+{
+    TvoForm::SetFonts();
+    m_memo->setFont(font());
+}
+
+void TUF_StdDlg::SetControlSizes()
+{
+    m_checkBox->resize(m_checkBox->width(), UITextHeight);
+    m_pnlCheckBox->resize(m_pnlCheckBox->width(), UITextHeight + 12);
+    for (QPushButton *button : m_buttons)
+        button->resize(scaledWidth(DesignButtonWidth), buttonHeight());
+    m_pnlButtons->resize(m_pnlButtons->width(), buttonHeight() + 12);
+}
+
+void TUF_StdDlg::ArrangeControls()
+{
+    m_lblMsgId->move(8, (m_pnlButtons->height() - m_lblMsgId->height()) / 2);
+    layoutBands();
+}
+
+// The image panel docks left, the spacer right, the button band at the
+// bottom and the check-box band directly above it; the memo fills the rest.
+void TUF_StdDlg::layoutBands()
+{
+    int bottom = height();
+    if (!m_pnlButtons->isHidden()) {
+        bottom -= m_pnlButtons->height();
+        m_pnlButtons->setGeometry(0, bottom, width(), m_pnlButtons->height());
+        m_bvlButtons->setGeometry(0, 0, width(), BevelHeight);
+    }
+    if (!m_pnlCheckBox->isHidden()) {
+        bottom -= m_pnlCheckBox->height();
+        m_pnlCheckBox->setGeometry(0, bottom, width(), m_pnlCheckBox->height());
+        m_bvlCheckBox->setGeometry(0, 0, width(), BevelHeight);
+        m_checkBox->move(8, 6);
+    }
+    m_pnlImage->setGeometry(0, 0, ImagePanelWidth, bottom);
+    m_pnlSpacer->setGeometry(width() - SpacerWidth, 0, SpacerWidth, bottom);
+    m_memo->setGeometry(ImagePanelWidth, 0, std::max(0, width() - ImagePanelWidth - SpacerWidth), bottom);
+    AlignButtons();
+}
+
+void TUF_StdDlg::AlignButtons()
+{
+    const int top = 6;
+    int right = m_pnlButtons->width();
+    // Fixed slots from the right: a hidden button leaves its slot empty.
+    for (int slot = Right; slot >= Left; --slot) {
+        QPushButton *button = m_buttons[static_cast<size_t>(slot)];
+        const int left = right - ButtonGap - button->width();
+        button->move(left, top);
+        right = left;
+    }
+}
+
+void TUF_StdDlg::SetMinSize()
+{
+    const QFontMetrics metrics(font());
+    const int lineHeight = metrics.size(Qt::TextSingleLine, QStringLiteral("gM")).height();
+    const auto memoLineCount = static_cast<int>(m_memoLines.size());
+    int minimumHeight = std::max(lineHeight * (memoLineCount + 1), PictureHeight + 14);
+    if (!m_pnlCheckBox->isHidden())
+        minimumHeight += m_pnlCheckBox->height();
+    if (!m_pnlButtons->isHidden())
+        minimumHeight += m_pnlButtons->height();
+
+    int minimumWidth = CaptionTextWidth(windowTitle(), false, true);
+    const int scrollBarWidth = m_memoScrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    for (const QString &line : std::as_const(m_memoLines))
+        minimumWidth = std::max(minimumWidth, metrics.horizontalAdvance(line) + ImagePanelWidth + 10 + SpacerWidth
+                                                  + scrollBarWidth);
+    if (!m_pnlCheckBox->isHidden())
+        minimumWidth = std::max(minimumWidth, m_checkBox->x() + m_checkBox->width() + 8);
+    int buttonRow = m_lblMsgId->width() + 8;
+    if (!m_buttons[Left]->isHidden())
+        buttonRow += 8 + m_buttons[Left]->width() + 8;
+    if (!m_buttons[Middle]->isHidden())
+        buttonRow += m_buttons[Middle]->width() + 8;
+    buttonRow += m_buttons[Right]->isHidden() ? 8 : m_buttons[Right]->width() + 8;
+    minimumWidth = std::max(minimumWidth, buttonRow);
+    setMinimumSize(minimumWidth, minimumHeight);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    layoutBands();
+}
+
+// Always exactly the minimum size, limited to the work area; a message
+// taller than the work area scrolls.
+void TUF_StdDlg::FitToWorkArea()
+{
+    const QRect area = workArea();
+    m_memoScrolls = false;
+    SetMinSize();
+    if (minimumHeight() > area.height()) {
+        m_memoScrolls = true;
+        SetMinSize(); // with room for the scroll bar
+    }
+    const int height = std::min(minimumHeight(), area.height());
+    m_memo->setVerticalScrollBarPolicy(m_memoScrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int width = std::min(area.width(), minimumWidth());
+    setMinimumSize(width, height);
+    setGeometry(centredIn(area, QSize(width, height)));
+    setFixedSize(width, height);
+    AlignButtons();
+}
+
+void TUF_StdDlg::ResetPosition()
+{
+    FitToWorkArea();
+    setGeometry(centredIn(workArea(), size()));
+}
+
+void TUF_StdDlg::resizeEvent(QResizeEvent *event)
+{
+    TvoForm::resizeEvent(event);
+    layoutBands();
+}
+
+void TUF_StdDlg::showEvent(QShowEvent *event)
+{
+    TvoForm::showEvent(event);
+    restoreMinimisedMainWindow();
+    ArrangeControls();
+    FitToWorkArea();
+    raise();
+    activateWindow();
+    if (!m_pnlButtons->isHidden())
+        m_pnlButtons->setFocus();
+}
+
+// ---- Showing a prepared message -------------------------------------------
+
+StdDlgAnswer TUF_StdDlg::showMessage(const StdDlgMessage &message)
+{
+    MessageLines = message.lines;
+    if (message.checkBoxCaption) {
+        setupCheckBox(*message.checkBoxCaption);
+    } else {
+        m_pnlCheckBox->hide();
+    }
+    // The builders' buttons; a slot the message leaves empty stays hidden.
+    for (int slot = Left; slot <= Right; ++slot) {
+        const std::optional<StdDlgButton> &button = message.buttons[static_cast<size_t>(slot)];
+        if (button)
+            useButton(static_cast<Slot>(slot), *button);
+        else
+            m_buttons[static_cast<size_t>(slot)]->hide();
+    }
+    finishSetup(message.kind, message.messageId);
+    StdDlgAnswer answer;
+    answer.modalResult = exec();
+    answer.checkBoxChecked = message.checkBoxCaption.has_value() && isCheckBoxChecked();
+    return answer;
+}

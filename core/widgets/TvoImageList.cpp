@@ -1,0 +1,263 @@
+#include "core/widgets/TvoImageList.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <array>
+
+QPixmap TvoImageList::image(int index) const
+{
+    if (index < 0 || index >= Count())
+        return {};
+    return m_images[static_cast<size_t>(index)];
+}
+
+namespace {
+
+constexpr int GlyphCount = 61;
+
+const QColor red(0xC6, 0x28, 0x28);
+const QColor green(0x2E, 0x7D, 0x32);
+const QColor blue(0x15, 0x65, 0xC0);
+const QColor amber(0xF9, 0xA8, 0x25);
+const QColor grey(0x54, 0x6E, 0x7A);
+
+QPixmap blank(int width, int height)
+{
+    QPixmap pixmap(width, height);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+void prepare(QPainter &painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+}
+
+QPixmap crossGlyph(const QColor &colour, bool boxed)
+{
+    QPixmap pixmap = blank(16, 16);
+    QPainter painter(&pixmap);
+    prepare(painter);
+    if (boxed) {
+        painter.setPen(QPen(grey, 1));
+        painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2, 2);
+    }
+    painter.setPen(QPen(colour, 2.2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
+    painter.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
+    return pixmap;
+}
+
+QPixmap tickGlyph(const QColor &colour)
+{
+    QPixmap pixmap = blank(16, 16);
+    QPainter painter(&pixmap);
+    prepare(painter);
+    painter.setPen(QPen(colour, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF({QPointF(2.5, 8.5), QPointF(6.5, 12.5), QPointF(13.5, 3.5)}));
+    return pixmap;
+}
+
+QPixmap arrowGlyph(const QColor &colour)
+{
+    QPixmap pixmap = blank(16, 16);
+    QPainter painter(&pixmap);
+    prepare(painter);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPolygon(QPolygonF({QPointF(2, 6), QPointF(8, 6), QPointF(8, 2), QPointF(14.5, 8), QPointF(8, 14),
+                                   QPointF(8, 10), QPointF(2, 10)}));
+    return pixmap;
+}
+
+QPixmap noEntryGlyph(const QColor &colour)
+{
+    QPixmap pixmap = blank(16, 16);
+    QPainter painter(&pixmap);
+    prepare(painter);
+    painter.setPen(QPen(colour, 2));
+    painter.drawEllipse(QRectF(2, 2, 12, 12));
+    painter.drawLine(QPointF(4.5, 11.5), QPointF(11.5, 4.5));
+    return pixmap;
+}
+
+QPixmap retryGlyph(const QColor &colour)
+{
+    QPixmap pixmap = blank(16, 16);
+    QPainter painter(&pixmap);
+    prepare(painter);
+    painter.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(QRectF(2.5, 2.5, 11, 11), 60 * 16, 280 * 16);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPolygon(QPolygonF({QPointF(9, 0.5), QPointF(14, 3), QPointF(9.5, 6.5)}));
+    return pixmap;
+}
+
+// The glyphs whose meaning the main window gives them later: a shape and a
+// colour each, so that no two look alike.
+QPixmap plainGlyph(int index)
+{
+    static const std::array<QColor, 6> colours{blue, green, red, amber, grey, QColor(0x6A, 0x1B, 0x9A)};
+    const QColor colour = colours[static_cast<size_t>(index) % colours.size()];
+    QPixmap pixmap = blank(16, 16);
+    QPainter painter(&pixmap);
+    prepare(painter);
+    painter.setPen(QPen(colour.darker(140), 1));
+    painter.setBrush(colour);
+    switch ((index / static_cast<int>(colours.size())) % 4) {
+    case 0:
+        painter.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+        break;
+    case 1:
+        painter.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2);
+        break;
+    case 2:
+        painter.drawPolygon(QPolygonF({QPointF(8, 1.5), QPointF(14.5, 8), QPointF(8, 14.5), QPointF(1.5, 8)}));
+        break;
+    default:
+        painter.drawPolygon(QPolygonF({QPointF(8, 2), QPointF(14.5, 14), QPointF(1.5, 14)}));
+        break;
+    }
+    // A mark in the middle tells the eleven-plus rounds apart.
+    if (index >= 24) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(6, 7, 4, 4));
+    }
+    return pixmap;
+}
+
+QPixmap glyph(int index)
+{
+    switch (index) {
+    case 10:
+        return crossGlyph(red, false); // Cancel
+    case 12:
+        return crossGlyph(red, true); // Close
+    case 13:
+        return arrowGlyph(green); // Continue
+    case 27:
+        return noEntryGlyph(red); // No
+    case 28:
+    case 55:
+        return tickGlyph(green); // OK, Yes
+    case 44:
+        return retryGlyph(blue); // Retry
+    default:
+        return plainGlyph(index);
+    }
+}
+
+TvoImageList makeMainGlyphs()
+{
+    TvoImageList list(QSize(16, 16));
+    for (int index = 0; index < GlyphCount; ++index)
+        list.add(glyph(index));
+    return list;
+}
+
+QPixmap kindPicture(const QColor &colour, bool triangle, const QString &mark)
+{
+    QPixmap pixmap = blank(32, 32);
+    QPainter painter(&pixmap);
+    prepare(painter);
+    painter.setPen(QPen(colour.darker(130), 1.5));
+    painter.setBrush(colour);
+    if (triangle)
+        painter.drawPolygon(QPolygonF({QPointF(16, 2), QPointF(30.5, 29), QPointF(1.5, 29)}));
+    else
+        painter.drawEllipse(QRectF(1.5, 1.5, 29, 29));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(triangle ? 18 : 20);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(triangle ? Qt::black : Qt::white);
+    painter.drawText(QRectF(0, triangle ? 7 : 1, 32, 28), Qt::AlignCenter, mark);
+    return pixmap;
+}
+
+} // namespace
+
+const TvoImageList &IL_Main_16()
+{
+    static const TvoImageList list = makeMainGlyphs();
+    return list;
+}
+
+QPixmap messageKindPicture(int kind)
+{
+    switch (kind) {
+    case 1:
+        return kindPicture(red, false, QStringLiteral("\u00D7"));
+    case 2:
+        return kindPicture(amber, true, QStringLiteral("!"));
+    case 3:
+        return kindPicture(blue, false, QStringLiteral("i"));
+    case 4:
+        return kindPicture(blue, false, QStringLiteral("?"));
+    default:
+        return {};
+    }
+}
+
+QPixmap applicationPicture()
+{
+    QPixmap pixmap(290, 44);
+    pixmap.fill(Qt::white);
+    QPainter painter(&pixmap);
+    prepare(painter);
+    // An S curve over a few histogram bars: what the program makes.
+    painter.setPen(Qt::NoPen);
+    const std::array<int, 6> bars{8, 16, 26, 30, 20, 10};
+    for (size_t i = 0; i < bars.size(); ++i)
+        painter.fillRect(QRect(4 + static_cast<int>(i) * 7, 40 - bars[i], 5, bars[i]), QColor(0x90, 0xCA, 0xF9));
+    QPainterPath curve(QPointF(3, 40));
+    curve.cubicTo(QPointF(26, 40), QPointF(22, 4), QPointF(46, 4));
+    painter.setPen(QPen(blue, 2.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(curve);
+    QLinearGradient gradient(54, 0, 286, 0);
+    gradient.setColorAt(0, blue.darker(120));
+    gradient.setColorAt(1, QColor(0x00, 0x83, 0x8F));
+    // The largest type in which the product name fits beside the curve.
+    const QRect textArea(54, 0, 232, 44);
+    const QString name = QStringLiteral("Telvane ZAV Orvex");
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    for (int pixels = 26; pixels > 8; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(name) <= textArea.width())
+            break;
+    }
+    painter.setFont(font);
+    painter.setPen(QPen(QBrush(gradient), 1));
+    painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft, name);
+    return pixmap;
+}
+
+QPixmap makerLogoPicture()
+{
+    QPixmap pixmap(145, 37);
+    pixmap.fill(Qt::white);
+    QPainter painter(&pixmap);
+    prepare(painter);
+    // A quill: a leaf shape with its shaft.
+    QPainterPath quill(QPointF(6, 33));
+    quill.cubicTo(QPointF(10, 18), QPointF(20, 6), QPointF(32, 3));
+    quill.cubicTo(QPointF(28, 14), QPointF(20, 26), QPointF(6, 33));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x00, 0x83, 0x8F));
+    painter.drawPath(quill);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(19);
+    font.setItalic(true);
+    painter.setFont(font);
+    painter.setPen(grey);
+    painter.drawText(QRect(38, 0, 107, 37), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Quillfen"));
+    return pixmap;
+}

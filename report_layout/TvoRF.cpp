@@ -1,0 +1,67 @@
+#include "report_layout/TvoRF.h"
+
+#include "core/TvoUILs.h"
+#include "core/base/Clock.h"
+#include "core/base/DaySerial.h"
+#include "core/base/TextFormat.h"
+
+#include <QLocale>
+
+namespace {
+
+constexpr int NotApplicableTextId = 1741;
+constexpr int NoDataTextId = 1742;
+
+double today() { return DaySerial::fromDate(Clock::today()); }
+
+} // namespace
+
+void TvoRF::Init()
+{
+    Name.clear();
+    ValueType = TypeText;
+    Format.clear();
+    ResetValue();
+    InitLayout();
+}
+
+void TvoRF::ResetValue()
+{
+    ValueStatus = StatusData;
+    DateValue = today();
+    StrValue.clear();
+    IntValue = 0;
+    FloatValue = 0.0;
+}
+
+QString TvoRF::getValueText() const
+{
+    switch (ValueType) {
+    case TypeText:
+        return formatText(Format, StrValue);
+    case TypeInteger:
+        return formatText(Format, IntValue);
+    case TypeNumber:
+        return formatText(Format, FloatValue);
+    case TypeDate: {
+        // The layouts' date patterns ("dd-MMM-yyyy") read the same in the
+        // locale's date formatting: day, abbreviated month name, year.
+        const QDateTime when = DaySerial::toDateTime(DateValue);
+        return when.isValid() ? QLocale().toString(when.date(), Format) : QString();
+    }
+    default:
+        return {};
+    }
+}
+
+QString TvoRF::getShownText() const
+{
+    switch (ValueStatus) {
+    case StatusNoData:
+        return uiText(NoDataTextId);
+    case StatusNotApplicable:
+        return uiText(NotApplicableTextId);
+    default:
+        return getValueText();
+    }
+}

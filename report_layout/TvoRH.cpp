@@ -1,0 +1,7 @@
+#include "report_layout/TvoRH.h"
+
+void TvoRH::Init()
+{
+    Caption.clear();
+    InitLayout();
+}

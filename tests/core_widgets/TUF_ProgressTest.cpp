@@ -1,0 +1,241 @@
+#include "core/ProgressWindow.h"
+#include "core/TvoAD.h"
+#include "core/TvoUILs.h"
+#include "core/base/Errors.h"
+#include "core/base/TextFormat.h"
+#include "core/widgets/QtUserInterface.h"
+#include "core/widgets/ScreenMetrics.h"
+#include "core/widgets/TUF_Progress.h"
+#include "platform/taskbar/TaskbarProgress.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TUF_ProgressTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        loadCatalogueForTests();
+        AD = std::make_unique<TvoAD>();
+        setUserInterface(&m_ui);
+        TaskbarProgress::resetForTests();
+        m_progress = std::make_unique<TUF_Progress>();
+    }
+    void TearDown() override
+    {
+        m_progress.reset();
+        setUserInterface(nullptr);
+        setProgressLineFormats({});
+        setWorkAreaForTests(QRect());
+        AD.reset();
+    }
+
+    QProgressBar *bar(const char *name) { return m_progress->findChild<QProgressBar *>(QString::fromLatin1(name)); }
+    QPushButton *cancelButton() { return m_progress->findChild<QPushButton *>(QStringLiteral("BBtn_Cancel")); }
+
+    // The protocol's start.
+    void start(int steps)
+    {
+        AD->ErrorList.clear();
+        ProgressWindow &progress = UF_Progress();
+        progress.ResetProgress();
+        progress.setProgressCaption(QStringLiteral(" Telvane ZAV Orvex: Processing "));
+        progress.SetTotalSteps(steps);
+        progress.setCancelled(false);
+        progress.ShowStepBar(false);
+        progress.showProgress();
+    }
+
+    QtUserInterface m_ui;
+    std::unique_ptr<TUF_Progress> m_progress;
+};
+
+TEST_F(TUF_ProgressTest, InstallsItselfAsTheProgramsProgressWindow)
+{
+    EXPECT_EQ(&UF_Progress(), m_progress.get());
+    m_progress.reset();
+    EXPECT_EQ(dynamic_cast<TUF_Progress *>(&UF_Progress()), nullptr); // the headless stand-in again
+}
+
+TEST_F(TUF_ProgressTest, StepsCountOnTheStatusBarTheTotalBarAndTheTaskbar)
+{
+    start(12);
+    ProgressWindow &progress = UF_Progress();
+    progress.AddProgressStep(QStringLiteral("Loading settings..."));
+    progress.AppendLastStep(uiText(681));
+    progress.AddProgressStep(QStringLiteral("Checking files..."));
+    progress.AddProgressNote(QStringLiteral("No template given."));
+    const int opening = progress.AddProgressStepIndex(uiText(669));
+    progress.AppendStepLine(uiText(681), opening);
+
+    EXPECT_EQ(progress.progressLines(),
+              QStringList({QStringLiteral(" [01] Loading settings... Complete. "),
+                           QStringLiteral(" [02] Checking files... "), QStringLiteral(" [--] No template given. "),
+                           QStringLiteral(" [03] Opening MS Excel... Complete. ")}));
+    EXPECT_EQ(opening, 3);
+    EXPECT_EQ(m_progress->statusPanels(),
+              QStringList({QStringLiteral(" Step "), QStringLiteral(" 3 "), QStringLiteral(" of "),
+                           QStringLiteral(" 12 "), QString()}));
+    EXPECT_EQ(bar("PB_Total")->value(), 3);
+    EXPECT_EQ(bar("PB_Total")->maximum(), 12);
+    EXPECT_EQ(TaskbarProgress::state(), TaskbarProgress::State::Normal);
+    EXPECT_EQ(TaskbarProgress::completed(), 3);
+    EXPECT_EQ(TaskbarProgress::total(), 12);
+
+    progress.ResetProgress();
+    EXPECT_TRUE(progress.progressLines().isEmpty());
+    EXPECT_EQ(TaskbarProgress::state(), TaskbarProgress::State::NoProgress);
+    EXPECT_EQ(m_progress->statusPanels().value(1), QStringLiteral(" 0 "));
+}
+
+TEST_F(TUF_ProgressTest, NotesLeaveTheCountersAndEmptyListsIgnoreUpdates)
+{
+    start(5);
+    ProgressWindow &progress = UF_Progress();
+    progress.StartStepBar(10);
+    progress.UpdateLastStep(QStringLiteral("ignored"));
+    progress.AppendLastStep(QStringLiteral("ignored"));
+    progress.AppendStepLine(QStringLiteral("ignored"), 0);
+    EXPECT_TRUE(progress.progressLines().isEmpty());
+    EXPECT_EQ(bar("PB_Step")->value(), 0);
+
+    const int updates = TaskbarProgress::updateCount();
+    progress.AddProgressNote(QStringLiteral("a note"));
+    EXPECT_EQ(m_progress->StepCount, 0);
+    EXPECT_EQ(bar("PB_Total")->value(), 0);
+    EXPECT_EQ(TaskbarProgress::updateCount(), updates);
+    EXPECT_EQ(progress.progressLines(), QStringList(QStringLiteral(" [-] a note ")));
+}
+
+TEST_F(TUF_ProgressTest, ACountedLoopRewritesItsLineAndAdvancesTheStepBar)
+{
+    start(150);
+    ProgressWindow &progress = UF_Progress();
+    const QString text = uiText(2583);
+    progress.StartStepBar(3);
+    EXPECT_TRUE(bar("PB_Step")->isVisible());
+    progress.AddProgressStep(formatText(text, 0, 3));
+    for (int item = 1; item <= 3; ++item) {
+        pollProgress();
+        progress.UpdateLastStep(formatText(text, item, 3));
+    }
+    EXPECT_EQ(progress.progressLines(), QStringList(QStringLiteral(" [001] Extracting Task Fields: 3 of 3... ")));
+    EXPECT_EQ(bar("PB_Step")->value(), 3);
+    progress.ShowStepBar(false);
+    EXPECT_FALSE(bar("PB_Step")->isVisible());
+}
+
+TEST_F(TUF_ProgressTest, TheEnginesLineFormatsAreUsedOnceInstalled)
+{
+    setProgressLineFormats({[] { return QStringLiteral(" [%.3d] %s "); }, [] { return QStringLiteral(" [---] %s "); }});
+    start(4);
+    UF_Progress().AddProgressStep(QStringLiteral("step"));
+    UF_Progress().AddProgressNote(QStringLiteral("note"));
+    EXPECT_EQ(UF_Progress().progressLines(),
+              QStringList({QStringLiteral(" [001] step "), QStringLiteral(" [---] note ")}));
+}
+
+TEST_F(TUF_ProgressTest, APollingLoopSeesCancelAndStopsSilently)
+{
+    start(3);
+    ProgressWindow &progress = UF_Progress();
+    progress.AddProgressStep(QStringLiteral("Reading tasks..."));
+    QTimer::singleShot(5, [this] { cancelButton()->click(); });
+    int polls = 0;
+    bool aborted = false;
+    try {
+        for (; polls < 100000; ++polls) {
+            pollProgress();
+            QTest::qWait(1);
+        }
+    } catch (const TvoAbort &) {
+        aborted = true;
+    }
+    EXPECT_TRUE(aborted);
+    EXPECT_LT(polls, 100000);
+    EXPECT_FALSE(progress.Cancelled()); // the poll cleared it
+    EXPECT_TRUE(progress.progressLines().isEmpty());
+    EXPECT_EQ(bar("PB_Total")->value(), 0);
+    EXPECT_EQ(AD->ErrorList, QStringList({uiText(2409), QString()}));
+
+    // A second press in the same showing writes no second line; after the
+    // window was shown again, it does.
+    cancelButton()->click();
+    EXPECT_TRUE(progress.Cancelled());
+    EXPECT_EQ(AD->ErrorList.size(), 2);
+    progress.closeProgress();
+    EXPECT_FALSE(progress.Cancelled());
+    progress.showProgress();
+    QTest::keyClick(m_progress.get(), Qt::Key_Escape); // Escape presses Cancel
+    EXPECT_EQ(AD->ErrorList.size(), 4);
+    progress.closeProgress();
+}
+
+TEST_F(TUF_ProgressTest, ALongLineWidensTheWindowAroundItsCentreUpToTheWorkArea)
+{
+    setWorkAreaForTests(QRect(0, 0, 1400, 900));
+    m_progress->ResetPosition();
+    start(2);
+    const int centre = m_progress->x() + m_progress->width() / 2;
+    const int before = m_progress->width();
+    UF_Progress().AddProgressStep(QString(200, u'W'));
+    EXPECT_GT(m_progress->width(), before);
+    EXPECT_LE(m_progress->width(), 1400);
+    EXPECT_NEAR(m_progress->x() + m_progress->width() / 2, centre, 1);
+    const QProgressBar *total = bar("PB_Total");
+    EXPECT_EQ(total->x() + total->width(), m_progress->width() - 8);
+
+    const int widened = m_progress->width();
+    UF_Progress().AddProgressStep(QStringLiteral("short"));
+    EXPECT_EQ(m_progress->width(), widened);
+    UF_Progress().closeProgress();
+}
+
+TEST_F(TUF_ProgressTest, CaptionsAndSizesComeFromTheCatalogueAndTheMetrics)
+{
+    EXPECT_EQ(cancelButton()->text(), QStringLiteral(" Cancel "));
+    EXPECT_EQ(cancelButton()->toolTip(), QStringLiteral("Cancel the current process.\nShortcut: (Esc)"));
+    EXPECT_EQ(m_progress->findChild<QLabel *>(QStringLiteral("Lbl_Total"))->text(), QStringLiteral(" Total Progress "));
+    EXPECT_EQ(cancelButton()->height(), UITextHeight + UIButtonPad);
+    EXPECT_EQ(bar("PB_Total")->height(), (14 * UITextHeight + 6) / 13);
+    EXPECT_EQ(m_progress->size(), m_progress->minimumSize());
+}
+
+// Without the window, lower layers and their tests still get lines and Cancel.
+TEST(HeadlessProgress, KeepsNumberedLinesAndTheCancelFlag)
+{
+    ASSERT_EQ(dynamic_cast<TUF_Progress *>(&UF_Progress()), nullptr);
+    const std::pair<int, const char *> widths[] = {{9, " [9] last "}, {10, " [10] last "}, {99, " [99] last "},
+                                                   {100, " [100] last "}, {999, " [999] last "},
+                                                   {1000, " [1000] last "}};
+    for (const auto &[total, expected] : widths) {
+        SCOPED_TRACE(total);
+        ProgressWindow &progress = UF_Progress();
+        progress.ResetProgress();
+        progress.SetTotalSteps(total);
+        for (int step = 1; step < total; ++step)
+            progress.AddProgressStep(QStringLiteral("step"));
+        progress.AddProgressStep(QStringLiteral("last"));
+        EXPECT_EQ(progress.progressLines().last(), QString::fromLatin1(expected));
+    }
+    EXPECT_EQ(numberedProgressLineFormat(1000), QStringLiteral(" [%.2d] %s "));
+    EXPECT_EQ(unnumberedProgressLineFormat(150), QStringLiteral(" [---] %s "));
+
+    UF_Progress().setCancelled(true);
+    EXPECT_THROW(pollProgress(), TvoAbort);
+    EXPECT_FALSE(UF_Progress().Cancelled());
+    EXPECT_NO_THROW(pollProgress());
+    UF_Progress().closeProgress();
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+// Plays one side of the single-instance check for the two-process tests.
+//
+//   instance_peer first accept|busy <record file>
+//       becomes the running instance; records each hand-over as one line of
+//       its paths joined by '|' and answers as told; prints "ready".
+//   instance_peer start [paths...]
+//       a start of the program: prints "second" when another instance took
+//       over, else "first"; every box it showed is printed after "box:".
+#include "core/SingleInstance.h"
+#include "core/UserInterface.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+class PrintingUserInterface final : public UserInterface {
+public:
+    void showSystemError(const QString &, const QString &text) override
+    {
+        std::printf("box:%s\n", qPrintable(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("/"))));
+        std::fflush(stdout);
+    }
+    StdDlgAnswer showStdDlg(const StdDlgMessage &) override { return {}; }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    PrintingUserInterface ui;
+    setUserInterface(&ui);
+    QStringList arguments = app.arguments().mid(1);
+    const QString mode = arguments.value(0);
+    if (mode == QLatin1String("first") && arguments.size() == 3) {
+        if (AlreadyRunning({})) {
+            std::printf("second\n");
+            return 1;
+        }
+        const bool accept = arguments[1] == QLatin1String("accept");
+        const QString record = arguments[2];
+        setHandOverReceiver([accept, record](const QStringList &paths) {
+            QFile file(record);
+            if (file.open(QIODevice::Append))
+                file.write(paths.join(u'|').toUtf8() + "\n");
+            return accept;
+        });
+        std::printf("ready\n");
+        std::fflush(stdout);
+        return app.exec();
+    }
+    if (mode == QLatin1String("start")) {
+        std::printf(AlreadyRunning(arguments.mid(1)) ? "second\n" : "first\n");
+        return 0;
+    }
+    std::fprintf(stderr, "usage: instance_peer first accept|busy <record> | start [paths...]\n");
+    return 2;
+}

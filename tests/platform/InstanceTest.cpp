@@ -1,0 +1,140 @@
+#include "platform/instance/HandOver.h"
+#include "platform/instance/InstanceChannel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Two processes of the program meet over the channel in a folder of this test.
+class InstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_runtime.isValid());
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        m_record = QDir(m_runtime.path()).filePath(QStringLiteral("record.txt"));
+    }
+    void TearDown() override
+    {
+        if (m_first.state() != QProcess::NotRunning) {
+            m_first.kill();
+            m_first.waitForFinished();
+        }
+    }
+
+    void startFirst(const char *answer)
+    {
+        m_first.setProcessEnvironment(m_environment);
+        m_first.start(QStringLiteral(TVO_INSTANCE_PEER), {QStringLiteral("first"), QString::fromLatin1(answer), m_record});
+        ASSERT_TRUE(m_first.waitForStarted());
+        ASSERT_TRUE(m_first.waitForReadyRead(10000));
+        ASSERT_EQ(m_first.readLine().trimmed(), "ready");
+    }
+
+    // Runs a start with these paths; its output.
+    QString start(const QStringList &paths)
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.start(QStringLiteral(TVO_INSTANCE_PEER), QStringList{QStringLiteral("start")} + paths);
+        EXPECT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitCode(), 0);
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+
+    QStringList recorded() const
+    {
+        QFile file(m_record);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n');
+    }
+
+    QString socketPath() const { return QDir(m_runtime.path()).filePath(QStringLiteral("telvane-zav-orvex/instance.socket")); }
+
+    QTemporaryDir m_runtime;
+    QProcessEnvironment m_environment;
+    QString m_record;
+    QProcess m_first;
+};
+
+TEST_F(InstanceTest, SecondStartHandsOverItsPathsAndEnds)
+{
+    startFirst("accept");
+    EXPECT_EQ(start({}), QStringLiteral("second"));
+    EXPECT_EQ(start({QStringLiteral("/d/one.zave")}), QStringLiteral("second"));
+    EXPECT_EQ(start({QStringLiteral("/d/a b.zave"), QStringLiteral("/d/R&D ü.zave"), QStringLiteral("/d/c.~zave3")}),
+              QStringLiteral("second"));
+    EXPECT_EQ(recorded(), (QStringList{QString(), QStringLiteral("/d/one.zave"),
+                                       QStringLiteral("/d/a b.zave|/d/R&D ü.zave|/d/c.~zave3"), QString()}));
+}
+
+TEST_F(InstanceTest, BusyInstanceIsReported)
+{
+    startFirst("busy");
+    const QString output = start({QStringLiteral("/d/one.zave")});
+    EXPECT_TRUE(output.startsWith(QStringLiteral("box: Telvane ZAV Orvex is already running, but is busy. // Please try again later. ")))
+        << output.toStdString();
+    EXPECT_TRUE(output.endsWith(QStringLiteral("second")));
+}
+
+TEST_F(InstanceTest, SocketLeftByACrashIsRecovered)
+{
+    startFirst("accept");
+    m_first.kill();
+    m_first.waitForFinished();
+    ASSERT_TRUE(QFile::exists(socketPath()));
+    // The next start finds no one holding the lock and takes over, without a word.
+    EXPECT_EQ(start({QStringLiteral("/d/one.zave")}), QStringLiteral("first"));
+    startFirst("accept");
+    EXPECT_EQ(start({QStringLiteral("/d/two.zave")}), QStringLiteral("second"));
+    EXPECT_EQ(recorded().value(0), QStringLiteral("/d/two.zave"));
+}
+
+TEST_F(InstanceTest, MalformedMessagesAreIgnored)
+{
+    startFirst("accept");
+    const QByteArray good = handover::encode({QStringLiteral("/d/x.zave")}).value();
+    for (const QByteArray &message : {QByteArray("GET / HTTP/1.0\r\n\r\n"), good + "extra", good.left(good.size() - 2)}) {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath());
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(message);
+        socket.flush();
+        // Dropped without an answer (the short message when its time runs out).
+        socket.waitForDisconnected(8000);
+        EXPECT_EQ(socket.readAll(), QByteArray());
+    }
+    EXPECT_EQ(start({QStringLiteral("/d/y.zave")}), QStringLiteral("second"));
+    EXPECT_EQ(recorded().value(0), QStringLiteral("/d/y.zave"));
+}
+
+TEST_F(InstanceTest, CheckThatCannotBeMadeIsReported)
+{
+    QFile blocker(QDir(m_runtime.path()).filePath(QStringLiteral("telvane-zav-orvex")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder belongs
+    const QString output = start({});
+    EXPECT_TRUE(output.startsWith(QStringLiteral("box: Telvane ZAV Orvex cannot check whether it is already running.")))
+        << output.toStdString();
+    EXPECT_TRUE(output.endsWith(QStringLiteral("first")));
+}
+
+TEST_F(InstanceTest, ChannelFolderIsPrivate)
+{
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    QDir().mkpath(QDir(m_runtime.path()).filePath(QStringLiteral("telvane-zav-orvex")));
+    QFile::setPermissions(QDir(m_runtime.path()).filePath(QStringLiteral("telvane-zav-orvex")), QFileDevice::Permissions(0x7777));
+    const auto folder = instance::channelFolder();
+    ASSERT_TRUE(folder) << folder.error().toStdString();
+    EXPECT_EQ(QFile::permissions(folder.value()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
+}
+
+} // namespace

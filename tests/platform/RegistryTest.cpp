@@ -1,0 +1,160 @@
+#include "platform/registry/Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using registry::Kind;
+using registry::Root;
+using registry::Value;
+using registry::View;
+
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        qputenv("TVO_REGISTRY_DIR", QFile::encodeName(m_folder.path()));
+        registry::setProcessIs32Bit(false);
+    }
+    void TearDown() override { registry::setProcessIs32Bit(false); }
+
+    void writeFile(Root root, const QByteArray &bytes)
+    {
+        QFile file(registry::filePath(root));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray readFile(Root root)
+    {
+        QFile file(registry::filePath(root));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    std::optional<Value> read(Root root, const QString &key, const QString &name, View view = View::Process)
+    {
+        auto value = registry::readValue(root, key, name, view);
+        EXPECT_TRUE(value) << value.error().toStdString();
+        return value ? value.value() : std::nullopt;
+    }
+
+    QTemporaryDir m_folder;
+};
+
+const QByteArray localMachine = R"({
+  "format": "Telvane ZAV Orvex registry", "version": 1,
+  "keys": [
+    { "key": "SOFTWARE\\Vendor\\App", "values": [ { "name": "Where", "type": "REG_SZ", "data": "64-bit" } ] },
+    { "key": "SOFTWARE\\WOW6432Node\\Vendor\\App", "values": [ { "name": "Where", "type": "REG_SZ", "data": "32-bit" } ] },
+    { "key": "SOFTWARE\\Classes\\Thing", "values": [ { "name": "", "type": "REG_SZ", "data": "machine" },
+                                                    { "name": "Dir", "type": "REG_EXPAND_SZ", "data": "${APPDIR}/x" } ] }
+  ]
+})";
+
+TEST_F(RegistryTest, EveryKindSurvivesAWriteAndARead)
+{
+    Value binary;
+    binary.kind = Kind::Binary;
+    binary.bytes = QByteArray("\x00\x01\xff", 3);
+    Value multi;
+    multi.kind = Kind::MultiString;
+    multi.strings = {QStringLiteral("a"), QString(), QStringLiteral("ü\nb")};
+    Value wide;
+    wide.kind = Kind::QWord;
+    wide.number = Q_INT64_C(9007199254740993);
+    Value expand;
+    expand.kind = Kind::ExpandString;
+    expand.text = QStringLiteral("%HOME%\\x");
+    const Value values[] = {Value::string(QStringLiteral("t\"e\\x t")), Value::dword(-1), Value::dword(0x7fffffff), binary, multi, wide, expand};
+    int n = 0;
+    for (const Value &value : values)
+        ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("Software\\Kinds"), QString::number(n++), value));
+    n = 0;
+    for (const Value &value : values)
+        EXPECT_EQ(read(Root::CurrentUser, QStringLiteral("SOFTWARE\\KINDS"), QString::number(n++)), value) << n;
+}
+
+TEST_F(RegistryTest, DamagedFileIsReportedAndNeverRewritten)
+{
+    const QByteArray damaged[] = {
+        "{ not json",
+        R"({"format": "something else", "version": 1, "keys": []})",
+        R"({"format": "Telvane ZAV Orvex registry", "version": 1, "keys": [{"key": "A", "values": [{"name": "x", "type": "REG_DWORD", "data": "1"}]}]})",
+        R"({"format": "Telvane ZAV Orvex registry", "version": 1, "keys": [{"key": "A", "values": [{"name": "x", "type": "REG_WHAT", "data": 1}]}]})",
+    };
+    for (const QByteArray &bytes : damaged) {
+        SCOPED_TRACE(bytes.toStdString());
+        writeFile(Root::CurrentUser, bytes);
+        const auto value = registry::readValue(Root::CurrentUser, QStringLiteral("A"), QStringLiteral("x"));
+        ASSERT_FALSE(value);
+        EXPECT_TRUE(value.error().contains(QStringLiteral("is damaged"))) << value.error().toStdString();
+        EXPECT_FALSE(registry::writeValue(Root::CurrentUser, QStringLiteral("A"), QStringLiteral("y"), Value::dword(1)));
+        EXPECT_EQ(readFile(Root::CurrentUser), bytes);
+    }
+}
+
+TEST_F(RegistryTest, ChangesOnDiskAreSeen)
+{
+    ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("v"), Value::dword(1)));
+    QByteArray bytes = readFile(Root::CurrentUser);
+    bytes.replace("\"data\": 1", "\"data\": 2345");
+    writeFile(Root::CurrentUser, bytes);
+    EXPECT_EQ(read(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("v"))->number, 2345);
+}
+
+TEST_F(RegistryTest, LocalMachineViewsAndClassesRoot)
+{
+    writeFile(Root::LocalMachine, localMachine);
+    EXPECT_EQ(read(Root::LocalMachine, QStringLiteral("SOFTWARE\\Vendor\\App"), QStringLiteral("Where"))->text, QStringLiteral("64-bit"));
+    registry::setProcessIs32Bit(true);
+    EXPECT_EQ(read(Root::LocalMachine, QStringLiteral("SOFTWARE\\Vendor\\App"), QStringLiteral("Where"))->text, QStringLiteral("32-bit"));
+    EXPECT_EQ(read(Root::LocalMachine, QStringLiteral("SOFTWARE\\Vendor\\App"), QStringLiteral("Where"), View::Bits64)->text,
+              QStringLiteral("64-bit"));
+    EXPECT_EQ(read(Root::LocalMachine, QStringLiteral("Software\\Classes\\Thing"), QString())->text, QStringLiteral("machine"));
+
+    // HKEY_CLASSES_ROOT: the user's classes over the machine's; writes go to the user.
+    EXPECT_EQ(read(Root::ClassesRoot, QStringLiteral("Thing"), QString())->text, QStringLiteral("machine"));
+    EXPECT_TRUE(read(Root::ClassesRoot, QStringLiteral("Thing"), QStringLiteral("Dir"))->text.endsWith(QStringLiteral("/x")));
+    EXPECT_FALSE(read(Root::ClassesRoot, QStringLiteral("Thing"), QStringLiteral("Dir"))->text.contains(u'$'));
+    ASSERT_TRUE(registry::writeValue(Root::ClassesRoot, QStringLiteral("Thing"), QString(), Value::string(QStringLiteral("user"))));
+    EXPECT_EQ(read(Root::ClassesRoot, QStringLiteral("Thing"), QString())->text, QStringLiteral("user"));
+    EXPECT_EQ(read(Root::CurrentUser, QStringLiteral("Software\\Classes\\Thing"), QString())->text, QStringLiteral("user"));
+    EXPECT_FALSE(registry::writeValue(Root::LocalMachine, QStringLiteral("SOFTWARE\\Vendor"), QStringLiteral("x"), Value::dword(1)));
+    EXPECT_EQ(readFile(Root::LocalMachine), localMachine);
+}
+
+TEST_F(RegistryTest, WithoutAFileLocalMachineIsTheInstallDefault)
+{
+    EXPECT_FALSE(QFile::exists(registry::filePath(Root::LocalMachine)));
+    EXPECT_EQ(read(Root::ClassesRoot, QStringLiteral("Excel.Application\\CurVer"), QString())->text, QStringLiteral("Excel.Application.16"));
+    // An empty machine root describes a machine without Office.
+    writeFile(Root::LocalMachine, R"({"format": "Telvane ZAV Orvex registry", "version": 1, "keys": []})");
+    EXPECT_FALSE(read(Root::ClassesRoot, QStringLiteral("Excel.Application\\CurVer"), QString()).has_value());
+}
+
+TEST_F(RegistryTest, KeysAreCreatedWithTheirParentsAndDeletedWithTheirChildren)
+{
+    ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("A\\B\\C"), QStringLiteral("v"), Value::dword(1)));
+    EXPECT_TRUE(registry::keyExists(Root::CurrentUser, QStringLiteral("a\\b")).value());
+    EXPECT_EQ(registry::subkeyNames(Root::CurrentUser, QStringLiteral("A")).value(), QStringList{QStringLiteral("B")});
+    ASSERT_TRUE(registry::deleteKey(Root::CurrentUser, QStringLiteral("A\\B")));
+    EXPECT_FALSE(registry::keyExists(Root::CurrentUser, QStringLiteral("A\\B\\C")).value());
+    EXPECT_TRUE(registry::keyExists(Root::CurrentUser, QStringLiteral("A")).value());
+}
+
+TEST_F(RegistryTest, BatchWritesTheFileOnce)
+{
+    {
+        registry::Batch batch;
+        ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("a"), Value::dword(1)));
+        EXPECT_FALSE(QFile::exists(registry::filePath(Root::CurrentUser)));
+        EXPECT_EQ(read(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("a"))->number, 1);
+        ASSERT_TRUE(batch.commit());
+    }
+    EXPECT_TRUE(readFile(Root::CurrentUser).contains("\"a\""));
+}
+
+} // namespace
