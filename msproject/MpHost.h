@@ -5,24 +5,24 @@
 // What the Microsoft Project data source needs of the program around it: the
 // message loop and the progress window's Cancel flag and lines, the user's
 // preference for the number of sample values, and the active definition's
-// task-field and value lists.  The windows and the definition list install
-// the real one; without it the loop does nothing, nothing is cancelled, the
-// sample count is the user's preference and the lists are not written.
-// Tests install their own.
+// task-field and value lists.  By default the first three are the program's
+// own (the user interface's message loop, UF_Progress, UP); the active
+// definition's lists are written once the definition list installs a host
+// that overrides the list methods.  Tests install their own.
 class MpHost {
 public:
     virtual ~MpHost() = default;
 
     // Message loop and Cancel (the progress window's Cancelled flag).
-    virtual void processMessages() {}
-    virtual bool cancelled() const { return false; }
-    virtual void setCancelled(bool) {}
+    virtual void processMessages();
+    virtual bool cancelled() const;
+    virtual void setCancelled(bool value);
 
     // The progress window's step bar and numbered lines.
-    virtual void startStepBar(int /*maximum*/) {}
-    virtual void addProgressStep(const QString &) {}
-    virtual void updateLastStep(const QString &) {}
-    virtual void appendLastStep(const QString &) {}
+    virtual void startStepBar(int maximum);
+    virtual void addProgressStep(const QString &text);
+    virtual void updateLastStep(const QString &text);
+    virtual void appendLastStep(const QString &text);
 
     // The preference ImportTaskFldValueCount (0 to 5); by default the user's.
     virtual int importTaskFldValueCount() const;

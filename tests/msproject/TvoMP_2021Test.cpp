@@ -1,3 +1,4 @@
+#include "core/ProgressWindow.h"
 #include "core/base/Errors.h"
 #include "msproject/versions/TvoMP_Adapter.h"
 #include "platform/automation/AutomationError.h"
@@ -364,6 +365,22 @@ TEST_F(TvoMP_2021Test, CloseProjectHonoursCancelAndReportsFailures)
     EXPECT_EQ(MP->adapter()->Project, nullptr);
     EXPECT_NE(MP->adapter()->Application, nullptr);
     MP->CloseMP();
+}
+
+TEST_F(TvoMP_2021Test, TheProgramsProgressWindowByDefault)
+{
+    open(smallSchedule(QStringLiteral("progress"), 2));
+    setMpHost(nullptr);
+    UF_Progress().ResetProgress();
+    UF_Progress().AddProgressStep(QStringLiteral("Reading"));
+    MP->ExtractTaskFldText(QStringLiteral("Name"), 1, MP->TaskFldIDByName(QStringLiteral("Name")), true);
+    EXPECT_TRUE(UF_Progress().progressLines().join(QString()).contains(QStringLiteral("2 of 2… Complete.")));
+    UF_Progress().setCancelled(true);
+    EXPECT_THROW(MP->CloseProject(), TvoAbort);
+    EXPECT_FALSE(UF_Progress().Cancelled());
+    MP->CloseProject();
+    MP->CloseMP();
+    setMpHost(&host);
 }
 
 TEST_F(TvoMP_2021Test, StartingWaitsForARunningInstance)
