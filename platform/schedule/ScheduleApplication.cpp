@@ -186,7 +186,7 @@ void ScheduleApplication::registerServer()
 QList<int> ScheduleApplication::secretArguments(const QString &member) const
 {
     // FileOpenEx: DatabasePassWord, Password, WriteResPassword.
-    if (member == QLatin1String("fileopenex"))
+    if (member == QLatin1String("fileopenex") || member == QLatin1String("fileopen"))
         return {8, 12, 13};
     return {};
 }
@@ -247,7 +247,8 @@ Variant ScheduleApplication::invoke(CallKind kind, const QString &member, const 
             m_displayAlerts = value->toBool();
         return Variant(m_displayAlerts);
     }
-    if (member == QLatin1String("fileopenex")) {
+    // FileOpen, of the older versions, takes the same leading arguments.
+    if (member == QLatin1String("fileopenex") || member == QLatin1String("fileopen")) {
         openFile(arguments);
         return Variant(true);
     }

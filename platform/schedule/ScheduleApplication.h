@@ -14,7 +14,8 @@
 // adapters ask of Microsoft Project:
 //
 //   Application  Visible, DisplayAlerts, FileOpenEx(17 arguments: 0 Name,
-//                1 ReadOnly, 9 FormatID, 12 Password, the rest ignored),
+//                1 ReadOnly, 9 FormatID, 12 Password, the rest ignored;
+//                FileOpen of the older versions: the same, 15 or 16 arguments),
 //                ActiveProject, FileClose(Save, NoAuto), Quit(SaveChanges),
 //                ViewApply(Name, ...), TableApply(Name), FilterApply(Name, ...),
 //                SelectBeginning, SelectAll, ActiveSelection,

@@ -62,6 +62,35 @@ TEST_F(TvoMPDetectionTest, EveryVersionAndNone)
     EXPECT_TRUE(ui.messages.empty());
 }
 
+TEST_F(TvoMPDetectionTest, EveryVersionsAdapterOpensAndReads)
+{
+    const QString schedule = folder.filePath(QStringLiteral("one.xml"));
+    QFile file(schedule);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<Project><Name>one</Name><Tasks><Task><UID>1</UID><ID>1</ID><Name>Only</Name>"
+               "<Work>PT90M0S</Work></Task></Tasks></Project>");
+    file.close();
+    const struct {
+        int major;
+        const char *clickToRun;
+    } versions[] = {{9, ""}, {10, ""}, {11, ""}, {12, ""}, {14, ""}, {15, ""}, {16, ""},
+                    {16, "ProjectPro2019Retail"}, {16, "ProjectPro2021Retail"}};
+    for (const auto &v : versions) {
+        install(installation(true, programFileOf(v.major), true, QString::fromLatin1(v.clickToRun)));
+        SCOPED_TRACE(MP->GetVersionName().toStdString());
+        MP->OpenMP(false);
+        MP->OpenProject(schedule, QString());
+        EXPECT_EQ(MP->TaskCount, 1);
+        MP->ExtractTaskFldValues(QStringLiteral("Work"), 1, MP->TaskFldIDByName(QStringLiteral("Work")));
+        EXPECT_EQ(host.valueLists.at(1).at(1), QStringLiteral("1.5"));
+        MP->ExtractTaskFldText(QStringLiteral("Name"), 2, MP->TaskFldIDByName(QStringLiteral("Name")), false);
+        EXPECT_EQ(host.valueLists.at(2).at(1), QStringLiteral("Only"));
+        MP->CloseProject();
+        MP->CloseMP();
+        EXPECT_TRUE(MP->ErrorList.isEmpty());
+    }
+}
+
 TEST_F(TvoMPDetectionTest, WhatTheDetectionReads)
 {
     struct Case {
