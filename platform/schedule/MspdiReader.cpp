@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -28,31 +29,32 @@ bool looksLikeCompoundFile(const QByteArray &bytes)
     return bytes.startsWith(signature);
 }
 
+int intValue(const pugi::xml_node &node, const char *name)
+{
+    return QByteArray(node.child_value(name)).trimmed().toInt();
+}
+
 void readTask(const pugi::xml_node &taskNode, ScheduleTaskRecord &task)
 {
+    task.node = taskNode;
     for (pugi::xml_node child : taskNode.children()) {
         if (child.type() != pugi::node_element)
             continue;
-        const QString name = QString::fromUtf8(child.name());
-        if (name == QLatin1String("Baseline")) {
-            const int number = QString::fromUtf8(child.child_value("Number")).trimmed().toInt();
-            if (number < 0 || number > 10)
-                continue;
-            for (pugi::xml_node field : child.children())
-                if (field.type() == pugi::node_element)
-                    task.baselines[static_cast<size_t>(number)].insert(QString::fromUtf8(field.name()), textOf(field));
-        } else if (name == QLatin1String("ExtendedAttribute")) {
+        const char *name = child.name();
+        if (std::strcmp(name, "Baseline") == 0) {
+            const int number = intValue(child, "Number");
+            if (number >= 0 && number <= 10)
+                task.baselines[static_cast<size_t>(number)] = child;
+        } else if (std::strcmp(name, "ExtendedAttribute") == 0) {
             bool ok = false;
-            const int fieldId = QString::fromUtf8(child.child_value("FieldID")).trimmed().toInt(&ok);
+            const int fieldId = QByteArray(child.child_value("FieldID")).trimmed().toInt(&ok);
             if (ok)
-                task.extendedAttributes.insert(fieldId, QString::fromUtf8(child.child_value("Value")));
-        } else if (name == QLatin1String("PredecessorLink")) {
-            task.predecessorUids.append(QString::fromUtf8(child.child_value("PredecessorUID")).trimmed().toInt());
-        } else if (!child.first_child() || child.first_child().type() == pugi::node_pcdata) {
-            task.elements.insert(name, QString::fromUtf8(child.child_value()));
+                task.extendedAttributes.insert(fieldId, child);
+        } else if (std::strcmp(name, "PredecessorLink") == 0) {
+            task.predecessorUids.append(intValue(child, "PredecessorUID"));
         }
     }
-    task.isBlank = task.elements.value(QStringLiteral("IsNull")).trimmed() == QLatin1String("1");
+    task.isBlank = intValue(taskNode, "IsNull") == 1;
 }
 
 void readProjectProperties(const pugi::xml_node &project, ScheduleDocument &document)
@@ -77,13 +79,12 @@ void readTasks(const pugi::xml_node &project, ScheduleDocument &document)
 {
     std::vector<std::pair<int, ScheduleTaskRecord>> byId;
     for (pugi::xml_node node : project.child("Tasks").children("Task")) {
-        ScheduleTaskRecord task;
-        readTask(node, task);
-        const int id = task.elements.value(QStringLiteral("ID")).trimmed().toInt();
-        const int uid = task.elements.value(QStringLiteral("UID")).trimmed().toInt();
+        const int id = intValue(node, "ID");
         if (id <= 0)
             continue;
-        document.idByUid.insert(uid, id);
+        ScheduleTaskRecord task;
+        readTask(node, task);
+        document.idByUid.insert(intValue(node, "UID"), id);
         byId.emplace_back(id, std::move(task));
     }
     std::stable_sort(byId.begin(), byId.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -98,9 +99,9 @@ void readTasks(const pugi::xml_node &project, ScheduleDocument &document)
     QHash<int, int> positionByUid;
     for (size_t i = 0; i < document.tasks.size(); ++i)
         if (!document.tasks[i].isBlank)
-            positionByUid.insert(document.tasks[i].elements.value(QStringLiteral("UID")).trimmed().toInt(), static_cast<int>(i));
+            positionByUid.insert(intValue(document.tasks[i].node, "UID"), static_cast<int>(i));
     for (auto &task : document.tasks) {
-        const int uid = task.elements.value(QStringLiteral("UID")).trimmed().toInt();
+        const int uid = intValue(task.node, "UID");
         for (int predecessor : task.predecessorUids) {
             const auto it = positionByUid.constFind(predecessor);
             if (it != positionByUid.constEnd())
@@ -130,9 +131,9 @@ Result<ScheduleDocument> MspdiReader::readText(const QByteArray &xml, const QStr
     if (looksLikeCompoundFile(xml))
         return Result<ScheduleDocument>::failure(mppMessage(filePath));
 
-    pugi::xml_document dom;
+    auto dom = std::make_shared<pugi::xml_document>();
     // parse_default reads no DTD and expands no entity but the five predefined ones.
-    const pugi::xml_parse_result parsed = dom.load_buffer(xml.constData(), static_cast<size_t>(xml.size()),
+    const pugi::xml_parse_result parsed = dom->load_buffer(xml.constData(), static_cast<size_t>(xml.size()),
                                                           pugi::parse_default, pugi::encoding_auto);
     if (!parsed)
         return Result<ScheduleDocument>::failure(
@@ -140,15 +141,42 @@ Result<ScheduleDocument> MspdiReader::readText(const QByteArray &xml, const QStr
                 .arg(fileName, QString::fromUtf8(parsed.description()))
                 .arg(static_cast<qlonglong>(parsed.offset)));
 
-    const pugi::xml_node project = dom.document_element();
+    const pugi::xml_node project = dom->document_element();
     if (QString::fromUtf8(project.name()) != QLatin1String("Project") || (!project.child("Tasks") && !project.child("Name"))) {
         return Result<ScheduleDocument>::failure(
             QStringLiteral("The file \"%1\" is not a schedule saved as Microsoft Project XML.").arg(fileName));
     }
 
     ScheduleDocument document;
+    document.xml = dom;
     document.filePath = filePath;
     readProjectProperties(project, document);
     readTasks(project, document);
     return document;
+}
+
+std::optional<QString> ScheduleTaskRecord::element(const char *name) const
+{
+    const pugi::xml_node child = node.child(name);
+    if (!child)
+        return std::nullopt;
+    return QString::fromUtf8(child.child_value());
+}
+
+std::optional<QString> ScheduleTaskRecord::baselineElement(int number, const char *name) const
+{
+    if (number < 0 || number > 10 || !baselines[static_cast<size_t>(number)])
+        return std::nullopt;
+    const pugi::xml_node child = baselines[static_cast<size_t>(number)].child(name);
+    if (!child)
+        return std::nullopt;
+    return QString::fromUtf8(child.child_value());
+}
+
+std::optional<QString> ScheduleTaskRecord::extendedAttribute(int fieldId) const
+{
+    const auto it = extendedAttributes.constFind(fieldId);
+    if (it == extendedAttributes.constEnd())
+        return std::nullopt;
+    return QString::fromUtf8(it->child_value("Value"));
 }

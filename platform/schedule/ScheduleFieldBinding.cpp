@@ -138,7 +138,7 @@ ScheduleFieldBinding ScheduleFieldBinding::forField(int /*fieldId*/, const QStri
     static const QHash<QString, ScheduleFieldBinding> byName = [] {
         QHash<QString, ScheduleFieldBinding> map;
         for (const ElementRow &row : elementRows)
-            map.insert(QString::fromLatin1(row.field), {Element, QString::fromLatin1(row.element), 0, row.unit});
+            map.insert(QString::fromLatin1(row.field), {Element, QByteArray(row.element), 0, row.unit});
         map.insert(QStringLiteral("Predecessors"), {Predecessors, {}, 0, Plain});
         map.insert(QStringLiteral("Successors"), {Successors, {}, 0, Plain});
         map.insert(QStringLiteral("Unique ID Predecessors"), {UidPredecessors, {}, 0, Plain});
@@ -157,7 +157,7 @@ ScheduleFieldBinding ScheduleFieldBinding::forField(int /*fieldId*/, const QStri
         const int number = match.captured(1).isEmpty() ? 0 : match.captured(1).toInt();
         for (const BaselineRow &row : baselineRows)
             if (match.captured(2) == QLatin1String(row.what) && number <= 10)
-                return {Baseline, QString::fromLatin1(row.element), number, row.unit};
+                return {Baseline, QByteArray(row.element), number, row.unit};
     }
     // Custom and enterprise fields are extended attributes, by PjField constant.
     return {Extended, {}, 0, Plain};

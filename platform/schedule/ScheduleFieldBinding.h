@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Where a task field lives in a Microsoft Project XML task and in which unit
@@ -17,7 +18,7 @@ struct ScheduleFieldBinding {
     };
 
     Source source = None;
-    QString element;
+    QByteArray element; // the element name, as the file spells it
     int baseline = 0;
     Unit unit = Plain;
 

@@ -108,10 +108,9 @@ QString shortNumber(double value)
 
 QString dateDisplay(double serial)
 {
-    const QDateTime dateTime = QDateTime(QDate(1899, 12, 30), QTime(0, 0))
-                                   .addSecs(static_cast<qint64>(std::llround(serial * 86400.0)));
+    const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(serial)));
     const QLocale locale;
-    return locale.toString(dateTime.date(), QStringLiteral("ddd ")) + locale.toString(dateTime.date(), QLocale::ShortFormat);
+    return locale.toString(date, QStringLiteral("ddd ")) + locale.toString(date, QLocale::ShortFormat);
 }
 
 } // namespace
@@ -133,12 +132,22 @@ std::optional<double> ScheduleUnits::isoDurationMinutes(const QString &text)
 
 std::optional<double> ScheduleUnits::dateSerial(const QString &text)
 {
-    QDateTime dateTime = QDateTime::fromString(text.trimmed(), Qt::ISODate);
-    if (!dateTime.isValid())
+    // Local date-times without a zone: read as they stand, never through a
+    // time zone (which would also cost a look-up per value).
+    const QString trimmed = text.trimmed();
+    const QDate date = QDate::fromString(trimmed.left(10), Qt::ISODate);
+    if (!date.isValid())
         return std::nullopt;
-    const qint64 days = QDate(1899, 12, 30).daysTo(dateTime.date());
-    const double fraction = dateTime.time().msecsSinceStartOfDay() / 86400000.0;
-    return static_cast<double>(days) + fraction;
+    QTime time(0, 0);
+    if (trimmed.size() > 10) {
+        if (trimmed[10] != QLatin1Char('T'))
+            return std::nullopt;
+        time = QTime::fromString(trimmed.mid(11), Qt::ISODate);
+        if (!time.isValid())
+            return std::nullopt;
+    }
+    const qint64 days = QDate(1899, 12, 30).daysTo(date);
+    return static_cast<double>(days) + time.msecsSinceStartOfDay() / 86400000.0;
 }
 
 ScheduleTask::ScheduleTask(const ScheduleDocument &document, int position)
@@ -157,29 +166,20 @@ std::optional<QString> ScheduleTask::rawText(int fieldId, const QString &fieldNa
         return parts.join(QLatin1Char(','));
     };
     switch (binding.source) {
-    case ScheduleFieldBinding::Element: {
-        const auto it = m_record.elements.constFind(binding.element);
-        if (it == m_record.elements.constEnd())
-            return std::nullopt;
-        return *it;
-    }
-    case ScheduleFieldBinding::Baseline: {
-        const auto &baseline = m_record.baselines[static_cast<size_t>(binding.baseline)];
-        const auto it = baseline.constFind(binding.element);
-        if (it == baseline.constEnd())
-            return std::nullopt;
-        return *it;
-    }
+    case ScheduleFieldBinding::Element:
+        return m_record.element(binding.element.constData());
+    case ScheduleFieldBinding::Baseline:
+        return m_record.baselineElement(binding.baseline, binding.element.constData());
     case ScheduleFieldBinding::Extended: {
-        const auto it = m_record.extendedAttributes.constFind(fieldId);
-        if (it == m_record.extendedAttributes.constEnd())
+        const std::optional<QString> value = m_record.extendedAttribute(fieldId);
+        if (!value)
             return std::nullopt;
         const auto type = fieldOrThrow(fieldId).type;
         if (type == Catalogue::Duration)
             *unit = ScheduleFieldBinding::IsoDuration;
         else if (type == Catalogue::Currency)
             *unit = ScheduleFieldBinding::Hundredths;
-        return *it;
+        return value;
     }
     case ScheduleFieldBinding::Predecessors:
         return uidList(m_record.predecessorUids, true);

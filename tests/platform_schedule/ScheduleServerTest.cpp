@@ -165,7 +165,7 @@ TEST_F(ScheduleServerTest, RefusesBinaryFilesAndUnsafeXml)
     const Result<ScheduleDocument> document = MspdiReader::readText(entity, QStringLiteral("entity.xml"));
     if (document.ok()) {
         ASSERT_EQ(document->tasks.size(), 1u);
-        EXPECT_FALSE(document->tasks[0].elements.value(QStringLiteral("Name")).contains(QStringLiteral("TOP-SECRET")));
+        EXPECT_FALSE(document->tasks[0].element("Name").value_or(QString()).contains(QStringLiteral("TOP-SECRET")));
         EXPECT_FALSE(document->name.contains(QStringLiteral("TOP-SECRET")));
     }
 
