@@ -119,6 +119,14 @@ TEST_F(TvoMPDetectionTest, WhatTheDetectionReads)
     }
 }
 
+TEST_F(TvoMPDetectionTest, BitnessOfTheProgramFile)
+{
+    install(installation(true, programFileOf(16, false), true, QString()));
+    EXPECT_EQ(MP->GetVersionName(), QStringLiteral("2016 (32 Bit)"));
+    install(installation(true, programFileOf(11, true), true, QString()));
+    EXPECT_EQ(MP->GetVersionName(), QStringLiteral("2003"));
+}
+
 TEST_F(TvoMPDetectionTest, TheFreshMachineDetects2021)
 {
     // No HKEY_LOCAL_MACHINE file: the install's default, which names the
