@@ -1,0 +1,479 @@
+#include "msproject/versions/TvoMP_Adapter.h"
+
+#include "core/StdDlg.h"
+#include "core/TvoUILs.h"
+#include "core/UserInterface.h"
+#include "core/base/Errors.h"
+#include "core/base/TextFormat.h"
+#include "msproject/MpHost.h"
+#include "msproject/MpNames.h"
+#include "msproject/MpTaskFieldData.h"
+#include "msproject/TvoMP.h"
+#include "msproject/VariantText.h"
+#include "msproject/versions/MpReadGroup.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/AutomationObject.h"
+#include "platform/automation/RunningObjectTable.h"
+#include "platform/automation/ServerRegistry.h"
+#include "platform/schedule/ScheduleApplication.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int firstFieldId = 0x0B400000;
+const QString busyMessage = QStringLiteral("OLE ERROR 800AC472");
+
+QString failureMessage(const std::exception &failure)
+{
+    if (const auto *automation = dynamic_cast<const AutomationError *>(&failure))
+        return automation->message();
+    if (const auto *error = dynamic_cast<const TvoError *>(&failure))
+        return error->message();
+    return QString::fromUtf8(failure.what());
+}
+
+// The object a call gave; a failure when there is none.
+std::shared_ptr<AutomationObject> objectOf(const Variant &value, const char *what)
+{
+    std::shared_ptr<AutomationObject> object = value.isEmpty() ? nullptr : value.toObject();
+    if (!object)
+        throw AutomationError(AutomationCode::Fail, QStringLiteral("%1 is not available").arg(QString::fromLatin1(what)));
+    return object;
+}
+
+AutomationObject &held(const std::shared_ptr<AutomationObject> &reference, const char *what)
+{
+    if (!reference)
+        throw AutomationError(AutomationCode::Fail, QStringLiteral("%1 is not open").arg(QString::fromLatin1(what)));
+    return *reference;
+}
+
+} // namespace
+
+TvoMP_Adapter::TvoMP_Adapter(TvoMP &facade, const MpVersionTraits &traits) : m_facade(facade), m_traits(traits) {}
+
+// Releases Tasks, Project and Application, in that order; does not quit.
+TvoMP_Adapter::~TvoMP_Adapter()
+{
+    Tasks.reset();
+    Project.reset();
+    Application.reset();
+}
+
+std::unique_ptr<TvoMP_Adapter> TvoMP_Adapter::create(TvoMP &facade, int version)
+{
+    if (version == 9)
+        return std::make_unique<TvoMP_2021>(facade);
+    return std::make_unique<TvoMP_Adapter>(facade, MpVersionTraits::of(version));
+}
+
+int TvoMP_Adapter::fieldCount() const
+{
+    return MpTaskFieldData::instance().versionFields(m_traits.version).fieldCount;
+}
+
+// ---- the task-field table ---------------------------------------------------
+
+void TvoMP_Adapter::FillTaskFldIDs()
+{
+    const auto &table = MpTaskFieldData::instance().tableOf(m_traits.version);
+    m_facade.setMP_TaskFldCount(static_cast<int>(table.size()));
+    for (size_t i = 0; i < table.size(); ++i)
+        m_facade.setMP_TaskFldID(static_cast<int>(i) + 1, table[i]->id);
+}
+
+void TvoMP_Adapter::FillTaskFldNames()
+{
+    const auto &table = MpTaskFieldData::instance().tableOf(m_traits.version);
+    for (size_t i = 0; i < table.size(); ++i)
+        m_facade.setMP_TaskFld(static_cast<int>(i) + 1, mpText(table[i]->vocabularyNumber));
+}
+
+void TvoMP_Adapter::FillTaskFldDataTypes()
+{
+    const auto &table = MpTaskFieldData::instance().tableOf(m_traits.version);
+    for (size_t i = 0; i < table.size(); ++i)
+        m_facade.setMP_TaskFldDataType(static_cast<int>(i) + 1, table[i]->type);
+}
+
+// ---- the frame --------------------------------------------------------------
+
+void TvoMP_Adapter::cancelPoint()
+{
+    MpHost &host = mpHost();
+    host.processMessages();
+    if (host.cancelled()) {
+        host.setCancelled(false);
+        throw TvoAbort();
+    }
+}
+
+void TvoMP_Adapter::runFrame(const std::function<void()> &steps, const std::function<QStringList()> &errorLines)
+{
+    cancelPoint();
+    try {
+        steps();
+    } catch (const TvoAbort &) {
+        mpHost().setCancelled(false);
+        m_facade.ErrorList.clear();
+        throw;
+    } catch (...) {
+        mpHost().setCancelled(false);
+        m_facade.ErrorList = errorLines();
+        throw;
+    }
+    mpHost().processMessages();
+}
+
+// "<label>" line, empty, "<label>: <path>", empty: the lines of a failure
+// on the schedule file.  They name the file, never its password.
+QStringList TvoMP_Adapter::fileLines(int textId) const
+{
+    return {formatText(uiText(textId), m_facade.FileLabel), QString(),
+            formatText(QStringLiteral("%s: %s"), m_facade.FileLabel, m_facade.FilePath), QString()};
+}
+
+// ---- starting and opening ---------------------------------------------------
+
+// Asks the user to close a Microsoft Project that runs already; false when
+// the user cancels.
+bool TvoMP_Adapter::waitForRunningInstance()
+{
+    while (RunningObjectTable::isRunning(QString::fromLatin1(ScheduleApplication::ProgId))) {
+        StdDlg &dialog = UF_StdDlg();
+        dialog.MessageLines.clear();
+        dialog.MessageLines << formatText(uiText(2661), m_facade.GetVersionName()) << QString()
+                            << formatText(uiText(2662), m_facade.GetVersionName());
+        dialog.SetupStdDlg_MR(sdkQuestion, QStringLiteral("MP001"), uiText(2653), uiText(489), ModalResult::Yes, 13,
+                              uiText(2654), uiText(487), ModalResult::Cancel, 10);
+        if (dialog.ShowModal() == ModalResult::Cancel)
+            return false;
+    }
+    return true;
+}
+
+void TvoMP_Adapter::OpenMP(bool visible)
+{
+    cancelPoint();
+    if (!waitForRunningInstance()) {
+        mpHost().setCancelled(false);
+        m_facade.ErrorList = {formatText(uiText(2684), m_facade.GetVersionName()), QString()};
+        throw TvoError(QString());
+    }
+    Tasks.reset();
+    Project.reset();
+    Application.reset();
+    runFrame(
+        [&] {
+            ScheduleApplication::registerServer();
+            Application = ServerRegistry::create(QString::fromLatin1(ScheduleApplication::ClassId));
+            Application->put(QStringLiteral("Visible"), Variant(visible));
+            Application->put(QStringLiteral("DisplayAlerts"), Variant(false));
+        },
+        [&] { return QStringList{formatText(uiText(2676), m_facade.GetVersionName()), QString()}; });
+}
+
+void TvoMP_Adapter::OpenProject(const QString &path, const QString &password)
+{
+    runFrame(
+        [&] {
+            AutomationObject &application = held(Application, "Microsoft Project");
+            VariantList arguments = {Variant(path), Variant(true), Variant(0), Variant::missing(), Variant::missing(),
+                                     Variant::missing(), Variant(false), Variant::missing(), Variant::missing(),
+                                     Variant(QStringLiteral("MSProject.mpp")), Variant::missing(), Variant(0),
+                                     Variant(password), Variant::missing(), Variant(true), Variant::null(),
+                                     Variant::missing()};
+            arguments.resize(m_traits.fileOpenArgumentCount);
+            application.call(m_traits.fileOpenMember, arguments);
+            Project.reset();
+            Project = objectOf(application.get(QStringLiteral("ActiveProject")), "The project");
+            Tasks.reset();
+            Tasks = objectOf(Project->get(QStringLiteral("Tasks")), "The task collection");
+            cancelPoint();
+            application.call(QStringLiteral("ViewApply"), {Variant(mpText(1)), Variant(true), Variant(false)});
+            cancelPoint();
+            application.call(QStringLiteral("TableApply"), {Variant(mpText(2))});
+            cancelPoint();
+            application.call(QStringLiteral("SelectBeginning"));
+            cancelPoint();
+            application.call(QStringLiteral("FilterApply"), {Variant(mpText(3)), Variant(false), Variant(QString()), Variant(QString())});
+            m_facade.setTaskCount(Tasks->get(QStringLiteral("Count")).toInt());
+        },
+        [&] { return fileLines(2677); });
+}
+
+// ---- the task-field list ----------------------------------------------------
+
+void TvoMP_Adapter::ExtractTaskFldList()
+{
+    runFrame(
+        [&] {
+            extractTables();
+            extractDescriptions();
+            extractSamples();
+        },
+        [&] { return fileLines(2678); });
+}
+
+void TvoMP_Adapter::extractTables()
+{
+    MpHost &host = mpHost();
+    AutomationObject &application = held(Application, "Microsoft Project");
+    AutomationObject &project = held(Project, "The project");
+    const int tableCount = objectOf(project.get(QStringLiteral("TaskTableList")), "The table list")->get(QStringLiteral("Count")).toInt();
+    m_facade.setMP_TableCount(tableCount);
+    host.startStepBar(tableCount);
+    QString name = tableCount > 1
+                       ? objectOf(project.get(QStringLiteral("TaskTableList")), "The table list")->get(QStringLiteral("Item"), {Variant(1)}).toText()
+                       : QString();
+    host.addProgressStep(formatText(uiText(2650), name, 0, tableCount));
+
+    const int idRow = MpTaskFieldData::instance().versionFields(m_traits.version).idFieldRow;
+    for (int t = 1; t <= tableCount; ++t) {
+        cancelPoint();
+        name = objectOf(project.get(QStringLiteral("TaskTableList")), "The table list")->get(QStringLiteral("Item"), {Variant(t)}).toText();
+        m_facade.setMP_Table(t, name);
+        cancelPoint();
+        application.call(QStringLiteral("TableApply"), {Variant(name)});
+        cancelPoint();
+        application.call(QStringLiteral("SelectBeginning"));
+        cancelPoint();
+        application.call(QStringLiteral("FilterApply"), {Variant(mpText(3)), Variant(false), Variant(QString()), Variant(QString())});
+        cancelPoint();
+        application.call(QStringLiteral("SelectAll"));
+        const auto selection = objectOf(application.get(QStringLiteral("ActiveSelection")), "The selection");
+        const int columns = objectOf(selection->get(QStringLiteral("FieldIDList")), "The field list")->get(QStringLiteral("Count")).toInt() + 1;
+        m_facade.setMP_Table_TaskFldCount(t, columns);
+        cancelPoint();
+        // The first column is always the ID field, whatever the table shows there.
+        m_facade.setMP_Table_TaskFldName(t, 1, m_facade.getMP_TaskFld(idRow));
+        m_facade.setMP_Table_LookUp(t, 1, m_facade.IndexOfTaskFldID(m_facade.getMP_TaskFldID(idRow)));
+        application.call(QStringLiteral("SelectTaskField"),
+                         {Variant(1), Variant(2), Variant(false), Variant(0), Variant(0), Variant(false), Variant(false)});
+        for (int column = 2; column <= columns; ++column) {
+            cancelPoint();
+            m_facade.setMP_Table_TaskFldName(
+                t, column, objectOf(application.get(QStringLiteral("ActiveCell")), "The active cell")->get(QStringLiteral("FieldName")).toText());
+            const int fieldId = objectOf(application.get(QStringLiteral("ActiveCell")), "The active cell")->get(QStringLiteral("FieldID")).toInt();
+            m_facade.setMP_Table_LookUp(t, column, m_facade.IndexOfTaskFldID(fieldId));
+            if (column < columns)
+                application.call(QStringLiteral("SelectCellRight"), {Variant(1), Variant(false)});
+        }
+        host.updateLastStep(formatText(uiText(2650), name, t, tableCount));
+    }
+    host.appendLastStep(uiText(681));
+    cancelPoint();
+}
+
+void TvoMP_Adapter::extractDescriptions()
+{
+    MpHost &host = mpHost();
+    AutomationObject &application = held(Application, "Microsoft Project");
+    const int fields = m_facade.MP_TaskFldCount;
+    host.setFL_Count(fields);
+    for (int k = 1; k <= fields; ++k) {
+        host.setFL_TaskFld(k, m_facade.getMP_TaskFld(k));
+        m_facade.setMP_TaskFldDesc(
+            k, application.call(QStringLiteral("FieldConstantToFieldName"), {Variant(m_facade.getMP_TaskFldID(k))}).toText());
+        host.setFL_TaskFldDesc(k, m_facade.getMP_TaskFldDesc(k));
+    }
+}
+
+// Sample j is the task at position j.  Every sample position is emptied
+// first, so that a blank row, or a position beyond the last task, never
+// shows a value of an earlier schedule.
+void TvoMP_Adapter::extractSamples()
+{
+    MpHost &host = mpHost();
+    AutomationObject &tasks = held(Tasks, "The task collection");
+    const int wanted = std::clamp(host.importTaskFldValueCount(), 0, 5);
+    const int samples = std::min(tasks.get(QStringLiteral("Count")).toInt(), wanted);
+    if (wanted == 0)
+        return;
+    const int fields = m_facade.MP_TaskFldCount;
+    host.startStepBar(samples * 10);
+    host.addProgressStep(formatText(uiText(2651), 0, samples, 0));
+    for (int k = 1; k <= fields; ++k)
+        for (int j = 1; j <= wanted; ++j)
+            m_facade.setMP_TaskFldValue(k, j, QString());
+
+    for (int j = 1; j <= samples; ++j) {
+        if (tasks.get(QStringLiteral("Item"), {Variant(j)}).isEmpty())
+            continue; // a blank row
+        cancelPoint();
+        host.updateLastStep(formatText(uiText(2651), j, samples, 0));
+        for (int k = 1; k <= fields; ++k) {
+            if (k > 1 && (k - 1) % 87 == 0 && (k - 1) / 87 <= 9) {
+                cancelPoint();
+                host.updateLastStep(formatText(uiText(2651), j, samples, 10 * ((k - 1) / 87)));
+            }
+            const auto task = objectOf(tasks.get(QStringLiteral("Item"), {Variant(j)}), "The task");
+            m_facade.setMP_TaskFldValue(k, j, task->call(QStringLiteral("GetField"), {Variant(m_facade.getMP_TaskFldID(k))}).toText());
+        }
+    }
+    host.updateLastStep(formatText(uiText(2651), samples, samples, 100));
+    cancelPoint();
+    // Every wanted position goes to the definition, the empty ones too, so
+    // that its list keeps nothing of an earlier schedule either.
+    for (int k = 1; k <= fields; ++k)
+        for (int j = 1; j <= wanted; ++j)
+            host.setFL_TaskFldValue(k, j, m_facade.getMP_TaskFldValue(k, j));
+    host.appendLastStep(uiText(681));
+}
+
+// ---- one field of every task ------------------------------------------------
+
+void TvoMP_Adapter::readEveryTask(const QString &fieldName, int valueListSlot, bool showProgress,
+                                  const std::function<QString(AutomationObject &task)> &read)
+{
+    MpHost &host = mpHost();
+    runFrame(
+        [&] {
+            AutomationObject &tasks = held(Tasks, "The task collection");
+            const int count = tasks.get(QStringLiteral("Count")).toInt();
+            host.setVL_TaskFldValCount(valueListSlot, count);
+            for (int i = 1; i <= count; ++i) {
+                cancelPoint();
+                if (showProgress)
+                    host.updateLastStep(formatText(uiText(2652), i, count));
+                // A blank row reads as the empty text, never as what the list held before.
+                if (tasks.get(QStringLiteral("Item"), {Variant(i)}).isEmpty()) {
+                    host.setVL_TaskFldValue(valueListSlot, i, QString());
+                    continue;
+                }
+                host.setVL_TaskFldValue(valueListSlot, i,
+                                        read(*objectOf(tasks.get(QStringLiteral("Item"), {Variant(i)}), "The task")));
+            }
+            if (showProgress)
+                host.appendLastStep(uiText(681));
+        },
+        [&] {
+            return QStringList{formatText(uiText(2679), m_facade.FileLabel), QString(), formatText(uiText(2649), fieldName),
+                               QString(), formatText(QStringLiteral("%s: %s"), m_facade.FileLabel, m_facade.FilePath),
+                               QString()};
+        });
+}
+
+void TvoMP_Adapter::ExtractTaskFldText(const QString &fieldName, int valueListSlot, int fieldId, bool showProgress)
+{
+    readEveryTask(fieldName, valueListSlot, showProgress, [fieldId](AutomationObject &task) {
+        return task.call(QStringLiteral("GetField"), {Variant(fieldId)}).toText();
+    });
+}
+
+// The group by which a field's typed value is read; None for a constant
+// outside this version's range or no task field of the table.
+int TvoMP_Adapter::typedGroupOf(int fieldId) const
+{
+    const MpTaskFieldData &data = MpTaskFieldData::instance();
+    const auto offset = static_cast<unsigned>(fieldId) - static_cast<unsigned>(firstFieldId);
+    const auto highest = static_cast<unsigned>(data.versionFields(m_traits.version).maxFieldId - firstFieldId);
+    const MpTaskFieldRow *row = data.byId(fieldId);
+    if (offset > highest || !row)
+        return static_cast<int>(MpReadGroup::None);
+    if ((m_traits.displayTextColumn == MpVersionTraits::DisplayTextOf2000 && row->displayTextIn2000)
+        || (m_traits.displayTextColumn == MpVersionTraits::DisplayTextOf2002 && row->displayTextIn2002))
+        return static_cast<int>(MpReadGroup::DisplayText);
+    return static_cast<int>(readGroupOf(*row));
+}
+
+QString TvoMP_Adapter::typedRead(AutomationObject &task, int fieldId, int group)
+{
+    auto property = [&] { return task.get(QStringLiteral("FieldValue"), {Variant(fieldId)}); };
+    switch (static_cast<MpReadGroup>(group)) {
+    case MpReadGroup::Variant:
+        return variantToText(property());
+    case MpReadGroup::WorkHours:
+        return generalNumberText(property().toDouble() / 60.0); // minutes to hours
+    case MpReadGroup::String:
+        return property().toText();
+    case MpReadGroup::DisplayText:
+        return task.call(QStringLiteral("GetField"), {Variant(fieldId)}).toText();
+    case MpReadGroup::Float:
+        return generalNumberText(property().toDouble());
+    case MpReadGroup::Int32:
+        return QString::number(property().toInt());
+    case MpReadGroup::Int16:
+        return QString::number(static_cast<qint16>(property().toInt()));
+    case MpReadGroup::None:
+        break;
+    }
+    return QString();
+}
+
+void TvoMP_Adapter::ExtractTaskFldValues(const QString &fieldName, int valueListSlot, int fieldId)
+{
+    const int group = typedGroupOf(fieldId);
+    readEveryTask(fieldName, valueListSlot, false,
+                  [this, fieldId, group](AutomationObject &task) { return typedRead(task, fieldId, group); });
+}
+
+// ---- closing ----------------------------------------------------------------
+
+void TvoMP_Adapter::CloseProject()
+{
+    runFrame(
+        [&] {
+            held(Application, "Microsoft Project").call(QStringLiteral("FileClose"), {Variant(0), Variant(true)});
+            Tasks.reset();
+            Project.reset();
+        },
+        [&] { return fileLines(2680); });
+}
+
+bool TvoMP_Adapter::showBusyDialog()
+{
+    const QString version = m_facade.GetVersionName();
+    StdDlg &dialog = UF_StdDlg();
+    dialog.MessageLines.clear();
+    dialog.MessageLines << formatText(uiText(2663), version, productName()) << QString()
+                        << formatText(uiText(2664), version) << QString() << formatText(uiText(2665), version)
+                        << QString() << uiText(2666) << QString() << uiText(2667) << QString()
+                        << formatText(uiText(2668), version);
+    dialog.SetupStdDlg_MR(sdkQuestion, QStringLiteral("MP002"), uiText(2669), uiText(492), ModalResult::Retry, 44,
+                          uiText(2670) + QLatin1Char('\n') + uiText(2671), uiText(487), ModalResult::Cancel, 10);
+    return dialog.ShowModal() != ModalResult::Cancel;
+}
+
+void TvoMP_Adapter::showGiveUpDialog()
+{
+    StdDlg &dialog = UF_StdDlg();
+    dialog.MessageLines.clear();
+    dialog.MessageLines << formatText(uiText(2688), m_facade.GetVersionName()) << QString() << uiText(2689)
+                        << QString() << uiText(2690) << QString() << uiText(2691);
+    dialog.SetupStdDlg_R(sdkWarning, QStringLiteral("MP003"), uiText(2658), uiText(488), ModalResult::Close, 12);
+    dialog.ShowModal();
+}
+
+// Works also when nothing, or only part, is open; no Cancel test, since it
+// runs after a Cancel too.
+void TvoMP_Adapter::CloseMP()
+{
+    mpHost().processMessages();
+    for (;;) {
+        try {
+            if (Application)
+                Application->call(QStringLiteral("Quit"), {Variant(0)});
+            Tasks.reset();
+            Project.reset();
+            Application.reset();
+            break;
+        } catch (const std::exception &failure) {
+            mpHost().setCancelled(false);
+            if (mpUpperCase(failureMessage(failure)) != busyMessage) {
+                m_facade.ErrorList = {formatText(uiText(2681), m_facade.GetVersionName()), QString()};
+                throw;
+            }
+            if (showBusyDialog())
+                continue;
+            showGiveUpDialog();
+            const QString version = m_facade.GetVersionName();
+            m_facade.ErrorList = {formatText(uiText(2685), version, productName()), QString(),
+                                  formatText(uiText(2686), version), QString(),
+                                  formatText(uiText(2687), version), QString()};
+            throw;
+        }
+    }
+    mpHost().processMessages();
+}

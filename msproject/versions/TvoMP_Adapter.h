@@ -1,0 +1,83 @@
+#pragma once
+
+#include "msproject/versions/MpVersionTraits.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class AutomationObject;
+class TvoMP;
+
+// The adapter that drives one version of Microsoft Project (here: the
+// schedule server) for the facade.  Every version has this same contract;
+// what differs between versions is their traits and their task-field table
+// in the shared task-field data.
+//
+// Every operation runs in one frame: a cancel point first; then its steps,
+// with cancel points between them; a Cancel clears the facade's error list
+// and leaves with the silent abort (TvoAbort); any other failure fills the
+// error list with the operation's lines and leaves with the same error; after
+// success the message loop runs once more.
+class TvoMP_Adapter {
+public:
+    TvoMP_Adapter(TvoMP &facade, const MpVersionTraits &traits);
+    virtual ~TvoMP_Adapter();
+    TvoMP_Adapter(const TvoMP_Adapter &) = delete;
+    TvoMP_Adapter &operator=(const TvoMP_Adapter &) = delete;
+
+    // The adapter of a facade Version (1 to 9).
+    static std::unique_ptr<TvoMP_Adapter> create(TvoMP &facade, int version);
+
+    const MpVersionTraits &traits() const { return m_traits; }
+    int fieldCount() const;
+
+    // The task-field table of this version (start-up).
+    void FillTaskFldIDs();
+    void FillTaskFldNames();
+    void FillTaskFldDataTypes();
+
+    // Starting and opening.
+    void OpenMP(bool visible);
+    void OpenProject(const QString &path, const QString &password);
+    // The task tables, field descriptions and sample values, for the field browser.
+    void ExtractTaskFldList();
+    // One field of every task, as display text or by the field's property,
+    // into value list valueListSlot of the active definition.
+    void ExtractTaskFldText(const QString &fieldName, int valueListSlot, int fieldId, bool showProgress);
+    void ExtractTaskFldValues(const QString &fieldName, int valueListSlot, int fieldId);
+    // Closing, and quitting with the busy retry and give-up dialogs.
+    void CloseProject();
+    void CloseMP();
+
+    // The automation references: null while nothing is open.
+    std::shared_ptr<AutomationObject> Application;
+    std::shared_ptr<AutomationObject> Project;
+    std::shared_ptr<AutomationObject> Tasks;
+
+private:
+    void cancelPoint();
+    void runFrame(const std::function<void()> &steps, const std::function<QStringList()> &errorLines);
+    bool waitForRunningInstance();
+    void extractTables();
+    void extractDescriptions();
+    void extractSamples();
+    void readEveryTask(const QString &fieldName, int valueListSlot, bool showProgress,
+                       const std::function<QString(AutomationObject &task)> &read);
+    QString typedRead(AutomationObject &task, int fieldId, int group);
+    int typedGroupOf(int fieldId) const;
+    QStringList fileLines(int textId) const;
+    bool showBusyDialog();
+    void showGiveUpDialog();
+
+    TvoMP &m_facade;
+    const MpVersionTraits &m_traits;
+};
+
+// The adapter of Microsoft Project 2021.
+class TvoMP_2021 : public TvoMP_Adapter {
+public:
+    explicit TvoMP_2021(TvoMP &facade) : TvoMP_Adapter(facade, MpVersionTraits::of(9)) {}
+};

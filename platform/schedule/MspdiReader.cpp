@@ -1,0 +1,182 @@
+#include "platform/schedule/MspdiReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+QString textOf(const pugi::xml_node &node)
+{
+    return QString::fromUtf8(node.child_value()).trimmed();
+}
+
+QString mppMessage(const QString &filePath)
+{
+    return QStringLiteral("\"%1\" is a binary Microsoft Project file (.mpp), which this program cannot read. "
+                          "Open it in Microsoft Project and save it as Microsoft Project XML (.xml), "
+                          "then choose the .xml file.")
+        .arg(QFileInfo(filePath).fileName());
+}
+
+bool looksLikeCompoundFile(const QByteArray &bytes)
+{
+    static const QByteArray signature = QByteArray::fromHex("D0CF11E0A1B11AE1");
+    return bytes.startsWith(signature);
+}
+
+int intValue(const pugi::xml_node &node, const char *name)
+{
+    return QByteArray(node.child_value(name)).trimmed().toInt();
+}
+
+void readTask(const pugi::xml_node &taskNode, ScheduleTaskRecord &task)
+{
+    task.node = taskNode;
+    for (pugi::xml_node child : taskNode.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const char *name = child.name();
+        if (std::strcmp(name, "Baseline") == 0) {
+            const int number = intValue(child, "Number");
+            if (number >= 0 && number <= 10)
+                task.baselines[static_cast<size_t>(number)] = child;
+        } else if (std::strcmp(name, "ExtendedAttribute") == 0) {
+            bool ok = false;
+            const int fieldId = QByteArray(child.child_value("FieldID")).trimmed().toInt(&ok);
+            if (ok)
+                task.extendedAttributes.insert(fieldId, child);
+        } else if (std::strcmp(name, "PredecessorLink") == 0) {
+            task.predecessorUids.append(intValue(child, "PredecessorUID"));
+        }
+    }
+    task.isBlank = intValue(taskNode, "IsNull") == 1;
+}
+
+void readProjectProperties(const pugi::xml_node &project, ScheduleDocument &document)
+{
+    document.name = textOf(project.child("Name"));
+    document.title = textOf(project.child("Title"));
+    if (project.child("MinutesPerDay"))
+        document.minutesPerDay = std::max(1, textOf(project.child("MinutesPerDay")).toInt());
+    if (project.child("MinutesPerWeek"))
+        document.minutesPerWeek = std::max(1, textOf(project.child("MinutesPerWeek")).toInt());
+    if (project.child("CurrencySymbol"))
+        document.currencySymbol = QString::fromUtf8(project.child_value("CurrencySymbol"));
+    if (project.child("CurrencyDigits"))
+        document.currencyDigits = std::clamp(textOf(project.child("CurrencyDigits")).toInt(), 0, 4);
+    if (project.child("CurrencySymbolPosition"))
+        document.currencySymbolPosition = textOf(project.child("CurrencySymbolPosition")).toInt();
+}
+
+// Positions in the task collection follow the task IDs; ID 0 is the
+// project summary task, which the collection does not hold.
+void readTasks(const pugi::xml_node &project, ScheduleDocument &document)
+{
+    std::vector<std::pair<int, ScheduleTaskRecord>> byId;
+    for (pugi::xml_node node : project.child("Tasks").children("Task")) {
+        const int id = intValue(node, "ID");
+        if (id <= 0)
+            continue;
+        ScheduleTaskRecord task;
+        readTask(node, task);
+        document.idByUid.insert(intValue(node, "UID"), id);
+        byId.emplace_back(id, std::move(task));
+    }
+    std::stable_sort(byId.begin(), byId.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    const int highestId = byId.empty() ? 0 : byId.back().first;
+    document.tasks.resize(static_cast<size_t>(highestId));
+    // A position the file does not describe is a blank row.
+    for (auto &task : document.tasks)
+        task.isBlank = true;
+    for (auto &[id, task] : byId)
+        document.tasks[static_cast<size_t>(id - 1)] = std::move(task);
+
+    QHash<int, int> positionByUid;
+    for (size_t i = 0; i < document.tasks.size(); ++i)
+        if (!document.tasks[i].isBlank)
+            positionByUid.insert(intValue(document.tasks[i].node, "UID"), static_cast<int>(i));
+    for (auto &task : document.tasks) {
+        const int uid = intValue(task.node, "UID");
+        for (int predecessor : task.predecessorUids) {
+            const auto it = positionByUid.constFind(predecessor);
+            if (it != positionByUid.constEnd())
+                document.tasks[static_cast<size_t>(*it)].successorUids.append(uid);
+        }
+    }
+}
+
+} // namespace
+
+Result<ScheduleDocument> MspdiReader::read(const QString &filePath)
+{
+    const QString fileName = QFileInfo(filePath).fileName();
+    if (QFileInfo(filePath).suffix().compare(QLatin1String("mpp"), Qt::CaseInsensitive) == 0)
+        return Result<ScheduleDocument>::failure(mppMessage(filePath));
+    QFile file(filePath);
+    if (!QFileInfo(filePath).isFile())
+        return Result<ScheduleDocument>::failure(QStringLiteral("The file \"%1\" does not exist.").arg(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return Result<ScheduleDocument>::failure(QStringLiteral("The file \"%1\" cannot be read: %2.").arg(fileName, file.errorString()));
+    return readText(file.readAll(), filePath);
+}
+
+Result<ScheduleDocument> MspdiReader::readText(const QByteArray &xml, const QString &filePath)
+{
+    const QString fileName = QFileInfo(filePath).fileName();
+    if (looksLikeCompoundFile(xml))
+        return Result<ScheduleDocument>::failure(mppMessage(filePath));
+
+    auto dom = std::make_shared<pugi::xml_document>();
+    // parse_default reads no DTD and expands no entity but the five predefined ones.
+    const pugi::xml_parse_result parsed = dom->load_buffer(xml.constData(), static_cast<size_t>(xml.size()),
+                                                          pugi::parse_default, pugi::encoding_auto);
+    if (!parsed)
+        return Result<ScheduleDocument>::failure(
+            QStringLiteral("The file \"%1\" is not valid XML (%2 at byte %3).")
+                .arg(fileName, QString::fromUtf8(parsed.description()))
+                .arg(static_cast<qlonglong>(parsed.offset)));
+
+    const pugi::xml_node project = dom->document_element();
+    if (QString::fromUtf8(project.name()) != QLatin1String("Project") || (!project.child("Tasks") && !project.child("Name"))) {
+        return Result<ScheduleDocument>::failure(
+            QStringLiteral("The file \"%1\" is not a schedule saved as Microsoft Project XML.").arg(fileName));
+    }
+
+    ScheduleDocument document;
+    document.xml = dom;
+    document.filePath = filePath;
+    readProjectProperties(project, document);
+    readTasks(project, document);
+    return document;
+}
+
+std::optional<QString> ScheduleTaskRecord::element(const char *name) const
+{
+    const pugi::xml_node child = node.child(name);
+    if (!child)
+        return std::nullopt;
+    return QString::fromUtf8(child.child_value());
+}
+
+std::optional<QString> ScheduleTaskRecord::baselineElement(int number, const char *name) const
+{
+    if (number < 0 || number > 10 || !baselines[static_cast<size_t>(number)])
+        return std::nullopt;
+    const pugi::xml_node child = baselines[static_cast<size_t>(number)].child(name);
+    if (!child)
+        return std::nullopt;
+    return QString::fromUtf8(child.child_value());
+}
+
+std::optional<QString> ScheduleTaskRecord::extendedAttribute(int fieldId) const
+{
+    const auto it = extendedAttributes.constFind(fieldId);
+    if (it == extendedAttributes.constEnd())
+        return std::nullopt;
+    return QString::fromUtf8(it->child_value("Value"));
+}

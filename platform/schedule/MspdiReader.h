@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/base/Result.h"
+#include "platform/schedule/ScheduleDocument.h"
+
+// Reads a schedule saved as Microsoft Project XML.  The XML is parsed without
+// a document type definition and without external entities.  A binary
+// Microsoft Project file (.mpp) is refused with a message that says how to
+// save it as XML.
+class MspdiReader {
+public:
+    static Result<ScheduleDocument> read(const QString &filePath);
+    static Result<ScheduleDocument> readText(const QByteArray &xml, const QString &filePath);
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/schedule/ScheduleDocument.h"
+#include "platform/automation/Variant.h"
+
+#include <optional>
+
+// Reads one task of a schedule: what Microsoft Project's Task object gives
+// for a task field, by the field's PjField constant.
+class ScheduleTask {
+public:
+    ScheduleTask(const ScheduleDocument &document, int position);
+
+    // The field's text as Microsoft Project displays it.  A constant that
+    // names no task field raises AutomationError.
+    QString GetField(int fieldId) const;
+    // The field's value, in the units and types of the automation interface:
+    // dates as dates ("NA" when unset), durations and work in minutes,
+    // currency as currency, flags as Booleans.
+    Variant property(int fieldId) const;
+
+    int position() const { return m_position; }
+
+private:
+    std::optional<QString> rawText(int fieldId, const QString &fieldName, int *unit) const;
+
+    const ScheduleDocument &m_document;
+    const ScheduleTaskRecord &m_record;
+    int m_position;
+};
+
+// Conversions of the file's texts, shared with the tests.
+namespace ScheduleUnits {
+// PT8H0M0S, -PT1H30M0S, P1DT2H...: minutes; nullopt when it is no duration.
+std::optional<double> isoDurationMinutes(const QString &text);
+// 2018-10-18T08:00:00: the day serial; nullopt when it is no date.
+std::optional<double> dateSerial(const QString &text);
+} // namespace ScheduleUnits

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "msproject/MpHost.h"
+#include "msproject/TvoMP.h"
+#include "tests/support/RecordingUserInterface.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+// Stands in for the progress window, the preferences and the active
+// definition: records what the adapters write and cancels on request.
+class RecordingMpHost : public MpHost {
+public:
+    void processMessages() override;
+    bool cancelled() const override { return m_cancelled; }
+    void setCancelled(bool value) override { m_cancelled = value; }
+    void startStepBar(int maximum) override { stepBarMaximum = maximum; stepBarPosition = 0; }
+    void addProgressStep(const QString &line) override { progressLines.append(line); }
+    void updateLastStep(const QString &line) override;
+    void appendLastStep(const QString &text) override;
+    int importTaskFldValueCount() const override { return sampleCount; }
+
+    void setFL_Count(int count) override { fieldList.assign(static_cast<size_t>(count) + 1, {}); }
+    void setFL_TaskFld(int field, const QString &name) override { fieldList.at(static_cast<size_t>(field)).name = name; }
+    void setFL_TaskFldDesc(int field, const QString &text) override { fieldList.at(static_cast<size_t>(field)).description = text; }
+    void setFL_TaskFldValue(int field, int sample, const QString &text) override;
+    void setVL_TaskFldValCount(int slot, int count) override;
+    void setVL_TaskFldValue(int slot, int entry, const QString &text) override;
+
+    struct Field {
+        QString name;
+        QString description;
+        std::map<int, QString> samples;
+    };
+
+    int sampleCount = 3;
+    int cancelAfterMessages = -1; // set the Cancel flag at this call of the message loop
+    std::function<void(int call)> onMessage; // runs at every call of the message loop
+    int messageCalls = 0;
+    int stepBarMaximum = 0;
+    int stepBarPosition = 0;
+    QStringList progressLines;
+    std::vector<Field> fieldList;
+    std::map<int, std::vector<QString>> valueLists;
+
+private:
+    bool m_cancelled = false;
+};
+
+// A registry of its own, describing the Microsoft Project a test installs,
+// a recording user and host; the facade is made by install().
+class MpTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    struct Installation {
+        bool classRegistered = true;
+        QString programFile;        // text of the stand-in winproj.exe; empty: no App Paths entry
+        bool programFileExists = true;
+        QString programPath;        // an existing program named by App Paths instead
+        QString clickToRun;         // ProductReleaseIds; empty: none
+        QString clickToRun32;       // the same in the 32-bit view
+    };
+    static Installation installation(bool classRegistered, const QString &programFile, bool programFileExists,
+                                     const QString &clickToRun, const QString &clickToRun32 = QString())
+    {
+        Installation result;
+        result.classRegistered = classRegistered;
+        result.programFile = programFile;
+        result.programFileExists = programFileExists;
+        result.clickToRun = clickToRun;
+        result.clickToRun32 = clickToRun32;
+        return result;
+    }
+    static Installation noProject() { return installation(false, QString(), true, QString()); }
+    // Writes HKEY_LOCAL_MACHINE for the installation and makes MP.
+    void install(const Installation &installation);
+    // Microsoft Project 2021 as the install lays it down (this test program
+    // stands for the program that carries the schedule server).
+    void install2021();
+    static QString programFileOf(int major, bool is64Bit = true);
+
+    RecordingUserInterface ui;
+    RecordingMpHost host;
+    QTemporaryDir folder;
+};
+
+// The registry as JSON, in the form of the registry stand-in's files.
+QByteArray localMachineJson(const std::vector<std::pair<QString, std::vector<std::pair<QString, QString>>>> &keys);
