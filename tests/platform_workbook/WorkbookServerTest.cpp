@@ -8,6 +8,7 @@
 #include "tests/platform_workbook/MiniWorkbook.h"
 #include "tests/platform_workbook/QtPrinting.h"
 #include "tests/platform_workbook/WorkbookTestSupport.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -266,6 +267,33 @@ TEST_F(WorkbookServerTest, ColumnsRowsFiltersAndPanesChangeAsAsked)
     EXPECT_TRUE(xml.contains(QStringLiteral("<col min=\"1\" max=\"1\" width=\"")));
     EXPECT_FALSE(xml.contains(QStringLiteral("width=\"20\""))) << xml.toStdString();
     EXPECT_TRUE(xml.contains(QStringLiteral("bestFit=\"1\"")));
+}
+
+} // namespace
+
+namespace {
+
+// An Excel 97-2003 workbook is read for its values, and never written.
+TEST_F(WorkbookServerTest, ReadsAnXlsWorkbookForItsValues)
+{
+    // The extension does not decide: the content does.
+    const QString path = m_dir.filePath(QStringLiteral("values.bin"));
+    ASSERT_TRUE(QFile::copy(sourceDir() + QStringLiteral("/tests/platform_workbook/fixtures/values.xls"), path));
+    auto workbook = m_session.open(path);
+    auto tasks = ServerSession::sheet(workbook, QStringLiteral("Tasks"));
+    EXPECT_EQ(ServerSession::sheet(workbook, 2)->get(QStringLiteral("Name")), Variant(QStringLiteral("Notes")));
+
+    const Variant names = ServerSession::range(tasks, QStringLiteral("B1"), QStringLiteral("B3"))->get(QStringLiteral("Value2"));
+    ASSERT_TRUE(names.isArray());
+    EXPECT_EQ(names.array().at(1, 1), Variant(QStringLiteral("Name")));
+    EXPECT_EQ(names.array().at(3, 1), Variant(QStringLiteral("Build")));
+    EXPECT_EQ(ServerSession::range(tasks, QStringLiteral("D3"))->get(QStringLiteral("Value2")), Variant(120.25));
+    EXPECT_EQ(ServerSession::range(tasks, QStringLiteral("E2"))->get(QStringLiteral("Value2")), Variant(1250.5));
+    // 1 March 2024 is day 45352.
+    EXPECT_EQ(ServerSession::range(tasks, QStringLiteral("C2"))->get(QStringLiteral("Value2")), Variant(45352.0));
+
+    const QString message = failure([&] { ServerSession::saveAs(workbook, m_dir.filePath(QStringLiteral("copy.xls")), 56); });
+    EXPECT_TRUE(message.contains(QStringLiteral(".xlsx"))) << message.toStdString();
 }
 
 } // namespace
