@@ -1,0 +1,78 @@
+#include "platform/automation/AutomationObject.h"
+
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/CallJournal.h"
+#include "platform/automation/FaultInjection.h"
+
+namespace {
+
+QString journalLine(AutomationObject::CallKind kind, const QString &className, const QString &member,
+                    const VariantList &arguments, const Variant *value, const QList<int> &secret)
+{
+    static const char *const kPrefixes[] = {"get ", "put ", "call "};
+    QStringList shown;
+    for (int i = 0; i < arguments.size(); ++i)
+        shown.append(secret.contains(i) ? QStringLiteral("***") : arguments[i].describe());
+    QString line = QString::fromLatin1(kPrefixes[static_cast<int>(kind)]) + className + u'.' + member + u'(' +
+                   shown.join(QStringLiteral(", ")) + u')';
+    if (value)
+        line += QStringLiteral(" := ") + value->describe();
+    return line;
+}
+
+} // namespace
+
+AutomationObject::AutomationObject(QString className) : m_className(std::move(className)) {}
+
+AutomationObject::~AutomationObject() = default;
+
+Variant AutomationObject::get(const QString &member, const VariantList &arguments)
+{
+    return dispatch(CallKind::PropertyGet, member, arguments, nullptr);
+}
+
+void AutomationObject::put(const QString &member, const VariantList &arguments, const Variant &value)
+{
+    dispatch(CallKind::PropertyPut, member, arguments, &value);
+}
+
+Variant AutomationObject::call(const QString &member, const VariantList &arguments)
+{
+    return dispatch(CallKind::Method, member, arguments, nullptr);
+}
+
+std::shared_ptr<AutomationObject> AutomationObject::object(const QString &member, const VariantList &arguments)
+{
+    return get(member, arguments).toObject();
+}
+
+Variant AutomationObject::dispatch(CallKind kind, const QString &member, const VariantList &arguments,
+                                   const Variant *value)
+{
+    const QString name = member.toLower();
+    if (CallJournal::isRecording())
+        CallJournal::record(journalLine(kind, m_className, member, arguments, value, secretArguments(name)));
+    FaultInjection::check(m_className + u'.' + member);
+    return invoke(kind, name, arguments, value);
+}
+
+QList<int> AutomationObject::secretArguments(const QString &) const
+{
+    return {};
+}
+
+Variant AutomationObject::argument(const VariantList &arguments, int index)
+{
+    return index >= 0 && index < arguments.size() ? arguments[index] : Variant::missing();
+}
+
+bool AutomationObject::isGiven(const VariantList &arguments, int index)
+{
+    return index >= 0 && index < arguments.size() && !arguments[index].isMissing();
+}
+
+void AutomationObject::memberNotFound(const QString &member) const
+{
+    throw AutomationError(AutomationCode::MemberNotFound,
+                          QStringLiteral("%1 has no member %2").arg(m_className, member));
+}

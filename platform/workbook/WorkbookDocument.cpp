@@ -1,0 +1,912 @@
+#include "platform/workbook/WorkbookDocument.h"
+
+#include "platform/automation/AutomationError.h"
+#include "platform/workbook/NumberFormat.h"
+#include "platform/workbook/PackagePaths.h"
+#include "platform/workbook/TextConversion.h"
+#include "platform/workbook/XmlPart.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const QString kDamagedWorkbook = QStringLiteral("The file is damaged: %1");
+
+QString attributeText(const pugi::xml_node &node, const char *name)
+{
+    return QString::fromUtf8(node.attribute(name).value());
+}
+
+// An attribute whose local name is name, whatever its prefix ("r:id").
+pugi::xml_attribute prefixedAttribute(const pugi::xml_node &node, const char *name)
+{
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        const char *colon = std::strchr(attribute.name(), ':');
+        if (colon && std::strcmp(colon + 1, name) == 0)
+            return attribute;
+    }
+    return {};
+}
+
+// The plain text of a string item (<si> or <is>): its t, or its runs' t, without phonetic runs.
+QString itemText(const pugi::xml_node &item)
+{
+    QString text;
+    for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
+        if (XmlPart::hasLocalName(child, "t"))
+            text += QString::fromUtf8(child.text().get());
+        else if (XmlPart::hasLocalName(child, "r"))
+            text += QString::fromUtf8(XmlPart::child(child, "t").text().get());
+    }
+    return PackagePaths::decodeEscapes(text);
+}
+
+QString errorTextOfCode(quint32 code)
+{
+    switch (code & 0xFFFF) {
+    case 2000: return QStringLiteral("#NULL!");
+    case 2007: return QStringLiteral("#DIV/0!");
+    case 2015: return QStringLiteral("#VALUE!");
+    case 2023: return QStringLiteral("#REF!");
+    case 2029: return QStringLiteral("#NAME?");
+    case 2036: return QStringLiteral("#NUM!");
+    case 2042: return QStringLiteral("#N/A");
+    default: return {};
+    }
+}
+
+quint32 errorCodeOfText(const QString &text)
+{
+    static const char *const texts[] = {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A"};
+    static const int codes[] = {2000, 2007, 2015, 2023, 2029, 2036, 2042};
+    for (int i = 0; i < 7; ++i) {
+        if (text.compare(QString::fromLatin1(texts[i]), Qt::CaseInsensitive) == 0)
+            return 0x800A0000u + static_cast<quint32>(codes[i]);
+    }
+    return 0x800A0000u + 2042;
+}
+
+QString colourArgb(quint32 colour)
+{
+    const quint32 red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = (colour >> 16) & 0xFF;
+    return QStringLiteral("FF%1%2%3")
+        .arg(red, 2, 16, QLatin1Char('0'))
+        .arg(green, 2, 16, QLatin1Char('0'))
+        .arg(blue, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+std::optional<quint32> colourOfArgb(const QString &argb)
+{
+    bool ok = false;
+    const quint32 value = argb.right(6).toUInt(&ok, 16);
+    if (!ok || argb.size() < 6)
+        return std::nullopt;
+    return ((value >> 16) & 0xFF) | (value & 0xFF00) | ((value & 0xFF) << 16);
+}
+
+pugi::xml_node nthChild(const pugi::xml_node &parent, const char *name, int index)
+{
+    int i = 0;
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element && XmlPart::hasLocalName(child, name) && i++ == index)
+            return child;
+    }
+    return {};
+}
+
+int childCount(const pugi::xml_node &parent, const char *name)
+{
+    int count = 0;
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+        count += child.type() == pugi::node_element && XmlPart::hasLocalName(child, name);
+    return count;
+}
+
+// The name of a new element beside an existing one, with the same prefix.
+std::string sibling(const pugi::xml_node &node, const char *localName)
+{
+    const char *name = node.name();
+    const char *colon = std::strchr(name, ':');
+    return colon ? std::string(name, static_cast<std::size_t>(colon - name + 1)) + localName : std::string(localName);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- loading
+
+Result<std::unique_ptr<WorkbookDocument>> WorkbookDocument::fromPackage(const QByteArray &bytes)
+{
+    using R = Result<std::unique_ptr<WorkbookDocument>>;
+    Result<ZipPackage> package = ZipPackage::read(bytes);
+    if (!package)
+        return R::failure(package.error());
+    std::unique_ptr<WorkbookDocument> document(new WorkbookDocument);
+    document->m_package = std::move(package).value();
+    const Status loaded = document->load();
+    if (!loaded)
+        return R::failure(loaded.error());
+    return R(std::move(document));
+}
+
+pugi::xml_document *WorkbookDocument::xmlPart(const QString &partName) const
+{
+    const QString key = partName.toLower();
+    const auto found = m_xml.find(key);
+    if (found != m_xml.end())
+        return found->second.document.get();
+    if (!m_package.contains(partName))
+        return nullptr;
+    auto parsed = XmlPart::parse(m_package.part(partName), partName);
+    if (!parsed)
+        return nullptr;
+    pugi::xml_document *document = parsed.value().get();
+    m_xml[key] = XmlEntry{std::move(parsed).value(), false};
+    return document;
+}
+
+void WorkbookDocument::markDirty(const QString &partName)
+{
+    const auto found = m_xml.find(partName.toLower());
+    if (found != m_xml.end())
+        found->second.dirty = true;
+}
+
+QStringList WorkbookDocument::relationshipTargets(const QString &sourcePart, const QString &typeSuffix) const
+{
+    QStringList targets;
+    const pugi::xml_document *rels = xmlPart(PackagePaths::relationshipsPart(sourcePart));
+    if (!rels)
+        return targets;
+    for (pugi::xml_node rel : rels->document_element().children()) {
+        if (attributeText(rel, "TargetMode").compare(QStringLiteral("External"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (!attributeText(rel, "Type").endsWith(typeSuffix))
+            continue;
+        const QString target = PackagePaths::resolve(sourcePart, attributeText(rel, "Target"));
+        if (!target.isEmpty())
+            targets.append(target);
+    }
+    return targets;
+}
+
+QString WorkbookDocument::relationshipTarget(const QString &sourcePart, const QString &typeSuffix) const
+{
+    const QStringList targets = relationshipTargets(sourcePart, typeSuffix);
+    return targets.isEmpty() ? QString() : targets.first();
+}
+
+Status WorkbookDocument::load()
+{
+    if (!xmlPart(QStringLiteral("[Content_Types].xml")))
+        return Status::failure(kDamagedWorkbook.arg(QStringLiteral("it has no readable list of content types")));
+    m_workbookPart = relationshipTarget(QString(), QStringLiteral("/officeDocument"));
+    pugi::xml_document *workbook = m_workbookPart.isEmpty() ? nullptr : xmlPart(m_workbookPart);
+    if (!workbook)
+        return Status::failure(kDamagedWorkbook.arg(QStringLiteral("it holds no readable workbook part")));
+    const pugi::xml_node root = workbook->document_element();
+    const QString date1904 = attributeText(XmlPart::child(root, "workbookPr"), "date1904");
+    m_date1904 = date1904 == u"1" || date1904.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
+    m_activeSheet = XmlPart::child(XmlPart::child(root, "bookViews"), "workbookView").attribute("activeTab").as_int(0);
+
+    const pugi::xml_document *rels = xmlPart(PackagePaths::relationshipsPart(m_workbookPart));
+    for (pugi::xml_node entry : XmlPart::child(root, "sheets").children()) {
+        if (!XmlPart::hasLocalName(entry, "sheet"))
+            continue;
+        Sheet sheet;
+        sheet.name = attributeText(entry, "name");
+        const QString relId = QString::fromUtf8(prefixedAttribute(entry, "id").value());
+        QString type;
+        for (pugi::xml_node rel : rels ? rels->document_element().children() : pugi::xml_node().children()) {
+            if (attributeText(rel, "Id") == relId) {
+                sheet.partName = PackagePaths::resolve(m_workbookPart, attributeText(rel, "Target"));
+                type = attributeText(rel, "Type");
+            }
+        }
+        sheet.isWorksheet = type.endsWith(QStringLiteral("/worksheet"));
+        if (sheet.isWorksheet) {
+            if (sheet.partName.isEmpty() || !m_package.contains(sheet.partName))
+                return Status::failure(kDamagedWorkbook.arg(QStringLiteral("the worksheet %1 is missing").arg(sheet.name)));
+            const Status loaded = loadSheet(sheet);
+            if (!loaded)
+                return loaded;
+        }
+        m_sheets.push_back(std::move(sheet));
+    }
+    if (m_sheets.empty())
+        return Status::failure(kDamagedWorkbook.arg(QStringLiteral("it holds no sheet")));
+    m_activeSheet = std::clamp(m_activeSheet, 0, sheetCount() - 1);
+    m_stylesPart = relationshipTarget(m_workbookPart, QStringLiteral("/styles"));
+    m_sharedStringsPart = relationshipTarget(m_workbookPart, QStringLiteral("/sharedStrings"));
+    const Status styles = loadStyles();
+    if (!styles)
+        return styles;
+    return loadSharedStrings();
+}
+
+Status WorkbookDocument::loadStyles()
+{
+    if (m_stylesPart.isEmpty())
+        return {};
+    pugi::xml_document *styles = xmlPart(m_stylesPart);
+    if (!styles)
+        return Status::failure(kDamagedWorkbook.arg(QStringLiteral("its styles cannot be read")));
+    const pugi::xml_node root = styles->document_element();
+    for (pugi::xml_node format : XmlPart::child(root, "numFmts").children())
+        m_customFormats[format.attribute("numFmtId").as_int(-1)] = attributeText(format, "formatCode");
+    for (pugi::xml_node xf : XmlPart::child(root, "cellXfs").children()) {
+        if (xf.type() != pugi::node_element)
+            continue;
+        const int id = xf.attribute("numFmtId").as_int(0);
+        const auto custom = m_customFormats.find(id);
+        m_xfFormatCodes.push_back(custom != m_customFormats.end() ? custom->second : NumberFormat::builtInCode(id));
+        m_xfFonts.push_back(xf.attribute("fontId").as_int(0));
+        m_xfFills.push_back(xf.attribute("fillId").as_int(0));
+    }
+    return {};
+}
+
+Status WorkbookDocument::loadSharedStrings()
+{
+    if (m_sharedStringsPart.isEmpty())
+        return {};
+    pugi::xml_document *strings = xmlPart(m_sharedStringsPart);
+    if (!strings)
+        return Status::failure(kDamagedWorkbook.arg(QStringLiteral("its shared strings cannot be read")));
+    for (pugi::xml_node item : strings->document_element().children()) {
+        if (item.type() == pugi::node_element && XmlPart::hasLocalName(item, "si"))
+            m_sharedStrings.push_back(itemText(item));
+    }
+    return {};
+}
+
+namespace {
+
+// "B12" -> (12, 2); zeros when the reference is missing or malformed.
+std::pair<int, int> cellPosition(const char *reference)
+{
+    int column = 0;
+    const char *p = reference;
+    while (*p >= 'A' && *p <= 'Z' && column <= CellReference::kMaxColumns)
+        column = column * 26 + (*p++ - 'A' + 1);
+    int row = 0;
+    while (*p >= '0' && *p <= '9' && row <= CellReference::kMaxRows)
+        row = row * 10 + (*p++ - '0');
+    if (*p || column > CellReference::kMaxColumns || row > CellReference::kMaxRows)
+        return {0, 0};
+    return {row, column};
+}
+
+} // namespace
+
+Status WorkbookDocument::loadSheet(Sheet &sheet)
+{
+    auto parsed = XmlPart::parse(m_package.part(sheet.partName), sheet.partName);
+    if (!parsed)
+        return Status::failure(parsed.error());
+    sheet.xml = std::move(parsed).value();
+    pugi::xml_node sheetData = XmlPart::child(sheet.xml->document_element(), "sheetData");
+    if (!sheetData)
+        return Status::failure(kDamagedWorkbook.arg(QStringLiteral("the worksheet %1 has no cells part").arg(sheet.name)));
+
+    struct SharedFormula {
+        int row, column;
+        QString text;
+    };
+    std::map<int, SharedFormula> shared;
+    int previousRow = 0;
+    for (pugi::xml_node rowNode : sheetData.children()) {
+        if (rowNode.type() != pugi::node_element || !XmlPart::hasLocalName(rowNode, "row"))
+            continue;
+        SheetRow row;
+        row.index = rowNode.attribute("r").as_int(previousRow + 1);
+        if (row.index <= previousRow || row.index > CellReference::kMaxRows)
+            return Status::failure(kDamagedWorkbook.arg(QStringLiteral("the rows of the worksheet %1 are out of order").arg(sheet.name)));
+        previousRow = row.index;
+        for (pugi::xml_attribute attribute = rowNode.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+            if (std::strcmp(attribute.name(), "r") != 0 && std::strcmp(attribute.name(), "spans") != 0)
+                row.attributes.emplace_back(attribute.name(), attribute.value());
+        }
+        int previousColumn = 0;
+        for (pugi::xml_node cellNode : rowNode.children()) {
+            if (cellNode.type() != pugi::node_element || !XmlPart::hasLocalName(cellNode, "c"))
+                continue;
+            Cell cell;
+            const pugi::xml_attribute reference = cellNode.attribute("r");
+            if (reference) {
+                const auto [cellRow, column] = cellPosition(reference.value());
+                if (cellRow != row.index || column <= previousColumn)
+                    return Status::failure(kDamagedWorkbook.arg(QStringLiteral("a cell of the worksheet %1 is misplaced").arg(sheet.name)));
+                cell.column = column;
+            } else {
+                cell.column = previousColumn + 1;
+            }
+            if (cell.column > CellReference::kMaxColumns)
+                return Status::failure(kDamagedWorkbook.arg(QStringLiteral("a cell of the worksheet %1 is misplaced").arg(sheet.name)));
+            previousColumn = cell.column;
+            if (const pugi::xml_attribute style = cellNode.attribute("s"))
+                cell.style = style.as_int(0);
+            const QByteArray type = cellNode.attribute("t").value();
+            for (pugi::xml_attribute attribute = cellNode.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+                const char *name = attribute.name();
+                if (std::strcmp(name, "r") && std::strcmp(name, "s") && std::strcmp(name, "t"))
+                    cell.ensureExtra().attributes.emplace_back(name, attribute.value());
+            }
+            const pugi::xml_node valueNode = XmlPart::child(cellNode, "v");
+            const char *valueText = valueNode.text().get();
+            if (const pugi::xml_node formula = XmlPart::child(cellNode, "f")) {
+                CellExtra &extra = cell.ensureExtra();
+                extra.formula = QString::fromUtf8(formula.text().get());
+                const QString formulaType = attributeText(formula, "t");
+                if (formulaType == u"shared") {
+                    const int index = formula.attribute("si").as_int(-1);
+                    if (!extra.formula.isEmpty())
+                        shared[index] = SharedFormula{row.index, cell.column, extra.formula};
+                    else if (const auto master = shared.find(index); master != shared.end())
+                        extra.formula = ReferenceShifter::translateFormula(master->second.text, row.index - master->second.row,
+                                                                           cell.column - master->second.column);
+                } else {
+                    for (pugi::xml_attribute attribute = formula.first_attribute(); attribute; attribute = attribute.next_attribute())
+                        extra.formulaAttributes.emplace_back(attribute.name(), attribute.value());
+                }
+            }
+            if (type == "s") {
+                if (valueNode) {
+                    cell.kind = CellKind::SharedText;
+                    cell.number = valueNode.text().as_int(-1);
+                }
+            } else if (type == "inlineStr") {
+                cell.kind = CellKind::InlineText;
+                cell.ensureExtra().text = itemText(XmlPart::child(cellNode, "is"));
+            } else if (type == "b") {
+                if (valueNode) {
+                    cell.kind = CellKind::Boolean;
+                    cell.number = valueNode.text().as_int(0) ? 1 : 0;
+                }
+            } else if (type == "e") {
+                if (valueNode) {
+                    cell.kind = CellKind::Error;
+                    cell.ensureExtra().text = QString::fromUtf8(valueText);
+                }
+            } else if (type == "str") {
+                if (valueNode) {
+                    cell.kind = CellKind::FormulaText;
+                    cell.ensureExtra().text = PackagePaths::decodeEscapes(QString::fromUtf8(valueText));
+                }
+            } else if (type == "d") {
+                const QDateTime when = QDateTime::fromString(QString::fromUtf8(valueText), Qt::ISODate);
+                if (when.isValid()) {
+                    cell.kind = CellKind::Number;
+                    cell.number = TextConversion::serialOfDate(when.date().year(), when.date().month(), when.date().day()) +
+                                  when.time().msecsSinceStartOfDay() / 86400000.0;
+                }
+            } else if (valueNode) {
+                char *end = nullptr;
+                const double number = std::strtod(valueText, &end);
+                if (end == valueText || !std::isfinite(number))
+                    return Status::failure(kDamagedWorkbook.arg(QStringLiteral("a number in the worksheet %1 is unreadable").arg(sheet.name)));
+                cell.kind = CellKind::Number;
+                cell.number = number;
+            }
+            row.cells.push_back(std::move(cell));
+        }
+        sheet.rows.push_back(std::move(row));
+    }
+    sheetData.remove_children();
+    return {};
+}
+
+bool WorkbookDocument::isMacroEnabled() const
+{
+    return !relationshipTarget(m_workbookPart, QStringLiteral("/vbaProject")).isEmpty();
+}
+
+std::vector<int> WorkbookDocument::worksheetIndexes() const
+{
+    std::vector<int> indexes;
+    for (int i = 0; i < sheetCount(); ++i) {
+        if (m_sheets[static_cast<std::size_t>(i)].isWorksheet)
+            indexes.push_back(i);
+    }
+    return indexes;
+}
+
+int WorkbookDocument::sheetIndexByName(const QString &name) const
+{
+    for (int i = 0; i < sheetCount(); ++i) {
+        if (m_sheets[static_cast<std::size_t>(i)].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+Status WorkbookDocument::renameSheet(int sheetIndex, const QString &name)
+{
+    static const QString forbidden = QStringLiteral(":\\/?*[]");
+    if (name.isEmpty() || name.size() > 31 || name.startsWith(u'\'') || name.endsWith(u'\'') ||
+        std::any_of(name.begin(), name.end(), [](QChar ch) { return forbidden.contains(ch); }))
+        return Status::failure(QStringLiteral("The name \"%1\" is not a valid worksheet name").arg(name));
+    const int existing = sheetIndexByName(name);
+    if (existing >= 0 && existing != sheetIndex)
+        return Status::failure(QStringLiteral("A sheet named \"%1\" already exists").arg(name));
+    if (m_biff)
+        return Status::failure(QStringLiteral("A workbook read from an .xls file cannot be changed"));
+    pugi::xml_document *workbook = xmlPart(m_workbookPart);
+    const QByteArray oldName = sheet(sheetIndex).name.toUtf8();
+    for (pugi::xml_node entry : XmlPart::child(workbook->document_element(), "sheets").children()) {
+        if (QByteArray(entry.attribute("name").value()) == oldName)
+            entry.attribute("name").set_value(name.toUtf8().constData());
+    }
+    markDirty(m_workbookPart);
+    sheetAt(sheetIndex).name = name;
+    return {};
+}
+
+void WorkbookDocument::setActiveSheet(int sheetIndex)
+{
+    if (sheetIndex == m_activeSheet || sheetIndex < 0 || sheetIndex >= sheetCount())
+        return;
+    m_activeSheet = sheetIndex;
+    if (m_biff)
+        return;
+    pugi::xml_document *workbook = xmlPart(m_workbookPart);
+    pugi::xml_node root = workbook->document_element();
+    pugi::xml_node view = XmlPart::child(XmlPart::child(root, "bookViews"), "workbookView");
+    if (view) {
+        pugi::xml_attribute tab = view.attribute("activeTab");
+        if (!tab)
+            tab = view.append_attribute("activeTab");
+        tab.set_value(sheetIndex);
+        markDirty(m_workbookPart);
+    }
+    // Only the active sheet's tab is selected, or the program shows a group.
+    for (int i = 0; i < sheetCount(); ++i) {
+        Sheet &each = sheetAt(i);
+        if (!each.xml)
+            continue;
+        pugi::xml_node sheetView = XmlPart::child(XmlPart::child(each.xml->document_element(), "sheetViews"), "sheetView");
+        if (!sheetView)
+            continue;
+        const bool selected = sheetView.attribute("tabSelected").as_bool(false);
+        if (selected != (i == sheetIndex)) {
+            if (i == sheetIndex) {
+                pugi::xml_attribute attribute = sheetView.attribute("tabSelected");
+                (attribute ? attribute : sheetView.append_attribute("tabSelected")).set_value("1");
+            } else {
+                sheetView.remove_attribute("tabSelected");
+            }
+            each.dirty = true;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- cells
+
+const SheetRow *WorkbookDocument::findRow(int sheetIndex, int row) const
+{
+    const auto &rows = sheet(sheetIndex).rows;
+    const auto it = std::lower_bound(rows.begin(), rows.end(), row, [](const SheetRow &r, int index) { return r.index < index; });
+    return it != rows.end() && it->index == row ? &*it : nullptr;
+}
+
+SheetRow *WorkbookDocument::findRow(int sheetIndex, int row)
+{
+    return const_cast<SheetRow *>(std::as_const(*this).findRow(sheetIndex, row));
+}
+
+SheetRow &WorkbookDocument::ensureRow(int sheetIndex, int row)
+{
+    auto &rows = sheetAt(sheetIndex).rows;
+    if (!rows.empty() && rows.back().index < row) {
+        rows.push_back(SheetRow{row, {}, {}});
+        return rows.back();
+    }
+    auto it = std::lower_bound(rows.begin(), rows.end(), row, [](const SheetRow &r, int index) { return r.index < index; });
+    if (it == rows.end() || it->index != row)
+        it = rows.insert(it, SheetRow{row, {}, {}});
+    return *it;
+}
+
+Cell &WorkbookDocument::ensureCell(int sheetIndex, int row, int column)
+{
+    auto &cells = ensureRow(sheetIndex, row).cells;
+    if (cells.empty() || cells.back().column < column) {
+        cells.push_back(Cell{});
+        cells.back().column = column;
+        return cells.back();
+    }
+    auto it = std::lower_bound(cells.begin(), cells.end(), column, [](const Cell &c, int index) { return c.column < index; });
+    if (it == cells.end() || it->column != column) {
+        it = cells.insert(it, Cell{});
+        it->column = column;
+    }
+    return *it;
+}
+
+const Cell *WorkbookDocument::cell(int sheetIndex, int row, int column) const
+{
+    const SheetRow *found = findRow(sheetIndex, row);
+    if (!found)
+        return nullptr;
+    const auto &cells = found->cells;
+    const auto it = std::lower_bound(cells.begin(), cells.end(), column, [](const Cell &c, int index) { return c.column < index; });
+    return it != cells.end() && it->column == column ? &*it : nullptr;
+}
+
+QString WorkbookDocument::formatCode(int style) const
+{
+    if (style < 0 || style >= static_cast<int>(m_xfFormatCodes.size()))
+        return QStringLiteral("General");
+    const QString &code = m_xfFormatCodes[static_cast<std::size_t>(style)];
+    return code.isEmpty() ? QStringLiteral("General") : code;
+}
+
+QString WorkbookDocument::numberFormatOf(int sheetIndex, int row, int column) const
+{
+    const Cell *found = cell(sheetIndex, row, column);
+    return formatCode(found ? found->style : -1);
+}
+
+QString WorkbookDocument::cellText(const Cell &cell) const
+{
+    switch (cell.kind) {
+    case CellKind::SharedText: {
+        const int index = static_cast<int>(cell.number);
+        return index >= 0 && index < static_cast<int>(m_sharedStrings.size()) ? m_sharedStrings[static_cast<std::size_t>(index)] : QString();
+    }
+    case CellKind::InlineText:
+    case CellKind::FormulaText:
+    case CellKind::Error:
+        return cell.extra ? cell.extra->text : QString();
+    default:
+        return {};
+    }
+}
+
+Variant WorkbookDocument::value2(int sheetIndex, int row, int column) const
+{
+    const Cell *found = cell(sheetIndex, row, column);
+    if (!found)
+        return {};
+    switch (found->kind) {
+    case CellKind::Blank:
+        return {};
+    case CellKind::Number:
+        return Variant(found->number);
+    case CellKind::Boolean:
+        return Variant(found->number != 0);
+    case CellKind::Error:
+        return Variant::error(errorCodeOfText(cellText(*found)));
+    default:
+        return Variant(cellText(*found));
+    }
+}
+
+Variant WorkbookDocument::value(int sheetIndex, int row, int column) const
+{
+    Variant result = value2(sheetIndex, row, column);
+    if (result.kind() == Variant::Kind::Double && NumberFormat::isDateFormat(numberFormatOf(sheetIndex, row, column)))
+        return Variant::date(result.toDouble() + (m_date1904 ? 1462 : 0));
+    return result;
+}
+
+QString WorkbookDocument::displayedText(int sheetIndex, int row, int column) const
+{
+    const Cell *found = cell(sheetIndex, row, column);
+    if (!found)
+        return {};
+    const QString code = formatCode(found->style);
+    switch (found->kind) {
+    case CellKind::Blank:
+        return {};
+    case CellKind::Number:
+        return NumberFormat::formatNumber(found->number, code, m_date1904);
+    case CellKind::Boolean:
+        return found->number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case CellKind::Error:
+        return cellText(*found);
+    default:
+        return NumberFormat::formatText(cellText(*found), code);
+    }
+}
+
+void WorkbookDocument::cellChanged(int sheetIndex)
+{
+    Sheet &changed = sheetAt(sheetIndex);
+    changed.dirty = true;
+    m_cellsChanged = true;
+    m_changedSheetNames.insert(changed.name.toLower());
+}
+
+void WorkbookDocument::setCellText(Cell &cell, const QString &text)
+{
+    if (m_sharedStringsPart.isEmpty() || !xmlPart(m_sharedStringsPart)) {
+        cell.kind = CellKind::InlineText;
+        cell.ensureExtra().text = text;
+        return;
+    }
+    if (!m_sharedStringIndexBuilt) {
+        pugi::xml_node item = xmlPart(m_sharedStringsPart)->document_element().first_child();
+        for (int i = 0; item; item = item.next_sibling()) {
+            if (item.type() != pugi::node_element || !XmlPart::hasLocalName(item, "si"))
+                continue;
+            // Only plain items are shared with new texts: a rich one keeps its runs to itself.
+            if (childCount(item, "t") == 1 && !item.first_child().next_sibling())
+                m_sharedStringIndex.insert(m_sharedStrings[static_cast<std::size_t>(i)], i);
+            ++i;
+        }
+        m_sharedStringIndexBuilt = true;
+    }
+    auto found = m_sharedStringIndex.constFind(text);
+    int index;
+    if (found != m_sharedStringIndex.constEnd()) {
+        index = found.value();
+    } else {
+        index = static_cast<int>(m_sharedStrings.size());
+        m_sharedStrings.push_back(text);
+        m_sharedStringIndex.insert(text, index);
+        ++m_sharedStringsAdded;
+    }
+    cell.kind = CellKind::SharedText;
+    cell.number = index;
+    if (cell.extra)
+        cell.extra->text.clear();
+}
+
+void WorkbookDocument::setCellNumber(Cell &cell, double number)
+{
+    cell.kind = CellKind::Number;
+    cell.number = number;
+}
+
+void WorkbookDocument::setValue(int sheetIndex, int row, int column, const Variant &value, const QLocale &locale)
+{
+    if (m_biff)
+        throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
+    if (value.kind() == Variant::Kind::Object || value.kind() == Variant::Kind::Array || value.isMissing())
+        throw AutomationError(AutomationCode::TypeMismatch);
+    if ((value.isEmpty() || value.isNull()) && !cell(sheetIndex, row, column))
+        return;
+    Cell &target = ensureCell(sheetIndex, row, column);
+    if (target.extra) {
+        target.extra->formula.clear();
+        target.extra->formulaAttributes.clear();
+        target.extra->text.clear();
+    }
+    const QString currentCode = formatCode(target.style);
+    auto giveFormat = [&](const QString &code, bool isDate, bool isPercent) {
+        if (code.isEmpty())
+            return;
+        const bool general = currentCode.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0;
+        const bool keep = !general && ((isDate && NumberFormat::isDateFormat(currentCode)) ||
+                                       (isPercent && NumberFormat::isPercentFormat(currentCode)) ||
+                                       (!isDate && !isPercent && !NumberFormat::isDateFormat(currentCode)));
+        if (!keep)
+            target.style = styleWith(target.style, QStringLiteral("numFmt"), code);
+    };
+    switch (value.kind()) {
+    case Variant::Kind::Empty:
+    case Variant::Kind::Null:
+        target.kind = CellKind::Blank;
+        break;
+    case Variant::Kind::Boolean:
+        target.kind = CellKind::Boolean;
+        target.number = value.toBool() ? 1 : 0;
+        break;
+    case Variant::Kind::Error: {
+        const QString text = errorTextOfCode(value.errorCode());
+        if (text.isEmpty())
+            throw AutomationError(AutomationCode::TypeMismatch);
+        target.kind = CellKind::Error;
+        target.ensureExtra().text = text;
+        break;
+    }
+    case Variant::Kind::Date: {
+        const double serial = value.toDouble() - (m_date1904 ? 1462 : 0);
+        setCellNumber(target, serial);
+        const bool hasTime = serial != std::floor(serial);
+        giveFormat(hasTime ? QStringLiteral("m/d/yyyy h:mm") : QStringLiteral("m/d/yyyy"), true, false);
+        break;
+    }
+    case Variant::Kind::String: {
+        const QString text = value.toText();
+        if (text.isEmpty()) {
+            target.kind = CellKind::Blank;
+            break;
+        }
+        if (NumberFormat::isTextFormat(currentCode)) {
+            setCellText(target, text);
+            break;
+        }
+        const ConvertedText converted = TextConversion::convert(text, locale);
+        if (converted.kind == ConvertedText::Kind::Boolean) {
+            target.kind = CellKind::Boolean;
+            target.number = converted.truth ? 1 : 0;
+        } else if (converted.kind == ConvertedText::Kind::Number) {
+            setCellNumber(target, converted.number - (converted.isDate && m_date1904 ? 1462 : 0));
+            giveFormat(converted.formatCode, converted.isDate, converted.isPercent);
+        } else {
+            setCellText(target, converted.text);
+        }
+        break;
+    }
+    default:
+        setCellNumber(target, value.toDouble());
+        break;
+    }
+    if (target.extra && target.extra->formula.isEmpty() && target.extra->text.isEmpty() && target.extra->attributes.empty() &&
+        target.extra->formulaAttributes.empty())
+        target.extra.reset();
+    cellChanged(sheetIndex);
+}
+
+CellReference::Area WorkbookDocument::usedRange(int sheetIndex) const
+{
+    CellReference::Area area{0, 0, 0, 0};
+    bool any = false;
+    for (const SheetRow &row : sheet(sheetIndex).rows) {
+        if (row.cells.empty())
+            continue;
+        if (!any) {
+            area = {row.index, row.cells.front().column, row.index, row.cells.back().column};
+            any = true;
+        }
+        area.lastRow = row.index;
+        area.firstColumn = std::min(area.firstColumn, row.cells.front().column);
+        area.lastColumn = std::max(area.lastColumn, row.cells.back().column);
+    }
+    return any ? area : CellReference::Area{};
+}
+
+// ---------------------------------------------------------------- styles
+
+int WorkbookDocument::numberFormatId(const QString &code)
+{
+    const int builtIn = NumberFormat::builtInId(code);
+    if (builtIn >= 0)
+        return builtIn;
+    int highest = 163;
+    for (const auto &[id, existing] : m_customFormats) {
+        if (existing == code)
+            return id;
+        highest = std::max(highest, id);
+    }
+    pugi::xml_node root = xmlPart(m_stylesPart)->document_element();
+    pugi::xml_node formats = XmlPart::child(root, "numFmts");
+    if (!formats)
+        formats = root.prepend_child(sibling(root, "numFmts").c_str());
+    pugi::xml_node format = formats.append_child(sibling(root, "numFmt").c_str());
+    format.append_attribute("numFmtId").set_value(highest + 1);
+    format.append_attribute("formatCode").set_value(code.toUtf8().constData());
+    pugi::xml_attribute count = formats.attribute("count");
+    (count ? count : formats.append_attribute("count")).set_value(childCount(formats, "numFmt"));
+    m_customFormats[highest + 1] = code;
+    return highest + 1;
+}
+
+// A copy of a cell format that differs in one thing; the original is never
+// changed, since other cells share it.  Copies are reused for the same change.
+int WorkbookDocument::styleWith(int style, const QString &what, const QString &value)
+{
+    if (m_stylesPart.isEmpty() || !xmlPart(m_stylesPart))
+        throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("The workbook has no styles to format cells with"));
+    const int base = std::max(style, 0);
+    const QString key = QString::number(base) + u'|' + what + u'|' + value;
+    if (const auto found = m_clonedStyles.constFind(key); found != m_clonedStyles.constEnd())
+        return found.value();
+
+    pugi::xml_node root = xmlPart(m_stylesPart)->document_element();
+    pugi::xml_node cellXfs = XmlPart::child(root, "cellXfs");
+    pugi::xml_node original = nthChild(cellXfs, "xf", base);
+    if (!original)
+        throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("The cell format %1 does not exist").arg(base));
+    pugi::xml_node copy = cellXfs.append_copy(original);
+    int fontId = base < static_cast<int>(m_xfFonts.size()) ? m_xfFonts[static_cast<std::size_t>(base)] : 0;
+    int fillId = base < static_cast<int>(m_xfFills.size()) ? m_xfFills[static_cast<std::size_t>(base)] : 0;
+    QString code = formatCode(base);
+    auto setAttribute = [&copy](const char *name, int number) {
+        pugi::xml_attribute attribute = copy.attribute(name);
+        (attribute ? attribute : copy.append_attribute(name)).set_value(number);
+    };
+    if (what == u"numFmt") {
+        code = value;
+        setAttribute("numFmtId", numberFormatId(value));
+        setAttribute("applyNumberFormat", 1);
+    } else if (what == u"font") {
+        pugi::xml_node fonts = XmlPart::child(root, "fonts");
+        pugi::xml_node font = nthChild(fonts, "font", fontId);
+        pugi::xml_node newFont = font ? fonts.append_copy(font) : fonts.append_child(sibling(fonts, "font").c_str());
+        for (pugi::xml_node colour = XmlPart::child(newFont, "color"); colour; colour = XmlPart::child(newFont, "color"))
+            newFont.remove_child(colour);
+        // Font children form a sequence: the colour goes before the name, family, charset and scheme.
+        pugi::xml_node before;
+        for (const char *later : {"name", "family", "charset", "scheme"}) {
+            if ((before = XmlPart::child(newFont, later)))
+                break;
+        }
+        const std::string colourName = sibling(newFont, "color");
+        pugi::xml_node colour = before ? newFont.insert_child_before(colourName.c_str(), before) : newFont.append_child(colourName.c_str());
+        colour.append_attribute("rgb").set_value(value.toUtf8().constData());
+        fontId = childCount(fonts, "font") - 1;
+        fonts.attribute("count").set_value(fontId + 1);
+        setAttribute("fontId", fontId);
+        setAttribute("applyFont", 1);
+    } else {
+        pugi::xml_node fills = XmlPart::child(root, "fills");
+        pugi::xml_node fill = fills.append_child(sibling(fills, "fill").c_str());
+        pugi::xml_node pattern = fill.append_child(sibling(fills, "patternFill").c_str());
+        pattern.append_attribute("patternType").set_value("solid");
+        pattern.append_child(sibling(fills, "fgColor").c_str()).append_attribute("rgb").set_value(value.toUtf8().constData());
+        pattern.append_child(sibling(fills, "bgColor").c_str()).append_attribute("indexed").set_value(64);
+        fillId = childCount(fills, "fill") - 1;
+        fills.attribute("count").set_value(fillId + 1);
+        setAttribute("fillId", fillId);
+        setAttribute("applyFill", 1);
+    }
+    const int index = static_cast<int>(m_xfFormatCodes.size());
+    cellXfs.attribute("count").set_value(index + 1);
+    m_xfFormatCodes.push_back(code);
+    m_xfFonts.push_back(fontId);
+    m_xfFills.push_back(fillId);
+    m_clonedStyles.insert(key, index);
+    markDirty(m_stylesPart);
+    return index;
+}
+
+void WorkbookDocument::setFontColour(int sheetIndex, const CellReference::Area &area, quint32 colour)
+{
+    if (colour > 0xFFFFFF)
+        throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("Unable to set the Color property of the Font class"));
+    if (m_biff)
+        throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
+    const QString argb = colourArgb(colour);
+    for (int row = area.firstRow; row <= area.lastRow; ++row) {
+        for (int column = area.firstColumn; column <= area.lastColumn; ++column) {
+            Cell &target = ensureCell(sheetIndex, row, column);
+            target.style = styleWith(target.style, QStringLiteral("font"), argb);
+        }
+    }
+    sheetAt(sheetIndex).dirty = true;
+}
+
+void WorkbookDocument::setFillColour(int sheetIndex, const CellReference::Area &area, quint32 colour)
+{
+    if (colour > 0xFFFFFF)
+        throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("Unable to set the Color property of the Interior class"));
+    if (m_biff)
+        throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
+    const QString argb = colourArgb(colour);
+    for (int row = area.firstRow; row <= area.lastRow; ++row) {
+        for (int column = area.firstColumn; column <= area.lastColumn; ++column) {
+            Cell &target = ensureCell(sheetIndex, row, column);
+            target.style = styleWith(target.style, QStringLiteral("fill"), argb);
+        }
+    }
+    sheetAt(sheetIndex).dirty = true;
+}
+
+std::optional<quint32> WorkbookDocument::fontColour(int sheetIndex, int row, int column) const
+{
+    const Cell *found = cell(sheetIndex, row, column);
+    const int style = found ? std::max(found->style, 0) : 0;
+    if (m_stylesPart.isEmpty() || style >= static_cast<int>(m_xfFonts.size()))
+        return std::nullopt;
+    const pugi::xml_node root = xmlPart(m_stylesPart)->document_element();
+    const pugi::xml_node font = nthChild(XmlPart::child(root, "fonts"), "font", m_xfFonts[static_cast<std::size_t>(style)]);
+    return colourOfArgb(attributeText(XmlPart::child(font, "color"), "rgb"));
+}
+
+std::optional<quint32> WorkbookDocument::fillColour(int sheetIndex, int row, int column) const
+{
+    const Cell *found = cell(sheetIndex, row, column);
+    const int style = found ? std::max(found->style, 0) : 0;
+    if (m_stylesPart.isEmpty() || style >= static_cast<int>(m_xfFills.size()))
+        return std::nullopt;
+    const pugi::xml_node root = xmlPart(m_stylesPart)->document_element();
+    const pugi::xml_node fill = nthChild(XmlPart::child(root, "fills"), "fill", m_xfFills[static_cast<std::size_t>(style)]);
+    return colourOfArgb(attributeText(XmlPart::child(XmlPart::child(fill, "patternFill"), "fgColor"), "rgb"));
+}

@@ -1,0 +1,197 @@
+#pragma once
+
+#include "core/base/Result.h"
+#include "platform/automation/Variant.h"
+#include "platform/workbook/CellReference.h"
+#include "platform/workbook/ReferenceShifter.h"
+#include "platform/workbook/ZipPackage.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+using XmlAttributes = std::vector<std::pair<QByteArray, QByteArray>>;
+
+enum class CellKind : quint8 { Blank, Number, SharedText, InlineText, Boolean, Error, FormulaText };
+
+// What few cells carry: texts and formulas.
+struct CellExtra {
+    QString text;    // inline text, error text (#N/A), or the text result of a formula
+    QString formula; // without its '='; empty when the cell has none
+    XmlAttributes formulaAttributes; // an array formula's t and ref, aca, ca
+    XmlAttributes attributes;        // attributes of the cell we do not interpret (cm, vm, ph)
+};
+
+struct Cell {
+    int column = 0;
+    int style = -1; // index into the cell formats; -1: none given
+    CellKind kind = CellKind::Blank;
+    double number = 0; // a number, a Boolean (0/1) or a shared-string index
+    std::unique_ptr<CellExtra> extra;
+
+    CellExtra &ensureExtra()
+    {
+        if (!extra)
+            extra = std::make_unique<CellExtra>();
+        return *extra;
+    }
+    bool hasFormula() const { return extra && !extra->formula.isEmpty(); }
+};
+
+struct SheetRow {
+    int index = 0;
+    std::vector<Cell> cells; // sorted by column
+    XmlAttributes attributes; // ht, hidden, customHeight, s, customFormat ... (never r or spans)
+};
+
+// One open workbook: the package's parts, with the parts the server works on
+// held parsed.  Cells of worksheets are held in rows (the worksheet's XML keeps
+// everything else and gets its cells back when written); the other parts are
+// written back only when something in them changed, byte for byte otherwise.
+class WorkbookDocument {
+public:
+    struct Sheet {
+        QString name;
+        QString partName;
+        bool isWorksheet = true;
+        std::unique_ptr<pugi::xml_document> xml; // worksheets only; sheetData emptied
+        std::vector<SheetRow> rows;              // sorted by index
+        bool dirty = false;
+    };
+    enum class SaveFormat { Workbook, MacroWorkbook };
+
+    static Result<std::unique_ptr<WorkbookDocument>> fromPackage(const QByteArray &bytes);
+    // An Excel 97-2003 (BIFF) file, read for its values only.
+    static Result<std::unique_ptr<WorkbookDocument>> fromBiffFile(const QString &path);
+
+    bool isReadOnlyFormat() const { return m_biff; }
+    bool isMacroEnabled() const;
+    bool usesDate1904() const { return m_date1904; }
+
+    int sheetCount() const { return static_cast<int>(m_sheets.size()); }
+    const Sheet &sheet(int index) const { return m_sheets[static_cast<std::size_t>(index)]; }
+    // The worksheets, in order (chart sheets are not worksheets): sheet indexes.
+    std::vector<int> worksheetIndexes() const;
+    int sheetIndexByName(const QString &name) const; // -1 when none, names without regard to case
+    Status renameSheet(int sheetIndex, const QString &name);
+
+    int activeSheet() const { return m_activeSheet; }
+    void setActiveSheet(int sheetIndex);
+
+    // Cells.  Rows and columns 1-based.
+    const Cell *cell(int sheetIndex, int row, int column) const;
+    // Value2: numbers (dates as day serials), texts, Booleans, errors as error variants, Empty.
+    Variant value2(int sheetIndex, int row, int column) const;
+    // Value: as Value2, but a date-formatted number gives a date.
+    Variant value(int sheetIndex, int row, int column) const;
+    QString displayedText(int sheetIndex, int row, int column) const;
+    QString numberFormatOf(int sheetIndex, int row, int column) const;
+    // Assigns a value as the automation Value does: texts converted unless the
+    // cell is formatted as text.  Raises AutomationError for a value no cell takes.
+    void setValue(int sheetIndex, int row, int column, const Variant &value, const QLocale &locale);
+    CellReference::Area usedRange(int sheetIndex) const;
+
+    // Colours as red + 256 green + 65536 blue.
+    void setFontColour(int sheetIndex, const CellReference::Area &area, quint32 colour);
+    void setFillColour(int sheetIndex, const CellReference::Area &area, quint32 colour);
+    std::optional<quint32> fontColour(int sheetIndex, int row, int column) const;
+    std::optional<quint32> fillColour(int sheetIndex, int row, int column) const;
+
+    // Rows and columns.
+    void insertRows(int sheetIndex, int firstRow, int count);
+    void deleteRows(int sheetIndex, int firstRow, int count);
+    void setColumnsHidden(int sheetIndex, int firstColumn, int lastColumn, bool hidden);
+    void setRowsHidden(int sheetIndex, int firstRow, int lastRow, bool hidden);
+    bool isColumnHidden(int sheetIndex, int column) const;
+    bool isRowHidden(int sheetIndex, int row) const;
+    double columnWidth(int sheetIndex, int column) const;
+    void autoFitColumns(int sheetIndex, int firstColumn, int lastColumn);
+
+    // Views.
+    bool hasAutoFilter(int sheetIndex) const;
+    void removeAutoFilter(int sheetIndex);
+    bool hasFrozenPanes(int sheetIndex) const;
+    bool hasSplit(int sheetIndex) const;
+    void removeSplit(int sheetIndex);
+    void select(int sheetIndex, const CellReference::Area &area);
+    QString selection(int sheetIndex) const;
+
+    // Defined names: name to formula, in file order ("Print_Area" etc. as stored).
+    std::vector<std::pair<QString, QString>> definedNames() const;
+    // The c:f range texts of every chart in the package, by chart part.
+    std::vector<std::pair<QString, QStringList>> chartRanges() const;
+
+    Result<QByteArray> save(SaveFormat format);
+
+private:
+    WorkbookDocument() = default;
+
+    struct XmlEntry {
+        std::unique_ptr<pugi::xml_document> document;
+        bool dirty = false;
+    };
+
+    Status load();
+    Status loadStyles();
+    Status loadSharedStrings();
+    Status loadSheet(Sheet &sheet);
+    pugi::xml_document *xmlPart(const QString &partName) const;
+    void markDirty(const QString &partName);
+    QString relationshipTarget(const QString &sourcePart, const QString &typeSuffix) const;
+    QStringList relationshipTargets(const QString &sourcePart, const QString &typeSuffix) const;
+
+    Sheet &sheetAt(int index) { return m_sheets[static_cast<std::size_t>(index)]; }
+    SheetRow *findRow(int sheetIndex, int row);
+    const SheetRow *findRow(int sheetIndex, int row) const;
+    SheetRow &ensureRow(int sheetIndex, int row);
+    Cell &ensureCell(int sheetIndex, int row, int column);
+    void cellChanged(int sheetIndex);
+
+    QString formatCode(int style) const;
+    int styleWith(int style, const QString &what, const QString &value);
+    int numberFormatId(const QString &code);
+    void setCellText(Cell &cell, const QString &text);
+    void setCellNumber(Cell &cell, double number);
+    QString cellText(const Cell &cell) const;
+
+    void applyRowShift(int sheetIndex, const RowShift &shift);
+    void shiftSheetXml(int sheetIndex, const RowShift &shift);
+    void shiftFormulaElements(int sheetIndex, const RowShift &shift);
+    void shiftNamesAndCharts(const RowShift &shift);
+    void shiftTablesAndDrawings(int sheetIndex, const RowShift &shift);
+    void updateChartCaches();
+    void dropCalculationChain();
+    QByteArray writeSheet(const Sheet &sheet) const;
+    Status applySaveFormat(SaveFormat format);
+
+    ZipPackage m_package;
+    mutable std::map<QString, XmlEntry> m_xml; // parsed parts by lower-case name
+    QString m_workbookPart;
+    QString m_stylesPart;
+    QString m_sharedStringsPart;
+    std::vector<Sheet> m_sheets;
+    int m_activeSheet = 0;
+    bool m_date1904 = false;
+    bool m_biff = false;
+    bool m_cellsChanged = false;
+    QSet<QString> m_changedSheetNames; // lower case: sheets whose values or rows changed
+
+    // Styles: the number format code of every cell format, the font and fill of each.
+    std::vector<QString> m_xfFormatCodes;
+    std::vector<int> m_xfFonts;
+    std::vector<int> m_xfFills;
+    std::map<int, QString> m_customFormats;
+    QHash<QString, int> m_clonedStyles; // "style|kind|value" -> cloned style
+
+    std::vector<QString> m_sharedStrings;
+    QHash<QString, int> m_sharedStringIndex; // plain texts only, built when first needed
+    bool m_sharedStringIndexBuilt = false;
+    int m_sharedStringsAdded = 0;
+};

@@ -1,0 +1,684 @@
+// Rows, columns and views of a workbook document: inserting and deleting rows
+// with every reference that moves with them, hiding, fitting, panes.
+#include "platform/workbook/WorkbookDocument.h"
+
+#include "platform/automation/AutomationError.h"
+#include "platform/workbook/NumberFormat.h"
+#include "platform/workbook/XmlPart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+bool isOneOf(const pugi::xml_node &node, std::initializer_list<const char *> names)
+{
+    for (const char *name : names) {
+        if (XmlPart::hasLocalName(node, name))
+            return true;
+    }
+    return false;
+}
+
+// Collects the elements of a document (iteratively: parts come from outside
+// and may nest deeply).
+std::vector<pugi::xml_node> elements(const pugi::xml_node &root, std::initializer_list<const char *> names)
+{
+    struct Walker : pugi::xml_tree_walker {
+        std::initializer_list<const char *> names;
+        std::vector<pugi::xml_node> found;
+        bool for_each(pugi::xml_node &node) override
+        {
+            if (node.type() == pugi::node_element && isOneOf(node, names))
+                found.push_back(node);
+            return true;
+        }
+    } walker;
+    walker.names = names;
+    pugi::xml_node(root).traverse(walker);
+    return walker.found;
+}
+
+// Sets an attribute to a new text; true when that changed it.
+bool replaceAttribute(pugi::xml_node node, const char *name, const QString &text)
+{
+    pugi::xml_attribute attribute = node.attribute(name);
+    const QByteArray utf8 = text.toUtf8();
+    if (!attribute || utf8 == attribute.value())
+        return false;
+    attribute.set_value(utf8.constData());
+    return true;
+}
+
+bool replaceText(pugi::xml_node node, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8 == node.text().get())
+        return false;
+    node.text().set(utf8.constData());
+    return true;
+}
+
+// A point of a drawing anchor (0-based row) after the shift: inside deleted
+// rows it comes to rest on the first row after them.
+int shiftAnchorRow(int zeroBasedRow, const RowShift &shift)
+{
+    const int row = zeroBasedRow + 1;
+    if (shift.isInsert)
+        return (row >= shift.firstRow ? row + shift.count : row) - 1;
+    const int last = shift.firstRow + shift.count - 1;
+    if (row > last)
+        return row - shift.count - 1;
+    return (row >= shift.firstRow ? shift.firstRow : row) - 1;
+}
+
+XmlAttributes formatAttributesOf(const SheetRow &row)
+{
+    XmlAttributes kept;
+    for (const auto &attribute : row.attributes) {
+        if (attribute.first == "ht" || attribute.first == "customHeight" || attribute.first == "s" ||
+            attribute.first == "customFormat")
+            kept.push_back(attribute);
+    }
+    return kept;
+}
+
+} // namespace
+
+void WorkbookDocument::insertRows(int sheetIndex, int firstRow, int count)
+{
+    if (m_biff)
+        throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
+    if (count <= 0 || firstRow < 1 || firstRow > CellReference::kMaxRows)
+        throw AutomationError(AutomationCode::SheetCallFailed);
+    Sheet &target = sheetAt(sheetIndex);
+    // Refuse what would push cells off the sheet, as the spreadsheet program does.
+    if (!target.rows.empty() && target.rows.back().index >= firstRow && target.rows.back().index + count > CellReference::kMaxRows &&
+        !target.rows.back().cells.empty())
+        throw AutomationError(AutomationCode::SheetCallFailed,
+                              QStringLiteral("To prevent possible loss of data, cells cannot be shifted off the worksheet"));
+    applyRowShift(sheetIndex, RowShift{target.name, firstRow, count, true});
+}
+
+void WorkbookDocument::deleteRows(int sheetIndex, int firstRow, int count)
+{
+    if (m_biff)
+        throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
+    if (count <= 0 || firstRow < 1 || firstRow > CellReference::kMaxRows)
+        throw AutomationError(AutomationCode::SheetCallFailed);
+    count = std::min(count, CellReference::kMaxRows - firstRow + 1);
+    applyRowShift(sheetIndex, RowShift{sheet(sheetIndex).name, firstRow, count, false});
+}
+
+void WorkbookDocument::applyRowShift(int sheetIndex, const RowShift &shift)
+{
+    Sheet &target = sheetAt(sheetIndex);
+    auto &rows = target.rows;
+    const auto firstAffected = std::lower_bound(rows.begin(), rows.end(), shift.firstRow,
+                                                [](const SheetRow &r, int index) { return r.index < index; });
+    if (shift.isInsert) {
+        // New rows take the formats of the row above them.
+        const SheetRow *above = findRow(sheetIndex, shift.firstRow - 1);
+        std::vector<SheetRow> inserted;
+        if (above && (!above->cells.empty() || !formatAttributesOf(*above).empty())) {
+            for (int i = 0; i < shift.count; ++i) {
+                SheetRow row;
+                row.index = shift.firstRow + i;
+                row.attributes = formatAttributesOf(*above);
+                for (const Cell &source : above->cells) {
+                    if (source.style <= 0)
+                        continue;
+                    Cell blank;
+                    blank.column = source.column;
+                    blank.style = source.style;
+                    row.cells.push_back(std::move(blank));
+                }
+                inserted.push_back(std::move(row));
+            }
+        }
+        for (auto it = firstAffected; it != rows.end(); ++it)
+            it->index += shift.count;
+        std::erase_if(rows, [](const SheetRow &row) { return row.index > CellReference::kMaxRows; });
+        const auto at = std::lower_bound(rows.begin(), rows.end(), shift.firstRow,
+                                         [](const SheetRow &r, int index) { return r.index < index; });
+        rows.insert(at, std::make_move_iterator(inserted.begin()), std::make_move_iterator(inserted.end()));
+    } else {
+        const int last = shift.firstRow + shift.count - 1;
+        const auto end = std::upper_bound(firstAffected, rows.end(), last, [](int index, const SheetRow &r) { return index < r.index; });
+        const auto rest = rows.erase(firstAffected, end);
+        for (auto it = rest; it != rows.end(); ++it)
+            it->index -= shift.count;
+    }
+
+    // Formulas of every worksheet, array-formula ranges of the shifted one.
+    for (int i = 0; i < sheetCount(); ++i) {
+        Sheet &each = sheetAt(i);
+        bool changed = false;
+        for (SheetRow &row : each.rows) {
+            for (Cell &cell : row.cells) {
+                if (!cell.hasFormula())
+                    continue;
+                const QString moved = ReferenceShifter::shiftFormula(cell.extra->formula, shift, each.name);
+                if (moved != cell.extra->formula) {
+                    cell.extra->formula = moved;
+                    changed = true;
+                }
+                if (i == sheetIndex) {
+                    for (auto &attribute : cell.extra->formulaAttributes) {
+                        if (attribute.first == "ref")
+                            attribute.second = ReferenceShifter::shiftAreaList(QString::fromUtf8(attribute.second), shift).toUtf8();
+                    }
+                }
+            }
+        }
+        if (changed) {
+            each.dirty = true;
+            m_cellsChanged = true;
+        }
+        if (each.xml)
+            shiftFormulaElements(i, shift);
+    }
+    shiftSheetXml(sheetIndex, shift);
+    shiftNamesAndCharts(shift);
+    shiftTablesAndDrawings(sheetIndex, shift);
+    cellChanged(sheetIndex);
+}
+
+// Conditional formats' and validations' formulas, on any worksheet.
+void WorkbookDocument::shiftFormulaElements(int sheetIndex, const RowShift &shift)
+{
+    Sheet &each = sheetAt(sheetIndex);
+    for (pugi::xml_node node : elements(each.xml->document_element(), {"formula", "formula1", "formula2"})) {
+        if (replaceText(node, ReferenceShifter::shiftFormula(QString::fromUtf8(node.text().get()), shift, each.name)))
+            each.dirty = true;
+    }
+}
+
+// Ranges in the shifted worksheet's own XML.
+void WorkbookDocument::shiftSheetXml(int sheetIndex, const RowShift &shift)
+{
+    Sheet &target = sheetAt(sheetIndex);
+    const pugi::xml_node root = target.xml->document_element();
+    struct RangeAttribute {
+        const char *element;
+        const char *attribute;
+        bool dropWhenGone; // the element means nothing without its range
+    };
+    static const RangeAttribute kRanges[] = {
+        {"mergeCell", "ref", true},         {"conditionalFormatting", "sqref", true},
+        {"dataValidation", "sqref", true},  {"hyperlink", "ref", true},
+        {"autoFilter", "ref", true},        {"selection", "sqref", false},
+        {"ignoredError", "sqref", true},    {"protectedRange", "sqref", true},
+    };
+    std::vector<pugi::xml_node> gone;
+    for (const RangeAttribute &range : kRanges) {
+        for (pugi::xml_node node : elements(root, {range.element})) {
+            // A filter inside a table part or a sort state is not the sheet's own.
+            if (std::strcmp(range.element, "autoFilter") == 0 && !XmlPart::hasLocalName(node.parent(), "worksheet"))
+                continue;
+            const QString before = QString::fromUtf8(node.attribute(range.attribute).value());
+            QString after = ReferenceShifter::shiftAreaList(before, shift);
+            if (after.isEmpty() && !range.dropWhenGone)
+                after = CellReference::cellName(std::max(1, std::min(shift.firstRow, CellReference::kMaxRows)), 1);
+            if (after.isEmpty())
+                gone.push_back(node);
+            else
+                replaceAttribute(node, range.attribute, after);
+        }
+    }
+    for (pugi::xml_node node : elements(root, {"selection"})) {
+        const QString activeCell = QString::fromUtf8(node.attribute("activeCell").value());
+        if (!activeCell.isEmpty()) {
+            const QString moved = ReferenceShifter::shiftAreaList(activeCell, shift);
+            replaceAttribute(node, "activeCell", moved.isEmpty() ? CellReference::cellName(shift.firstRow, 1) : moved);
+        }
+    }
+    for (pugi::xml_node node : gone) {
+        pugi::xml_node parent = node.parent();
+        parent.remove_child(node);
+        if (pugi::xml_attribute count = parent.attribute("count"))
+            count.set_value(std::distance(parent.children().begin(), parent.children().end()));
+        if (!parent.first_child() && isOneOf(parent, {"mergeCells", "dataValidations", "hyperlinks", "ignoredErrors", "protectedRanges"}))
+            parent.parent().remove_child(parent);
+    }
+    target.dirty = true;
+}
+
+void WorkbookDocument::shiftNamesAndCharts(const RowShift &shift)
+{
+    if (pugi::xml_document *workbook = xmlPart(m_workbookPart)) {
+        bool changed = false;
+        for (pugi::xml_node name : XmlPart::child(workbook->document_element(), "definedNames").children()) {
+            if (name.type() == pugi::node_element)
+                changed |= replaceText(name, ReferenceShifter::shiftFormula(QString::fromUtf8(name.text().get()), shift, QString()));
+        }
+        if (changed)
+            markDirty(m_workbookPart);
+    }
+    for (const QString &partName : m_package.partNames()) {
+        if (!partName.startsWith(QStringLiteral("xl/charts/chart"), Qt::CaseInsensitive) || !partName.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive))
+            continue;
+        pugi::xml_document *chart = xmlPart(partName);
+        if (!chart)
+            continue; // an unreadable chart is carried over as it is
+        bool changed = false;
+        for (pugi::xml_node f : elements(chart->document_element(), {"f"}))
+            changed |= replaceText(f, ReferenceShifter::shiftFormula(QString::fromUtf8(f.text().get()), shift, QString()));
+        if (changed)
+            markDirty(partName);
+    }
+}
+
+void WorkbookDocument::shiftTablesAndDrawings(int sheetIndex, const RowShift &shift)
+{
+    const QString sheetPart = sheet(sheetIndex).partName;
+    for (const QString &tablePart : relationshipTargets(sheetPart, QStringLiteral("/table"))) {
+        pugi::xml_document *table = xmlPart(tablePart);
+        if (!table)
+            continue;
+        bool changed = false;
+        for (pugi::xml_node node : elements(table->document_element(), {"table", "autoFilter", "sortState"})) {
+            const char *attribute = "ref";
+            const QString moved = ReferenceShifter::shiftAreaList(QString::fromUtf8(node.attribute(attribute).value()), shift);
+            if (!moved.isEmpty())
+                changed |= replaceAttribute(node, attribute, moved);
+        }
+        if (changed)
+            markDirty(tablePart);
+    }
+    for (const QString &drawingPart : relationshipTargets(sheetPart, QStringLiteral("/drawing"))) {
+        pugi::xml_document *drawing = xmlPart(drawingPart);
+        if (!drawing)
+            continue;
+        bool changed = false;
+        for (pugi::xml_node anchor : elements(drawing->document_element(), {"twoCellAnchor", "oneCellAnchor"})) {
+            const QString editAs = QString::fromUtf8(anchor.attribute("editAs").value());
+            if (editAs == u"absolute")
+                continue;
+            pugi::xml_node fromRow = XmlPart::child(XmlPart::child(anchor, "from"), "row");
+            pugi::xml_node toRow = XmlPart::child(XmlPart::child(anchor, "to"), "row");
+            if (!fromRow)
+                continue;
+            const int from = fromRow.text().as_int();
+            const int newFrom = shiftAnchorRow(from, shift);
+            changed |= replaceText(fromRow, QString::number(newFrom));
+            if (toRow) {
+                const int to = toRow.text().as_int();
+                // A picture that moves without sizing keeps its height in rows.
+                const int newTo = editAs == u"oneCell" ? to + (newFrom - from) : shiftAnchorRow(to, shift);
+                changed |= replaceText(toRow, QString::number(std::max(newTo, newFrom)));
+            }
+        }
+        if (changed)
+            markDirty(drawingPart);
+    }
+}
+
+// ---------------------------------------------------------------- columns and rows
+
+namespace {
+
+struct ColumnSpan {
+    int first;
+    int last;
+    XmlAttributes attributes; // without min and max
+};
+
+std::vector<ColumnSpan> readColumns(const pugi::xml_node &cols)
+{
+    std::vector<ColumnSpan> spans;
+    for (pugi::xml_node col : cols.children()) {
+        if (col.type() != pugi::node_element)
+            continue;
+        ColumnSpan span{col.attribute("min").as_int(0), col.attribute("max").as_int(0), {}};
+        if (span.first < 1 || span.last < span.first || span.last > CellReference::kMaxColumns)
+            continue;
+        for (pugi::xml_attribute attribute = col.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+            if (std::strcmp(attribute.name(), "min") && std::strcmp(attribute.name(), "max"))
+                span.attributes.emplace_back(attribute.name(), attribute.value());
+        }
+        spans.push_back(std::move(span));
+    }
+    std::sort(spans.begin(), spans.end(), [](const ColumnSpan &a, const ColumnSpan &b) { return a.first < b.first; });
+    return spans;
+}
+
+void setAttribute(XmlAttributes &attributes, const QByteArray &name, const QByteArray &value)
+{
+    for (auto &attribute : attributes) {
+        if (attribute.first == name) {
+            attribute.second = value;
+            return;
+        }
+    }
+    attributes.emplace_back(name, value);
+}
+
+void removeAttribute(XmlAttributes &attributes, const QByteArray &name)
+{
+    std::erase_if(attributes, [&](const auto &attribute) { return attribute.first == name; });
+}
+
+QByteArray attributeValue(const XmlAttributes &attributes, const QByteArray &name)
+{
+    for (const auto &attribute : attributes) {
+        if (attribute.first == name)
+            return attribute.second;
+    }
+    return {};
+}
+
+} // namespace
+
+// Changes the column settings of columns first..last, splitting spans as needed.
+static void editColumns(pugi::xml_node worksheet, int first, int last, double defaultWidth,
+                        const std::function<void(int column, XmlAttributes &)> &edit)
+{
+    pugi::xml_node cols = XmlPart::child(worksheet, "cols");
+    std::vector<ColumnSpan> spans = cols ? readColumns(cols) : std::vector<ColumnSpan>{};
+    std::vector<ColumnSpan> result;
+    int next = first;
+    auto addEdited = [&](int from, int to, XmlAttributes attributes) {
+        for (int column = from; column <= to; ++column) {
+            XmlAttributes edited = attributes;
+            if (attributeValue(edited, "width").isEmpty())
+                setAttribute(edited, "width", QByteArray::number(defaultWidth));
+            edit(column, edited);
+            if (!result.empty() && result.back().last == column - 1 && result.back().attributes == edited)
+                result.back().last = column;
+            else
+                result.push_back(ColumnSpan{column, column, std::move(edited)});
+        }
+    };
+    for (ColumnSpan &span : spans) {
+        if (span.last < first || span.first > last) {
+            if (span.first > last && next <= last) {
+                addEdited(next, last, {});
+                next = last + 1;
+            }
+            result.push_back(std::move(span));
+            continue;
+        }
+        if (next < span.first)
+            addEdited(next, span.first - 1, {});
+        if (span.first < first)
+            result.push_back(ColumnSpan{span.first, first - 1, span.attributes});
+        addEdited(std::max(span.first, first), std::min(span.last, last), span.attributes);
+        if (span.last > last)
+            result.push_back(ColumnSpan{last + 1, span.last, span.attributes});
+        next = std::min(span.last, last) + 1;
+    }
+    if (next <= last)
+        addEdited(next, last, {});
+    std::sort(result.begin(), result.end(), [](const ColumnSpan &a, const ColumnSpan &b) { return a.first < b.first; });
+
+    if (!cols) {
+        pugi::xml_node sheetData = XmlPart::child(worksheet, "sheetData");
+        const char *name = "cols";
+        std::string prefixed = std::string(worksheet.name()).find(':') != std::string::npos
+                                   ? std::string(worksheet.name()).substr(0, std::string(worksheet.name()).find(':') + 1) + name
+                                   : std::string(name);
+        cols = worksheet.insert_child_before(prefixed.c_str(), sheetData);
+    }
+    const std::string colName = std::string(cols.name()).substr(0, std::string(cols.name()).size() - 4) + "col";
+    cols.remove_children();
+    for (const ColumnSpan &span : result) {
+        pugi::xml_node col = cols.append_child(colName.c_str());
+        col.append_attribute("min").set_value(span.first);
+        col.append_attribute("max").set_value(span.last);
+        for (const auto &attribute : span.attributes)
+            col.append_attribute(attribute.first.constData()).set_value(attribute.second.constData());
+    }
+}
+
+static double defaultColumnWidth(const pugi::xml_node &worksheet)
+{
+    const pugi::xml_node format = XmlPart::child(worksheet, "sheetFormatPr");
+    if (const pugi::xml_attribute width = format.attribute("defaultColWidth"))
+        return width.as_double(8.43);
+    // The standard width of a base of 8 characters in the default font.
+    return format.attribute("baseColWidth").as_int(8) + 0.7109375 + 0.43;
+}
+
+void WorkbookDocument::setColumnsHidden(int sheetIndex, int firstColumn, int lastColumn, bool hidden)
+{
+    Sheet &target = sheetAt(sheetIndex);
+    if (!target.xml)
+        throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
+    const pugi::xml_node root = target.xml->document_element();
+    if (!hidden && !XmlPart::child(root, "cols"))
+        return;
+    editColumns(root, firstColumn, lastColumn, defaultColumnWidth(root), [hidden](int, XmlAttributes &attributes) {
+        if (hidden)
+            setAttribute(attributes, "hidden", "1");
+        else
+            removeAttribute(attributes, "hidden");
+    });
+    target.dirty = true;
+}
+
+bool WorkbookDocument::isColumnHidden(int sheetIndex, int column) const
+{
+    const Sheet &target = sheet(sheetIndex);
+    if (!target.xml)
+        return false;
+    for (const ColumnSpan &span : readColumns(XmlPart::child(target.xml->document_element(), "cols"))) {
+        if (span.first <= column && column <= span.last) {
+            const QByteArray value = attributeValue(span.attributes, "hidden");
+            return value == "1" || value == "true";
+        }
+    }
+    return false;
+}
+
+double WorkbookDocument::columnWidth(int sheetIndex, int column) const
+{
+    const Sheet &target = sheet(sheetIndex);
+    if (!target.xml)
+        return 8.43;
+    const pugi::xml_node root = target.xml->document_element();
+    for (const ColumnSpan &span : readColumns(XmlPart::child(root, "cols"))) {
+        if (span.first <= column && column <= span.last) {
+            const QByteArray width = attributeValue(span.attributes, "width");
+            if (!width.isEmpty())
+                return width.toDouble();
+        }
+    }
+    return defaultColumnWidth(root);
+}
+
+void WorkbookDocument::autoFitColumns(int sheetIndex, int firstColumn, int lastColumn)
+{
+    Sheet &target = sheetAt(sheetIndex);
+    if (!target.xml)
+        throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
+    std::vector<int> longest(static_cast<std::size_t>(lastColumn - firstColumn + 1), 0);
+    for (const SheetRow &row : target.rows) {
+        for (const Cell &cell : row.cells) {
+            if (cell.column < firstColumn || cell.column > lastColumn || cell.kind == CellKind::Blank)
+                continue;
+            int length = 0;
+            for (const QString &line : displayedText(sheetIndex, row.index, cell.column).split(u'\n'))
+                length = std::max(length, static_cast<int>(line.size()));
+            int &widest = longest[static_cast<std::size_t>(cell.column - firstColumn)];
+            widest = std::max(widest, length);
+        }
+    }
+    const pugi::xml_node root = target.xml->document_element();
+    const double standard = defaultColumnWidth(root);
+    editColumns(root, firstColumn, lastColumn, standard, [&](int column, XmlAttributes &attributes) {
+        const int characters = longest[static_cast<std::size_t>(column - firstColumn)];
+        if (characters == 0) { // an empty column returns to the standard width
+            setAttribute(attributes, "width", QByteArray::number(standard));
+            removeAttribute(attributes, "customWidth");
+            removeAttribute(attributes, "bestFit");
+            return;
+        }
+        // Characters of the default font plus the cell's margins, in whole pixels of 7.
+        const double width = std::ceil((characters * 1.1 + 0.72) * 7) / 7;
+        setAttribute(attributes, "width", QByteArray::number(std::min(width, 255.0)));
+        setAttribute(attributes, "bestFit", "1");
+        setAttribute(attributes, "customWidth", "1");
+    });
+    target.dirty = true;
+}
+
+void WorkbookDocument::setRowsHidden(int sheetIndex, int firstRow, int lastRow, bool hidden)
+{
+    Sheet &target = sheetAt(sheetIndex);
+    if (!target.xml)
+        throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
+    if (hidden) {
+        // Rows are created for the range, but never beyond the last used row
+        // plus a screenful: hiding to the sheet's end hides what exists.
+        const int createUpTo = std::min(lastRow, (target.rows.empty() ? 0 : target.rows.back().index) + 100);
+        for (int row = firstRow; row <= createUpTo; ++row)
+            ensureRow(sheetIndex, row);
+    }
+    for (SheetRow &row : target.rows) {
+        if (row.index < firstRow || row.index > lastRow)
+            continue;
+        if (hidden)
+            setAttribute(row.attributes, "hidden", "1");
+        else
+            removeAttribute(row.attributes, "hidden");
+    }
+    target.dirty = true;
+}
+
+bool WorkbookDocument::isRowHidden(int sheetIndex, int row) const
+{
+    const SheetRow *found = findRow(sheetIndex, row);
+    if (!found)
+        return false;
+    const QByteArray value = attributeValue(found->attributes, "hidden");
+    return value == "1" || value == "true";
+}
+
+// ---------------------------------------------------------------- views
+
+bool WorkbookDocument::hasAutoFilter(int sheetIndex) const
+{
+    const Sheet &target = sheet(sheetIndex);
+    return target.xml && XmlPart::child(target.xml->document_element(), "autoFilter");
+}
+
+void WorkbookDocument::removeAutoFilter(int sheetIndex)
+{
+    Sheet &target = sheetAt(sheetIndex);
+    if (!target.xml)
+        return;
+    pugi::xml_node root = target.xml->document_element();
+    if (pugi::xml_node filter = XmlPart::child(root, "autoFilter")) {
+        root.remove_child(filter);
+        // Rows the filter hid come back into view.
+        for (SheetRow &row : target.rows)
+            removeAttribute(row.attributes, "hidden");
+        target.dirty = true;
+    }
+}
+
+static pugi::xml_node firstSheetView(const WorkbookDocument::Sheet &sheet)
+{
+    return sheet.xml ? XmlPart::child(XmlPart::child(sheet.xml->document_element(), "sheetViews"), "sheetView") : pugi::xml_node();
+}
+
+bool WorkbookDocument::hasFrozenPanes(int sheetIndex) const
+{
+    const QString state = QString::fromUtf8(XmlPart::child(firstSheetView(sheet(sheetIndex)), "pane").attribute("state").value());
+    return state == u"frozen" || state == u"frozenSplit";
+}
+
+bool WorkbookDocument::hasSplit(int sheetIndex) const
+{
+    return XmlPart::child(firstSheetView(sheet(sheetIndex)), "pane");
+}
+
+void WorkbookDocument::removeSplit(int sheetIndex)
+{
+    pugi::xml_node view = firstSheetView(sheet(sheetIndex));
+    pugi::xml_node pane = XmlPart::child(view, "pane");
+    if (!pane)
+        return;
+    view.remove_child(pane);
+    // One selection remains, for the single pane.
+    std::vector<pugi::xml_node> selections;
+    for (pugi::xml_node child : view.children()) {
+        if (XmlPart::hasLocalName(child, "selection"))
+            selections.push_back(child);
+    }
+    for (std::size_t i = 0; i < selections.size(); ++i) {
+        if (i + 1 < selections.size())
+            view.remove_child(selections[i]);
+        else
+            selections[i].remove_attribute("pane");
+    }
+    sheetAt(sheetIndex).dirty = true;
+}
+
+void WorkbookDocument::select(int sheetIndex, const CellReference::Area &area)
+{
+    Sheet &target = sheetAt(sheetIndex);
+    pugi::xml_node view = firstSheetView(target);
+    if (!view)
+        return;
+    const QString activeCell = CellReference::cellName(area.firstRow, area.firstColumn);
+    QString sqref = CellReference::areaName(area);
+    pugi::xml_node selection;
+    for (pugi::xml_node child : view.children()) {
+        if (XmlPart::hasLocalName(child, "selection"))
+            selection = child; // the last one belongs to the active pane
+    }
+    if (!selection) {
+        std::string name = std::string(view.name()).substr(0, std::string(view.name()).size() - 9) + "selection";
+        selection = view.append_child(name.c_str());
+    }
+    for (const char *name : {"activeCell", "sqref"}) {
+        if (!selection.attribute(name))
+            selection.append_attribute(name);
+    }
+    selection.attribute("activeCell").set_value(activeCell.toUtf8().constData());
+    selection.attribute("sqref").set_value(sqref.toUtf8().constData());
+    target.dirty = true;
+}
+
+QString WorkbookDocument::selection(int sheetIndex) const
+{
+    QString sqref;
+    for (pugi::xml_node child : firstSheetView(sheet(sheetIndex)).children()) {
+        if (XmlPart::hasLocalName(child, "selection"))
+            sqref = QString::fromUtf8(child.attribute("sqref").value());
+    }
+    return sqref.isEmpty() ? QStringLiteral("A1") : sqref;
+}
+
+std::vector<std::pair<QString, QString>> WorkbookDocument::definedNames() const
+{
+    std::vector<std::pair<QString, QString>> names;
+    if (const pugi::xml_document *workbook = xmlPart(m_workbookPart)) {
+        for (pugi::xml_node name : XmlPart::child(workbook->document_element(), "definedNames").children()) {
+            if (name.type() == pugi::node_element)
+                names.emplace_back(QString::fromUtf8(name.attribute("name").value()), QString::fromUtf8(name.text().get()));
+        }
+    }
+    return names;
+}
+
+std::vector<std::pair<QString, QStringList>> WorkbookDocument::chartRanges() const
+{
+    std::vector<std::pair<QString, QStringList>> charts;
+    for (const QString &partName : m_package.partNames()) {
+        if (!partName.startsWith(QStringLiteral("xl/charts/chart"), Qt::CaseInsensitive))
+            continue;
+        const pugi::xml_document *chart = xmlPart(partName);
+        if (!chart)
+            continue;
+        QStringList ranges;
+        for (pugi::xml_node f : elements(chart->document_element(), {"f"}))
+            ranges.append(QString::fromUtf8(f.text().get()));
+        charts.emplace_back(partName, ranges);
+    }
+    return charts;
+}

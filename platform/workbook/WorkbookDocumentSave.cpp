@@ -1,0 +1,489 @@
+// Writing a workbook document back into its package.
+#include "platform/workbook/WorkbookDocument.h"
+
+#include "platform/workbook/NumberFormat.h"
+#include "platform/workbook/PackagePaths.h"
+#include "platform/workbook/XmlPart.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+const char kSheetDataMarker[] = "tvo-sheet-data-goes-here";
+
+void appendEscaped(QByteArray &out, const QString &text, bool attribute)
+{
+    const QByteArray utf8 = text.toUtf8();
+    for (const char ch : utf8) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"':
+            if (attribute) {
+                out += "&quot;";
+                break;
+            }
+            out += ch;
+            break;
+        case '\r': out += "&#13;"; break;
+        case '\n':
+            if (attribute) {
+                out += "&#10;";
+                break;
+            }
+            out += ch;
+            break;
+        default:
+            out += ch;
+        }
+    }
+}
+
+void appendNumber(QByteArray &out, double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr - buffer);
+}
+
+void appendInt(QByteArray &out, long long value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr - buffer);
+}
+
+void appendColumn(QByteArray &out, int column)
+{
+    char letters[4];
+    int n = 0;
+    while (column > 0 && n < 4) {
+        letters[n++] = static_cast<char>('A' + (column - 1) % 26);
+        column = (column - 1) / 26;
+    }
+    while (n > 0)
+        out += letters[--n];
+}
+
+void appendAttributes(QByteArray &out, const XmlAttributes &attributes)
+{
+    for (const auto &[name, value] : attributes) {
+        out += ' ';
+        out += name;
+        out += "=\"";
+        appendEscaped(out, QString::fromUtf8(value), true);
+        out += '"';
+    }
+}
+
+bool needsPreserve(const QString &text)
+{
+    return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace() || text.contains(u'\n') || text.contains(u'\t'));
+}
+
+void appendTextElement(QByteArray &out, const QString &text)
+{
+    out += needsPreserve(text) ? "<t xml:space=\"preserve\">" : "<t>";
+    appendEscaped(out, PackagePaths::encodeEscapes(text), false);
+    out += "</t>";
+}
+
+} // namespace
+
+QByteArray WorkbookDocument::writeSheet(const Sheet &sheet) const
+{
+    pugi::xml_node root = sheet.xml->document_element();
+    pugi::xml_node sheetData = XmlPart::child(root, "sheetData");
+    sheetData.append_attribute(kSheetDataMarker);
+
+    // The dimension follows the cells.
+    if (pugi::xml_node dimension = XmlPart::child(root, "dimension")) {
+        const int index = static_cast<int>(&sheet - m_sheets.data());
+        const CellReference::Area used = usedRange(index);
+        const QString ref = used.lastRow ? CellReference::areaName(used) : QStringLiteral("A1");
+        (dimension.attribute("ref") ? dimension.attribute("ref") : dimension.append_attribute("ref")).set_value(ref.toUtf8().constData());
+    }
+    const QByteArray frame = XmlPart::write(*sheet.xml);
+    sheetData.remove_attribute(kSheetDataMarker);
+
+    const QByteArray elementName = sheetData.name();
+    const qsizetype marker = frame.indexOf(kSheetDataMarker);
+    const qsizetype start = frame.lastIndexOf('<', marker);
+    const qsizetype end = frame.indexOf('>', marker);
+    const bool selfClosing = frame.at(end - 1) == '/';
+
+    QByteArray out;
+    out.reserve(frame.size() + static_cast<qsizetype>(sheet.rows.size()) * 64);
+    out += frame.left(start);
+    out += '<';
+    out += elementName;
+    out += '>';
+    const QByteArray prefix = elementName.contains(':') ? elementName.left(elementName.indexOf(':') + 1) : QByteArray();
+    for (const SheetRow &row : sheet.rows) {
+        if (row.cells.empty() && row.attributes.empty())
+            continue;
+        out += '<';
+        out += prefix;
+        out += "row r=\"";
+        appendInt(out, row.index);
+        out += '"';
+        appendAttributes(out, row.attributes);
+        if (row.cells.empty()) {
+            out += "/>";
+            continue;
+        }
+        out += '>';
+        for (const Cell &cell : row.cells) {
+            out += '<';
+            out += prefix;
+            out += "c r=\"";
+            appendColumn(out, cell.column);
+            appendInt(out, row.index);
+            out += '"';
+            if (cell.style >= 0) {
+                out += " s=\"";
+                appendInt(out, cell.style);
+                out += '"';
+            }
+            switch (cell.kind) {
+            case CellKind::SharedText: out += " t=\"s\""; break;
+            case CellKind::InlineText: out += " t=\"inlineStr\""; break;
+            case CellKind::Boolean: out += " t=\"b\""; break;
+            case CellKind::Error: out += " t=\"e\""; break;
+            case CellKind::FormulaText: out += " t=\"str\""; break;
+            default: break;
+            }
+            if (cell.extra)
+                appendAttributes(out, cell.extra->attributes);
+            const bool hasFormula = cell.hasFormula();
+            if (cell.kind == CellKind::Blank && !hasFormula) {
+                out += "/>";
+                continue;
+            }
+            out += '>';
+            if (hasFormula) {
+                out += '<';
+                out += prefix;
+                out += 'f';
+                appendAttributes(out, cell.extra->formulaAttributes);
+                out += '>';
+                appendEscaped(out, cell.extra->formula, false);
+                out += "</";
+                out += prefix;
+                out += "f>";
+            }
+            auto openValue = [&] { out += '<'; out += prefix; out += "v>"; };
+            auto closeValue = [&] { out += "</"; out += prefix; out += "v>"; };
+            switch (cell.kind) {
+            case CellKind::Number:
+                openValue();
+                appendNumber(out, cell.number);
+                closeValue();
+                break;
+            case CellKind::SharedText:
+                openValue();
+                appendInt(out, static_cast<long long>(cell.number));
+                closeValue();
+                break;
+            case CellKind::Boolean:
+                openValue();
+                out += cell.number != 0 ? '1' : '0';
+                closeValue();
+                break;
+            case CellKind::Error:
+                openValue();
+                appendEscaped(out, cell.extra ? cell.extra->text : QStringLiteral("#N/A"), false);
+                closeValue();
+                break;
+            case CellKind::FormulaText:
+                openValue();
+                appendEscaped(out, PackagePaths::encodeEscapes(cell.extra ? cell.extra->text : QString()), false);
+                closeValue();
+                break;
+            case CellKind::InlineText:
+                out += '<';
+                out += prefix;
+                out += "is>";
+                appendTextElement(out, cell.extra ? cell.extra->text : QString());
+                out += "</";
+                out += prefix;
+                out += "is>";
+                break;
+            default:
+                break;
+            }
+            out += "</";
+            out += prefix;
+            out += "c>";
+        }
+        out += "</";
+        out += prefix;
+        out += "row>";
+    }
+    out += "</";
+    out += elementName;
+    out += '>';
+    if (!selfClosing) { // an element written open and closed: skip its closing tag
+        const QByteArray closing = "</" + elementName + '>';
+        out += frame.mid(frame.indexOf(closing, end) + closing.size());
+    } else {
+        out += frame.mid(end + 1);
+    }
+    return out;
+}
+
+// Formulas' results were computed for the old values: the spreadsheet program
+// recalculates on opening, and its calculation chain, which lists the formula
+// cells in order, no longer fits and goes.
+void WorkbookDocument::dropCalculationChain()
+{
+    const QString chain = relationshipTarget(m_workbookPart, QStringLiteral("/calcChain"));
+    if (!chain.isEmpty()) {
+        m_package.removePart(chain);
+        if (pugi::xml_document *rels = xmlPart(PackagePaths::relationshipsPart(m_workbookPart))) {
+            for (pugi::xml_node rel = rels->document_element().first_child(); rel;) {
+                pugi::xml_node next = rel.next_sibling();
+                if (QString::fromUtf8(rel.attribute("Type").value()).endsWith(QStringLiteral("/calcChain")))
+                    rels->document_element().remove_child(rel);
+                rel = next;
+            }
+            markDirty(PackagePaths::relationshipsPart(m_workbookPart));
+        }
+        if (pugi::xml_document *types = xmlPart(QStringLiteral("[Content_Types].xml"))) {
+            const QByteArray partName = ('/' + chain).toUtf8();
+            for (pugi::xml_node entry = types->document_element().first_child(); entry;) {
+                pugi::xml_node next = entry.next_sibling();
+                if (QByteArray(entry.attribute("PartName").value()).compare(partName, Qt::CaseInsensitive) == 0)
+                    types->document_element().remove_child(entry);
+                entry = next;
+            }
+            markDirty(QStringLiteral("[Content_Types].xml"));
+        }
+    }
+    pugi::xml_document *workbook = xmlPart(m_workbookPart);
+    pugi::xml_node root = workbook->document_element();
+    pugi::xml_node calc = XmlPart::child(root, "calcPr");
+    if (!calc) {
+        // calcPr follows sheets, functionGroups, externalReferences and definedNames.
+        pugi::xml_node after = XmlPart::child(root, "definedNames");
+        if (!after)
+            after = XmlPart::child(root, "externalReferences");
+        if (!after)
+            after = XmlPart::child(root, "functionGroups");
+        if (!after)
+            after = XmlPart::child(root, "sheets");
+        std::string name = std::string(root.name()).find(':') != std::string::npos
+                               ? std::string(root.name()).substr(0, std::string(root.name()).find(':') + 1) + "calcPr"
+                               : std::string("calcPr");
+        calc = root.insert_child_after(name.c_str(), after);
+    }
+    pugi::xml_attribute full = calc.attribute("fullCalcOnLoad");
+    (full ? full : calc.append_attribute("fullCalcOnLoad")).set_value("1");
+    markDirty(m_workbookPart);
+}
+
+namespace {
+
+// "Sheet1!$B$2:$B$9" or "'Task Data'!$B$2:$B$9": the sheet and the area.
+std::optional<std::pair<QString, CellReference::Area>> singleAreaReference(QString text)
+{
+    text = text.trimmed();
+    if (text.startsWith(u'='))
+        text.remove(0, 1);
+    const qsizetype bang = text.lastIndexOf(u'!');
+    if (bang <= 0)
+        return std::nullopt;
+    QString sheetName = text.left(bang);
+    if (sheetName.startsWith(u'\'') && sheetName.endsWith(u'\'') && sheetName.size() >= 2)
+        sheetName = sheetName.mid(1, sheetName.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    else if (sheetName.contains(u'(') || sheetName.contains(u',') || sheetName.contains(u'['))
+        return std::nullopt;
+    const auto area = CellReference::parseArea(text.mid(bang + 1).remove(u'$'));
+    if (!area || static_cast<qint64>(area->rowCount()) * area->columnCount() > 100000)
+        return std::nullopt;
+    return std::make_pair(sheetName, *area);
+}
+
+} // namespace
+
+// A chart keeps a copy of the values it plots; where the values changed the
+// copy is made again, so that every spreadsheet program shows the new data.
+void WorkbookDocument::updateChartCaches()
+{
+    struct Walker : pugi::xml_tree_walker {
+        std::vector<pugi::xml_node> found;
+        bool for_each(pugi::xml_node &node) override
+        {
+            if (node.type() == pugi::node_element &&
+                (XmlPart::hasLocalName(node, "numRef") || XmlPart::hasLocalName(node, "strRef") || XmlPart::hasLocalName(node, "multiLvlStrRef")))
+                found.push_back(node);
+            return true;
+        }
+    };
+    for (const QString &partName : m_package.partNames()) {
+        if (!partName.startsWith(QStringLiteral("xl/charts/chart"), Qt::CaseInsensitive))
+            continue;
+        pugi::xml_document *chart = xmlPart(partName);
+        if (!chart)
+            continue;
+        Walker walker;
+        chart->traverse(walker);
+        bool changed = false;
+        for (pugi::xml_node reference : walker.found) {
+            const QString formula = QString::fromUtf8(XmlPart::child(reference, "f").text().get());
+            const auto target = singleAreaReference(formula);
+            const QString sheetName = target ? target->first : QString();
+            bool refersToChanged = target ? m_changedSheetNames.contains(sheetName.toLower()) : false;
+            if (!target) { // a list of areas: drop the copy if any of them changed
+                for (const QString &name : m_changedSheetNames)
+                    refersToChanged |= ReferenceShifter::refersToSheet(formula, name);
+            }
+            if (!refersToChanged)
+                continue;
+            const bool isNumbers = XmlPart::hasLocalName(reference, "numRef");
+            const char *cacheName = isNumbers ? "numCache" : XmlPart::hasLocalName(reference, "strRef") ? "strCache" : "multiLvlStrCache";
+            pugi::xml_node cache = XmlPart::child(reference, cacheName);
+            QString formatCode = QString::fromUtf8(XmlPart::child(cache, "formatCode").text().get());
+            if (cache)
+                reference.remove_child(cache);
+            changed = true;
+            const int sheetIndex = target ? sheetIndexByName(sheetName) : -1;
+            if (sheetIndex < 0 || !sheet(sheetIndex).isWorksheet || XmlPart::hasLocalName(reference, "multiLvlStrRef"))
+                continue; // the copy is optional: the program rebuilds it
+            const std::string fullName = reference.name();
+            const std::size_t colon = fullName.find(':');
+            const std::string prefix = colon == std::string::npos ? std::string() : fullName.substr(0, colon + 1);
+            auto named = [&prefix](const char *local) { return prefix + local; };
+            pugi::xml_node newCache = reference.append_child(named(cacheName).c_str());
+            if (isNumbers)
+                newCache.append_child(named("formatCode").c_str()).text().set(formatCode.isEmpty() ? "General" : formatCode.toUtf8().constData());
+            const CellReference::Area area = target->second;
+            const int count = area.rowCount() * area.columnCount();
+            newCache.append_child(named("ptCount").c_str()).append_attribute("val").set_value(count);
+            int index = 0;
+            for (int row = area.firstRow; row <= area.lastRow; ++row) {
+                for (int column = area.firstColumn; column <= area.lastColumn; ++column, ++index) {
+                    const Cell *found = cell(sheetIndex, row, column);
+                    if (!found || found->kind == CellKind::Blank)
+                        continue;
+                    QByteArray text;
+                    if (isNumbers) {
+                        if (found->kind != CellKind::Number)
+                            continue;
+                        char buffer[32];
+                        const auto result = std::to_chars(buffer, buffer + sizeof buffer, found->number);
+                        text = QByteArray(buffer, result.ptr - buffer);
+                    } else {
+                        text = displayedText(sheetIndex, row, column).toUtf8();
+                    }
+                    pugi::xml_node point = newCache.append_child(named("pt").c_str());
+                    point.append_attribute("idx").set_value(index);
+                    point.append_child(named("v").c_str()).text().set(text.constData());
+                }
+            }
+        }
+        if (changed)
+            markDirty(partName);
+    }
+}
+
+Status WorkbookDocument::applySaveFormat(SaveFormat format)
+{
+    static const char kWorkbookType[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+    static const char kMacroType[] = "application/vnd.ms-excel.sheet.macroEnabled.main+xml";
+    pugi::xml_document *types = xmlPart(QStringLiteral("[Content_Types].xml"));
+    const QByteArray workbookName = ('/' + m_workbookPart).toUtf8();
+    const char *wanted = format == SaveFormat::Workbook ? kWorkbookType : kMacroType;
+    for (pugi::xml_node entry : types->document_element().children()) {
+        if (QByteArray(entry.attribute("PartName").value()).compare(workbookName, Qt::CaseInsensitive) != 0)
+            continue;
+        if (std::strcmp(entry.attribute("ContentType").value(), wanted) != 0) {
+            entry.attribute("ContentType").set_value(wanted);
+            markDirty(QStringLiteral("[Content_Types].xml"));
+        }
+    }
+    if (format == SaveFormat::Workbook) {
+        // A workbook without macros carries none: the macro project is left out.
+        const QString project = relationshipTarget(m_workbookPart, QStringLiteral("/vbaProject"));
+        if (!project.isEmpty()) {
+            m_package.removePart(project);
+            const QString rels = PackagePaths::relationshipsPart(m_workbookPart);
+            pugi::xml_node root = xmlPart(rels)->document_element();
+            for (pugi::xml_node rel = root.first_child(); rel;) {
+                pugi::xml_node next = rel.next_sibling();
+                if (QString::fromUtf8(rel.attribute("Type").value()).endsWith(QStringLiteral("/vbaProject")))
+                    root.remove_child(rel);
+                rel = next;
+            }
+            markDirty(rels);
+            const QByteArray projectName = ('/' + project).toUtf8();
+            for (pugi::xml_node entry = types->document_element().first_child(); entry;) {
+                pugi::xml_node next = entry.next_sibling();
+                if (QByteArray(entry.attribute("PartName").value()).compare(projectName, Qt::CaseInsensitive) == 0)
+                    types->document_element().remove_child(entry);
+                entry = next;
+            }
+        }
+    }
+    return {};
+}
+
+Result<QByteArray> WorkbookDocument::save(SaveFormat format)
+{
+    if (m_biff)
+        return Result<QByteArray>::failure(QStringLiteral("A workbook read from an .xls file cannot be saved; this program writes .xlsx workbooks only"));
+    if (m_cellsChanged) {
+        dropCalculationChain();
+        updateChartCaches();
+    }
+    const Status formatted = applySaveFormat(format);
+    if (!formatted)
+        return Result<QByteArray>::failure(formatted.error());
+
+    if (m_sharedStringsAdded > 0) {
+        pugi::xml_document *strings = xmlPart(m_sharedStringsPart);
+        pugi::xml_node root = strings->document_element();
+        const std::string prefix = std::string(root.name()).find(':') != std::string::npos
+                                       ? std::string(root.name()).substr(0, std::string(root.name()).find(':') + 1)
+                                       : std::string();
+        const std::size_t firstNew = m_sharedStrings.size() - static_cast<std::size_t>(m_sharedStringsAdded);
+        for (std::size_t i = firstNew; i < m_sharedStrings.size(); ++i) {
+            pugi::xml_node t = root.append_child((prefix + "si").c_str()).append_child((prefix + "t").c_str());
+            const QString &text = m_sharedStrings[i];
+            if (needsPreserve(text))
+                t.append_attribute("xml:space").set_value("preserve");
+            t.text().set(PackagePaths::encodeEscapes(text).toUtf8().constData());
+        }
+        const int unique = static_cast<int>(m_sharedStrings.size());
+        if (pugi::xml_attribute count = root.attribute("uniqueCount"))
+            count.set_value(unique);
+        if (pugi::xml_attribute count = root.attribute("count"))
+            count.set_value(std::max(count.as_int(0) + m_sharedStringsAdded, unique));
+        m_sharedStringsAdded = 0;
+        markDirty(m_sharedStringsPart);
+    }
+    for (Sheet &each : m_sheets) {
+        if (each.dirty && each.xml)
+            m_package.setPart(each.partName, writeSheet(each));
+    }
+    for (auto &[key, entry] : m_xml) {
+        if (!entry.dirty)
+            continue;
+        // The package knows the part by its own spelling; find it.
+        for (const QString &name : m_package.partNames()) {
+            if (name.toLower() == key) {
+                m_package.setPart(name, XmlPart::write(*entry.document));
+                break;
+            }
+        }
+    }
+    for (Sheet &each : m_sheets)
+        each.dirty = false;
+    for (auto &[key, entry] : m_xml)
+        entry.dirty = false;
+    m_cellsChanged = false;
+    m_changedSheetNames.clear();
+    return m_package.write();
+}

@@ -1,0 +1,937 @@
+#include "platform/workbook/WorkbookServer.h"
+
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Clipboard.h"
+#include "platform/automation/ServerRegistry.h"
+#include "platform/workbook/CellReference.h"
+#include "platform/workbook/WorkbookDocument.h"
+#include "platform/workbook/ZipPackage.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+
+struct WorkbookApplication::OpenWorkbook {
+    std::unique_ptr<WorkbookDocument> document;
+    QString path;
+    bool readOnly = false;
+    int lockDescriptor = -1;
+    std::weak_ptr<WorkbookApplication> application;
+
+    ~OpenWorkbook() { releaseLock(); }
+    void releaseLock()
+    {
+        if (lockDescriptor >= 0)
+            ::close(lockDescriptor); // closing drops the lock
+        lockDescriptor = -1;
+    }
+};
+
+using OpenWorkbookPtr = std::shared_ptr<WorkbookApplication::OpenWorkbook>;
+
+namespace {
+
+constexpr qint64 kMaxWorkbookBytes = 1024LL * 1024 * 1024;
+constexpr qint64 kMaxCellsInOneCall = 20'000'000;
+
+[[noreturn]] void refuse(const QString &description = QString())
+{
+    throw AutomationError(AutomationCode::SheetCallFailed, description);
+}
+
+WorkbookDocument &documentOf(const OpenWorkbookPtr &workbook)
+{
+    if (!workbook->document)
+        throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("The workbook has been closed"));
+    return *workbook->document;
+}
+
+std::shared_ptr<WorkbookApplication> applicationOf(const OpenWorkbookPtr &workbook)
+{
+    auto application = workbook->application.lock();
+    if (!application)
+        refuse(QStringLiteral("The workbook server has ended"));
+    return application;
+}
+
+Variant optional(const VariantList &arguments, int index)
+{
+    return index < arguments.size() ? arguments[index] : Variant::missing();
+}
+
+bool given(const VariantList &arguments, int index)
+{
+    return index < arguments.size() && !arguments[index].isMissing() && !arguments[index].isEmpty();
+}
+
+// ---------------------------------------------------------------- Font, Interior
+
+class ColourObject : public AutomationObject {
+public:
+    ColourObject(QString className, OpenWorkbookPtr workbook, int sheet, CellReference::Area area, bool isFont)
+        : AutomationObject(std::move(className)), m_workbook(std::move(workbook)), m_sheet(sheet), m_area(area), m_isFont(isFont)
+    {
+    }
+
+protected:
+    Variant invoke(CallKind kind, const QString &member, const VariantList &, const Variant *value) override
+    {
+        if (member != u"color")
+            memberNotFound(member);
+        WorkbookDocument &document = documentOf(m_workbook);
+        if (kind == CallKind::PropertyPut) {
+            const qint64 colour = value->toInt64();
+            if (colour < 0 || colour > 0xFFFFFF)
+                refuse(QStringLiteral("Unable to set the Color property of the %1 class").arg(className()));
+            if (m_isFont)
+                document.setFontColour(m_sheet, m_area, static_cast<quint32>(colour));
+            else
+                document.setFillColour(m_sheet, m_area, static_cast<quint32>(colour));
+            return {};
+        }
+        const auto colour = m_isFont ? document.fontColour(m_sheet, m_area.firstRow, m_area.firstColumn)
+                                     : document.fillColour(m_sheet, m_area.firstRow, m_area.firstColumn);
+        return Variant(static_cast<double>(colour.value_or(m_isFont ? 0 : 0xFFFFFF)));
+    }
+
+private:
+    OpenWorkbookPtr m_workbook;
+    int m_sheet;
+    CellReference::Area m_area;
+    bool m_isFont;
+};
+
+// ---------------------------------------------------------------- Range
+
+class RangeObject : public AutomationObject {
+public:
+    enum class Mode { Cells, Rows, Columns };
+
+    // axis: what an EntireRow (Rows) or EntireColumn (Columns) made the range
+    // stand for; it decides what a range of the whole sheet hides or deletes.
+    RangeObject(OpenWorkbookPtr workbook, int sheet, CellReference::Area area, Mode mode = Mode::Cells, Mode axis = Mode::Cells)
+        : AutomationObject(QStringLiteral("Range")), m_workbook(std::move(workbook)), m_sheet(sheet), m_area(area), m_mode(mode),
+          m_axis(axis)
+    {
+    }
+    const CellReference::Area &area() const { return m_area; }
+    int sheetIndex() const { return m_sheet; }
+    const OpenWorkbookPtr &workbook() const { return m_workbook; }
+
+protected:
+    Variant invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value) override;
+
+private:
+    std::shared_ptr<AutomationObject> with(const CellReference::Area &area, Mode mode = Mode::Cells, Mode axis = Mode::Cells) const
+    {
+        return std::make_shared<RangeObject>(m_workbook, m_sheet, area, mode, axis);
+    }
+    bool standsForRows() const
+    {
+        return m_axis == Mode::Rows || m_mode == Mode::Rows || (m_area.isEntireRows() && !m_area.isEntireColumns());
+    }
+    bool standsForColumns() const
+    {
+        return m_axis == Mode::Columns || m_mode == Mode::Columns || (m_area.isEntireColumns() && !m_area.isEntireRows());
+    }
+    Variant item(const VariantList &arguments) const;
+    Variant read(bool asValue) const;
+    void write(const Variant &value);
+    QString copyText() const;
+    void requireActiveSheet(const char *method) const;
+
+    OpenWorkbookPtr m_workbook;
+    int m_sheet;
+    CellReference::Area m_area;
+    Mode m_mode;
+    Mode m_axis;
+};
+
+// A reference argument: "A1", "A1:B2", "A:A", "3:5", or a Range of the same sheet.
+CellReference::Area areaArgument(const Variant &argument, int sheet)
+{
+    if (argument.isObject()) {
+        auto range = std::dynamic_pointer_cast<RangeObject>(argument.toObject());
+        if (!range || range->sheetIndex() != sheet)
+            refuse();
+        return range->area();
+    }
+    if (argument.kind() != Variant::Kind::String)
+        refuse();
+    const auto area = CellReference::parseArea(argument.toText());
+    if (!area)
+        refuse(); // "OLE error 800A03EC": the text names no cell
+    return *area;
+}
+
+CellReference::Area rangeArguments(const VariantList &arguments, int sheet)
+{
+    if (!given(arguments, 0))
+        throw AutomationError(AutomationCode::ParamNotFound);
+    CellReference::Area area = areaArgument(arguments[0], sheet);
+    if (given(arguments, 1)) {
+        const CellReference::Area second = areaArgument(arguments[1], sheet);
+        area.firstRow = std::min(area.firstRow, second.firstRow);
+        area.firstColumn = std::min(area.firstColumn, second.firstColumn);
+        area.lastRow = std::max(area.lastRow, second.lastRow);
+        area.lastColumn = std::max(area.lastColumn, second.lastColumn);
+    }
+    return area;
+}
+
+void RangeObject::requireActiveSheet(const char *method) const
+{
+    if (documentOf(m_workbook).activeSheet() != m_sheet)
+        refuse(QStringLiteral("%1 method of Range class failed").arg(QString::fromLatin1(method)));
+}
+
+Variant RangeObject::item(const VariantList &arguments) const
+{
+    if (!given(arguments, 0))
+        throw AutomationError(AutomationCode::ParamNotFound);
+    int rowOffset = 0;
+    int columnOffset = 0;
+    if (given(arguments, 1)) {
+        rowOffset = arguments[0].toInt() - 1;
+        columnOffset = arguments[1].toInt() - 1;
+    } else if (m_mode == Mode::Columns) {
+        columnOffset = arguments[0].toInt() - 1;
+    } else if (m_mode == Mode::Rows) {
+        rowOffset = arguments[0].toInt() - 1;
+    } else { // a single index runs along the rows of the range
+        const int index = arguments[0].toInt() - 1;
+        rowOffset = index / m_area.columnCount();
+        columnOffset = index % m_area.columnCount();
+    }
+    const int row = m_area.firstRow + rowOffset;
+    const int column = m_area.firstColumn + columnOffset;
+    if (row < 1 || row > CellReference::kMaxRows || column < 1 || column > CellReference::kMaxColumns)
+        refuse();
+    CellReference::Area area{row, column, row, column};
+    if (m_mode == Mode::Columns && !given(arguments, 1)) {
+        area.firstRow = m_area.firstRow;
+        area.lastRow = m_area.lastRow;
+    } else if (m_mode == Mode::Rows && !given(arguments, 1)) {
+        area.firstColumn = m_area.firstColumn;
+        area.lastColumn = m_area.lastColumn;
+    }
+    return with(area, m_mode == Mode::Cells || given(arguments, 1) ? Mode::Cells : m_mode);
+}
+
+Variant RangeObject::read(bool asValue) const
+{
+    const WorkbookDocument &document = documentOf(m_workbook);
+    auto cellValue = [&](int row, int column) {
+        return asValue ? document.value(m_sheet, row, column) : document.value2(m_sheet, row, column);
+    };
+    if (m_area.rowCount() == 1 && m_area.columnCount() == 1)
+        return cellValue(m_area.firstRow, m_area.firstColumn);
+    if (static_cast<qint64>(m_area.rowCount()) * m_area.columnCount() > kMaxCellsInOneCall)
+        throw AutomationError(0x8007000E, QStringLiteral("Not enough memory"));
+    // Rows beyond the used range are empty: only the used part is looked up.
+    const CellReference::Area used = document.usedRange(m_sheet);
+    VariantArray block(m_area.rowCount(), m_area.columnCount());
+    const int lastRow = std::min(m_area.lastRow, used.lastRow);
+    for (int row = m_area.firstRow; row <= lastRow; ++row) {
+        for (int column = m_area.firstColumn; column <= std::min(m_area.lastColumn, used.lastColumn); ++column)
+            block.set(row - m_area.firstRow + 1, column - m_area.firstColumn + 1, cellValue(row, column));
+    }
+    return Variant(std::move(block));
+}
+
+void RangeObject::write(const Variant &value)
+{
+    WorkbookDocument &document = documentOf(m_workbook);
+    const auto application = applicationOf(m_workbook);
+    const qint64 cells = static_cast<qint64>(m_area.rowCount()) * m_area.columnCount();
+    if (cells > kMaxCellsInOneCall)
+        throw AutomationError(0x8007000E, QStringLiteral("Not enough memory"));
+    if (!value.isArray()) {
+        for (int row = m_area.firstRow; row <= m_area.lastRow; ++row) {
+            for (int column = m_area.firstColumn; column <= m_area.lastColumn; ++column)
+                document.setValue(m_sheet, row, column, value, application->locale());
+        }
+        return;
+    }
+    // An array fills the range from its top left; cells beyond the array get #N/A.
+    const VariantArray &block = value.array();
+    const Variant notAvailable = Variant::error(0x800A07FA);
+    for (int row = m_area.firstRow; row <= m_area.lastRow; ++row) {
+        const int i = row - m_area.firstRow + 1;
+        for (int column = m_area.firstColumn; column <= m_area.lastColumn; ++column) {
+            const int j = column - m_area.firstColumn + 1;
+            // A single column (or row) of values repeats across a wider range.
+            const int sourceColumn = block.columnCount() == 1 ? 1 : j;
+            const int sourceRow = block.rowCount() == 1 ? 1 : i;
+            const bool inside = sourceRow <= block.rowCount() && sourceColumn <= block.columnCount();
+            document.setValue(m_sheet, row, column, inside ? block.at(sourceRow, sourceColumn) : notAvailable, application->locale());
+        }
+    }
+}
+
+// The block as text: cells separated by tabs, each row ended by a carriage
+// return and line feed; a cell of several lines is quoted.
+QString RangeObject::copyText() const
+{
+    const WorkbookDocument &document = documentOf(m_workbook);
+    QString text;
+    const CellReference::Area used = document.usedRange(m_sheet);
+    for (int row = m_area.firstRow; row <= m_area.lastRow; ++row) {
+        for (int column = m_area.firstColumn; column <= m_area.lastColumn; ++column) {
+            if (column > m_area.firstColumn)
+                text += u'\t';
+            if (row > used.lastRow || column > used.lastColumn)
+                continue;
+            QString cell = document.displayedText(m_sheet, row, column);
+            if (cell.contains(u'\n') || cell.contains(u'\t') || cell.contains(u'"'))
+                cell = u'"' + cell.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+            text += cell;
+        }
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+Variant RangeObject::invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value)
+{
+    WorkbookDocument &document = documentOf(m_workbook);
+    const bool entireRows = m_area.isEntireRows();
+    const bool entireColumns = m_area.isEntireColumns();
+    if (member == u"entirecolumn")
+        return with({1, m_area.firstColumn, CellReference::kMaxRows, m_area.lastColumn}, Mode::Cells, Mode::Columns);
+    if (member == u"entirerow")
+        return with({m_area.firstRow, 1, m_area.lastRow, CellReference::kMaxColumns}, Mode::Cells, Mode::Rows);
+    if (member == u"columns" || member == u"rows") {
+        const auto range = with(m_area, member == u"rows" ? Mode::Rows : Mode::Columns, m_axis);
+        return given(arguments, 0) ? std::static_pointer_cast<RangeObject>(range)->item(arguments) : Variant(range);
+    }
+    if (member == u"cells")
+        return given(arguments, 0) ? std::static_pointer_cast<RangeObject>(with(m_area))->item(arguments) : Variant(with(m_area));
+    if (member == u"item" || member == u"_default")
+        return item(arguments);
+    if (member == u"count") {
+        const double count = m_mode == Mode::Rows ? m_area.rowCount()
+                             : m_mode == Mode::Columns ? m_area.columnCount()
+                                                       : static_cast<double>(m_area.rowCount()) * m_area.columnCount();
+        return count <= 2147483647.0 ? Variant(static_cast<int>(count)) : Variant(count);
+    }
+    if (member == u"row")
+        return Variant(m_area.firstRow);
+    if (member == u"column")
+        return Variant(m_area.firstColumn);
+    if (member == u"address") {
+        QString address = CellReference::areaName(m_area);
+        QString absolute;
+        for (int i = 0; i < address.size(); ++i) {
+            const bool startsPart = i == 0 || address[i - 1] == u':' || (address[i].isDigit() && !address[i - 1].isDigit());
+            if (startsPart)
+                absolute += u'$';
+            absolute += address[i];
+        }
+        return absolute;
+    }
+    if (member == u"select" || member == u"activate") {
+        requireActiveSheet(member == u"select" ? "Select" : "Activate");
+        document.select(m_sheet, m_area);
+        return true;
+    }
+    if (member == u"autofit") {
+        if (standsForRows() && !standsForColumns())
+            return true; // row heights follow their contents already
+        if (!standsForColumns())
+            refuse(QStringLiteral("AutoFit method of Range class failed"));
+        document.autoFitColumns(m_sheet, m_area.firstColumn, m_area.lastColumn);
+        return true;
+    }
+    if (member == u"hidden") {
+        const bool rows = entireRows && standsForRows();
+        const bool columns = entireColumns && standsForColumns() && !rows;
+        if (!rows && !columns)
+            refuse(QStringLiteral("Unable to set the Hidden property of the Range class"));
+        if (kind == CallKind::PropertyPut) {
+            if (columns)
+                document.setColumnsHidden(m_sheet, m_area.firstColumn, m_area.lastColumn, value->toBool());
+            else
+                document.setRowsHidden(m_sheet, m_area.firstRow, m_area.lastRow, value->toBool());
+            return {};
+        }
+        return columns ? document.isColumnHidden(m_sheet, m_area.firstColumn) : document.isRowHidden(m_sheet, m_area.firstRow);
+    }
+    if (member == u"delete" || member == u"insert") {
+        const bool insert = member == u"insert";
+        if (!entireRows || !standsForRows())
+            refuse(QStringLiteral("The workbook server inserts and deletes whole rows only"));
+        const Variant shift = optional(arguments, 0);
+        const int expected = insert ? -4121 : -4162; // shift down / shift up
+        if (given(arguments, 0) && shift.toInt() != expected)
+            refuse(QStringLiteral("The workbook server inserts and deletes whole rows only"));
+        if (insert)
+            document.insertRows(m_sheet, m_area.firstRow, m_area.rowCount());
+        else
+            document.deleteRows(m_sheet, m_area.firstRow, m_area.rowCount());
+        return true;
+    }
+    if (member == u"value" || member == u"value2") {
+        if (given(arguments, 0) && arguments[0].toInt() != 10)
+            refuse(QStringLiteral("The workbook server gives values only in their default form"));
+        if (kind == CallKind::PropertyPut) {
+            write(*value);
+            return {};
+        }
+        return read(member == u"value");
+    }
+    if (member == u"text") {
+        const QString first = document.displayedText(m_sheet, m_area.firstRow, m_area.firstColumn);
+        if (static_cast<qint64>(m_area.rowCount()) * m_area.columnCount() > 1) {
+            const CellReference::Area used = document.usedRange(m_sheet);
+            for (int row = m_area.firstRow; row <= std::min(m_area.lastRow, std::max(used.lastRow, m_area.firstRow)); ++row) {
+                for (int column = m_area.firstColumn; column <= std::min(m_area.lastColumn, std::max(used.lastColumn, m_area.firstColumn)); ++column) {
+                    if (document.displayedText(m_sheet, row, column) != first)
+                        return Variant::null();
+                }
+            }
+        }
+        return first;
+    }
+    if (member == u"formula") {
+        const Cell *cell = document.cell(m_sheet, m_area.firstRow, m_area.firstColumn);
+        if (cell && cell->hasFormula())
+            return QStringLiteral("=") + cell->extra->formula;
+        return document.value2(m_sheet, m_area.firstRow, m_area.firstColumn).isEmpty()
+                   ? Variant(QString())
+                   : Variant(document.value2(m_sheet, m_area.firstRow, m_area.firstColumn).toText());
+    }
+    if (member == u"numberformat")
+        return document.numberFormatOf(m_sheet, m_area.firstRow, m_area.firstColumn);
+    if (member == u"copy") {
+        if (given(arguments, 0))
+            refuse(QStringLiteral("The workbook server copies to the clipboard only"));
+        Clipboard::setText(copyText());
+        return true;
+    }
+    if (member == u"font")
+        return std::shared_ptr<AutomationObject>(std::make_shared<ColourObject>(QStringLiteral("Font"), m_workbook, m_sheet, m_area, true));
+    if (member == u"interior")
+        return std::shared_ptr<AutomationObject>(std::make_shared<ColourObject>(QStringLiteral("Interior"), m_workbook, m_sheet, m_area, false));
+    memberNotFound(member);
+}
+
+// ---------------------------------------------------------------- Worksheet
+
+class WorksheetObject : public AutomationObject {
+public:
+    WorksheetObject(OpenWorkbookPtr workbook, int sheet)
+        : AutomationObject(QStringLiteral("Worksheet")), m_workbook(std::move(workbook)), m_sheet(sheet)
+    {
+    }
+
+protected:
+    Variant invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value) override
+    {
+        WorkbookDocument &document = documentOf(m_workbook);
+        auto range = [&](const CellReference::Area &area, RangeObject::Mode mode = RangeObject::Mode::Cells) {
+            return std::shared_ptr<AutomationObject>(std::make_shared<RangeObject>(m_workbook, m_sheet, area, mode));
+        };
+        const CellReference::Area wholeSheet{1, 1, CellReference::kMaxRows, CellReference::kMaxColumns};
+        if (member == u"activate" || member == u"select") {
+            document.setActiveSheet(m_sheet);
+            if (auto application = m_workbook->application.lock())
+                application->activate(m_workbook);
+            return {};
+        }
+        if (member == u"name") {
+            if (kind == CallKind::PropertyPut) {
+                const Status renamed = document.renameSheet(m_sheet, value->toText());
+                if (!renamed)
+                    refuse(renamed.error());
+                return {};
+            }
+            return document.sheet(m_sheet).name;
+        }
+        if (member == u"index")
+            return m_sheet + 1;
+        if (member == u"autofiltermode") {
+            if (kind == CallKind::PropertyPut) {
+                if (value->toBool())
+                    refuse(QStringLiteral("Unable to set the AutoFilterMode property of the Worksheet class"));
+                document.removeAutoFilter(m_sheet);
+                return {};
+            }
+            return document.hasAutoFilter(m_sheet);
+        }
+        if (member == u"usedrange") {
+            const CellReference::Area used = document.usedRange(m_sheet);
+            return range(used.lastRow ? used : CellReference::Area{});
+        }
+        if (member == u"range")
+            return range(rangeArguments(arguments, m_sheet));
+        if (member == u"cells") {
+            auto cells = range(wholeSheet);
+            return given(arguments, 0) ? cells->get(QStringLiteral("Item"), arguments) : Variant(cells);
+        }
+        if (member == u"rows" || member == u"columns") {
+            auto all = range(wholeSheet, member == u"rows" ? RangeObject::Mode::Rows : RangeObject::Mode::Columns);
+            return given(arguments, 0) ? all->get(QStringLiteral("Item"), arguments) : Variant(all);
+        }
+        memberNotFound(member);
+    }
+    friend class WorksheetsObject;
+
+private:
+    OpenWorkbookPtr m_workbook;
+    int m_sheet;
+};
+
+class WorksheetsObject : public AutomationObject {
+public:
+    explicit WorksheetsObject(OpenWorkbookPtr workbook)
+        : AutomationObject(QStringLiteral("Worksheets")), m_workbook(std::move(workbook))
+    {
+    }
+
+    Variant itemOf(const Variant &key)
+    {
+        const WorkbookDocument &document = documentOf(m_workbook);
+        const std::vector<int> worksheets = document.worksheetIndexes();
+        int sheet = -1;
+        if (key.kind() == Variant::Kind::String) {
+            sheet = document.sheetIndexByName(key.toText());
+            if (sheet >= 0 && !document.sheet(sheet).isWorksheet)
+                sheet = -1;
+        } else if (key.isNumeric()) {
+            const int index = key.toInt();
+            if (index >= 1 && index <= static_cast<int>(worksheets.size()))
+                sheet = worksheets[static_cast<std::size_t>(index - 1)];
+        }
+        if (sheet < 0)
+            throw AutomationError(AutomationCode::BadIndex);
+        return std::shared_ptr<AutomationObject>(std::make_shared<WorksheetObject>(m_workbook, sheet));
+    }
+
+protected:
+    Variant invoke(CallKind, const QString &member, const VariantList &arguments, const Variant *) override
+    {
+        if (member == u"count")
+            return static_cast<int>(documentOf(m_workbook).worksheetIndexes().size());
+        if (member == u"item" || member == u"_default") {
+            if (!given(arguments, 0))
+                throw AutomationError(AutomationCode::ParamNotFound);
+            return itemOf(arguments[0]);
+        }
+        memberNotFound(member);
+    }
+
+private:
+    OpenWorkbookPtr m_workbook;
+};
+
+// ---------------------------------------------------------------- Window
+
+class WindowObject : public AutomationObject {
+public:
+    explicit WindowObject(OpenWorkbookPtr workbook) : AutomationObject(QStringLiteral("Window")), m_workbook(std::move(workbook)) {}
+
+protected:
+    Variant invoke(CallKind kind, const QString &member, const VariantList &, const Variant *value) override
+    {
+        WorkbookDocument &document = documentOf(m_workbook);
+        const int sheet = document.activeSheet();
+        if (member == u"freezepanes") {
+            if (kind == CallKind::PropertyPut) {
+                if (value->toBool())
+                    refuse(QStringLiteral("The workbook server does not freeze panes"));
+                if (document.hasFrozenPanes(sheet))
+                    document.removeSplit(sheet);
+                return {};
+            }
+            return document.hasFrozenPanes(sheet);
+        }
+        if (member == u"split") {
+            if (kind == CallKind::PropertyPut) {
+                if (value->toBool())
+                    refuse(QStringLiteral("The workbook server does not split windows"));
+                document.removeSplit(sheet);
+                return {};
+            }
+            return document.hasSplit(sheet);
+        }
+        memberNotFound(member);
+    }
+
+private:
+    OpenWorkbookPtr m_workbook;
+};
+
+// ---------------------------------------------------------------- files
+
+// The save format a SaveAs asks for: by FileFormat, else by the extension.
+WorkbookDocument::SaveFormat saveFormat(const QString &path, const Variant &fileFormat)
+{
+    const QString notWritten = QStringLiteral("The workbook server cannot write the %1 format; save the workbook as an .xlsx workbook");
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (fileFormat.isMissing() || fileFormat.isEmpty()) {
+        if (suffix == u"xls")
+            refuse(notWritten.arg(QStringLiteral("Excel 97-2003 (.xls)")));
+        if (suffix == u"xlsb")
+            refuse(notWritten.arg(QStringLiteral("binary (.xlsb)")));
+        return suffix == u"xlsm" ? WorkbookDocument::SaveFormat::MacroWorkbook : WorkbookDocument::SaveFormat::Workbook;
+    }
+    switch (fileFormat.toInt()) {
+    case 51:
+        return WorkbookDocument::SaveFormat::Workbook;
+    case 52:
+        return WorkbookDocument::SaveFormat::MacroWorkbook;
+    case 56:
+        refuse(notWritten.arg(QStringLiteral("Excel 97-2003 (.xls)")));
+    case 50:
+        refuse(notWritten.arg(QStringLiteral("binary (.xlsb)")));
+    default:
+        refuse(notWritten.arg(QStringLiteral("requested (%1)").arg(fileFormat.toInt())));
+    }
+}
+
+bool samePath(const QString &a, const QString &b)
+{
+    const QString canonicalA = QFileInfo(a).canonicalFilePath();
+    const QString canonicalB = QFileInfo(b).canonicalFilePath();
+    if (!canonicalA.isEmpty() && !canonicalB.isEmpty())
+        return canonicalA == canonicalB;
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+int lockFile(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int descriptor = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor >= 0 && ::flock(descriptor, LOCK_SH | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return -1; // someone holds it exclusively: opened without our lock
+    }
+    return descriptor;
+}
+
+bool isEncryptedPackage(const QByteArray &bytes)
+{
+    static const QByteArray name = QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
+    return bytes.contains(name);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        refuse(QStringLiteral("The workbook cannot be saved as '%1': %2").arg(path, file.errorString()));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Workbook
+
+class WorkbookObject : public AutomationObject {
+public:
+    explicit WorkbookObject(OpenWorkbookPtr workbook) : AutomationObject(QStringLiteral("Workbook")), m_workbook(std::move(workbook)) {}
+
+protected:
+    QList<int> secretArguments(const QString &member) const override
+    {
+        return member == u"saveas" ? QList<int>{2, 3} : QList<int>{};
+    }
+
+    Variant invoke(CallKind, const QString &member, const VariantList &arguments, const Variant *) override
+    {
+        if (member == u"close") {
+            close(arguments);
+            return {};
+        }
+        WorkbookDocument &document = documentOf(m_workbook);
+        const auto application = applicationOf(m_workbook);
+        if (member == u"activate") {
+            application->activate(m_workbook);
+            return {};
+        }
+        if (member == u"worksheets" || member == u"sheets") {
+            auto sheets = std::make_shared<WorksheetsObject>(m_workbook);
+            return given(arguments, 0) ? sheets->itemOf(arguments[0]) : Variant(std::shared_ptr<AutomationObject>(sheets));
+        }
+        if (member == u"activesheet")
+            return std::shared_ptr<AutomationObject>(std::make_shared<WorksheetObject>(m_workbook, document.activeSheet()));
+        if (member == u"name")
+            return QFileInfo(m_workbook->path).fileName();
+        if (member == u"fullname")
+            return m_workbook->path;
+        if (member == u"path")
+            return QFileInfo(m_workbook->path).absolutePath();
+        if (member == u"readonly")
+            return m_workbook->readOnly;
+        if (member == u"save") {
+            if (m_workbook->readOnly)
+                refuse(QStringLiteral("The workbook '%1' is open read-only; save it under another name").arg(m_workbook->path));
+            saveTo(m_workbook->path, Variant::missing());
+            return {};
+        }
+        if (member == u"saveas") {
+            if (!given(arguments, 0))
+                throw AutomationError(AutomationCode::ParamNotFound);
+            if (given(arguments, 2) && !arguments[2].toText().isEmpty())
+                refuse(QStringLiteral("The workbook server does not save workbooks with a password"));
+            const QString path = QFileInfo(arguments[0].toText()).absoluteFilePath();
+            for (const auto &other : application->workbooks()) {
+                if (other != m_workbook && samePath(other->path, path))
+                    refuse(QStringLiteral("Cannot save as '%1': a workbook of that name is open").arg(path));
+            }
+            saveTo(path, optional(arguments, 1));
+            return {};
+        }
+        memberNotFound(member);
+    }
+
+private:
+    void saveTo(const QString &path, const Variant &fileFormat)
+    {
+        WorkbookDocument &document = documentOf(m_workbook);
+        const WorkbookDocument::SaveFormat format = saveFormat(path, fileFormat);
+        Result<QByteArray> bytes = document.save(format);
+        if (!bytes)
+            refuse(bytes.error());
+        writeFile(path, bytes.value());
+        if (!samePath(path, m_workbook->path)) {
+            m_workbook->releaseLock();
+            m_workbook->path = path;
+            m_workbook->readOnly = false;
+            m_workbook->lockDescriptor = lockFile(path);
+        }
+    }
+
+    void close(const VariantList &arguments)
+    {
+        if (!m_workbook->document)
+            refuse(QStringLiteral("The workbook has been closed"));
+        if (given(arguments, 0) && arguments[0].toBool()) {
+            const QString path = given(arguments, 1) ? QFileInfo(arguments[1].toText()).absoluteFilePath() : m_workbook->path;
+            if (m_workbook->readOnly && samePath(path, m_workbook->path))
+                refuse(QStringLiteral("The workbook '%1' is open read-only; save it under another name").arg(path));
+            saveTo(path, Variant::missing());
+        }
+        if (auto application = m_workbook->application.lock())
+            application->close(m_workbook);
+    }
+
+    OpenWorkbookPtr m_workbook;
+};
+
+// ---------------------------------------------------------------- Workbooks
+
+class WorkbooksObject : public AutomationObject {
+public:
+    explicit WorkbooksObject(std::shared_ptr<WorkbookApplication> application)
+        : AutomationObject(QStringLiteral("Workbooks")), m_application(std::move(application))
+    {
+    }
+
+protected:
+    QList<int> secretArguments(const QString &member) const override
+    {
+        return member == u"open" ? QList<int>{4, 5} : QList<int>{};
+    }
+
+    Variant invoke(CallKind, const QString &member, const VariantList &arguments, const Variant *) override
+    {
+        const auto &open = m_application->workbooks();
+        if (member == u"count")
+            return static_cast<int>(open.size());
+        if (member == u"item" || member == u"_default") {
+            if (!given(arguments, 0))
+                throw AutomationError(AutomationCode::ParamNotFound);
+            if (arguments[0].kind() == Variant::Kind::String) {
+                for (const auto &workbook : open) {
+                    if (QFileInfo(workbook->path).fileName().compare(arguments[0].toText(), Qt::CaseInsensitive) == 0)
+                        return m_application->workbookObject(workbook);
+                }
+                throw AutomationError(AutomationCode::BadIndex);
+            }
+            const int index = arguments[0].toInt();
+            if (index < 1 || index > static_cast<int>(open.size()))
+                throw AutomationError(AutomationCode::BadIndex);
+            return m_application->workbookObject(open[static_cast<std::size_t>(index - 1)]);
+        }
+        if (member == u"open") {
+            if (!given(arguments, 0))
+                throw AutomationError(AutomationCode::ParamNotFound);
+            const bool readOnly = given(arguments, 2) && arguments[2].toBool();
+            const QString password = given(arguments, 4) ? arguments[4].toText() : QString();
+            return m_application->workbookObject(m_application->open(arguments[0].toText(), readOnly, password));
+        }
+        memberNotFound(member);
+    }
+
+private:
+    std::shared_ptr<WorkbookApplication> m_application;
+};
+
+// ---------------------------------------------------------------- Application
+
+WorkbookApplication::WorkbookApplication() : AutomationObject(QStringLiteral("Application")) {}
+
+WorkbookApplication::~WorkbookApplication()
+{
+    for (const auto &workbook : m_workbooks) {
+        workbook->document.reset();
+        workbook->releaseLock();
+    }
+}
+
+std::shared_ptr<WorkbookApplication> WorkbookApplication::create()
+{
+    return std::shared_ptr<WorkbookApplication>(new WorkbookApplication);
+}
+
+void WorkbookApplication::registerServer()
+{
+    ServerRegistry::registerClass(QStringLiteral("Excel.Application"), QStringLiteral("{00024500-0000-0000-C000-000000000046}"),
+                                  [] { return std::static_pointer_cast<AutomationObject>(create()); });
+}
+
+namespace {
+WorkbookApplication::Decryptor &decryptorSlot()
+{
+    static WorkbookApplication::Decryptor slot;
+    return slot;
+}
+} // namespace
+
+void WorkbookApplication::setDecryptor(Decryptor decryptor)
+{
+    decryptorSlot() = std::move(decryptor);
+}
+
+const WorkbookApplication::Decryptor &WorkbookApplication::decryptor()
+{
+    return decryptorSlot();
+}
+
+std::shared_ptr<WorkbookApplication::OpenWorkbook> WorkbookApplication::activeWorkbook() const
+{
+    auto active = m_active.lock();
+    if (active && active->document)
+        return active;
+    return m_workbooks.empty() ? nullptr : m_workbooks.back();
+}
+
+std::shared_ptr<AutomationObject> WorkbookApplication::workbookObject(const std::shared_ptr<OpenWorkbook> &workbook)
+{
+    return std::make_shared<WorkbookObject>(workbook);
+}
+
+void WorkbookApplication::close(const std::shared_ptr<OpenWorkbook> &workbook)
+{
+    workbook->document.reset();
+    workbook->releaseLock();
+    std::erase(m_workbooks, workbook);
+}
+
+std::shared_ptr<WorkbookApplication::OpenWorkbook> WorkbookApplication::open(const QString &rawPath, bool readOnly, const QString &password)
+{
+    if (m_quit)
+        refuse(QStringLiteral("The workbook server has ended"));
+    const QString path = QFileInfo(rawPath).absoluteFilePath();
+    for (const auto &workbook : m_workbooks) {
+        if (samePath(workbook->path, path)) { // already open: it becomes the active one
+            m_active = workbook;
+            return workbook;
+        }
+    }
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        refuse(QStringLiteral("'%1' could not be found. Check the spelling of the file name, and verify that the file location is correct").arg(path));
+
+    auto workbook = std::make_shared<OpenWorkbook>();
+    workbook->path = path;
+    workbook->readOnly = readOnly;
+    workbook->application = std::static_pointer_cast<WorkbookApplication>(shared_from_this());
+    workbook->lockDescriptor = lockFile(path);
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        refuse(QStringLiteral("'%1' cannot be read: %2").arg(path, file.errorString()));
+    if (file.size() > kMaxWorkbookBytes)
+        refuse(QStringLiteral("'%1' is too large to be opened").arg(path));
+    QByteArray bytes = file.read(kMaxWorkbookBytes + 1);
+    file.close();
+
+    static const QByteArray compoundFile = QByteArray::fromHex("D0CF11E0A1B11AE1");
+    Result<std::unique_ptr<WorkbookDocument>> document = Result<std::unique_ptr<WorkbookDocument>>::failure(QString());
+    if (bytes.startsWith(compoundFile) && isEncryptedPackage(bytes)) {
+        if (password.isEmpty())
+            refuse(QStringLiteral("'%1' is protected by a password, and no password was given").arg(path));
+        if (!decryptor())
+            refuse(QStringLiteral("'%1' is encrypted, and this workbook server cannot decrypt workbooks").arg(path));
+        Result<QByteArray> decrypted = decryptor()(bytes, password);
+        if (!decrypted)
+            refuse(decrypted.error().isEmpty() ? QStringLiteral("The password you supplied is not correct") : decrypted.error());
+        bytes = std::move(decrypted).value();
+        if (!ZipPackage::looksLikeZip(bytes))
+            refuse(QStringLiteral("The password you supplied is not correct"));
+    }
+    if (ZipPackage::looksLikeZip(bytes))
+        document = WorkbookDocument::fromPackage(bytes);
+    else if (bytes.startsWith(compoundFile))
+        document = WorkbookDocument::fromBiffFile(path);
+    else
+        refuse(QStringLiteral("'%1' is not a workbook: its content is neither an .xlsx nor an .xls workbook").arg(path));
+    if (!document)
+        refuse(QStringLiteral("'%1' cannot be opened. %2").arg(path, document.error()));
+    workbook->document = std::move(document).value();
+    m_workbooks.push_back(workbook);
+    m_active = workbook;
+    return workbook;
+}
+
+Variant WorkbookApplication::invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value)
+{
+    if (m_quit && member != u"quit")
+        refuse(QStringLiteral("The workbook server has ended"));
+    if (member == u"visible") {
+        if (kind == CallKind::PropertyPut)
+            m_visible = value->toBool();
+        return m_visible;
+    }
+    if (member == u"displayalerts") {
+        if (kind == CallKind::PropertyPut)
+            m_displayAlerts = value->toBool();
+        return m_displayAlerts;
+    }
+    if (member == u"version")
+        return QStringLiteral("16.0");
+    if (member == u"workbooks") {
+        auto workbooks = std::make_shared<WorkbooksObject>(std::static_pointer_cast<WorkbookApplication>(shared_from_this()));
+        return given(arguments, 0) ? workbooks->get(QStringLiteral("Item"), arguments) : Variant(std::shared_ptr<AutomationObject>(workbooks));
+    }
+    if (member == u"activeworkbook") {
+        const auto active = activeWorkbook();
+        return active ? Variant(workbookObject(active)) : Variant();
+    }
+    if (member == u"activewindow") {
+        const auto active = activeWorkbook();
+        return active ? Variant(std::shared_ptr<AutomationObject>(std::make_shared<WindowObject>(active))) : Variant();
+    }
+    if (member == u"activesheet" || member == u"range" || member == u"cells") {
+        const auto active = activeWorkbook();
+        if (!active)
+            refuse();
+        auto sheet = std::make_shared<WorksheetObject>(active, documentOf(active).activeSheet());
+        return member == u"activesheet" ? Variant(std::shared_ptr<AutomationObject>(sheet)) : sheet->get(member, arguments);
+    }
+    if (member == u"quit") {
+        for (const auto &workbook : std::vector(m_workbooks))
+            close(workbook);
+        m_quit = true;
+        return {};
+    }
+    memberNotFound(member);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/base/Result.h"
+#include "platform/automation/AutomationObject.h"
+
+#include <QByteArray>
+#include <QLocale>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class WorkbookDocument;
+
+// The workbook server: the spreadsheet application's object model, in
+// process, on real .xlsx/.xlsm files.  Its objects are called by name through
+// AutomationObject (get/put/call) as the program's spreadsheet adapters call
+// them; failures raise AutomationError with the codes and messages the
+// adapters test ("OLE error 800A03EC" for a reference or a file it refuses,
+// "OLE error 800AC472" while busy).
+//
+// Application: Visible, DisplayAlerts, Workbooks, ActiveWorkbook, ActiveSheet,
+//   ActiveWindow, Range(Cell1[, Cell2]), Quit, Version.
+// Workbooks: Count, Item(index|name), Open(Filename, UpdateLinks, ReadOnly,
+//   Format, Password, WriteResPassword, ...) - the passwords never reach the journal.
+// Workbook: Activate, Worksheets[(index|name)], Sheets, ActiveSheet, Name,
+//   FullName, Path, ReadOnly, Save, SaveAs(Filename, FileFormat, ...), Close(SaveChanges[, Filename]).
+// Worksheets: Count, Item(index|name).
+// Worksheet: Activate, Select, Name, Index, AutoFilterMode, UsedRange,
+//   Range(Cell1[, Cell2]), Cells[(row, column)], Rows, Columns.
+// Range: EntireColumn, EntireRow, Columns, Rows, Cells, Item(row, column),
+//   Count, Row, Column, Address, Select, Activate, AutoFit, Hidden,
+//   Delete([Shift]), Insert([Shift[, CopyOrigin]]) (whole rows), Value2,
+//   Value([RangeValueDataType]), Text, Formula, NumberFormat, Copy (to the
+//   Clipboard as tab-separated text), Font.Color, Interior.Color.
+// Window: FreezePanes, Split.
+//
+// What it cannot do: write .xls or .xlsb (a clear error names .xlsx); save
+// with a password; insert or delete partial rows or whole columns; evaluate
+// formulas (results are recalculated by the spreadsheet program on opening:
+// the saved workbook asks for that); run anything in a workbook.
+//
+// Opening reads the content, not the name: a zip package is a workbook
+// whatever its extension, a compound file is an .xls workbook (read through
+// freexl, values only) or an encrypted package (decrypted through the hook
+// below).  While a workbook is open the server holds a shared lock (flock) on
+// its file, so that the program sees the file as in use.
+class WorkbookApplication : public AutomationObject {
+public:
+    // Decrypts an encrypted workbook package with its open password; the
+    // failure's text is shown as the reason (normally a wrong password).
+    using Decryptor = std::function<Result<QByteArray>(const QByteArray &encrypted, const QString &password)>;
+
+    static std::shared_ptr<WorkbookApplication> create();
+    ~WorkbookApplication() override;
+
+    // Registers the server for creation by ProgID "Excel.Application" and its class id.
+    static void registerServer();
+    static void setDecryptor(Decryptor decryptor);
+    static const Decryptor &decryptor();
+
+    // The locale that typed texts are read with (numbers, day/month order).
+    void setLocale(const QLocale &locale) { m_locale = locale; }
+    const QLocale &locale() const { return m_locale; }
+
+    struct OpenWorkbook;
+    const std::vector<std::shared_ptr<OpenWorkbook>> &workbooks() const { return m_workbooks; }
+    bool hasQuit() const { return m_quit; }
+    void activate(const std::shared_ptr<OpenWorkbook> &workbook) { m_active = workbook; }
+
+protected:
+    Variant invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value) override;
+
+private:
+    WorkbookApplication();
+    friend class WorkbooksObject;
+    friend class WorkbookObject;
+
+    std::shared_ptr<OpenWorkbook> open(const QString &path, bool readOnly, const QString &password);
+    void close(const std::shared_ptr<OpenWorkbook> &workbook);
+    std::shared_ptr<OpenWorkbook> activeWorkbook() const;
+    std::shared_ptr<AutomationObject> workbookObject(const std::shared_ptr<OpenWorkbook> &workbook);
+
+    bool m_visible = false;
+    bool m_displayAlerts = true;
+    bool m_quit = false;
+    QLocale m_locale;
+    std::vector<std::shared_ptr<OpenWorkbook>> m_workbooks;
+    std::weak_ptr<OpenWorkbook> m_active;
+};

@@ -1,0 +1,163 @@
+#include "platform/workbook/ZipPackage.h"
+
+#include <zip.h>
+
+#include <memory>
+
+namespace {
+
+struct ZipCloser {
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+struct ZipFileCloser {
+    void operator()(zip_file_t *file) const { zip_fclose(file); }
+};
+struct SourceFreer {
+    void operator()(zip_source_t *source) const { zip_source_free(source); }
+};
+
+const QString kDamaged = QStringLiteral("The file is damaged: it is not a readable workbook package");
+
+Result<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, qint64 budget)
+{
+    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive, index, 0));
+    if (!file)
+        return Result<QByteArray>::failure(kDamaged);
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
+        if (got < 0)
+            return Result<QByteArray>::failure(kDamaged);
+        if (got == 0)
+            break;
+        if (bytes.size() + got > budget)
+            return Result<QByteArray>::failure(QStringLiteral("The file is too large to be a workbook this program can open"));
+        bytes.append(buffer, static_cast<qsizetype>(got));
+    }
+    return bytes;
+}
+
+} // namespace
+
+bool ZipPackage::looksLikeZip(const QByteArray &bytes)
+{
+    return bytes.startsWith(QByteArrayLiteral("PK\x03\x04"));
+}
+
+Result<ZipPackage> ZipPackage::read(const QByteArray &bytes)
+{
+    return read(bytes, Limits());
+}
+
+Result<ZipPackage> ZipPackage::read(const QByteArray &bytes, const Limits &limits)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
+    zip_error_fini(&error);
+    if (!source)
+        return Result<ZipPackage>::failure(kDamaged);
+    zip_error_init(&error);
+    std::unique_ptr<zip_t, ZipCloser> archive(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    zip_error_fini(&error);
+    if (!archive) {
+        zip_source_free(source);
+        return Result<ZipPackage>::failure(kDamaged);
+    }
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    if (count <= 0 || count > limits.parts)
+        return Result<ZipPackage>::failure(kDamaged);
+
+    ZipPackage package;
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *rawName = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (!rawName)
+            return Result<ZipPackage>::failure(kDamaged);
+        const QString name = QString::fromUtf8(rawName);
+        if (name.isEmpty() || name.endsWith(u'/'))
+            continue; // folder entries carry nothing
+        Result<QByteArray> entry = readEntry(archive.get(), static_cast<zip_uint64_t>(i), std::min(limits.partBytes, limits.totalBytes - total));
+        if (!entry)
+            return Result<ZipPackage>::failure(entry.error());
+        total += entry->size();
+        if (package.contains(name))
+            return Result<ZipPackage>::failure(kDamaged); // two parts of one name: ambiguous
+        package.setPart(name, std::move(entry).value());
+    }
+    return package;
+}
+
+bool ZipPackage::contains(const QString &name) const
+{
+    return m_parts.count(name.toLower()) != 0;
+}
+
+QByteArray ZipPackage::part(const QString &name) const
+{
+    const auto it = m_parts.find(name.toLower());
+    return it == m_parts.end() ? QByteArray() : it->second;
+}
+
+void ZipPackage::setPart(const QString &name, QByteArray bytes)
+{
+    const QString key = name.toLower();
+    if (!m_parts.count(key)) {
+        m_order.append(name);
+        m_names[key] = name;
+    }
+    m_parts[key] = std::move(bytes);
+}
+
+void ZipPackage::removePart(const QString &name)
+{
+    const QString key = name.toLower();
+    if (!m_parts.erase(key))
+        return;
+    m_order.removeAll(m_names[key]);
+    m_names.erase(key);
+}
+
+Result<QByteArray> ZipPackage::write() const
+{
+    const QString failed = QStringLiteral("The workbook package could not be written");
+    zip_error_t error;
+    zip_error_init(&error);
+    std::unique_ptr<zip_source_t, SourceFreer> target(zip_source_buffer_create(nullptr, 0, 0, &error));
+    zip_error_fini(&error);
+    if (!target)
+        return Result<QByteArray>::failure(failed);
+    zip_source_keep(target.get());
+    zip_error_init(&error);
+    zip_t *archive = zip_open_from_source(target.get(), ZIP_TRUNCATE, &error);
+    zip_error_fini(&error);
+    if (!archive)
+        return Result<QByteArray>::failure(failed);
+    for (const QString &name : m_order) {
+        const QByteArray &bytes = m_parts.at(name.toLower());
+        zip_source_t *data = zip_source_buffer(archive, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
+        const QByteArray utf8Name = name.toUtf8();
+        if (!data || zip_file_add(archive, utf8Name.constData(), data, ZIP_FL_ENC_UTF_8) < 0) {
+            if (data)
+                zip_source_free(data);
+            zip_discard(archive);
+            return Result<QByteArray>::failure(failed);
+        }
+    }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        return Result<QByteArray>::failure(failed);
+    }
+    if (zip_source_open(target.get()) != 0)
+        return Result<QByteArray>::failure(failed);
+    zip_source_seek(target.get(), 0, SEEK_END);
+    const zip_int64_t size = zip_source_tell(target.get());
+    zip_source_seek(target.get(), 0, SEEK_SET);
+    QByteArray out(static_cast<qsizetype>(std::max<zip_int64_t>(size, 0)), Qt::Uninitialized);
+    const zip_int64_t got = size > 0 ? zip_source_read(target.get(), out.data(), static_cast<zip_uint64_t>(size)) : 0;
+    zip_source_close(target.get());
+    if (got != size)
+        return Result<QByteArray>::failure(failed);
+    return out;
+}

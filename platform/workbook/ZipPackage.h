@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/base/Result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+
+// The parts of an Open Packaging (zip) file, in memory, by part name.
+//
+// Reading is bounded, since workbooks come from outside: at most kMaxParts
+// entries, kMaxPartBytes per part and kMaxTotalBytes in all, sizes checked as
+// the bytes arrive (a zip's declared sizes are not trusted).  Part names are
+// only keys here: nothing read from a package is ever used as a file path.
+// Writing keeps the order in which the parts were read; a part's bytes are
+// written as they are held, so a part nobody changed comes back byte for byte.
+class ZipPackage {
+public:
+    static constexpr int kMaxParts = 10000;
+    static constexpr qint64 kMaxPartBytes = 512LL * 1024 * 1024;
+    static constexpr qint64 kMaxTotalBytes = 1536LL * 1024 * 1024;
+
+    struct Limits {
+        int parts = kMaxParts;
+        qint64 partBytes = kMaxPartBytes;
+        qint64 totalBytes = kMaxTotalBytes;
+    };
+
+    static bool looksLikeZip(const QByteArray &bytes);
+    static Result<ZipPackage> read(const QByteArray &bytes);
+    static Result<ZipPackage> read(const QByteArray &bytes, const Limits &limits);
+
+    bool contains(const QString &name) const;
+    // The bytes of a part; empty when there is no such part.
+    QByteArray part(const QString &name) const;
+    void setPart(const QString &name, QByteArray bytes);
+    void removePart(const QString &name);
+    QStringList partNames() const { return m_order; }
+
+    Result<QByteArray> write() const;
+
+private:
+    std::map<QString, QByteArray> m_parts; // keyed by lower-case name (package names ignore case)
+    std::map<QString, QString> m_names;    // lower-case key to the name as stored
+    QStringList m_order;
+};

@@ -1,0 +1,162 @@
+// Whole rows inserted and deleted: what refers to them moves as the
+// spreadsheet program moves it.
+#include "platform/workbook/ZipPackage.h"
+#include "tests/platform_workbook/MiniWorkbook.h"
+#include "tests/platform_workbook/QtPrinting.h"
+#include "tests/platform_workbook/WorkbookTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Expectation {
+    const char *part;
+    const char *text; // a leading '!' means the text must be absent
+};
+
+struct MoveCase {
+    const char *name;
+    const char *fixture; // nullptr: the small built workbook
+    const char *sheet;
+    bool insert;
+    int first;
+    int last;
+    std::vector<Expectation> expectations;
+};
+
+const char kSheet1[] = "xl/worksheets/sheet1.xml";
+const char kSheet2[] = "xl/worksheets/sheet2.xml";
+const char kWorkbook[] = "xl/workbook.xml";
+const char kChart[] = "xl/charts/chart1.xml";
+
+const std::vector<MoveCase> &cases()
+{
+    static const std::vector<MoveCase> all = {
+        {"names move with an inserted top row", "defined_name01.xlsx", "Sheet1", true, 1, 1,
+         {{kWorkbook, ">Sheet1!$A$2<"}, {kWorkbook, ">Sheet1!$A$2:$E$7<"}, {kWorkbook, ">Sheet1!$F$2:$G$2<"},
+          {kWorkbook, ">'Sheet 3'!$A$1<"}, {kWorkbook, ">Sheet2!$A$1<"}, {kWorkbook, ">0.98<"}}},
+        {"a name on a deleted row is lost", "defined_name01.xlsx", "Sheet1", false, 1, 1,
+         {{kWorkbook, ">Sheet1!#REF!<"}, {kWorkbook, ">Sheet1!$A$1:$E$5<"}, {kWorkbook, ">Sheet2!$A$1<"}}},
+        {"merged cells move down", "merge_range01.xlsx", "Sheet1", true, 2, 3, {{kSheet1, "<mergeCell ref=\"B4:D4\"/>"}}},
+        {"merged cells on a deleted row go", "merge_range01.xlsx", "Sheet1", false, 2, 2, {{kSheet1, "!<mergeCell"}}},
+        {"a table grows over inserted rows", "table01.xlsx", "Sheet1", true, 5, 6, {{"xl/tables/table1.xml", "ref=\"C3:F15\""}}},
+        {"chart ranges shrink with deleted rows", "chart_line01.xlsx", "Sheet1", false, 3, 5,
+         {{kChart, "<c:f>Sheet1!$A$1:$A$2</c:f>"}, {kChart, "<c:f>Sheet1!$C$1:$C$2</c:f>"}, {kChart, "<c:ptCount val=\"2\"/>"}}},
+        {"everything moves with rows inserted inside the data", nullptr, "Data", true, 3, 4,
+         {{kChart, "<c:f>Data!$B$2:$B$5</c:f>"}, // a two-row chart range grows over the new rows
+          {kChart, "<c:ptCount val=\"4\"/>"},
+          {kSheet1, "<c r=\"B7\"><f>SUM(B2:B6)</f>"},
+          {kSheet1, "<c r=\"C6\"><f>B6*2</f>"},
+          {kSheet1, "<c r=\"C2\"><f>B2*2</f>"},
+          {kSheet1, "<f t=\"array\" ref=\"D2:D5\">B2:B5</f>"},
+          {kSheet1, "<mergeCell ref=\"A8:B8\"/>"},
+          {kSheet1, "sqref=\"B2:B6\""},
+          {kSheet1, "<formula>B2&gt;1</formula>"},
+          {kSheet1, "sqref=\"A2:A6\""},
+          {kSheet1, "<formula1>$A$2:$A$6</formula1>"},
+          {kSheet1, "<autoFilter ref=\"A1:B6\"/>"},
+          {kSheet1, "<c r=\"B3\" s=\"1\"/>"}, // new rows take the formats of the row above
+          {kSheet1, "activeCell=\"B5\""},
+          {kSheet1, "<t xml:space=\"preserve\"> Third </t>"},
+          {"xl/tables/table1.xml", "ref=\"A1:B6\""},
+          {kWorkbook, ">Data!$B$2:$B$6<"},
+          {kWorkbook, "fullCalcOnLoad=\"1\""},
+          {kSheet2, "<f>Data!B7</f>"},
+          {kSheet2, "<f>SUM(Data!B2:B6)</f>"},
+          {kSheet2, "<f>Data!$B$5</f>"},
+          {"[Content_Types].xml", "!calcChain"},
+          {"xl/_rels/workbook.xml.rels", "!calcChain"}}},
+        {"deleted rows leave #REF! where nothing remains", nullptr, "Data", false, 2, 4,
+         {{kSheet2, "<f>Data!B2</f>"},
+          {kSheet2, "<f>SUM(Data!#REF!)</f>"},
+          {kSheet2, "<f>Data!#REF!</f>"},
+          {kSheet1, "<mergeCell ref=\"A3:B3\"/>"},
+          {kSheet1, "!conditionalFormatting"},
+          {kSheet1, "!dataValidation "},
+          {kChart, "<c:f>Data!#REF!</c:f>"},
+          {kWorkbook, ">Data!#REF!<"}}},
+    };
+    return all;
+}
+
+QString partText(const QString &path, const QString &part)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const Result<ZipPackage> package = ZipPackage::read(file.readAll());
+    return package ? QString::fromUtf8(package->part(part)) : QString();
+}
+
+TEST(WorkbookRowMovesTest, InsertedAndDeletedRowsMoveFormulasNamesMergesTablesAndCharts)
+{
+    QTemporaryDir dir;
+    const QString mini = dir.filePath(QStringLiteral("mini.xlsx"));
+    {
+        QFile file(mini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(miniWorkbook());
+    }
+    int caseNumber = 0;
+    for (const MoveCase &c : cases()) {
+        SCOPED_TRACE(c.name);
+        QString source = mini;
+        if (c.fixture) {
+            source = sharedFixture(QStringLiteral("xlsx-excel-made/") + QString::fromUtf8(c.fixture));
+            if (source.isEmpty())
+                continue; // ../shared is absent: only the built workbook is checked
+        }
+        ServerSession session;
+        auto workbook = session.open(source);
+        auto sheet = ServerSession::sheet(workbook, QString::fromUtf8(c.sheet));
+        sheet->call(QStringLiteral("Activate"));
+        if (c.insert)
+            ServerSession::insertRows(sheet, c.first, c.last);
+        else
+            ServerSession::deleteRows(sheet, c.first, c.last);
+        const QString saved = dir.filePath(QStringLiteral("moved%1.xlsx").arg(++caseNumber));
+        ServerSession::saveAs(workbook, saved);
+        for (const Expectation &e : c.expectations) {
+            const QString text = QString::fromUtf8(e.text);
+            const QString content = partText(saved, QString::fromUtf8(e.part));
+            if (text.startsWith(u'!'))
+                EXPECT_FALSE(content.contains(text.mid(1))) << e.part << " still holds " << e.text + 1;
+            else
+                EXPECT_TRUE(content.contains(text)) << e.part << " lacks " << e.text;
+        }
+    }
+}
+
+TEST(WorkbookRowMovesTest, InsertedRowsInsideAChartRangeAreWrittenAndPlotted)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("mini.xlsx"));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(miniWorkbook());
+    file.close();
+    ServerSession session;
+    auto workbook = session.open(source);
+    auto sheet = ServerSession::sheet(workbook, QStringLiteral("Data"));
+    sheet->call(QStringLiteral("Activate"));
+    ServerSession::insertRows(sheet, 3, 5);
+    VariantArray values(3, 1);
+    for (int i = 1; i <= 3; ++i)
+        values.set(i, 1, QString::number(i * 10));
+    ServerSession::range(sheet, QStringLiteral("B3"), QStringLiteral("B5"))->put(QStringLiteral("Value"), {10}, values);
+    EXPECT_EQ(ServerSession::range(sheet, QStringLiteral("B6"))->get(QStringLiteral("Value2")), Variant(2.0));
+    const QString saved = dir.filePath(QStringLiteral("written.xlsx"));
+    ServerSession::saveAs(workbook, saved);
+    const QString chart = partText(saved, QString::fromUtf8(kChart));
+    EXPECT_TRUE(chart.contains(QStringLiteral("<c:f>Data!$B$2:$B$6</c:f>")));
+    EXPECT_TRUE(chart.contains(QStringLiteral("<c:pt idx=\"2\"><c:v>20</c:v></c:pt>"))) << chart.toStdString();
+    EXPECT_TRUE(chart.contains(QStringLiteral("<c:pt idx=\"4\"><c:v>2</c:v></c:pt>")));
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+// The object model the spreadsheet adapters call, on a small built workbook.
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/CallJournal.h"
+#include "platform/automation/Clipboard.h"
+#include "platform/automation/FaultInjection.h"
+#include "platform/workbook/ZipPackage.h"
+#include "tests/platform_workbook/MiniWorkbook.h"
+#include "tests/platform_workbook/QtPrinting.h"
+#include "tests/platform_workbook/WorkbookTestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WorkbookServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_path = m_dir.filePath(QStringLiteral("mini.xlsx"));
+        writeFile(m_path, miniWorkbook());
+    }
+    void TearDown() override
+    {
+        FaultInjection::clear();
+        Clipboard::clear();
+        CallJournal::stop();
+        CallJournal::clear();
+        WorkbookApplication::setDecryptor({});
+    }
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    // The message of the automation error that call raises; empty when none.
+    template <typename Call>
+    static QString failure(Call call)
+    {
+        try {
+            call();
+        } catch (const AutomationError &error) {
+            return error.message();
+        }
+        return {};
+    }
+    static bool lockedByOthers(const QString &path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        ::close(fd);
+        return locked;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    ServerSession m_session;
+};
+
+TEST_F(WorkbookServerTest, OpensWithPasswordsKeptOutOfTheJournalAndHoldsTheFile)
+{
+    auto application = m_session.application;
+    application->put(QStringLiteral("Visible"), false);
+    application->put(QStringLiteral("DisplayAlerts"), false);
+    EXPECT_EQ(application->get(QStringLiteral("DisplayAlerts")), Variant(false));
+    CallJournal::start();
+    auto workbook = m_session.open(m_path, true, QStringLiteral("open-secret"));
+    const QStringList opens = CallJournal::linesStartingWith(QStringLiteral("call Workbooks.Open"));
+    ASSERT_EQ(opens.size(), 1);
+    EXPECT_TRUE(opens[0].contains(QStringLiteral("***, ***")));
+    EXPECT_FALSE(CallJournal::lines().join(u'\n').contains(QStringLiteral("open-secret")));
+    EXPECT_EQ(workbook->get(QStringLiteral("Name")), Variant(QStringLiteral("mini.xlsx")));
+    EXPECT_TRUE(lockedByOthers(m_path));
+    EXPECT_FALSE(failure([&] { workbook->call(QStringLiteral("Save")); }).isEmpty()); // read-only
+    workbook->call(QStringLiteral("Close"), {false});
+    EXPECT_FALSE(lockedByOthers(m_path));
+}
+
+TEST_F(WorkbookServerTest, FailuresCarryTheMessagesTheAdaptersCompare)
+{
+    EXPECT_TRUE(failure([&] { m_session.open(m_dir.filePath(QStringLiteral("none.xlsx"))); }).contains(QStringLiteral("could not be found")));
+    const QString text = m_dir.filePath(QStringLiteral("text.xlsx"));
+    writeFile(text, "just some text");
+    EXPECT_TRUE(failure([&] { m_session.open(text); }).contains(QStringLiteral("not a workbook")));
+
+    auto workbook = m_session.open(m_path);
+    auto sheet = ServerSession::sheet(workbook, QStringLiteral("Data"));
+    EXPECT_EQ(failure([&] { ServerSession::range(sheet, QStringLiteral("A1:"))->get(QStringLiteral("Value2")); }),
+              QStringLiteral("OLE error 800A03EC"));
+    EXPECT_EQ(failure([&] { ServerSession::range(sheet, QStringLiteral("ZZZZ1")); }), QStringLiteral("OLE error 800A03EC"));
+    EXPECT_EQ(failure([&] { ServerSession::sheet(workbook, QStringLiteral("Nothing")); }), QStringLiteral("Invalid index"));
+    for (const auto &[name, format] : {std::pair{"out.xls", Variant::missing()}, std::pair{"out.xlsx", Variant(56)},
+                                       std::pair{"out.xlsb", Variant::missing()}}) {
+        const QString message = failure([&, name = name, format = format] {
+            ServerSession::saveAs(workbook, m_dir.filePath(QString::fromLatin1(name)), format);
+        });
+        EXPECT_TRUE(message.contains(QStringLiteral(".xlsx"))) << message.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("out.xls"))));
+
+    FaultInjection::busyOn(QStringLiteral("Application.Quit"), 2);
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_EQ(failure([&] { m_session.application->call(QStringLiteral("Quit")); }).toUpper(), QStringLiteral("OLE ERROR 800AC472"));
+    EXPECT_TRUE(lockedByOthers(m_path)); // a busy server keeps its workbooks
+    m_session.application->call(QStringLiteral("Quit"));
+    EXPECT_FALSE(lockedByOthers(m_path));
+}
+
+TEST_F(WorkbookServerTest, EncryptedWorkbooksGoThroughTheDecryptor)
+{
+    QByteArray compound = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(504, '\0');
+    compound += QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
+    const QString locked = m_dir.filePath(QStringLiteral("locked.xlsx"));
+    writeFile(locked, compound);
+    EXPECT_TRUE(failure([&] { m_session.open(locked); }).contains(QStringLiteral("no password was given")));
+    EXPECT_TRUE(failure([&] { m_session.open(locked, true, QStringLiteral("pw")); }).contains(QStringLiteral("cannot decrypt")));
+    const QByteArray plain = miniWorkbook();
+    WorkbookApplication::setDecryptor([plain](const QByteArray &, const QString &password) {
+        return password == u"right" ? Result<QByteArray>(plain) : Result<QByteArray>::failure(QString());
+    });
+    EXPECT_TRUE(failure([&] { m_session.open(locked, true, QStringLiteral("wrong")); }).contains(QStringLiteral("not correct")));
+    auto workbook = m_session.open(locked, true, QStringLiteral("right"));
+    EXPECT_EQ(ServerSession::range(ServerSession::sheet(workbook, 1), QStringLiteral("A1"))->get(QStringLiteral("Value2")),
+              Variant(QStringLiteral("Task")));
+}
+
+TEST_F(WorkbookServerTest, RangesReadAsTheAdaptersReadThem)
+{
+    auto workbook = m_session.open(m_path);
+    auto sheet = ServerSession::sheet(workbook, 1);
+    sheet->call(QStringLiteral("Activate"));
+    auto used = sheet->object(QStringLiteral("UsedRange"));
+    EXPECT_EQ(used->object(QStringLiteral("Columns"))->get(QStringLiteral("Count")), Variant(5));
+    EXPECT_EQ(used->object(QStringLiteral("Rows"))->get(QStringLiteral("Count")), Variant(5));
+
+    const Variant block = ServerSession::range(sheet, QStringLiteral("B1"), QStringLiteral("B6"))->get(QStringLiteral("Value2"));
+    ASSERT_TRUE(block.isArray());
+    EXPECT_EQ(block.array().rowCount(), 6);
+    EXPECT_EQ(block.array().at(1, 1), Variant(QStringLiteral("Cost")));
+    EXPECT_EQ(block.array().at(2, 1), Variant(1.0));
+    EXPECT_EQ(block.array().at(5, 1), Variant(6.0)); // a formula's cached result
+    EXPECT_TRUE(block.array().at(6, 1).isEmpty());
+    EXPECT_EQ(sheet->object(QStringLiteral("Cells"), {3, 2})->get(QStringLiteral("Text")), Variant(QStringLiteral("2.00 h")));
+    EXPECT_EQ(ServerSession::range(sheet, QStringLiteral("C3"))->get(QStringLiteral("Formula")), Variant(QStringLiteral("=B3*2")));
+
+    ServerSession::range(sheet, QStringLiteral("A1"), QStringLiteral("B4"))->call(QStringLiteral("Copy"), {Variant::missing()});
+    EXPECT_EQ(Clipboard::text(), QStringLiteral("Task\tCost\r\nFirst\t1.00 h\r\nSecond\t2.00 h\r\n Third \t3.00 h\r\n"));
+
+    // Selecting needs the sheet active, as in the spreadsheet program.
+    auto report = ServerSession::sheet(workbook, QStringLiteral("Report"));
+    EXPECT_FALSE(failure([&] { ServerSession::range(report, QStringLiteral("A1"))->call(QStringLiteral("Select")); }).isEmpty());
+    report->call(QStringLiteral("Activate"));
+    ServerSession::range(report, QStringLiteral("A2"))->call(QStringLiteral("Select"));
+}
+
+TEST_F(WorkbookServerTest, WritesConvertTextAndCloneStylesForColours)
+{
+    auto workbook = m_session.open(m_path);
+    auto sheet = ServerSession::sheet(workbook, QStringLiteral("Data"));
+    auto cell = [&](const char *name) { return ServerSession::range(sheet, QString::fromLatin1(name)); };
+    cell("F1")->put(QStringLiteral("Value"), {10}, QStringLiteral("12.5%"));
+    EXPECT_EQ(cell("F1")->get(QStringLiteral("Value2")), Variant(0.125));
+    EXPECT_EQ(cell("F1")->get(QStringLiteral("Text")), Variant(QStringLiteral("12.50%")));
+    cell("E2")->put(QStringLiteral("Value"), {10}, QStringLiteral("0042")); // formatted as text: stays text
+    EXPECT_EQ(cell("E2")->get(QStringLiteral("Value2")), Variant(QStringLiteral("0042")));
+    cell("B2")->put(QStringLiteral("Value"), {10}, QStringLiteral("1,500")); // keeps its own number format
+    EXPECT_EQ(cell("B2")->get(QStringLiteral("Text")), Variant(QStringLiteral("1,500.00 h")));
+    cell("F2")->put(QStringLiteral("Value"), {10}, Variant::date(45366));
+    EXPECT_EQ(cell("F2")->get(QStringLiteral("Value")), Variant(Variant::date(45366)));
+    EXPECT_EQ(cell("F2")->get(QStringLiteral("Value2")), Variant(45366.0));
+    cell("F3")->put(QStringLiteral("Value"), {10}, QString());
+    EXPECT_TRUE(cell("F3")->get(QStringLiteral("Value2")).isEmpty());
+
+    // B2 and B3 share a format: colouring B2 (and B4 alike) leaves B3 alone.
+    cell("B2")->object(QStringLiteral("Font"))->put(QStringLiteral("Color"), 255);
+    cell("B4")->object(QStringLiteral("Font"))->put(QStringLiteral("Color"), 255);
+    ServerSession::range(sheet, QStringLiteral("A1"), QStringLiteral("B1"))->object(QStringLiteral("Interior"))->put(QStringLiteral("Color"), 65535);
+    EXPECT_EQ(cell("B2")->object(QStringLiteral("Font"))->get(QStringLiteral("Color")), Variant(255.0));
+    EXPECT_EQ(cell("B3")->object(QStringLiteral("Font"))->get(QStringLiteral("Color")), Variant(0.0));
+    EXPECT_EQ(cell("A1")->object(QStringLiteral("Interior"))->get(QStringLiteral("Color")), Variant(65535.0));
+    EXPECT_EQ(cell("B2")->get(QStringLiteral("Text")), Variant(QStringLiteral("1,500.00 h")));
+    EXPECT_FALSE(failure([&] { cell("B2")->object(QStringLiteral("Font"))->put(QStringLiteral("Color"), Variant::integer64(0xFF000008)); }).isEmpty());
+
+    const QString saved = m_dir.filePath(QStringLiteral("coloured.xlsx"));
+    ServerSession::saveAs(workbook, saved);
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString styles = QString::fromUtf8(ZipPackage::read(file.readAll())->part(QStringLiteral("xl/styles.xml")));
+    // The three original formats stay as they were; one copy for red text, two for yellow fills.
+    EXPECT_TRUE(styles.contains(QStringLiteral("<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>")));
+    EXPECT_TRUE(styles.contains(QStringLiteral("<color rgb=\"FFFF0000\"/>")));
+    EXPECT_TRUE(styles.contains(QStringLiteral("<fgColor rgb=\"FFFFFF00\"/>")));
+    EXPECT_EQ(styles.count(QStringLiteral("<xf ")), 1 + 3 + 1 + 1 + 2) << styles.toStdString();
+}
+
+TEST_F(WorkbookServerTest, ColumnsRowsFiltersAndPanesChangeAsAsked)
+{
+    auto workbook = m_session.open(m_path);
+    auto sheet = ServerSession::sheet(workbook, QStringLiteral("Data"));
+    sheet->call(QStringLiteral("Activate"));
+    auto column = [&](const char *letter) {
+        return ServerSession::range(sheet, QString::fromLatin1(letter) + u'1')->object(QStringLiteral("EntireColumn"));
+    };
+    column("C")->put(QStringLiteral("Hidden"), true);
+    EXPECT_EQ(column("C")->get(QStringLiteral("Hidden")), Variant(true));
+    EXPECT_EQ(column("D")->get(QStringLiteral("Hidden")), Variant(false));
+    ServerSession::range(sheet, QStringLiteral("A1"), QStringLiteral("XFD1"))->object(QStringLiteral("EntireColumn"))->put(QStringLiteral("Hidden"), false);
+    EXPECT_EQ(column("C")->get(QStringLiteral("Hidden")), Variant(false));
+    ServerSession::range(sheet, QStringLiteral("A1"), QStringLiteral("A1048576"))->object(QStringLiteral("EntireRow"))->put(QStringLiteral("Hidden"), false);
+
+    column("A")->call(QStringLiteral("AutoFit"));
+    column("B")->call(QStringLiteral("AutoFit"));
+    EXPECT_EQ(sheet->get(QStringLiteral("AutoFilterMode")), Variant(true));
+    sheet->put(QStringLiteral("AutoFilterMode"), false);
+    EXPECT_EQ(sheet->get(QStringLiteral("AutoFilterMode")), Variant(false));
+
+    auto window = m_session.application->object(QStringLiteral("ActiveWindow"));
+    EXPECT_EQ(window->get(QStringLiteral("FreezePanes")), Variant(true));
+    window->put(QStringLiteral("FreezePanes"), false);
+    EXPECT_EQ(window->get(QStringLiteral("Split")), Variant(false));
+
+    const QString saved = m_dir.filePath(QStringLiteral("laid-out.xlsx"));
+    ServerSession::saveAs(workbook, saved);
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(ZipPackage::read(file.readAll())->part(QStringLiteral("xl/worksheets/sheet1.xml")));
+    EXPECT_FALSE(xml.contains(QStringLiteral("<autoFilter")));
+    EXPECT_FALSE(xml.contains(QStringLiteral("<pane")));
+    EXPECT_FALSE(xml.contains(QStringLiteral("hidden=")));
+    // Column A fits " Third " and "Task"; B fits "1.00 h"; neither keeps the width of 20.
+    EXPECT_TRUE(xml.contains(QStringLiteral("<col min=\"1\" max=\"1\" width=\"")));
+    EXPECT_FALSE(xml.contains(QStringLiteral("width=\"20\""))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("bestFit=\"1\"")));
+}
+
+} // namespace

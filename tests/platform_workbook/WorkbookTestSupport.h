@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/automation/AutomationObject.h"
+#include "platform/workbook/WorkbookServer.h"
+
+#include <QString>
+
+#include <memory>
+
+// Drives the workbook server as the spreadsheet adapters do.
+struct ServerSession {
+    std::shared_ptr<WorkbookApplication> application = WorkbookApplication::create();
+
+    ServerSession() { application->setLocale(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    // Workbooks.Open with all fifteen arguments, then ActiveWorkbook.
+    std::shared_ptr<AutomationObject> open(const QString &path, bool readOnly = true, const QString &password = QString())
+    {
+        application->object(QStringLiteral("Workbooks"))
+            ->call(QStringLiteral("Open"), {path, false, readOnly, Variant::missing(), password, QString(), true, Variant::missing(),
+                                            Variant::missing(), Variant::missing(), false, Variant::missing(), false,
+                                            Variant::missing(), Variant::missing()});
+        return application->object(QStringLiteral("ActiveWorkbook"));
+    }
+
+    static std::shared_ptr<AutomationObject> sheet(const std::shared_ptr<AutomationObject> &workbook, const Variant &key)
+    {
+        return workbook->object(QStringLiteral("Worksheets"), {key});
+    }
+
+    static std::shared_ptr<AutomationObject> range(const std::shared_ptr<AutomationObject> &sheet, const QString &first,
+                                                   const QString &last = QString())
+    {
+        return sheet->object(QStringLiteral("Range"), {first, last.isEmpty() ? first : last});
+    }
+
+    static void saveAs(const std::shared_ptr<AutomationObject> &workbook, const QString &path, const Variant &format = 51)
+    {
+        workbook->call(QStringLiteral("SaveAs"), {path, format, Variant::missing(), Variant::missing(), false, Variant::missing(), 1,
+                                                  Variant::missing(), false, Variant::missing(), Variant::missing(),
+                                                  Variant::missing(), Variant::missing()});
+    }
+
+    // Insert or delete whole rows first..last as the adapters do.
+    static void insertRows(const std::shared_ptr<AutomationObject> &sheet, int first, int last)
+    {
+        range(sheet, QStringLiteral("A%1").arg(first), QStringLiteral("A%1").arg(last))
+            ->object(QStringLiteral("EntireRow"))
+            ->object(QStringLiteral("Rows"))
+            ->call(QStringLiteral("Insert"), {-4121, Variant::missing()});
+    }
+    static void deleteRows(const std::shared_ptr<AutomationObject> &sheet, int first, int last)
+    {
+        range(sheet, QStringLiteral("A%1").arg(first), QStringLiteral("A%1").arg(last))
+            ->object(QStringLiteral("EntireRow"))
+            ->object(QStringLiteral("Rows"))
+            ->call(QStringLiteral("Delete"), {-4162});
+    }
+};
