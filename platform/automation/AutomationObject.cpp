@@ -46,6 +46,34 @@ std::shared_ptr<AutomationObject> AutomationObject::object(const QString &member
     return get(member, arguments).toObject();
 }
 
+Variant AutomationObject::getById(int dispatchId, const VariantList &arguments)
+{
+    return dispatch(CallKind::PropertyGet, memberName(dispatchId), arguments, nullptr);
+}
+
+void AutomationObject::putById(int dispatchId, const VariantList &arguments, const Variant &value)
+{
+    dispatch(CallKind::PropertyPut, memberName(dispatchId), arguments, &value);
+}
+
+Variant AutomationObject::callById(int dispatchId, const VariantList &arguments)
+{
+    return dispatch(CallKind::Method, memberName(dispatchId), arguments, nullptr);
+}
+
+QString AutomationObject::memberName(int dispatchId) const
+{
+    if (dispatchId == 0)
+        return QStringLiteral("_default");
+    const QString name = memberOfDispatchId(dispatchId);
+    return name.isEmpty() ? u'#' + QString::number(dispatchId) : name;
+}
+
+QString AutomationObject::memberOfDispatchId(int) const
+{
+    return {};
+}
+
 Variant AutomationObject::dispatch(CallKind kind, const QString &member, const VariantList &arguments,
                                    const Variant *value)
 {

@@ -37,11 +37,21 @@ public:
     // Convenience for chains: get(member, arguments) as an object.
     std::shared_ptr<AutomationObject> object(const QString &member, const VariantList &arguments = {});
 
+    // Late-bound calls by dispatch id.  The id is turned into the member's
+    // name (memberOfDispatchId); an id the object has no name for is called
+    // as the member "#<id>", so a server may implement members by id alone.
+    // Id 0 is the default member ("_default").
+    Variant getById(int dispatchId, const VariantList &arguments = {});
+    void putById(int dispatchId, const VariantList &arguments, const Variant &value);
+    Variant callById(int dispatchId, const VariantList &arguments = {});
+
 protected:
     // member is in lower case; value is the assigned value of a put, else null.
     virtual Variant invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value) = 0;
     // The positions (0-based) of a member's arguments that the journal must not show.
     virtual QList<int> secretArguments(const QString &member) const;
+    // The name of the member with that dispatch id; empty when the object names none.
+    virtual QString memberOfDispatchId(int dispatchId) const;
 
     // The argument at index, or missing when it was not passed.
     static Variant argument(const VariantList &arguments, int index);
@@ -50,5 +60,6 @@ protected:
 
 private:
     Variant dispatch(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value);
+    QString memberName(int dispatchId) const;
     QString m_className;
 };

@@ -185,9 +185,11 @@ Status WorkbookDocument::load()
     if (!xmlPart(QStringLiteral("[Content_Types].xml")))
         return Status::failure(kDamagedWorkbook.arg(QStringLiteral("it has no readable list of content types")));
     m_workbookPart = relationshipTarget(QString(), QStringLiteral("/officeDocument"));
-    pugi::xml_document *workbook = m_workbookPart.isEmpty() ? nullptr : xmlPart(m_workbookPart);
-    if (!workbook)
-        return Status::failure(kDamagedWorkbook.arg(QStringLiteral("it holds no readable workbook part")));
+    if (m_workbookPart.isEmpty() || !m_package.contains(m_workbookPart))
+        return Status::failure(kDamagedWorkbook.arg(QStringLiteral("it holds no workbook part")));
+    pugi::xml_document *workbook = xmlPart(m_workbookPart);
+    if (!workbook) // say why: the parser's reason
+        return Status::failure(XmlPart::parse(m_package.part(m_workbookPart), m_workbookPart).error());
     const pugi::xml_node root = workbook->document_element();
     const QString date1904 = attributeText(XmlPart::child(root, "workbookPr"), "date1904");
     m_date1904 = date1904 == u"1" || date1904.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
@@ -424,28 +426,6 @@ int WorkbookDocument::sheetIndexByName(const QString &name) const
     return -1;
 }
 
-Status WorkbookDocument::renameSheet(int sheetIndex, const QString &name)
-{
-    static const QString forbidden = QStringLiteral(":\\/?*[]");
-    if (name.isEmpty() || name.size() > 31 || name.startsWith(u'\'') || name.endsWith(u'\'') ||
-        std::any_of(name.begin(), name.end(), [](QChar ch) { return forbidden.contains(ch); }))
-        return Status::failure(QStringLiteral("The name \"%1\" is not a valid worksheet name").arg(name));
-    const int existing = sheetIndexByName(name);
-    if (existing >= 0 && existing != sheetIndex)
-        return Status::failure(QStringLiteral("A sheet named \"%1\" already exists").arg(name));
-    if (m_biff)
-        return Status::failure(QStringLiteral("A workbook read from an .xls file cannot be changed"));
-    pugi::xml_document *workbook = xmlPart(m_workbookPart);
-    const QByteArray oldName = sheet(sheetIndex).name.toUtf8();
-    for (pugi::xml_node entry : XmlPart::child(workbook->document_element(), "sheets").children()) {
-        if (QByteArray(entry.attribute("name").value()) == oldName)
-            entry.attribute("name").set_value(name.toUtf8().constData());
-    }
-    markDirty(m_workbookPart);
-    sheetAt(sheetIndex).name = name;
-    return {};
-}
-
 void WorkbookDocument::setActiveSheet(int sheetIndex)
 {
     if (sheetIndex == m_activeSheet || sheetIndex < 0 || sheetIndex >= sheetCount())
@@ -617,7 +597,10 @@ QString WorkbookDocument::displayedText(int sheetIndex, int row, int column) con
 void WorkbookDocument::cellChanged(int sheetIndex)
 {
     Sheet &changed = sheetAt(sheetIndex);
+    if (changed.valuesChanged)
+        return;
     changed.dirty = true;
+    changed.valuesChanged = true;
     m_cellsChanged = true;
     m_changedSheetNames.insert(changed.name.toLower());
 }
@@ -677,7 +660,9 @@ void WorkbookDocument::setValue(int sheetIndex, int row, int column, const Varia
         target.extra->formulaAttributes.clear();
         target.extra->text.clear();
     }
-    const QString currentCode = formatCode(target.style);
+    // Only texts and dates look at the cell's format: numbers are stored as they are.
+    const bool looksAtFormat = value.kind() == Variant::Kind::String || value.kind() == Variant::Kind::Date;
+    const QString currentCode = looksAtFormat ? formatCode(target.style) : QString();
     auto giveFormat = [&](const QString &code, bool isDate, bool isPercent) {
         if (code.isEmpty())
             return;

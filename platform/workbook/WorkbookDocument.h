@@ -64,6 +64,7 @@ public:
         std::unique_ptr<pugi::xml_document> xml; // worksheets only; sheetData emptied
         std::vector<SheetRow> rows;              // sorted by index
         bool dirty = false;
+        bool valuesChanged = false; // since the last save: charts over it need new copies
     };
     enum class SaveFormat { Workbook, MacroWorkbook };
 
@@ -80,7 +81,6 @@ public:
     // The worksheets, in order (chart sheets are not worksheets): sheet indexes.
     std::vector<int> worksheetIndexes() const;
     int sheetIndexByName(const QString &name) const; // -1 when none, names without regard to case
-    Status renameSheet(int sheetIndex, const QString &name);
 
     int activeSheet() const { return m_activeSheet; }
     void setActiveSheet(int sheetIndex);

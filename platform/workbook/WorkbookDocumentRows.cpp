@@ -572,10 +572,14 @@ void WorkbookDocument::removeAutoFilter(int sheetIndex)
         return;
     pugi::xml_node root = target.xml->document_element();
     if (pugi::xml_node filter = XmlPart::child(root, "autoFilter")) {
+        // Rows the filter hid (those under its header) come back into view.
+        if (const auto area = CellReference::parseArea(QString::fromUtf8(filter.attribute("ref").value()))) {
+            for (SheetRow &row : target.rows) {
+                if (row.index > area->firstRow && row.index <= area->lastRow)
+                    removeAttribute(row.attributes, "hidden");
+            }
+        }
         root.remove_child(filter);
-        // Rows the filter hid come back into view.
-        for (SheetRow &row : target.rows)
-            removeAttribute(row.attributes, "hidden");
         target.dirty = true;
     }
 }

@@ -479,8 +479,10 @@ Result<QByteArray> WorkbookDocument::save(SaveFormat format)
             }
         }
     }
-    for (Sheet &each : m_sheets)
+    for (Sheet &each : m_sheets) {
         each.dirty = false;
+        each.valuesChanged = false;
+    }
     for (auto &[key, entry] : m_xml)
         entry.dirty = false;
     m_cellsChanged = false;

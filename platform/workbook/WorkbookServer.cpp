@@ -60,9 +60,29 @@ std::shared_ptr<WorkbookApplication> applicationOf(const OpenWorkbookPtr &workbo
     return application;
 }
 
-Variant optional(const VariantList &arguments, int index)
+Variant argumentAt(const VariantList &arguments, int index)
 {
     return index < arguments.size() ? arguments[index] : Variant::missing();
+}
+
+// The dispatch ids the spreadsheet adapters call members by.
+QString workbookMemberOfDispatchId(int dispatchId)
+{
+    struct Member {
+        int id;
+        const char *name;
+    };
+    static const Member kMembers[] = {
+        {6, "Value"},       {99, "Color"},   {117, "Delete"},  {118, "Count"},         {129, "Interior"},
+        {146, "Font"},      {170, "Item"},   {235, "Select"},  {237, "AutoFit"},       {241, "Columns"},
+        {246, "EntireColumn"}, {247, "EntireRow"}, {252, "Insert"}, {258, "Rows"},     {268, "Hidden"},
+        {551, "Copy"},      {650, "FreezePanes"}, {657, "Split"}, {1388, "Value2"},
+    };
+    for (const Member &member : kMembers) {
+        if (member.id == dispatchId)
+            return QString::fromLatin1(member.name);
+    }
+    return {};
 }
 
 bool given(const VariantList &arguments, int index)
@@ -80,6 +100,7 @@ public:
     }
 
 protected:
+    QString memberOfDispatchId(int dispatchId) const override { return workbookMemberOfDispatchId(dispatchId); }
     Variant invoke(CallKind kind, const QString &member, const VariantList &, const Variant *value) override
     {
         if (member != u"color")
@@ -125,6 +146,7 @@ public:
     const OpenWorkbookPtr &workbook() const { return m_workbook; }
 
 protected:
+    QString memberOfDispatchId(int dispatchId) const override { return workbookMemberOfDispatchId(dispatchId); }
     Variant invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value) override;
 
 private:
@@ -313,8 +335,15 @@ Variant RangeObject::invoke(CallKind kind, const QString &member, const VariantL
     }
     if (member == u"cells")
         return given(arguments, 0) ? std::static_pointer_cast<RangeObject>(with(m_area))->item(arguments) : Variant(with(m_area));
-    if (member == u"item" || member == u"_default")
+    if (member == u"item" || (member == u"_default" && given(arguments, 0)))
         return item(arguments);
+    if (member == u"_default") { // without arguments a range's default member is its value
+        if (kind == CallKind::PropertyPut) {
+            write(*value);
+            return {};
+        }
+        return read(true);
+    }
     if (member == u"count") {
         const double count = m_mode == Mode::Rows ? m_area.rowCount()
                              : m_mode == Mode::Columns ? m_area.columnCount()
@@ -367,7 +396,7 @@ Variant RangeObject::invoke(CallKind kind, const QString &member, const VariantL
         const bool insert = member == u"insert";
         if (!entireRows || !standsForRows())
             refuse(QStringLiteral("The workbook server inserts and deletes whole rows only"));
-        const Variant shift = optional(arguments, 0);
+        const Variant shift = argumentAt(arguments, 0);
         const int expected = insert ? -4121 : -4162; // shift down / shift up
         if (given(arguments, 0) && shift.toInt() != expected)
             refuse(QStringLiteral("The workbook server inserts and deletes whole rows only"));
@@ -432,6 +461,7 @@ public:
     }
 
 protected:
+    QString memberOfDispatchId(int dispatchId) const override { return workbookMemberOfDispatchId(dispatchId); }
     Variant invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value) override
     {
         WorkbookDocument &document = documentOf(m_workbook);
@@ -446,12 +476,9 @@ protected:
             return {};
         }
         if (member == u"name") {
-            if (kind == CallKind::PropertyPut) {
-                const Status renamed = document.renameSheet(m_sheet, value->toText());
-                if (!renamed)
-                    refuse(renamed.error());
-                return {};
-            }
+            // Renaming would have to rewrite every reference to the sheet; the program never renames.
+            if (kind == CallKind::PropertyPut)
+                refuse(QStringLiteral("The workbook server does not rename worksheets"));
             return document.sheet(m_sheet).name;
         }
         if (member == u"index")
@@ -515,6 +542,7 @@ public:
     }
 
 protected:
+    QString memberOfDispatchId(int dispatchId) const override { return workbookMemberOfDispatchId(dispatchId); }
     Variant invoke(CallKind, const QString &member, const VariantList &arguments, const Variant *) override
     {
         if (member == u"count")
@@ -538,6 +566,7 @@ public:
     explicit WindowObject(OpenWorkbookPtr workbook) : AutomationObject(QStringLiteral("Window")), m_workbook(std::move(workbook)) {}
 
 protected:
+    QString memberOfDispatchId(int dispatchId) const override { return workbookMemberOfDispatchId(dispatchId); }
     Variant invoke(CallKind kind, const QString &member, const VariantList &, const Variant *value) override
     {
         WorkbookDocument &document = documentOf(m_workbook);
@@ -685,7 +714,7 @@ protected:
                 if (other != m_workbook && samePath(other->path, path))
                     refuse(QStringLiteral("Cannot save as '%1': a workbook of that name is open").arg(path));
             }
-            saveTo(path, optional(arguments, 1));
+            saveTo(path, argumentAt(arguments, 1));
             return {};
         }
         memberNotFound(member);

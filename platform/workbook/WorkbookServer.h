@@ -24,10 +24,10 @@ class WorkbookDocument;
 //   ActiveWindow, Range(Cell1[, Cell2]), Quit, Version.
 // Workbooks: Count, Item(index|name), Open(Filename, UpdateLinks, ReadOnly,
 //   Format, Password, WriteResPassword, ...) - the passwords never reach the journal.
-// Workbook: Activate, Worksheets[(index|name)], Sheets, ActiveSheet, Name,
+// Workbook: Activate, Worksheets[(index|name)], Sheets (the worksheets too), ActiveSheet, Name,
 //   FullName, Path, ReadOnly, Save, SaveAs(Filename, FileFormat, ...), Close(SaveChanges[, Filename]).
 // Worksheets: Count, Item(index|name).
-// Worksheet: Activate, Select, Name, Index, AutoFilterMode, UsedRange,
+// Worksheet: Activate, Select, Name (read only), Index, AutoFilterMode, UsedRange,
 //   Range(Cell1[, Cell2]), Cells[(row, column)], Rows, Columns.
 // Range: EntireColumn, EntireRow, Columns, Rows, Cells, Item(row, column),
 //   Count, Row, Column, Address, Select, Activate, AutoFit, Hidden,
@@ -37,7 +37,8 @@ class WorkbookDocument;
 // Window: FreezePanes, Split.
 //
 // What it cannot do: write .xls or .xlsb (a clear error names .xlsx); save
-// with a password; insert or delete partial rows or whole columns; evaluate
+// with a password; rename a worksheet; freeze or split panes (only remove
+// them); insert or delete partial rows or whole columns; evaluate
 // formulas (results are recalculated by the spreadsheet program on opening:
 // the saved workbook asks for that); run anything in a workbook.
 //

@@ -138,7 +138,12 @@ Result<QByteArray> ZipPackage::write() const
         const QByteArray &bytes = m_parts.at(name.toLower());
         zip_source_t *data = zip_source_buffer(archive, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
         const QByteArray utf8Name = name.toUtf8();
-        if (!data || zip_file_add(archive, utf8Name.constData(), data, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index = data ? zip_file_add(archive, utf8Name.constData(), data, ZIP_FL_ENC_UTF_8) : -1;
+        // A fast deflate: worksheets are large and repetitive, and the
+        // strongest level costs seconds for a few per cent of size.
+        if (index >= 0)
+            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+        if (index < 0) {
             if (data)
                 zip_source_free(data);
             zip_discard(archive);

@@ -32,7 +32,13 @@ protected:
         }
         if (member == u"login")
             return true;
+        if (member == u"#2273") // a member known by its id alone
+            return QStringLiteral("by id");
         memberNotFound(member);
+    }
+    QString memberOfDispatchId(int dispatchId) const override
+    {
+        return dispatchId == 7 ? QStringLiteral("Caption") : QString();
     }
     QList<int> secretArguments(const QString &member) const override
     {
@@ -107,6 +113,10 @@ TEST_F(AutomationCoreTest, ObjectsAreCalledByNameWithoutRegardToCase)
     EXPECT_EQ(probe->get(QStringLiteral("CAPTION")).toText(), QStringLiteral("Hello"));
     EXPECT_EQ(probe->call(QStringLiteral("Join"), {1, Variant::missing(), QStringLiteral("z")}).toText(),
               QStringLiteral("1,-,z"));
+    probe->putById(7, {}, QStringLiteral("Seven"));
+    EXPECT_EQ(probe->getById(7), Variant(QStringLiteral("Seven")));
+    EXPECT_EQ(probe->callById(2273), Variant(QStringLiteral("by id")));
+    EXPECT_THROW(probe->callById(9), AutomationError);
     try {
         probe->call(QStringLiteral("Nothing"));
         FAIL();

@@ -48,6 +48,10 @@ const std::vector<MoveCase> &cases()
         {"a table grows over inserted rows", "table01.xlsx", "Sheet1", true, 5, 6, {{"xl/tables/table1.xml", "ref=\"C3:F15\""}}},
         {"chart ranges shrink with deleted rows", "chart_line01.xlsx", "Sheet1", false, 3, 5,
          {{kChart, "<c:f>Sheet1!$A$1:$A$2</c:f>"}, {kChart, "<c:f>Sheet1!$C$1:$C$2</c:f>"}, {kChart, "<c:ptCount val=\"2\"/>"}}},
+        {"a chart below inserted rows moves down and grows with rows inside it", "chart_line01.xlsx", "Sheet1", true, 2, 3,
+         {{kChart, "<c:f>Sheet1!$A$1:$A$7</c:f>"},
+          {"xl/drawings/drawing1.xml", "<xdr:row>10</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>"},
+          {"xl/drawings/drawing1.xml", "<xdr:row>24</xdr:row><xdr:rowOff>76200</xdr:rowOff></xdr:to>"}}},
         {"everything moves with rows inserted inside the data", nullptr, "Data", true, 3, 4,
          {{kChart, "<c:f>Data!$B$2:$B$5</c:f>"}, // a two-row chart range grows over the new rows
           {kChart, "<c:ptCount val=\"4\"/>"},

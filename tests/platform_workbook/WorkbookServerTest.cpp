@@ -3,6 +3,7 @@
 #include "platform/automation/CallJournal.h"
 #include "platform/automation/Clipboard.h"
 #include "platform/automation/FaultInjection.h"
+#include "platform/automation/ServerRegistry.h"
 #include "platform/workbook/ZipPackage.h"
 #include "tests/platform_workbook/MiniWorkbook.h"
 #include "tests/platform_workbook/QtPrinting.h"
@@ -83,12 +84,26 @@ TEST_F(WorkbookServerTest, OpensWithPasswordsKeptOutOfTheJournalAndHoldsTheFile)
     EXPECT_FALSE(lockedByOthers(m_path));
 }
 
+TEST_F(WorkbookServerTest, StartsByProgIdAndClass)
+{
+    WorkbookApplication::registerServer();
+    auto started = ServerRegistry::create(QStringLiteral("{00024500-0000-0000-C000-000000000046}"));
+    EXPECT_EQ(started->className(), QStringLiteral("Application"));
+    EXPECT_EQ(started->object(QStringLiteral("Workbooks"))->get(QStringLiteral("Count")), Variant(0));
+    ServerRegistry::unregisterClass(QStringLiteral("Excel.Application"));
+}
+
 TEST_F(WorkbookServerTest, FailuresCarryTheMessagesTheAdaptersCompare)
 {
     EXPECT_TRUE(failure([&] { m_session.open(m_dir.filePath(QStringLiteral("none.xlsx"))); }).contains(QStringLiteral("could not be found")));
     const QString text = m_dir.filePath(QStringLiteral("text.xlsx"));
     writeFile(text, "just some text");
     EXPECT_TRUE(failure([&] { m_session.open(text); }).contains(QStringLiteral("not a workbook")));
+
+    // The content decides, not the name: a workbook package named .xls opens as one.
+    const QString misnamed = m_dir.filePath(QStringLiteral("misnamed.xls"));
+    writeFile(misnamed, miniWorkbook());
+    EXPECT_EQ(ServerSession::sheet(m_session.open(misnamed), 2)->get(QStringLiteral("Name")), Variant(QStringLiteral("Report")));
 
     auto workbook = m_session.open(m_path);
     auto sheet = ServerSession::sheet(workbook, QStringLiteral("Data"));
@@ -152,6 +167,14 @@ TEST_F(WorkbookServerTest, RangesReadAsTheAdaptersReadThem)
 
     ServerSession::range(sheet, QStringLiteral("A1"), QStringLiteral("B4"))->call(QStringLiteral("Copy"), {Variant::missing()});
     EXPECT_EQ(Clipboard::text(), QStringLiteral("Task\tCost\r\nFirst\t1.00 h\r\nSecond\t2.00 h\r\n Third \t3.00 h\r\n"));
+
+    // Late-bound calls by the dispatch ids the adapters use; id 0 of a range is its value.
+    auto b2 = ServerSession::range(sheet, QStringLiteral("B2"));
+    EXPECT_EQ(b2->getById(1388), Variant(1.0));
+    EXPECT_EQ(b2->getById(0), Variant(1.0));
+    b2->getById(146).toObject()->putById(99, {}, 255);
+    EXPECT_EQ(b2->object(QStringLiteral("Font"))->get(QStringLiteral("Color")), Variant(255.0));
+    EXPECT_EQ(used->getById(241).toObject()->getById(118), Variant(5));
 
     // Selecting needs the sheet active, as in the spreadsheet program.
     auto report = ServerSession::sheet(workbook, QStringLiteral("Report"));
@@ -217,9 +240,14 @@ TEST_F(WorkbookServerTest, ColumnsRowsFiltersAndPanesChangeAsAsked)
 
     column("A")->call(QStringLiteral("AutoFit"));
     column("B")->call(QStringLiteral("AutoFit"));
+    auto row10 = ServerSession::range(sheet, QStringLiteral("A10"))->object(QStringLiteral("EntireRow"));
+    row10->put(QStringLiteral("Hidden"), true);
     EXPECT_EQ(sheet->get(QStringLiteral("AutoFilterMode")), Variant(true));
     sheet->put(QStringLiteral("AutoFilterMode"), false);
     EXPECT_EQ(sheet->get(QStringLiteral("AutoFilterMode")), Variant(false));
+    EXPECT_EQ(row10->get(QStringLiteral("Hidden")), Variant(true)); // hidden by hand, not by the filter
+    row10->put(QStringLiteral("Hidden"), false);
+    EXPECT_FALSE(failure([&] { sheet->put(QStringLiteral("Name"), QStringLiteral("Renamed")); }).isEmpty());
 
     auto window = m_session.application->object(QStringLiteral("ActiveWindow"));
     EXPECT_EQ(window->get(QStringLiteral("FreezePanes")), Variant(true));

@@ -1,0 +1,144 @@
+// Damaged packages: a bounded random run over broken zips and broken parts.
+// The reader must answer every one with a workbook or an error: no crash, no
+// hang, no unbounded memory.
+#include "platform/automation/AutomationError.h"
+#include "platform/workbook/WorkbookDocument.h"
+#include "platform/workbook/ZipPackage.h"
+#include "tests/platform_workbook/MiniWorkbook.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// Everything a caller may do with a workbook that opened.
+void exercise(WorkbookDocument &document)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    for (int sheet : document.worksheetIndexes()) {
+        try {
+            const CellReference::Area used = document.usedRange(sheet);
+            for (int row = used.firstRow; row <= std::min(used.lastRow, used.firstRow + 20); ++row) {
+                for (int column = used.firstColumn; column <= std::min(used.lastColumn, used.firstColumn + 5); ++column) {
+                    document.displayedText(sheet, row, column);
+                    document.value(sheet, row, column);
+                }
+            }
+            document.setValue(sheet, 2, 2, Variant(QStringLiteral("3/15/2024")), english);
+            document.insertRows(sheet, 2, 3);
+            document.deleteRows(sheet, 1, 2);
+            document.setFontColour(sheet, {1, 1, 2, 2}, 255);
+            document.setColumnsHidden(sheet, 2, 3, true);
+            document.autoFitColumns(sheet, 1, 4);
+            document.removeSplit(sheet);
+        } catch (const AutomationError &) {
+            // refusing is a fine answer
+        }
+    }
+    (void)document.save(WorkbookDocument::SaveFormat::Workbook);
+}
+
+void feed(const QByteArray &bytes)
+{
+    Result<std::unique_ptr<WorkbookDocument>> document = WorkbookDocument::fromPackage(bytes);
+    if (document)
+        exercise(*document.value());
+}
+
+const char *const kHostileSnippets[] = {
+    "<", ">", "\"", "&", "&bogus;", "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>", "&e;",
+    "r=\"A0\"", "r=\"XFE1\"", "r=\"A9999999\"", "s=\"99999999\"", "s=\"-5\"", "t=\"s\"", "t=\"e\"", "t=\"d\"",
+    "<v>1e999</v>", "<v>-1</v>", "<v>nan</v>", "ref=\"A1:\"", "sqref=\"ZZZZ1\"", "<f t=\"shared\" si=\"9\"/>",
+    "numFmtId=\"-1\"", "fontId=\"1000\"", "activeTab=\"-7\"", "<row r=\"0\">", "<row r=\"2000000\">",
+    "Target=\"../../../../etc/passwd\"", "Target=\"/\"", "<c:f>(((((</c:f>", "\xff\xfe", "\0",
+};
+
+TEST(WorkbookFuzzTest, DamagedPackagesGiveErrorsNeverCrashes)
+{
+    std::vector<std::map<QString, QByteArray>> seeds{miniWorkbookParts()};
+    for (const char *name : {"chart_line01.xlsx", "defined_name01.xlsx", "table01.xlsx", "merge_range01.xlsx"}) {
+        const QString path = sharedFixture(QStringLiteral("xlsx-excel-made/") + QString::fromLatin1(name));
+        QFile file(path);
+        if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+            continue;
+        const ZipPackage package = ZipPackage::read(file.readAll()).value();
+        std::map<QString, QByteArray> parts;
+        for (const QString &part : package.partNames())
+            parts[part] = package.part(part);
+        seeds.push_back(parts);
+    }
+
+    std::mt19937 random(20261213);
+    auto pick = [&random](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
+    for (int round = 0; round < 600; ++round) {
+        std::map<QString, QByteArray> parts = seeds[pick(seeds.size())];
+        auto part = parts.begin();
+        std::advance(part, static_cast<long>(pick(parts.size())));
+        QByteArray &bytes = part->second;
+        switch (pick(5)) {
+        case 0: // flip bytes
+            for (std::size_t i = 0, n = 1 + pick(8); i < n && !bytes.isEmpty(); ++i)
+                bytes[static_cast<qsizetype>(pick(static_cast<std::size_t>(bytes.size())))] = static_cast<char>(pick(256));
+            break;
+        case 1: // cut short
+            bytes.truncate(static_cast<qsizetype>(pick(static_cast<std::size_t>(bytes.size()) + 1)));
+            break;
+        case 2: { // hostile text somewhere
+            const char *snippet = kHostileSnippets[pick(std::size(kHostileSnippets))];
+            bytes.insert(static_cast<qsizetype>(pick(static_cast<std::size_t>(bytes.size()) + 1)), snippet);
+            break;
+        }
+        case 3: // a part goes missing
+            parts.erase(part);
+            break;
+        default: { // a value attribute or number swapped for another
+            const qsizetype at = bytes.indexOf("=\"", static_cast<qsizetype>(pick(static_cast<std::size_t>(bytes.size()) + 1)));
+            if (at >= 0)
+                bytes.insert(at + 2, QByteArray::number(static_cast<int>(pick(2000000)) - 1000));
+            break;
+        }
+        }
+        const QByteArray package = zipParts(parts);
+        feed(package);
+        // Damage the zip itself too.
+        QByteArray zip = package;
+        for (std::size_t i = 0, n = 1 + pick(4); i < n; ++i)
+            zip[static_cast<qsizetype>(pick(static_cast<std::size_t>(zip.size())))] = static_cast<char>(pick(256));
+        feed(zip);
+        feed(zip.left(static_cast<qsizetype>(pick(static_cast<std::size_t>(zip.size())))));
+    }
+}
+
+TEST(WorkbookFuzzTest, DeepNestingAndOversizedPartsAreBounded)
+{
+    auto parts = miniWorkbookParts();
+    QByteArray deep = "<?xml version=\"1.0\"?><worksheet><sheetData/>";
+    for (int i = 0; i < 200000; ++i)
+        deep += "<a>";
+    parts[QStringLiteral("xl/worksheets/sheet2.xml")] = deep;
+    feed(zipParts(parts)); // refused or read: the depth costs no stack
+
+    // A document type (and with it any entity) is refused outright.
+    parts = miniWorkbookParts();
+    parts[QStringLiteral("xl/workbook.xml")].insert(parts[QStringLiteral("xl/workbook.xml")].indexOf("<workbook"),
+                                                    "<!DOCTYPE workbook [<!ENTITY secret SYSTEM \"file:///etc/passwd\">]>");
+    const auto refused = WorkbookDocument::fromPackage(zipParts(parts));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().contains(QStringLiteral("document type"))) << refused.error().toStdString();
+
+    // A part that inflates beyond the limit is refused while it is read.
+    std::map<QString, QByteArray> bomb{{QStringLiteral("[Content_Types].xml"), QByteArray(3 * 1024 * 1024, ' ')}};
+    ZipPackage::Limits limits;
+    limits.partBytes = 1024 * 1024;
+    const Result<ZipPackage> read = ZipPackage::read(zipParts(bomb), limits);
+    EXPECT_FALSE(read.ok());
+    limits = ZipPackage::Limits();
+    limits.parts = 3;
+    EXPECT_FALSE(ZipPackage::read(miniWorkbook(), limits).ok());
+}
+
+} // namespace
