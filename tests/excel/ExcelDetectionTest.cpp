@@ -87,8 +87,9 @@ TEST_F(ExcelDetection, EachInstalledExcelGivesItsVersionFactsAndAdapter)
             EXPECT_EQ(adapterGlobal(row.version), xl.adapter());
         }
         for (int other = 1; other <= 9; ++other) {
-            if (other != row.version)
+            if (other != row.version) {
                 EXPECT_EQ(adapterGlobal(other), nullptr) << other;
+            }
         }
         EXPECT_TRUE(ui.messages.empty());
     }

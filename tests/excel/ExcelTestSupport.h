@@ -75,8 +75,8 @@ public:
 struct TestSheet {
     QString name;
     QString sheetData;
-    QString before; // between <worksheet> and <sheetData>
-    QString after;  // after </sheetData>
+    QString before = {}; // between <worksheet> and <sheetData>
+    QString after = {};  // after </sheetData>
 };
 QByteArray buildWorkbook(const std::vector<TestSheet> &sheets);
 // A cell element: a number, an inline text, an error.
