@@ -1,4 +1,5 @@
 #include "core/ProgressWindow.h"
+#include "core/TvoUP.h"
 #include "core/base/Errors.h"
 #include "excel/TvoXL.h"
 #include "excel/versions/TvoXLAdapter.h"
@@ -261,6 +262,59 @@ TEST_F(Adapter, InsertsAndDeletesRowsFitsAndHidesColumns)
     EXPECT_TRUE(hidden("D1"));
     EXPECT_TRUE(hidden("C1")); // hidden in the plan, and nothing showed it
     EXPECT_FALSE(hidden("A1"));
+}
+
+TEST_F(Adapter, FindsWorksheetsByNameMeasuresThemAndListsTheirFields)
+{
+    const QString path = folder.filePath(QStringLiteral("Layout.xlsx"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(buildWorkbook({
+        {QStringLiteral("Été"), QStringLiteral("<row r=\"1\">") + textCell(QStringLiteral("A1"), QStringLiteral("x")) + QStringLiteral("</row>")},
+        {QStringLiteral("Used"),
+         QStringLiteral("<row r=\"3\">") + textCell(QStringLiteral("C3"), QStringLiteral("Head")) + QStringLiteral("</row><row r=\"10\">") +
+             numberCell(QStringLiteral("E10"), 7) + QStringLiteral("</row>"),
+         QStringLiteral("<sheetViews><sheetView workbookViewId=\"0\"><pane xSplit=\"2000\" ySplit=\"1000\" topLeftCell=\"B2\"/></sheetView></sheetViews>")},
+    }));
+    file.close();
+
+    TvoXL xl(9);
+    xl.setFileLabel(QStringLiteral("Data Source File"));
+    xl.OpenExcel(false);
+    xl.OpenWorkbook(path, QString(), QString(), true);
+    EXPECT_TRUE(xl.WorksheetExists(QStringLiteral("ÉTé")));
+    EXPECT_FALSE(xl.WorksheetExists(QStringLiteral("été"))); // only a to z change case
+    EXPECT_FALSE(xl.WorksheetExists(QStringLiteral(" Used")));
+    EXPECT_EQ(xl.SheetName, QStringLiteral(" Used"));
+    ASSERT_TRUE(xl.WorksheetExists(QStringLiteral("USED")));
+    xl.InitWorksheet();
+    EXPECT_EQ(xl.ColCount, 3);
+    EXPECT_EQ(xl.RowCount, 8);
+    EXPECT_FALSE(CallJournal::linesStartingWith(QStringLiteral("put Window.Split() := False")).isEmpty());
+
+    // Field c is column c from A, whatever column the used range begins in;
+    // samples below the last row stay empty.
+    UP = std::make_unique<TvoUP>();
+    UP->setImportTaskFldValueCount(5);
+    xl.ExtractFldList(3);
+    EXPECT_EQ(caches.fields, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(caches.descriptions, (QStringList{QString(), QString(), QStringLiteral("Head")}));
+    EXPECT_EQ(caches.samples[3].size(), 5u);
+    xl.ExtractFldList(xl.GetMaxRows() - 2);
+    EXPECT_TRUE(caches.samples[1].count(2) && !caches.samples[1].count(6));
+    UP->setImportTaskFldValueCount(0);
+    caches.samples.clear();
+    xl.ExtractFldList(3);
+    EXPECT_TRUE(caches.samples.empty());
+    UP.reset();
+
+    // A value list whose column cannot be read names the field and the files.
+    xl.setSheetLabel(QStringLiteral("Task Worksheet"));
+    EXPECT_EQ(failure([&] { xl.ExtractValList(QStringLiteral("ABCD"), 1, 2, 4); }), QString());
+    EXPECT_EQ(lines(xl.ErrorList), (QStringList{QStringLiteral("Unable to extract Task Field Values from the Task Worksheet in the Data Source File."),
+                                                QStringLiteral("Task Field: ABCD"), QStringLiteral("Task Worksheet: USED"),
+                                                QStringLiteral("Data Source File: ") + path}));
+    xl.CloseExcel();
 }
 
 // What differs between the nine adapters, as the calls show it.
