@@ -24,6 +24,7 @@
 #include "core/widgets/TUF_StdDlg.h"
 #include "dialogs/PlaceholderDialogs.h"
 #include "engine/TvoProcess.h"
+#include "excel/TvoOCP.h"
 #include "excel/TvoXL.h"
 #include "main_window/TUF_Main.h"
 #include "msproject/TvoMP.h"

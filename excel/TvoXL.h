@@ -1,47 +1,151 @@
 #pragma once
 
 #include "config/TvoDVFacts.h"
+#include "excel/ExcelVersionTraits.h"
+#include "platform/automation/Variant.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
-// The Excel facade: detects the installed Excel once and forwards each
-// operation to that version's adapter.  It tells validation its version and
-// the user preferences its default extension, for as long as it lives.
+class TvoXLAdapter;
+class TvoXL_2000;
+class TvoXL_2002;
+class TvoXL_2003;
+class TvoXL_2007;
+class TvoXL_2010;
+class TvoXL_2013;
+class TvoXL_2016;
+class TvoXL_2019;
+class TvoXL_2021;
+
+// The Excel facade, the program's one door to Excel.
+//
+// It detects the installed Excel once, when it is made, keeps that answer
+// for its whole life and makes the one adapter of that version: no later
+// question reads the registry again, so every call reaches the adapter that
+// exists and a registry that changes (or fails) during a run changes nothing.
+// It holds the state the adapter shares with its callers (labels and names
+// of the current workbook and worksheet, the used range's size, the value
+// arrays, the error lines of the last failed operation) and forwards each
+// operation to the adapter after checking its column and row arguments.
+// It tells validation its version for as long as it lives.
 class TvoXL : public TvoDVExcelFacts {
 public:
-    explicit TvoXL(int version = 0);
+    // Detects the installed Excel (registry and program file) and makes its adapter.
+    TvoXL();
+    // A facade for a given version (0..9) without detection: for tests and
+    // for callers that already know; the program's own is 64-bit.
+    explicit TvoXL(int version, bool is64Bit = true);
     ~TvoXL() override;
     TvoXL(const TvoXL &) = delete;
     TvoXL &operator=(const TvoXL &) = delete;
 
-    // 0 none, 1 2000 ... 9 2021.
+    // The state shared with the adapter and its callers.
+    int ColCount = 0;
+    int RowCount = 0;
+    QStringList ErrorList; // each line followed by an empty line
+    QString FileLabel;
+    QString FilePath;
+    QString SheetLabel;
+    QString SheetName;
+    Variant Values;      // rows 1..n, one column: the values read last
+    Variant InsertArray; // rows 1..n, one column: what InsertValues writes
+
+    void ResetUsedRange();
+
+    // Detection, as made at creation: reads the registry and the program
+    // file now.  Shows "XL002" when the registry cannot be read.
+    static int DetectVersion();
+    static quint16 GetFileMajorVersion(const QString &path);
+    static quint16 GetFileBuild(const QString &path);
+    // Whether the excel.exe that the registry names is a 64-bit program.
+    static bool DetectIs64BitExcel();
+
+    // Facts of the Excel detected at creation.
+    bool IsInstalled() const { return m_version != 0; }
     int GetVersion() const override { return m_version; }
-    // The default workbook extension without its dot: "xlsx" for Excel 2007
-    // and later, "xls" for an earlier version and when no Excel is installed.
-    QString GetDefaultExtn() const { return m_version >= 4 ? QStringLiteral("xlsx") : QStringLiteral("xls"); }
+    bool IsOldExcel() const { return traits().isOldExcel; }
+    bool Is64BitExcel() const { return m_is64Bit; }
+    QString GetVersionName() const;
+    QString GetDefaultExtn() const;
+    // The limits of a worksheet of FilePath's workbook: an ".xls" FilePath
+    // has the old limits under every Excel from 2007 on.
+    int GetMaxCols() const;
+    int GetMaxRows() const;
+    // False when Excel is installed; otherwise tells the user ("XL001") and
+    // answers true.
+    bool CheckInstalled() const;
+    const ExcelVersionTraits &traits() const { return ExcelVersions::traits(m_version); }
 
-    // The workbook whose extension GetMaxRows and GetMaxCols take into account.
-    void setFilePath(const QString &path) { m_filePath = path; }
-    int GetMaxRows() const { return ExcelSheetLimits::MaxRows(m_filePath, GetVersion()); }
-    int GetMaxCols() const { return ExcelSheetLimits::MaxCols(m_filePath, GetVersion()); }
-    static int LettersToCol(const QString &letters, int maxCols) { return ExcelSheetLimits::LettersToCol(letters, maxCols); }
+    // Column letters.
+    QString ColToLetters(int col) const;
+    static int LettersToCol(const QString &letters, int maxCol);
 
-    QStringList ErrorLines;
+    // State setters: each stores only a changed value.
+    void setColCount(int value);
+    void setRowCount(int value);
+    void setFileLabel(const QString &value);
+    void setFilePath(const QString &value);
+    void setSheetLabel(const QString &value);
+    void setSheetName(const QString &value);
+
+    // Reads the texts that the adapter copied to the clipboard into Values.
+    void ReadClipboardValues(const QString &letters, int count);
+
+    // The operations; with no Excel installed each returns at once.
+    void OpenExcel(bool visible);
+    void OpenWorkbook(const QString &path, const QString &password, const QString &writeResPassword, bool readOnly);
+    bool WorksheetExists(const QString &name);
+    void InitWorksheet();
+    void AutoFitCols(const QString &strFirstCol, const QString &strLastCol);
+    void HideCol(const QString &letters);
+    void UnhideCols();
+    void DeleteRows(int intFirstRow, int intLastRow);
+    void InsertRows(int intFirstRow, int intLastRow);
+    void SelectCell(const QString &cell);
+    void ExtractRawValues(const QString &letters, int intFirstRow, int intLastRow);
+    void ExtractFmtValues(const QString &letters, int intFirstRow, int intLastRow);
+    void ExtractWSNames(int slot);
+    void ExtractFldList(int intHeaderRow);
+    void InsertValues(const QString &letters, int intFirstRow, int intLastRow);
+    void InsertText(const QString &cell, const QString &text);
+    void InsertNumber(const QString &cell, double number);
+    void SetCellFontColour(const QString &cell, qint32 colour);
+    void SetCellBackColour(const QString &cell, qint32 colour);
+    void SetRangeFontColour(const QString &firstCell, const QString &lastCell, qint32 colour);
+    void SetRangeBackColour(const QString &firstCell, const QString &lastCell, qint32 colour);
+    void SaveWorkbookAs(const QString &label, const QString &path);
+    void CloseWorkbook(bool saveChanges);
+    void CloseExcel();
+
+    // Reads a column's displayed values into a value list of the active definition.
+    void ExtractValList(const QString &letters, int slot, int intFirstRow, int intLastRow);
+
+    // The adapter made at creation; null when no Excel is installed.
+    TvoXLAdapter *adapter() const { return m_adapter.get(); }
 
 private:
+    void makeAdapter();
+    void checkColumn(const char *name, const QString &letters) const;
+    void checkRows(const char *operation, int intFirstRow, int intLastRow) const;
+
     int m_version = 0;
-    QString m_filePath;
+    bool m_is64Bit = false;
+    std::unique_ptr<TvoXLAdapter> m_adapter;
 };
 
-// The Office Compatibility Pack check.
-class TvoOCP {
-public:
-    TvoOCP() = default;
-    bool Installed() const { return false; }
-};
+// The facade's adapter by version: at most one is set, the one of the
+// version detected when the facade was made (the facade owns it).
+extern TvoXL_2000 *XL_2000;
+extern TvoXL_2002 *XL_2002;
+extern TvoXL_2003 *XL_2003;
+extern TvoXL_2007 *XL_2007;
+extern TvoXL_2010 *XL_2010;
+extern TvoXL_2013 *XL_2013;
+extern TvoXL_2016 *XL_2016;
+extern TvoXL_2019 *XL_2019;
+extern TvoXL_2021 *XL_2021;
 
 extern std::unique_ptr<TvoXL> XL;
-extern std::unique_ptr<TvoOCP> OCP;

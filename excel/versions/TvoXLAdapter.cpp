@@ -1,0 +1,675 @@
+#include "excel/versions/TvoXLAdapter.h"
+
+#include "core/ProgressWindow.h"
+#include "core/StdDlg.h"
+#include "core/TvoUILs.h"
+#include "core/TvoUP.h"
+#include "core/UserInterface.h"
+#include "core/base/DaySerial.h"
+#include "core/base/Errors.h"
+#include "core/base/TextFormat.h"
+#include "core/StringUtils.h"
+#include "excel/TvoXL.h"
+#include "excel/XLBrowseCaches.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/AutomationObject.h"
+#include "platform/automation/ServerRegistry.h"
+
+#include <QLocale>
+#include <QLoggingCategory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcExcel, "tvo.excel")
+
+// Excel's own constants.
+constexpr int xlShiftUp = -4162;
+constexpr int xlShiftDown = -4121;
+constexpr int xlRangeValueDefault = 10;
+constexpr int xlNoChange = 1; // SaveAs AccessMode: leave it as it is
+
+// The messages a failed call carries when Excel refuses a reference, and
+// while it is busy.
+const QString kRefusedMessage = QStringLiteral("OLE ERROR 800A03EC");
+const QString kBusyMessage = QStringLiteral("OLE ERROR 800AC472");
+
+QString failureMessage(const std::exception &error)
+{
+    if (const auto *automation = dynamic_cast<const AutomationError *>(&error))
+        return automation->message();
+    if (const auto *failure = dynamic_cast<const TvoError *>(&error))
+        return failure->message();
+    return QString::fromUtf8(error.what());
+}
+
+void pumpMessages() { userInterface().processEvents(); }
+
+// A call on an object the adapter does not hold fails like any other call.
+[[noreturn]] void notHeld(const char *what)
+{
+    throw AutomationError(AutomationCode::Fail, QStringLiteral("No %1 is open").arg(QLatin1String(what)));
+}
+
+// A value as text, as the run time converts it: dates in the user's locale;
+// an error value does not convert.
+QString variantText(const Variant &value)
+{
+    if (value.isError())
+        throw AutomationError(AutomationCode::TypeMismatch);
+    if (value.kind() == Variant::Kind::Date) {
+        const QDateTime when = DaySerial::toDateTime(value.toDouble());
+        if (!when.isValid())
+            throw AutomationError(AutomationCode::TypeMismatch);
+        const QLocale locale;
+        return when.time() == QTime(0, 0) ? locale.toString(when.date(), QLocale::ShortFormat)
+                                          : locale.toString(when, QLocale::ShortFormat);
+    }
+    return value.toText();
+}
+
+QString cellName(const QString &letters, int row) { return letters + QString::number(row); }
+
+// Upper-cases the letters a to z only.
+QString asciiUpper(const QString &text)
+{
+    QString upper = text;
+    for (QChar &c : upper) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+    }
+    return upper;
+}
+
+} // namespace
+
+TvoXLAdapter::TvoXLAdapter(const ExcelVersionTraits &traits, TvoXL &facade) : m_traits(traits), m_xl(facade) {}
+
+TvoXLAdapter::~TvoXLAdapter()
+{
+    if (Application) {
+        try {
+            Application->call(QStringLiteral("Quit"));
+        } catch (const std::exception &error) {
+            qCWarning(lcExcel) << "Excel did not quit:" << failureMessage(error);
+        }
+    }
+    releaseAll();
+}
+
+const QString &TvoXLAdapter::applicationClassId()
+{
+    static const QString id = QStringLiteral("{00024500-0000-0000-C000-000000000046}");
+    return id;
+}
+
+// ---------------------------------------------------------------- the frame
+
+void TvoXLAdapter::runFramed(const std::function<void()> &steps, const ErrorLines &lines, Details details)
+{
+    pollProgress();
+    runGuarded(steps, lines, details);
+    pumpMessages();
+}
+
+void TvoXLAdapter::runGuarded(const std::function<void()> &steps, const ErrorLines &lines, Details details)
+{
+    try {
+        steps();
+    } catch (const TvoAbort &) {
+        UF_Progress().setCancelled(false);
+        m_xl.ErrorList.clear();
+        throw;
+    } catch (const std::exception &error) {
+        const QString message = failureMessage(error);
+        UF_Progress().setCancelled(false);
+        m_xl.ErrorList.clear();
+        for (const QString &line : lines(message))
+            m_xl.ErrorList << line << QString();
+        throw TvoError(details == Details::Keep ? message : QString());
+    }
+}
+
+// ---------------------------------------------------------------- helpers
+
+AutomationObject &TvoXLAdapter::application() const
+{
+    if (!Application)
+        notHeld("MS Excel");
+    return *Application;
+}
+
+AutomationObject &TvoXLAdapter::workbook() const
+{
+    if (!Workbook)
+        notHeld("workbook");
+    return *Workbook;
+}
+
+AutomationObject &TvoXLAdapter::worksheet() const
+{
+    if (!Worksheet)
+        notHeld("worksheet");
+    return *Worksheet;
+}
+
+void TvoXLAdapter::activate()
+{
+    workbook().call(QStringLiteral("Activate"));
+    worksheet().call(QStringLiteral("Activate"));
+}
+
+std::shared_ptr<AutomationObject> TvoXLAdapter::range(const QString &cell1, const QString &cell2) const
+{
+    return worksheet().object(QStringLiteral("Range"), {cell1, cell2});
+}
+
+int TvoXLAdapter::worksheetCount() const
+{
+    return workbook().object(QStringLiteral("Worksheets"))->get(QStringLiteral("Count")).toInt();
+}
+
+std::shared_ptr<AutomationObject> TvoXLAdapter::worksheetItem(int index) const
+{
+    return workbook().object(QStringLiteral("Worksheets"))->object(QStringLiteral("Item"), {index});
+}
+
+QString TvoXLAdapter::cellText(int row, int column) const
+{
+    auto cell = worksheet().object(QStringLiteral("Cells"))->object(QStringLiteral("Item"), {row, column});
+    const Variant value = m_traits.valueTakesDataType ? cell->get(QStringLiteral("Value"), {xlRangeValueDefault})
+                                                      : cell->get(QStringLiteral("Value"));
+    if (value.isError())
+        return trimText(cell->get(QStringLiteral("Text")).toText());
+    return trimText(variantText(value));
+}
+
+void TvoXLAdapter::releaseAll()
+{
+    Worksheet2.reset();
+    Worksheet.reset();
+    Workbook.reset();
+    Application.reset();
+}
+
+QString TvoXLAdapter::sheetLine() const { return formatText(QStringLiteral("%s: %s"), m_xl.SheetLabel, m_xl.SheetName); }
+
+QString TvoXLAdapter::bookLine() const { return formatText(QStringLiteral("%s: %s"), m_xl.FileLabel, m_xl.FilePath); }
+
+QStringList TvoXLAdapter::sheetAndBook(int textId) const
+{
+    return {formatText(uiText(textId), m_xl.SheetLabel, m_xl.FileLabel), sheetLine(), bookLine()};
+}
+
+QStringList TvoXLAdapter::extractDetails(const QString &message, const QString &letters, int hintTextId) const
+{
+    if (message.isEmpty())
+        return {};
+    if (message.toUpper() == kRefusedMessage)
+        return {formatText(uiText(2576), letters), uiText(hintTextId)};
+    return {formatText(uiText(2637), message)};
+}
+
+// ---------------------------------------------------------------- lifecycle and opening
+
+void TvoXLAdapter::OpenExcel(bool visible)
+{
+    pollProgress();
+    Application.reset();
+    Workbook.reset();
+    Worksheet.reset();
+    runGuarded(
+        [&] {
+            LCID = UserDefaultLocale;
+            try {
+                Application = ServerRegistry::create(applicationClassId());
+            } catch (const AutomationError &error) {
+                const QString systemText = AutomationError::systemText(error.code());
+                throw AutomationError(error.code(), formatText(QStringLiteral("%s, ClassID: %s"),
+                                                               systemText.isEmpty() ? error.message() : systemText,
+                                                               applicationClassId()));
+            }
+            Application->put(QStringLiteral("Visible"), visible);
+            Application->put(QStringLiteral("DisplayAlerts"), false);
+        },
+        [&](const QString &) { return QStringList{formatText(uiText(2604), m_xl.GetVersionName())}; }, Details::Keep);
+    pumpMessages();
+}
+
+void TvoXLAdapter::OpenWorkbook(const QString &path, const QString &password, const QString &writeResPassword, bool readOnly)
+{
+    pumpMessages();
+    m_xl.setFilePath(path);
+    pollProgress();
+    try {
+        runGuarded(
+            [&] {
+                VariantList arguments{path,     false, readOnly, Variant::missing(), password, writeResPassword, true,
+                                      Variant::missing(), Variant::missing(), Variant::missing(), false, Variant::missing(), false};
+                while (arguments.size() < m_traits.openParameterCount)
+                    arguments << Variant::missing(); // Local, CorruptLoad
+                application().object(QStringLiteral("Workbooks"))->call(QStringLiteral("Open"), arguments);
+                Workbook.reset();
+                Workbook = application().object(QStringLiteral("ActiveWorkbook"));
+                if (!Workbook)
+                    notHeld("workbook");
+            },
+            [&](const QString &) { return QStringList{formatText(uiText(2605), m_xl.FileLabel), bookLine()}; }, Details::Keep);
+    } catch (const TvoError &error) {
+        // The details are shown to the user: they never carry a password.
+        QString details = error.message();
+        for (const QString &secret : {password, writeResPassword}) {
+            if (!secret.isEmpty())
+                details.replace(secret, QStringLiteral("***"));
+        }
+        throw TvoError(details);
+    }
+    pumpMessages();
+}
+
+void TvoXLAdapter::CloseWorkbook(bool saveChanges)
+{
+    runFramed(
+        [&] {
+            workbook().call(QStringLiteral("Close"), {saveChanges, Variant::missing(), Variant::missing()});
+            Worksheet2.reset();
+            Worksheet.reset();
+            Workbook.reset();
+        },
+        [&](const QString &) { return QStringList{formatText(uiText(saveChanges ? 2634 : 2635), m_xl.FileLabel), bookLine()}; });
+}
+
+// ---------------------------------------------------------------- worksheets, columns and rows
+
+bool TvoXLAdapter::WorksheetExists(const QString &name)
+{
+    pumpMessages();
+    m_xl.setSheetName(name);
+    bool found = false;
+    pollProgress();
+    runGuarded(
+        [&] {
+            Worksheet.reset();
+            const QString wanted = asciiUpper(name);
+            const int count = worksheetCount();
+            for (int i = 1; i <= count; ++i) {
+                pollProgress();
+                Worksheet = worksheetItem(i);
+                if (asciiUpper(Worksheet->get(QStringLiteral("Name")).toText()) == wanted) {
+                    found = true;
+                    break;
+                }
+            }
+        },
+        [&](const QString &) { return QStringList{formatText(uiText(2606), m_xl.SheetLabel)}; }, Details::Keep);
+    pumpMessages();
+    return found;
+}
+
+void TvoXLAdapter::InitWorksheet()
+{
+    runFramed(
+        [&] {
+            auto found = workbook().object(QStringLiteral("Worksheets"))->object(QStringLiteral("Item"), {m_xl.SheetName});
+            if (!found)
+                notHeld("worksheet");
+            Worksheet = found;
+            activate();
+            worksheet().put(QStringLiteral("AutoFilterMode"), false);
+            auto window = application().object(QStringLiteral("ActiveWindow"));
+            if (window && !window->get(QStringLiteral("FreezePanes")).toBool() && window->get(QStringLiteral("Split")).toBool())
+                window->put(QStringLiteral("Split"), false);
+            m_xl.setColCount(worksheet().object(QStringLiteral("UsedRange"))->object(QStringLiteral("Columns"))->get(QStringLiteral("Count")).toInt());
+            m_xl.setRowCount(worksheet().object(QStringLiteral("UsedRange"))->object(QStringLiteral("Rows"))->get(QStringLiteral("Count")).toInt());
+        },
+        [&](const QString &) { return sheetAndBook(2608); });
+}
+
+void TvoXLAdapter::AutoFitCols(const QString &strFirstCol, const QString &strLastCol)
+{
+    runFramed(
+        [&] {
+            const QString c1 = cellName(strFirstCol, 1);
+            const QString c2 = cellName(strLastCol, 1);
+            activate();
+            range(c1, c2)->object(QStringLiteral("EntireColumn"))->object(QStringLiteral("Columns"))->call(QStringLiteral("Select"));
+            range(c1, c2)->object(QStringLiteral("EntireColumn"))->call(QStringLiteral("AutoFit"));
+        },
+        [&](const QString &) { return sheetAndBook(2610); });
+}
+
+void TvoXLAdapter::HideCol(const QString &letters)
+{
+    runFramed(
+        [&] {
+            const QString c = cellName(letters, 1);
+            activate();
+            range(c, c)->object(QStringLiteral("EntireColumn"))->object(QStringLiteral("Columns"))->call(QStringLiteral("Select"));
+            range(c, c)->object(QStringLiteral("EntireColumn"))->put(QStringLiteral("Hidden"), true);
+        },
+        [&](const QString &) { return sheetAndBook(2611); });
+}
+
+void TvoXLAdapter::UnhideCols()
+{
+    runFramed(
+        [&] {
+            activate();
+            const QString c2 = cellName(m_xl.ColToLetters(m_xl.GetMaxCols()), 1);
+            range(QStringLiteral("A1"), c2)->object(QStringLiteral("EntireColumn"))->object(QStringLiteral("Columns"))->call(QStringLiteral("Select"));
+            range(QStringLiteral("A1"), c2)->object(QStringLiteral("EntireColumn"))->put(QStringLiteral("Hidden"), false);
+            SelectCell(QStringLiteral("A1"));
+        },
+        [&](const QString &) { return sheetAndBook(2612); });
+}
+
+void TvoXLAdapter::UnhideRows()
+{
+    runFramed(
+        [&] {
+            activate();
+            const QString c2 = cellName(QStringLiteral("A"), m_xl.GetMaxRows());
+            range(QStringLiteral("A1"), c2)->object(QStringLiteral("EntireRow"))->object(QStringLiteral("Rows"))->call(QStringLiteral("Select"));
+            range(QStringLiteral("A1"), c2)->object(QStringLiteral("EntireRow"))->put(QStringLiteral("Hidden"), false);
+            SelectCell(QStringLiteral("A1"));
+        },
+        [&](const QString &) { return sheetAndBook(2613); });
+}
+
+void TvoXLAdapter::DeleteRows(int intFirstRow, int intLastRow)
+{
+    runFramed(
+        [&] {
+            activate();
+            const QString c1 = cellName(QStringLiteral("A"), intFirstRow);
+            const QString c2 = cellName(QStringLiteral("A"), intLastRow);
+            range(c1, c2)->object(QStringLiteral("EntireRow"))->object(QStringLiteral("Rows"))->call(QStringLiteral("Delete"), {xlShiftUp});
+        },
+        [&](const QString &) { return sheetAndBook(2614); });
+}
+
+void TvoXLAdapter::InsertRows(int intFirstRow, int intLastRow)
+{
+    runFramed(
+        [&] {
+            activate();
+            const QString c1 = cellName(QStringLiteral("A"), intFirstRow);
+            const QString c2 = cellName(QStringLiteral("A"), intLastRow);
+            VariantList arguments{xlShiftDown};
+            if (m_traits.insertGivesCopyOrigin)
+                arguments << Variant::missing();
+            range(c1, c2)->object(QStringLiteral("EntireRow"))->object(QStringLiteral("Rows"))->call(QStringLiteral("Insert"), arguments);
+            range(c1, c1)->call(QStringLiteral("Select"));
+        },
+        [&](const QString &) { return sheetAndBook(2615); });
+}
+
+void TvoXLAdapter::SelectCell(const QString &cell)
+{
+    runFramed(
+        [&] {
+            activate();
+            application().object(QStringLiteral("Range"), {cell, cell})->call(QStringLiteral("Select"));
+        },
+        [&](const QString &) {
+            return QStringList{formatText(uiText(2627), m_xl.SheetLabel, m_xl.FileLabel), formatText(uiText(2578), cell),
+                               sheetLine(), bookLine()};
+        });
+}
+
+// ---------------------------------------------------------------- reading
+
+void TvoXLAdapter::ExtractRawValues(const QString &letters, int intFirstRow, int intLastRow)
+{
+    runFramed(
+        [&] {
+            activate();
+            const int count = intLastRow - intFirstRow + 1;
+            const Variant block = range(cellName(letters, intFirstRow), cellName(letters, intFirstRow + count - 1))
+                                      ->get(QStringLiteral("Value2"));
+            VariantArray values(count, 1);
+            if (block.isArray()) {
+                values = block.array();
+            } else if (!block.isEmpty()) {
+                values.set(1, 1, variantText(block)); // one cell: its value as text
+            }
+            const int column = TvoXL::LettersToCol(letters, ExcelVersions::MaxCols);
+            for (int i = 1; i <= values.rowCount(); ++i) {
+                if (!values.at(i, 1).isError())
+                    continue;
+                auto cell = worksheet().object(QStringLiteral("Cells"))->object(QStringLiteral("Item"), {intFirstRow + i - 1, column});
+                values.set(i, 1, trimText(cell->get(QStringLiteral("Text")).toText()));
+            }
+            m_xl.Values = Variant();
+            m_xl.Values = Variant(std::move(values));
+        },
+        [&](const QString &message) {
+            return QStringList{formatText(uiText(2616), m_xl.SheetLabel, m_xl.FileLabel)} + extractDetails(message, letters, 2617);
+        },
+        Details::Drop);
+}
+
+void TvoXLAdapter::ExtractFmtValues(const QString &letters, int intFirstRow, int intLastRow)
+{
+    runFramed(
+        [&] {
+            activate();
+            UnhideCols();
+            UnhideRows();
+            const int count = intLastRow - intFirstRow + 1;
+            const QString c1 = cellName(letters, intFirstRow);
+            const QString c2 = cellName(letters, intFirstRow + count - 1);
+            range(c1, c2)->call(QStringLiteral("Select"));
+            range(c1, c2)->call(QStringLiteral("Copy"), {Variant::missing()});
+            m_xl.ReadClipboardValues(letters, count);
+        },
+        [&](const QString &message) {
+            return QStringList{formatText(uiText(2618), m_xl.SheetLabel, m_xl.FileLabel)} + extractDetails(message, letters, 2619);
+        },
+        Details::Drop);
+}
+
+void TvoXLAdapter::ExtractWSNames(int slot)
+{
+    runFramed(
+        [&] {
+            TvoXLBrowseCaches &caches = xlBrowseCaches();
+            const int count = worksheetCount();
+            caches.setWSL_Count(slot, count);
+            ProgressWindow &progress = UF_Progress();
+            progress.StartStepBar(count);
+            progress.AddProgressStep(formatText(uiText(2582), 0, count));
+            for (int i = 1; i <= count; ++i) {
+                pollProgress();
+                Worksheet2.reset();
+                Worksheet2 = worksheetItem(i);
+                caches.setWSL_WS(slot, i, Worksheet2->get(QStringLiteral("Name")).toText());
+                progress.UpdateLastStep(formatText(uiText(2582), i, count));
+            }
+            progress.ShowStepBar(false);
+            Worksheet2.reset();
+        },
+        [&](const QString &) { return QStringList{formatText(uiText(2620), m_xl.FileLabel), bookLine()}; });
+}
+
+void TvoXLAdapter::ExtractFldList(int intHeaderRow)
+{
+    runFramed(
+        [&] {
+            TvoXLBrowseCaches &caches = xlBrowseCaches();
+            activate();
+            const int count = m_xl.ColCount;
+            caches.setFL_Count(count);
+            ProgressWindow &progress = UF_Progress();
+            progress.StartStepBar(count);
+            progress.AddProgressStep(formatText(uiText(2583), 0, count));
+            for (int column = 1; column <= count; ++column) {
+                pollProgress();
+                caches.setFL_TaskFld(column, m_xl.ColToLetters(column));
+                caches.setFL_TaskFldDesc(column, cellText(intHeaderRow, column));
+                const int samples = UP ? UP->ImportTaskFldValueCount : 3;
+                for (int j = 1; j <= samples; ++j) {
+                    caches.setFL_TaskFldValue(column, j, QString());
+                    if (intHeaderRow + j <= m_xl.GetMaxRows())
+                        caches.setFL_TaskFldValue(column, j, cellText(intHeaderRow + j, column));
+                }
+                progress.UpdateLastStep(formatText(uiText(2583), column, count));
+            }
+            progress.ShowStepBar(false);
+        },
+        [&](const QString &) { return sheetAndBook(2621); });
+}
+
+// ---------------------------------------------------------------- writing
+
+void TvoXLAdapter::setRangeValue(const QString &firstCell, const QString &lastCell, const Variant &value)
+{
+    activate();
+    auto target = range(firstCell, lastCell);
+    if (m_traits.valueTakesDataType)
+        target->put(QStringLiteral("Value"), {xlRangeValueDefault}, value);
+    else
+        target->put(QStringLiteral("Value"), value);
+}
+
+void TvoXLAdapter::setRangeColour(const QString &firstCell, const QString &lastCell, const char *part, qint32 colour)
+{
+    range(firstCell, lastCell)->object(QLatin1String(part))->put(QStringLiteral("Color"), Variant(static_cast<int>(colour)));
+}
+
+void TvoXLAdapter::InsertValues(const QString &letters, int intFirstRow, int intLastRow)
+{
+    runFramed([&] { setRangeValue(cellName(letters, intFirstRow), cellName(letters, intLastRow), m_xl.InsertArray); },
+              [&](const QString &) { return sheetAndBook(2623); });
+}
+
+void TvoXLAdapter::InsertText(const QString &cell, const QString &text)
+{
+    runFramed([&] { setRangeValue(cell, cell, text); },
+              [&](const QString &) {
+                  return QStringList{formatText(uiText(2625), m_xl.SheetLabel, m_xl.FileLabel), formatText(uiText(2581), text),
+                                     formatText(uiText(2578), cell), sheetLine(), bookLine()};
+              });
+}
+
+void TvoXLAdapter::InsertNumber(const QString &cell, double number)
+{
+    runFramed([&] { setRangeValue(cell, cell, number); },
+              [&](const QString &) {
+                  return QStringList{formatText(uiText(2626), m_xl.SheetLabel, m_xl.FileLabel), formatText(uiText(2580), number),
+                                     formatText(uiText(2578), cell), sheetLine(), bookLine()};
+              });
+}
+
+void TvoXLAdapter::SetCellFontColour(const QString &cell, qint32 colour)
+{
+    runFramed([&] { setRangeColour(cell, cell, "Font", colour); },
+              [&](const QString &) {
+                  return QStringList{formatText(uiText(2629), m_xl.SheetLabel, m_xl.FileLabel), formatText(uiText(2578), cell),
+                                     sheetLine(), bookLine()};
+              });
+}
+
+void TvoXLAdapter::SetCellBackColour(const QString &cell, qint32 colour)
+{
+    runFramed([&] { setRangeColour(cell, cell, "Interior", colour); },
+              [&](const QString &) {
+                  return QStringList{formatText(uiText(2628), m_xl.SheetLabel, m_xl.FileLabel), formatText(uiText(2578), cell),
+                                     sheetLine(), bookLine()};
+              });
+}
+
+void TvoXLAdapter::SetRangeFontColour(const QString &firstCell, const QString &lastCell, qint32 colour)
+{
+    runFramed([&] { setRangeColour(firstCell, lastCell, "Font", colour); },
+              [&](const QString &) {
+                  return QStringList{formatText(uiText(2631), m_xl.SheetLabel, m_xl.FileLabel),
+                                     formatText(uiText(2577), firstCell, lastCell), sheetLine(), bookLine()};
+              });
+}
+
+void TvoXLAdapter::SetRangeBackColour(const QString &firstCell, const QString &lastCell, qint32 colour)
+{
+    runFramed([&] { setRangeColour(firstCell, lastCell, "Interior", colour); },
+              [&](const QString &) {
+                  return QStringList{formatText(uiText(2630), m_xl.SheetLabel, m_xl.FileLabel),
+                                     formatText(uiText(2577), firstCell, lastCell), sheetLine(), bookLine()};
+              });
+}
+
+// ---------------------------------------------------------------- saving and quitting
+
+void TvoXLAdapter::SaveWorkbookAs(const QString &label, const QString &path)
+{
+    runFramed(
+        [&] {
+            Variant fileFormat = Variant::missing();
+            if (m_traits.saveGivesFileFormat) {
+                const QString extension = FileExtNoDot(path).toUpper();
+                int format = ExcelVersions::OpenXmlWorkbook;
+                if (extension == u"XLS")
+                    format = ExcelVersions::Excel8Workbook;
+                fileFormat = format;
+            }
+            VariantList arguments{path,  fileFormat,         Variant::missing(), Variant::missing(), false, Variant::missing(),
+                                  xlNoChange, Variant::missing(), false,        Variant::missing(), Variant::missing()};
+            while (arguments.size() < m_traits.saveAsParameterCount)
+                arguments << Variant::missing(); // Local, and the newer trailing parameter
+            workbook().call(QStringLiteral("SaveAs"), arguments);
+            m_xl.setFileLabel(label);
+            m_xl.setFilePath(path);
+        },
+        [&](const QString &) {
+            return QStringList{formatText(uiText(2633), m_xl.FileLabel, label), bookLine(),
+                               formatText(QStringLiteral("%s: %s"), label, path)};
+        });
+}
+
+int TvoXLAdapter::showBusyQuestion() const
+{
+    const QString name = m_xl.GetVersionName();
+    StdDlg &dialog = UF_StdDlg();
+    dialog.MessageLines = {formatText(uiText(2591), name, productName()), QString(), formatText(uiText(2592), name), QString(),
+                           formatText(uiText(2593), name), QString(), uiText(2594), QString(), uiText(2595), QString(),
+                           formatText(uiText(2596), name)};
+    const StdDlgButton retry = StdDlgPreset::Retry(uiText(2585));
+    const StdDlgButton cancel = StdDlgPreset::Cancel(uiText(2586) + u'\n' + uiText(2587));
+    dialog.SetupStdDlg_MR(sdkQuestion, QStringLiteral("XL003"), retry.hint, retry.caption, retry.modalResult, retry.glyph,
+                          cancel.hint, cancel.caption, cancel.modalResult, cancel.glyph);
+    return dialog.ShowModal();
+}
+
+void TvoXLAdapter::showGiveUpNotice() const
+{
+    ShowCloseMessage(sdkWarning, QStringLiteral("XL004"),
+                     {formatText(uiText(2641), m_xl.GetVersionName()), QString(), uiText(2642), QString(), uiText(2643),
+                      QString(), uiText(2644)},
+                     uiText(2588));
+}
+
+void TvoXLAdapter::CloseExcel()
+{
+    pumpMessages();
+    for (;;) {
+        try {
+            if (Application)
+                Application->call(QStringLiteral("Quit"));
+            releaseAll();
+            break;
+        } catch (const std::exception &error) {
+            const QString message = failureMessage(error);
+            UF_Progress().setCancelled(false);
+            const QString name = m_xl.GetVersionName();
+            if (message.toUpper() != kBusyMessage) {
+                m_xl.ErrorList = QStringList{formatText(uiText(2636), name), QString()};
+                throw TvoError(message);
+            }
+            if (showBusyQuestion() == ModalResult::Cancel) {
+                showGiveUpNotice();
+                m_xl.ErrorList = QStringList{formatText(uiText(2638), name, productName()), QString(),
+                                             formatText(uiText(2639), name), QString(), formatText(uiText(2640), name), QString()};
+                throw TvoError(message);
+            }
+        }
+    }
+    pumpMessages();
+}
