@@ -50,6 +50,12 @@ def main(path):
     if data["A8"].is_date is False or data["J4"].value != 0 or data["J5"].value != 1:
         fail("Chart Data placeholders are not in place")
 
+    # Black is a colour of its own, not "no fill": the cut-off heading is
+    # white on black.
+    cut_off = data["I3"]
+    if cut_off.fill.fgColor.rgb != "FF000000" or cut_off.font.color.rgb != "FFFFFFFF":
+        fail(f"Chart Data I3 is {cut_off.font.color.rgb} on {cut_off.fill.fgColor.rgb}")
+
     charts = 0
     for name in ["Project Summary", "Baseline Summary", "Target Summary"]:
         sheet_charts = workbook[name]._charts

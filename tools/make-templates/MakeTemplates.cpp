@@ -17,6 +17,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -74,7 +75,9 @@ const lxw_color_t KindColors[7] = {0x8EA9DB, 0x1F4E79, 0x9DC3E6, 0x00B050, 0xF4B
 lxw_color_t toRgb(TColor color)
 {
     const TColor rgb = ColorToRGB(color);
-    return static_cast<lxw_color_t>((colorRed(rgb) << 16) | (colorGreen(rgb) << 8) | colorBlue(rgb));
+    const auto value = static_cast<lxw_color_t>((colorRed(rgb) << 16) | (colorGreen(rgb) << 8) | colorBlue(rgb));
+    // The writer takes 0 for "no colour": black has its own value.
+    return value == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : value;
 }
 
 std::string utf8(const QString &text)
@@ -171,14 +174,20 @@ void writeHeadings(lxw_worksheet *sheet, const TvoRHs &headings, FormatCache &fo
     }
 }
 
-// A field cell in its template state: empty, in the layout's look.  Rows
-// given in extraRows repeat the field's look (the second template row of a
-// table).
+// A field cell in its template state: empty, in the layout's look.  The
+// fields of tableRow are repeated on extraRow, the table's second template
+// row.
 void writeFields(lxw_worksheet *sheet, const TvoRFs &fields, FormatCache &formats, int tableRow = 0,
                  int extraRow = 0)
 {
     for (int i = 1; i <= fields.Count(); ++i) {
-        const TvoRF &field = *fields.getItems(i);
+        TvoRF field = *fields.getItems(i);
+        // A table row in its template state is black on white, as clearing
+        // the table leaves it; a run colours each cell by its task's state.
+        if (tableRow != 0 && field.Row == tableRow) {
+            field.FontColor = clBlack;
+            field.Color = clWhite;
+        }
         lxw_format *format = formats.get(field, numberFormatOf(field), false);
         const auto row = static_cast<lxw_row_t>(field.Row - 1);
         const auto col = static_cast<lxw_col_t>(field.Col - 1);
