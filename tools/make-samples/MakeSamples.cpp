@@ -62,14 +62,16 @@ bool isWorkingDay(Day serial)
     return weekday >= 2;                         // 0 Saturday, 1 Sunday
 }
 
-// The working day that lies `days` working days after `from` (a working day).
+// The working day that lies `days` working days after `from` (a working
+// day); a negative count goes back.
 Day addWorkingDays(Day from, int days)
 {
     Day day = from;
-    while (days > 0) {
-        ++day;
+    const int step = days < 0 ? -1 : 1;
+    for (int left = days < 0 ? -days : days; left > 0;) {
+        day += step;
         if (isWorkingDay(day))
-            --days;
+            --left;
     }
     return day;
 }
@@ -197,8 +199,7 @@ std::vector<Task> buildSchedule(Day projectStart, Day cutOff)
             // run one after the other, some overlapping their predecessor.
             Day start = addWorkingDays(nextWorkingDay(projectStart),
                                        phase.offsetDays + static_cast<int>(a) * random.between(8, 14));
-            Day slipStart = start;
-            int slip = 0;
+            Day currentFollows = start; // where the current plan lets the next activity start
             int previousUid = 0;
             for (std::size_t s = 0; s < phase.activities.size(); ++s) {
                 Task task;
@@ -219,12 +220,13 @@ std::vector<Task> buildSchedule(Day projectStart, Day cutOff)
                 const double materials = random.between(0, 4) == 0 ? random.between(20, 400) * 250.0 : 0.0;
                 task.baselineCost = task.baselineWork * phase.ratePerHour + materials;
 
-                // The current plan: slippage grows along the chain and the
-                // work changes by up to a fifth.
-                slip += random.between(0, 4) == 0 ? random.between(1, 6) : 0;
+                // The current plan: an activity follows its predecessor's
+                // current dates, now and then a few days late, so slippage
+                // grows along the chain; its work changes by up to a fifth.
+                const int delay = random.between(0, 4) == 0 ? random.between(1, 6) : 0;
                 const int growthPercent = random.between(-8, 20);
                 const int currentDuration = std::max(1, duration + (task.milestone ? 0 : duration * growthPercent / 100));
-                const Day currentStart = addWorkingDays(std::max(slipStart, start), slip);
+                const Day currentStart = addWorkingDays(std::max(currentFollows, start), delay);
                 task.current = {currentStart, addWorkingDays(currentStart, currentDuration - 1)};
                 task.late = {addWorkingDays(task.current.start, totalFloat),
                              addWorkingDays(task.current.finish, totalFloat)};
@@ -242,9 +244,7 @@ std::vector<Task> buildSchedule(Day projectStart, Day cutOff)
                 // The next activity starts after this one or part way through it.
                 const int overlap = random.between(0, 2) == 0 ? duration / 3 : 0;
                 start = addWorkingDays(task.baseline.finish, 1 - overlap);
-                slipStart = addWorkingDays(task.current.finish, 1 - overlap);
-                slip = 0;
-                slipStart = std::max(slipStart, start);
+                currentFollows = std::max(addWorkingDays(task.current.finish, 1 - overlap), start);
             }
         }
     }
