@@ -1,0 +1,421 @@
+// Writes the default template workbook: the five report worksheets laid out
+// from the program's own report layout lists (the compiled-in layout tables
+// and the text catalogue), the two tables the engine grows, and the charts
+// over the Chart Data day table.
+//
+//   make-templates OUTPUT.xlsx [YYYY-MM-DD]
+//
+// The date is the placeholder the Chart Data table starts from (the engine's
+// reset writes the first day of the current month there); it is an argument
+// so that the committed template does not depend on the day it was made.
+
+#include "core/TvoUILs.h"
+#include "report_layout/TvoReportLists.h"
+
+#include <QDate>
+#include <QString>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The layout's own sheet names and first table rows, as the definition's
+// defaults give them.
+const char *const ProjectSummaryWS = "Project Summary";
+const char *const TaskSummaryWS = "Task Summary";
+const char *const BaselineSummaryWS = "Baseline Summary";
+const char *const TargetSummaryWS = "Target Summary";
+const char *const ChartDataWS = "Chart Data";
+constexpr int TaskSummaryFirstRow = 13;
+constexpr int ChartDataFirstRow = 8;
+constexpr int ChartDataColumns = 122;
+
+// Day table columns: 13 quantities of seven curve kinds, then 5 task counts
+// of six (no Actual).
+const char *const CurveKinds[7] = {"Baseline Early", "Baseline", "Baseline Late", "Actual",
+                                   "Target Early", "Target", "Target Late"};
+const char *const CountKinds[6] = {"Baseline Early", "Baseline", "Baseline Late",
+                                   "Target Early", "Target", "Target Late"};
+
+struct Quantity {
+    const char *title;
+    const char *axis;
+    bool isCurve; // a running sum or a percentage of it: drawn as a line
+    const char *numberFormat;
+};
+
+const Quantity Quantities[13] = {
+    {"S Curve Man Hours", "Man Hours", true, "#,##0"},
+    {"% S Curve Man Hours (Baseline = 100%)", "%", true, "0"},
+    {"% S Curve Man Hours (Target = 100%)", "%", true, "0"},
+    {"Man Hours", "Man Hours", false, "#,##0"},
+    {"% Histogram Man Hours (Baseline = 100%)", "%", false, "0.0"},
+    {"% Histogram Man Hours (Target = 100%)", "%", false, "0.0"},
+    {"Man Power", "Persons", false, "#,##0.0"},
+    {"S Curve Cost", "Cost", true, "#,##0"},
+    {"% S Curve Cost (Baseline = 100%)", "%", true, "0"},
+    {"% S Curve Cost (Target = 100%)", "%", true, "0"},
+    {"Cost", "Cost", false, "#,##0"},
+    {"% Histogram Cost (Baseline = 100%)", "%", false, "0.0"},
+    {"% Histogram Cost (Target = 100%)", "%", false, "0.0"},
+};
+
+const char *const TaskCounts[5] = {"Tasks Not Started", "Tasks Starting", "Tasks In Progress",
+                                   "Tasks Finishing", "Tasks Finished"};
+
+// Line colours of the seven kinds, early and late kinds lighter than the main one.
+const lxw_color_t KindColors[7] = {0x8EA9DB, 0x1F4E79, 0x9DC3E6, 0x00B050, 0xF4B183, 0xC00000, 0xFF7C80};
+
+lxw_color_t toRgb(TColor color)
+{
+    const TColor rgb = ColorToRGB(color);
+    const auto value = static_cast<lxw_color_t>((colorRed(rgb) << 16) | (colorGreen(rgb) << 8) | colorBlue(rgb));
+    // The writer takes 0 for "no colour": black has its own value.
+    return value == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : value;
+}
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+// Formats are shared by every cell with the same look.
+class FormatCache {
+public:
+    explicit FormatCache(lxw_workbook *workbook) : m_workbook(workbook) {}
+
+    lxw_format *get(const TvoReportCell &cell, const std::string &numberFormat, bool wrap)
+    {
+        const std::string key = std::to_string(cell.HorAlign) + '|' + std::to_string(cell.FontBold) + '|'
+            + std::to_string(toRgb(cell.FontColor)) + '|' + std::to_string(toRgb(cell.Color)) + '|'
+            + std::to_string(toRgb(cell.GridLineTopColor)) + '|' + std::to_string(toRgb(cell.GridLineLeftColor))
+            + '|' + std::to_string(toRgb(cell.GridLineBottomColor)) + '|'
+            + std::to_string(toRgb(cell.GridLineRightColor)) + '|' + numberFormat + '|' + std::to_string(wrap);
+        auto found = m_formats.find(key);
+        if (found != m_formats.end())
+            return found->second;
+        lxw_format *format = workbook_add_format(m_workbook);
+        format_set_font_name(format, "Arial");
+        format_set_font_size(format, 9);
+        format_set_align(format, cell.HorAlign == haLeft ? LXW_ALIGN_LEFT
+                                 : cell.HorAlign == haRight ? LXW_ALIGN_RIGHT
+                                                            : LXW_ALIGN_CENTER);
+        format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+        if (cell.FontBold)
+            format_set_bold(format);
+        format_set_font_color(format, toRgb(cell.FontColor));
+        format_set_pattern(format, LXW_PATTERN_SOLID);
+        format_set_bg_color(format, toRgb(cell.Color));
+        format_set_top(format, LXW_BORDER_THIN);
+        format_set_left(format, LXW_BORDER_THIN);
+        format_set_bottom(format, LXW_BORDER_THIN);
+        format_set_right(format, LXW_BORDER_THIN);
+        format_set_top_color(format, toRgb(cell.GridLineTopColor));
+        format_set_left_color(format, toRgb(cell.GridLineLeftColor));
+        format_set_bottom_color(format, toRgb(cell.GridLineBottomColor));
+        format_set_right_color(format, toRgb(cell.GridLineRightColor));
+        if (!numberFormat.empty())
+            format_set_num_format(format, numberFormat.c_str());
+        if (wrap)
+            format_set_text_wrap(format);
+        m_formats.emplace(key, format);
+        return format;
+    }
+
+    lxw_format *plain(const char *numberFormat)
+    {
+        TvoReportCell cell;
+        cell.HorAlign = haLeft;
+        cell.FontColor = clBlack;
+        cell.Color = clWhite;
+        cell.GridLineTopColor = cell.GridLineLeftColor = cell.GridLineBottomColor = cell.GridLineRightColor =
+            clSilver;
+        return get(cell, numberFormat, false);
+    }
+
+private:
+    lxw_workbook *m_workbook;
+    std::map<std::string, lxw_format *> m_formats;
+};
+
+// The worksheet number format for a layout field's format.
+std::string numberFormatOf(const TvoRF &field)
+{
+    if (field.ValueType == TvoRF::TypeDate)
+        return utf8(field.Format).empty() ? "dd-mmm-yyyy" : utf8(field.Format.toLower());
+    if (field.Format == QLatin1String("%d"))
+        return "0";
+    if (field.Format == QLatin1String("%n"))
+        return "#,##0.00";
+    return {};
+}
+
+void writeHeadings(lxw_worksheet *sheet, const TvoRHs &headings, FormatCache &formats)
+{
+    for (int i = 1; i <= headings.Count(); ++i) {
+        const TvoRH &heading = *headings.getItems(i);
+        QString caption = heading.Caption;
+        const bool twoLines = caption.contains(QLatin1String("\r\n"));
+        caption.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        lxw_format *format = formats.get(heading, {}, twoLines);
+        const auto row = static_cast<lxw_row_t>(heading.Row - 1);
+        const auto col = static_cast<lxw_col_t>(heading.Col - 1);
+        if (heading.Merged)
+            worksheet_merge_range(sheet, row, col, static_cast<lxw_row_t>(heading.MergeRow - 1),
+                                  static_cast<lxw_col_t>(heading.MergeCol - 1), utf8(caption).c_str(), format);
+        else
+            worksheet_write_string(sheet, row, col, utf8(caption).c_str(), format);
+    }
+}
+
+// A field cell in its template state: empty, in the layout's look.  The
+// fields of tableRow are repeated on extraRow, the table's second template
+// row.
+void writeFields(lxw_worksheet *sheet, const TvoRFs &fields, FormatCache &formats, int tableRow = 0,
+                 int extraRow = 0)
+{
+    for (int i = 1; i <= fields.Count(); ++i) {
+        TvoRF field = *fields.getItems(i);
+        // A table row in its template state is black on white, as clearing
+        // the table leaves it; a run colours each cell by its task's state.
+        if (tableRow != 0 && field.Row == tableRow) {
+            field.FontColor = clBlack;
+            field.Color = clWhite;
+        }
+        lxw_format *format = formats.get(field, numberFormatOf(field), false);
+        const auto row = static_cast<lxw_row_t>(field.Row - 1);
+        const auto col = static_cast<lxw_col_t>(field.Col - 1);
+        if (field.Merged)
+            worksheet_merge_range(sheet, row, col, static_cast<lxw_row_t>(field.MergeRow - 1),
+                                  static_cast<lxw_col_t>(field.MergeCol - 1), "", format);
+        else
+            worksheet_write_blank(sheet, row, col, format);
+        if (tableRow != 0 && field.Row == tableRow)
+            worksheet_write_blank(sheet, static_cast<lxw_row_t>(extraRow - 1), col, format);
+    }
+}
+
+void setSummaryColumns(lxw_worksheet *sheet)
+{
+    worksheet_set_column(sheet, 0, 0, 46, nullptr);
+    worksheet_set_column(sheet, 1, 6, 16, nullptr);
+}
+
+// The day table's column headings (rows 6 and 7) and its two template rows.
+void writeDayTable(lxw_worksheet *sheet, FormatCache &formats, const QDate &placeholder)
+{
+    TvoReportCell head;
+    head.HorAlign = haCenter;
+    head.FontBold = true;
+    head.FontColor = clBlack;
+    head.Color = clSilver;
+    head.GridLineTopColor = head.GridLineLeftColor = head.GridLineBottomColor = head.GridLineRightColor = clBlack;
+    lxw_format *headFormat = formats.get(head, {}, true);
+
+    worksheet_write_string(sheet, 5, 0, "Day", headFormat);
+    worksheet_write_string(sheet, 6, 0, "Date", headFormat);
+    int col = 1;
+    for (const Quantity &quantity : Quantities) {
+        worksheet_merge_range(sheet, 5, static_cast<lxw_col_t>(col), 5, static_cast<lxw_col_t>(col + 6),
+                              quantity.title, headFormat);
+        for (const char *kind : CurveKinds)
+            worksheet_write_string(sheet, 6, static_cast<lxw_col_t>(col++), kind, headFormat);
+    }
+    for (const char *count : TaskCounts) {
+        worksheet_merge_range(sheet, 5, static_cast<lxw_col_t>(col), 5, static_cast<lxw_col_t>(col + 5), count,
+                              headFormat);
+        for (const char *kind : CountKinds)
+            worksheet_write_string(sheet, 6, static_cast<lxw_col_t>(col++), kind, headFormat);
+    }
+
+    lxw_format *dateFormat = formats.plain("dd-mmm-yyyy");
+    lxw_format *valueFormat = formats.plain("#,##0.00");
+    const double firstDay = static_cast<double>(QDate(1899, 12, 30).daysTo(placeholder));
+    for (int offset = 0; offset < 2; ++offset) {
+        const auto row = static_cast<lxw_row_t>(ChartDataFirstRow - 1 + offset);
+        worksheet_write_number(sheet, row, 0, firstDay + offset, dateFormat);
+        for (int c = 1; c < ChartDataColumns; ++c)
+            worksheet_write_blank(sheet, row, static_cast<lxw_col_t>(c), valueFormat);
+    }
+    worksheet_set_column(sheet, 0, 0, 13, nullptr);
+    worksheet_set_column(sheet, 1, ChartDataColumns - 1, 12, nullptr);
+    worksheet_set_row(sheet, 6, 26, nullptr);
+    worksheet_freeze_panes(sheet, ChartDataFirstRow - 1, 1);
+}
+
+// One chart of a quantity for the given curve kinds.  Every range spans the
+// day table's two template rows, so that the rows the engine inserts between
+// them widen it.
+lxw_chart *makeChart(lxw_workbook *workbook, int quantity, const std::vector<int> &kinds)
+{
+    const Quantity &q = Quantities[quantity];
+    lxw_chart *chart = workbook_add_chart(workbook, q.isCurve ? LXW_CHART_LINE : LXW_CHART_COLUMN);
+    const auto first = static_cast<lxw_row_t>(ChartDataFirstRow - 1);
+    const auto last = static_cast<lxw_row_t>(ChartDataFirstRow);
+    for (int kind : kinds) {
+        const auto col = static_cast<lxw_col_t>(1 + quantity * 7 + kind);
+        lxw_chart_series *series = chart_add_series(chart, nullptr, nullptr);
+        chart_series_set_categories(series, ChartDataWS, first, 0, last, 0);
+        chart_series_set_values(series, ChartDataWS, first, col, last, col);
+        chart_series_set_name_range(series, ChartDataWS, 6, col);
+        lxw_chart_line line{};
+        line.color = KindColors[kind];
+        line.width = 1.75;
+        if (q.isCurve) {
+            chart_series_set_line(series, &line);
+            chart_series_set_marker_type(series, LXW_CHART_MARKER_NONE);
+        } else {
+            lxw_chart_fill fill{};
+            fill.color = KindColors[kind];
+            chart_series_set_fill(series, &fill);
+        }
+    }
+    if (!q.isCurve) {
+        chart_set_series_gap(chart, 10);
+        chart_set_series_overlap(chart, 0);
+    }
+    chart_title_set_name(chart, q.title);
+    chart_axis_set_name(chart->y_axis, q.axis);
+    chart_axis_set_num_format(chart->y_axis, q.numberFormat);
+    chart_axis_set_name(chart->x_axis, "Date");
+    chart_axis_set_num_format(chart->x_axis, "mmm-yy");
+    chart_axis_set_label_position(chart->x_axis, LXW_CHART_AXIS_LABEL_POSITION_LOW);
+    chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
+    chart_show_blanks_as(chart, LXW_CHART_BLANKS_AS_GAP);
+    return chart;
+}
+
+// The charts of a summary sheet, stacked below its report.
+void insertCharts(lxw_workbook *workbook, lxw_worksheet *sheet, int firstRow, const std::vector<int> &kinds)
+{
+    lxw_chart_options options{};
+    options.x_scale = 1.9;
+    options.y_scale = 1.25;
+    options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
+    for (int quantity = 0; quantity < 13; ++quantity) {
+        lxw_chart *chart = makeChart(workbook, quantity, kinds);
+        worksheet_insert_chart_opt(sheet, static_cast<lxw_row_t>(firstRow + quantity * 20), 0, chart, &options);
+    }
+}
+
+void buildLists()
+{
+    UILIndex = 0;
+    UILs = std::make_unique<TvoUILs>();
+    LoadEnglish(*UILs, UILIndex);
+    for (auto *list : {&RHs_PS, &RHs_BLS, &RHs_TGTS, &RHs_TS, &RHs_CD})
+        *list = std::make_unique<TvoRHs>();
+    for (auto *list : {&RFs_PS, &RFs_TS, &RFs_BLS, &RFs_TGTS, &RFs_CD})
+        *list = std::make_unique<TvoRFs>();
+    InitPSReportHeaders();
+    InitBLSReportHeaders();
+    InitTGTSReportHeaders();
+    InitTSReportHeaders();
+    InitCDReportHeaders();
+    InitPSReportFields();
+    InitTSReportFields();
+    InitBLSReportFields();
+    InitTGTSReportFields();
+    InitCDReportFields();
+}
+
+int writeTemplate(const char *path, const QDate &placeholder)
+{
+    lxw_workbook_options workbookOptions{};
+    workbookOptions.constant_memory = LXW_FALSE;
+    lxw_workbook *workbook = workbook_new_opt(path, &workbookOptions);
+    if (!workbook) {
+        std::fprintf(stderr, "Cannot create %s\n", path);
+        return 1;
+    }
+    lxw_doc_properties properties{};
+    properties.title = const_cast<char *>("Telvane ZAV Orvex Template");
+    properties.company = const_cast<char *>("Quillfen");
+    // A fixed creation time keeps the committed file the same from run to run.
+    properties.created = 1767225600; // 2026-01-01T00:00:00Z
+    workbook_set_properties(workbook, &properties);
+    FormatCache formats(workbook);
+
+    lxw_worksheet *projectSummary = workbook_add_worksheet(workbook, ProjectSummaryWS);
+    lxw_worksheet *taskSummary = workbook_add_worksheet(workbook, TaskSummaryWS);
+    lxw_worksheet *baselineSummary = workbook_add_worksheet(workbook, BaselineSummaryWS);
+    lxw_worksheet *targetSummary = workbook_add_worksheet(workbook, TargetSummaryWS);
+    lxw_worksheet *chartData = workbook_add_worksheet(workbook, ChartDataWS);
+
+    const struct {
+        lxw_worksheet *sheet;
+        const TvoRHs *headings;
+        const TvoRFs *fields;
+        std::vector<int> kinds;
+    } summaries[] = {
+        {projectSummary, RHs_PS.get(), RFs_PS.get(), {1, 3, 5}},
+        {baselineSummary, RHs_BLS.get(), RFs_BLS.get(), {0, 1, 2}},
+        {targetSummary, RHs_TGTS.get(), RFs_TGTS.get(), {4, 5, 6}},
+    };
+    for (const auto &summary : summaries) {
+        writeHeadings(summary.sheet, *summary.headings, formats);
+        writeFields(summary.sheet, *summary.fields, formats);
+        setSummaryColumns(summary.sheet);
+        worksheet_gridlines(summary.sheet, LXW_HIDE_ALL_GRIDLINES);
+        int lastRow = 0;
+        for (int i = 1; i <= summary.fields->Count(); ++i)
+            lastRow = std::max(lastRow, summary.fields->getItems(i)->Row);
+        insertCharts(workbook, summary.sheet, lastRow + 2, summary.kinds);
+    }
+
+    // Task Summary: the table's two template rows, 13 and 14.
+    writeHeadings(taskSummary, *RHs_TS, formats);
+    writeFields(taskSummary, *RFs_TS, formats, TaskSummaryFirstRow, TaskSummaryFirstRow + 1);
+    worksheet_set_column(taskSummary, 0, 0, 8, nullptr);
+    worksheet_set_column(taskSummary, 1, 1, 10, nullptr);
+    worksheet_set_column(taskSummary, 2, 2, 44, nullptr);
+    worksheet_set_column(taskSummary, 3, 16, 13, nullptr);
+    worksheet_set_row(taskSummary, TaskSummaryFirstRow - 2, 26, nullptr);
+    worksheet_freeze_panes(taskSummary, TaskSummaryFirstRow - 1, 3);
+    worksheet_gridlines(taskSummary, LXW_HIDE_ALL_GRIDLINES);
+
+    // Chart Data: header block and the day table's two template rows; the
+    // cut-off points start at the placeholder day and 0, 1.
+    writeHeadings(chartData, *RHs_CD, formats);
+    writeFields(chartData, *RFs_CD, formats);
+    const double firstDay = static_cast<double>(QDate(1899, 12, 30).daysTo(placeholder));
+    for (int i = 2; i <= 5; ++i) {
+        const TvoRF &field = *RFs_CD->getItems(i);
+        const double value = i <= 3 ? firstDay : (i == 4 ? 0.0 : 1.0);
+        worksheet_write_number(chartData, static_cast<lxw_row_t>(field.Row - 1),
+                               static_cast<lxw_col_t>(field.Col - 1), value,
+                               formats.get(field, numberFormatOf(field), false));
+    }
+    writeDayTable(chartData, formats, placeholder);
+
+    worksheet_activate(projectSummary);
+    const lxw_error error = workbook_close(workbook);
+    if (error != LXW_NO_ERROR) {
+        std::fprintf(stderr, "Cannot write %s: %s\n", path, lxw_strerror(error));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: make-templates OUTPUT.xlsx [YYYY-MM-DD]\n");
+        return 2;
+    }
+    const QDate placeholder = argc == 3 ? QDate::fromString(QString::fromUtf8(argv[2]), Qt::ISODate) : QDate(2026, 1, 1);
+    if (!placeholder.isValid()) {
+        std::fprintf(stderr, "Not a date: %s\n", argv[2]);
+        return 2;
+    }
+    buildLists();
+    return writeTemplate(argv[1], placeholder);
+}
