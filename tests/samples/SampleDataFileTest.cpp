@@ -123,8 +123,9 @@ TEST_F(SampleDataFileTest, CommittedFileIsTheModelsOwnSave)
 {
     buildSampleDefinitions();
     const QString rewrite = qEnvironmentVariable("TVO_WRITE_SAMPLE_DATA_FILE");
-    if (!rewrite.isEmpty())
+    if (!rewrite.isEmpty()) {
         ASSERT_TRUE(writeSampleDataFile(rewrite));
+    }
     const QString written = m_outputDir.filePath(QStringLiteral("Sample.zave"));
     ASSERT_TRUE(writeSampleDataFile(written));
     EXPECT_EQ(fileBytes(written), fileBytes(sampleDataFilePath()))
