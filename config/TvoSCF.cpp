@@ -71,40 +71,13 @@ TvoUP &preferences()
 
 void TvoSCF::SetDefaults()
 {
+    // The preferences' default template is the built-in one that suits the
+    // installed Excel, one of the two built-in ones, the user's own, or none;
+    // the output workbook takes its extension.
     TvoUP &up = preferences();
-    QString extension;
-    switch (up.DefaultTFDDLItemIndex) {
-    case 1: {
-        const bool oldExcel = definitionHost().excelDefaultExtn().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0;
-        DefaultTF = oldExcel ? up.getTemplateXls() : up.getTemplateXlsx();
-        extension = oldExcel ? QStringLiteral(".xls") : QStringLiteral(".xlsx");
-        break;
-    }
-    case 2:
-        DefaultTF = up.getTemplateXls();
-        extension = QStringLiteral(".xls");
-        break;
-    case 3:
-        DefaultTF = up.getTemplateXlsx();
-        extension = QStringLiteral(".xlsx");
-        break;
-    case 4:
-        DefaultTF = up.getDefaultTF();
-        extension = FileExtNoDot(DefaultTF, true);
-        break;
-    default:
-        DefaultTF.clear();
-        extension = up.getXLFileExtn();
-        break;
-    }
-    QString folder;
-    switch (up.DefaultOFFolderDDLItemIndex) {
-    case 1: folder = DesktopFolder(); break;
-    case 2: folder = DocumentsFolder(); break;
-    case 3: folder = up.getDefaultOFFolder(); break;
-    default: break;
-    }
-    DefaultOF = folder + kOutputName + extension;
+    DefaultTF = up.DefaultTFDDLItemIndex == 0 ? QString() : up.getDefaultTF();
+    const QString extension = up.DefaultTFDDLItemIndex == 0 ? up.getXLFileExtn() : FileExtNoDot(DefaultTF, true);
+    DefaultOF = up.getDefaultOFFolder() + kOutputName + extension;
 
     DataSourceType = DataSourceXL;
     DSF_ProcessSP = false;

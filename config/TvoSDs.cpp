@@ -228,7 +228,8 @@ QString TvoSDs::uniqueDescription(int j) const
     // "[j] name", then "[j] [j] name"... until no other definition has it.
     QString candidate = original;
     for (;;) {
-        const QString next = formatText(uiText(1600), j, candidate).left(MaxDescription);
+        // Descriptions are kept trimmed: compare the text that will be stored.
+        const QString next = trimText(formatText(uiText(1600), j, candidate).left(MaxDescription));
         if (next == candidate)
             break; // the prefix no longer fits in the longest description
         candidate = next;
