@@ -5,8 +5,8 @@
 // The browse caches of the active definition as the Excel operations fill
 // them: the worksheet lists (slots 1 to 3), the task-field list with its
 // sample values and the task-field value lists.  Every store goes to the
-// definition that is active at that moment.  The configuration model
-// installs its implementation; until one is installed the stores are dropped.
+// definition that is active at that moment (dropped when there is no
+// definitions list).  Tests install their own.
 class TvoXLBrowseCaches {
 public:
     virtual ~TvoXLBrowseCaches() = default;
@@ -21,6 +21,6 @@ public:
     virtual void setVL_TaskFldValue(int list, int index, const QString &value) = 0;
 };
 
-// Installs the caches (not owned); nullptr restores the dropping default.
+// Installs the caches (not owned); nullptr restores the active definition's.
 void setXLBrowseCaches(TvoXLBrowseCaches *caches);
 TvoXLBrowseCaches &xlBrowseCaches();

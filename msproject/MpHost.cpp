@@ -1,5 +1,8 @@
 #include "msproject/MpHost.h"
 
+#include "config/TvoSD.h"
+#include "config/TvoSDs.h"
+
 #include "core/ProgressWindow.h"
 #include "core/TvoUP.h"
 #include "core/UserInterface.h"
@@ -42,6 +45,32 @@ void MpHost::appendLastStep(const QString &text)
 int MpHost::importTaskFldValueCount() const
 {
     return UP ? UP->ImportTaskFldValueCount : 3;
+}
+
+namespace {
+TvoSD *activeDefinition()
+{
+    return SDs ? SDs->activeItem() : nullptr;
+}
+} // namespace
+
+void MpHost::setFL_Count(int count) { if (TvoSD *sd = activeDefinition()) sd->setFL_Count(count); }
+void MpHost::setFL_TaskFld(int field, const QString &name) { if (TvoSD *sd = activeDefinition()) sd->setFL_TaskFld(field, name); }
+void MpHost::setFL_TaskFldDesc(int field, const QString &description)
+{
+    if (TvoSD *sd = activeDefinition())
+        sd->setFL_TaskFldDesc(field, description);
+}
+void MpHost::setFL_TaskFldValue(int field, int sample, const QString &value)
+{
+    if (TvoSD *sd = activeDefinition())
+        sd->setFL_TaskFldValue(field, sample, value);
+}
+void MpHost::setVL_TaskFldValCount(int slot, int count) { if (TvoSD *sd = activeDefinition()) sd->setVL_TaskFldValCount(slot, count); }
+void MpHost::setVL_TaskFldValue(int slot, int entry, const QString &value)
+{
+    if (TvoSD *sd = activeDefinition())
+        sd->setVL_TaskFldValue(slot, entry, value);
 }
 
 namespace {

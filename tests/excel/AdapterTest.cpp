@@ -1,6 +1,8 @@
 #include "core/ProgressWindow.h"
 #include "core/TvoUP.h"
 #include "core/base/Errors.h"
+#include "config/TvoSD.h"
+#include "config/TvoSDs.h"
 #include "excel/TvoXL.h"
 #include "excel/versions/TvoXLAdapter.h"
 #include "platform/automation/AutomationObject.h"
@@ -498,6 +500,33 @@ TEST_F(Adapter, GivingUpOnABusyExcelKeepsItAndSaysHowToEndIt)
     EXPECT_EQ(ui.messages.size(), 2u);
     // The facade's end quits the Excel still held.
     CallJournal::clear();
+}
+
+} // namespace
+
+namespace {
+
+// Without a test's caches, what the adapters list goes into the active definition.
+TEST_F(Adapter, ListsGoIntoTheActiveDefinition)
+{
+    setXLBrowseCaches(nullptr);
+    SDs = std::make_unique<TvoSDs>();
+    SDs->AddDefinition();
+    SDs->AddDefinition();
+    SDs->setActiveSD(2);
+
+    TvoXL xl(9);
+    openPlan(xl);
+    xl.ExtractWSNames(1);
+    xl.ExtractFldList(1);
+
+    const TvoSD &active = *SDs->getItems(2);
+    ASSERT_EQ(active.getWSL_Count(1), 3);
+    EXPECT_EQ(active.getWSL_WS(1, 3), QStringLiteral("Report"));
+    ASSERT_EQ(active.FL_Count(), 4);
+    EXPECT_EQ(active.getFL_TaskFldDesc(2), QStringLiteral("Name"));
+    EXPECT_EQ(SDs->getItems(1)->getWSL_Count(1), 0);
+    SDs.reset();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "core/ProgressWindow.h"
 #include "core/base/Errors.h"
+#include "config/TvoSD.h"
+#include "config/TvoSDs.h"
 #include "msproject/versions/TvoMP_Adapter.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/CallJournal.h"
@@ -428,6 +430,29 @@ TEST_F(TvoMP_2021Test, OpenFailuresNameTheFileNeverThePassword)
     ASSERT_EQ(opens.size(), 1);
     EXPECT_TRUE(opens[0].contains(QStringLiteral("***")));
     MP->CloseMP();
+}
+
+} // namespace
+
+namespace {
+
+// With the program's own host, the field browser's list goes into the active definition.
+TEST_F(TvoMP_2021Test, FieldListGoesIntoTheActiveDefinition)
+{
+    MpHost programHost;
+    setMpHost(&programHost);
+    SDs = std::make_unique<TvoSDs>();
+    SDs->AddDefinition();
+    SDs->setActiveSD(1);
+    open(smallSchedule(QStringLiteral("mine"), 3));
+    MP->ExtractTaskFldList();
+    const TvoSD &active = *SDs->getItems(1);
+    EXPECT_EQ(active.FL_Count(), MP->MP_TaskFldCount);
+    EXPECT_EQ(active.getFL_TaskFld(677), QStringLiteral("Name"));
+    MP->CloseProject();
+    MP->CloseMP();
+    SDs.reset();
+    setMpHost(&host);
 }
 
 } // namespace
