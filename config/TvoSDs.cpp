@@ -1,3 +1,195 @@
 #include "config/TvoSDs.h"
 
+#include "core/Utilities.h"
+
+namespace {
+
+void copyFiles(const TvoSCF &from, TvoSCF &to)
+{
+    to.setDataSourceType(from.DataSourceType);
+    to.setDSF_ProcessSP(from.DSF_ProcessSP);
+    to.setDSF_DrivePathFilenameExtnXL(from.getDSF_DrivePathFilenameExtnXL());
+    to.setDSF_OpenPasswordXL(from.getDSF_OpenPasswordXL());
+    to.setDSF_TaskWS(from.DSF_TaskWS);
+    to.setDSF_THR(from.DSF_THR);
+    to.setDSF_DrivePathFilenameExtnMP(from.getDSF_DrivePathFilenameExtnMP());
+    to.setDSF_OpenPasswordMP(from.getDSF_OpenPasswordMP());
+    to.setTF_DrivePathFilenameExtnXL(from.getTF_DrivePathFilenameExtnXL());
+    to.setTF_OpenPasswordXL(from.getTF_OpenPasswordXL());
+    to.setTF_ProjectSummaryWS(from.TF_ProjectSummaryWS);
+    to.setTF_TaskSummaryWS(from.TF_TaskSummaryWS);
+    to.setTF_BaselineSummaryWS(from.TF_BaselineSummaryWS);
+    to.setTF_TargetSummaryWS(from.TF_TargetSummaryWS);
+    to.setTF_ChartDataWS(from.TF_ChartDataWS);
+    to.setOF_DrivePathFilenameExtnXL(from.getOF_DrivePathFilenameExtnXL());
+}
+
+void copyOptions(const TvoSCO &from, TvoSCO &to)
+{
+    to.setGenerateBL(from.GenerateBL);
+    to.setGenerateEarlyBL(from.GenerateEarlyBL);
+    to.setGenerateLateBL(from.GenerateLateBL);
+    to.setGenerateACT(from.GenerateACT);
+    to.setGenerateTGT(from.GenerateTGT);
+    to.setGenerateEarlyTGT(from.GenerateEarlyTGT);
+    to.setGenerateLateTGT(from.GenerateLateTGT);
+    to.setGeneratePSC(from.GeneratePSC);
+    to.setGeneratePHG(from.GeneratePHG);
+    to.setGenerateTPD(from.GenerateTPD);
+    to.setCutOffDate(from.CutOffDate);
+    to.setGraphMH(from.GraphMH);
+    to.setMHQty(from.MHQty);
+    to.setMHPPPD(from.MHPPPD);
+    to.setGraphCost(from.GraphCost);
+    to.setCostQty(from.CostQty);
+}
+
+void copyMap(const TvoDSM &from, TvoDSM &to)
+{
+    for (int row = 1; row <= TvoDSM::RowCount; ++row) {
+        const TvoDSMx &source = *from.getItems(row);
+        TvoDSMx &dest = *to.getItems(row);
+        dest.setTaskFldXL(source.getTaskFldXL());
+        dest.setTaskFldDescXL(source.getTaskFldDescXL());
+        dest.setTaskFldMP(source.getTaskFldMP());
+        dest.setTaskFldDescMP(source.getTaskFldDescMP());
+        dest.setTaskFldRequired(source.TaskFldRequired);
+    }
+}
+
+void copyFilter(const TvoDSF &from, TvoDSF &to)
+{
+    to.setEnabled(from.Enabled);
+    to.Clear();
+    for (int k = 1; k <= from.Count(); ++k) {
+        const TvoDSFx &source = *from.getItems(k);
+        TvoDSFx &dest = *to.getItems(to.Add());
+        dest.setAndFlag(source.AndFlag);
+        dest.setTaskFldXL(source.getTaskFldXL());
+        dest.setTaskFldDescXL(source.getTaskFldDescXL());
+        dest.setTaskFldMP(source.getTaskFldMP());
+        dest.setTaskFldDescMP(source.getTaskFldDescMP());
+        dest.setFilterOperator(source.FilterOperator);
+        dest.setTaskFldValueXL(source.TaskFldValueXL);
+        dest.setTaskFldValueMP(source.TaskFldValueMP);
+    }
+}
+
+} // namespace
+
 std::unique_ptr<TvoSDs> SDs;
+
+TvoSDs::TvoSDs()
+{
+    m_items.push_back(std::make_unique<TvoSD>());
+    SetDefaults();
+}
+
+TvoSDs::~TvoSDs()
+{
+    while (!m_items.empty())
+        m_items.pop_back();
+}
+
+void TvoSDs::SetDefaults()
+{
+    m_activeSD = 0;
+    ResetPreviewDate();
+    ResetPreviewDSF();
+}
+
+void TvoSDs::Clear()
+{
+    while (!m_items.empty())
+        m_items.pop_back();
+    m_items.push_back(std::make_unique<TvoSD>());
+    m_activeSD = 0;
+}
+
+TvoSD *TvoSDs::getItems(int i) const
+{
+    if (CheckIndexRange(i, 0, Count(), QStringLiteral("SDs.getItems")))
+        return m_items[0].get();
+    return m_items[static_cast<size_t>(i)].get();
+}
+
+void TvoSDs::setActiveSD(int i)
+{
+    if (CheckIndexRange(i, 0, Count(), QStringLiteral("SDs.setActiveSD"))) {
+        m_activeSD = 0;
+        return;
+    }
+    m_activeSD = i;
+}
+
+void TvoSDs::resetAllLists()
+{
+    for (const auto &item : m_items)
+        item->ResetLists();
+    ResetPreviewDate();
+    ResetPreviewDSF();
+}
+
+int TvoSDs::AddDefinition()
+{
+    m_items.push_back(std::make_unique<TvoSD>());
+    resetAllLists();
+    return Count();
+}
+
+void TvoSDs::CopyContents(const TvoSD &from, TvoSD &to)
+{
+    to.setDescription(from.getDescription());
+    to.PD->setProjectTitle(from.PD->getProjectTitle());
+    to.PD->setProjectNumber(from.PD->getProjectNumber());
+    to.PD->setProjectClient(from.PD->getProjectClient());
+    copyFiles(*from.SCF, *to.SCF);
+    copyOptions(*from.SCO, *to.SCO);
+    copyMap(*from.DSM, *to.DSM);
+    copyFilter(*from.DSF, *to.DSF);
+}
+
+void TvoSDs::Delete(int i)
+{
+    if (CheckIndexRange(i, 1, Count(), QStringLiteral("SDs.Delete")))
+        return;
+    resetAllLists();
+    for (int a = i; a < Count(); ++a)
+        CopyContents(*m_items[static_cast<size_t>(a + 1)], *m_items[static_cast<size_t>(a)]);
+    m_items.pop_back();
+}
+
+bool TvoSDs::Swap(int i, int j)
+{
+    if (i == j)
+        return true;
+    if (CheckIndexRange(i, 1, Count(), QStringLiteral("SDs.Swap")) || CheckIndexRange(j, 1, Count(), QStringLiteral("SDs.Swap")))
+        return false;
+    const int t = AddDefinition();
+    if (t == 0)
+        return false;
+    resetAllLists();
+    CopyContents(*m_items[static_cast<size_t>(i)], *m_items[static_cast<size_t>(t)]);
+    CopyContents(*m_items[static_cast<size_t>(j)], *m_items[static_cast<size_t>(i)]);
+    CopyContents(*m_items[static_cast<size_t>(t)], *m_items[static_cast<size_t>(j)]);
+    Delete(t);
+    return true;
+}
+
+void TvoSDs::CopyDefinition(int source, int dest)
+{
+    resetAllLists();
+    CopyContents(*m_items[static_cast<size_t>(source)], *m_items[static_cast<size_t>(dest)]);
+}
+
+void TvoSDs::ValidateLoadedDefinitions(bool relocate)
+{
+    for (int i = 1; i <= Count(); ++i) {
+        TvoSD &item = *m_items[static_cast<size_t>(i)];
+        item.PD->ValidateDF(i);
+        item.SCF->ValidateDF(i, relocate);
+        item.SCO->ValidateDF(i);
+        item.DSM->ValidateDF(i, item.SCF->DataSourceType);
+        item.DSF->ValidateDF(i, item.SCF->DataSourceType);
+    }
+}

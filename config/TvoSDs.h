@@ -1,12 +1,58 @@
 #pragma once
 
-#include <memory>
+#include "config/TvoSD.h"
 
-// The ZAV Definitions of the open data file.
+#include <memory>
+#include <vector>
+
+// The ZAV Definitions of the open data file, items 1..Count.  Item 0 is a
+// spare definition with default contents that is never counted, shown or
+// saved; every bad index is answered with it.
 class TvoSDs {
 public:
-    TvoSDs() = default;
-    int Count() const { return 0; }
+    // A data file holds at most this many definitions; Add and Copy are
+    // offered only below it.
+    static constexpr int MaxDefinitions = 255;
+
+    TvoSDs();
+    ~TvoSDs();
+
+    int Count() const { return static_cast<int>(m_items.size()) - 1; }
+    int ActiveSD() const { return m_activeSD; }
+    bool PreviewDateLoaded = false;
+    bool PreviewDSFLoaded = false;
+
+    void SetDefaults();
+    void Clear();
+    TvoSD *getItems(int i) const;
+    // The active definition (item 0 when there is none).
+    TvoSD *activeItem() const { return m_items[static_cast<size_t>(m_activeSD)].get(); }
+    void setActiveSD(int i);
+    bool CanAddDefinition() const { return Count() < MaxDefinitions; }
+
+    void setPreviewDateLoaded(bool value) { PreviewDateLoaded = value; }
+    void setPreviewDSFLoaded(bool value) { PreviewDSFLoaded = value; }
+    void ResetPreviewDate() { PreviewDateLoaded = false; }
+    void ResetPreviewDSF() { PreviewDSFLoaded = false; }
+
+    // Appends a definition with default contents; returns its index.
+    int AddDefinition();
+    void Delete(int i);
+    bool Swap(int i, int j);
+    void CopyDefinition(int source, int dest);
+
+    // The check and repair of every definition after a data file is loaded.
+    void ValidateLoadedDefinitions(bool relocate);
+
+    // One definition's contents into another, value by value through the
+    // setters (the browse caches are not copied).
+    static void CopyContents(const TvoSD &from, TvoSD &to);
+
+private:
+    void resetAllLists();
+
+    std::vector<std::unique_ptr<TvoSD>> m_items; // 0..Count
+    int m_activeSD = 0;
 };
 
 extern std::unique_ptr<TvoSDs> SDs;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+// The section names of a definition in the four editions of the data file.
+// The current edition is read and written; the three earlier ones are read.
+enum class DataFileEdition { Current, Kelo, Vastel, First };
+
+namespace DataFileSections {
+
+inline QString editionRoot(DataFileEdition edition)
+{
+    switch (edition) {
+    case DataFileEdition::Kelo: return QStringLiteral("Telvane ZAV Kelo");
+    case DataFileEdition::Vastel: return QStringLiteral("Telvane ZAV Vastel");
+    case DataFileEdition::First: return QStringLiteral("Telvane ZAV");
+    case DataFileEdition::Current: break;
+    }
+    return QStringLiteral("Telvane ZAV Orvex");
+}
+
+// "Telvane ZAV Orvex\SD_3" and its like; the first edition kept a list of
+// definitions, "Telvane ZAV\SDs\SD3".
+inline QString definition(DataFileEdition edition, int index)
+{
+    if (edition == DataFileEdition::First)
+        return QStringLiteral("Telvane ZAV\\SDs\\SD") + QString::number(index);
+    return editionRoot(edition) + QStringLiteral("\\SD_") + QString::number(index);
+}
+
+// A part of a definition in the last three editions: "Telvane ZAV Orvex\SD_3\SCF".
+inline QString part(DataFileEdition edition, int index, const QString &partName)
+{
+    return definition(edition, index) + u'\\' + partName;
+}
+
+// A part of a definition in the first edition: "Telvane ZAV\SCFs\SCF3".
+inline QString firstEditionPart(const QString &partName, int index)
+{
+    return QStringLiteral("Telvane ZAV\\") + partName + QStringLiteral("s\\") + partName + QString::number(index);
+}
+
+} // namespace DataFileSections

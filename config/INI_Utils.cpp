@@ -1,0 +1,119 @@
+#include "config/INI_Utils.h"
+
+#include "core/base/Errors.h"
+#include "core/base/TextFormat.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+std::unique_ptr<IniDocument> IniFile;
+
+namespace {
+
+[[noreturn]] void failAndClose(const QString &message)
+{
+    IniFile.reset();
+    throw TvoError(message);
+}
+
+IniDocument &openDocument()
+{
+    if (!IniFile)
+        failAndClose(QStringLiteral("No data file is open for reading or writing."));
+    return *IniFile;
+}
+
+bool openDocumentOn(const QString &fileName)
+{
+    IniFile.reset();
+    auto document = std::make_unique<IniDocument>(fileName);
+    if (!fileName.isEmpty() && QFileInfo(fileName).isFile()) {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            failAndClose(formatText(QStringLiteral("Cannot read \"%s\": %s"), fileName, file.errorString()));
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            failAndClose(formatText(QStringLiteral("Cannot read \"%s\": %s"), fileName, file.errorString()));
+        document->loadBytes(bytes);
+    }
+    IniFile = std::move(document);
+    return true;
+}
+
+void writeDocument(const IniDocument &document)
+{
+    QSaveFile file(document.fileName());
+    if (!file.open(QIODevice::WriteOnly))
+        throw TvoError(formatText(QStringLiteral("Cannot write \"%s\": %s"), document.fileName(), file.errorString()));
+    // Data files can hold open passwords: only their owner may read them.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray bytes = document.toBytes();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw TvoError(formatText(QStringLiteral("Cannot write \"%s\": %s"), document.fileName(), file.errorString()));
+}
+
+} // namespace
+
+bool IniOpenForRead(const QString &fileName) { return openDocumentOn(fileName); }
+
+bool IniOpenForWrite(const QString &fileName) { return openDocumentOn(fileName); }
+
+void IniClose(bool save)
+{
+    if (!IniFile)
+        return;
+    std::unique_ptr<IniDocument> document = std::move(IniFile);
+    if (save)
+        writeDocument(*document);
+}
+
+bool IniSectionExists(const QString &section) { return openDocument().sectionExists(section); }
+
+bool IniValueExists(const QString &section, const QString &key) { return openDocument().valueExists(section, key); }
+
+QString IniReadString(const QString &section, const QString &key, const QString &defaultValue)
+{
+    return openDocument().value(section, key).value_or(defaultValue);
+}
+
+int IniReadInteger(const QString &section, const QString &key, int defaultValue)
+{
+    const std::optional<QString> text = openDocument().value(section, key);
+    if (!text)
+        return defaultValue;
+    return iniTextToInt(*text).value_or(defaultValue);
+}
+
+double IniReadFloat(const QString &section, const QString &key, double defaultValue)
+{
+    const std::optional<QString> text = openDocument().value(section, key);
+    if (!text)
+        return defaultValue;
+    return iniTextToFloat(*text).value_or(defaultValue);
+}
+
+bool IniReadBool(const QString &section, const QString &key, bool defaultValue)
+{
+    return IniReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void IniWriteString(const QString &section, const QString &key, const QString &value)
+{
+    openDocument().setValue(section, key, value);
+}
+
+void IniWriteInteger(const QString &section, const QString &key, int value)
+{
+    openDocument().setValue(section, key, QString::number(value));
+}
+
+void IniWriteFloat(const QString &section, const QString &key, double value)
+{
+    openDocument().setValue(section, key, iniFloatToText(value));
+}
+
+void IniWriteBool(const QString &section, const QString &key, bool value)
+{
+    openDocument().setValue(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "config/IniDocument.h"
+
+#include <QString>
+
+#include <memory>
+
+// The one INI document through which the data file and the definition parts
+// read and write a data file.  It lives for one load or one save.  Every
+// failure (a file that cannot be read or written, a call with no document
+// open) destroys the document and throws TvoError, which the data file
+// reports in its own words.
+extern std::unique_ptr<IniDocument> IniFile;
+
+bool IniOpenForRead(const QString &fileName);
+bool IniOpenForWrite(const QString &fileName);
+// With save, writes the document to its file (through a temporary file that
+// replaces the old one only when complete, readable by its owner only);
+// in every case no document is left open.
+void IniClose(bool save);
+
+bool IniSectionExists(const QString &section);
+bool IniValueExists(const QString &section, const QString &key);
+QString IniReadString(const QString &section, const QString &key, const QString &defaultValue);
+int IniReadInteger(const QString &section, const QString &key, int defaultValue);
+double IniReadFloat(const QString &section, const QString &key, double defaultValue);
+bool IniReadBool(const QString &section, const QString &key, bool defaultValue);
+void IniWriteString(const QString &section, const QString &key, const QString &value);
+void IniWriteInteger(const QString &section, const QString &key, int value);
+void IniWriteFloat(const QString &section, const QString &key, double value);
+void IniWriteBool(const QString &section, const QString &key, bool value);

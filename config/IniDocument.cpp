@@ -1,0 +1,319 @@
+#include "config/IniDocument.h"
+
+#include "core/base/TextFormat.h"
+
+#include <QStringDecoder>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F.  The five bytes
+// that the code page leaves undefined keep their own code, as Windows does.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+bool startsWith(const QByteArray &bytes, std::initializer_list<unsigned char> mark)
+{
+    if (bytes.size() < static_cast<qsizetype>(mark.size()))
+        return false;
+    qsizetype i = 0;
+    for (unsigned char c : mark) {
+        if (static_cast<unsigned char>(bytes[i++]) != c)
+            return false;
+    }
+    return true;
+}
+
+QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes)
+{
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+bool isValidUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    Q_UNUSED(text);
+    return !decoder.hasError();
+}
+
+QString lineBreaksToBlanks(const QString &value)
+{
+    if (!value.contains(u'\r') && !value.contains(u'\n'))
+        return value;
+    QString result = value;
+    result.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    result.replace(u'\r', u' ');
+    result.replace(u'\n', u' ');
+    return result;
+}
+
+bool isAsciiHexDigits(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString decodeWindows1252(const QByteArray &bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        text.append(c >= 0x80 && c <= 0x9F ? QChar(kCp1252High[c - 0x80]) : QChar(c));
+    }
+    return text;
+}
+
+QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding)
+{
+    IniEncoding found;
+    QString text;
+    if (startsWith(bytes, {0xFF, 0xFE})) {
+        found = IniEncoding::Utf16LE;
+        text = decodeWith(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2));
+    } else if (startsWith(bytes, {0xFE, 0xFF})) {
+        found = IniEncoding::Utf16BE;
+        text = decodeWith(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
+    } else if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
+        found = IniEncoding::Utf8Bom;
+        text = decodeWith(QStringConverter::Utf8, QByteArrayView(bytes).sliced(3));
+    } else if (isValidUtf8(bytes)) {
+        found = IniEncoding::Utf8;
+        text = decodeWith(QStringConverter::Utf8, bytes);
+    } else {
+        found = IniEncoding::Windows1252;
+        text = decodeWindows1252(bytes);
+    }
+    if (encoding)
+        *encoding = found;
+    return text;
+}
+
+IniDocument::IniDocument(QString fileName) : m_fileName(std::move(fileName)) {}
+
+void IniDocument::loadBytes(const QByteArray &bytes)
+{
+    IniEncoding encoding = IniEncoding::None;
+    const QString text = decodeIniBytes(bytes, &encoding);
+    m_encoding = encoding;
+    parseText(text);
+}
+
+void IniDocument::parseText(const QString &text)
+{
+    m_sections.clear();
+    m_sectionIndex.clear();
+    Section *current = nullptr;
+    qsizetype start = 0;
+    const qsizetype length = text.size();
+    while (start <= length) {
+        qsizetype end = start;
+        while (end < length && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        const QString line = trimText(text.mid(start, end - start));
+        if (end < length && text[end] == u'\r' && end + 1 < length && text[end + 1] == u'\n')
+            ++end;
+        start = end + 1;
+
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']') && line.size() >= 2) {
+            const QString name = trimText(line.mid(1, line.size() - 2));
+            m_sections.push_back(Section{name, {}});
+            const QString folded = foldName(name);
+            if (!m_sectionIndex.contains(folded))
+                m_sectionIndex.insert(folded, static_cast<int>(m_sections.size()) - 1);
+            current = &m_sections.back();
+            continue;
+        }
+        if (!current)
+            continue; // lines before the first section
+        Line entry;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals >= 0) {
+            entry.hasKey = true;
+            entry.key = trimText(line.left(equals));
+            entry.value = trimText(line.mid(equals + 1));
+        } else {
+            entry.raw = line;
+        }
+        current->lines.push_back(std::move(entry));
+    }
+}
+
+QString IniDocument::toText() const
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString text;
+    for (const Section &section : m_sections) {
+        text += u'[' + section.name + u']' + crlf;
+        for (const Line &line : section.lines)
+            text += (line.hasKey ? line.key + u'=' + line.value : line.raw) + crlf;
+        text += crlf;
+    }
+    return text;
+}
+
+QByteArray IniDocument::toBytes() const
+{
+    return QByteArray("\xEF\xBB\xBF", 3) + toText().toUtf8();
+}
+
+const IniDocument::Section *IniDocument::findSection(const QString &name) const
+{
+    const auto it = m_sectionIndex.constFind(foldName(name));
+    return it == m_sectionIndex.constEnd() ? nullptr : &m_sections[static_cast<size_t>(*it)];
+}
+
+IniDocument::Section &IniDocument::sectionForWrite(const QString &name)
+{
+    const auto it = m_sectionIndex.constFind(foldName(name));
+    if (it != m_sectionIndex.constEnd())
+        return m_sections[static_cast<size_t>(*it)];
+    m_sections.push_back(Section{name, {}});
+    m_sectionIndex.insert(foldName(name), static_cast<int>(m_sections.size()) - 1);
+    return m_sections.back();
+}
+
+const IniDocument::Line *IniDocument::findLine(const Section &section, const QString &key)
+{
+    for (const Line &line : section.lines) {
+        if (line.hasKey && line.key.compare(key, Qt::CaseInsensitive) == 0)
+            return &line;
+    }
+    return nullptr;
+}
+
+bool IniDocument::sectionExists(const QString &section) const
+{
+    const Section *found = findSection(section);
+    return found && !found->lines.empty();
+}
+
+bool IniDocument::valueExists(const QString &section, const QString &key) const
+{
+    const Section *found = findSection(section);
+    return found && findLine(*found, key);
+}
+
+std::optional<QString> IniDocument::value(const QString &section, const QString &key) const
+{
+    const Section *found = findSection(section);
+    if (!found)
+        return std::nullopt;
+    const Line *line = findLine(*found, key);
+    if (!line)
+        return std::nullopt;
+    return line->value;
+}
+
+void IniDocument::setValue(const QString &section, const QString &key, const QString &value)
+{
+    Section &target = sectionForWrite(section);
+    const QString stored = lineBreaksToBlanks(value);
+    for (Line &line : target.lines) {
+        if (line.hasKey && line.key.compare(key, Qt::CaseInsensitive) == 0) {
+            // Replaced in place; the key keeps the letter case of its first writing.
+            line.value = stored;
+            return;
+        }
+    }
+    Line line;
+    line.hasKey = true;
+    line.key = lineBreaksToBlanks(key);
+    line.value = stored;
+    target.lines.push_back(std::move(line));
+}
+
+QString iniFloatToText(double value, const QLocale &locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (!std::isfinite(value) || value == 0.0)
+        return plain.toString(value == 0.0 ? 0.0 : value, 'g', 15);
+    // Round to 15 significant digits first, then print that value in fixed
+    // notation with just the decimals it needs.
+    const double rounded = QString::number(value, 'g', 15).toDouble();
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(rounded))));
+    const int decimals = std::clamp(14 - exponent, 0, 340);
+    QString text = plain.toString(rounded, 'f', decimals);
+    const QString point = plain.decimalPoint();
+    const qsizetype pointAt = text.indexOf(point);
+    if (pointAt >= 0) {
+        const QString zero = plain.zeroDigit();
+        while (text.endsWith(zero))
+            text.chop(zero.size());
+        if (text.endsWith(point))
+            text.chop(point.size());
+    }
+    return text;
+}
+
+std::optional<double> iniTextToFloat(const QString &text, const QLocale &locale)
+{
+    const QString trimmed = trimText(text);
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    for (QLocale reader : {locale, QLocale::c()}) {
+        reader.setNumberOptions(QLocale::RejectGroupSeparator);
+        bool ok = false;
+        const double value = reader.toDouble(trimmed, &ok);
+        if (ok && std::isfinite(value))
+            return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> iniTextToInt(const QString &text)
+{
+    QStringView digits(text);
+    bool negative = false;
+    if (!digits.isEmpty() && (digits.front() == u'-' || digits.front() == u'+')) {
+        negative = digits.front() == u'-';
+        digits = digits.sliced(1);
+    }
+    qint64 magnitude = 0;
+    if (digits.startsWith(u'$') || (digits.size() >= 3 && (digits.startsWith(u"0x") || digits.startsWith(u"0X")))) {
+        const QStringView hex = digits.sliced(digits.startsWith(u'$') ? 1 : 2);
+        if (!isAsciiHexDigits(hex) || hex.size() > 16)
+            return std::nullopt;
+        bool ok = false;
+        const qulonglong bits = hex.toULongLong(&ok, 16);
+        if (!ok || bits > 0xFFFFFFFFULL)
+            return std::nullopt;
+        // Eight hexadecimal digits are a 32-bit pattern: $FFFFFFFF is -1.
+        const qint64 pattern = static_cast<qint32>(static_cast<quint32>(bits));
+        const qint64 signedValue = negative ? -pattern : pattern;
+        if (signedValue > std::numeric_limits<qint32>::max())
+            return std::nullopt;
+        return static_cast<int>(signedValue);
+    }
+    if (digits.isEmpty())
+        return std::nullopt;
+    for (QChar c : digits) {
+        if (c.unicode() < '0' || c.unicode() > '9')
+            return std::nullopt;
+        magnitude = magnitude * 10 + (c.unicode() - '0');
+        if (magnitude > qint64(std::numeric_limits<qint32>::max()) + 1)
+            return std::nullopt;
+    }
+    const qint64 result = negative ? -magnitude : magnitude;
+    if (result > std::numeric_limits<qint32>::max() || result < std::numeric_limits<qint32>::min())
+        return std::nullopt;
+    return static_cast<int>(result);
+}

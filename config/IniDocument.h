@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// How the text of a data file was stored on disk.
+enum class IniEncoding {
+    None,        // the file did not exist when the document was opened
+    Utf16LE,     // FF FE mark
+    Utf16BE,     // FE FF mark
+    Utf8Bom,     // EF BB BF mark
+    Utf8,        // no mark, valid UTF-8
+    Windows1252, // no mark, not valid UTF-8: a file from Windows
+};
+
+// One INI document held whole in memory: ordered sections of ordered lines.
+// Section names and keys match without regard to letter case; where a file
+// holds a name twice, the first one is used.  Parsing never fails: damaged
+// input gives whatever sections and lines can be read from it.
+class IniDocument {
+public:
+    explicit IniDocument(QString fileName = {});
+
+    const QString &fileName() const { return m_fileName; }
+    IniEncoding encoding() const { return m_encoding; }
+
+    // Decodes bytes by their byte-order mark (else UTF-8 when valid, else
+    // Windows-1252) and parses the text.
+    void loadBytes(const QByteArray &bytes);
+    void parseText(const QString &text);
+
+    // The document as a data file: UTF-8 with a byte-order mark, every line
+    // ended by CR LF, one empty line after each section.
+    QByteArray toBytes() const;
+    QString toText() const;
+
+    bool sectionExists(const QString &section) const;
+    bool valueExists(const QString &section, const QString &key) const;
+    std::optional<QString> value(const QString &section, const QString &key) const;
+    // Stores the value; a line break in it becomes a blank, so a value can
+    // never start a new line, key or section of the file.
+    void setValue(const QString &section, const QString &key, const QString &value);
+
+    int sectionCount() const { return static_cast<int>(m_sections.size()); }
+
+private:
+    struct Line {
+        QString key;   // trimmed text before the first '='; empty when hasKey is false
+        QString value; // text behind the first '='
+        QString raw;   // the whole line when it holds no '='
+        bool hasKey = false;
+    };
+    struct Section {
+        QString name;
+        std::vector<Line> lines;
+    };
+
+    const Section *findSection(const QString &name) const;
+    Section &sectionForWrite(const QString &name);
+    static const Line *findLine(const Section &section, const QString &key);
+    static QString foldName(const QString &name) { return name.toCaseFolded(); }
+
+    QString m_fileName;
+    IniEncoding m_encoding = IniEncoding::None;
+    std::vector<Section> m_sections;
+    QHash<QString, int> m_sectionIndex; // folded name -> first section of that name
+};
+
+// Decoding of a data file's bytes (exposed for tests).
+QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding = nullptr);
+QString decodeWindows1252(const QByteArray &bytes);
+
+// Value forms of the data file.
+// A float in the locale's form with up to 15 significant digits, never in
+// exponent notation and without group separators: 8.0 is "8", 7.5 is "7.5"
+// (or "7,5" where the decimal separator is a comma).
+QString iniFloatToText(double value, const QLocale &locale = QLocale());
+// Read with the locale, then with a dot; group separators are never accepted,
+// so "1,5" is never read as 15.  Empty, unparsable or not finite: nothing.
+std::optional<double> iniTextToFloat(const QString &text, const QLocale &locale = QLocale());
+// Decimal, or hexadecimal after "0x", "0X" or "$"; a whole 32-bit number or nothing.
+std::optional<int> iniTextToInt(const QString &text);

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The comparison of one filter row, 0..13.
+using TFilterOperator = std::uint8_t;
+
+// One condition of the data source filter.
+class TvoDSFx {
+public:
+    static constexpr TFilterOperator HighestOperator = 13;
+
+    TvoDSFx() { SetDefaults(); }
+
+    void SetDefaults();
+
+    void setAndFlag(bool value) { AndFlag = value; }
+    QString getTaskFldXL() const;
+    void setTaskFldXL(const QString &value);
+    QString getTaskFldDescXL() const;
+    void setTaskFldDescXL(const QString &value);
+    QString getTaskFldMP() const;
+    void setTaskFldMP(const QString &value);
+    QString getTaskFldDescMP() const;
+    void setTaskFldDescMP(const QString &value);
+    // True (and the operator kept) when value is not an operator.
+    bool setFilterOperator(int value);
+    void ResetFilterOperator() { FilterOperator = 0; }
+    static bool IsInvalidFilterOperator(int value) { return value < 0 || value > HighestOperator; }
+    // Filter values are kept exactly as typed.
+    void setTaskFldValueXL(const QString &value) { TaskFldValueXL = value; }
+    void setTaskFldValueMP(const QString &value) { TaskFldValueMP = value; }
+
+    // The operator's word in the data file ("Equals", "StartsWith"...).
+    static QString FilterOperatorToStr(int value);
+    static TFilterOperator StrToFilterOperator(const QString &text);
+
+    void ValidateDF(int i, int k, int dataSourceType);
+
+    // Read directly; change through the setters.
+    bool AndFlag = true;
+    TFilterOperator FilterOperator = 0;
+    QString TaskFldValueXL;
+    QString TaskFldValueMP;
+
+private:
+    QString m_taskFldXL;
+    QString m_taskFldDescXL;
+    QString m_taskFldMP;
+    QString m_taskFldDescMP;
+};
+
+// The data source filter: up to five conditions joined by And or Or, and a
+// switch for the whole filter.  Row 0 is a spare that answers bad indexes.
+class TvoDSF {
+public:
+    static constexpr int MaxRows = 5;
+
+    TvoDSF();
+    ~TvoDSF();
+
+    int Count() const { return static_cast<int>(m_rows.size()) - 1; }
+    bool Enabled = false;
+
+    void SetDefaults() { Enabled = false; }
+    void setEnabled(bool value) { Enabled = value; }
+    TvoDSFx *getItems(int k) const;
+    int Add();
+    void Delete(int k);
+    void Clear();
+
+    static bool IsInvalidFilterOperator(int value) { return TvoDSFx::IsInvalidFilterOperator(value); }
+    // Display names in the interface language.
+    static QString FilterOperatorToText(int value);
+    static TFilterOperator TextToFilterOperator(const QString &text);
+    // The operator words of first-edition data files ("EQUAL TO"...).
+    static TFilterOperator FirstStrToFilterOperator(const QString &text);
+
+    QString DescribeFilter(int dataSourceType) const;
+
+    void ValidateDF(int i, int dataSourceType);
+    void LoadDF(int i, int dataSourceType);
+    void LoadDFKelo(int i);
+    void LoadDFVastel(int i);
+    void LoadDFFirst(int i);
+    void SaveDF(int i, int dataSourceType) const;
+
+private:
+    void loadRows(const QString &section, int dataSourceType);
+
+    std::vector<std::unique_ptr<TvoDSFx>> m_rows; // 0..Count
+};

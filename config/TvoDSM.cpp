@@ -1,0 +1,296 @@
+#include "config/TvoDSM.h"
+
+#include "config/DataFileSections.h"
+#include "config/DefinitionHost.h"
+#include "config/INI_Utils.h"
+#include "core/TvoUILs.h"
+#include "core/Utilities.h"
+#include "core/base/TextFormat.h"
+
+#include <array>
+
+namespace {
+
+struct MapRow {
+    int label;
+    int captionLine1;
+    int captionLine2; // 0: a caption of one line
+    const char *defaultMPField;
+};
+
+// Rows 1..19: label text, caption texts, default Microsoft Project field.
+constexpr std::array<MapRow, TvoDSM::RowCount> kRows = {{
+    {1652, 1653, 1654, "ID"},
+    {1655, 1656, 0, "Name"},
+    {1657, 1658, 1659, "Baseline Start"},
+    {1660, 1661, 1662, "Baseline Finish"},
+    {1663, 1664, 1665, "Baseline1 Start"},
+    {1666, 1667, 1668, "Baseline1 Finish"},
+    {1669, 1670, 1671, "Baseline2 Start"},
+    {1672, 1673, 1674, "Baseline2 Finish"},
+    {1675, 1676, 1677, "Baseline Work"},
+    {1678, 1679, 1680, "Baseline Cost"},
+    {1681, 1682, 1683, "Start"},
+    {1684, 1685, 1686, "Finish"},
+    {1687, 1688, 1689, "Early Start"},
+    {1690, 1691, 1692, "Early Finish"},
+    {1693, 1694, 1695, "Late Start"},
+    {1696, 1697, 1698, "Late Finish"},
+    {1699, 1700, 1701, "Work"},
+    {1702, 1703, 0, "Cost"},
+    {1704, 1705, 1706, "% Complete"},
+}};
+
+// The nine entries of the Vastel and first editions, in the rows they fill.
+constexpr std::array<int, 9> kOldEntryRows = {3, 4, 9, 10, 11, 12, 17, 18, 19};
+
+const QString kTaskFldXL = QStringLiteral("TaskFldXL");
+const QString kTaskFldDescXL = QStringLiteral("TaskFldDescXL");
+const QString kTaskFldMP = QStringLiteral("TaskFldMP");
+const QString kTaskFldDescMP = QStringLiteral("TaskFldDescMP");
+const QString kTaskFldRequired = QStringLiteral("TaskFldRequired");
+
+QString mapSection(DataFileEdition edition, int i) { return DataFileSections::part(edition, i, QStringLiteral("DSM")); }
+
+QString rowSection(DataFileEdition edition, int i, int j)
+{
+    return mapSection(edition, i) + QStringLiteral("\\DSMx_") + QString::number(j);
+}
+
+void storeTrimmed(QString &field, const QString &value)
+{
+    if (value != field)
+        field = trimText(value);
+}
+
+} // namespace
+
+void TvoDSMx::SetDefaults()
+{
+    TaskFldLabel.clear();
+    TaskFldCaption.clear();
+    m_taskFldXL.clear();
+    m_taskFldDescXL.clear();
+    m_taskFldMP.clear();
+    m_taskFldDescMP.clear();
+    TaskFldRequired = false;
+}
+
+QString TvoDSMx::getTaskFldXL() const { return trimText(m_taskFldXL).toUpper(); }
+
+void TvoDSMx::setTaskFldXL(const QString &value)
+{
+    const QString letters = trimText(value).toUpper();
+    if (letters != m_taskFldXL)
+        m_taskFldXL = letters;
+}
+
+QString TvoDSMx::getTaskFldDescXL() const { return trimText(m_taskFldDescXL); }
+void TvoDSMx::setTaskFldDescXL(const QString &value) { storeTrimmed(m_taskFldDescXL, value); }
+QString TvoDSMx::getTaskFldMP() const { return trimText(m_taskFldMP); }
+void TvoDSMx::setTaskFldMP(const QString &value) { storeTrimmed(m_taskFldMP, value); }
+QString TvoDSMx::getTaskFldDescMP() const { return trimText(m_taskFldDescMP); }
+void TvoDSMx::setTaskFldDescMP(const QString &value) { storeTrimmed(m_taskFldDescMP, value); }
+
+TvoDSM::TvoDSM()
+{
+    for (int row = 0; row <= RowCount; ++row)
+        m_rows.push_back(std::make_unique<TvoDSMx>());
+    SetLabels();
+}
+
+TvoDSM::~TvoDSM()
+{
+    while (!m_rows.empty())
+        m_rows.pop_back();
+}
+
+TvoDSMx *TvoDSM::getItems(int i) const
+{
+    if (CheckIndexRange(i, 0, RowCount, QStringLiteral("DSM.getItems")))
+        return m_rows[0].get();
+    return m_rows[static_cast<size_t>(i)].get();
+}
+
+bool TvoDSM::Visible(int i) const
+{
+    if (CheckIndexRange(i, 0, RowCount, QStringLiteral("DSM.Visible")))
+        return false;
+    return i == 1 || i == 2 || m_rows[static_cast<size_t>(i)]->TaskFldRequired;
+}
+
+void TvoDSM::SetLabels()
+{
+    for (int row = 1; row <= RowCount; ++row) {
+        const MapRow &texts = kRows[static_cast<size_t>(row - 1)];
+        TvoDSMx &item = *m_rows[static_cast<size_t>(row)];
+        item.setTaskFldLabel(uiText(texts.label));
+        QString caption = uiText(texts.captionLine1);
+        if (texts.captionLine2 != 0)
+            caption += QStringLiteral("\r\n") + uiText(texts.captionLine2);
+        item.setTaskFldCaption(caption);
+    }
+}
+
+void TvoDSM::Reset()
+{
+    for (int row = 1; row <= RowCount; ++row)
+        m_rows[static_cast<size_t>(row)]->Reset();
+    SetLabels();
+}
+
+void TvoDSM::SetRequiredFields(bool generateBL, bool generateEarlyBL, bool generateLateBL, bool generateACT,
+                               bool generateTGT, bool generateEarlyTGT, bool generateLateTGT, bool graphMH,
+                               bool graphCost)
+{
+    std::array<bool, RowCount + 1> required{};
+    auto mark = [&required](std::initializer_list<int> rows) {
+        for (int row : rows)
+            required[static_cast<size_t>(row)] = true;
+    };
+    if (generateBL) {
+        mark({3, 4});
+        if (generateEarlyBL)
+            mark({5, 6});
+        if (generateLateBL)
+            mark({7, 8});
+        if (graphMH)
+            mark({9});
+        if (graphCost)
+            mark({10});
+    }
+    if (generateACT) {
+        mark({11, 12, 19});
+        if (graphMH)
+            mark({17});
+        if (graphCost)
+            mark({18});
+    }
+    if (generateTGT) {
+        mark({11, 12});
+        if (generateEarlyTGT)
+            mark({13, 14});
+        if (generateLateTGT)
+            mark({15, 16});
+        if (graphMH)
+            mark({17});
+        if (graphCost)
+            mark({18});
+    }
+    for (int row = 1; row <= RowCount; ++row)
+        m_rows[static_cast<size_t>(row)]->setTaskFldRequired(required[static_cast<size_t>(row)]);
+}
+
+QString TvoDSM::DefaultMPField(int row)
+{
+    if (row < 1 || row > RowCount)
+        return {};
+    return QString::fromLatin1(kRows[static_cast<size_t>(row - 1)].defaultMPField);
+}
+
+void TvoDSM::SetDefaultMPFields()
+{
+    for (int row = 1; row <= RowCount; ++row) {
+        TvoDSMx &item = *m_rows[static_cast<size_t>(row)];
+        if (row <= 2 || item.TaskFldRequired) {
+            item.setTaskFldMP(DefaultMPField(row));
+            item.setTaskFldDescMP(QString());
+        }
+    }
+}
+
+void TvoDSM::LoadDF(int i, int dataSourceType)
+{
+    Reset();
+    if (dataSourceType != 0 && dataSourceType != 1)
+        return;
+    for (int j = 1; j <= RowCount; ++j) {
+        const QString section = rowSection(DataFileEdition::Current, i, j);
+        TvoDSMx &item = *m_rows[static_cast<size_t>(j)];
+        if (dataSourceType == 1) {
+            item.setTaskFldXL(IniReadString(section, kTaskFldXL, {}));
+            item.setTaskFldDescXL(IniReadString(section, kTaskFldDescXL, {}));
+        } else {
+            item.setTaskFldMP(IniReadString(section, kTaskFldMP, {}));
+            item.setTaskFldDescMP(IniReadString(section, kTaskFldDescMP, {}));
+        }
+        item.setTaskFldRequired(IniReadBool(section, kTaskFldRequired, false));
+        definitionHost().stepProgress();
+    }
+}
+
+void TvoDSM::LoadDFKelo(int i)
+{
+    Reset();
+    for (int j = 1; j <= RowCount; ++j) {
+        const QString section = rowSection(DataFileEdition::Kelo, i, j);
+        TvoDSMx &item = *m_rows[static_cast<size_t>(j)];
+        item.setTaskFldXL(IniReadString(section, kTaskFldXL, {}));
+        item.setTaskFldDescXL(IniReadString(section, kTaskFldDescXL, {}));
+        item.setTaskFldRequired(IniReadBool(section, kTaskFldRequired, false));
+        definitionHost().stepProgress();
+    }
+}
+
+void TvoDSM::loadOldEntries(const QString &sectionBase, const QString &fieldKey, const QString &descKey,
+                            const QString &requiredKey)
+{
+    Reset();
+    for (size_t entry = 0; entry < kOldEntryRows.size(); ++entry) {
+        const QString section = sectionBase + QString::number(entry + 1);
+        TvoDSMx &item = *m_rows[static_cast<size_t>(kOldEntryRows[entry])];
+        item.setTaskFldXL(IniReadString(section, fieldKey, {}));
+        item.setTaskFldDescXL(IniReadString(section, descKey, {}));
+        item.setTaskFldRequired(IniReadBool(section, requiredKey, false));
+        definitionHost().stepProgress();
+    }
+}
+
+void TvoDSM::LoadDFVastel(int i)
+{
+    loadOldEntries(mapSection(DataFileEdition::Vastel, i) + QStringLiteral("\\DSMx_"), kTaskFldXL, kTaskFldDescXL,
+                   kTaskFldRequired);
+}
+
+void TvoDSM::LoadDFFirst(int i)
+{
+    loadOldEntries(DataFileSections::firstEditionPart(QStringLiteral("SM"), i) + QStringLiteral("\\SMX"),
+                   QStringLiteral("XLSourceFld"), QStringLiteral("Desc"), QStringLiteral("Enabled"));
+}
+
+void TvoDSM::SaveDF(int i, int dataSourceType) const
+{
+    IniWriteInteger(mapSection(DataFileEdition::Current, i), QStringLiteral("DSMxCount"), RowCount);
+    if (dataSourceType != 0 && dataSourceType != 1)
+        return;
+    for (int j = 1; j <= RowCount; ++j) {
+        const QString section = rowSection(DataFileEdition::Current, i, j);
+        const TvoDSMx &item = *m_rows[static_cast<size_t>(j)];
+        IniWriteString(section, kTaskFldXL, item.getTaskFldXL());
+        IniWriteString(section, kTaskFldDescXL, item.getTaskFldDescXL());
+        IniWriteString(section, kTaskFldMP, item.getTaskFldMP());
+        IniWriteString(section, kTaskFldDescMP, item.getTaskFldDescMP());
+        IniWriteBool(section, kTaskFldRequired, item.TaskFldRequired);
+        definitionHost().stepProgress();
+    }
+}
+
+void TvoDSMx::ValidateDF(int i, int dataSourceType)
+{
+    Q_UNUSED(i);
+    Q_UNUSED(dataSourceType);
+}
+
+bool TvoDSMx::IsTaskFldValid(const QString &fileLabel, const QString &filePath, int dataSourceType)
+{
+    Q_UNUSED(fileLabel);
+    Q_UNUSED(filePath);
+    Q_UNUSED(dataSourceType);
+    return false;
+}
+
+void TvoDSM::ValidateDF(int i, int dataSourceType)
+{
+    for (int row = 1; row <= RowCount; ++row)
+        m_rows[static_cast<size_t>(row)]->ValidateDF(i, dataSourceType);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// One row of the data source map: where one task field is found in an Excel
+// source (column letters) and in a Microsoft Project source (a field name).
+class TvoDSMx {
+public:
+    TvoDSMx() { SetDefaults(); }
+
+    void SetDefaults();
+    void Reset() { SetDefaults(); }
+
+    void setTaskFldLabel(const QString &value) { TaskFldLabel = value; }
+    void setTaskFldCaption(const QString &value) { TaskFldCaption = value; }
+    // Column letters: trimmed and in upper case, both ways.
+    QString getTaskFldXL() const;
+    void setTaskFldXL(const QString &value);
+    QString getTaskFldDescXL() const;
+    void setTaskFldDescXL(const QString &value);
+    QString getTaskFldMP() const;
+    void setTaskFldMP(const QString &value);
+    QString getTaskFldDescMP() const;
+    void setTaskFldDescMP(const QString &value);
+    void setTaskFldRequired(bool value) { TaskFldRequired = value; }
+
+    void ValidateDF(int i, int dataSourceType);
+    bool IsTaskFldValid(const QString &fileLabel, const QString &filePath, int dataSourceType);
+
+    // Read directly; change through the setters.
+    QString TaskFldLabel;
+    QString TaskFldCaption;
+    bool TaskFldRequired = false;
+
+private:
+    QString m_taskFldXL;
+    QString m_taskFldDescXL;
+    QString m_taskFldMP;
+    QString m_taskFldDescMP;
+};
+
+// The data source map: nineteen rows of task fields.  Row 0 is a spare that
+// answers bad indexes and is never shown or saved.
+class TvoDSM {
+public:
+    static constexpr int RowCount = 19;
+
+    TvoDSM();
+    ~TvoDSM();
+
+    int Count() const { return RowCount; }
+    TvoDSMx *getItems(int i) const;
+    bool Visible(int i) const;
+
+    void SetLabels();
+    void Reset();
+    void SetRequiredFields(bool generateBL, bool generateEarlyBL, bool generateLateBL, bool generateACT,
+                           bool generateTGT, bool generateEarlyTGT, bool generateLateTGT, bool graphMH,
+                           bool graphCost);
+    void SetDefaultMPFields();
+    // The Microsoft Project field that a row proposes by default.
+    static QString DefaultMPField(int row);
+
+    void ValidateDF(int i, int dataSourceType);
+    void LoadDF(int i, int dataSourceType);
+    void LoadDFKelo(int i);
+    void LoadDFVastel(int i);
+    void LoadDFFirst(int i);
+    void SaveDF(int i, int dataSourceType) const;
+
+private:
+    void loadOldEntries(const QString &sectionBase, const QString &fieldKey, const QString &descKey,
+                        const QString &requiredKey);
+
+    std::vector<std::unique_ptr<TvoDSMx>> m_rows; // 0..RowCount
+};

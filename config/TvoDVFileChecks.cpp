@@ -1,0 +1,487 @@
+// The checks of paths, files, worksheets and the plain values of a definition.
+#include "config/TvoDV.h"
+
+#include "config/TvoDVFacts.h"
+#include "config/TvoDVTexts.h"
+#include "core/StringUtils.h"
+#include "core/TvoUILs.h"
+#include "core/TvoUP.h"
+#include "core/UserInterface.h"
+#include "core/Utilities.h"
+#include "core/base/TextFormat.h"
+
+#include <QFileInfo>
+#include <QDir>
+#include <QRegularExpression>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Characters refused in a path, a file name, a folder and a worksheet name.
+// The slash separates folders on Linux and is never refused in a path.
+const QString PathChars = QStringLiteral("\"*<>?|");
+const QString FilenameChars = QStringLiteral("\"*<>?|:\\");
+const QString FolderChars = QStringLiteral("\"*<>?|:");
+const QString WorksheetChars = QStringLiteral("*/:?[\\]");
+
+bool isLinuxPath(const QString &path)
+{
+    return path.startsWith(u'/');
+}
+
+// The part of a path that names where it starts: "/" for a Linux path; for
+// a path written on Windows its drive letter and colon, or the two
+// backslashes, the server and the share; empty when the path is relative.
+QString driveOf(const QString &path)
+{
+    if (isLinuxPath(path))
+        return QStringLiteral("/");
+    if (path.size() >= 2 && path.at(1) == u':')
+        return path.left(2);
+    if (path.startsWith(QLatin1String("\\\\"))) {
+        const qsizetype serverEnd = path.indexOf(u'\\', 2);
+        if (serverEnd < 0)
+            return path;
+        const qsizetype shareEnd = path.indexOf(u'\\', serverEnd + 1);
+        return shareEnd < 0 ? path : path.left(shareEnd);
+    }
+    return {};
+}
+
+// The file name part: after the last '/' (and, in a path written on
+// Windows, after the last backslash too).
+QString fileNamePart(const QString &path)
+{
+    qsizetype cut = path.lastIndexOf(u'/');
+    if (!isLinuxPath(path))
+        cut = std::max(cut, path.lastIndexOf(u'\\'));
+    return path.mid(cut + 1);
+}
+
+QString nameNoExt(const QString &path)
+{
+    QString name = fileNamePart(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    return trimText(name);
+}
+
+QString extNoDot(const QString &path, bool keepDot = false)
+{
+    const QString name = fileNamePart(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return {};
+    const QString extension = trimText(name.mid(dot));
+    return keepDot ? extension : extension.mid(1);
+}
+
+bool sameText(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+int excelVersion()
+{
+    const TvoDVExcelFacts *facts = dvExcelFacts();
+    return facts ? facts->GetVersion() : 0;
+}
+
+// The canonical form of a Linux path: the longest part that exists is
+// resolved through the file system (symbolic links, ".", ".."), the rest
+// is cleaned as text.
+QString canonicalPath(const QString &path)
+{
+    QFileInfo info(path);
+    QStringList tail;
+    for (int depth = 0; depth < 4096; ++depth) {
+        const QString canonical = info.canonicalFilePath();
+        if (!canonical.isEmpty())
+            return QDir::cleanPath(tail.isEmpty() ? canonical : canonical + u'/' + tail.join(u'/'));
+        const QString parent = info.path();
+        if (parent == info.filePath())
+            break;
+        tail.prepend(info.fileName());
+        info = QFileInfo(parent);
+    }
+    return QDir::cleanPath(path);
+}
+
+bool sameFileOnDisk(const QString &path1, const QString &path2)
+{
+    struct stat first {};
+    struct stat second {};
+    if (::stat(QFile::encodeName(path1).constData(), &first) != 0
+        || ::stat(QFile::encodeName(path2).constData(), &second) != 0)
+        return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool isReservedName(const QString &upperName)
+{
+    static const QRegularExpression reserved(QStringLiteral("^(AUX|CON|NUL|PRN|COM[1-9]|LPT[1-9])$"));
+    return reserved.match(upperName).hasMatch();
+}
+
+} // namespace
+
+bool TvoDV::fileIsMissing(const QString &label, const QString &path)
+{
+    // A path that is not a Linux path (one written on Windows) names no file here.
+    return !isLinuxPath(path) || !CheckFileExists(label, path, true);
+}
+
+bool TvoDV::CheckDataFileFound(const QString &label, const QString &path, bool flag)
+{
+    clearLastTexts();
+    if (isLinuxPath(path) && CheckFileExists(label, path, flag))
+        return false;
+    LastMessage = messageLines({uiText(2441), path, uiText(2442)});
+    LastMessageID = QStringLiteral("UDV001");
+    return true;
+}
+
+bool TvoDV::CheckDataFileExtn(const QString &label, const QString &path)
+{
+    clearLastTexts();
+    const QString ext = extNoDot(path).toUpper();
+    static const QRegularExpression valid(
+        QStringLiteral("^(ZAVE|ZAV|ZAVC|ZAVP|~ZAVE|~ZAVP|~ZAVC|~ZAV|~ZAVE[1-9]|~ZAVP[1-9]|~ZAVC[1-9])$"));
+    if (!ext.isEmpty() && valid.match(ext).hasMatch())
+        return false;
+    const QString tail1 = formatText(uiText(1810), productName());
+    const QString tail2 = formatText(uiText(1811), productName(), label);
+    if (ext.isEmpty()) {
+        LastMessage = messageLines({formatText(uiText(1803), label), path, tail1, tail2});
+        LastMessageID = QStringLiteral("UDV002");
+    } else {
+        LastMessage = messageLines({formatText(uiText(1776), productName(), label), path, tail1, tail2});
+        LastMessageID = QStringLiteral("UDV003");
+    }
+    return true;
+}
+
+bool TvoDV::CheckFileFound(const QString &label, const QString &path)
+{
+    clearLastTexts();
+    if (!fileIsMissing(label, path))
+        return false;
+    LastMessage = messageLines({formatText(uiText(1784), label), path, formatText(uiText(TextPleaseEnter), label)});
+    LastCfgErrDetails = formatText(uiText(1783), label);
+    LastCfgErrFldVal = path;
+    LastMessageID = QStringLiteral("UDV004");
+    return true;
+}
+
+bool TvoDV::CheckDPFE(const QString &label, const QString &path)
+{
+    clearLastTexts();
+    m_illegalChars.clear();
+    if (path.isEmpty())
+        return reportUndefined(TextUndefinedField, label, QStringLiteral("UDV005"));
+    collectIllegalChars(path, PathChars);
+    if (!m_illegalChars.isEmpty())
+        return reportIllegal(TextIllegalChars, label, path, QStringLiteral("UDV006"));
+    if (CheckDrive(label, path))
+        return true;
+    return CheckFilename(label, path);
+}
+
+bool TvoDV::CheckDrive(const QString &label, const QString &path)
+{
+    clearLastTexts();
+    m_illegalChars.clear();
+    const QString drive = trimText(driveOf(path));
+    if (drive.isEmpty())
+        return reportUndefined(1799, label, QStringLiteral("UDV007"));
+    collectIllegalChars(drive, PathChars);
+    if (!m_illegalChars.isEmpty())
+        return reportIllegal(1766, label, path, QStringLiteral("UDV008"));
+    if (drive == QLatin1String("/"))
+        return false;
+    bool valid = false;
+    QString id;
+    if (drive.size() == 2) {
+        const char16_t letter = drive.at(0).toUpper().unicode();
+        valid = letter >= u'A' && letter <= u'Z' && drive.at(1) == u':';
+        id = QStringLiteral("UDV009");
+    } else {
+        valid = drive.size() >= 5 && drive.startsWith(QLatin1String("\\\\")) && drive.indexOf(u'\\', 3) >= 3;
+        id = QStringLiteral("UDV010");
+    }
+    if (valid)
+        return false;
+    const QString text = formatText(uiText(1769), label);
+    LastStatus = text;
+    LastMessage = messageLines({text, formatText(uiText(TextPleaseEnter), label)});
+    LastCfgErrDetails = text;
+    LastCfgErrFldVal = path;
+    LastMessageID = id;
+    return true;
+}
+
+bool TvoDV::CheckFilename(const QString &label, const QString &path)
+{
+    clearLastTexts();
+    m_illegalChars.clear();
+    const QString name = nameNoExt(path);
+    if (name.isEmpty())
+        return reportUndefined(1802, label, QStringLiteral("UDV011"));
+    collectIllegalChars(name, FilenameChars);
+    if (!m_illegalChars.isEmpty())
+        return reportIllegal(1767, label, path, QStringLiteral("UDV012"));
+    const QString upper = name.toUpper();
+    if (!isReservedName(upper))
+        return false;
+    const QString text = formatText(uiText(1790), label, upper);
+    LastStatus = text;
+    LastMessage = messageLines({text, formatText(uiText(TextPleaseEnter), label)});
+    LastCfgErrDetails = text;
+    LastCfgErrFldVal = path;
+    LastMessageID = QStringLiteral("UDV013");
+    return true;
+}
+
+namespace {
+
+// The extension of a workbook or schedule path, with the extension that
+// replaces a wrong one.
+struct ExtensionRule {
+    QStringList valid; // upper case, without the dot
+    QString defaultExtension; // with its dot
+};
+
+} // namespace
+
+static bool checkExtension(TvoDV &dv, const QString &label, const QString &path, const ExtensionRule &rule)
+{
+    if (path.isEmpty() || nameNoExt(path).isEmpty())
+        return false; // other checks report a missing path or name
+    const QString ext = extNoDot(path).toUpper();
+    if (ext.isEmpty()) {
+        dv.LastDFVErrDetails = formatText(uiText(1804), label, rule.defaultExtension);
+        dv.LastCfgErrDetails = dv.LastDFVErrDetails;
+        dv.LastStatus = formatText(uiText(1803), label);
+        dv.LastMessage = messageLines({dv.LastStatus, formatText(uiText(TextChangedTo), rule.defaultExtension)});
+        dv.LastCfgErrFldVal = uiText(TextUndefined);
+        dv.LastMessageID = QStringLiteral("UDV014");
+        return true;
+    }
+    if (rule.valid.contains(ext))
+        return false;
+    dv.LastDFVErrDetails = formatText(uiText(1775), label, rule.defaultExtension);
+    dv.LastCfgErrDetails = dv.LastDFVErrDetails;
+    dv.LastStatus = formatText(uiText(1770), label);
+    dv.LastMessage = messageLines({dv.LastStatus, formatText(uiText(TextChangedTo), rule.defaultExtension)});
+    dv.LastCfgErrFldVal = ext;
+    dv.LastMessageID = QStringLiteral("UDV015");
+    return true;
+}
+
+bool TvoDV::CheckExtnXL(const QString &label, const QString &path)
+{
+    clearLastTexts();
+    return checkExtension(*this, label, path, {{QStringLiteral("XLS"), QStringLiteral("XLSX")}, UP ? UP->getXLFileExtn() : QStringLiteral(".xlsx")});
+}
+
+bool TvoDV::CheckExtnMP(const QString &label, const QString &path)
+{
+    clearLastTexts();
+    // Schedules are read as Microsoft Project XML; a stored ".mpp" path is
+    // kept and gets its own clear error when opened.
+    return checkExtension(*this, label, path, {{QStringLiteral("XML"), QStringLiteral("MPP")}, QStringLiteral(".xml")});
+}
+
+bool TvoDV::CheckXLFile(const QString &label, const QString &path)
+{
+    clearLastTexts();
+    const QString ext = extNoDot(path);
+    if (sameText(ext, "xls") || sameText(ext, "xlsx"))
+        return false;
+    LastMessage = messageLines({formatText(uiText(1771), label), path,
+                                formatText(uiText(1772), QStringLiteral(".xls"), QStringLiteral(".xlsx"))});
+    LastMessageID = QStringLiteral("UDV016");
+    return true;
+}
+
+bool TvoDV::CheckMPFile(const QString &label, const QString &path)
+{
+    clearLastTexts();
+    const QString ext = extNoDot(path);
+    if (sameText(ext, "xml") || sameText(ext, "mpp"))
+        return false;
+    LastMessage = messageLines({formatText(uiText(1773), label), path,
+                                formatText(uiText(1774), QStringLiteral(".xml, .mpp"))});
+    LastMessageID = QStringLiteral("UDV016");
+    return true;
+}
+
+bool TvoDV::CheckWS(const QString &label, const QString &name)
+{
+    clearLastTexts();
+    m_illegalChars.clear();
+    if (name.isEmpty())
+        return reportUndefined(TextUndefinedField, label, QStringLiteral("UDV017"));
+    collectIllegalChars(name, WorksheetChars);
+    if (!m_illegalChars.isEmpty())
+        return reportIllegal(TextIllegalChars, label, name, QStringLiteral("UDV018"));
+    return false;
+}
+
+bool TvoDV::CheckTHR(const QString &, const QString &path, const QString &label, int row)
+{
+    clearLastTexts();
+    const int version = excelVersion();
+    const int maxRows = ExcelSheetLimits::MaxRows(path, version);
+    if (row > 0 && row < maxRows)
+        return false;
+    const QString ext = extNoDot(path);
+    const bool isNew = maxRows == ExcelSheetLimits::NewRows;
+    if (sameText(ext, "xlsx"))
+        LastMessageID = isNew ? QStringLiteral("UDV019") : QStringLiteral("UDV020");
+    else if (sameText(ext, "xls"))
+        LastMessageID = QStringLiteral("UDV021");
+    else if (isNew)
+        LastMessageID = version == 0 ? QStringLiteral("UDV022") : QStringLiteral("UDV023");
+    else
+        LastMessageID = QStringLiteral("UDV024");
+    const int last = maxRows - 1;
+    LastDFVErrDetails = formatText(uiText(1778), label, 1, last, 1);
+    LastCfgErrDetails = LastDFVErrDetails;
+    LastStatus = statusLines(formatText(uiText(TextInvalid), label), formatText(uiText(TextValidRangeNumbers), 1, last));
+    LastMessage = messageLines({formatText(uiText(TextInvalid), label), formatText(uiText(TextValidRangeNumbers), 1, last),
+                                formatText(uiText(TextPleaseEnter), label)});
+    LastCfgErrFldVal = QString::number(row);
+    return true;
+}
+
+bool TvoDV::CheckExtnMatch(const QString &label1, const QString &path1, const QString &label2, const QString &path2)
+{
+    clearLastTexts();
+    if (path1.isEmpty() || nameNoExt(path1).isEmpty() || nameNoExt(path2).isEmpty())
+        return false;
+    // When the second path's own extension is wrong, its check's texts stand
+    // and there is nothing to match against.
+    if (CheckExtnXL(label2, path2))
+        return false;
+    if (extNoDot(path1).compare(extNoDot(path2), Qt::CaseInsensitive) == 0)
+        return false;
+    const QString ext2 = extNoDot(path2, true);
+    LastDFVErrDetails = formatText(uiText(1763), label2, label1, ext2);
+    LastStatus = formatText(uiText(1762), label1, label2);
+    LastMessage = messageLines({formatText(uiText(1762), label2, label1), formatText(uiText(TextChangedTo), ext2)});
+    LastMessageID = QStringLiteral("UDV034");
+    return true;
+}
+
+namespace {
+void setSameAs(TvoDV &dv, const QString &label1, const QString &value1, const QString &label2)
+{
+    const QString text = formatText(uiText(TextSameAs), label1, label2);
+    dv.LastStatus = text;
+    dv.LastCfgErrDetails = text;
+    dv.LastMessage = messageLines({text, formatText(uiText(1759), label1)});
+    dv.LastCfgErrFldVal = value1;
+    dv.LastMessageID = QStringLiteral("UDV035");
+}
+} // namespace
+
+bool TvoDV::CheckNotSameFile(const QString &label1, const QString &value1, const QString &label2, const QString &value2)
+{
+    clearLastTexts();
+    if (value1.toUpper() != value2.toUpper())
+        return false;
+    setSameAs(*this, label1, value1, label2);
+    return true;
+}
+
+bool TvoDV::CheckNotSamePath(const QString &label1, const QString &path1, const QString &label2, const QString &path2)
+{
+    clearLastTexts();
+    bool same = false;
+    if (isLinuxPath(path1) && isLinuxPath(path2))
+        same = canonicalPath(path1) == canonicalPath(path2) || sameFileOnDisk(path1, path2);
+    else // paths written on Windows name files without regard to case
+        same = path1.toUpper() == path2.toUpper();
+    if (!same)
+        return false;
+    setSameAs(*this, label1, path1, label2);
+    return true;
+}
+
+bool TvoDV::CheckDataSourceType(int, const QString &label, int type, const QString &resetText)
+{
+    clearLastTexts();
+    if (type == 0 || type == 1)
+        return false;
+    LastDFVErrDetails = formatText(uiText(TextResetTo), label, resetText);
+    LastCfgErrDetails = LastDFVErrDetails;
+    LastCfgErrFldVal = uiText(TextNA);
+    return true;
+}
+
+bool TvoDV::CheckTooLong(const QString &label, const QString &text, int max)
+{
+    clearLastTexts();
+    if (text.size() <= max)
+        return false;
+    LastDFVErrDetails = formatText(uiText(1794), label, static_cast<int>(text.size()), max);
+    LastCfgErrDetails = LastDFVErrDetails;
+    LastCfgErrFldVal = text;
+    return true;
+}
+
+bool TvoDV::CheckPath(const QString &label, const QString &path)
+{
+    clearLastTexts();
+    m_illegalChars.clear();
+    if (path.isEmpty()) {
+        LastStatus = formatText(uiText(TextUndefinedField), label);
+        return true;
+    }
+    if (CheckDrive(label, path))
+        return true;
+    const QString rest = path.mid(driveOf(path).size());
+    QString folder = rest;
+    folder.remove(u'/');
+    folder.remove(u'\\');
+    if (trimText(folder).isEmpty()) {
+        LastStatus = formatText(uiText(1800), label);
+        return true;
+    }
+    collectIllegalChars(rest, FolderChars);
+    if (m_illegalChars.isEmpty())
+        return false;
+    LastStatus = formatText(uiText(TextIllegalChars), label, statusList());
+    return true;
+}
+
+bool TvoDV::CheckPathChars(const QString &path)
+{
+    QString folder = path.left(std::max<qsizetype>(0, path.size() - fileNamePart(path).size()));
+    folder = folder.mid(driveOf(folder).size());
+    collectIllegalChars(folder, FolderChars);
+    return !m_illegalChars.isEmpty();
+}
+
+bool TvoDV::CheckDescription(const QString &description)
+{
+    clearLastTexts();
+    if (!description.isEmpty())
+        return false;
+    LastStatus = uiText(1798);
+    return true;
+}
+
+bool TvoDV::CheckDescriptionUnique(int, const QString &label1, const QString &description1,
+                                   const QString &label2, const QString &description2)
+{
+    clearLastTexts();
+    if (description1.toUpper() != description2.toUpper())
+        return false;
+    LastDFVErrDetails = formatText(uiText(1792), label1, label2);
+    LastStatus = uiText(2552);
+    return true;
+}

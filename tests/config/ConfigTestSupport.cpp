@@ -1,0 +1,111 @@
+#include "tests/config/ConfigTestSupport.h"
+
+#include "config/INI_Utils.h"
+#include "config/TvoDF.h"
+#include "config/TvoSDs.h"
+#include "core/TvoUP.h"
+#include "core/base/Clock.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+#include <QLocale>
+
+void ConfigTest::SetUp()
+{
+    loadCatalogueForTests();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    Clock::setFixedNow(QDateTime(QDate(2024, 5, 17), QTime(14, 30)));
+    UP = std::make_unique<TvoUP>();
+    DF = std::make_unique<TvoDF>();
+    setDefinitionHost(&host);
+    ASSERT_TRUE(m_dir.isValid());
+}
+
+void ConfigTest::TearDown()
+{
+    IniClose(false);
+    SDs.reset();
+    DF.reset();
+    UP.reset();
+    setDefinitionHost(nullptr);
+    Clock::reset();
+    QLocale::setDefault(QLocale::c());
+}
+
+QString ConfigTest::writeFile(const QString &name, const QByteArray &bytes) const
+{
+    const QString filePath = path(name);
+    QFile file(filePath);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return filePath;
+}
+
+QByteArray ConfigTest::readFile(const QString &filePath) const
+{
+    QFile file(filePath);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+QString configTestData(const QString &name) { return QStringLiteral(TVO_CONFIG_TEST_DATA "/") + name; }
+
+void loadDefinitions(const QString &file, DataFileEdition edition, int count)
+{
+    SDs = std::make_unique<TvoSDs>();
+    IniOpenForRead(file);
+    for (int i = 1; i <= count; ++i) {
+        TvoSD &item = *SDs->getItems(SDs->AddDefinition());
+        switch (edition) {
+        case DataFileEdition::Current:
+            item.LoadDF(i);
+            item.PD->LoadDF(i);
+            item.SCF->LoadDF(i);
+            item.SCO->LoadDF(i);
+            item.DSM->LoadDF(i, item.SCF->DataSourceType);
+            item.DSF->LoadDF(i, item.SCF->DataSourceType);
+            break;
+        case DataFileEdition::Kelo:
+            item.LoadDFKelo(i);
+            item.PD->LoadDFKelo(i);
+            item.SCF->LoadDFKelo(i);
+            item.SCO->LoadDFKelo(i);
+            item.DSM->LoadDFKelo(i);
+            item.DSF->LoadDFKelo(i);
+            break;
+        case DataFileEdition::Vastel:
+            item.LoadDFVastel(i);
+            item.PD->LoadDFVastel(i);
+            item.SCF->LoadDFVastel(i);
+            item.SCO->LoadDFVastel(i);
+            item.DSM->LoadDFVastel(i);
+            item.DSF->LoadDFVastel(i);
+            break;
+        case DataFileEdition::First:
+            item.LoadDFFirst(i);
+            item.PD->Reset();
+            item.SCF->LoadDFFirst(i);
+            item.SCO->LoadDFFirst(i);
+            item.DSM->LoadDFFirst(i);
+            item.DSF->LoadDFFirst(i);
+            break;
+        }
+    }
+    IniClose(false);
+}
+
+void saveDefinitions(const QString &file)
+{
+    QFile::remove(file);
+    IniOpenForWrite(file);
+    for (int i = 1; i <= SDs->Count(); ++i) {
+        const TvoSD &item = *SDs->getItems(i);
+        item.SaveDF(i);
+        item.PD->SaveDF(i);
+        item.SCF->SaveDF(i);
+        item.SCO->SaveDF(i);
+        item.DSM->SaveDF(i, item.SCF->DataSourceType);
+        item.DSF->SaveDF(i, item.SCF->DataSourceType);
+    }
+    IniClose(true);
+}

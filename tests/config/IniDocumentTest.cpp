@@ -1,0 +1,207 @@
+#include "config/INI_Utils.h"
+
+#include "core/base/Errors.h"
+#include "tests/config/ConfigTestSupport.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using IniDocumentTest = ConfigTest;
+
+const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
+
+TEST_F(IniDocumentTest, MissingFileGivesEmptyDocumentAndSaveWritesUtf8WithMark)
+{
+    const QString file = path(QStringLiteral("new.zave"));
+    ASSERT_TRUE(IniOpenForRead(file));
+    EXPECT_EQ(IniReadString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("dflt")), QStringLiteral("dflt"));
+    EXPECT_EQ(IniReadInteger(QStringLiteral("S"), QStringLiteral("K"), 7), 7);
+    EXPECT_FALSE(IniSectionExists(QStringLiteral("S")));
+    IniWriteString(QStringLiteral("Telvane ZAV Orvex"), QStringLiteral("Version"), QStringLiteral("8.0.0"));
+    IniWriteInteger(QStringLiteral("Telvane ZAV Orvex\\SD_1"), QStringLiteral("Count"), -12);
+    IniWriteBool(QStringLiteral("Telvane ZAV Orvex\\SD_1"), QStringLiteral("On"), true);
+    IniWriteBool(QStringLiteral("Telvane ZAV Orvex\\SD_1"), QStringLiteral("Off"), false);
+    IniClose(true);
+    EXPECT_EQ(IniFile, nullptr);
+    EXPECT_EQ(readFile(file), kUtf8Bom + QByteArray("[Telvane ZAV Orvex]\r\nVersion=8.0.0\r\n\r\n"
+                                                    "[Telvane ZAV Orvex\\SD_1]\r\nCount=-12\r\nOn=1\r\nOff=0\r\n\r\n"));
+    // Data files can hold passwords: only their owner may read them.
+    EXPECT_EQ(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
+TEST_F(IniDocumentTest, ReadsEveryEncodingOfTheSameText)
+{
+    const QString text = QStringLiteral("[Sect\u00e9]\r\nName=Caf\u00e9 \u20ac5 \u2013 \u00fcber\r\n");
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        IniEncoding encoding;
+    };
+    auto encode = [&text](QStringConverter::Encoding encoding) { return QByteArray(QStringEncoder(encoding).encode(text)); };
+    const Case cases[] = {
+        {"utf-16le", QByteArray("\xFF\xFE", 2) + encode(QStringConverter::Utf16LE), IniEncoding::Utf16LE},
+        {"utf-16be", QByteArray("\xFE\xFF", 2) + encode(QStringConverter::Utf16BE), IniEncoding::Utf16BE},
+        {"utf-8 mark", kUtf8Bom + text.toUtf8(), IniEncoding::Utf8Bom},
+        {"utf-8", text.toUtf8(), IniEncoding::Utf8},
+        {"windows-1252", QByteArray("[Sect\xE9]\r\nName=Caf\xE9 \x80" "5 \x96 \xFC" "ber\r\n"), IniEncoding::Windows1252},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = writeFile(QString::fromLatin1(c.name), c.bytes);
+        ASSERT_TRUE(IniOpenForRead(file));
+        EXPECT_EQ(IniFile->encoding(), c.encoding);
+        EXPECT_EQ(IniReadString(QStringLiteral("SECT\u00c9"), QStringLiteral("name"), {}),
+                  QStringLiteral("Caf\u00e9 \u20ac5 \u2013 \u00fcber"));
+        // Saving always writes UTF-8 with its mark.
+        IniClose(true);
+        EXPECT_TRUE(readFile(file).startsWith(kUtf8Bom + QByteArray("[Sect\xC3\xA9]")));
+    }
+}
+
+TEST_F(IniDocumentTest, ParsesLinesAsTheDataFileWritesThem)
+{
+    const QString file = writeFile(QStringLiteral("parse.zave"),
+                                   "orphan=before any section\n"
+                                   "[ First ]\r\n"
+                                   "  Key One  =  spaced value  \r"
+                                   "; a comment=ignored\n"
+                                   "no equals sign\n"
+                                   "Eq=a=b\n"
+                                   "\n"
+                                   "[Empty]\n"
+                                   "[first]\n"
+                                   "Key One=second section of the same name\n");
+    ASSERT_TRUE(IniOpenForRead(file));
+    EXPECT_EQ(IniReadString(QStringLiteral("First"), QStringLiteral("KEY ONE"), {}), QStringLiteral("spaced value"));
+    EXPECT_EQ(IniReadString(QStringLiteral("First"), QStringLiteral("Eq"), {}), QStringLiteral("a=b"));
+    EXPECT_FALSE(IniValueExists(QStringLiteral("First"), QStringLiteral("no equals sign")));
+    EXPECT_FALSE(IniValueExists(QStringLiteral("First"), QStringLiteral("; a comment")));
+    EXPECT_FALSE(IniValueExists(QStringLiteral("First"), QStringLiteral("orphan")));
+    // A header without lines is no section.
+    EXPECT_FALSE(IniSectionExists(QStringLiteral("Empty")));
+    EXPECT_TRUE(IniSectionExists(QStringLiteral("FIRST")));
+    // A key written in other letters replaces its line in place.
+    IniWriteString(QStringLiteral("first"), QStringLiteral("key one"), QStringLiteral("  kept blanks  "));
+    EXPECT_EQ(IniReadString(QStringLiteral("First"), QStringLiteral("Key One"), {}), QStringLiteral("  kept blanks  "));
+    IniClose(true);
+    EXPECT_EQ(readFile(file), kUtf8Bom + QByteArray("[First]\r\nKey One=  kept blanks  \r\nno equals sign\r\nEq=a=b\r\n\r\n"
+                                                    "[Empty]\r\n\r\n"
+                                                    "[first]\r\nKey One=second section of the same name\r\n\r\n"));
+    ASSERT_TRUE(IniOpenForRead(file));
+    EXPECT_EQ(IniReadString(QStringLiteral("First"), QStringLiteral("Key One"), {}), QStringLiteral("kept blanks"));
+}
+
+TEST_F(IniDocumentTest, ValueWithLineBreaksStaysOneLine)
+{
+    const QString file = path(QStringLiteral("breaks.zave"));
+    ASSERT_TRUE(IniOpenForWrite(file));
+    IniWriteString(QStringLiteral("S"), QStringLiteral("Cell"), QStringLiteral("one\r\ntwo\nthree\r[Injected]\r\nEvil=1"));
+    IniWriteString(QStringLiteral("S"), QStringLiteral("After"), QStringLiteral("x"));
+    IniClose(true);
+    ASSERT_TRUE(IniOpenForRead(file));
+    EXPECT_EQ(IniReadString(QStringLiteral("S"), QStringLiteral("Cell"), {}), QStringLiteral("one two three [Injected] Evil=1"));
+    EXPECT_EQ(IniReadString(QStringLiteral("S"), QStringLiteral("After"), {}), QStringLiteral("x"));
+    EXPECT_FALSE(IniSectionExists(QStringLiteral("Injected")));
+    EXPECT_EQ(IniFile->sectionCount(), 1);
+}
+
+TEST_F(IniDocumentTest, IntegersAndBooleans)
+{
+    const QString file = writeFile(QStringLiteral("numbers.zave"),
+                                   "[N]\nHex=0x1F\nDollar=$ff\nSpaced=  12  \nBad=12a\nBig=2147483648\n"
+                                   "Min=-2147483648\nShortHex=0x\nNeg=-1\nTwo=2\nZero=0\nWord=TRUE\nEmpty=\n");
+    ASSERT_TRUE(IniOpenForRead(file));
+    const QString n = QStringLiteral("N");
+    struct Case {
+        const char *key;
+        int expected;
+    };
+    for (const Case &c : {Case{"Hex", 31}, Case{"Dollar", 255}, Case{"Spaced", 12}, Case{"Bad", -5}, Case{"Big", -5},
+                          Case{"Min", -2147483647 - 1}, Case{"ShortHex", -5}, Case{"Neg", -1}, Case{"Empty", -5}}) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(IniReadInteger(n, QLatin1String(c.key), -5), c.expected);
+    }
+    EXPECT_TRUE(IniReadBool(n, QStringLiteral("Two"), false));
+    EXPECT_TRUE(IniReadBool(n, QStringLiteral("Neg"), false));
+    EXPECT_FALSE(IniReadBool(n, QStringLiteral("Zero"), true));
+    EXPECT_TRUE(IniReadBool(n, QStringLiteral("Word"), true));
+    EXPECT_FALSE(IniReadBool(n, QStringLiteral("Word"), false));
+}
+
+TEST_F(IniDocumentTest, FloatsFollowTheLocaleAndNeverDropSeparators)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedKingdom);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(iniFloatToText(8.0, english), QStringLiteral("8"));
+    EXPECT_EQ(iniFloatToText(7.5, english), QStringLiteral("7.5"));
+    EXPECT_EQ(iniFloatToText(7.5, german), QStringLiteral("7,5"));
+    EXPECT_EQ(iniFloatToText(0.1 + 0.2, english), QStringLiteral("0.3"));
+    EXPECT_EQ(iniFloatToText(1234567.25, german), QStringLiteral("1234567,25"));
+    EXPECT_EQ(iniFloatToText(1e20, english), QStringLiteral("100000000000000000000"));
+    EXPECT_EQ(iniFloatToText(-0.000012345, english), QStringLiteral("-0.000012345"));
+
+    struct Case {
+        const char *text;
+        const QLocale &locale;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"7.5", english, 7.5},   {"7,5", german, 7.5},        {"7.5", german, 7.5}, // then with a dot
+        {"7,5", english, {}},    {"1,5", english, {}},        {"1.234,5", german, {}},
+        {"1,234.5", english, {}}, {" 8 ", english, 8.0},      {"", english, {}},
+        {"abc", english, {}},    {"nan", english, {}},        {"inf", english, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(iniTextToFloat(QLatin1String(c.text), c.locale), c.value);
+    }
+    for (double value : {0.0, 8.0, 7.25, 1.0 / 3.0, 123456789.123, -24.0, 1e-7}) {
+        SCOPED_TRACE(value);
+        for (const QLocale &locale : {english, german}) {
+            const std::optional<double> back = iniTextToFloat(iniFloatToText(value, locale), locale);
+            ASSERT_TRUE(back.has_value());
+            EXPECT_NEAR(*back, value, std::fabs(value) * 1e-14);
+        }
+    }
+}
+
+TEST_F(IniDocumentTest, FloatWrittenInACommaLocaleReadsAsDefaultInADotLocale)
+{
+    const QString file = path(QStringLiteral("float.zave"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_TRUE(IniOpenForWrite(file));
+    IniWriteFloat(QStringLiteral("S"), QStringLiteral("F"), 7.5);
+    IniClose(true);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    ASSERT_TRUE(IniOpenForRead(file));
+    EXPECT_EQ(IniReadFloat(QStringLiteral("S"), QStringLiteral("F"), 8.0), 8.0);
+}
+
+TEST_F(IniDocumentTest, FailuresLeaveNoDocument)
+{
+    // No document open: every routine fails without touching a file.
+    EXPECT_THROW(IniReadString(QStringLiteral("S"), QStringLiteral("K"), {}), TvoError);
+    EXPECT_THROW(IniWriteInteger(QStringLiteral("S"), QStringLiteral("K"), 1), TvoError);
+    EXPECT_NO_THROW(IniClose(true));
+
+    // A write that cannot be done destroys the document and reports.
+    ASSERT_TRUE(IniOpenForWrite(path(QStringLiteral("no/such/folder/x.zave"))));
+    IniWriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+    EXPECT_THROW(IniClose(true), TvoError);
+    EXPECT_EQ(IniFile, nullptr);
+
+    // An unreadable file fails the open.
+    const QString locked = writeFile(QStringLiteral("locked.zave"), "[S]\nK=1\n");
+    QFile::setPermissions(locked, QFile::WriteOwner);
+    if (QFile(locked).open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "running with rights that read any file";
+    EXPECT_THROW(IniOpenForRead(locked), TvoError);
+    EXPECT_EQ(IniFile, nullptr);
+}
+
+} // namespace
