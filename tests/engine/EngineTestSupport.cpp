@@ -21,6 +21,8 @@ void RecordingProgress::addNote(const QString &text) { lines.push_back({false, t
 void RecordingProgress::updateLastStep(const QString &text)
 {
     ++updates;
+    if (m_cancelAtUpdate > 0 && updates == m_cancelAtUpdate)
+        m_cancelled = true;
     if (!lines.empty())
         lines.back().text = text;
 }

@@ -31,8 +31,10 @@ public:
     bool isCancelled() const override;
     void setCancelled(bool cancelled) override { m_cancelled = cancelled; }
 
-    // Presses Cancel just before the given poll (1 = the first) is answered.
+    // Presses Cancel just before the given poll (1 = the first) is answered,
+    // or while the given line rewrite (1 = the first) is shown.
     void cancelAtPoll(int poll) { m_cancelAtPoll = poll; }
+    void cancelAtUpdate(int update) { m_cancelAtUpdate = update; }
 
     struct Line {
         bool numbered;
@@ -49,6 +51,7 @@ public:
 private:
     mutable bool m_cancelled = false;
     int m_cancelAtPoll = 0;
+    int m_cancelAtUpdate = 0;
 };
 
 class RecordingMainWindow final : public ProcessMainWindow {
