@@ -107,16 +107,20 @@ std::vector<FilterCondition> TvoProcess::filterConditions(bool forExcel) const
 
 void TvoProcess::FilterTasksXL()
 {
-    FilterTasks(filterEnabled(), filterConditions(true));
-    if (filterEnabled() && TasksEQFilter == 0)
-        raiseNoTaskMatchesFilter(true);
+    guarded([&] {
+        FilterTasks(filterEnabled(), filterConditions(true));
+        if (filterEnabled() && TasksEQFilter == 0)
+            raiseNoTaskMatchesFilter(true);
+    });
 }
 
 void TvoProcess::FilterTasksMP()
 {
-    FilterTasks(filterEnabled(), filterConditions(false));
-    if (filterEnabled() && TasksEQFilter == 0)
-        raiseNoTaskMatchesFilter(false);
+    guarded([&] {
+        FilterTasks(filterEnabled(), filterConditions(false));
+        if (filterEnabled() && TasksEQFilter == 0)
+            raiseNoTaskMatchesFilter(false);
+    });
 }
 
 void TvoProcess::FilterTasks(bool isFilterEnabled, const std::vector<FilterCondition> &conditions)

@@ -222,11 +222,14 @@ TEST_F(Cancel, ValidationLooksEveryHundredAndFiftyTasks)
 
 TEST_F(Cancel, AFailureClearsAPendingCancel)
 {
-    options().setGenerateBL(true);
-    run({baselineTask("", "", 0)});
-    // The check fails (no valid data); a Cancel pressed meanwhile must not outlive it.
-    progress.cancelAtPoll(progress.polls + 2);
-    EXPECT_THROW(engine->CheckValidData(QStringLiteral("Tasks")), TvoError);
+    // Cancel pressed while the filter runs, which then fails: the Cancel must not outlive the failure.
+    SDs->activeItem()->DSF->setEnabled(true);
+    SDs->activeItem()->DSF->getItems(SDs->activeItem()->DSF->Add())->setTaskFldValueXL(QStringLiteral("none"));
+    loadSettings();
+    loadTasks({baselineTask(march(1), march(2), 1), baselineTask(march(1), march(2), 1)});
+    progress.cancelAtUpdate(progress.updates + 1);
+    EXPECT_THROW(engine->FilterTasksXL(), TvoError);
+    EXPECT_FALSE(progress.isCancelled());
 }
 
 TEST_F(DayGrid, FreeRunArraysLeavesSettingsAndCounters)
