@@ -10,6 +10,7 @@
 #include "core/base/TextFormat.h"
 #include "engine/ProcessProgress.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <cmath>
@@ -124,20 +125,23 @@ void TvoProcess::validateTasksOf(int kind)
     const bool isTarget = kind == Kind::TGT || kind == Kind::EarlyTGT || kind == Kind::LateTGT;
     const bool anyExpended = (GraphMH && MHQtyExpended) || (GraphCost && CostQtyExpended);
 
+    // A schedule repeats its dates: each distinct text is converted once.
+    QHash<QString, std::optional<double>> converted;
+    auto dayOf = [&converted](const QString &text) {
+        auto found = converted.constFind(text);
+        if (found == converted.constEnd())
+            found = converted.insert(text, IsDateText(text) ? wholeDayOfDateText(text) : std::nullopt);
+        return found.value();
+    };
+
     for (int j = 1; j <= TaskCount; ++j) {
         const bool passes = static_cast<size_t>(j) >= TaskMatchesFilter.size() || TaskMatchesFilter[j];
         if (!TaskEmpty[j] && passes) {
             DateVerdict verdict;
             const QString &startText = startTexts[j];
             const QString &finishText = finishTexts[j];
-            const bool startIsDate = IsDateText(startText);
-            const bool finishIsDate = IsDateText(finishText);
-            std::optional<double> start;
-            std::optional<double> finish;
-            if (startIsDate)
-                start = wholeDayOfDateText(startText);
-            if (finishIsDate)
-                finish = wholeDayOfDateText(finishText);
+            const std::optional<double> start = dayOf(startText);
+            const std::optional<double> finish = dayOf(finishText);
             // A date on day 0 (30 December 1899) is no date a schedule holds:
             // it counts as an invalid text of its field.
             const bool startUsable = start && *start != 0;
