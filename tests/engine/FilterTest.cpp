@@ -190,8 +190,9 @@ TEST_F(FilterEvaluation, NoTaskPassingFailsWithTheSourceAndTheFilter)
             ASSERT_EQ(lines.size(), excel ? 5 : 4);
             EXPECT_EQ(lines[0], QStringLiteral("Unable to extract any valid Tasks from the Data Source File that match the Filter Criteria."));
             EXPECT_EQ(lines[1], excel ? QStringLiteral("Data Source File: /data/plan.xlsx") : QStringLiteral("Data Source File: /data/plan.xml"));
-            if (excel)
+            if (excel) {
                 EXPECT_EQ(lines[2], QStringLiteral("Task Worksheet: Tasks"));
+            }
             EXPECT_TRUE(lines[lines.size() - 2].startsWith(QStringLiteral("Filter Details: Enabled"))) << lines[lines.size() - 2].toStdString();
             EXPECT_EQ(lines.last(), QStringLiteral("Please check the Data Source File, and/or Data Source Filter."));
         }

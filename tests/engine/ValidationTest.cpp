@@ -117,8 +117,9 @@ TEST_P(ValidationCases, VerdictReasonsAndWarnings)
     EXPECT_EQ(state, c.valid ? (warned ? tsfvtWarning : tsfvtData) : tsfvtInvalid);
     if (c.valid) {
         EXPECT_EQ(engine->Entries[c.kind].Duration[1], c.duration);
-        if (c.kind == Kind::ACT)
+        if (c.kind == Kind::ACT) {
             EXPECT_DOUBLE_EQ(engine->Entries[Kind::ACT].PctComplete[1], c.pctComplete);
+        }
     }
 }
 
