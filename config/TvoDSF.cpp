@@ -2,6 +2,8 @@
 
 #include "config/DataFileSections.h"
 #include "config/DefinitionHost.h"
+#include "config/DefinitionRepairs.h"
+#include "config/TvoDV.h"
 #include "config/INI_Utils.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
@@ -35,12 +37,6 @@ QString filterSection(DataFileEdition edition, int i) { return DataFileSections:
 
 QString rowSection(const QString &filterSection, int k) { return filterSection + QStringLiteral("\\DSFx_") + QString::number(k); }
 
-void storeTrimmed(QString &field, const QString &value)
-{
-    if (value != field)
-        field = trimText(value);
-}
-
 template <size_t N>
 TFilterOperator matchWord(const std::array<const char *, N> &words, const QString &text)
 {
@@ -59,30 +55,20 @@ bool isTrueWord(const QString &text) { return text.compare(QStringLiteral("TRUE"
 void TvoDSFx::SetDefaults()
 {
     AndFlag = true;
-    m_taskFldXL.clear();
-    m_taskFldDescXL.clear();
-    m_taskFldMP.clear();
-    m_taskFldDescMP.clear();
+    clearPairs();
     FilterOperator = 0;
     TaskFldValueXL.clear();
     TaskFldValueMP.clear();
 }
 
-QString TvoDSFx::getTaskFldXL() const { return trimText(m_taskFldXL).toUpper(); }
-
-void TvoDSFx::setTaskFldXL(const QString &value)
+void TvoDSFx::Assign(const TvoDSFx &from)
 {
-    const QString letters = trimText(value).toUpper();
-    if (letters != m_taskFldXL)
-        m_taskFldXL = letters;
+    setAndFlag(from.AndFlag);
+    assignPairs(from);
+    setFilterOperator(from.FilterOperator);
+    setTaskFldValueXL(from.TaskFldValueXL);
+    setTaskFldValueMP(from.TaskFldValueMP);
 }
-
-QString TvoDSFx::getTaskFldDescXL() const { return trimText(m_taskFldDescXL); }
-void TvoDSFx::setTaskFldDescXL(const QString &value) { storeTrimmed(m_taskFldDescXL, value); }
-QString TvoDSFx::getTaskFldMP() const { return trimText(m_taskFldMP); }
-void TvoDSFx::setTaskFldMP(const QString &value) { storeTrimmed(m_taskFldMP, value); }
-QString TvoDSFx::getTaskFldDescMP() const { return trimText(m_taskFldDescMP); }
-void TvoDSFx::setTaskFldDescMP(const QString &value) { storeTrimmed(m_taskFldDescMP, value); }
 
 bool TvoDSFx::setFilterOperator(int value)
 {
@@ -137,18 +123,8 @@ void TvoDSF::Delete(int k)
         m_rows[0]->SetDefaults();
         return;
     }
-    for (int row = k; row < Count(); ++row) {
-        const TvoDSFx &from = *m_rows[static_cast<size_t>(row + 1)];
-        TvoDSFx &to = *m_rows[static_cast<size_t>(row)];
-        to.setAndFlag(from.AndFlag);
-        to.setTaskFldXL(from.getTaskFldXL());
-        to.setTaskFldDescXL(from.getTaskFldDescXL());
-        to.setTaskFldMP(from.getTaskFldMP());
-        to.setTaskFldDescMP(from.getTaskFldDescMP());
-        to.setFilterOperator(from.FilterOperator);
-        to.setTaskFldValueXL(from.TaskFldValueXL);
-        to.setTaskFldValueMP(from.TaskFldValueMP);
-    }
+    for (int row = k; row < Count(); ++row)
+        m_rows[static_cast<size_t>(row)]->Assign(*m_rows[static_cast<size_t>(row + 1)]);
     m_rows.pop_back();
 }
 
@@ -283,9 +259,19 @@ void TvoDSF::SaveDF(int i, int dataSourceType) const
 
 void TvoDSFx::ValidateDF(int i, int k, int dataSourceType)
 {
-    Q_UNUSED(i);
-    Q_UNUSED(k);
-    Q_UNUSED(dataSourceType);
+    const QString fieldLabel = formatText(uiText(1712), k);
+    const QString descriptionLabel = formatText(uiText(1713), k);
+    const QString operatorLabel = formatText(uiText(1714), k);
+    const QString valueLabel = formatText(uiText(1715), k);
+    cutPairs(i, dataSourceType, fieldLabel, descriptionLabel);
+    if (DefinitionRepairs::validation().CheckFilterOperatorRange(i, operatorLabel, FilterOperator)) {
+        DefinitionRepairs::record(i, operatorLabel);
+        ResetFilterOperator();
+    }
+    if (dataSourceType == 1)
+        DefinitionRepairs::cutTooLong(i, valueLabel, TaskFldValueXL, MaxValueXL);
+    else if (dataSourceType == 0)
+        DefinitionRepairs::cutTooLong(i, valueLabel, TaskFldValueMP, MaxValueMP);
 }
 
 void TvoDSF::ValidateDF(int i, int dataSourceType)

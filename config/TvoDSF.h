@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/TaskFieldPair.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -10,23 +12,17 @@
 using TFilterOperator = std::uint8_t;
 
 // One condition of the data source filter.
-class TvoDSFx {
+class TvoDSFx : public TaskFieldPair {
 public:
     static constexpr TFilterOperator HighestOperator = 13;
+    static constexpr int MaxValueXL = 32767;
+    static constexpr int MaxValueMP = 256;
 
     TvoDSFx() { SetDefaults(); }
 
     void SetDefaults();
 
     void setAndFlag(bool value) { AndFlag = value; }
-    QString getTaskFldXL() const;
-    void setTaskFldXL(const QString &value);
-    QString getTaskFldDescXL() const;
-    void setTaskFldDescXL(const QString &value);
-    QString getTaskFldMP() const;
-    void setTaskFldMP(const QString &value);
-    QString getTaskFldDescMP() const;
-    void setTaskFldDescMP(const QString &value);
     // True (and the operator kept) when value is not an operator.
     bool setFilterOperator(int value);
     void ResetFilterOperator() { FilterOperator = 0; }
@@ -47,11 +43,8 @@ public:
     QString TaskFldValueXL;
     QString TaskFldValueMP;
 
-private:
-    QString m_taskFldXL;
-    QString m_taskFldDescXL;
-    QString m_taskFldMP;
-    QString m_taskFldDescMP;
+    // Every value of another row, through the setters.
+    void Assign(const TvoDSFx &from);
 };
 
 // The data source filter: up to five conditions joined by And or Or, and a
@@ -67,6 +60,12 @@ public:
     bool Enabled = false;
 
     void SetDefaults() { Enabled = false; }
+    // No rows, disabled.
+    void Reset()
+    {
+        Clear();
+        SetDefaults();
+    }
     void setEnabled(bool value) { Enabled = value; }
     TvoDSFx *getItems(int k) const;
     int Add();

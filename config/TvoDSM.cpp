@@ -2,6 +2,8 @@
 
 #include "config/DataFileSections.h"
 #include "config/DefinitionHost.h"
+#include "config/DefinitionRepairs.h"
+#include "config/TvoDV.h"
 #include "config/INI_Utils.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
@@ -57,40 +59,15 @@ QString rowSection(DataFileEdition edition, int i, int j)
     return mapSection(edition, i) + QStringLiteral("\\DSMx_") + QString::number(j);
 }
 
-void storeTrimmed(QString &field, const QString &value)
-{
-    if (value != field)
-        field = trimText(value);
-}
-
 } // namespace
 
 void TvoDSMx::SetDefaults()
 {
     TaskFldLabel.clear();
     TaskFldCaption.clear();
-    m_taskFldXL.clear();
-    m_taskFldDescXL.clear();
-    m_taskFldMP.clear();
-    m_taskFldDescMP.clear();
+    clearPairs();
     TaskFldRequired = false;
 }
-
-QString TvoDSMx::getTaskFldXL() const { return trimText(m_taskFldXL).toUpper(); }
-
-void TvoDSMx::setTaskFldXL(const QString &value)
-{
-    const QString letters = trimText(value).toUpper();
-    if (letters != m_taskFldXL)
-        m_taskFldXL = letters;
-}
-
-QString TvoDSMx::getTaskFldDescXL() const { return trimText(m_taskFldDescXL); }
-void TvoDSMx::setTaskFldDescXL(const QString &value) { storeTrimmed(m_taskFldDescXL, value); }
-QString TvoDSMx::getTaskFldMP() const { return trimText(m_taskFldMP); }
-void TvoDSMx::setTaskFldMP(const QString &value) { storeTrimmed(m_taskFldMP, value); }
-QString TvoDSMx::getTaskFldDescMP() const { return trimText(m_taskFldDescMP); }
-void TvoDSMx::setTaskFldDescMP(const QString &value) { storeTrimmed(m_taskFldDescMP, value); }
 
 TvoDSM::TvoDSM()
 {
@@ -277,15 +254,17 @@ void TvoDSM::SaveDF(int i, int dataSourceType) const
 
 void TvoDSMx::ValidateDF(int i, int dataSourceType)
 {
-    Q_UNUSED(i);
-    Q_UNUSED(dataSourceType);
+    cutPairs(i, dataSourceType, formatText(uiText(1650), TaskFldLabel), formatText(uiText(1651), TaskFldLabel));
 }
 
 bool TvoDSMx::IsTaskFldValid(const QString &fileLabel, const QString &filePath, int dataSourceType)
 {
-    Q_UNUSED(fileLabel);
-    Q_UNUSED(filePath);
-    Q_UNUSED(dataSourceType);
+    const QString fieldLabel = formatText(uiText(1650), TaskFldLabel);
+    TvoDV &dv = DefinitionRepairs::validation();
+    if (dataSourceType == 1)
+        return !dv.CheckTaskFldXL(fileLabel, filePath, fieldLabel, getTaskFldXL());
+    if (dataSourceType == 0)
+        return !dv.CheckTaskFldMP(fileLabel, filePath, fieldLabel, getTaskFldMP());
     return false;
 }
 

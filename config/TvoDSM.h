@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/TaskFieldPair.h"
+
 #include <QString>
 
 #include <memory>
@@ -7,7 +9,7 @@
 
 // One row of the data source map: where one task field is found in an Excel
 // source (column letters) and in a Microsoft Project source (a field name).
-class TvoDSMx {
+class TvoDSMx : public TaskFieldPair {
 public:
     TvoDSMx() { SetDefaults(); }
 
@@ -16,15 +18,6 @@ public:
 
     void setTaskFldLabel(const QString &value) { TaskFldLabel = value; }
     void setTaskFldCaption(const QString &value) { TaskFldCaption = value; }
-    // Column letters: trimmed and in upper case, both ways.
-    QString getTaskFldXL() const;
-    void setTaskFldXL(const QString &value);
-    QString getTaskFldDescXL() const;
-    void setTaskFldDescXL(const QString &value);
-    QString getTaskFldMP() const;
-    void setTaskFldMP(const QString &value);
-    QString getTaskFldDescMP() const;
-    void setTaskFldDescMP(const QString &value);
     void setTaskFldRequired(bool value) { TaskFldRequired = value; }
 
     void ValidateDF(int i, int dataSourceType);
@@ -34,12 +27,6 @@ public:
     QString TaskFldLabel;
     QString TaskFldCaption;
     bool TaskFldRequired = false;
-
-private:
-    QString m_taskFldXL;
-    QString m_taskFldDescXL;
-    QString m_taskFldMP;
-    QString m_taskFldDescMP;
 };
 
 // The data source map: nineteen rows of task fields.  Row 0 is a spare that

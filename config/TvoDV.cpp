@@ -1,6 +1,7 @@
 #include "config/TvoDV.h"
 
 #include "config/TvoDVTexts.h"
+#include "config/TvoSDs.h"
 #include "core/StdDlg.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
@@ -75,7 +76,11 @@ void TvoDV::ClearDFVErr()
 
 int TvoDV::AddDFVErr(int i, const QString &field, const QString &details)
 {
-    QString description = DefinitionDescription ? DefinitionDescription(i) : QString();
+    QString description;
+    if (DefinitionDescription)
+        description = DefinitionDescription(i);
+    else if (SDs && i >= 1 && i <= SDs->Count())
+        description = SDs->getItems(i)->getDescription();
     if (description.isEmpty())
         description = uiText(TextUndefined);
     m_dfvErrs.push_back(DFVErr{description, field, details});
@@ -170,14 +175,20 @@ bool TvoDV::reportUndefined(int textId, const QString &label, const QString &id)
     return true;
 }
 
-bool TvoDV::reportIllegal(int textId, const QString &label, const QString &value, const QString &id)
+bool TvoDV::reportInvalid(const QString &text, const QString &label, const QString &value, const QString &id)
 {
-    const QString text = formatText(uiText(textId), label, m_illegalChars);
-    LastStatus = formatText(uiText(textId), label, statusList());
+    LastStatus = text;
     LastMessage = messageLines({text, formatText(uiText(TextPleaseEnter), label)});
     LastCfgErrDetails = text;
     LastCfgErrFldVal = value;
     LastMessageID = id;
+    return true;
+}
+
+bool TvoDV::reportIllegal(int textId, const QString &label, const QString &value, const QString &id)
+{
+    reportInvalid(formatText(uiText(textId), label, m_illegalChars), label, value, id);
+    LastStatus = formatText(uiText(textId), label, statusList());
     return true;
 }
 

@@ -54,6 +54,20 @@ public:
     void AddCfgErr(const QString &tab, const QString &field, const QString &details, const QString &fldVal,
                    int tabId, int fldId, int rowId);
 
+    // --- Validation of the active definition (item ActiveSD of SDs) ---
+    // Fills the configuration-error list tab by tab, repairs what it can
+    // (marking the data file modified) and refills the list's window.
+    void ValidateConfiguration(bool dataSource, bool templateFile, bool outputFile);
+    void ValidateSCF_DSF();
+    void ValidateSCF_TF();
+    void ValidateSCF_OF();
+    void ValidateSCO();
+    void ValidateDSM();
+    void ValidateDSF();
+    // Before the two previews (i is the active definition).
+    void ValidateForDatePreview(int i);
+    void ValidateForDSFPreview();
+
     // --- The data-file error list (entries 1..DFVErrCount) ---
     int DFVErrCount = 0;
     QString getDFVErrSDDesc(int i) const;
@@ -63,8 +77,8 @@ public:
     // Appends an entry for definition i (its description, or "Undefined");
     // returns the new DFVErrCount.
     int AddDFVErr(int i, const QString &field, const QString &details);
-    // How AddDFVErr learns the description of definition i; the definitions
-    // list installs it.  Without it every entry reads "Undefined".
+    // How AddDFVErr learns the description of definition i; by default from
+    // the definitions list SDs.
     std::function<QString(int)> DefinitionDescription;
 
     // The windows that show the two lists (not owned; nullptr when none).
@@ -180,6 +194,7 @@ private:
     bool showWarningIf(bool invalid);
     void collectIllegalChars(const QString &text, const QString &set);
     QString statusList() const;
+    bool reportInvalid(const QString &text, const QString &label, const QString &value, const QString &id);
     bool reportIllegal(int textId, const QString &label, const QString &value, const QString &id);
     bool reportUndefined(int textId, const QString &label, const QString &id);
     bool checkExcelColumn(const QString &path, const QString &label, const QString &letters, bool isFilter);

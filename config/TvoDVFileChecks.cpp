@@ -49,33 +49,21 @@ QString driveOf(const QString &path)
     return {};
 }
 
-// The file name part: after the last '/' (and, in a path written on
-// Windows, after the last backslash too).
-QString fileNamePart(const QString &path)
+// A path written on Windows with its backslashes as slashes, so that the
+// file name and extension helpers see its folders.
+QString withSlashes(const QString &path)
 {
-    qsizetype cut = path.lastIndexOf(u'/');
-    if (!isLinuxPath(path))
-        cut = std::max(cut, path.lastIndexOf(u'\\'));
-    return path.mid(cut + 1);
+    return isLinuxPath(path) ? path : QString(path).replace(u'\\', u'/');
 }
 
 QString nameNoExt(const QString &path)
 {
-    QString name = fileNamePart(path);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot >= 0)
-        name.truncate(dot);
-    return trimText(name);
+    return FileNameNoExt(withSlashes(path));
 }
 
 QString extNoDot(const QString &path, bool keepDot = false)
 {
-    const QString name = fileNamePart(path);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0)
-        return {};
-    const QString extension = trimText(name.mid(dot));
-    return keepDot ? extension : extension.mid(1);
+    return FileExtNoDot(withSlashes(path), keepDot);
 }
 
 bool sameText(const QString &a, const char *b)
@@ -213,13 +201,7 @@ bool TvoDV::CheckDrive(const QString &label, const QString &path)
     }
     if (valid)
         return false;
-    const QString text = formatText(uiText(1769), label);
-    LastStatus = text;
-    LastMessage = messageLines({text, formatText(uiText(TextPleaseEnter), label)});
-    LastCfgErrDetails = text;
-    LastCfgErrFldVal = path;
-    LastMessageID = id;
-    return true;
+    return reportInvalid(formatText(uiText(1769), label), label, path, id);
 }
 
 bool TvoDV::CheckFilename(const QString &label, const QString &path)
@@ -235,13 +217,7 @@ bool TvoDV::CheckFilename(const QString &label, const QString &path)
     const QString upper = name.toUpper();
     if (!isReservedName(upper))
         return false;
-    const QString text = formatText(uiText(1790), label, upper);
-    LastStatus = text;
-    LastMessage = messageLines({text, formatText(uiText(TextPleaseEnter), label)});
-    LastCfgErrDetails = text;
-    LastCfgErrFldVal = path;
-    LastMessageID = QStringLiteral("UDV013");
-    return true;
+    return reportInvalid(formatText(uiText(1790), label, upper), label, path, QStringLiteral("UDV013"));
 }
 
 namespace {
@@ -460,8 +436,7 @@ bool TvoDV::CheckPath(const QString &label, const QString &path)
 
 bool TvoDV::CheckPathChars(const QString &path)
 {
-    QString folder = path.left(std::max<qsizetype>(0, path.size() - fileNamePart(path).size()));
-    folder = folder.mid(driveOf(folder).size());
+    const QString folder = PathWithoutDrive(withSlashes(path)).mid(driveOf(path).size());
     collectIllegalChars(folder, FolderChars);
     return !m_illegalChars.isEmpty();
 }

@@ -1,7 +1,9 @@
 #include "config/TvoPD.h"
 
 #include "config/DataFileSections.h"
+#include "config/DefinitionRepairs.h"
 #include "config/INI_Utils.h"
+#include "core/TvoUILs.h"
 #include "core/base/TextFormat.h"
 
 namespace {
@@ -54,6 +56,7 @@ void TvoPD::SaveDF(int i) const
 
 void TvoPD::ValidateDF(int i)
 {
-    Q_UNUSED(i);
-    // Filled in with the checks of validation.
+    DefinitionRepairs::cutTooLong(i, uiText(1602), m_projectTitle, MaxLength);
+    DefinitionRepairs::cutTooLong(i, uiText(1603), m_projectNumber, MaxLength);
+    DefinitionRepairs::cutTooLong(i, uiText(1604), m_projectClient, MaxLength);
 }

@@ -6,6 +6,8 @@
 // headings of the reports.  Each is kept trimmed, at most 255 characters.
 class TvoPD {
 public:
+    static constexpr int MaxLength = 255;
+
     TvoPD() { SetDefaults(); }
 
     void SetDefaults();

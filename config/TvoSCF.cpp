@@ -2,8 +2,11 @@
 
 #include "config/DataFileSections.h"
 #include "config/DefinitionHost.h"
+#include "config/DefinitionRepairs.h"
+#include "config/TvoDV.h"
 #include "config/INI_Utils.h"
 #include "core/StringUtils.h"
+#include "core/TvoUILs.h"
 #include "core/TvoUP.h"
 #include "core/base/TextFormat.h"
 
@@ -49,11 +52,18 @@ void storeAsTyped(QString &field, const QString &value)
         field = value;
 }
 
+// The file name of a path written here or on Windows.
+QString anyFileName(const QString &path)
+{
+    const qsizetype separator = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return trimText(path.mid(separator + 1));
+}
+
 QString fileNamePart(const QString &path) { return trimText(path.mid(path.lastIndexOf(u'/') + 1)); }
 
-const TvoUP &preferences()
+TvoUP &preferences()
 {
-    static const TvoUP defaults;
+    static TvoUP defaults;
     return UP ? *UP : defaults;
 }
 
@@ -61,40 +71,13 @@ const TvoUP &preferences()
 
 void TvoSCF::SetDefaults()
 {
-    const TvoUP &up = preferences();
-    QString extension;
-    switch (up.DefaultTFDDLItemIndex) {
-    case 1: {
-        const bool oldExcel = definitionHost().excelDefaultExtn().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0;
-        DefaultTF = oldExcel ? up.getTemplateXls() : up.getTemplateXlsx();
-        extension = oldExcel ? QStringLiteral(".xls") : QStringLiteral(".xlsx");
-        break;
-    }
-    case 2:
-        DefaultTF = up.getTemplateXls();
-        extension = QStringLiteral(".xls");
-        break;
-    case 3:
-        DefaultTF = up.getTemplateXlsx();
-        extension = QStringLiteral(".xlsx");
-        break;
-    case 4:
-        DefaultTF = up.getDefaultTF();
-        extension = FileExtNoDot(DefaultTF, true);
-        break;
-    default:
-        DefaultTF.clear();
-        extension = up.getXLFileExtn();
-        break;
-    }
-    QString folder;
-    switch (up.DefaultOFFolderDDLItemIndex) {
-    case 1: folder = DesktopFolder(); break;
-    case 2: folder = DocumentsFolder(); break;
-    case 3: folder = up.getDefaultOFFolder(); break;
-    default: break;
-    }
-    DefaultOF = folder + kOutputName + extension;
+    // The preferences' default template is the built-in one that suits the
+    // installed Excel, one of the two built-in ones, the user's own, or none;
+    // the output workbook takes its extension.
+    TvoUP &up = preferences();
+    DefaultTF = up.DefaultTFDDLItemIndex == 0 ? QString() : up.getDefaultTF();
+    const QString extension = up.DefaultTFDDLItemIndex == 0 ? up.getXLFileExtn() : FileExtNoDot(DefaultTF, true);
+    DefaultOF = up.getDefaultOFFolder() + kOutputName + extension;
 
     DataSourceType = DataSourceXL;
     DSF_ProcessSP = false;
@@ -257,6 +240,88 @@ void TvoSCF::SaveDF(int i) const
 
 void TvoSCF::ValidateDF(int i, bool relocate)
 {
-    Q_UNUSED(i);
-    Q_UNUSED(relocate);
+    using namespace DefinitionRepairs;
+    TvoDV &dv = validation();
+    TvoUP &up = preferences();
+    if (dv.CheckDataSourceType(i, uiText(1605), DataSourceType,
+                               formatText(uiText(102), QStringLiteral("xls"), QStringLiteral("xlsx")))) {
+        record(i, uiText(1605));
+        ResetDataSourceType();
+    }
+    const QString sourceLabel = uiText(1606);
+    if (DataSourceType == DataSourceXL) {
+        if (relocate) {
+            // The sample data file's workbooks are installed with the program:
+            // only their names count.  Moving them is no change of the file.
+            const DefinitionHost &host = definitionHost();
+            m_dsfDrivePathFilenameExtnXL = host.sampleDataFolder() + anyFileName(m_dsfDrivePathFilenameExtnXL);
+            m_tfDrivePathFilenameExtnXL = host.programFolder() + QStringLiteral("Templates/") + anyFileName(m_tfDrivePathFilenameExtnXL);
+            m_ofDrivePathFilenameExtnXL = up.getDefaultOFFolder() + anyFileName(m_ofDrivePathFilenameExtnXL);
+        }
+        validateSource(i, m_dsfDrivePathFilenameExtnXL, m_dsfOpenPasswordXL, true);
+    } else {
+        validateSource(i, m_dsfDrivePathFilenameExtnMP, m_dsfOpenPasswordMP, false);
+    }
+    cutTooLong(i, uiText(1609), DSF_TaskWS, MaxSheetName);
+    if (dv.CheckTHR(sourceLabel, getDSF_DrivePathFilenameExtnXL(), uiText(1610), DSF_THR)) {
+        record(i, uiText(1610));
+        ResetDSF_THR();
+    }
+
+    const QString templateLabel = uiText(1611);
+    cutTooLong(i, templateLabel, m_tfDrivePathFilenameExtnXL, MaxPath);
+    // With no default template there is nothing to put in an empty path.
+    const QString defaultTemplate = up.getDefaultTF();
+    if (!defaultTemplate.isEmpty() && dv.CheckUndefinedToDefault(templateLabel, getTF_DrivePathFilenameExtnXL(), defaultTemplate)) {
+        record(i, templateLabel);
+        m_tfDrivePathFilenameExtnXL = defaultTemplate;
+    }
+    if (dv.CheckExtnXL(templateLabel, getTF_DrivePathFilenameExtnXL())) {
+        record(i, templateLabel);
+        m_tfDrivePathFilenameExtnXL = withExtension(getTF_DrivePathFilenameExtnXL(), up.getXLFileExtn());
+    }
+    if (dv.CheckProgramFilesFolder(templateLabel, getTF_DrivePathFilenameExtnXL())) {
+        record(i, templateLabel);
+        m_tfDrivePathFilenameExtnXL = dv.getRelocatedPath();
+    }
+    cutTooLong(i, uiText(1613), m_tfOpenPasswordXL, MaxPassword);
+    cutTooLong(i, uiText(1614), TF_ProjectSummaryWS, MaxSheetName);
+    cutTooLong(i, uiText(1615), TF_TaskSummaryWS, MaxSheetName);
+    cutTooLong(i, uiText(1616), TF_BaselineSummaryWS, MaxSheetName);
+    cutTooLong(i, uiText(1617), TF_TargetSummaryWS, MaxSheetName);
+    cutTooLong(i, uiText(1618), TF_ChartDataWS, MaxSheetName);
+
+    const QString outputLabel = uiText(1619);
+    cutTooLong(i, outputLabel, m_ofDrivePathFilenameExtnXL, MaxPath);
+    const QString outputFolder = up.getDefaultOFFolder();
+    if (!outputFolder.isEmpty() && dv.CheckFolderToDefault(outputLabel, getOF_DrivePathFilenameExtnXL(), outputFolder)) {
+        record(i, outputLabel);
+        m_ofDrivePathFilenameExtnXL = outputFolder + getOF_FilenameExtnXL();
+    }
+    if (dv.CheckExtnMatch(outputLabel, getOF_DrivePathFilenameExtnXL(), templateLabel, getTF_DrivePathFilenameExtnXL())) {
+        record(i, outputLabel);
+        m_ofDrivePathFilenameExtnXL = withExtension(getOF_DrivePathFilenameExtnXL(),
+                                                    FileExtNoDot(getTF_DrivePathFilenameExtnXL(), true));
+    } else if (dv.CheckExtnXL(outputLabel, getOF_DrivePathFilenameExtnXL())) {
+        record(i, outputLabel);
+        m_ofDrivePathFilenameExtnXL = withExtension(getOF_DrivePathFilenameExtnXL(), up.getXLFileExtn());
+    }
+}
+
+void TvoSCF::validateSource(int i, QString &path, QString &password, bool excel)
+{
+    using namespace DefinitionRepairs;
+    TvoDV &dv = validation();
+    const QString label = uiText(1606);
+    cutTooLong(i, label, path, MaxPath);
+    if (excel ? dv.CheckExtnXL(label, trimText(path)) : dv.CheckExtnMP(label, trimText(path))) {
+        record(i, label);
+        // Schedules are read as Microsoft Project XML.
+        path = withExtension(trimText(path), excel ? preferences().getXLFileExtn() : QStringLiteral(".xml"));
+    }
+    if (dv.CheckProgramFilesFolder(label, trimText(path))) {
+        record(i, label);
+        path = dv.getRelocatedPath();
+    }
+    cutTooLong(i, uiText(1608), password, MaxPassword);
 }

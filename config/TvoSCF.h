@@ -13,11 +13,15 @@ class TvoSCF {
 public:
     static constexpr TDataSourceType DataSourceMP = 0;
     static constexpr TDataSourceType DataSourceXL = 1;
+    static constexpr int MaxPath = 260;
+    static constexpr int MaxPassword = 255;
+    static constexpr int MaxSheetName = 31;
 
     TvoSCF() { SetDefaults(); }
 
     // Takes the default template and output paths from the preferences.
     void SetDefaults();
+    void Reset() { SetDefaults(); }
 
     QString getDSF_DrivePathFilenameExtnXL() const;
     QString getDSF_DrivePathFilenameExtnMP() const;
@@ -88,6 +92,8 @@ private:
     // What the earlier editions, which knew Excel sources only, imply.
     void setExcelOnlySource();
     void loadWorksheetNames(const QString &section);
+    // Length, extension and folder of a data source path and its password.
+    void validateSource(int i, QString &path, QString &password, bool excel);
 
     QString m_dsfDrivePathFilenameExtnXL;
     QString m_dsfOpenPasswordXL;

@@ -1,6 +1,8 @@
 #include "config/TvoSCO.h"
 
 #include "config/DataFileSections.h"
+#include "config/DefinitionRepairs.h"
+#include "config/TvoDV.h"
 #include "config/INI_Utils.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
@@ -234,5 +236,30 @@ void TvoSCO::SaveDF(int i) const
 
 void TvoSCO::ValidateDF(int i)
 {
-    Q_UNUSED(i);
+    TvoDV &dv = DefinitionRepairs::validation();
+    if (dv.CheckDataOptions(GenerateBL, GenerateACT, GenerateTGT)) {
+        // Without a curve no extra is made; only a real change is a modification.
+        bool changed = false;
+        for (bool *flag : {&GenerateEarlyBL, &GenerateLateBL, &GenerateEarlyTGT, &GenerateLateTGT, &GeneratePSC,
+                           &GeneratePHG, &GenerateTPD, &GraphMH, &GraphCost}) {
+            changed = changed || *flag;
+            *flag = false;
+        }
+        if (changed)
+            DefinitionRepairs::markModified();
+    }
+    if (dv.CheckCutOffDate(CutOffDate)) {
+        DefinitionRepairs::record(i, uiText(1634));
+        setCutOffDate(TodayDaySerial());
+    }
+    // Expended To Date needs the Actual curves.
+    if (!GenerateACT && (MHQty != 0 || CostQty != 0)) {
+        ResetMHQty();
+        ResetCostQty();
+        DefinitionRepairs::markModified();
+    }
+    if (dv.CheckMHPPPD(MHPPPD)) {
+        DefinitionRepairs::record(i, uiText(1639));
+        setMHPPPD(DefaultMHPPPD);
+    }
 }

@@ -16,6 +16,7 @@ public:
     TvoSCO() { SetDefaults(); }
 
     void SetDefaults();
+    void Reset() { SetDefaults(); }
 
     void setGenerateBL(bool value) { GenerateBL = value; }
     void setGenerateEarlyBL(bool value) { GenerateEarlyBL = value; }

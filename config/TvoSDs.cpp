@@ -1,6 +1,11 @@
 #include "config/TvoSDs.h"
 
+#include "config/DefinitionRepairs.h"
+#include "config/TvoDF.h"
+#include "config/TvoDV.h"
+#include "core/TvoUILs.h"
 #include "core/Utilities.h"
+#include "core/base/TextFormat.h"
 
 namespace {
 
@@ -49,10 +54,7 @@ void copyMap(const TvoDSM &from, TvoDSM &to)
     for (int row = 1; row <= TvoDSM::RowCount; ++row) {
         const TvoDSMx &source = *from.getItems(row);
         TvoDSMx &dest = *to.getItems(row);
-        dest.setTaskFldXL(source.getTaskFldXL());
-        dest.setTaskFldDescXL(source.getTaskFldDescXL());
-        dest.setTaskFldMP(source.getTaskFldMP());
-        dest.setTaskFldDescMP(source.getTaskFldDescMP());
+        dest.assignPairs(source);
         dest.setTaskFldRequired(source.TaskFldRequired);
     }
 }
@@ -61,18 +63,8 @@ void copyFilter(const TvoDSF &from, TvoDSF &to)
 {
     to.setEnabled(from.Enabled);
     to.Clear();
-    for (int k = 1; k <= from.Count(); ++k) {
-        const TvoDSFx &source = *from.getItems(k);
-        TvoDSFx &dest = *to.getItems(to.Add());
-        dest.setAndFlag(source.AndFlag);
-        dest.setTaskFldXL(source.getTaskFldXL());
-        dest.setTaskFldDescXL(source.getTaskFldDescXL());
-        dest.setTaskFldMP(source.getTaskFldMP());
-        dest.setTaskFldDescMP(source.getTaskFldDescMP());
-        dest.setFilterOperator(source.FilterOperator);
-        dest.setTaskFldValueXL(source.TaskFldValueXL);
-        dest.setTaskFldValueMP(source.TaskFldValueMP);
-    }
+    for (int k = 1; k <= from.Count(); ++k)
+        to.getItems(to.Add())->Assign(*from.getItems(k));
 }
 
 } // namespace
@@ -87,6 +79,8 @@ TvoSDs::TvoSDs()
 
 TvoSDs::~TvoSDs()
 {
+    if (DV)
+        DV->DefinitionDescription = nullptr;
     while (!m_items.empty())
         m_items.pop_back();
 }
@@ -178,18 +172,96 @@ bool TvoSDs::Swap(int i, int j)
 
 void TvoSDs::CopyDefinition(int source, int dest)
 {
+    // Callers pass valid indexes; a wrong one must still not reach outside the list.
+    if (OutOfRange(source, 0, Count()) || OutOfRange(dest, 0, Count()))
+        return;
     resetAllLists();
     CopyContents(*m_items[static_cast<size_t>(source)], *m_items[static_cast<size_t>(dest)]);
 }
 
 void TvoSDs::ValidateLoadedDefinitions(bool relocate)
 {
+    TvoDV &dv = DefinitionRepairs::validation();
+    if (DF)
+        DF->setModified(false);
+    dv.ClearDFVErr();
+    dv.DefinitionDescription = [this](int i) {
+        return i >= 1 && i <= Count() ? m_items[static_cast<size_t>(i)]->getDescription() : QString();
+    };
+    const QString descriptionField = uiText(1598);
     for (int i = 1; i <= Count(); ++i) {
         TvoSD &item = *m_items[static_cast<size_t>(i)];
+        const QString label = formatText(uiText(1597), i);
+        const QString description = item.getDescription();
+        if (dv.CheckDescriptionDF(i, label, description)) {
+            // Recorded before the rename, so the entry shows it as undefined.
+            DefinitionRepairs::record(i, descriptionField);
+            item.setDescription(formatText(uiText(1599), i));
+        }
+        if (dv.CheckTooLong(label, description, MaxDescription)) {
+            DefinitionRepairs::record(i, descriptionField);
+            item.setDescription(description.left(MaxDescription));
+        }
         item.PD->ValidateDF(i);
         item.SCF->ValidateDF(i, relocate);
         item.SCO->ValidateDF(i);
         item.DSM->ValidateDF(i, item.SCF->DataSourceType);
         item.DSF->ValidateDF(i, item.SCF->DataSourceType);
+    }
+    renameDuplicateDescriptions();
+    dv.RefillDFVErrView();
+}
+
+bool TvoSDs::isDescriptionUnique(int index, const QString &description) const
+{
+    const QString wanted = description.toUpper();
+    for (int k = 1; k <= Count(); ++k) {
+        if (k != index && m_items[static_cast<size_t>(k)]->getDescription().toUpper() == wanted)
+            return false;
+    }
+    return true;
+}
+
+QString TvoSDs::uniqueDescription(int j) const
+{
+    const QString original = m_items[static_cast<size_t>(j)]->getDescription();
+    // "[j] name", then "[j] [j] name"... until no other definition has it.
+    QString candidate = original;
+    for (;;) {
+        // Descriptions are kept trimmed: compare the text that will be stored.
+        const QString next = trimText(formatText(uiText(1600), j, candidate).left(MaxDescription));
+        if (next == candidate)
+            break; // the prefix no longer fits in the longest description
+        candidate = next;
+        if (isDescriptionUnique(j, candidate))
+            return candidate;
+    }
+    // Only a file made to defeat the rule gets here.  There are fewer other
+    // definitions than numbered names, so one of them is free.
+    const QString base = formatText(uiText(1600), j, original);
+    for (int n = 1;; ++n) {
+        const QString suffix = QStringLiteral(" (") + QString::number(n) + u')';
+        candidate = base.left(MaxDescription - suffix.size()) + suffix;
+        if (isDescriptionUnique(j, candidate))
+            return candidate;
+    }
+}
+
+void TvoSDs::renameDuplicateDescriptions()
+{
+    TvoDV &dv = DefinitionRepairs::validation();
+    const QString descriptionField = uiText(1598);
+    for (int i = 1; i < Count(); ++i) {
+        const QString labelI = formatText(uiText(1597), i);
+        const QString descriptionI = m_items[static_cast<size_t>(i)]->getDescription();
+        for (int j = i + 1; j <= Count(); ++j) {
+            TvoSD &item = *m_items[static_cast<size_t>(j)];
+            if (item.getDescription().isEmpty())
+                continue;
+            if (!dv.CheckDescriptionUnique(i, formatText(uiText(1597), j), item.getDescription(), labelI, descriptionI))
+                continue;
+            DefinitionRepairs::record(i, descriptionField);
+            item.setDescription(uniqueDescription(j));
+        }
     }
 }

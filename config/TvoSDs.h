@@ -13,6 +13,7 @@ public:
     // A data file holds at most this many definitions; Add and Copy are
     // offered only below it.
     static constexpr int MaxDefinitions = 255;
+    static constexpr int MaxDescription = 255;
 
     TvoSDs();
     ~TvoSDs();
@@ -50,6 +51,10 @@ public:
 
 private:
     void resetAllLists();
+    void renameDuplicateDescriptions();
+    bool isDescriptionUnique(int index, const QString &description) const;
+    // A new description for definition j that no other definition has.
+    QString uniqueDescription(int j) const;
 
     std::vector<std::unique_ptr<TvoSD>> m_items; // 0..Count
     int m_activeSD = 0;

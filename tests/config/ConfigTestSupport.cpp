@@ -2,6 +2,7 @@
 
 #include "config/INI_Utils.h"
 #include "config/TvoDF.h"
+#include "config/TvoDV.h"
 #include "config/TvoSDs.h"
 #include "core/TvoUP.h"
 #include "core/base/Clock.h"
@@ -17,6 +18,7 @@ void ConfigTest::SetUp()
     Clock::setFixedNow(QDateTime(QDate(2024, 5, 17), QTime(14, 30)));
     UP = std::make_unique<TvoUP>();
     DF = std::make_unique<TvoDF>();
+    DV = std::make_unique<TvoDV>();
     setDefinitionHost(&host);
     ASSERT_TRUE(m_dir.isValid());
 }
@@ -26,6 +28,7 @@ void ConfigTest::TearDown()
     IniClose(false);
     SDs.reset();
     DF.reset();
+    DV.reset();
     UP.reset();
     setDefinitionHost(nullptr);
     Clock::reset();

@@ -13,10 +13,8 @@
 // Counts the progress steps that the model reports while it loads or saves.
 class CountingHost final : public DefinitionHost {
 public:
-    QString excelDefaultExtn() const override { return extension; }
     void stepProgress() override { ++steps; }
 
-    QString extension = QStringLiteral("xlsx");
     int steps = 0;
 };
 

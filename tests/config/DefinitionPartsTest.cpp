@@ -218,24 +218,22 @@ TEST_F(DefinitionPartsTest, SCurveFileDefaultsFollowThePreferences)
         const char *name;
         int templateChoice;
         int folderChoice;
-        QString excelExtension;
         QString template_;
         QString output;
     };
     UP->setDefaultTFOther(QStringLiteral("/mine/own.xlsm"));
     UP->setDefaultOFFolderOther(QStringLiteral("/reports"));
     const Case cases[] = {
-        {"none", 0, 0, QStringLiteral("xlsx"), QString(), QStringLiteral("Telvane_ZAV_Orvex_Output.xlsx")},
-        {"by excel, old", 1, 3, QStringLiteral("xls"), UP->getTemplateXls(), QStringLiteral("/reports/Telvane_ZAV_Orvex_Output.xls")},
-        {"by excel, new", 1, 3, QStringLiteral("xlsx"), UP->getTemplateXlsx(), QStringLiteral("/reports/Telvane_ZAV_Orvex_Output.xlsx")},
-        {"xls", 2, 0, QStringLiteral("xlsx"), UP->getTemplateXls(), QStringLiteral("Telvane_ZAV_Orvex_Output.xls")},
-        {"own", 4, 2, QStringLiteral("xlsx"), QStringLiteral("/mine/own.xlsm"), DocumentsFolder() + QStringLiteral("Telvane_ZAV_Orvex_Output.xlsm")},
+        {"none", 0, 0, QString(), QStringLiteral("Telvane_ZAV_Orvex_Output") + UP->getXLFileExtn()},
+        {"by excel", 1, 3, UP->getDefaultTF(), QStringLiteral("/reports/Telvane_ZAV_Orvex_Output.") + FileExtNoDot(UP->getDefaultTF())},
+        {"xls", 2, 0, UP->getTemplateXls(), QStringLiteral("Telvane_ZAV_Orvex_Output.xls")},
+        {"xlsx", 3, 1, UP->getTemplateXlsx(), DesktopFolder() + QStringLiteral("Telvane_ZAV_Orvex_Output.xlsx")},
+        {"own", 4, 2, QStringLiteral("/mine/own.xlsm"), DocumentsFolder() + QStringLiteral("Telvane_ZAV_Orvex_Output.xlsm")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         UP->setDefaultTFDDLItemIndex(c.templateChoice);
         UP->setDefaultOFFolderDDLItemIndex(c.folderChoice);
-        host.extension = c.excelExtension;
         const TvoSCF scf;
         EXPECT_EQ(scf.getTF_DrivePathFilenameExtnXL(), c.template_);
         EXPECT_EQ(scf.getOF_DrivePathFilenameExtnXL(), c.output);

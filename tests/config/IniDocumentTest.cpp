@@ -194,8 +194,10 @@ TEST_F(IniDocumentTest, FailuresLeaveNoDocument)
     IniWriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
     EXPECT_THROW(IniClose(true), TvoError);
     EXPECT_EQ(IniFile, nullptr);
+}
 
-    // An unreadable file fails the open.
+TEST_F(IniDocumentTest, UnreadableFileFailsTheOpen)
+{
     const QString locked = writeFile(QStringLiteral("locked.zave"), "[S]\nK=1\n");
     QFile::setPermissions(locked, QFile::WriteOwner);
     if (QFile(locked).open(QIODevice::ReadOnly))

@@ -380,6 +380,10 @@ TEST_F(TvoDVChecksTest, IllegalCharListAndLists)
     dv.AddIllegalChar(S("*"));
     dv.AddIllegalChar(S("?"));
     EXPECT_EQ(dv.getIllegalChars(), S("A, *, ?"));
+    // The folders of a recent file: the file name itself is not examined.
+    EXPECT_TRUE(dv.CheckPathChars(S("/home/a:b/plan.zave")));
+    EXPECT_EQ(dv.getIllegalChars(), S(":"));
+    EXPECT_FALSE(dv.CheckPathChars(S("/home/ab/p?lan.zave")));
 
     dv.AddCfgErr(S("S Curve Files"), S("Template File"), S("d"), S("/t.xlsx"), 99, 1611, 0);
     dv.AddCfgErr(S("S Curve Files"), S("Template File Open Password"), S("too long"), S("secret"), 99, 1613, 0);

@@ -1,0 +1,246 @@
+#include "config/TvoDF.h"
+#include "config/TvoDV.h"
+#include "config/TvoSDs.h"
+#include "core/TvoUP.h"
+#include "core/base/Clock.h"
+#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <tuple>
+
+namespace {
+
+QString S(const char *text) { return QString::fromUtf8(text); }
+
+class RecordingView final : public TvoDVListView {
+public:
+    void RefillRows(int count) override { counts.push_back(count); }
+    std::vector<int> counts;
+};
+
+// A definition in a folder of its own, with every field valid to begin with.
+class TvoDVConfigurationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        loadCatalogueForTests();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        Clock::setFixedNow(QDateTime(QDate(2024, 5, 17), QTime(14, 30)));
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkdir(S("sub")));
+        UP = std::make_unique<TvoUP>();
+        DF = std::make_unique<TvoDF>();
+        SDs = std::make_unique<TvoSDs>();
+        SDs->setActiveSD(SDs->AddDefinition());
+        sd = SDs->activeItem();
+        dv.setCfgErrView(&view);
+
+        TvoSCF &scf = *sd->SCF;
+        scf.setDataSourceType(TvoSCF::DataSourceXL);
+        scf.setDSF_DrivePathFilenameExtnXL(touch(S("tasks.xlsx")));
+        scf.setDSF_TaskWS(S("Tasks"));
+        scf.setDSF_THR(1);
+        scf.setTF_DrivePathFilenameExtnXL(touch(S("template.xlsx")));
+        scf.setTF_ProjectSummaryWS(S("PS"));
+        scf.setTF_TaskSummaryWS(S("TS"));
+        scf.setTF_BaselineSummaryWS(S("BLS"));
+        scf.setTF_TargetSummaryWS(S("TGTS"));
+        scf.setTF_ChartDataWS(S("CD"));
+        scf.setOF_DrivePathFilenameExtnXL(dir.filePath(S("out.xlsx")));
+        TvoSCO &sco = *sd->SCO;
+        sco.setGenerateBL(true);
+        sco.setGraphMH(true);
+        sd->DSM->getItems(1)->setTaskFldXL(S("A"));
+        sd->DSM->getItems(2)->setTaskFldXL(S("B"));
+        sd->DSM->getItems(3)->setTaskFldXL(S("C"));
+        sd->DSM->getItems(4)->setTaskFldXL(S("D"));
+        sd->DSM->getItems(9)->setTaskFldXL(S("E"));
+    }
+    void TearDown() override
+    {
+        SDs.reset();
+        DF.reset();
+        UP.reset();
+        Clock::reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    QString touch(const QString &name)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+
+    using Entry = std::tuple<int, int, int>; // TabID, FldID, RowID
+    std::vector<Entry> entries() const
+    {
+        std::vector<Entry> list;
+        for (int i = 1; i <= dv.CfgErrCount; ++i)
+            list.emplace_back(dv.getCfgErrTabID(i), dv.getCfgErrFldID(i), dv.getCfgErrRowID(i));
+        return list;
+    }
+
+    RecordingUserInterface ui;
+    QTemporaryDir dir;
+    TvoDV dv;
+    RecordingView view;
+    TvoSD *sd = nullptr;
+};
+
+TEST_F(TvoDVConfigurationTest, AValidDefinitionHasNoEntries)
+{
+    dv.ValidateConfiguration(true, true, true);
+    EXPECT_EQ(dv.CfgErrCount, 0) << dv.getCfgErrDetails(1).toStdString();
+    EXPECT_FALSE(DF->Modified);
+    EXPECT_EQ(view.counts, std::vector<int>{0});
+}
+
+TEST_F(TvoDVConfigurationTest, SeveralWrongFieldsAreListedInTabOrder)
+{
+    TvoSCF &scf = *sd->SCF;
+    scf.setDSF_DrivePathFilenameExtnXL({});
+    scf.setDSF_TaskWS(S("Sheet[1]"));
+    scf.setDSF_THR(0);
+    scf.setTF_ProjectSummaryWS(S("A"));
+    scf.setTF_TaskSummaryWS(S("B"));
+    scf.setTF_BaselineSummaryWS(S("A"));
+    scf.setTF_TargetSummaryWS(S("A"));
+    scf.setTF_ChartDataWS(S("b"));
+    // Another spelling of the template can never be the output.
+    scf.setOF_DrivePathFilenameExtnXL(dir.path() + S("/sub/../template.xlsx"));
+    sd->SCO->MHPPPD = 24.5;
+    sd->DSM->getItems(2)->setTaskFldXL(S("A"));
+    sd->DSM->getItems(9)->setTaskFldXL(S("ABCD"));
+    TvoDSF &filter = *sd->DSF;
+    filter.setEnabled(true);
+    const auto addRow = [&filter](const char *field, int op, const char *value, bool andFlag) {
+        TvoDSFx &row = *filter.getItems(filter.Add());
+        row.setTaskFldXL(S(field));
+        row.setFilterOperator(op);
+        row.setTaskFldValueXL(S(value));
+        row.setAndFlag(andFlag);
+    };
+    addRow("C", 0, "5", true);
+    addRow("C", 1, "5", true); // can never hold with row 1
+    addRow("D", 6, "x", true); // Is Blank with a value
+
+    dv.ValidateConfiguration(true, true, true);
+    const std::vector<Entry> expected{
+        {99, 1606, 0},  {99, 1609, 0},  {99, 1610, 0},  {99, 1616, 0},  {99, 1617, 0}, {99, 1618, 0},
+        {99, 1619, 0},  {133, 1639, 0}, {214, 1648, 9}, {214, 1648, 2}, {224, 1711, 3}, {224, 1708, 2},
+    };
+    EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(view.counts, std::vector<int>{static_cast<int>(expected.size())});
+
+    EXPECT_EQ(dv.getCfgErrTab(1), S("S Curve Files"));
+    EXPECT_EQ(dv.getCfgErrFld(1), S("Data Source File"));
+    EXPECT_EQ(dv.getCfgErrDetails(1), S("The Data Source File is undefined."));
+    EXPECT_EQ(dv.getCfgErrFldVal(1), S("Undefined"));
+    EXPECT_EQ(dv.getCfgErrDetails(6), S("The Chart Data Worksheet is the same as the Task Summary Worksheet."));
+    EXPECT_EQ(dv.getCfgErrDetails(7), S("The Output File is the same as the Template File."));
+    EXPECT_EQ(dv.getCfgErrFld(10), S("Task Name Task Field"));
+    EXPECT_EQ(dv.getCfgErrFldVal(10), S("A"));
+    EXPECT_EQ(dv.getCfgErrFld(12), S("ID [2] Filter Row"));
+    EXPECT_EQ(dv.getCfgErrDetails(12), S("The ID [2] Filter Row is mutually exclusive with the ID [1] Filter Row."));
+    // The repairs are stored and the data file is marked modified.
+    EXPECT_EQ(scf.DSF_THR, 1);
+    EXPECT_DOUBLE_EQ(sd->SCO->MHPPPD, 8.0);
+    EXPECT_TRUE(DF->Modified);
+}
+
+TEST_F(TvoDVConfigurationTest, PreviewLeavesTheTemplateAndOutputAlone)
+{
+    sd->SCF->setTF_DrivePathFilenameExtnXL(dir.filePath(S("missing.xlsx")));
+    sd->SCF->setOF_DrivePathFilenameExtnXL({});
+    dv.ValidateConfiguration(true, false, false);
+    EXPECT_EQ(dv.CfgErrCount, 0);
+    dv.ValidateConfiguration(true, true, true);
+    EXPECT_EQ(entries(), (std::vector<Entry>{{99, 1611, 0}, {99, 1619, 0}}));
+}
+
+TEST_F(TvoDVConfigurationTest, FileRepairsAddNoEntry)
+{
+    TvoSCF &scf = *sd->SCF;
+    scf.setDSF_DrivePathFilenameExtnXL(dir.filePath(S("tasks.txt")));
+    scf.setDSF_OpenPasswordXL(QString(256, u'p'));
+    scf.setTF_ChartDataWS(QString(32, u'c'));
+    scf.setOF_DrivePathFilenameExtnXL(dir.filePath(S("out.xls")));
+
+    dv.ValidateConfiguration(true, true, true);
+    // The data source got the extension for new workbooks (the user was
+    // told), and the output the template's extension.
+    EXPECT_EQ(scf.getDSF_DrivePathFilenameExtnXL(), dir.filePath(S("tasks.xlsx")));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages.front().messageId, S("UDV015"));
+    EXPECT_EQ(scf.getOF_DrivePathFilenameExtnXL(), dir.filePath(S("out.xlsx")));
+    EXPECT_EQ(scf.getDSF_OpenPasswordXL().size(), 255);
+    EXPECT_EQ(scf.TF_ChartDataWS.size(), 31);
+    EXPECT_EQ(dv.CfgErrCount, 0);
+    EXPECT_TRUE(DF->Modified);
+}
+
+TEST_F(TvoDVConfigurationTest, ALongPathIsCutAndStillChecked)
+{
+    const QString longPath = dir.filePath(QString(300, u'x') + S(".xlsx"));
+    sd->SCF->setDSF_DrivePathFilenameExtnXL(longPath);
+    dv.ValidateConfiguration(true, false, false);
+    EXPECT_EQ(sd->SCF->getDSF_DrivePathFilenameExtnXL().size(), 260);
+    // The cut path names no file: it never passes as valid.
+    ASSERT_EQ(dv.CfgErrCount, 1);
+    EXPECT_EQ(dv.getCfgErrFldID(1), 1606);
+}
+
+TEST_F(TvoDVConfigurationTest, AReadOnlyOutputFileIsAnError)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes to read-only files";
+    const QString output = touch(S("out.xlsx"));
+    ASSERT_TRUE(QFile::setPermissions(output, QFileDevice::ReadOwner));
+    dv.ValidateConfiguration(true, true, true);
+    ASSERT_EQ(dv.CfgErrCount, 1);
+    EXPECT_EQ(dv.getCfgErrDetails(1), S("The Output File exists, and is read-only. Unable to overwrite existing Output File."));
+}
+
+TEST_F(TvoDVConfigurationTest, NoDataOptionSwitchesTheDependentOptionsOff)
+{
+    TvoSCO &sco = *sd->SCO;
+    sco.setGenerateBL(false);
+    sco.setGeneratePSC(true);
+    sco.setCutOffDate(-700000.0);
+    dv.ValidateConfiguration(true, true, true);
+    EXPECT_EQ(entries(), (std::vector<Entry>{{133, 1621, 0}, {133, 1634, 0}, {133, 1638, 0}}));
+    EXPECT_FALSE(sco.GraphMH);
+    EXPECT_FALSE(sco.GeneratePSC);
+    EXPECT_DOUBLE_EQ(sco.CutOffDate, 45429.0); // 17 May 2024
+    EXPECT_EQ(dv.getCfgErrDetails(2), S("The Cut Off Date is invalid. It has been reset to: 17-May-2024"));
+}
+
+TEST_F(TvoDVConfigurationTest, EnabledFilterWithoutRows)
+{
+    sd->DSF->setEnabled(true);
+    dv.ValidateForDSFPreview();
+    EXPECT_EQ(entries(), (std::vector<Entry>{{224, 1708, 0}}));
+    EXPECT_EQ(dv.getCfgErrFld(1), S("Data Source Filter"));
+}
+
+TEST_F(TvoDVConfigurationTest, DatePreviewRequiresTheDateRowsOnly)
+{
+    // Row 9 (baseline work) is required by the options, but not for dates.
+    sd->DSM->getItems(9)->setTaskFldXL(S("ABCD"));
+    sd->DSM->getItems(4)->setTaskFldXL({});
+    dv.ValidateForDatePreview(SDs->ActiveSD());
+    EXPECT_EQ(entries(), (std::vector<Entry>{{214, 1648, 4}}));
+}
+
+} // namespace
