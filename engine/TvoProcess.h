@@ -28,6 +28,10 @@ enum TTaskSummaryFldValueType : std::uint8_t {
     tsfvtNA,
 };
 
+// The text with the letters a to z in upper case and every other character
+// as it stands: how the filter and the task lists compare without case.
+QString upperCaseAToZ(const QString &text);
+
 // One data source filter condition as the evaluation needs it.
 struct FilterCondition {
     bool andFlag = true; // joined to the row before by And (false: Or); row 1's is never read
@@ -354,6 +358,8 @@ private:
     void setDurations();
 
     void calcSeriesOf(int kind);
+    // One pass over the days with its progress line: computeDay(d) for d = 1..DayCount.
+    void runDayPass(int text, int firstLineDay, const std::function<void(int)> &computeDay);
     void spreadPerDay(int kind, const std::vector<double> &perDay, int column, int text);
     void runningSum(int sourceColumn, int column, int text, int firstLineDay);
     void manPower(int sourceColumn, int column, int text);

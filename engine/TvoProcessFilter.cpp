@@ -33,8 +33,12 @@ enum FilterOperator {
     DoesNotContain,
 };
 
-// Upper case of the letters a to z only: every other character compares as it stands.
-QString upperAsciiLetters(const QString &text)
+bool startsWith(const QString &text, const QString &value) { return text.left(value.size()) == value; }
+bool endsWith(const QString &text, const QString &value) { return text.right(value.size()) == value; }
+
+} // namespace
+
+QString upperCaseAToZ(const QString &text)
 {
     QString upper = text;
     for (QChar &c : upper) {
@@ -44,15 +48,10 @@ QString upperAsciiLetters(const QString &text)
     return upper;
 }
 
-bool startsWith(const QString &text, const QString &value) { return text.left(value.size()) == value; }
-bool endsWith(const QString &text, const QString &value) { return text.right(value.size()) == value; }
-
-} // namespace
-
 bool TvoProcess::FilterRowMatches(int filterOperator, const QString &fieldText, const QString &value)
 {
-    const QString c = upperAsciiLetters(fieldText);
-    const QString v = upperAsciiLetters(value);
+    const QString c = upperCaseAToZ(fieldText);
+    const QString v = upperCaseAToZ(value);
     // QString orders by UTF-16 code values; numbers and dates compare as texts.
     switch (filterOperator) {
     case Equals: return c == v;

@@ -131,11 +131,24 @@ void TvoProcess::calcSeriesOf(int kind)
     countStatuses(kind);
 }
 
-void TvoProcess::spreadPerDay(int kind, const std::vector<double> &perDay, int column, int text)
+void TvoProcess::runDayPass(int text, int firstLineDay, const std::function<void(int)> &computeDay)
 {
+    // Every pass shows its day on one progress line and looks for Cancel every 150 days.
     const QString format = uiText(text);
     m_progress->startStepBar(DayCount);
-    m_progress->addStep(formatText(format, 0, DayCount));
+    m_progress->addStep(formatText(format, firstLineDay, DayCount));
+    for (int d = 1; d <= DayCount; ++d) {
+        computeDay(d);
+        m_progress->updateLastStep(formatText(format, d, DayCount));
+        if (d % 150 == 0)
+            checkCancel();
+    }
+    m_progress->appendLastStep(uiText(CompleteText));
+    m_progress->showStepBar(false);
+}
+
+void TvoProcess::spreadPerDay(int kind, const std::vector<double> &perDay, int column, int text)
+{
     const TKindEntries &entries = Entries[kind];
     const int count = Counters[kind].ValidCount;
 
@@ -161,53 +174,28 @@ void TvoProcess::spreadPerDay(int kind, const std::vector<double> &perDay, int c
     }
 
     std::vector<double> &cells = SeriesTable[column];
-    for (int d = 1; d <= DayCount; ++d) {
+    runDayPass(text, 0, [&](int d) {
         for (int i = firstOfDay[d]; i < firstOfDay[d + 1]; ++i) {
             const int k = order[static_cast<size_t>(i)];
             const int last = std::min(d + entries.Duration[k] - 1, DayCount);
             for (int day = d; day <= last; ++day)
                 cells[day] += perDay[k];
         }
-        m_progress->updateLastStep(formatText(format, d, DayCount));
-        if (d % 150 == 0)
-            checkCancel();
-    }
-    m_progress->appendLastStep(uiText(CompleteText));
-    m_progress->showStepBar(false);
+    });
 }
 
 void TvoProcess::runningSum(int sourceColumn, int column, int text, int firstLineDay)
 {
-    const QString format = uiText(text);
-    m_progress->startStepBar(DayCount);
-    m_progress->addStep(formatText(format, firstLineDay, DayCount));
     const std::vector<double> &source = SeriesTable[sourceColumn];
     std::vector<double> &sums = SeriesTable[column];
-    for (int d = 1; d <= DayCount; ++d) {
-        sums[d] = d == 1 ? source[1] : sums[d - 1] + source[d];
-        m_progress->updateLastStep(formatText(format, d, DayCount));
-        if (d % 150 == 0)
-            checkCancel();
-    }
-    m_progress->appendLastStep(uiText(CompleteText));
-    m_progress->showStepBar(false);
+    runDayPass(text, firstLineDay, [&](int d) { sums[d] = d == 1 ? source[1] : sums[d - 1] + source[d]; });
 }
 
 void TvoProcess::manPower(int sourceColumn, int column, int text)
 {
-    const QString format = uiText(text);
-    m_progress->startStepBar(DayCount);
-    m_progress->addStep(formatText(format, 0, DayCount));
     const std::vector<double> &source = SeriesTable[sourceColumn];
     std::vector<double> &power = SeriesTable[column];
-    for (int d = 1; d <= DayCount; ++d) {
-        power[d] = MHPPPD != 0 ? source[d] / MHPPPD : 0.0;
-        m_progress->updateLastStep(formatText(format, d, DayCount));
-        if (d % 150 == 0)
-            checkCancel();
-    }
-    m_progress->appendLastStep(uiText(CompleteText));
-    m_progress->showStepBar(false);
+    runDayPass(text, 0, [&](int d) { power[d] = MHPPPD != 0 ? source[d] / MHPPPD : 0.0; });
 }
 
 void TvoProcess::countStatuses(int kind)
@@ -289,22 +277,11 @@ void TvoProcess::percentPasses(bool sCurves)
             continue;
         if ((pass.needs != None && !Generate[pass.needs]) || (pass.needsToo != None && !Generate[pass.needsToo]))
             continue;
-        const int source = sCurves ? pass.sCurveSource : pass.histogramSource;
-        const int column = sCurves ? pass.sCurveColumn : pass.histogramColumn;
-        const QString format = uiText(sCurves ? pass.sCurveText : pass.histogramText);
-        m_progress->startStepBar(DayCount);
-        m_progress->addStep(formatText(format, 0, DayCount));
+        const std::vector<double> &values = SeriesTable[sCurves ? pass.sCurveSource : pass.histogramSource];
+        std::vector<double> &shares = SeriesTable[sCurves ? pass.sCurveColumn : pass.histogramColumn];
         const double total = SeriesTable[pass.totalColumn][DayCount];
-        const std::vector<double> &values = SeriesTable[source];
-        std::vector<double> &shares = SeriesTable[column];
-        for (int d = 1; d <= DayCount; ++d) {
-            shares[d] = total != 0 ? values[d] / total : 0.0;
-            m_progress->updateLastStep(formatText(format, d, DayCount));
-            if (d % 150 == 0)
-                checkCancel();
-        }
-        m_progress->appendLastStep(uiText(CompleteText));
-        m_progress->showStepBar(false);
+        runDayPass(sCurves ? pass.sCurveText : pass.histogramText, 0,
+                   [&](int d) { shares[d] = total != 0 ? values[d] / total : 0.0; });
     }
 }
 
@@ -323,11 +300,6 @@ void TvoProcess::CalculateTaskProgress()
 
 void TvoProcess::countProgress(int kind)
 {
-    const CurveKindTraits &traits = curveKind(kind);
-    const QString format = uiText(traits.progressText);
-    m_progress->startStepBar(DayCount);
-    m_progress->addStep(formatText(format, 0, DayCount));
-
     // Each valid task is Not Started before its start day, In Progress from
     // its start to its finish day, Finished after; Starting on its start day
     // unless it also finishes then, Finishing on its finish day.  Counted as
@@ -358,18 +330,13 @@ void TvoProcess::countProgress(int kind)
         addRun(finishing, f, f);
     }
 
-    const int p = traits.progressPosition;
+    const int p = curveKind(kind).progressPosition;
     std::vector<int> *counts[] = {&notStarted, &starting, &inProgress, &finishing, &finished};
     std::array<int, 5> running{};
-    for (int d = 1; d <= DayCount; ++d) {
+    runDayPass(curveKind(kind).progressText, 0, [&](int d) {
         for (size_t status = 0; status < 5; ++status) {
             running[status] += (*counts[status])[static_cast<size_t>(d)];
             SeriesTable[SeriesColumn::TaskProgress + 6 * static_cast<int>(status) + p][d] += running[status];
         }
-        m_progress->updateLastStep(formatText(format, d, DayCount));
-        if (d % 150 == 0)
-            checkCancel();
-    }
-    m_progress->appendLastStep(uiText(CompleteText));
-    m_progress->showStepBar(false);
+    });
 }

@@ -45,23 +45,13 @@ std::optional<double> wholeDayOfDateText(const QString &text)
     return std::nullopt;
 }
 
-QString upperAsciiLetters(const QString &text)
-{
-    QString upper = text;
-    for (QChar &c : upper) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    }
-    return upper;
-}
-
 // list with item appended, unless the list already holds it (case ignored).
 QString appendUnique(const QString &list, const QString &item)
 {
     if (list.isEmpty())
         return item;
     const QString separator = QStringLiteral(", ");
-    if ((separator + upperAsciiLetters(list) + separator).contains(separator + upperAsciiLetters(item) + separator))
+    if ((separator + upperCaseAToZ(list) + separator).contains(separator + upperCaseAToZ(item) + separator))
         return list;
     return list + separator + item;
 }

@@ -296,3 +296,22 @@ TEST_F(WorkedExample, ReasonsWarningsAndTaskSummaryStates)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WorkedExample, PercentAndProgressPassesShowTheirSteps)
+{
+    progress.lines.clear();
+    engine->CalculatePercentSCurves();
+    EXPECT_EQ(progress.steps().size(), 28u);
+    EXPECT_EQ(progress.steps().front(),
+              QStringLiteral("Calculating Baseline % S Curve Man Hours (Baseline = 100%) for Day: 12 of 12... Complete."));
+    progress.lines.clear();
+    engine->CalculateTaskProgress();
+    const std::vector<QString> steps = progress.steps();
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_EQ(steps[0], QStringLiteral("Calculating Baseline Task Progress for Day: 12 of 12... Complete."));
+    EXPECT_EQ(steps[3], QStringLiteral("Calculating Target Task Progress for Day: 12 of 12... Complete."));
+}
+
+} // namespace
