@@ -56,14 +56,6 @@ QString appendUnique(const QString &list, const QString &item)
     return list + separator + item;
 }
 
-// What the date rules found for one task of one kind.
-struct DateVerdict {
-    bool rejected = false;
-    double start = 0;
-    double finish = 0;
-    QList<QPair<int, int>> reasons; // (map row, reason text)
-};
-
 } // namespace
 
 QString TvoProcess::AddTaskWarning(int i, const QString &warning) const
@@ -127,7 +119,7 @@ void TvoProcess::validateTasksOf(int kind)
     for (int j = 1; j <= TaskCount; ++j) {
         const bool passes = static_cast<size_t>(j) >= TaskMatchesFilter.size() || TaskMatchesFilter[j];
         if (!TaskEmpty[j] && passes) {
-            DateVerdict verdict;
+            QList<QPair<int, int>> reasons; // (map row, reason text)
             const QString &startText = startTexts[j];
             const QString &finishText = finishTexts[j];
             const std::optional<double> start = dayOf(startText);
@@ -137,18 +129,18 @@ void TvoProcess::validateTasksOf(int kind)
             const bool startUsable = start && *start != 0;
             const bool finishUsable = finish && *finish != 0;
             if (startText.isEmpty())
-                verdict.reasons.append({traits.startRow, UndefinedText});
+                reasons.append({traits.startRow, UndefinedText});
             else if (!startUsable)
-                verdict.reasons.append({traits.startRow, InvalidText});
+                reasons.append({traits.startRow, InvalidText});
             if (finishText.isEmpty())
-                verdict.reasons.append({traits.finishRow, UndefinedText});
+                reasons.append({traits.finishRow, UndefinedText});
             else if (!finishUsable)
-                verdict.reasons.append({traits.finishRow, InvalidText});
+                reasons.append({traits.finishRow, InvalidText});
             if (startUsable && finishUsable && *finish - *start + 1 < 1)
-                verdict.reasons.append({traits.finishRow, traits.finishReasonText});
+                reasons.append({traits.finishRow, traits.finishReasonText});
 
-            if (!verdict.reasons.isEmpty()) {
-                recordRejectedTask(kind, j, verdict.reasons);
+            if (!reasons.isEmpty()) {
+                recordRejectedTask(kind, j, reasons);
             } else {
                 const double manHours = GraphMH ? (isBaseline ? BaselineManHours[j] : ManHours[j]) : 0.0;
                 const double cost = GraphCost ? (isBaseline ? BaselineCost[j] : Cost[j]) : 0.0;
@@ -163,8 +155,7 @@ void TvoProcess::validateTasksOf(int kind)
                     pctRejected = pct < 0 || pct > 1;
                 }
                 if (pctRejected) {
-                    QList<QPair<int, int>> reasons;
-                    if (kind == Kind::ACT)
+                    if (kind == Kind::ACT) // the Target kinds reject without a reason
                         reasons.append({MapRow::PctComplete, InvalidText});
                     recordRejectedTask(kind, j, reasons);
                 } else {
