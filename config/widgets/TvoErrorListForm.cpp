@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QMoveEvent>
 #include <QShowEvent>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -95,7 +96,8 @@ TvoErrorListForm::TvoErrorListForm(const TvoErrorListLayout &layout, TvoDV *dv, 
     setCaptions();
     setHints();
     setAutoSizeButton(autoSizePreference());
-    setMinimumSize(200, 168);
+    fitStatusPanels();
+    setMinSize();
     resize(400, 360); // the default size of the window's placement record
 }
 
@@ -117,6 +119,7 @@ void TvoErrorListForm::buildControls()
     m_header->setStretchLastSection(false);
     for (size_t i = 0; i < m_layout.headerWidths.size(); ++i)
         m_header->resizeSection(static_cast<int>(i), m_layout.headerWidths[i]);
+    m_header->setFixedHeight(m_header->fontMetrics().height() + 8);
     layout->addWidget(m_header);
 
     m_list = new QListWidget(this);
@@ -173,6 +176,16 @@ void TvoErrorListForm::buildControls()
     }
     layout->addWidget(m_statusBar);
     m_list->setFocus();
+}
+
+void TvoErrorListForm::setMinSize()
+{
+    // Room for the header, three rows, the buttons and the status bar.
+    const int itemHeight = m_list->fontMetrics().height() + 3;
+    const int height = m_header->sizeHint().height() + 3 * itemHeight + m_panel->sizeHint().height()
+        + m_statusBar->sizeHint().height() + 4;
+    const int width = m_autoSize->sizeHint().width() + m_close->sizeHint().width() + 24;
+    setMinimumSize(std::max(width, 200), std::max(height, 168));
 }
 
 void TvoErrorListForm::setCaptions()
@@ -314,6 +327,7 @@ void TvoErrorListForm::AutoSizeForm()
     resize(clientWidth, clientHeight);
     move(frame.topLeft());
     m_sizing = false;
+    m_computedSize = QSize(clientWidth, clientHeight);
 }
 
 void TvoErrorListForm::autoSizeToggled(bool down)
@@ -361,6 +375,16 @@ void TvoErrorListForm::resizeEvent(QResizeEvent *event)
         setAutoSizeButton(false);
         storeAutoSizePreference(false);
     }
+}
+
+void TvoErrorListForm::moveEvent(QMoveEvent *event)
+{
+    TvoForm::moveEvent(event);
+    // Moved against a screen edge that made it smaller: Auto Size no longer
+    // holds, but the preference stays.
+    if (!m_sizing && m_autoSize->isChecked() && m_computedSize.isValid()
+        && (width() < m_computedSize.width() || height() < m_computedSize.height()))
+        setAutoSizeButton(false);
 }
 
 void TvoErrorListForm::changeEvent(QEvent *event)

@@ -77,10 +77,12 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void buildControls();
+    void setMinSize();
     void setCaptions();
     void setHints();
     void setAutoSizeButton(bool down);
@@ -108,4 +110,5 @@ private:
 
     bool m_settingButton = false; // the form sets the Auto Size button itself
     bool m_sizing = false;        // the form resizes itself
+    QSize m_computedSize;         // the size the last Auto Size chose
 };

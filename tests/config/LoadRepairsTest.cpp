@@ -129,6 +129,7 @@ TEST_F(LoadRepairsTest, OutputPathGetsTheDefaultFolderAndTheTemplatesExtension)
 {
     UP->setDefaultOFFolderDDLItemIndex(3);
     UP->setDefaultOFFolderOther(QStringLiteral("/reports"));
+    UP->setDefaultXLExtn(2); // new Excel files are .xlsx
     loadAndValidate("[Telvane ZAV Orvex\\SD_1]\nDescription=Plant\n"
                     "[Telvane ZAV Orvex\\SD_1\\SCF]\nTF_DrivePathFilenameExtnXL=/t/template.xlsx\n"
                     "OF_DrivePathFilenameExtnXL=report.xls\nDSF_DrivePathFilenameExtnXL=/d/source.csv\n",

@@ -1,5 +1,6 @@
 #include "config/TvoDF.h"
 #include "config/TvoDV.h"
+#include "config/TvoDVFacts.h"
 #include "config/TvoSDs.h"
 #include "core/TvoUP.h"
 #include "core/base/Clock.h"
@@ -20,6 +21,15 @@
 namespace {
 
 QString S(const char *text) { return QString::fromUtf8(text); }
+
+} // namespace
+
+// Readable texts in failures.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
 
 class RecordingView final : public TvoDVListView {
 public:
@@ -241,6 +251,43 @@ TEST_F(TvoDVConfigurationTest, DatePreviewRequiresTheDateRowsOnly)
     sd->DSM->getItems(4)->setTaskFldXL({});
     dv.ValidateForDatePreview(SDs->ActiveSD());
     EXPECT_EQ(entries(), (std::vector<Entry>{{214, 1648, 4}}));
+}
+
+class ProjectFields final : public TvoDVProjectFacts {
+public:
+    int TaskFldCount() const override { return 4; }
+    QString TaskFld(int index) const override
+    {
+        return QStringList{S("ID"), S("Name"), S("Baseline Start"), S("Baseline Cost")}.value(index - 1);
+    }
+};
+
+TEST_F(TvoDVConfigurationTest, AScheduleSourceIsCheckedWithItsOwnFieldsAndExtensions)
+{
+    ProjectFields fields;
+    setDVProjectFacts(&fields);
+    TvoSCF &scf = *sd->SCF;
+    scf.setDataSourceType(TvoSCF::DataSourceMP);
+    touch(S("plan.xml"));
+    scf.setDSF_DrivePathFilenameExtnMP(dir.filePath(S("plan.txt")));
+    sd->SCO->setGraphMH(false);
+    sd->SCO->setGraphCost(true);
+    const auto map = [this](int row, const char *field) { sd->DSM->getItems(row)->setTaskFldMP(S(field)); };
+    map(1, "ID");
+    map(2, " name ");
+    map(3, "Baseline Start");
+    map(4, "Colour");
+    map(10, "baseline cost");
+
+    dv.ValidateConfiguration(true, false, false);
+    setDVProjectFacts(nullptr);
+    // A schedule is read as XML: the wrong extension is replaced by ".xml".
+    EXPECT_EQ(scf.getDSF_DrivePathFilenameExtnMP(), dir.filePath(S("plan.xml")));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages.front().messageId, S("UDV015"));
+    EXPECT_EQ(entries(), (std::vector<Entry>{{214, 1648, 4}}));
+    EXPECT_EQ(dv.getCfgErrDetails(1), S("The ") + dv.getCfgErrFld(1) + S(" is invalid."));
+    EXPECT_EQ(dv.getCfgErrFldVal(1), S("Colour"));
 }
 
 } // namespace

@@ -148,6 +148,7 @@ TEST_F(ErrorListWindowsTest, CloseButtonStoresTheAutoSizeChoice)
 TEST_F(ErrorListWindowsTest, AutoSizeWidensToTheDetailsButStaysInTheWorkArea)
 {
     TUF_CfgErr window(nullptr, &dv);
+    addThreeConfigErrors();
     dv.AddCfgErr(QStringLiteral("S Curve Files"), QStringLiteral("Output File"), QString(2000, u'x'), QStringLiteral("/o"), 99, 1619, 0);
     dv.RefillCfgErrView();
     window.show();
