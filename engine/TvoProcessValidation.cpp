@@ -18,6 +18,22 @@
 
 namespace {
 
+// Values within this distance of 0 or 1 are taken as 0 or 1.
+constexpr double residueTolerance = 1e-9;
+
+double snapResidue(double value)
+{
+    if (std::abs(value) < residueTolerance)
+        return 0.0;
+    if (std::abs(value - 1.0) < residueTolerance)
+        return 1.0;
+    return value;
+}
+
+} // namespace
+
+namespace {
+
 constexpr int CompleteText = 681;
 constexpr int InvalidText = 1744;
 constexpr int UndefinedText = 1745;
@@ -144,7 +160,9 @@ void TvoProcess::validateTasksOf(int kind)
             } else {
                 const double manHours = GraphMH ? (isBaseline ? BaselineManHours[j] : ManHours[j]) : 0.0;
                 const double cost = GraphCost ? (isBaseline ? BaselineCost[j] : Cost[j]) : 0.0;
-                double pct = PctComplete[j];
+                // A floating-point residue (a cell computing 1 - 0.7 - 0.3) is shown
+                // as 0% or 100% and counts as such, not as a value out of range.
+                double pct = snapResidue(PctComplete[j]);
                 bool pctRejected = false;
                 if (kind == Kind::ACT) {
                     // Above 1 and up to 100 is a percentage: 50 means 50%, 1.5 means 1.5%.

@@ -75,6 +75,8 @@ const ValidationCase validationCases[] = {
     {"ActualOnePointFiveIsAPercentage", Kind::ACT, actualTask(march(1), march(20), 1.5), false, true, "", "", 20, 0.015},
     {"ActualAboveHundredRejected", Kind::ACT, actualTask(march(1), march(20), 150), false, false, "% Complete (Invalid)", "", 0, 0},
     {"ActualNegativeRejected", Kind::ACT, actualTask(march(1), march(20), -0.1), false, false, "% Complete (Invalid)", "", 0, 0},
+    {"ActualNegativeResidueIsNone", Kind::ACT, actualTask(march(16), march(20), -2.78e-17), false, true, "", "", 5, 0},
+    {"ActualResidueAboveOneIsAll", Kind::ACT, actualTask(march(1), march(10), 1 + 2.2e-16), false, true, "", "", 10, 1},
     {"ActualDatesBeforeCutOffNotStarted", Kind::ACT, actualTask(march(1), march(10), 0), false, true, "",
      "Start Date is before Cut Off Date but % Complete = 0%, Finish Date is before Cut Off Date but % Complete <> 100%", 10, 0},
     {"ActualDatesAfterCutOffFinished", Kind::ACT, actualTask(march(20), march(25), 100), false, true, "",
