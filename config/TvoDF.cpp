@@ -31,7 +31,7 @@ const QString kExtension = QStringLiteral("zave");
 const QString kUntitled = QStringLiteral("Untitled.zave");
 const QString kProduct = QStringLiteral("Telvane ZAV Orvex");
 const QString kFirstHeader = QStringLiteral("Telvane ZAV\\DAT");
-// Steps of a definition's progress besides its map and filter rows.
+// Rows of every data source map, each a step of the progress bar.
 constexpr int kMapRows = 19;
 
 // The three editions whose header names the product; the first edition's
@@ -112,7 +112,36 @@ void warn(const QString &id, const QStringList &lines, int closeHint)
 
 QString programVersion() { return TvoAD::ReadFileVersion(); }
 
-QString legalYears() { return QStringLiteral("2024-") + QString::number(Clock::today().year()); }
+// The span of years of the legal notice: from the first release to this year.
+QString legalYears()
+{
+    constexpr int firstYear = 2024;
+    const int year = std::max(firstYear, Clock::today().year());
+    return year == firstYear ? QString::number(year) : QString::number(firstYear) + u'-' + QString::number(year);
+}
+
+// Whether two paths name the same file: their canonical paths when the files
+// exist, else their cleaned absolute paths.
+bool sameFile(const QString &first, const QString &second)
+{
+    const QFileInfo a(first);
+    const QFileInfo b(second);
+    const QString canonicalA = a.canonicalFilePath();
+    const QString canonicalB = b.canonicalFilePath();
+    if (!canonicalA.isEmpty() && !canonicalB.isEmpty())
+        return canonicalA == canonicalB;
+    return QDir::cleanPath(a.absoluteFilePath()) == QDir::cleanPath(b.absoluteFilePath());
+}
+
+// The number of progress steps of a save: per definition its map rows, its
+// filter rows and four parts.
+int saveSteps(const TvoSDs &list)
+{
+    int steps = 0;
+    for (int i = 1; i <= list.Count(); ++i)
+        steps += kMapRows + list.getItems(i)->DSF->Count() + 4;
+    return steps;
+}
 
 void clearOperationLog()
 {
@@ -550,9 +579,7 @@ bool TvoDF::loadDefinitions(const QString &path, bool relocate)
 QByteArray TvoDF::dataFileBytes(const TvoSDs &list, const QString &version, const QString &years)
 {
     const QString header = DataFileSections::editionRoot(DataFileEdition::Current);
-    int steps = 0;
-    for (int i = 1; i <= list.Count(); ++i)
-        steps += kMapRows + list.getItems(i)->DSF->Count() + 4;
+    const int steps = saveSteps(list);
     definitionHost().setProgressMax(steps);
 
     // A new document: nothing of the file's previous content survives a save.
@@ -597,10 +624,8 @@ bool TvoDF::WriteDataFile(bool allowBackup)
                 throw;
             }
         }
+        ProgressMax = saveSteps(definitions());
         const QByteArray bytes = dataFileBytes(definitions(), programVersion(), legalYears());
-        ProgressMax = 0;
-        for (int i = 1; i <= definitions().Count(); ++i)
-            ProgressMax += kMapRows + definitions().getItems(i)->DSF->Count() + 4;
         // The old file is replaced only by a complete new one: it is never deleted first.
         const Status written = writeDataFileBytes(DPFE, bytes);
         if (!written)
@@ -634,7 +659,7 @@ void TvoDF::BackupDataFile()
     const QString dataLabel = uiText(1586);
     const QString backup = backupPath(DPFE, 0);
     const auto copy = [](const QString &source, const QString &target) {
-        if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+        if (sameFile(source, target))
             return; // a data file opened from its own backup is not copied onto itself
         const Status copied = copyDataFile(source, target);
         if (!copied)
@@ -681,7 +706,7 @@ int TvoDF::PromptSaveChanges(bool allowCancel)
 
 int TvoDF::PromptReopen(const QString &path)
 {
-    if (path.toUpper() != DPFE.toUpper())
+    if (NoFile || IsUntitled || !sameFile(path, DPFE))
         return 0;
     QStringList lines = spaced({uiText(2428), path});
     lines << QString();
