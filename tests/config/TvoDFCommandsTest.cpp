@@ -155,6 +155,24 @@ TEST_F(TvoDFCommandsTest, YesToSaveChangesSavesBeforeTheCommandGoesOn)
     EXPECT_TRUE(DF->IsUntitled);
 }
 
+// A refused open puts back the state from just before it: that of the file
+// which its save question has just saved under a new name.
+TEST_F(TvoDFCommandsTest, ARefusedOpenKeepsWhatItsSaveQuestionSaved)
+{
+    ASSERT_TRUE(DF->New());
+    DF->setModified(true);
+    const QString saved = path(QStringLiteral("named.zave"));
+    window.saveAnswers = {saved};
+    ui.queueAnswer(ModalResult::Yes); // save changes
+    EXPECT_FALSE(DF->OpenDroppedFile(writeFile(QStringLiteral("junk.zave"), "[Nothing]\r\nA=1\r\n")));
+    EXPECT_EQ(messageIds(), (QStringList{QStringLiteral("UDF022"), QStringLiteral("UDF016")}));
+    EXPECT_EQ(DF->getDPFE(), saved);
+    EXPECT_FALSE(DF->IsUntitled);
+    EXPECT_FALSE(DF->Modified);
+    EXPECT_FALSE(DF->MustSaveAs(true));
+    EXPECT_EQ(SDs->getItems(1)->getDescription(), uiText(270));
+}
+
 TEST_F(TvoDFCommandsTest, ReopeningTheOpenFileAsks)
 {
     const QString file = savedNewFile();
