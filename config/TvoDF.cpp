@@ -1,3 +1,951 @@
 #include "config/TvoDF.h"
 
+#include "config/DataFileWriter.h"
+#include "config/DefinitionHost.h"
+#include "config/DefinitionRepairs.h"
+#include "config/INI_Utils.h"
+#include "config/TvoDV.h"
+#include "config/TvoSDs.h"
+#include "core/StdDlg.h"
+#include "core/StringUtils.h"
+#include "core/TvoAD.h"
+#include "core/TvoMRUs.h"
+#include "core/TvoUILs.h"
+#include "core/TvoUP.h"
+#include "core/Utilities.h"
+#include "core/base/Clock.h"
+#include "core/base/Errors.h"
+#include "core/base/TextFormat.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
 std::unique_ptr<TvoDF> DF;
+
+namespace {
+
+const QString kExtension = QStringLiteral("zave");
+const QString kUntitled = QStringLiteral("Untitled.zave");
+const QString kProduct = QStringLiteral("Telvane ZAV Orvex");
+const QString kFirstHeader = QStringLiteral("Telvane ZAV\\DAT");
+// Rows of every data source map, each a step of the progress bar.
+constexpr int kMapRows = 19;
+
+// The three editions whose header names the product; the first edition's
+// header is handled on its own.
+struct EditionInfo {
+    DataFileEdition edition;
+    QString product;
+    QString identity;
+    QString supportedVersion;
+    QString identityId, versionId, editionId, tooManyId;
+};
+
+const EditionInfo &editionInfo(DataFileEdition edition)
+{
+    static const EditionInfo editions[] = {
+        {DataFileEdition::Current, kProduct, QStringLiteral("Telvane ZAV Orvex: Plotwright"), QStringLiteral("8.x.x.x"),
+         QStringLiteral("UDF004"), QStringLiteral("UDF005"), QStringLiteral("UDF006"), QStringLiteral("UDF007")},
+        {DataFileEdition::Kelo, QStringLiteral("Telvane ZAV Kelo"), QStringLiteral("Telvane ZAV Kelo: Plotwright"),
+         QStringLiteral("7.x.x.x"), QStringLiteral("UDF008"), QStringLiteral("UDF009"), QStringLiteral("UDF010"),
+         QStringLiteral("UDF011")},
+        {DataFileEdition::Vastel, QStringLiteral("Telvane ZAV Vastel"), QStringLiteral("Telvane ZAV Vastel: Plotwright"),
+         QStringLiteral("5.x.x.x"), QStringLiteral("UDF008"), QStringLiteral("UDF009"), QStringLiteral("UDF010"),
+         QStringLiteral("UDF011")},
+        {DataFileEdition::First, QStringLiteral("Telvane ZAV"), QStringLiteral("Telvane ZAV"), QStringLiteral("2.x.x.x"),
+         QStringLiteral("UDF012"), QStringLiteral("UDF013"), QStringLiteral("UDF014"), QStringLiteral("UDF015")},
+    };
+    return editions[static_cast<int>(edition)];
+}
+
+// Message lines with an empty line between each two.
+QStringList spaced(std::initializer_list<QString> lines)
+{
+    QStringList result;
+    for (const QString &line : lines) {
+        if (!result.isEmpty())
+            result << QString();
+        result << line;
+    }
+    return result;
+}
+
+// The "Details" block of a failure message.
+QStringList details(const QString &message)
+{
+    if (message.isEmpty())
+        return {};
+    return {QString(), formatText(uiText(2460), message), QString()};
+}
+
+int ask(const QString &id, const QStringList &lines, const StdDlgButton &yes, const StdDlgButton &no)
+{
+    StdDlg &dialog = UF_StdDlg();
+    dialog.MessageLines = lines;
+    dialog.SetupStdDlg_MR(sdkQuestion, id, yes.hint, yes.caption, yes.modalResult, yes.glyph, no.hint, no.caption,
+                          no.modalResult, no.glyph);
+    return dialog.ShowModal();
+}
+
+int ask(const QString &id, const QStringList &lines, const StdDlgButton &yes, const StdDlgButton &no,
+        const StdDlgButton &cancel)
+{
+    StdDlg &dialog = UF_StdDlg();
+    dialog.MessageLines = lines;
+    dialog.SetupStdDlg_LMR(sdkQuestion, id, yes.hint, yes.caption, yes.modalResult, yes.glyph, no.hint, no.caption,
+                           no.modalResult, no.glyph, cancel.hint, cancel.caption, cancel.modalResult, cancel.glyph);
+    return dialog.ShowModal();
+}
+
+bool askYesNo(const QString &id, const QStringList &lines, int yesHint, int noHint)
+{
+    return ask(id, lines, StdDlgPreset::Yes(uiText(yesHint)), StdDlgPreset::No(uiText(noHint))) == ModalResult::Yes;
+}
+
+void warn(const QString &id, const QStringList &lines, int closeHint)
+{
+    ShowCloseMessage(sdkWarning, id, lines, uiText(closeHint));
+}
+
+QString programVersion() { return TvoAD::ReadFileVersion(); }
+
+// The span of years of the legal notice: from the first release to this year.
+QString legalYears()
+{
+    constexpr int firstYear = 2024;
+    const int year = std::max(firstYear, Clock::today().year());
+    return year == firstYear ? QString::number(year) : QString::number(firstYear) + u'-' + QString::number(year);
+}
+
+// Whether two paths name the same file: their canonical paths when the files
+// exist, else their cleaned absolute paths.
+bool sameFile(const QString &first, const QString &second)
+{
+    const QFileInfo a(first);
+    const QFileInfo b(second);
+    const QString canonicalA = a.canonicalFilePath();
+    const QString canonicalB = b.canonicalFilePath();
+    if (!canonicalA.isEmpty() && !canonicalB.isEmpty())
+        return canonicalA == canonicalB;
+    return QDir::cleanPath(a.absoluteFilePath()) == QDir::cleanPath(b.absoluteFilePath());
+}
+
+// The number of progress steps of a save: per definition its map rows, its
+// filter rows and four parts.
+int saveSteps(const TvoSDs &list)
+{
+    int steps = 0;
+    for (int i = 1; i <= list.Count(); ++i)
+        steps += kMapRows + list.getItems(i)->DSF->Count() + 4;
+    return steps;
+}
+
+void clearOperationLog()
+{
+    if (AD)
+        AD->ErrorList.clear();
+}
+
+TvoSDs &definitions()
+{
+    if (!SDs)
+        SDs = std::make_unique<TvoSDs>();
+    return *SDs;
+}
+
+// A dialog filter in the toolkit's form from a display name and a mask as
+// Windows writes them ("Data Files (*.zave; *.~zave*)", "*.zave;*.~zave*").
+// Linux names are case-sensitive, so an extension is offered in both cases,
+// and "*.*" becomes "*" so that no file is hidden.
+QString dialogFilter(const QString &displayName, const QString &mask)
+{
+    QStringList patterns;
+    for (QString pattern : mask.split(u';', Qt::SkipEmptyParts)) {
+        pattern = pattern.trimmed();
+        if (pattern == QStringLiteral("*.*"))
+            pattern = QStringLiteral("*");
+        for (const QString &form : {pattern, pattern.toLower(), pattern.toUpper()})
+            if (!patterns.contains(form))
+                patterns << form;
+    }
+    const qsizetype open = displayName.lastIndexOf(u'(');
+    const QString name = (open > 0 ? displayName.left(open) : displayName).trimmed();
+    return name + QStringLiteral(" (") + patterns.join(u' ') + u')';
+}
+
+QStringList openFilters()
+{
+    struct Row {
+        int nameText;
+        QString product, extension, backup;
+    };
+    const Row rows[] = {
+        {2310, QStringLiteral("Telvane ZAV Kelo"), QStringLiteral("ZAVP"), QStringLiteral("~ZAVP*")},
+        {2309, QStringLiteral("Telvane ZAV Vastel"), QStringLiteral("zavc"), QStringLiteral("~zavc*")},
+        {2308, QStringLiteral("Telvane ZAV"), QStringLiteral("zav"), QStringLiteral("~zav")},
+    };
+    const QString backups = QStringLiteral("~zave*");
+    QStringList filters{dialogFilter(formatText(uiText(2307), kExtension, backups), formatText(uiText(2312), kExtension, backups))};
+    for (const Row &row : rows)
+        filters << dialogFilter(formatText(uiText(row.nameText), row.product, row.extension, row.backup),
+                                formatText(uiText(2312), row.extension, row.backup));
+    filters << dialogFilter(uiText(2311), uiText(2313));
+    return filters;
+}
+
+// The folder part of a path without its trailing separator, when that folder exists.
+QString existingFolder(const QString &path)
+{
+    const QString folder = trimText(PathWithoutDrive(trimText(path)));
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return {};
+    return QDir::cleanPath(folder);
+}
+
+QString fileNameOf(const QString &path) { return QFileInfo(path).fileName(); }
+
+} // namespace
+
+TvoDF::TvoDF()
+{
+    SetDefaults();
+    // A first command-line argument names a data file to open.
+    const QStringList arguments = QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
+    CmdLineOpenPending = arguments.size() > 1 && !trimText(arguments.at(1)).isEmpty();
+}
+
+TvoDF::~TvoDF() = default;
+
+void TvoDF::SetDefaults()
+{
+    IsBackup = IsUntitled = IsReadOnly = false;
+    clearEditionFlags();
+    DPFE.clear();
+    CmdLineOpenPending = CopyDataPending = Modified = false;
+    NoFile = true;
+    ResetFL();
+}
+
+QString TvoDF::getDPFE() const { return trimText(DPFE); }
+
+QString TvoDF::getFilenameExtn() const { return trimText(fileNameOf(getDPFE())); }
+
+void TvoDF::SaveState()
+{
+    m_saved = State{IsBackup, IsUntitled, IsReadOnly, IsCurrentEdition, IsKeloEdition, IsVastelEdition, IsFirstEdition,
+                    DPFE, CmdLineOpenPending, CopyDataPending, Modified, NoFile};
+}
+
+void TvoDF::RestoreState()
+{
+    IsBackup = m_saved.isBackup;
+    IsUntitled = m_saved.isUntitled;
+    IsReadOnly = m_saved.isReadOnly;
+    IsCurrentEdition = m_saved.isCurrent;
+    IsKeloEdition = m_saved.isKelo;
+    IsVastelEdition = m_saved.isVastel;
+    IsFirstEdition = m_saved.isFirst;
+    DPFE = m_saved.dpfe;
+    CmdLineOpenPending = m_saved.cmdLineOpenPending;
+    CopyDataPending = m_saved.copyDataPending;
+    Modified = m_saved.modified;
+    NoFile = m_saved.noFile;
+}
+
+void TvoDF::DetectBackupFile(const QString &path)
+{
+    IsBackup = FileExtNoDot(path).left(5).toUpper() == QStringLiteral("~ZAVE");
+}
+
+bool TvoDF::DataFileExists()
+{
+    if (NoFile || IsUntitled)
+        return false;
+    return CheckFileExists(uiText(1586), DPFE);
+}
+
+void TvoDF::RefreshReadOnly()
+{
+    IsReadOnly = false;
+    if (!NoFile && !IsUntitled && DataFileExists())
+        IsReadOnly = FileIsReadOnly(uiText(1586), DPFE);
+}
+
+bool TvoDF::MustSaveAs(bool refresh)
+{
+    if (NoFile || IsBackup || IsUntitled)
+        return true;
+    if (refresh)
+        RefreshReadOnly();
+    if (IsReadOnly)
+        return true;
+    if (IsCurrentEdition)
+        return FileVersion.toUpper() != programVersion().toUpper();
+    return true;
+}
+
+void TvoDF::clearEditionFlags() { IsCurrentEdition = IsKeloEdition = IsVastelEdition = IsFirstEdition = false; }
+
+void TvoDF::setEdition(DataFileEdition edition)
+{
+    clearEditionFlags();
+    switch (edition) {
+    case DataFileEdition::Current: IsCurrentEdition = true; break;
+    case DataFileEdition::Kelo: IsKeloEdition = true; break;
+    case DataFileEdition::Vastel: IsVastelEdition = true; break;
+    case DataFileEdition::First: IsFirstEdition = true; break;
+    }
+}
+
+DataFileEdition TvoDF::edition() const
+{
+    if (IsKeloEdition)
+        return DataFileEdition::Kelo;
+    if (IsVastelEdition)
+        return DataFileEdition::Vastel;
+    if (IsFirstEdition)
+        return DataFileEdition::First;
+    return DataFileEdition::Current;
+}
+
+void TvoDF::showProgress(bool visible) { definitionHost().setProgressVisible(visible); }
+
+// ---------------------------------------------------------------- reading
+
+bool TvoDF::OpenDataFileCore(const QString &path, bool relocate)
+{
+    DetectBackupFile(path);
+    if (IsBackup) {
+        if (!askYesNo(QStringLiteral("UDF001"), spaced({uiText(2328), path, uiText(2329), uiText(2330)}), 2221, 2222)) {
+            RestoreState();
+            return false;
+        }
+    } else if (FileIsReadOnly(uiText(1586), path)) {
+        if (!askYesNo(QStringLiteral("UDF002"), spaced({uiText(2325), path, uiText(2326), uiText(2327)}), 2219, 2220)) {
+            RestoreState();
+            return false;
+        }
+    }
+
+    // The file is read into a list of its own, which takes the place of the
+    // open definitions only when the whole load succeeded: a refused or
+    // failed open leaves the previous file and its definitions as they were.
+    clearOperationLog();
+    std::unique_ptr<TvoSDs> previous = std::move(SDs);
+    SDs = std::make_unique<TvoSDs>();
+    const QString previousVersion = FileVersion;
+    const auto putBack = [&] {
+        SDs = std::move(previous);
+        FileVersion = previousVersion;
+        RestoreState();
+        definitionHost().refreshDefinitionsList();
+    };
+    try {
+        IniOpenForRead(path);
+        if (!ReadDataFileHeader(path)) {
+            IniClose(false);
+            showProgress(false);
+            putBack();
+            return false;
+        }
+    } catch (const TvoError &error) {
+        showProgress(false);
+        IniClose(false);
+        warn(QStringLiteral("UDF003"), spaced({uiText(2439), path}) + details(error.message()), 2224);
+        putBack();
+        return false;
+    }
+    if (!loadDefinitions(path, relocate)) {
+        putBack();
+        return false;
+    }
+    return true;
+}
+
+bool TvoDF::ReadDataFileHeader(const QString &path)
+{
+    clearEditionFlags();
+    ProgressMax = 0;
+    DefinitionCount = 0;
+    for (DataFileEdition edition : {DataFileEdition::Current, DataFileEdition::Kelo, DataFileEdition::Vastel}) {
+        if (IniSectionExists(DataFileSections::editionRoot(edition)))
+            return readCurrentStyleHeader(path, edition);
+    }
+    if (IniSectionExists(kFirstHeader))
+        return readFirstEditionHeader(path);
+    warn(QStringLiteral("UDF016"), spaced({uiText(2438), path}), 2234);
+    return false;
+}
+
+bool TvoDF::askTooMany(const QString &path, const QString &id, int found)
+{
+    return askYesNo(id,
+                    spaced({uiText(2343), path, formatText(uiText(2344), found), formatText(uiText(2345), MaxDefinitions),
+                            uiText(2346), uiText(2347)}),
+                    2232, 2233);
+}
+
+bool TvoDF::readCurrentStyleHeader(const QString &path, DataFileEdition edition)
+{
+    const EditionInfo &info = editionInfo(edition);
+    const QString header = DataFileSections::editionRoot(edition);
+
+    const QString found = trimText(IniReadString(header, QStringLiteral("Application"), {}));
+    if (found.compare(info.identity, Qt::CaseInsensitive) != 0
+        && !askYesNo(info.identityId,
+                     spaced({formatText(uiText(2331), info.product), path, formatText(uiText(2332), info.identity),
+                             formatText(uiText(2333), found), uiText(2334)}),
+                     2225, 2226))
+        return false;
+
+    FileVersion = trimText(IniReadString(header, QStringLiteral("Version"), {}));
+    if (FileVersion.toUpper().left(1) != info.supportedVersion.left(1)) {
+        warn(info.versionId,
+             spaced({formatText(uiText(2434), info.product), path,
+                     formatText(uiText(2435), info.product, info.supportedVersion), formatText(uiText(2436), FileVersion),
+                     uiText(2437)}),
+             2227);
+        return false;
+    }
+    if (edition == DataFileEdition::Current) {
+        if (FileVersion.toUpper() != programVersion().toUpper()
+            && !askYesNo(info.editionId,
+                         spaced({formatText(uiText(2335), info.product), path, formatText(uiText(2336), FileVersion),
+                                 uiText(2337), uiText(2338)}),
+                         2228, 2229))
+            return false;
+    } else if (!askYesNo(info.editionId,
+                         spaced({formatText(uiText(2339), info.product), path, formatText(uiText(2340), FileVersion),
+                                 uiText(2341), uiText(2342)}),
+                         2230, 2231)) {
+        return false;
+    }
+
+    if (IniValueExists(header, QStringLiteral("SD_Count"))) {
+        DefinitionCount = std::max(0, IniReadInteger(header, QStringLiteral("SD_Count"), 0));
+        if (DefinitionCount > MaxDefinitions) {
+            if (!askTooMany(path, info.tooManyId, DefinitionCount))
+                return false;
+            DefinitionCount = MaxDefinitions;
+        }
+    }
+
+    if (IniValueExists(header, QStringLiteral("PB_Count")))
+        ProgressMax = std::max(0, IniReadInteger(header, QStringLiteral("PB_Count"), 0));
+    if (ProgressMax == 0) {
+        ProgressMax = 13 * DefinitionCount;
+        for (int i = 1; i <= DefinitionCount; ++i) {
+            const QString filter = DataFileSections::part(edition, i, QStringLiteral("DSF")) + QStringLiteral("\\DSFx_");
+            int rows = 0;
+            while (rows < 5 && IniSectionExists(filter + QString::number(rows + 1)))
+                ++rows;
+            ProgressMax += rows;
+        }
+    }
+    ProgressMax = std::clamp(ProgressMax, 13 * DefinitionCount, 18 * DefinitionCount);
+    definitionHost().setProgressMax(ProgressMax);
+    setEdition(edition);
+    return true;
+}
+
+bool TvoDF::readFirstEditionHeader(const QString &path)
+{
+    const EditionInfo &info = editionInfo(DataFileEdition::First);
+    const QString found = trimText(IniReadString(kFirstHeader, QStringLiteral("Product"), {}));
+    if (found.compare(info.identity, Qt::CaseInsensitive) != 0
+        && !askYesNo(info.identityId,
+                     spaced({formatText(uiText(2331), info.product), path, formatText(uiText(2332), info.identity),
+                             formatText(uiText(2333), found), uiText(2334)}),
+                     2225, 2226))
+        return false;
+    FileVersion = trimText(IniReadString(kFirstHeader, QStringLiteral("Version"), {}));
+    if (FileVersion.toUpper().left(1) != info.supportedVersion.left(1)) {
+        warn(info.versionId,
+             spaced({formatText(uiText(2434), info.product), path,
+                     formatText(uiText(2435), info.product, info.supportedVersion), formatText(uiText(2436), FileVersion),
+                     uiText(2437)}),
+             2227);
+        return false;
+    }
+    if (!askYesNo(info.editionId,
+                  spaced({formatText(uiText(2339), info.product), path, formatText(uiText(2340), FileVersion),
+                          uiText(2341), uiText(2342)}),
+                  2230, 2231))
+        return false;
+
+    // The first edition kept no count: its definitions are counted up to the first gap.
+    int count = 0;
+    while (IniSectionExists(DataFileSections::definition(DataFileEdition::First, count + 1)))
+        ++count;
+    DefinitionCount = count;
+    if (DefinitionCount > MaxDefinitions) {
+        if (!askTooMany(path, info.tooManyId, DefinitionCount))
+            return false;
+        DefinitionCount = MaxDefinitions;
+    }
+    ProgressMax = 13 * DefinitionCount;
+    for (int i = 1; i <= DefinitionCount; ++i) {
+        const QString filter = DataFileSections::firstEditionPart(QStringLiteral("SF"), i) + QStringLiteral("\\SFX");
+        int rows = 0;
+        while (rows < 5 && IniSectionExists(filter + QString::number(rows + 1)))
+            ++rows;
+        ProgressMax += rows;
+    }
+    definitionHost().setProgressMax(ProgressMax);
+    IsFirstEdition = true;
+    return true;
+}
+
+bool TvoDF::loadDefinitions(const QString &path, bool relocate)
+{
+    const DataFileEdition fileEdition = edition();
+    DefinitionHost &host = definitionHost();
+    TvoSDs &list = definitions();
+    host.setProgressVisible(true);
+    try {
+        for (int i = 1; i <= DefinitionCount; ++i) {
+            TvoSD &item = *list.getItems(list.AddDefinition());
+            switch (fileEdition) {
+            case DataFileEdition::Current: item.LoadDF(i); break;
+            case DataFileEdition::Kelo: item.LoadDFKelo(i); break;
+            case DataFileEdition::Vastel: item.LoadDFVastel(i); break;
+            case DataFileEdition::First: item.LoadDFFirst(i); break;
+            }
+            host.stepProgress();
+            switch (fileEdition) {
+            case DataFileEdition::Current: item.PD->LoadDF(i); break;
+            case DataFileEdition::Kelo: item.PD->LoadDFKelo(i); break;
+            case DataFileEdition::Vastel: item.PD->LoadDFVastel(i); break;
+            case DataFileEdition::First: item.PD->Reset(); break; // the first edition had no project details
+            }
+            host.stepProgress();
+            switch (fileEdition) {
+            case DataFileEdition::Current: item.SCF->LoadDF(i); break;
+            case DataFileEdition::Kelo: item.SCF->LoadDFKelo(i); break;
+            case DataFileEdition::Vastel: item.SCF->LoadDFVastel(i); break;
+            case DataFileEdition::First: item.SCF->LoadDFFirst(i); break;
+            }
+            host.stepProgress();
+            switch (fileEdition) {
+            case DataFileEdition::Current: item.SCO->LoadDF(i); break;
+            case DataFileEdition::Kelo: item.SCO->LoadDFKelo(i); break;
+            case DataFileEdition::Vastel: item.SCO->LoadDFVastel(i); break;
+            case DataFileEdition::First: item.SCO->LoadDFFirst(i); break;
+            }
+            host.stepProgress();
+            switch (fileEdition) {
+            case DataFileEdition::Current:
+                item.DSM->LoadDF(i, item.SCF->DataSourceType);
+                item.DSF->LoadDF(i, item.SCF->DataSourceType);
+                break;
+            case DataFileEdition::Kelo:
+                item.DSM->LoadDFKelo(i);
+                item.DSF->LoadDFKelo(i);
+                break;
+            case DataFileEdition::Vastel:
+                item.DSM->LoadDFVastel(i);
+                item.DSF->LoadDFVastel(i);
+                break;
+            case DataFileEdition::First:
+                item.DSM->LoadDFFirst(i);
+                item.DSF->LoadDFFirst(i);
+                break;
+            }
+        }
+        IniClose(false);
+        host.setProgressVisible(false);
+        // Only the sample data file's paths move onto the installed files.
+        list.ValidateLoadedDefinitions(fileEdition == DataFileEdition::Current && relocate);
+        if (list.Count() > 0)
+            list.setActiveSD(1);
+        host.refreshDefinitionsList();
+        return true;
+    } catch (const TvoError &error) {
+        host.setProgressVisible(false);
+        IniClose(false);
+        const QString id = fileEdition == DataFileEdition::Current ? QStringLiteral("UDF017")
+                           : fileEdition == DataFileEdition::First ? QStringLiteral("UDF019")
+                                                                   : QStringLiteral("UDF018");
+        warn(id, spaced({uiText(2439), path}) + details(error.message()), 2224);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- writing
+
+QByteArray TvoDF::dataFileBytes(const TvoSDs &list, const QString &version, const QString &years)
+{
+    const QString header = DataFileSections::editionRoot(DataFileEdition::Current);
+    const int steps = saveSteps(list);
+    definitionHost().setProgressMax(steps);
+
+    // A new document: nothing of the file's previous content survives a save.
+    IniFile = std::make_unique<IniDocument>();
+    IniWriteString(header, QStringLiteral("Application"), editionInfo(DataFileEdition::Current).identity);
+    IniWriteString(header, QStringLiteral("Version"), version);
+    IniWriteString(header, QStringLiteral("Author"), QStringLiteral("Quillfen"));
+    IniWriteString(header, QStringLiteral("Legal_1"), formatText(uiText(1594), years));
+    IniWriteString(header, QStringLiteral("Legal_2"), uiText(1595));
+    IniWriteInteger(header, QStringLiteral("PB_Count"), steps);
+    IniWriteInteger(header, QStringLiteral("SD_Count"), list.Count());
+    DefinitionHost &host = definitionHost();
+    for (int i = 1; i <= list.Count(); ++i) {
+        const TvoSD &item = *list.getItems(i);
+        item.SaveDF(i);
+        host.stepProgress();
+        item.PD->SaveDF(i);
+        host.stepProgress();
+        item.SCF->SaveDF(i);
+        host.stepProgress();
+        item.SCO->SaveDF(i);
+        host.stepProgress();
+        item.DSM->SaveDF(i, item.SCF->DataSourceType);
+        item.DSF->SaveDF(i, item.SCF->DataSourceType);
+    }
+    const QByteArray bytes = IniFile->toBytes();
+    IniClose(false);
+    return bytes;
+}
+
+bool TvoDF::WriteDataFile(bool allowBackup)
+{
+    SaveState();
+    showProgress(true);
+    bool backupFailed = false;
+    try {
+        if (allowBackup && UP && UP->BackupDF) {
+            try {
+                BackupDataFile();
+            } catch (const TvoError &) {
+                backupFailed = true;
+                throw;
+            }
+        }
+        ProgressMax = saveSteps(definitions());
+        const QByteArray bytes = dataFileBytes(definitions(), programVersion(), legalYears());
+        // The old file is replaced only by a complete new one: it is never deleted first.
+        const Status written = writeDataFileBytes(DPFE, bytes);
+        if (!written)
+            throw TvoError(written.error());
+    } catch (const TvoError &error) {
+        showProgress(false);
+        IniClose(false);
+        QStringList lines = spaced({uiText(2440), DPFE});
+        if (backupFailed)
+            lines << QString() << uiText(2427);
+        warn(QStringLiteral("UDF020"), lines + details(error.message()), 2235);
+        RestoreState();
+        return false;
+    }
+    Modified = false;
+    showProgress(false);
+    return true;
+}
+
+QString TvoDF::backupPath(const QString &path, int n)
+{
+    const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const QString stem = dot >= nameStart ? path.left(dot) : path;
+    return stem + QStringLiteral(".~zave") + (n > 0 ? QString::number(n) : QString());
+}
+
+void TvoDF::BackupDataFile()
+{
+    const QString backupLabel = uiText(1585);
+    const QString dataLabel = uiText(1586);
+    const QString backup = backupPath(DPFE, 0);
+    const auto copy = [](const QString &source, const QString &target) {
+        if (sameFile(source, target))
+            return; // a data file opened from its own backup is not copied onto itself
+        const Status copied = copyDataFile(source, target);
+        if (!copied)
+            throw TvoError(copied.error());
+    };
+    if (UP && UP->IncBackup) {
+        for (int n = 8; n >= 1; --n) {
+            if (FileExistsLogged(backupLabel, backupPath(DPFE, n)))
+                copy(backupPath(DPFE, n), backupPath(DPFE, n + 1));
+        }
+        if (FileExistsLogged(backupLabel, backup))
+            copy(backup, backupPath(DPFE, 1));
+    }
+    if (FileExistsLogged(dataLabel, DPFE))
+        copy(DPFE, backup);
+}
+
+// ---------------------------------------------------------------- questions
+
+void TvoDF::PromptSaveMissingFile()
+{
+    if (DataFileExists() || MustSaveAs(true))
+        return;
+    const int answer = ask(QStringLiteral("UDF021"), spaced({uiText(2431), DPFE, uiText(2432), uiText(2433)}),
+                           StdDlgPreset::Yes(uiText(2236)), StdDlgPreset::No(uiText(2237)));
+    if (answer != ModalResult::No)
+        WriteDataFile(true);
+}
+
+int TvoDF::PromptSaveChanges(bool allowCancel)
+{
+    if (NoFile)
+        return ModalResult::Cancel;
+    const QStringList lines = spaced({uiText(2324), DPFE});
+    const int answer = allowCancel ? ask(QStringLiteral("UDF022"), lines, StdDlgPreset::Yes(uiText(2238)),
+                                         StdDlgPreset::No(uiText(2239)), StdDlgPreset::Cancel(uiText(2240)))
+                                   : ask(QStringLiteral("UDF023"), lines, StdDlgPreset::Yes(uiText(2238)),
+                                         StdDlgPreset::No(uiText(2239)));
+    if (answer != ModalResult::Yes)
+        return answer;
+    const bool saved = MustSaveAs(true) ? SaveAs() : WriteDataFile(true);
+    return saved ? ModalResult::Yes : ModalResult::Cancel;
+}
+
+int TvoDF::PromptReopen(const QString &path)
+{
+    if (NoFile || IsUntitled || !sameFile(path, DPFE))
+        return 0;
+    QStringList lines = spaced({uiText(2428), path});
+    lines << QString();
+    if (Modified)
+        lines << uiText(2429) << QString();
+    lines << uiText(2430);
+    return ask(QStringLiteral("UDF024"), lines, StdDlgPreset::Yes(uiText(2241)), StdDlgPreset::No(uiText(2242)));
+}
+
+// ---------------------------------------------------------------- commands
+
+bool TvoDF::commonStart(bool allowCancel)
+{
+    SaveState();
+    PromptSaveMissingFile();
+    if (Modified && PromptSaveChanges(allowCancel) == ModalResult::Cancel)
+        return false;
+    return true;
+}
+
+void TvoDF::commonEnd(const QString &path, bool updateRecentFiles)
+{
+    DPFE = path;
+    NoFile = false;
+    DetectBackupFile(path);
+    IsUntitled = false;
+    RefreshReadOnly();
+    definitionHost().refreshDefinitionsList();
+    definitionHost().dataFileChanged();
+    if (updateRecentFiles)
+        addToRecentFiles(path);
+}
+
+void TvoDF::addToRecentFiles(const QString &path)
+{
+    if (!MRUs)
+        return;
+    MRUs->AddToTop(path);
+    MRUs->SaveAll();
+    MRUs->UpdateMenuItems();
+}
+
+bool TvoDF::openCommand(const QString &path, bool relocate, bool updateRecentFiles, bool askFileName)
+{
+    if (!commonStart(true))
+        return false;
+    QString chosen = path;
+    if (askFileName) {
+        DataFileDialogRequest request;
+        request.title = uiText(2314);
+        request.filters = openFilters();
+        request.startFolder = existingFolder(DPFE);
+        if (request.startFolder.isEmpty())
+            request.startFolder = QDir::currentPath();
+        request.defaultSuffix = kExtension;
+        request.okCaption = uiText(2362);
+        const std::optional<QString> answer = definitionHost().chooseOpenFile(request);
+        if (!answer)
+            return false;
+        chosen = trimText(*answer);
+        if (chosen.isEmpty() || DefinitionRepairs::validation().CheckDataFileExtnDlg(uiText(1586), chosen))
+            return false;
+    }
+    if (PromptReopen(chosen) == ModalResult::No)
+        return false;
+    if (relocate && !CheckFileExists(uiText(1589), chosen)) {
+        warn(QStringLiteral("UDF025"),
+             spaced({uiText(2541), chosen, uiText(2542), formatText(uiText(2543), kProduct)}) << QString(), 2244);
+        return false;
+    }
+    // The questions above may have saved the file under another name: the
+    // state that a refused open puts back is the one from just before it.
+    SaveState();
+    if (!OpenDataFileCore(chosen, relocate)) {
+        definitionHost().dataFileChanged();
+        return false;
+    }
+    commonEnd(chosen, updateRecentFiles);
+    return true;
+}
+
+bool TvoDF::Open() { return openCommand({}, false, true, true); }
+
+bool TvoDF::OpenCmdLineFile(const QString &path)
+{
+    if (!CmdLineOpenPending)
+        return false;
+    CmdLineOpenPending = false;
+    return openCommand(trimText(path), false, true, false);
+}
+
+bool TvoDF::OpenCopyDataFile(const QString &path)
+{
+    if (!CopyDataPending)
+        return false;
+    CopyDataPending = false;
+    return openCommand(trimText(path), false, true, false);
+}
+
+bool TvoDF::OpenDroppedFile(const QString &path) { return openCommand(trimText(path), false, true, false); }
+
+bool TvoDF::OpenMRUFile(const QString &path) { return openCommand(trimText(path), false, true, false); }
+
+bool TvoDF::OpenSample()
+{
+    const QString sample = AD ? AD->getSampleDataFile() : definitionHost().sampleDataFolder() + QStringLiteral("Sample.zave");
+    return openCommand(sample, true, false, false);
+}
+
+bool TvoDF::Save()
+{
+    const bool saved = MustSaveAs(true) ? SaveAs() : WriteDataFile(true);
+    definitionHost().dataFileChanged();
+    return saved;
+}
+
+bool TvoDF::SaveAs()
+{
+    SaveState();
+    PromptSaveMissingFile();
+
+    DataFileDialogRequest request;
+    request.title = formatText(QStringLiteral(" %s "), uiText(2320));
+    request.filters = {dialogFilter(formatText(uiText(2322), kExtension), formatText(uiText(2323), kExtension))};
+    request.startFolder = existingFolder(DPFE);
+    if (request.startFolder.isEmpty() && UP)
+        request.startFolder = existingFolder(UP->getDefaultOFFolder());
+    if (request.startFolder.isEmpty())
+        request.startFolder = QDir::currentPath();
+    request.fileName = IsUntitled || NoFile ? kUntitled : getFilenameExtn();
+    request.defaultSuffix = kExtension;
+
+    QString path;
+    for (;;) {
+        const std::optional<QString> answer = definitionHost().chooseSaveFile(request);
+        if (!answer)
+            return false;
+        path = trimText(*answer);
+        if (path.isEmpty())
+            return false;
+        if (FileExtNoDot(path).compare(kExtension, Qt::CaseInsensitive) != 0) {
+            path = DefinitionRepairs::withExtension(path, u'.' + kExtension);
+            request.fileName = fileNameOf(path);
+        }
+        if (!CheckFileExists(uiText(1586), path))
+            break;
+        const int overwrite = ask(QStringLiteral("UDF026"), spaced({uiText(2348), path, uiText(2349)}),
+                                  StdDlgPreset::Yes(uiText(2245)), StdDlgPreset::No(uiText(2246)),
+                                  StdDlgPreset::Cancel(uiText(2247)));
+        if (overwrite == ModalResult::Yes)
+            break;
+        if (overwrite != ModalResult::No)
+            return false;
+        request.fileName = fileNameOf(path);
+    }
+
+    // A failed write leaves the previous file's path, not the chosen one.
+    const QString previousPath = DPFE;
+    DPFE = path;
+    if (!WriteDataFile(false)) {
+        DPFE = previousPath;
+        return false;
+    }
+    setEdition(DataFileEdition::Current);
+    FileVersion = programVersion();
+    Modified = false;
+    NoFile = false;
+    DetectBackupFile(path);
+    IsUntitled = false;
+    RefreshReadOnly();
+    definitionHost().refreshDefinitionsList();
+    definitionHost().dataFileChanged();
+    addToRecentFiles(path);
+    return true;
+}
+
+bool TvoDF::New()
+{
+    if (!commonStart(true))
+        return false;
+    DPFE = kUntitled;
+    CmdLineOpenPending = CopyDataPending = Modified = NoFile = false;
+    IsBackup = false;
+    IsUntitled = true;
+    IsReadOnly = false;
+    clearOperationLog();
+    TvoSDs &list = definitions();
+    list.Clear();
+    const int index = list.AddDefinition();
+    list.setActiveSD(index);
+    list.getItems(index)->setDescription(uiText(270));
+    definitionHost().refreshDefinitionsList();
+    definitionHost().dataFileChanged();
+    return true;
+}
+
+bool TvoDF::Close(bool allowCancel)
+{
+    if (!commonStart(allowCancel))
+        return false;
+    clearOperationLog();
+    definitions().Clear();
+    DPFE.clear();
+    Modified = false;
+    NoFile = true;
+    IsBackup = IsUntitled = IsReadOnly = false;
+    definitionHost().refreshDefinitionsList();
+    definitionHost().dataFileChanged();
+    return true;
+}
+
+// ---------------------------------------------------------------- file list
+
+void TvoDF::ResetFL() { m_fileList.assign(1, FileEntry{}); }
+
+void TvoDF::setFL_Count(int count) { m_fileList.resize(static_cast<size_t>(std::max(0, count)) + 1); }
+
+QString TvoDF::getFL_DPFE(int i) const
+{
+    if (CheckIndexRange(i, 0, FL_Count(), QStringLiteral("DF.getFL_DPFE")))
+        return {};
+    return m_fileList[static_cast<size_t>(i)].path;
+}
+
+void TvoDF::setDFL_DPFE(int i, const QString &path)
+{
+    if (!CheckIndexRange(i, 0, FL_Count(), QStringLiteral("DF.setDFL_DPFE")))
+        m_fileList[static_cast<size_t>(i)].path = path;
+}
+
+bool TvoDF::getFL_Valid(int i) const
+{
+    if (CheckIndexRange(i, 0, FL_Count(), QStringLiteral("DF.getFL_Valid")))
+        return true;
+    return m_fileList[static_cast<size_t>(i)].valid;
+}
+
+void TvoDF::setDFL_Valid(int i, bool value)
+{
+    if (!CheckIndexRange(i, 0, FL_Count(), QStringLiteral("DF.setDFL_Valid")))
+        m_fileList[static_cast<size_t>(i)].valid = value;
+}

@@ -1,15 +1,130 @@
 #pragma once
 
-#include <memory>
+#include "config/DataFileSections.h"
 
-// The data file.
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TvoSDs;
+
+// The data file: the one INI file that holds the ZAV Definitions between
+// runs.  It reads the current edition and, read-only, the three earlier
+// ones; it writes the current edition only, through a temporary file that
+// replaces the old one when complete, after the backups.  The commands (New,
+// the Open commands, Save, Save As, Close) ask their own questions, show
+// their own messages and answer whether they completed; nothing is thrown to
+// the caller.  A refused or failed open leaves the open file, its
+// definitions and every flag as they were.
 class TvoDF {
 public:
-    TvoDF() = default;
+    static constexpr int MaxDefinitions = 255;
 
+    TvoDF();
+    ~TvoDF();
+    TvoDF(const TvoDF &) = delete;
+    TvoDF &operator=(const TvoDF &) = delete;
+
+    // The file flags.
+    bool IsBackup = false;
+    bool IsUntitled = false;
+    bool IsReadOnly = false;
+    bool IsCurrentEdition = false;
+    bool IsKeloEdition = false;
+    bool IsVastelEdition = false;
+    bool IsFirstEdition = false;
+    QString FileVersion;
+    int ProgressMax = 0;
+    int DefinitionCount = 0;
+    QString DPFE;
+    bool CmdLineOpenPending = false;
+    bool CopyDataPending = false;
     // The open data file holds changes not yet saved.
     bool Modified = false;
+    bool NoFile = true;
+
+    void SetDefaults();
     void setModified(bool value) { Modified = value; }
+    void setCopyDataPending(bool value) { CopyDataPending = value; }
+    void setCmdLineOpenPending(bool value) { CmdLineOpenPending = value; }
+
+    QString getDPFE() const;
+    QString getFilenameExtn() const;
+
+    void SaveState();
+    void RestoreState();
+    void DetectBackupFile(const QString &path);
+    void RefreshReadOnly();
+    bool DataFileExists();
+    // True when the open file may be saved only under a new name: no file,
+    // untitled, a backup, read-only, another version or an earlier edition.
+    bool MustSaveAs(bool refresh);
+
+    // Reading and writing.
+    bool OpenDataFileCore(const QString &path, bool relocate);
+    bool ReadDataFileHeader(const QString &path);
+    bool WriteDataFile(bool allowBackup);
+    void BackupDataFile();
+
+    // The commands of the main window.
+    bool New();
+    bool Open();
+    bool OpenCmdLineFile(const QString &path);
+    bool OpenCopyDataFile(const QString &path);
+    bool OpenDroppedFile(const QString &path);
+    bool OpenMRUFile(const QString &path);
+    bool OpenSample();
+    bool Save();
+    bool SaveAs();
+    bool Close(bool allowCancel);
+
+    // The questions that guard them.
+    void PromptSaveMissingFile();
+    int PromptSaveChanges(bool allowCancel);
+    int PromptReopen(const QString &path);
+
+    // The list of files that arrived together (command line, hand-over, drop).
+    int FL_Count() const { return static_cast<int>(m_fileList.size()) - 1; }
+    void ResetFL();
+    void setFL_Count(int count);
+    QString getFL_DPFE(int i) const;
+    void setDFL_DPFE(int i, const QString &path);
+    bool getFL_Valid(int i) const;
+    void setDFL_Valid(int i, bool value);
+
+    // Backup names: ".~zave" for n = 0, ".~zave1" .. ".~zave9" for n = 1..9.
+    static QString backupPath(const QString &path, int n);
+    // The current edition's header and definitions written as one document.
+    static QByteArray dataFileBytes(const TvoSDs &definitions, const QString &version, const QString &legalYears);
+
+private:
+    struct State {
+        bool isBackup = false, isUntitled = false, isReadOnly = false;
+        bool isCurrent = false, isKelo = false, isVastel = false, isFirst = false;
+        QString dpfe;
+        bool cmdLineOpenPending = false, copyDataPending = false, modified = false, noFile = true;
+    };
+    struct FileEntry {
+        QString path;
+        bool valid = true;
+    };
+
+    bool openCommand(const QString &path, bool relocate, bool updateRecentFiles, bool askFileName);
+    bool commonStart(bool allowCancel);
+    void commonEnd(const QString &path, bool updateRecentFiles);
+    bool loadDefinitions(const QString &path, bool relocate);
+    bool readCurrentStyleHeader(const QString &path, DataFileEdition edition);
+    bool readFirstEditionHeader(const QString &path);
+    bool askTooMany(const QString &path, const QString &id, int found);
+    void clearEditionFlags();
+    void setEdition(DataFileEdition edition);
+    DataFileEdition edition() const;
+    void addToRecentFiles(const QString &path);
+    void showProgress(bool visible);
+
+    State m_saved;
+    std::vector<FileEntry> m_fileList;
 };
 
 extern std::unique_ptr<TvoDF> DF;

@@ -249,19 +249,20 @@ void TvoSCF::ValidateDF(int i, bool relocate)
         ResetDataSourceType();
     }
     const QString sourceLabel = uiText(1606);
-    if (DataSourceType == DataSourceXL) {
-        if (relocate) {
-            // The sample data file's workbooks are installed with the program:
-            // only their names count.  Moving them is no change of the file.
-            const DefinitionHost &host = definitionHost();
-            m_dsfDrivePathFilenameExtnXL = host.sampleDataFolder() + anyFileName(m_dsfDrivePathFilenameExtnXL);
-            m_tfDrivePathFilenameExtnXL = host.programFolder() + QStringLiteral("Templates/") + anyFileName(m_tfDrivePathFilenameExtnXL);
-            m_ofDrivePathFilenameExtnXL = up.getDefaultOFFolder() + anyFileName(m_ofDrivePathFilenameExtnXL);
-        }
-        validateSource(i, m_dsfDrivePathFilenameExtnXL, m_dsfOpenPasswordXL, true);
-    } else {
-        validateSource(i, m_dsfDrivePathFilenameExtnMP, m_dsfOpenPasswordMP, false);
+    const bool isExcel = DataSourceType == DataSourceXL;
+    QString &sourcePath = isExcel ? m_dsfDrivePathFilenameExtnXL : m_dsfDrivePathFilenameExtnMP;
+    if (relocate) {
+        // The sample data file's schedules are installed with the program:
+        // only their names count.  Moving them is no change of the file.
+        const DefinitionHost &host = definitionHost();
+        sourcePath = host.sampleDataFolder() + anyFileName(sourcePath);
+        m_tfDrivePathFilenameExtnXL = host.programFolder() + QStringLiteral("Templates/") + anyFileName(m_tfDrivePathFilenameExtnXL);
+        m_ofDrivePathFilenameExtnXL = up.getDefaultOFFolder() + anyFileName(m_ofDrivePathFilenameExtnXL);
     }
+    if (isExcel)
+        validateSource(i, m_dsfDrivePathFilenameExtnXL, m_dsfOpenPasswordXL, true);
+    else
+        validateSource(i, m_dsfDrivePathFilenameExtnMP, m_dsfOpenPasswordMP, false);
     cutTooLong(i, uiText(1609), DSF_TaskWS, MaxSheetName);
     if (dv.CheckTHR(sourceLabel, getDSF_DrivePathFilenameExtnXL(), uiText(1610), DSF_THR)) {
         record(i, uiText(1610));

@@ -75,25 +75,13 @@ protected:
         QLocale::setDefault(QLocale::c());
     }
 
-    // Reads the committed sample data file as opening it does: every
-    // definition part, then the checks of a loaded file with relocation.
+    // Opens the committed sample data file as the data file's open does,
+    // with its paths moved onto the installed files.
     void openSample()
     {
         SDs = std::make_unique<TvoSDs>();
-        ASSERT_TRUE(IniOpenForRead(sampleDataFilePath()));
-        const int count = IniReadInteger(QStringLiteral("Telvane ZAV Orvex"), QStringLiteral("SD_Count"), 0);
-        for (int i = 1; i <= count; ++i) {
-            TvoSD &item = *SDs->getItems(SDs->AddDefinition());
-            item.LoadDF(i);
-            item.PD->LoadDF(i);
-            item.SCF->LoadDF(i);
-            item.SCO->LoadDF(i);
-            item.DSM->LoadDF(i, item.SCF->DataSourceType);
-            item.DSF->LoadDF(i, item.SCF->DataSourceType);
-        }
-        IniClose(false);
-        DF->setModified(false);
-        SDs->ValidateLoadedDefinitions(true);
+        DF->SaveState();
+        ASSERT_TRUE(DF->OpenDataFileCore(sampleDataFilePath(), true));
     }
 
     QString configurationErrors() const
@@ -165,9 +153,7 @@ TEST_F(SampleDataFileTest, ProjectDefinitionValidatesWithoutConfigurationErrors)
     EXPECT_TRUE(project.DSF->Enabled);
     ASSERT_EQ(project.DSF->Count(), 1);
     EXPECT_EQ(project.DSF->getItems(1)->getTaskFldMP(), QStringLiteral("Text1"));
-    if (!project.SCF->getDSF_DrivePathFilenameExtnMP().startsWith(samplesFolder()))
-        GTEST_SKIP() << "opening the sample data file does not yet move a Microsoft Project definition's "
-                        "paths onto the installed samples";
+    EXPECT_EQ(project.SCF->getDSF_DrivePathFilenameExtnMP(), samplesFolder() + QStringLiteral("Sample_Schedule.xml"));
     DV->ValidateConfiguration(true, true, true);
     EXPECT_EQ(DV->CfgErrCount, 0) << configurationErrors().toStdString();
 }

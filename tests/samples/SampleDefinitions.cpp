@@ -1,6 +1,7 @@
 #include "tests/samples/SampleDefinitions.h"
 
-#include "config/INI_Utils.h"
+#include "config/DataFileWriter.h"
+#include "config/TvoDF.h"
 #include "config/TvoSDs.h"
 #include "core/TvoUILs.h"
 #include "core/base/TextFormat.h"
@@ -18,8 +19,6 @@ const QString ExcelSchedule = QStringLiteral("Sample_Schedule.xlsx");
 const QString ProjectSchedule = QStringLiteral("Sample_Schedule.xml");
 const QString TemplateName = QStringLiteral("Telvane_ZAV_Orvex_Template.xlsx");
 
-// The data file header of the current edition.
-const QString HeaderSection = QStringLiteral("Telvane ZAV Orvex");
 const QString ProgramVersion = QStringLiteral("8.0.0.0");
 const QString LegalYears = QStringLiteral("2024-2026");
 
@@ -145,30 +144,7 @@ void buildSampleDefinitions()
 
 bool writeSampleDataFile(const QString &path)
 {
-    QFile::remove(path);
-    if (!IniOpenForWrite(path))
-        return false;
-    int progressSteps = 0;
-    for (int i = 1; i <= SDs->Count(); ++i)
-        progressSteps += 19 + SDs->getItems(i)->DSF->Count() + 4;
-    IniWriteString(HeaderSection, QStringLiteral("Application"), QStringLiteral("Telvane ZAV Orvex: Plotwright"));
-    IniWriteString(HeaderSection, QStringLiteral("Version"), ProgramVersion);
-    IniWriteString(HeaderSection, QStringLiteral("Author"), QStringLiteral("Quillfen"));
-    IniWriteString(HeaderSection, QStringLiteral("Legal_1"), formatText(uiText(1594), LegalYears));
-    IniWriteString(HeaderSection, QStringLiteral("Legal_2"), uiText(1595));
-    IniWriteInteger(HeaderSection, QStringLiteral("PB_Count"), progressSteps);
-    IniWriteInteger(HeaderSection, QStringLiteral("SD_Count"), SDs->Count());
-    for (int i = 1; i <= SDs->Count(); ++i) {
-        const TvoSD &item = *SDs->getItems(i);
-        item.SaveDF(i);
-        item.PD->SaveDF(i);
-        item.SCF->SaveDF(i);
-        item.SCO->SaveDF(i);
-        item.DSM->SaveDF(i, item.SCF->DataSourceType);
-        item.DSF->SaveDF(i, item.SCF->DataSourceType);
-    }
-    IniClose(true);
-    return QFile::exists(path);
+    return writeDataFileBytes(path, TvoDF::dataFileBytes(*SDs, ProgramVersion, LegalYears)).ok();
 }
 
 QString samplesFolder() { return sourceDir() + QStringLiteral("/Samples/"); }

@@ -8,8 +8,8 @@
 // Fills SDs (made anew).
 void buildSampleDefinitions();
 
-// Writes SDs as a data file: the header, then every definition with the
-// model's own writers.  Returns false when the file cannot be written.
+// Writes SDs as the data file writes it, with the version and the span of
+// years of the committed file.  Returns false when the file cannot be written.
 bool writeSampleDataFile(const QString &path);
 
 // Where the committed product files lie in the source tree.

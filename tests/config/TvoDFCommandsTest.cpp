@@ -1,0 +1,300 @@
+#include "config/TvoDF.h"
+#include "config/TvoDV.h"
+#include "config/TvoSDs.h"
+#include "core/TvoMRUs.h"
+#include "core/TvoUILs.h"
+#include "core/base/TextFormat.h"
+#include "core/UserInterface.h"
+#include "tests/config/TvoDFTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The commands that the main window calls, with their questions.
+class TvoDFCommandsTest : public ConfigTest {
+protected:
+    void SetUp() override
+    {
+        ConfigTest::SetUp();
+        setDefinitionHost(&window);
+        SDs = std::make_unique<TvoSDs>();
+        MRUs = std::make_unique<TvoMRUs>();
+        while (MRUs->Add()) {
+        }
+    }
+    void TearDown() override
+    {
+        MRUs.reset();
+        ConfigTest::TearDown();
+    }
+
+    // A new data file saved as name: an open file of the program's version.
+    QString savedNewFile(const QString &name = QStringLiteral("plan.zave"))
+    {
+        EXPECT_TRUE(DF->New());
+        const QString file = path(name);
+        window.saveAnswers = {file};
+        EXPECT_TRUE(DF->Save());
+        forget();
+        return file;
+    }
+    void forget()
+    {
+        ui.messages.clear();
+        ui.systemErrors.clear();
+        window.requests.clear();
+    }
+    QStringList messageIds() const
+    {
+        QStringList ids;
+        for (const StdDlgMessage &message : ui.messages)
+            ids << message.messageId;
+        return ids;
+    }
+
+    DataFileWindow window;
+};
+
+TEST_F(TvoDFCommandsTest, NewGivesAnUntitledFileThatSavesUnderANewName)
+{
+    EXPECT_TRUE(DF->NoFile);
+    ASSERT_TRUE(DF->New());
+    EXPECT_FALSE(DF->NoFile);
+    EXPECT_TRUE(DF->IsUntitled);
+    EXPECT_EQ(DF->getDPFE(), QStringLiteral("Untitled.zave"));
+    ASSERT_EQ(SDs->Count(), 1);
+    EXPECT_EQ(SDs->ActiveSD(), 1);
+    EXPECT_EQ(SDs->getItems(1)->getDescription(), uiText(270));
+    EXPECT_TRUE(DF->MustSaveAs(true));
+
+    window.saveAnswers = {std::nullopt};
+    EXPECT_FALSE(DF->Save());
+    ASSERT_EQ(window.requests.size(), 1u);
+    const DataFileDialogRequest &request = window.requests[0];
+    EXPECT_EQ(request.fileName, QStringLiteral("Untitled.zave"));
+    EXPECT_EQ(request.title, formatText(QStringLiteral(" %s "), uiText(2320)));
+    EXPECT_EQ(request.filters, QStringList{QStringLiteral("Data Files (*.zave *.ZAVE)")});
+    EXPECT_TRUE(DF->IsUntitled);
+}
+
+TEST_F(TvoDFCommandsTest, SaveAsGivesTheNameTheDataFileExtension)
+{
+    struct Case {
+        const char *typed;
+        const char *written;
+    };
+    const Case cases[] = {{"plain", "plain.zave"}, {"notes.txt", "notes.zave"}, {"CAPS.ZAVE", "CAPS.ZAVE"}};
+    ASSERT_TRUE(DF->New());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        window.saveAnswers = {QStringLiteral("  ") + path(QString::fromLatin1(c.typed)) + QStringLiteral(" ")};
+        ASSERT_TRUE(DF->SaveAs());
+        EXPECT_EQ(DF->getDPFE(), path(QString::fromLatin1(c.written)));
+        EXPECT_TRUE(QFile::exists(path(QString::fromLatin1(c.written))));
+        EXPECT_EQ(MRUs->getItems(1).getDF_DrivePathFilenameExtn(), path(QString::fromLatin1(c.written)));
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("notes.txt"))));
+}
+
+TEST_F(TvoDFCommandsTest, SaveAsOntoAnExistingFileAsksFirst)
+{
+    const QString existing = writeFile(QStringLiteral("taken.zave"), "keep me");
+    ASSERT_TRUE(DF->New());
+    // No shows the dialog again with the file's name; Cancel ends Save As.
+    window.saveAnswers = {path(QStringLiteral("taken")), existing};
+    ui.queueAnswer(ModalResult::No);
+    ui.queueAnswer(ModalResult::Cancel);
+    EXPECT_FALSE(DF->SaveAs());
+    EXPECT_EQ(messageIds(), (QStringList{QStringLiteral("UDF026"), QStringLiteral("UDF026")}));
+    ASSERT_EQ(window.requests.size(), 2u);
+    EXPECT_EQ(window.requests[1].fileName, QStringLiteral("taken.zave"));
+    EXPECT_EQ(readFile(existing), QByteArray("keep me"));
+    EXPECT_TRUE(DF->IsUntitled);
+
+    window.saveAnswers = {existing};
+    ui.queueAnswer(ModalResult::Yes);
+    EXPECT_TRUE(DF->SaveAs());
+    EXPECT_TRUE(readFile(existing).startsWith("\xEF\xBB\xBF[Telvane ZAV Orvex]"));
+}
+
+TEST_F(TvoDFCommandsTest, CloseWithUnsavedChangesAsks)
+{
+    const QString file = savedNewFile();
+    DF->setModified(true);
+    ui.queueAnswer(ModalResult::Cancel);
+    EXPECT_FALSE(DF->Close(true));
+    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UDF022")});
+    EXPECT_EQ(DF->getDPFE(), file);
+    EXPECT_EQ(SDs->Count(), 1);
+
+    // Without Cancel the question has two buttons; No closes without saving.
+    forget();
+    const QByteArray saved = readFile(file);
+    SDs->getItems(1)->setDescription(QStringLiteral("Unsaved"));
+    EXPECT_TRUE(DF->Close(false));
+    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UDF023")});
+    EXPECT_TRUE(DF->NoFile);
+    EXPECT_FALSE(DF->Modified);
+    EXPECT_EQ(SDs->Count(), 0);
+    EXPECT_EQ(readFile(file), saved);
+}
+
+TEST_F(TvoDFCommandsTest, YesToSaveChangesSavesBeforeTheCommandGoesOn)
+{
+    const QString file = savedNewFile();
+    SDs->getItems(1)->setDescription(QStringLiteral("Saved on the way"));
+    DF->setModified(true);
+    ui.queueAnswer(ModalResult::Yes);
+    ASSERT_TRUE(DF->New());
+    EXPECT_TRUE(readFile(file).contains("Description=Saved on the way"));
+    EXPECT_TRUE(DF->IsUntitled);
+}
+
+// A refused open puts back the state from just before it: that of the file
+// which its save question has just saved under a new name.
+TEST_F(TvoDFCommandsTest, ARefusedOpenKeepsWhatItsSaveQuestionSaved)
+{
+    ASSERT_TRUE(DF->New());
+    DF->setModified(true);
+    const QString saved = path(QStringLiteral("named.zave"));
+    window.saveAnswers = {saved};
+    ui.queueAnswer(ModalResult::Yes); // save changes
+    EXPECT_FALSE(DF->OpenDroppedFile(writeFile(QStringLiteral("junk.zave"), "[Nothing]\r\nA=1\r\n")));
+    EXPECT_EQ(messageIds(), (QStringList{QStringLiteral("UDF022"), QStringLiteral("UDF016")}));
+    EXPECT_EQ(DF->getDPFE(), saved);
+    EXPECT_FALSE(DF->IsUntitled);
+    EXPECT_FALSE(DF->Modified);
+    EXPECT_FALSE(DF->MustSaveAs(true));
+    EXPECT_EQ(SDs->getItems(1)->getDescription(), uiText(270));
+}
+
+TEST_F(TvoDFCommandsTest, ReopeningTheOpenFileAsks)
+{
+    const QString file = savedNewFile();
+    // No changes: the line about lost changes is left out; No keeps everything.
+    EXPECT_FALSE(DF->OpenMRUFile(file));
+    ASSERT_EQ(messageIds(), QStringList{QStringLiteral("UDF024")});
+    EXPECT_FALSE(ui.messages[0].lines.contains(uiText(2429)));
+
+    forget();
+    SDs->getItems(1)->setDescription(QStringLiteral("Changed"));
+    DF->setModified(true);
+    ui.queueAnswer(ModalResult::No);  // do not save changes
+    ui.queueAnswer(ModalResult::Yes); // reopen
+    ASSERT_TRUE(DF->OpenMRUFile(file));
+    EXPECT_EQ(messageIds(), (QStringList{QStringLiteral("UDF022"), QStringLiteral("UDF024")}));
+    EXPECT_TRUE(ui.messages[1].lines.contains(uiText(2429)));
+    EXPECT_EQ(SDs->getItems(1)->getDescription(), uiText(270));
+    EXPECT_FALSE(DF->Modified);
+}
+
+TEST_F(TvoDFCommandsTest, AVanishedFileIsOfferedToBeSavedAgain)
+{
+    const QString file = savedNewFile();
+    ASSERT_TRUE(QFile::remove(file));
+    ui.queueAnswer(ModalResult::Yes);
+    ASSERT_TRUE(DF->Close(true));
+    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UDF021")});
+    EXPECT_TRUE(QFile::exists(file));
+
+    // A file that can only be saved under a new name is not offered.
+    forget();
+    ASSERT_TRUE(DF->New());
+    const QString backup = path(QStringLiteral("plan.~zave"));
+    QFile::copy(file, backup);
+    ui.queueAnswer(ModalResult::Yes);
+    ASSERT_TRUE(DF->OpenDroppedFile(backup));
+    ASSERT_TRUE(QFile::remove(backup));
+    forget();
+    EXPECT_TRUE(DF->Close(true));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(TvoDFCommandsTest, OpenDialogOffersEveryEditionAndChecksTheExtension)
+{
+    const QString file = savedNewFile();
+    ASSERT_TRUE(DF->Close(true));
+    window.openAnswers = {std::nullopt};
+    EXPECT_FALSE(DF->Open());
+    ASSERT_EQ(window.requests.size(), 1u);
+    const DataFileDialogRequest &request = window.requests[0];
+    EXPECT_EQ(request.title, uiText(2314));
+    ASSERT_EQ(request.filters.size(), 5);
+    EXPECT_EQ(request.filters[0], QStringLiteral("Data Files (*.zave *.ZAVE *.~zave* *.~ZAVE*)"));
+    EXPECT_EQ(request.filters[1], QStringLiteral("Telvane ZAV Kelo Data Files (*.ZAVP *.zavp *.~ZAVP* *.~zavp*)"));
+    EXPECT_EQ(request.filters[4], QStringLiteral("All Files (*)"));
+    EXPECT_EQ(request.defaultSuffix, QStringLiteral("zave"));
+
+    forget();
+    window.openAnswers = {path(QStringLiteral("notes.txt"))};
+    EXPECT_FALSE(DF->Open());
+    EXPECT_EQ(messageIds().size(), 1);
+    EXPECT_TRUE(DF->NoFile);
+
+    forget();
+    window.openAnswers = {file};
+    ASSERT_TRUE(DF->Open());
+    EXPECT_EQ(DF->getDPFE(), file);
+    EXPECT_EQ(MRUs->getItems(1).getDF_DrivePathFilenameExtn(), file);
+    EXPECT_GT(window.listRefreshes, 0);
+}
+
+TEST_F(TvoDFCommandsTest, CommandLineAndHandOverFilesOpenOnlyWhilePending)
+{
+    const QString file = savedNewFile();
+    ASSERT_TRUE(DF->Close(true));
+    DF->setCmdLineOpenPending(true);
+    ASSERT_TRUE(DF->OpenCmdLineFile(file));
+    EXPECT_FALSE(DF->CmdLineOpenPending);
+    EXPECT_FALSE(DF->OpenCmdLineFile(file));
+    EXPECT_FALSE(DF->OpenCopyDataFile(file));
+    DF->setCopyDataPending(true);
+    ui.queueAnswer(ModalResult::Yes); // reopen
+    EXPECT_TRUE(DF->OpenCopyDataFile(file));
+    EXPECT_FALSE(DF->CopyDataPending);
+}
+
+TEST_F(TvoDFCommandsTest, SampleDataFileOpensWithoutJoiningTheRecentFiles)
+{
+    window.sampleFolder = path(QStringLiteral("missing/"));
+    EXPECT_FALSE(DF->OpenSample());
+    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UDF025")});
+    EXPECT_TRUE(DF->NoFile);
+
+    forget();
+    window.sampleFolder = sourceDir() + QStringLiteral("/Samples/");
+    ASSERT_TRUE(DF->OpenSample());
+    EXPECT_TRUE(ui.messages.empty()) << messageIds().join(u' ').toStdString();
+    EXPECT_EQ(DF->getDPFE(), window.sampleFolder + QStringLiteral("Sample.zave"));
+    ASSERT_EQ(SDs->Count(), 2);
+    // Both definitions' schedules move onto the installed samples.
+    EXPECT_EQ(SDs->getItems(1)->SCF->getDSF_DrivePathFilenameExtnXL(), window.sampleFolder + QStringLiteral("Sample_Schedule.xlsx"));
+    EXPECT_EQ(SDs->getItems(2)->SCF->getDSF_DrivePathFilenameExtnMP(), window.sampleFolder + QStringLiteral("Sample_Schedule.xml"));
+    EXPECT_FALSE(MRUs->getItems(1).isUsed());
+    EXPECT_FALSE(DF->Modified);
+}
+
+TEST_F(TvoDFCommandsTest, FileListAnswersABadIndexWithItsDefaults)
+{
+    DF->setFL_Count(2);
+    DF->setDFL_DPFE(2, QStringLiteral("/data/b.zave"));
+    DF->setDFL_Valid(2, false);
+    EXPECT_EQ(DF->getFL_DPFE(2), QStringLiteral("/data/b.zave"));
+    EXPECT_FALSE(DF->getFL_Valid(2));
+    EXPECT_TRUE(DF->getFL_Valid(1));
+    EXPECT_TRUE(DF->getFL_Valid(3));
+    EXPECT_EQ(DF->getFL_DPFE(-1), QString());
+    DF->setDFL_Valid(3, false);
+    ASSERT_EQ(ui.systemErrors.size(), 3u);
+    EXPECT_TRUE(ui.systemErrors[0].text.contains(QStringLiteral("DF.getFL_Valid")));
+    EXPECT_TRUE(ui.systemErrors[2].text.contains(QStringLiteral("DF.setDFL_Valid")));
+    DF->ResetFL();
+    EXPECT_EQ(DF->FL_Count(), 0);
+}
+
+} // namespace

@@ -1,0 +1,381 @@
+#include "config/DataFileWriter.h"
+#include "config/INI_Utils.h"
+#include "config/TvoDF.h"
+#include "config/TvoDV.h"
+#include "config/TvoSDs.h"
+#include "core/TvoMRUs.h"
+#include "core/TvoUILs.h"
+#include "core/base/TextFormat.h"
+#include "core/TvoUP.h"
+#include "core/UserInterface.h"
+#include "tests/config/TvoDFTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TvoDFTest : public ConfigTest {
+protected:
+    void SetUp() override
+    {
+        ConfigTest::SetUp();
+        setDefinitionHost(&window);
+        SDs = std::make_unique<TvoSDs>();
+        MRUs = std::make_unique<TvoMRUs>();
+        while (MRUs->Add()) {
+        }
+    }
+    void TearDown() override
+    {
+        setDataFileWriteFaultForTests({});
+        MRUs.reset();
+        ConfigTest::TearDown();
+    }
+
+    // The hand-written current-edition file (of another version), copied
+    // into the test's folder, opened, and saved over itself by Save As: a
+    // file of the program's own version.
+    QString openOwnFile()
+    {
+        const QString file = writeFile(QStringLiteral("plant.zave"), readFile(configTestData(QStringLiteral("current-edition.zave"))));
+        ui.queueAnswer(ModalResult::Yes); // another version: open read-only
+        EXPECT_TRUE(DF->OpenDroppedFile(file));
+        window.saveAnswers = {file};
+        ui.queueAnswer(ModalResult::Yes); // overwrite
+        EXPECT_TRUE(DF->SaveAs());
+        EXPECT_FALSE(DF->MustSaveAs(true));
+        forget();
+        return file;
+    }
+    void forget()
+    {
+        ui.messages.clear();
+        ui.systemErrors.clear();
+    }
+    static bool ownerOnly(const QString &file)
+    {
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QFileDevice::Permissions permissions = QFileInfo(file).permissions();
+        return (permissions & others) == 0 && permissions.testFlag(QFileDevice::ReadOwner);
+    }
+    QStringList messageIds() const
+    {
+        QStringList ids;
+        for (const StdDlgMessage &message : ui.messages)
+            ids << message.messageId;
+        return ids;
+    }
+    QStringList filesInFolder() const { return QDir(path(QString())).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    DataFileWindow window;
+};
+
+// Every definition survives a save and an open: the second save of what was
+// read back is byte for byte the first.
+TEST_F(TvoDFTest, SaveThenOpenGivesBackEveryDefinition)
+{
+    openOwnFile();
+    ASSERT_EQ(SDs->Count(), 2);
+    SDs->getItems(2)->DSF->getItems(SDs->getItems(2)->DSF->Add())->setTaskFldMP(QStringLiteral("Text2"));
+    const QString first = path(QStringLiteral("first.zave"));
+    window.saveAnswers = {first};
+    ASSERT_TRUE(DF->SaveAs());
+    EXPECT_EQ(DF->getDPFE(), first);
+    EXPECT_TRUE(DF->IsCurrentEdition);
+    EXPECT_FALSE(DF->MustSaveAs(true));
+    EXPECT_EQ(MRUs->getItems(1).getDF_DrivePathFilenameExtn(), first);
+
+    ASSERT_TRUE(DF->Close(true));
+    EXPECT_EQ(SDs->Count(), 0);
+    ASSERT_TRUE(DF->OpenDroppedFile(first));
+    EXPECT_TRUE(ui.messages.empty()) << messageIds().join(u' ').toStdString();
+    ASSERT_EQ(SDs->Count(), 2);
+    EXPECT_EQ(SDs->getItems(1)->getDescription(), QStringLiteral("Plant shutdown"));
+    EXPECT_EQ(SDs->getItems(2)->DSF->getItems(2)->getTaskFldMP(), QStringLiteral("Text2"));
+    EXPECT_FALSE(DF->Modified);
+
+    const QString second = path(QStringLiteral("second.zave"));
+    window.saveAnswers = {second};
+    ASSERT_TRUE(DF->SaveAs());
+    EXPECT_EQ(readFile(second), readFile(first));
+    EXPECT_TRUE(ownerOnly(first));
+}
+
+// Definitions with 0, 2 and 5 filter rows: 19 map rows and 4 parts each.
+TEST_F(TvoDFTest, HeaderCountsTheDefinitionsAndTheProgressSteps)
+{
+    for (int rows : {0, 2, 5}) {
+        TvoSD &item = *SDs->getItems(SDs->AddDefinition());
+        item.setDescription(QStringLiteral("Rows %1").arg(rows));
+        for (int k = 0; k < rows; ++k)
+            item.DSF->Add();
+    }
+    DF->DPFE = path(QStringLiteral("counts.zave"));
+    DF->NoFile = false;
+    ASSERT_TRUE(DF->WriteDataFile(false));
+    EXPECT_EQ(window.progressMax, 76);
+    EXPECT_FALSE(window.progressShown);
+    IniOpenForRead(DF->DPFE);
+    EXPECT_EQ(IniReadInteger(QStringLiteral("Telvane ZAV Orvex"), QStringLiteral("PB_Count"), 0), 76);
+    EXPECT_EQ(IniReadInteger(QStringLiteral("Telvane ZAV Orvex"), QStringLiteral("SD_Count"), 0), 3);
+    EXPECT_EQ(IniReadString(QStringLiteral("Telvane ZAV Orvex"), QStringLiteral("Version"), {}), QStringLiteral("8.0.0.0"));
+    IniClose(false);
+
+    // A definition deleted since leaves no section behind.
+    SDs->Delete(3);
+    ASSERT_TRUE(DF->WriteDataFile(false));
+    EXPECT_FALSE(readFile(DF->DPFE).contains("SD_3"));
+}
+
+// A write that fails half-way, of the data file or of a backup, leaves every
+// file as it was and no temporary file behind; Save As keeps the old path.
+TEST_F(TvoDFTest, FailedWriteLeavesThePreviousFileByteForByte)
+{
+    const QString file = openOwnFile();
+    const QByteArray before = readFile(file);
+    SDs->getItems(1)->setDescription(QStringLiteral("Changed"));
+    DF->setModified(true);
+
+    struct Case {
+        const char *name;
+        QString failingSuffix;
+        bool backupLine;
+    };
+    const Case cases[] = {{"data file", QStringLiteral(".zave"), false}, {"backup", QStringLiteral(".~zave"), true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        forget();
+        setDataFileWriteFaultForTests([&](const QString &target) -> std::optional<qint64> {
+            if (target.endsWith(c.failingSuffix))
+                return 100;
+            return std::nullopt;
+        });
+        EXPECT_FALSE(DF->Save());
+        EXPECT_EQ(readFile(file), before);
+        EXPECT_TRUE(DF->Modified);
+        EXPECT_EQ(DF->getDPFE(), file);
+        EXPECT_FALSE(window.progressShown);
+        ASSERT_EQ(messageIds(), QStringList{QStringLiteral("UDF020")});
+        EXPECT_EQ(ui.messages[0].lines.contains(uiText(2427)), c.backupLine);
+        EXPECT_TRUE(ui.messages[0].lines.join(u' ').contains(QStringLiteral("No space left on device")));
+    }
+    // The backup made before the failed write holds the old file too.
+    EXPECT_EQ(filesInFolder(), (QStringList{QStringLiteral("plant.zave"), QStringLiteral("plant.~zave")}));
+    EXPECT_EQ(readFile(path(QStringLiteral("plant.~zave"))), before);
+
+    forget();
+    setDataFileWriteFaultForTests([](const QString &) { return std::optional<qint64>(0); });
+    window.saveAnswers = {path(QStringLiteral("elsewhere.zave"))};
+    EXPECT_FALSE(DF->SaveAs());
+    EXPECT_EQ(DF->getDPFE(), file);
+    EXPECT_TRUE(DF->IsCurrentEdition);
+
+    setDataFileWriteFaultForTests({});
+    ASSERT_TRUE(DF->Save());
+    EXPECT_NE(readFile(file), before);
+    EXPECT_EQ(readFile(path(QStringLiteral("plant.~zave"))), before);
+    EXPECT_TRUE(ownerOnly(path(QStringLiteral("plant.~zave"))));
+}
+
+// A refused or failed open leaves the open file, its definitions and its
+// flags as they were, so that a later save writes them unchanged.
+TEST_F(TvoDFTest, FailedOrRefusedOpenKeepsThePreviousDefinitions)
+{
+    const QString file = openOwnFile();
+    const TvoSDs *openList = SDs.get();
+    SDs->getItems(2)->setDescription(QStringLiteral("Edited"));
+    DF->setModified(true);
+    DV->AddDFVErr(1, QStringLiteral("field"), QStringLiteral("details"));
+
+    struct Case {
+        const char *name;
+        QByteArray text;
+        QString expectedId;
+    };
+    const Case cases[] = {
+        {"not a data file", "[Something]\r\nKey=1\r\n", QStringLiteral("UDF016")},
+        {"newer version", "[Telvane ZAV Orvex]\r\nApplication=Telvane ZAV Orvex: Plotwright\r\nVersion=9.0.0.0\r\nSD_Count=1\r\n",
+         QStringLiteral("UDF005")},
+        {"no version", "[Telvane ZAV Orvex]\r\nApplication=Telvane ZAV Orvex: Plotwright\r\nSD_Count=1\r\n", QStringLiteral("UDF005")},
+        {"another version refused",
+         "[Telvane ZAV Orvex]\r\nApplication=Telvane ZAV Orvex: Plotwright\r\nVersion=8.0.2.1\r\nSD_Count=1\r\n", QStringLiteral("UDF006")},
+        {"other program refused", "[Telvane ZAV Orvex]\r\nApplication=Someone Else\r\nVersion=8.0.0.0\r\n", QStringLiteral("UDF004")},
+        {"too many refused",
+         "[Telvane ZAV Orvex]\r\nApplication=Telvane ZAV Orvex: Plotwright\r\nVersion=8.0.0.0\r\nSD_Count=300\r\n", QStringLiteral("UDF007")},
+        {"earlier edition refused", "[Telvane ZAV Kelo]\r\nApplication=Telvane ZAV Kelo: Plotwright\r\nVersion=7.0.0.0\r\n",
+         QStringLiteral("UDF010")},
+        {"backup refused", "", QStringLiteral("UDF001")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        forget(); // every question but the first is answered No
+        const QString other = c.expectedId == QStringLiteral("UDF001") ? writeFile(QStringLiteral("other.~zave3"), readFile(file))
+                                                                       : writeFile(QStringLiteral("other.zave"), c.text);
+        // The changes are kept: the save question is answered No.
+        ui.queueAnswer(ModalResult::No);
+        EXPECT_FALSE(DF->OpenDroppedFile(other));
+        EXPECT_EQ(messageIds(), (QStringList{QStringLiteral("UDF022"), c.expectedId}));
+        EXPECT_EQ(SDs.get(), openList);
+        EXPECT_EQ(SDs->Count(), 2);
+        EXPECT_EQ(SDs->getItems(2)->getDescription(), QStringLiteral("Edited"));
+        EXPECT_EQ(DF->getDPFE(), file);
+        EXPECT_TRUE(DF->Modified);
+        EXPECT_TRUE(DF->IsCurrentEdition);
+        EXPECT_EQ(DF->FileVersion, QStringLiteral("8.0.0.0"));
+        EXPECT_EQ(DV->DFVErrCount, 1);
+        EXPECT_FALSE(DF->MustSaveAs(true));
+    }
+}
+
+TEST_F(TvoDFTest, HeaderQuestionsAndCounts)
+{
+    const QByteArray current = "[Telvane ZAV Orvex]\r\nApplication=Telvane ZAV Orvex: Plotwright\r\n";
+    struct Case {
+        const char *name;
+        QByteArray header;
+        QStringList expectedIds;
+        int definitions;
+        int progressMax;
+        bool mustSaveAs;
+    };
+    // Definition 1 has 3 filter rows, definition 2 has 7 (5 count).
+    QByteArray twoDefinitions;
+    for (const auto &[definition, rows] : {std::pair{1, 3}, std::pair{2, 7}})
+        for (int k = 1; k <= rows; ++k)
+            twoDefinitions += QStringLiteral("[Telvane ZAV Orvex\\SD_%1\\DSF\\DSFx_%2]\r\nTaskFldXL=A\r\n").arg(definition).arg(k).toLatin1();
+    const Case cases[] = {
+        {"own version", current + "Version=8.0.0.0\r\nSD_Count=2\r\n" + twoDefinitions, {}, 2, 34, false},
+        {"counted progress", current + "Version=8.0.0.0\r\nSD_Count=2\r\nPB_Count=0\r\n" + twoDefinitions, {}, 2, 34, false},
+        {"progress above the range", current + "Version=8.0.0.0\r\nSD_Count=2\r\nPB_Count=100\r\n", {}, 2, 36, false},
+        {"progress below the range", current + "Version=8.0.0.0\r\nSD_Count=2\r\nPB_Count=1\r\n", {}, 2, 26, false},
+        {"another version", current + "Version=8.0.2.1\r\nSD_Count=1\r\n", {QStringLiteral("UDF006")}, 1, 13, true},
+        {"first digit only", current + "Version=80\r\nSD_Count=1\r\n", {QStringLiteral("UDF006")}, 1, 13, true},
+        {"identity in capitals", "[Telvane ZAV Orvex]\r\nApplication=TELVANE ZAV ORVEX: PLOTWRIGHT\r\nVersion=8.0.0.0\r\n", {}, 0, 0, false},
+        {"no count", current + "Version=8.0.0.0\r\n", {}, 0, 0, false},
+        {"negative count", current + "Version=8.0.0.0\r\nSD_Count=-4\r\n", {}, 0, 0, false},
+        {"too many", current + "Version=8.0.0.0\r\nSD_Count=300\r\n", {QStringLiteral("UDF007")}, 255, 13 * 255, false},
+        {"current and Kelo headers", current + "Version=8.0.0.0\r\n[Telvane ZAV Kelo]\r\nVersion=7.0.0.0\r\n", {}, 0, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = writeFile(QStringLiteral("header.zave"), c.header);
+        DF->setModified(false);
+        ASSERT_TRUE(DF->Close(true));
+        forget();
+        if (!c.expectedIds.isEmpty())
+            ui.queueAnswer(ModalResult::Yes);
+        window.steps = 0;
+        ASSERT_TRUE(DF->OpenDroppedFile(file));
+        EXPECT_EQ(messageIds(), c.expectedIds);
+        EXPECT_EQ(SDs->Count(), c.definitions);
+        EXPECT_EQ(window.progressMax, c.progressMax);
+        EXPECT_TRUE(DF->IsCurrentEdition);
+        EXPECT_EQ(DF->MustSaveAs(true), c.mustSaveAs);
+    }
+
+    // The questions show what was read and what was expected.
+    forget();
+    DF->setModified(false);
+    ui.queueAnswer(ModalResult::Yes);
+    ASSERT_TRUE(DF->OpenDroppedFile(writeFile(QStringLiteral("many.zave"), current + "Version=8.0.0.0\r\nSD_Count=300\r\n")));
+    EXPECT_TRUE(ui.messages[0].lines.contains(formatText(uiText(2344), 300)));
+    EXPECT_TRUE(ui.messages[0].lines.contains(formatText(uiText(2345), 255)));
+    forget();
+    DF->setModified(false);
+    EXPECT_FALSE(DF->OpenDroppedFile(writeFile(QStringLiteral("who.zave"), "[Telvane ZAV Orvex]\r\nApplication=Another Tool\r\n")));
+    EXPECT_TRUE(ui.messages[0].lines.contains(formatText(uiText(2333), QStringLiteral("Another Tool"))));
+}
+
+// Each earlier edition opens read-only with its repairs listed, and Save
+// goes through Save As, which writes the current edition.
+TEST_F(TvoDFTest, EarlierEditionsOpenReadOnlyWithTheirRepairsListed)
+{
+    struct Case {
+        const char *file;
+        QString expectedId;
+        bool TvoDF::*edition;
+        int definitions;
+    };
+    const Case cases[] = {
+        {"kelo-edition.ZAVP", QStringLiteral("UDF010"), &TvoDF::IsKeloEdition, 1},
+        {"vastel-edition.zavc", QStringLiteral("UDF010"), &TvoDF::IsVastelEdition, 1},
+        {"first-edition.zav", QStringLiteral("UDF014"), &TvoDF::IsFirstEdition, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        forget();
+        const QString file = writeFile(QString::fromLatin1(c.file), readFile(configTestData(QString::fromLatin1(c.file))));
+        ui.queueAnswer(ModalResult::Yes);
+        ASSERT_TRUE(DF->OpenDroppedFile(file));
+        EXPECT_EQ(messageIds(), QStringList{c.expectedId});
+        EXPECT_TRUE((*DF).*(c.edition));
+        EXPECT_FALSE(DF->IsCurrentEdition);
+        EXPECT_TRUE(DF->MustSaveAs(true));
+        EXPECT_EQ(SDs->Count(), c.definitions);
+        EXPECT_EQ(SDs->getItems(1)->SCF->DataSourceType, TvoSCF::DataSourceXL);
+        EXPECT_GT(DV->DFVErrCount, 0);
+        EXPECT_TRUE(DF->Modified); // the repairs are changes to save
+
+        const QByteArray original = readFile(file);
+        const QString saved = path(QStringLiteral("converted.zave"));
+        QFile::remove(saved);
+        window.saveAnswers = {saved};
+        ASSERT_TRUE(DF->Save());
+        EXPECT_EQ(readFile(file), original);
+        EXPECT_TRUE(DF->IsCurrentEdition);
+        EXPECT_FALSE((*DF).*(c.edition));
+        EXPECT_FALSE(DF->MustSaveAs(true));
+        EXPECT_FALSE(DF->Modified);
+        EXPECT_TRUE(readFile(saved).contains("[Telvane ZAV Orvex]"));
+    }
+}
+
+TEST_F(TvoDFTest, BackupsRotateWhenNumbered)
+{
+    const QString file = openOwnFile();
+    const QByteArray current = readFile(file);
+    const auto backup = [&](int n) { return TvoDF::backupPath(file, n); };
+    EXPECT_EQ(backup(0), path(QStringLiteral("plant.~zave")));
+    EXPECT_EQ(backup(9), path(QStringLiteral("plant.~zave9")));
+
+    // Without numbered backups only the data file is copied to the backup.
+    writeFile(QStringLiteral("plant.~zave1"), "one");
+    ASSERT_TRUE(DF->Save());
+    EXPECT_EQ(readFile(backup(0)), current);
+    EXPECT_EQ(readFile(backup(1)), QByteArray("one"));
+
+    UP->setIncBackup(true);
+    writeFile(QStringLiteral("plant.~zave"), "backup");
+    writeFile(QStringLiteral("plant.~zave2"), "two");
+    ASSERT_TRUE(DF->Save());
+    EXPECT_EQ(readFile(backup(0)), current);
+    EXPECT_EQ(readFile(backup(1)), QByteArray("backup"));
+    EXPECT_EQ(readFile(backup(2)), QByteArray("one"));
+    EXPECT_EQ(readFile(backup(3)), QByteArray("two"));
+    EXPECT_FALSE(QFile::exists(backup(4)));
+
+    // With all nine present the oldest is lost and the others shift by one.
+    for (int n = 1; n <= 9; ++n)
+        writeFile(QStringLiteral("plant.~zave%1").arg(n), QByteArray::number(n));
+    writeFile(QStringLiteral("plant.~zave"), "backup");
+    ASSERT_TRUE(DF->Save());
+    EXPECT_EQ(readFile(backup(1)), QByteArray("backup"));
+    for (int n = 2; n <= 9; ++n)
+        EXPECT_EQ(readFile(backup(n)), QByteArray::number(n - 1));
+    EXPECT_TRUE(ownerOnly(backup(9)));
+
+    // A file opened from a backup counts as one and is saved only under a new name.
+    forget();
+    ui.queueAnswer(ModalResult::Yes);
+    ASSERT_TRUE(DF->OpenDroppedFile(backup(0)));
+    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UDF001")});
+    EXPECT_TRUE(DF->IsBackup);
+    EXPECT_TRUE(DF->MustSaveAs(false));
+}
+
+} // namespace
