@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Where the shared material (specification tools, fixtures) lies beside the
+// Where the shared material (data-table tools, fixtures) lies beside the
 // repository; empty when it is absent, so that tests can skip cleanly.
 QString sharedDir();
 QString sharedFixture(const QString &relativePath);
