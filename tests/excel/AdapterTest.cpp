@@ -530,3 +530,32 @@ TEST_F(Adapter, ListsGoIntoTheActiveDefinition)
 }
 
 } // namespace
+
+namespace {
+
+// A workbook saved with an open password by a real spreadsheet program opens
+// with the definition's password, and never with a wrong one or none.
+TEST_F(Adapter, OpensAPasswordProtectedWorkbookWithItsPassword)
+{
+    const QString source = sourceDir() + QStringLiteral("/tests/platform_officecrypto/fixtures/standard-libreoffice.xlsx");
+    const QString locked = folder.filePath(QStringLiteral("Locked.xlsx"));
+    ASSERT_TRUE(QFile::copy(source, locked));
+    TvoXL xl(9);
+    xl.setFileLabel(QStringLiteral("Data Source File"));
+    xl.setSheetLabel(QStringLiteral("Task Worksheet"));
+    xl.OpenExcel(false);
+    for (const QString &wrong : {QString(), QStringLiteral("Secret")}) {
+        EXPECT_FALSE(failure([&] { xl.OpenWorkbook(locked, wrong, QString(), true); }).isEmpty());
+        EXPECT_EQ(lines(xl.ErrorList).first(), QStringLiteral("Unable to open the Data Source File."));
+    }
+    xl.OpenWorkbook(locked, QStringLiteral("secret"), QString(), true);
+    ASSERT_TRUE(xl.WorksheetExists(QStringLiteral("Tasks")));
+    xl.InitWorksheet();
+    xl.ExtractRawValues(QStringLiteral("B"), 2, 2);
+    EXPECT_EQ(xl.Values.array().at(1, 1).toDouble(), 42.0);
+    for (const QString &line : CallJournal::lines())
+        EXPECT_FALSE(line.contains(QStringLiteral("secret")));
+    xl.CloseExcel();
+}
+
+} // namespace
