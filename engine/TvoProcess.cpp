@@ -1,25 +1,385 @@
 #include "engine/TvoProcess.h"
 
+#include "config/TvoSDs.h"
+#include "core/TvoUILs.h"
+#include "core/UserInterface.h"
+#include "core/base/Clock.h"
+#include "core/base/DaySerial.h"
+#include "core/base/Errors.h"
+#include "engine/ProcessProgress.h"
+
+#include <cmath>
+
 std::unique_ptr<TvoProcess> Process;
 
-QString TvoProcess::GetNumberedLineFormat() const
+namespace {
+
+// Engine labels: the names of the files and worksheets in progress lines and messages.
+constexpr int DataSourceFileText = 1606;
+constexpr int TaskWorksheetText = 1609;
+constexpr int TemplateFileText = 1611;
+constexpr int TemplateFileFolderText = 1612;
+constexpr int ProjectSummaryWorksheetText = 1614;
+constexpr int TaskSummaryWorksheetText = 1615;
+constexpr int BaselineSummaryWorksheetText = 1616;
+constexpr int TargetSummaryWorksheetText = 1617;
+constexpr int ChartDataWorksheetText = 1618;
+constexpr int OutputFileText = 1619;
+constexpr int OutputFileFolderText = 1620;
+
+template <typename T>
+void resize(std::vector<T> &array, int count, const T &value = T())
 {
-    if (StepCount < 10)
-        return QStringLiteral(" [%.1d] %s ");
-    if (StepCount < 100)
-        return QStringLiteral(" [%.2d] %s ");
-    if (StepCount < 1000)
-        return QStringLiteral(" [%.3d] %s ");
-    return QStringLiteral(" [%.2d] %s ");
+    array.assign(static_cast<size_t>(count) + 1, value);
 }
 
-QString TvoProcess::GetUnnumberedLineFormat() const
+template <typename T>
+void release(std::vector<T> &array)
 {
-    if (StepCount < 10)
-        return QStringLiteral(" [-] %s ");
-    if (StepCount < 100)
-        return QStringLiteral(" [--] %s ");
-    if (StepCount < 1000)
-        return QStringLiteral(" [---] %s ");
-    return QStringLiteral(" [--] %s ");
+    std::vector<T>().swap(array);
+}
+
+} // namespace
+
+TvoProcess::TvoProcess() : m_silentProgress(std::make_unique<SilentProgress>())
+{
+    m_progress = m_silentProgress.get();
+}
+
+TvoProcess::~TvoProcess() { FreeRunArrays(); }
+
+void TvoProcess::setProgress(ProcessProgress *progress)
+{
+    m_progress = progress ? progress : m_silentProgress.get();
+}
+
+// --- Settings -----------------------------------------------------------------
+
+TvoSD *TvoProcess::definition() const { return SDs ? SDs->getItems(DefinitionIndex) : nullptr; }
+
+void TvoProcess::LoadRunSettings(int index)
+{
+    DefinitionIndex = index;
+    static const TvoSD defaults;
+    const TvoSD *found = definition();
+    const TvoSD &d = found ? *found : defaults;
+    const TvoSCO &options = *d.SCO;
+    const TvoSCF &files = *d.SCF;
+
+    Today = DaySerial::fromDate(Clock::today());
+    CutOffDate = std::trunc(options.CutOffDate);
+
+    Generate = {options.GenerateBL,  options.GenerateEarlyBL,  options.GenerateLateBL, options.GenerateACT,
+                options.GenerateTGT, options.GenerateEarlyTGT, options.GenerateLateTGT};
+    GeneratePSC = options.GeneratePSC;
+    GeneratePHG = options.GeneratePHG;
+    GenerateTPD = options.GenerateTPD;
+    GraphMH = options.GraphMH;
+    MHPPPD = options.MHPPPD;
+    GraphCost = options.GraphCost;
+    MHQtyExpended = options.MHQty == 1;
+    CostQtyExpended = options.CostQty == 1;
+    DataSourceType = files.DataSourceType;
+
+    DSF_Label = uiText(DataSourceFileText);
+    const bool isExcel = DataSourceType == TvoSCF::DataSourceXL;
+    DSF_DrivePathFilenameExtn = isExcel ? files.getDSF_DrivePathFilenameExtnXL() : files.getDSF_DrivePathFilenameExtnMP();
+    DSF_OpenPassword = isExcel ? files.getDSF_OpenPasswordXL() : files.getDSF_OpenPasswordMP();
+    DSF_TaskWSLabel = uiText(TaskWorksheetText);
+    DSF_TaskWS = files.DSF_TaskWS;
+
+    TF_Label = uiText(TemplateFileText);
+    TF_DrivePathFilenameExtn = files.getTF_DrivePathFilenameExtnXL();
+    TF_OpenPassword = files.getTF_OpenPasswordXL();
+    TF_ProjectSummaryWSLabel = OF_ProjectSummaryWSLabel = uiText(ProjectSummaryWorksheetText);
+    TF_TaskSummaryWSLabel = OF_TaskSummaryWSLabel = uiText(TaskSummaryWorksheetText);
+    TF_BaselineSummaryWSLabel = OF_BaselineSummaryWSLabel = uiText(BaselineSummaryWorksheetText);
+    TF_TargetSummaryWSLabel = OF_TargetSummaryWSLabel = uiText(TargetSummaryWorksheetText);
+    TF_ChartDataWSLabel = OF_ChartDataWSLabel = uiText(ChartDataWorksheetText);
+    TF_ProjectSummaryWS = OF_ProjectSummaryWS = files.TF_ProjectSummaryWS;
+    TF_TaskSummaryWS = OF_TaskSummaryWS = files.TF_TaskSummaryWS;
+    TF_BaselineSummaryWS = OF_BaselineSummaryWS = files.TF_BaselineSummaryWS;
+    TF_TargetSummaryWS = OF_TargetSummaryWS = files.TF_TargetSummaryWS;
+    TF_ChartDataWS = OF_ChartDataWS = files.TF_ChartDataWS;
+
+    TF_FolderLabel = uiText(TemplateFileFolderText);
+    OF_Label = uiText(OutputFileText);
+    OF_DrivePathFilenameExtn = files.getOF_DrivePathFilenameExtnXL();
+    OF_FolderLabel = uiText(OutputFileFolderText);
+    OF_DrivePath = files.getOF_DrivePathXL();
+
+    TotalTasks = TaskCount = TasksNEFilter = TasksEQFilter = TasksProcessed = 0;
+    Counters.fill(TKindCounters{});
+    ProjectStats = TProjectStats{};
+}
+
+bool TvoProcess::isKindOn(int kind) const
+{
+    const int parent = curveKind(kind).parent;
+    return Generate[static_cast<size_t>(kind)] && (parent < 0 || Generate[static_cast<size_t>(parent)]);
+}
+
+// --- Progress plan --------------------------------------------------------------
+
+void TvoProcess::SetLineFormats(int stepCount)
+{
+    // Step numbers are zero-padded to the digits of the total; no operation counts 1000 steps.
+    if (stepCount < 10) {
+        NumberedLineFormat = QStringLiteral(" [%.1d] %s ");
+        UnnumberedLineFormat = QStringLiteral(" [-] %s ");
+    } else if (stepCount < 100) {
+        NumberedLineFormat = QStringLiteral(" [%.2d] %s ");
+        UnnumberedLineFormat = QStringLiteral(" [--] %s ");
+    } else {
+        NumberedLineFormat = QStringLiteral(" [%.3d] %s ");
+        UnnumberedLineFormat = QStringLiteral(" [---] %s ");
+    }
+}
+
+bool TvoProcess::filterEnabled() const
+{
+    const TvoSD *d = definition();
+    return d && d->DSF->Enabled;
+}
+
+namespace {
+// The flags of a progress plan as counts of 0 or 1.
+struct PlanFlags {
+    int bl, ebl, lbl, act, tgt, etgt, ltgt;
+    int p; // % S curves and % histograms wanted: 0..2
+    int t; // task progress per day
+    int f; // 2 when the data source filter is enabled
+};
+} // namespace
+
+int TvoProcess::CountProcessSteps()
+{
+    checkCancel();
+    const PlanFlags x{Generate[Kind::BL], Generate[Kind::EarlyBL], Generate[Kind::LateBL], Generate[Kind::ACT],
+                      Generate[Kind::TGT], Generate[Kind::EarlyTGT], Generate[Kind::LateTGT],
+                      int(GeneratePSC) + int(GeneratePHG), int(GenerateTPD), filterEnabled() ? 2 : 0};
+    int steps = (DataSourceType == TvoSCF::DataSourceXL ? 51 : 48) + x.f;
+    const int blSides = x.ebl + x.lbl;
+    const int tgtSides = x.etgt + x.ltgt;
+    if (x.bl) {
+        steps += (x.act || x.tgt) ? 2 : 0;
+        steps += 2 + x.t;
+        if (GraphMH)
+            steps += 4 + x.p + x.p * (x.tgt + x.etgt + x.ltgt) + (4 + x.p) * blSides;
+        if (GraphCost)
+            steps += 3 + x.p + x.p * (x.tgt + x.etgt + x.ltgt) + (3 + x.p) * blSides;
+        steps += (2 + x.t) * blSides;
+    }
+    if (x.act) {
+        steps += 3;
+        if (GraphMH)
+            steps += 4 + x.p * (x.bl + x.tgt);
+        if (GraphCost)
+            steps += 3 + x.p * (x.bl + x.tgt);
+    }
+    if (x.tgt) {
+        steps += 2 + x.t;
+        if (GraphMH)
+            steps += 4 + x.p + x.p * (x.bl + x.ebl + x.lbl) + (4 + x.p) * tgtSides;
+        if (GraphCost)
+            steps += 3 + x.p + x.p * (x.bl + x.ebl + x.lbl) + (3 + x.p) * tgtSides;
+        steps += (2 + x.t) * tgtSides;
+    }
+    SetLineFormats(steps);
+    return steps;
+}
+
+int TvoProcess::CountPreviewSteps()
+{
+    checkCancel();
+    int steps = (DataSourceType == TvoSCF::DataSourceXL ? 20 : 16) + (filterEnabled() ? 2 : 0);
+    const int blSides = int(Generate[Kind::EarlyBL]) + int(Generate[Kind::LateBL]);
+    const int tgtSides = int(Generate[Kind::EarlyTGT]) + int(Generate[Kind::LateTGT]);
+    if (Generate[Kind::BL]) {
+        steps += (Generate[Kind::ACT] || Generate[Kind::TGT]) ? 2 : 0;
+        steps += GraphMH ? 6 + 4 * blSides : 2;
+        steps += GraphCost ? 3 + 3 * blSides : 0;
+        steps += 2 * blSides;
+    }
+    if (Generate[Kind::ACT])
+        steps += (GraphMH ? 7 : 3) + (GraphCost ? 3 : 0);
+    if (Generate[Kind::TGT]) {
+        steps += GraphMH ? 6 + 4 * tgtSides : 2;
+        steps += GraphCost ? 3 + 3 * tgtSides : 0;
+        steps += 2 * tgtSides;
+    }
+    SetLineFormats(steps);
+    return steps;
+}
+
+int TvoProcess::CountDatePreviewSteps()
+{
+    checkCancel();
+    int steps = (DataSourceType == TvoSCF::DataSourceXL ? 10 : 6) + (filterEnabled() ? 2 : 0);
+    if (Generate[Kind::BL])
+        steps += 2 + 2 * (int(Generate[Kind::EarlyBL]) + int(Generate[Kind::LateBL]));
+    if (Generate[Kind::ACT])
+        steps += 2;
+    if (Generate[Kind::TGT])
+        steps += 2 + 2 * (int(Generate[Kind::EarlyTGT]) + int(Generate[Kind::LateTGT]));
+    SetLineFormats(steps);
+    return steps;
+}
+
+// --- Task table -----------------------------------------------------------------
+
+void TvoProcess::SizeTaskTable(int count)
+{
+    TotalTasks = TaskCount = count;
+    resize(TaskRowNo, count);
+    resize(TaskEmpty, count, false);
+    for (auto &valid : TaskValid)
+        resize(valid, count, false);
+    for (auto *dates : {&TaskStartBL, &TaskFinishBL, &TaskStartEarlyBL, &TaskFinishEarlyBL, &TaskStartLateBL,
+                        &TaskFinishLateBL, &TaskStart, &TaskFinish, &TaskStartEarlyTGT, &TaskFinishEarlyTGT,
+                        &TaskStartLateTGT, &TaskFinishLateTGT, &TaskTotalMH, &TaskTotalCost, &BaselineManHours,
+                        &BaselineCost, &ManHours, &Cost, &PctComplete, &TaskGrowthMH, &TaskGrowthCost})
+        resize(*dates, count, 0.0);
+    for (auto *texts : {&TaskID, &TaskName, &BaselineStartDate, &BaselineFinishDate, &BaselineEarlyStartDate,
+                        &BaselineEarlyFinishDate, &BaselineLateStartDate, &BaselineLateFinishDate, &StartDate,
+                        &FinishDate, &EarlyStartDate, &EarlyFinishDate, &LateStartDate, &LateFinishDate,
+                        &TaskInvalidFlds, &TaskWarnings})
+        resize(*texts, count);
+    for (auto &status : TaskStatus)
+        resize(status, count);
+    for (auto *days : {&TaskSlippageStart, &TaskSlippageFinish, &TaskGrowthDuration})
+        resize(*days, count, 0);
+    resize(TaskMatchesFilter, count, true);
+
+    DSMFldText.assign(MapRow::Count + 1, std::vector<QString>(static_cast<size_t>(count) + 1));
+    DSMFldDisplayText.assign(MapRow::Count + 1, std::vector<QString>(static_cast<size_t>(count) + 1));
+    std::vector<TTaskSummaryFldValueType> column(static_cast<size_t>(count) + 1, tsfvtNA);
+    column[0] = tsfvtUndefined;
+    TaskSummaryState.assign(18, column);
+    std::fill(TaskSummaryState[0].begin(), TaskSummaryState[0].end(), tsfvtUndefined);
+}
+
+void TvoProcess::RecordTaskEmptiness(int t, bool isEmpty)
+{
+    for (int column : {1, 2, 3, 11, 12})
+        TaskSummaryState[column][t] = tsfvtData;
+    TaskEmpty[t] = isEmpty;
+    if (!isEmpty)
+        return;
+    for (int column : {1, 2, 3})
+        TaskSummaryState[column][t] = tsfvtUndefined;
+    for (int kind = 0; kind < Kind::Count; ++kind) {
+        if (!isKindOn(kind))
+            continue;
+        ++Counters[kind].InvalidCount;
+        TaskValid[kind][t] = false;
+        TaskSummaryState[curveKind(kind).taskSummaryColumn][t] = tsfvtNoData;
+    }
+    for (int column = 11; column <= 17; ++column)
+        TaskSummaryState[column][t] = tsfvtUndefined;
+}
+
+std::vector<double> &TvoProcess::taskStartOf(int kind)
+{
+    static constexpr std::array<std::vector<double> TvoProcess::*, Kind::Count> starts{
+        &TvoProcess::TaskStartBL, &TvoProcess::TaskStartEarlyBL,  &TvoProcess::TaskStartLateBL, &TvoProcess::TaskStart,
+        &TvoProcess::TaskStart,   &TvoProcess::TaskStartEarlyTGT, &TvoProcess::TaskStartLateTGT};
+    return this->*starts[static_cast<size_t>(kind)];
+}
+
+std::vector<double> &TvoProcess::taskFinishOf(int kind)
+{
+    static constexpr std::array<std::vector<double> TvoProcess::*, Kind::Count> finishes{
+        &TvoProcess::TaskFinishBL, &TvoProcess::TaskFinishEarlyBL,  &TvoProcess::TaskFinishLateBL, &TvoProcess::TaskFinish,
+        &TvoProcess::TaskFinish,   &TvoProcess::TaskFinishEarlyTGT, &TvoProcess::TaskFinishLateTGT};
+    return this->*finishes[static_cast<size_t>(kind)];
+}
+
+const std::vector<QString> &TvoProcess::startTextsOf(int kind) const
+{
+    static constexpr std::array<std::vector<QString> TvoProcess::*, Kind::Count> texts{
+        &TvoProcess::BaselineStartDate, &TvoProcess::BaselineEarlyStartDate, &TvoProcess::BaselineLateStartDate,
+        &TvoProcess::StartDate,         &TvoProcess::StartDate,              &TvoProcess::EarlyStartDate,
+        &TvoProcess::LateStartDate};
+    return this->*texts[static_cast<size_t>(kind)];
+}
+
+const std::vector<QString> &TvoProcess::finishTextsOf(int kind) const
+{
+    static constexpr std::array<std::vector<QString> TvoProcess::*, Kind::Count> texts{
+        &TvoProcess::BaselineFinishDate, &TvoProcess::BaselineEarlyFinishDate, &TvoProcess::BaselineLateFinishDate,
+        &TvoProcess::FinishDate,         &TvoProcess::FinishDate,              &TvoProcess::EarlyFinishDate,
+        &TvoProcess::LateFinishDate};
+    return this->*texts[static_cast<size_t>(kind)];
+}
+
+int TvoProcess::CutOffDayIndex() const
+{
+    // The cut-off date may lie outside the grid (a kind without valid tasks
+    // leaves it unmoved): before the first day it is day 0, after the last
+    // day the last day, never a row past the end of the series table.
+    const double index = std::trunc(CutOffDate) - std::trunc(FirstDay) + 1;
+    if (index < 0)
+        return 0;
+    if (index > DayCount)
+        return DayCount;
+    return static_cast<int>(index);
+}
+
+void TvoProcess::FreeRunArrays()
+{
+    release(FmtValues);
+    release(RawValues);
+    release(TaskRowNo);
+    release(TaskEmpty);
+    for (auto &valid : TaskValid)
+        release(valid);
+    for (auto *dates : {&TaskStartBL, &TaskFinishBL, &TaskStartEarlyBL, &TaskFinishEarlyBL, &TaskStartLateBL,
+                        &TaskFinishLateBL, &TaskStart, &TaskFinish, &TaskStartEarlyTGT, &TaskFinishEarlyTGT,
+                        &TaskStartLateTGT, &TaskFinishLateTGT, &TaskTotalMH, &TaskTotalCost, &BaselineManHours,
+                        &BaselineCost, &ManHours, &Cost, &PctComplete, &TaskGrowthMH, &TaskGrowthCost, &DayDates})
+        release(*dates);
+    for (auto *texts : {&TaskID, &TaskName, &BaselineStartDate, &BaselineFinishDate, &BaselineEarlyStartDate,
+                        &BaselineEarlyFinishDate, &BaselineLateStartDate, &BaselineLateFinishDate, &StartDate,
+                        &FinishDate, &EarlyStartDate, &EarlyFinishDate, &LateStartDate, &LateFinishDate,
+                        &TaskInvalidFlds, &TaskWarnings})
+        release(*texts);
+    for (auto &status : TaskStatus)
+        release(status);
+    for (auto *days : {&TaskSlippageStart, &TaskSlippageFinish, &TaskGrowthDuration})
+        release(*days);
+    release(TaskMatchesFilter);
+    release(DSMFldText);
+    release(DSMFldDisplayText);
+    release(DSFFldValue);
+    release(TaskSummaryState);
+    for (auto &entries : Entries) {
+        for (auto *values : {&entries.Start, &entries.Finish, &entries.MH, &entries.Cost, &entries.PctComplete,
+                             &entries.MHPerDay, &entries.CostPerDay})
+            release(*values);
+        release(entries.Duration);
+    }
+    release(SeriesTable);
+}
+
+// --- Cancel ---------------------------------------------------------------------
+
+void TvoProcess::checkCancel()
+{
+    userInterface().processEvents();
+    if (m_progress->isCancelled()) {
+        m_progress->setCancelled(false);
+        throw TvoAbort();
+    }
+}
+
+void TvoProcess::guarded(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (...) {
+        // Whatever ends a stage, a later operation must not see this Cancel.
+        m_progress->setCancelled(false);
+        throw;
+    }
 }

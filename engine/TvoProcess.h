@@ -1,19 +1,375 @@
 #pragma once
 
+#include "engine/CurveKinds.h"
+
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
-// The processing engine: one run from a definition to the output workbook.
+class ProcessMainWindow;
+class ProcessProgress;
+class TvoSD;
+
+// The state of one cell of a task's Task Summary row.
+enum TTaskSummaryFldValueType : std::uint8_t {
+    tsfvtUndefined,
+    tsfvtNEFilter,
+    tsfvtInvalid,
+    tsfvtWarning,
+    tsfvtData,
+    tsfvtNoData,
+    tsfvtNA,
+};
+
+// The text with the letters a to z in upper case and every other character
+// as it stands: how the filter and the task lists compare without case.
+QString upperCaseAToZ(const QString &text);
+
+// One data source filter condition as the evaluation needs it.
+struct FilterCondition {
+    bool andFlag = true; // joined to the row before by And (false: Or); row 1's is never read
+    int filterOperator = 0; // 0..13, Equals .. Does Not Contain
+    QString value;       // the comparison value as entered
+};
+
+// A kind's list of valid tasks: entry k (1..ValidCount) is the k-th valid
+// task in task order.  Every array has TaskCount + 1 slots once the kind's
+// validation has run.
+struct TKindEntries {
+    double EarliestStart = 0; // whole days; Today when the kind has no valid task
+    double LatestFinish = 0;
+    std::vector<double> Start;
+    std::vector<double> Finish;   // Actual: cut at the cut-off date by the cut-off date rule
+    std::vector<double> MH;
+    std::vector<double> Cost;
+    std::vector<double> PctComplete; // Actual only: the validated fraction 0..1
+    std::vector<int> Duration;    // days, start and finish both counted
+    std::vector<double> MHPerDay;
+    std::vector<double> CostPerDay;
+};
+
+// A kind's counters and statistics; all cleared when a run's settings load.
+struct TKindCounters {
+    int ValidCount = 0;
+    int InvalidCount = 0; // empty rows included
+    int WarningCount = 0;
+    int NotStartedCount = 0; // at the cut-off date
+    int InProgressCount = 0;
+    int FinishedCount = 0;
+    int DurationTotal = 0; // days of the kind's range: in total, to the cut-off date, after it
+    int DurationToDate = 0;
+    int DurationToRun = 0;
+    // Filled by the statistics stage.
+    int DurationPeakPerTask = 0;
+    int DurationAvgPerTask = 0;
+    int DurationSumOfTasks = 0;
+    double MHTotal = 0;
+    double MHToDate = 0;
+    double MHToRun = 0;
+    double MHPeakPerDay = 0;
+    double MHAvgPerDay = 0;
+    double MPSum = 0;
+    double MPPeakPerDay = 0;
+    double MPAvgPerDay = 0;
+    double CostTotal = 0;
+    double CostToDate = 0;
+    double CostToRun = 0;
+    double CostPeakPerDay = 0;
+    double CostAvgPerDay = 0;
+};
+
+// The project's growth and slippage, filled by the statistics stage.
+struct TProjectStats {
+    int SlippageStart = 0;
+    int SlippageFinish = 0;
+    int GrowthDuration = 0;
+    double GrowthMH = 0;
+    double GrowthCost = 0;
+    int TasksStartingLate = 0;
+    int TasksFinishingLate = 0;
+    int TasksIncreasedDuration = 0;
+    int TasksIncreasedMH = 0;
+    int TasksIncreasedCost = 0;
+};
+
+// The processing engine: everything one run works on, from the settings of
+// the definition being run through the task table and the per-kind lists of
+// valid tasks to the day grid and the table of daily series.  Each stage of a
+// run reads and writes these fields; tasks are numbered 1..TaskCount and
+// element 0 of every per-task array stays empty.
+//
+// Engine dates are day numbers (days since 30 December 1899); a field called
+// a date holds a whole day.
 class TvoProcess {
 public:
-    TvoProcess() = default;
+    TvoProcess();
+    ~TvoProcess();
+    TvoProcess(const TvoProcess &) = delete;
+    TvoProcess &operator=(const TvoProcess &) = delete;
 
-    // The format of a numbered progress line for the step count last counted.
-    QString GetNumberedLineFormat() const;
-    QString GetUnnumberedLineFormat() const;
+    // The progress window and the main window the stages report to (not
+    // owned; nullptr detaches).  Without them nothing is shown and Cancel
+    // never comes.
+    void setProgress(ProcessProgress *progress);
+    void setMainWindow(ProcessMainWindow *mainWindow) { m_mainWindow = mainWindow; }
 
-    int StepCount = 0;
+    // --- Settings and progress plan ---------------------------------------
+
+    // Copies the settings of definition index (in SDs) and clears the counters.
+    void LoadRunSettings(int index);
+
+    void SetLineFormats(int stepCount);
+    QString GetNumberedLineFormat() const { return NumberedLineFormat; }
+    QString GetUnnumberedLineFormat() const { return UnnumberedLineFormat; }
+    // Each honours a pending Cancel, then counts the operation's numbered
+    // steps, sets the line formats for it and returns it.
+    int CountProcessSteps();
+    int CountPreviewSteps();
+    int CountDatePreviewSteps();
+
+    // --- Task table (the extraction stages fill it) -----------------------
+
+    // Empties and sizes every per-task array for count tasks; TotalTasks and
+    // TaskCount become count; Task Summary columns 1..17 start Not Applicable.
+    void SizeTaskTable(int count);
+    // Records whether task t holds any mapped value; an empty task counts as
+    // invalid once for every enabled kind and shows No Data in its column.
+    void RecordTaskEmptiness(int t, bool isEmpty);
+
+    // --- Data source filter -------------------------------------------------
+
+    // Evaluate the definition's filter over the task table (Excel or
+    // Microsoft Project comparison values).  Throws TvoError when an enabled
+    // filter lets no task pass.
+    void FilterTasksXL();
+    void FilterTasksMP();
+    // Evaluates conditions against DSFFldValue; conditions[0] is row 1.
+    void FilterTasks(bool filterEnabled, const std::vector<FilterCondition> &conditions);
+    // Whether one field text matches one condition (case-insensitive for a..z only).
+    static bool FilterRowMatches(int filterOperator, const QString &fieldText, const QString &value);
+    // And binds more strongly than Or; matches[0] is row 1.
+    static bool CombineFilterMatches(const std::vector<bool> &matches, const std::vector<FilterCondition> &conditions);
+
+    // --- Validation ---------------------------------------------------------
+
+    void ValidateTasksBL() { ValidateTasks(Kind::BL); }
+    void ValidateTasksEarlyBL() { ValidateTasks(Kind::EarlyBL); }
+    void ValidateTasksLateBL() { ValidateTasks(Kind::LateBL); }
+    void ValidateTasksACT() { ValidateTasks(Kind::ACT); }
+    void ValidateTasksTGT() { ValidateTasks(Kind::TGT); }
+    void ValidateTasksEarlyTGT() { ValidateTasks(Kind::EarlyTGT); }
+    void ValidateTasksLateTGT() { ValidateTasks(Kind::LateTGT); }
+    void ValidateTasks(int kind);
+    // Runs the validation of every enabled kind in the run's order.
+    void ValidateEnabledKinds();
+
+    // Task i's warning list with warning appended (no duplicates, case ignored).
+    QString AddTaskWarning(int i, const QString &warning) const;
+    // Task i's invalid-field list with "<map row label> (<reason>)" appended.
+    QString AddTaskInvalidFld(int i, int mapRow, const QString &reason) const;
+
+    // Warns about enabled kinds without valid tasks ("UP007".."UP013"), or
+    // throws TvoError when no enabled kind has any.  noun: "Tasks" or "Dates".
+    void CheckValidData(const QString &noun);
+
+    // --- Cut-off date, day grid, series -----------------------------------
+
+    // Moves the cut-off date into the enabled kinds' dates, cuts the Actual
+    // tasks at it and sets every kind's durations.
+    void ValidateCutOffDate();
+    void BuildDayGrid();
+
+    void CalcSeriesBL() { CalcSeries(Kind::BL); }
+    void CalcSeriesEarlyBL() { CalcSeries(Kind::EarlyBL); }
+    void CalcSeriesLateBL() { CalcSeries(Kind::LateBL); }
+    void CalcSeriesACT() { CalcSeries(Kind::ACT); }
+    void CalcSeriesTGT() { CalcSeries(Kind::TGT); }
+    void CalcSeriesEarlyTGT() { CalcSeries(Kind::EarlyTGT); }
+    void CalcSeriesLateTGT() { CalcSeries(Kind::LateTGT); }
+    void CalcSeries(int kind);
+    // Runs the daily series of every enabled kind in the run's order.
+    void CalcSeriesEnabledKinds();
+
+    void CalculatePercentSCurves();
+    void CalculatePercentHistograms();
+    void CalculateTaskProgress();
+
+    // The day of the grid that holds the cut-off date, clamped to 0..DayCount:
+    // 0 before the first day, DayCount after the last.
+    int CutOffDayIndex() const;
+
+    // Whether kind takes part in the run (Early and Late only within their parent).
+    bool isKindOn(int kind) const;
+
+    // Frees every array of the run; settings, counters and statistics stay.
+    void FreeRunArrays();
+
+    // --- Engine state ---------------------------------------------------------
+
+    QString NumberedLineFormat;
+    QString UnnumberedLineFormat;
+
+    // Run settings.
+    double Today = 0;
+    double CutOffDate = 0;
+    bool OverwriteConfirmed = false;
+    int DefinitionIndex = 0;
+    std::array<bool, Kind::Count> Generate{}; // GenerateBL .. GenerateLateTGT, by kind
+    bool GeneratePSC = false;
+    bool GeneratePHG = false;
+    bool GenerateTPD = false;
+    bool GraphMH = false;
+    bool MHQtyExpended = false;
+    double MHPPPD = 0;
+    bool GraphCost = false;
+    bool CostQtyExpended = false;
+    std::uint8_t DataSourceType = 0; // 0 Microsoft Project, 1 Excel
+
+    QString DSF_Label;
+    QString DSF_DrivePathFilenameExtn;
+    QString DSF_OpenPassword;
+    QString DSF_TaskWSLabel;
+    QString DSF_TaskWS;
+    QString TF_Label;
+    QString TF_DrivePathFilenameExtn;
+    QString TF_OpenPassword;
+    QString TF_ProjectSummaryWSLabel;
+    QString TF_ProjectSummaryWS;
+    QString TF_TaskSummaryWSLabel;
+    QString TF_TaskSummaryWS;
+    QString TF_BaselineSummaryWSLabel;
+    QString TF_BaselineSummaryWS;
+    QString TF_TargetSummaryWSLabel;
+    QString TF_TargetSummaryWS;
+    QString TF_ChartDataWSLabel;
+    QString TF_ChartDataWS;
+    QString TF_FolderLabel;
+    QString OF_Label;
+    QString OF_DrivePathFilenameExtn;
+    QString OF_FolderLabel;
+    QString OF_DrivePath;
+    QString OF_ProjectSummaryWSLabel;
+    QString OF_ProjectSummaryWS;
+    QString OF_TaskSummaryWSLabel;
+    QString OF_TaskSummaryWS;
+    QString OF_BaselineSummaryWSLabel;
+    QString OF_BaselineSummaryWS;
+    QString OF_TargetSummaryWSLabel;
+    QString OF_TargetSummaryWS;
+    QString OF_ChartDataWSLabel;
+    QString OF_ChartDataWS;
+
+    // Task counts.
+    int TotalTasks = 0;
+    int TaskCount = 0;
+    int TasksNEFilter = 0;
+    int TasksEQFilter = 0;
+    int TasksProcessed = 0;
+
+    // Excel read buffers of the extraction.
+    std::vector<std::vector<QVariant>> FmtValues;
+    std::vector<std::vector<QVariant>> RawValues;
+
+    // The task table, per task.
+    std::vector<int> TaskRowNo;
+    std::vector<bool> TaskEmpty;
+    std::array<std::vector<bool>, Kind::Count> TaskValid; // TaskValidBL .. TaskValidLateTGT
+    std::vector<double> TaskStartBL, TaskFinishBL;
+    std::vector<double> TaskStartEarlyBL, TaskFinishEarlyBL;
+    std::vector<double> TaskStartLateBL, TaskFinishLateBL;
+    std::vector<double> TaskStart, TaskFinish; // Actual and Target
+    std::vector<double> TaskStartEarlyTGT, TaskFinishEarlyTGT;
+    std::vector<double> TaskStartLateTGT, TaskFinishLateTGT;
+    std::vector<double> TaskTotalMH, TaskTotalCost;
+    std::vector<QString> TaskID, TaskName;
+    // Date texts as read, a leading weekday removed.
+    std::vector<QString> BaselineStartDate, BaselineFinishDate;
+    std::vector<QString> BaselineEarlyStartDate, BaselineEarlyFinishDate;
+    std::vector<QString> BaselineLateStartDate, BaselineLateFinishDate;
+    std::vector<double> BaselineManHours, BaselineCost;
+    std::vector<QString> StartDate, FinishDate;
+    std::vector<QString> EarlyStartDate, EarlyFinishDate;
+    std::vector<QString> LateStartDate, LateFinishDate;
+    // Numbers as read (never through text); PctComplete: Microsoft Project a
+    // fraction, Excel the cell's number (0..1 or 0..100).
+    std::vector<double> ManHours, Cost, PctComplete;
+
+    // Map and filter tables.
+    std::vector<std::vector<QString>> DSMFldText;        // [map row 0..19][task]
+    std::vector<std::vector<QString>> DSMFldDisplayText; // [map row 0..19][task]
+    std::vector<std::vector<QVariant>> DSFFldValue;      // [filter row 0..Count][task]
+    std::vector<bool> TaskMatchesFilter;
+
+    // Working range of the cut-off date rule.
+    double CutOffRangeStart = 0;
+    double CutOffRangeFinish = 0;
+
+    // Per kind: the list of valid tasks, and the counters and statistics.
+    std::array<TKindEntries, Kind::Count> Entries;
+    std::array<TKindCounters, Kind::Count> Counters;
+    TProjectStats ProjectStats;
+
+    // Per-task result tables.
+    std::vector<std::vector<TTaskSummaryFldValueType>> TaskSummaryState; // [column 0..17][task]
+    std::array<std::vector<QString>, Kind::Count> TaskStatus;          // TaskStatusBL .. TaskStatusLateTGT
+    std::vector<QString> TaskInvalidFlds, TaskWarnings;
+    std::vector<int> TaskSlippageStart, TaskSlippageFinish, TaskGrowthDuration;
+    std::vector<double> TaskGrowthMH, TaskGrowthCost;
+
+    // Day grid and series table.
+    double FirstDay = 0;
+    double LastDay = 0;
+    int DayCount = 0;
+    std::vector<double> DayDates;                   // [day 0..DayCount]
+    std::vector<std::vector<double>> SeriesTable;   // [column 0..122][day 0..DayCount]
+
+    // The task's start and finish arrays of a kind (Actual and Target share one pair).
+    std::vector<double> &taskStartOf(int kind);
+    std::vector<double> &taskFinishOf(int kind);
+    const std::vector<QString> &startTextsOf(int kind) const;
+    const std::vector<QString> &finishTextsOf(int kind) const;
+
+private:
+    // Lets the message loop run; a pressed Cancel is cleared and ends the operation.
+    void checkCancel();
+    // Runs step, clearing the Cancel flag when any exception leaves it.
+    void guarded(const std::function<void()> &step);
+
+    TvoSD *definition() const;
+    bool filterEnabled() const;
+    std::vector<FilterCondition> filterConditions(bool forExcel) const;
+    [[noreturn]] void raiseNoTaskMatchesFilter(bool forExcel) const;
+
+    void validateTasksOf(int kind);
+    void recordAcceptedTask(int kind, int j, double start, double finish, double manHours, double cost, double pctComplete);
+    void recordRejectedTask(int kind, int j, const QList<QPair<int, int>> &reasons);
+    void setEarliestAndLatest(int kind);
+
+    int chooseCutOffCase(bool beforeRange) const;
+    void storeMovedCutOffDate(int caseKind, bool beforeRange, const QString &oldText);
+    void cutActualTasks();
+    void setDurations();
+
+    void calcSeriesOf(int kind);
+    // One pass over the days with its progress line: computeDay(d) for d = 1..DayCount.
+    void runDayPass(int text, int firstLineDay, const std::function<void(int)> &computeDay);
+    void spreadPerDay(int kind, const std::vector<double> &perDay, int column, int text);
+    void runningSum(int sourceColumn, int column, int text, int firstLineDay);
+    void manPower(int sourceColumn, int column, int text);
+    void countStatuses(int kind);
+    void percentPasses(bool sCurves);
+    void countProgress(int kind);
+
+    ProcessProgress *m_progress;
+    std::unique_ptr<ProcessProgress> m_silentProgress;
+    ProcessMainWindow *m_mainWindow = nullptr;
 };
 
 extern std::unique_ptr<TvoProcess> Process;

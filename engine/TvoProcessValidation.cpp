@@ -1,0 +1,293 @@
+// Task validation per curve kind and the check that some kind has valid data.
+#include "engine/TvoProcess.h"
+
+#include "config/TvoSDs.h"
+#include "core/StdDlg.h"
+#include "core/TvoUILs.h"
+#include "core/Utilities.h"
+#include "core/base/DaySerial.h"
+#include "core/base/Errors.h"
+#include "core/base/TextFormat.h"
+#include "engine/ProcessProgress.h"
+
+#include <QHash>
+#include <QLocale>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr int CompleteText = 681;
+constexpr int InvalidText = 1744;
+constexpr int UndefinedText = 1745;
+constexpr int StartBeforeCutOffText = 1824;  // "... but % Complete = 0%"
+constexpr int StartAfterCutOffText = 1825;   // "... but % Complete <> 0%"
+constexpr int FinishBeforeCutOffText = 1826; // "... but % Complete <> 100%"
+constexpr int FinishAfterCutOffText = 1827;  // "... but % Complete = 100%"
+constexpr int CheckMapAndFilterText = 2503;
+constexpr int NoValidDataText = 2504;        // "Unable to extract any valid %s from the %s."
+constexpr int CheckMapText = 2505;           // "Please check the %s, and/or Data Source Map."
+constexpr int CloseHintText = 2260;
+
+// The whole day of a text that IsDateText accepts: a date as typed, or a day number.
+std::optional<double> wholeDayOfDateText(const QString &text)
+{
+    if (const auto when = ParseDateTimeText(text))
+        return DaySerial::fromDate(when->date());
+    const QString trimmed = trimText(text);
+    bool ok = false;
+    double serial = QLocale().toDouble(trimmed, &ok);
+    if (!ok)
+        serial = trimmed.toDouble(&ok);
+    if (ok && DaySerial::toDateTime(serial).isValid())
+        return std::trunc(serial);
+    return std::nullopt;
+}
+
+// list with item appended, unless the list already holds it (case ignored).
+QString appendUnique(const QString &list, const QString &item)
+{
+    if (list.isEmpty())
+        return item;
+    const QString separator = QStringLiteral(", ");
+    if ((separator + upperCaseAToZ(list) + separator).contains(separator + upperCaseAToZ(item) + separator))
+        return list;
+    return list + separator + item;
+}
+
+} // namespace
+
+QString TvoProcess::AddTaskWarning(int i, const QString &warning) const
+{
+    return appendUnique(TaskWarnings[i], warning);
+}
+
+QString TvoProcess::AddTaskInvalidFld(int i, int mapRow, const QString &reason) const
+{
+    const TvoSD *d = definition();
+    QString item = d ? d->DSM->getItems(mapRow)->TaskFldLabel : QString();
+    if (!reason.isEmpty())
+        item += QStringLiteral(" (") + reason + QLatin1Char(')');
+    return appendUnique(TaskInvalidFlds[i], item);
+}
+
+void TvoProcess::ValidateEnabledKinds()
+{
+    for (int kind = 0; kind < Kind::Count; ++kind) {
+        if (isKindOn(kind))
+            ValidateTasks(kind);
+    }
+}
+
+void TvoProcess::ValidateTasks(int kind)
+{
+    guarded([&] { validateTasksOf(kind); });
+}
+
+void TvoProcess::validateTasksOf(int kind)
+{
+    const CurveKindTraits &traits = curveKind(kind);
+    checkCancel();
+    const QString text = uiText(traits.validatingText);
+    m_progress->startStepBar(TaskCount);
+    m_progress->addStep(formatText(text, 0, TaskCount));
+
+    TKindEntries &entries = Entries[kind];
+    const size_t slotCount = static_cast<size_t>(TaskCount) + 1;
+    entries.Start.assign(slotCount, Today);
+    entries.Finish.assign(slotCount, Today);
+    for (auto *values : {&entries.MH, &entries.Cost, &entries.PctComplete, &entries.MHPerDay, &entries.CostPerDay})
+        values->assign(slotCount, 0.0);
+    entries.Duration.assign(slotCount, 0);
+
+    const std::vector<QString> &startTexts = startTextsOf(kind);
+    const std::vector<QString> &finishTexts = finishTextsOf(kind);
+    const bool isBaseline = kind == Kind::BL || kind == Kind::EarlyBL || kind == Kind::LateBL;
+    const bool isTarget = kind == Kind::TGT || kind == Kind::EarlyTGT || kind == Kind::LateTGT;
+    const bool anyExpended = (GraphMH && MHQtyExpended) || (GraphCost && CostQtyExpended);
+
+    // A schedule repeats its dates: each distinct text is converted once.
+    QHash<QString, std::optional<double>> converted;
+    auto dayOf = [&converted](const QString &text) {
+        auto found = converted.constFind(text);
+        if (found == converted.constEnd())
+            found = converted.insert(text, IsDateText(text) ? wholeDayOfDateText(text) : std::nullopt);
+        return found.value();
+    };
+
+    for (int j = 1; j <= TaskCount; ++j) {
+        const bool passes = static_cast<size_t>(j) >= TaskMatchesFilter.size() || TaskMatchesFilter[j];
+        if (!TaskEmpty[j] && passes) {
+            QList<QPair<int, int>> reasons; // (map row, reason text)
+            const QString &startText = startTexts[j];
+            const QString &finishText = finishTexts[j];
+            const std::optional<double> start = dayOf(startText);
+            const std::optional<double> finish = dayOf(finishText);
+            // A date on day 0 (30 December 1899) is no date a schedule holds:
+            // it counts as an invalid text of its field.
+            const bool startUsable = start && *start != 0;
+            const bool finishUsable = finish && *finish != 0;
+            if (startText.isEmpty())
+                reasons.append({traits.startRow, UndefinedText});
+            else if (!startUsable)
+                reasons.append({traits.startRow, InvalidText});
+            if (finishText.isEmpty())
+                reasons.append({traits.finishRow, UndefinedText});
+            else if (!finishUsable)
+                reasons.append({traits.finishRow, InvalidText});
+            if (startUsable && finishUsable && *finish - *start + 1 < 1)
+                reasons.append({traits.finishRow, traits.finishReasonText});
+
+            if (!reasons.isEmpty()) {
+                recordRejectedTask(kind, j, reasons);
+            } else {
+                const double manHours = GraphMH ? (isBaseline ? BaselineManHours[j] : ManHours[j]) : 0.0;
+                const double cost = GraphCost ? (isBaseline ? BaselineCost[j] : Cost[j]) : 0.0;
+                double pct = PctComplete[j];
+                bool pctRejected = false;
+                if (kind == Kind::ACT) {
+                    // Above 1 and up to 100 is a percentage: 50 means 50%, 1.5 means 1.5%.
+                    if (pct > 1 && pct <= 100)
+                        pct /= 100;
+                    pctRejected = pct < 0 || pct > 1;
+                } else if (isTarget && anyExpended) {
+                    pctRejected = pct < 0 || pct > 1;
+                }
+                if (pctRejected) {
+                    if (kind == Kind::ACT) // the Target kinds reject without a reason
+                        reasons.append({MapRow::PctComplete, InvalidText});
+                    recordRejectedTask(kind, j, reasons);
+                } else {
+                    recordAcceptedTask(kind, j, *start, *finish, manHours, cost, pct);
+                }
+            }
+        }
+        m_progress->updateLastStep(formatText(text, j, TaskCount));
+        if (j % 150 == 0)
+            checkCancel();
+    }
+    m_progress->appendLastStep(uiText(CompleteText));
+    m_progress->showStepBar(false);
+
+    m_progress->addStep(uiText(traits.datesText));
+    setEarliestAndLatest(kind);
+    m_progress->appendLastStep(uiText(CompleteText));
+}
+
+void TvoProcess::recordAcceptedTask(int kind, int j, double start, double finish, double manHours, double cost,
+                                    double pctComplete)
+{
+    const CurveKindTraits &traits = curveKind(kind);
+    const bool isActualOrTarget = kind == Kind::ACT || kind == Kind::TGT || kind == Kind::EarlyTGT || kind == Kind::LateTGT;
+    // Expended To Date: the value read is what the task has used so far; the
+    // task's total is that divided by its percent complete.
+    if (isActualOrTarget && MHQtyExpended)
+        manHours = pctComplete == 0 ? 0.0 : manHours / pctComplete;
+    if (isActualOrTarget && CostQtyExpended)
+        cost = pctComplete == 0 ? 0.0 : cost / pctComplete;
+
+    TKindCounters &counters = Counters[kind];
+    TKindEntries &entries = Entries[kind];
+    const int k = ++counters.ValidCount;
+    const int duration = static_cast<int>(finish - start + 1);
+    TaskValid[kind][j] = true;
+    entries.Start[k] = start;
+    entries.Finish[k] = finish;
+    entries.Duration[k] = duration;
+    entries.MH[k] = manHours;
+    entries.Cost[k] = cost;
+    if (kind == Kind::ACT) {
+        // The cut-off date rule spreads the Actual quantities once it has cut the finishes.
+        entries.PctComplete[k] = pctComplete;
+    } else {
+        entries.MHPerDay[k] = manHours / duration;
+        entries.CostPerDay[k] = cost / duration;
+    }
+    taskStartOf(kind)[j] = start;
+    taskFinishOf(kind)[j] = finish;
+    if (kind == Kind::ACT || kind == Kind::TGT) {
+        TaskTotalMH[j] = manHours;
+        TaskTotalCost[j] = cost;
+    }
+
+    auto &state = TaskSummaryState[traits.taskSummaryColumn][j];
+    state = tsfvtData;
+    auto warn = [&](int textId) {
+        TaskWarnings[j] = AddTaskWarning(j, uiText(textId));
+        state = tsfvtWarning;
+    };
+    if (GraphMH && manHours == 0)
+        warn(traits.zeroManHoursText);
+    if (GraphCost && cost == 0)
+        warn(traits.zeroCostText);
+    if (kind == Kind::ACT) {
+        if (start < CutOffDate && pctComplete == 0)
+            warn(StartBeforeCutOffText);
+        if (start > CutOffDate && pctComplete != 0)
+            warn(StartAfterCutOffText);
+        if (finish < CutOffDate && pctComplete != 1)
+            warn(FinishBeforeCutOffText);
+        if (finish > CutOffDate && pctComplete == 1)
+            warn(FinishAfterCutOffText);
+    }
+    if (state == tsfvtWarning)
+        ++counters.WarningCount;
+}
+
+void TvoProcess::recordRejectedTask(int kind, int j, const QList<QPair<int, int>> &reasons)
+{
+    ++Counters[kind].InvalidCount;
+    TaskValid[kind][j] = false;
+    TaskSummaryState[curveKind(kind).taskSummaryColumn][j] = tsfvtInvalid;
+    for (const auto &[mapRow, reasonText] : reasons)
+        TaskInvalidFlds[j] = AddTaskInvalidFld(j, mapRow, uiText(reasonText));
+}
+
+void TvoProcess::setEarliestAndLatest(int kind)
+{
+    TKindEntries &entries = Entries[kind];
+    const int count = Counters[kind].ValidCount;
+    entries.EarliestStart = count > 0 ? entries.Start[1] : Today;
+    entries.LatestFinish = count > 0 ? entries.Finish[1] : Today;
+    for (int k = 2; k <= count; ++k) {
+        if (entries.Start[k] < entries.EarliestStart)
+            entries.EarliestStart = entries.Start[k];
+        if (entries.Finish[k] > entries.LatestFinish)
+            entries.LatestFinish = entries.Finish[k];
+    }
+}
+
+void TvoProcess::CheckValidData(const QString &noun)
+{
+    guarded([&] {
+        checkCancel();
+        StdDlg &dialog = UF_StdDlg();
+        dialog.MessageLines.clear();
+        int enabledMask = 0;
+        int emptyMask = 0;
+        QString messageId;
+        for (int kind = 0; kind < Kind::Count; ++kind) {
+            if (!isKindOn(kind))
+                continue;
+            const CurveKindTraits &traits = curveKind(kind);
+            enabledMask |= traits.noDataBit;
+            if (Counters[kind].ValidCount == 0) {
+                emptyMask |= traits.noDataBit;
+                dialog.MessageLines << uiText(traits.noDataText1) << uiText(traits.noDataText2) << QString();
+                messageId = QString::fromLatin1(traits.noDataId);
+            }
+        }
+        if (enabledMask == emptyMask) {
+            const QStringList parts{formatText(uiText(NoValidDataText), noun, DSF_Label),
+                                    formatText(uiText(CheckMapText), DSF_Label), DSF_DrivePathFilenameExtn};
+            throw TvoError(parts.join(QStringLiteral("\r\n\r\n")));
+        }
+        if (emptyMask != 0) {
+            dialog.MessageLines << uiText(CheckMapAndFilterText);
+            const StdDlgButton close = StdDlgPreset::Close(uiText(CloseHintText));
+            dialog.SetupStdDlg_R(sdkWarning, messageId, close.hint, close.caption, close.modalResult, close.glyph);
+            dialog.ShowModal();
+        }
+    });
+}

@@ -1,0 +1,167 @@
+#include "tests/engine/EngineTestSupport.h"
+
+#include "config/TvoDF.h"
+#include "config/TvoSDs.h"
+#include "core/TvoUILs.h"
+#include "core/TvoUP.h"
+#include "core/base/Clock.h"
+#include "core/base/DaySerial.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QLocale>
+
+int RecordingProgress::addStep(const QString &text)
+{
+    lines.push_back({true, text});
+    return static_cast<int>(lines.size()) - 1;
+}
+
+void RecordingProgress::addNote(const QString &text) { lines.push_back({false, text}); }
+
+void RecordingProgress::updateLastStep(const QString &text)
+{
+    ++updates;
+    if (m_cancelAtUpdate > 0 && updates == m_cancelAtUpdate)
+        m_cancelled = true;
+    if (!lines.empty())
+        lines.back().text = text;
+}
+
+void RecordingProgress::appendLastStep(const QString &text)
+{
+    if (!lines.empty())
+        lines.back().text = lines.back().text.trimmed() + QLatin1Char(' ') + text;
+}
+
+void RecordingProgress::appendStepLine(const QString &text, int index)
+{
+    if (index >= 0 && static_cast<size_t>(index) < lines.size())
+        lines[static_cast<size_t>(index)].text = lines[static_cast<size_t>(index)].text.trimmed() + QLatin1Char(' ') + text;
+}
+
+bool RecordingProgress::isCancelled() const
+{
+    ++polls;
+    if (m_cancelAtPoll > 0 && polls == m_cancelAtPoll)
+        m_cancelled = true;
+    return m_cancelled;
+}
+
+std::vector<QString> RecordingProgress::steps() const
+{
+    std::vector<QString> result;
+    for (const Line &line : lines) {
+        if (line.numbered)
+            result.push_back(line.text);
+    }
+    return result;
+}
+
+std::vector<QString> RecordingProgress::notes() const
+{
+    std::vector<QString> result;
+    for (const Line &line : lines) {
+        if (!line.numbered)
+            result.push_back(line.text);
+    }
+    return result;
+}
+
+double day(int year, int month, int dayOfMonth) { return DaySerial::fromDate(QDate(year, month, dayOfMonth)); }
+
+QString dateText(int year, int month, int dayOfMonth)
+{
+    return QDate(year, month, dayOfMonth).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+void EngineTest::SetUp()
+{
+    loadCatalogueForTests();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    Clock::setFixedNow(QDateTime(QDate(2024, 6, 3), QTime(9, 15)));
+    UP = std::make_unique<TvoUP>();
+    DF = std::make_unique<TvoDF>();
+    SDs = std::make_unique<TvoSDs>();
+    SDs->setActiveSD(SDs->AddDefinition());
+    SDs->activeItem()->SCF->setDataSourceType(TvoSCF::DataSourceXL);
+    engine = std::make_unique<TvoProcess>();
+    engine->setProgress(&progress);
+    engine->setMainWindow(&mainWindow);
+}
+
+void EngineTest::TearDown()
+{
+    engine.reset();
+    SDs.reset();
+    DF.reset();
+    UP.reset();
+    Clock::reset();
+    QLocale::setDefault(QLocale::c());
+}
+
+TvoSCO &EngineTest::options() { return *SDs->activeItem()->SCO; }
+
+void EngineTest::loadSettings() { engine->LoadRunSettings(SDs->ActiveSD()); }
+
+void EngineTest::loadTasks(const std::vector<TaskRow> &rows)
+{
+    TvoProcess &e = *engine;
+    const int count = static_cast<int>(rows.size());
+    e.SizeTaskTable(count);
+    for (int t = 1; t <= count; ++t) {
+        const TaskRow &row = rows[static_cast<size_t>(t - 1)];
+        e.TaskRowNo[t] = t + 1;
+        e.TaskID[t] = row.id;
+        e.TaskName[t] = row.name;
+        e.BaselineStartDate[t] = row.baselineStart;
+        e.BaselineFinishDate[t] = row.baselineFinish;
+        e.BaselineEarlyStartDate[t] = row.baselineEarlyStart;
+        e.BaselineEarlyFinishDate[t] = row.baselineEarlyFinish;
+        e.BaselineLateStartDate[t] = row.baselineLateStart;
+        e.BaselineLateFinishDate[t] = row.baselineLateFinish;
+        e.BaselineManHours[t] = row.baselineManHours;
+        e.BaselineCost[t] = row.baselineCost;
+        e.StartDate[t] = row.start;
+        e.FinishDate[t] = row.finish;
+        e.EarlyStartDate[t] = row.earlyStart;
+        e.EarlyFinishDate[t] = row.earlyFinish;
+        e.LateStartDate[t] = row.lateStart;
+        e.LateFinishDate[t] = row.lateFinish;
+        e.ManHours[t] = row.manHours;
+        e.Cost[t] = row.cost;
+        e.PctComplete[t] = row.pctComplete;
+        e.RecordTaskEmptiness(t, row.blank);
+    }
+    e.FilterTasks(false, {});
+}
+
+void EngineTest::runStages(bool full)
+{
+    engine->ValidateEnabledKinds();
+    engine->CheckValidData(uiText(1753));
+    engine->ValidateCutOffDate();
+    engine->BuildDayGrid();
+    engine->CalcSeriesEnabledKinds();
+    if (!full)
+        return;
+    if (engine->GeneratePSC)
+        engine->CalculatePercentSCurves();
+    if (engine->GeneratePHG)
+        engine->CalculatePercentHistograms();
+    if (engine->GenerateTPD)
+        engine->CalculateTaskProgress();
+}
+
+std::vector<double> EngineTest::column(int c) const
+{
+    const std::vector<double> &cells = engine->SeriesTable[static_cast<size_t>(c)];
+    return std::vector<double>(cells.begin() + 1, cells.end());
+}
+
+void expectColumn(const std::vector<double> &actual, const std::vector<double> &expected, const char *what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t d = 0; d < expected.size(); ++d)
+        EXPECT_DOUBLE_EQ(actual[d], expected[d]) << "day " << d + 1;
+}
