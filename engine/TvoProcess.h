@@ -211,6 +211,85 @@ public:
     // Frees every array of the run; settings, counters and statistics stay.
     void FreeRunArrays();
 
+    // --- Statistics, summaries and output -------------------------------------
+
+    // The statistics of one kind at the cut-off date: task durations, totals,
+    // to date and to run, daily peaks and averages.  Runs once per run.
+    void CalcStatsBL() { CalcStats(Kind::BL); }
+    void CalcStatsEarlyBL() { CalcStats(Kind::EarlyBL); }
+    void CalcStatsLateBL() { CalcStats(Kind::LateBL); }
+    void CalcStatsACT() { CalcStats(Kind::ACT); }
+    void CalcStatsTGT() { CalcStats(Kind::TGT); }
+    void CalcStatsEarlyTGT() { CalcStats(Kind::EarlyTGT); }
+    void CalcStatsLateTGT() { CalcStats(Kind::LateTGT); }
+    void CalcStats(int kind);
+    // The statistics of every kind that is on, in the run's order.
+    void CalcStatsEnabledKinds();
+    // The Baseline against the Target (or Actual): project slippage and growth.
+    void CalcProjectGrowth();
+    // Each task's slippage and growth against its Baseline, the late and grown
+    // task counts and the growth columns of the Task Summary.
+    void CalcTaskGrowth();
+    // Whether the Baseline is compared with Actual or Target in this run.
+    bool isComparing() const;
+
+    // The report field lists of the five worksheets (RFs_PS and the others).
+    void PopulateProjectSummaryFields();
+    void PopulateProjectStatusFields();
+    void SetProjectSummaryValueStatus();
+    void PopulateTaskSummaryFields();
+    void PopulateBaselineSummaryFields();
+    void SetBaselineSummaryValueStatus();
+    void PopulateTargetSummaryFields();
+    void SetTargetSummaryValueStatus();
+    void PopulateChartDataFields();
+    // Statistics and every summary in the run's order; with chartData (a
+    // Process run) the Chart Data fields too.
+    void CalcStatsAndSummaries(bool chartData);
+
+    // Output file checks: each may ask the user; a refusal is an answer.
+    bool CheckOFFolder();
+    bool IsOFReadOnly();
+    bool IsOFOpen();
+    bool ConfirmOverwriteOF();
+    // The same for a template file that Create Template File writes.
+    bool CheckTFFolder(const QString &folder);
+    bool IsTFReadOnly(const QString &path);
+    bool IsTFOpen(const QString &path);
+    bool ConfirmOverwriteTF(const QString &path);
+    // Throws TvoError with the user's message unless the output file may be
+    // written; at the run's start the overwrite question is asked, at saving
+    // time only when it has not been answered.
+    void CheckOutputFileWritable(bool atRunStart);
+
+    // Writing the output workbook through the Excel facade (XL).
+    void TrimSeriesToKindRanges();
+    void WriteTemplateSheets();
+    void SaveOutputFile();
+    void InsertProjectSummaryData();
+    void FormatProjectSummary();
+    void ClearTaskSummaryWS();
+    void InsertTaskSummaryData();
+    void FormatTaskSummary();
+    void InsertBaselineSummaryData();
+    void FormatBaselineSummary();
+    void InsertTargetSummaryData();
+    void FormatTargetSummary();
+    void ClearChartDataWS();
+    void InsertChartData();
+    void FormatChartData();
+    void ResetProjectSummaryWS();
+    void ResetTaskSummaryWS();
+    void ResetBaselineSummaryWS();
+    void ResetTargetSummaryWS();
+    void ResetChartDataWS();
+
+    // Full path of the open data file, shown in the summaries' run details.
+    QString DataFilePath;
+    // Tasks whose Baseline is compared with Actual or Target: the divisor of
+    // the task-status percentages.
+    int TasksCompared = 0;
+
     // --- Engine state ---------------------------------------------------------
 
     QString NumberedLineFormat;
@@ -366,6 +445,12 @@ private:
     void countStatuses(int kind);
     void percentPasses(bool sCurves);
     void countProgress(int kind);
+
+    // Statistics, summaries and output.
+    void calcStatsOf(int kind);
+    void addQuantityStats(int kind, bool costs);
+    void fillSummary(int family);
+    void setSummaryStatus(int family);
 
     ProcessProgress *m_progress;
     std::unique_ptr<ProcessProgress> m_silentProgress;
