@@ -284,6 +284,28 @@ public:
     void ResetTargetSummaryWS();
     void ResetChartDataWS();
 
+    // Runs of a definition (its index in SDs).  True on success, after which
+    // the Summary window is shown; on Cancel or failure the office servers
+    // are quit, the run's data is freed, the user has been told and the
+    // answer is false.
+    bool ProcessDefinition(int index);
+    bool PreviewDefinition(int index);
+    // The stages from reading the tasks to the summaries; raises on failure.
+    void RunPipeline(bool preview);
+
+    // What a run needs of the workbooks and the task extraction, supplied by
+    // their owner; a run whose source cannot be read fails with a message.
+    struct TaskReading {
+        std::function<void()> OpenWorkbooks;           // Process: Excel started, source and template verified
+        std::function<void()> CheckDataSourceWorkbook; // Preview of an Excel source
+        std::function<void()> ExtractTasksXL;          // fills the task table from the task worksheet
+        std::function<void()> ExtractTasksMP;          // fills it from the schedule
+    };
+    TaskReading Reading;
+    // Fills the Summary window at the end of every run (preview: no Open
+    // Output File); unset, nothing is shown.
+    std::function<void(const TvoProcess &, bool preview)> FillSummaryWindow;
+
     // Full path of the open data file, shown in the summaries' run details.
     QString DataFilePath;
     // Tasks whose Baseline is compared with Actual or Target: the divisor of
@@ -451,6 +473,7 @@ private:
     void addQuantityStats(int kind, bool costs);
     void fillSummary(int family);
     void setSummaryStatus(int family);
+    bool runGuarded(bool preview, const std::function<void()> &run);
 
     ProcessProgress *m_progress;
     std::unique_ptr<ProcessProgress> m_silentProgress;

@@ -1,0 +1,216 @@
+// The two runs of a definition, Process and Preview: the output checks, the
+// progress window, the stages in their order, and the one message that tells
+// the user about a Cancel or a failure.
+#include "engine/TvoProcess.h"
+
+#include "config/TvoSDs.h"
+#include "core/ProgressWindow.h"
+#include "core/StdDlg.h"
+#include "core/TvoAD.h"
+#include "core/TvoUILs.h"
+#include "core/UserInterface.h"
+#include "core/base/Errors.h"
+#include "core/base/TextFormat.h"
+#include "engine/ProcessProgress.h"
+#include "excel/TvoXL.h"
+#include "msproject/TvoMP.h"
+
+namespace {
+
+constexpr int PreviewingText = 458;
+constexpr int ProcessingText = 459;
+constexpr int OpeningExcelText = 669;
+constexpr int OpeningProjectText = 679;
+constexpr int CompleteText = 681;
+constexpr int CloseHintText = 2260;
+constexpr int DetailsText = 2460;
+constexpr int PreviewHeadingText = 2484;
+constexpr int TasksNounText = 1753;
+constexpr int ProcessHeadingText = 2485;
+
+// The progress window as the engine's stages see it, while no other
+// progress has been attached to the engine.
+class ProgressWindowBridge final : public ProcessProgress {
+public:
+    void setTotalSteps(int stepCount) override { UF_Progress().SetTotalSteps(stepCount); }
+    int addStep(const QString &text) override { return UF_Progress().AddProgressStepIndex(text); }
+    void addNote(const QString &text) override { UF_Progress().AddProgressNote(text); }
+    void updateLastStep(const QString &text) override { UF_Progress().UpdateLastStep(text); }
+    void appendLastStep(const QString &text) override { UF_Progress().AppendLastStep(text); }
+    void appendStepLine(const QString &text, int index) override { UF_Progress().AppendStepLine(text, index); }
+    void startStepBar(int maximum) override { UF_Progress().StartStepBar(maximum); }
+    void showStepBar(bool visible) override { UF_Progress().ShowStepBar(visible); }
+    bool isCancelled() const override { return UF_Progress().Cancelled(); }
+    void setCancelled(bool cancelled) override { UF_Progress().setCancelled(cancelled); }
+};
+
+void openProgressWindow(int captionText, int stepCount)
+{
+    ProgressWindow &window = UF_Progress();
+    window.ResetProgress();
+    window.setProgressCaption(formatText(QStringLiteral(" %s: %s "), productName(), uiText(captionText)));
+    window.SetTotalSteps(stepCount);
+    window.setCancelled(false);
+    window.ShowStepBar(false);
+    window.showProgress();
+}
+
+void closeProgressWindow(ProcessProgress &progress)
+{
+    progress.setCancelled(false);
+    progress.showStepBar(false);
+    UF_Progress().setCancelled(false);
+    UF_Progress().ShowStepBar(false);
+    UF_Progress().closeProgress();
+}
+
+[[noreturn]] void raiseLines(const QStringList &lines) { throw TvoError(lines.join(QStringLiteral("\r\n\r\n"))); }
+
+} // namespace
+
+bool TvoProcess::runGuarded(bool preview, const std::function<void()> &run)
+{
+    // The window's own progress stands in unless a caller attached another.
+    ProgressWindowBridge bridge;
+    const bool bridged = m_progress == m_silentProgress.get();
+    if (bridged)
+        m_progress = &bridge;
+    const bool isProject = DataSourceType == TvoSCF::DataSourceMP;
+    bool succeeded = false;
+    QString details;
+    bool cancelled = false;
+    try {
+        run();
+        closeProgressWindow(*m_progress);
+        succeeded = true;
+    } catch (const TvoAbort &) {
+        cancelled = true;
+    } catch (const TvoError &error) {
+        details = error.message();
+    } catch (const std::exception &error) {
+        details = QString::fromLocal8Bit(error.what());
+    }
+    if (!succeeded) {
+        closeProgressWindow(*m_progress);
+        // Quitting is harmless when the server is not running; a failure to quit
+        // must not hide the run's own message.
+        try {
+            if (isProject && MP)
+                MP->CloseMP();
+            if (XL)
+                XL->CloseExcel();
+        } catch (...) {
+        }
+    }
+    FreeRunArrays();
+    if (bridged)
+        m_progress = m_silentProgress.get();
+    if (succeeded)
+        return true;
+
+    StdDlg &dialog = UF_StdDlg();
+    dialog.MessageLines.clear();
+    if (AD)
+        dialog.MessageLines << AD->ErrorList;
+    if (XL)
+        dialog.MessageLines << XL->ErrorList;
+    if (isProject && MP)
+        dialog.MessageLines << MP->ErrorList;
+    if (!cancelled && !details.isEmpty())
+        dialog.MessageLines << formatText(uiText(DetailsText), details);
+    const QString id = preview ? (cancelled ? QStringLiteral("UP001") : QStringLiteral("UP002"))
+                               : (cancelled ? QStringLiteral("UP003") : QStringLiteral("UP004"));
+    const StdDlgButton close = StdDlgPreset::Close(uiText(CloseHintText));
+    dialog.SetupStdDlg_R(sdkWarning, id, close.hint, close.caption, close.modalResult, close.glyph);
+    dialog.ShowModal();
+    return false;
+}
+
+namespace {
+
+void startOperationLog(int headingText, int index)
+{
+    if (!AD)
+        return;
+    AD->ErrorList.clear();
+    const TvoSD *d = SDs ? SDs->getItems(index) : nullptr;
+    AD->ErrorList << uiText(headingText) << QString() << (d ? d->getDescription() : QString()) << QString();
+}
+
+} // namespace
+
+bool TvoProcess::PreviewDefinition(int index)
+{
+    startOperationLog(PreviewHeadingText, index);
+    LoadRunSettings(index);
+    return runGuarded(true, [&] {
+        openProgressWindow(PreviewingText, CountPreviewSteps());
+        if (DataSourceType == TvoSCF::DataSourceXL) {
+            checkCancel();
+            m_progress->addStep(uiText(OpeningExcelText));
+            if (XL)
+                XL->OpenExcel(false);
+            m_progress->appendLastStep(uiText(CompleteText));
+            if (Reading.CheckDataSourceWorkbook)
+                Reading.CheckDataSourceWorkbook();
+        }
+        RunPipeline(true);
+    });
+}
+
+bool TvoProcess::ProcessDefinition(int index)
+{
+    startOperationLog(ProcessHeadingText, index);
+    LoadRunSettings(index);
+    return runGuarded(false, [&] {
+        CheckOutputFileWritable(true);
+        openProgressWindow(ProcessingText, CountProcessSteps());
+        if (Reading.OpenWorkbooks)
+            Reading.OpenWorkbooks();
+        RunPipeline(false);
+        TrimSeriesToKindRanges();
+        WriteTemplateSheets();
+        SaveOutputFile();
+    });
+}
+
+void TvoProcess::RunPipeline(bool preview)
+{
+    guarded([&] {
+        checkCancel();
+        const bool isExcel = DataSourceType == TvoSCF::DataSourceXL;
+        const auto &extract = isExcel ? Reading.ExtractTasksXL : Reading.ExtractTasksMP;
+        if (!isExcel) {
+            m_progress->addStep(uiText(OpeningProjectText));
+            if (MP)
+                MP->OpenMP(false);
+            m_progress->appendLastStep(uiText(CompleteText));
+        }
+        if (!extract)
+            raiseLines({formatText(QStringLiteral("The tasks of the %s cannot be read."), DSF_Label),
+                        DSF_DrivePathFilenameExtn});
+        extract();
+        if (isExcel)
+            FilterTasksXL();
+        else
+            FilterTasksMP();
+        // An empty task worksheet or schedule is a result, not a fault: the
+        // no-valid-data check below tells the user so.
+        ValidateEnabledKinds();
+        CheckValidData(uiText(TasksNounText));
+        ValidateCutOffDate();
+        BuildDayGrid();
+        CalcSeriesEnabledKinds();
+        if (!preview) {
+            if (GeneratePSC)
+                CalculatePercentSCurves();
+            if (GeneratePHG)
+                CalculatePercentHistograms();
+            if (GenerateTPD)
+                CalculateTaskProgress();
+        }
+        CalcStatsAndSummaries(!preview);
+        if (FillSummaryWindow)
+            FillSummaryWindow(*this, preview);
+    });
+}
