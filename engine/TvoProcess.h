@@ -302,6 +302,15 @@ public:
         std::function<void()> ExtractTasksMP;          // fills it from the schedule
     };
     TaskReading Reading;
+    // Turns an output workbook back into a template: its five worksheets
+    // (named as given) emptied of the run's data, saved as templatePath; the
+    // output workbook itself is never changed.  False after Cancel or failure
+    // (the user has been told).
+    bool CreateTemplateFromOutput(int index, const QString &templatePath, const QString &outputPath,
+                                  const QString &projectSummaryWS, const QString &taskSummaryWS,
+                                  const QString &baselineSummaryWS, const QString &targetSummaryWS,
+                                  const QString &chartDataWS);
+
     // Fills the Summary window at the end of every run (preview: no Open
     // Output File); unset, nothing is shown.
     std::function<void(const TvoProcess &, bool preview)> FillSummaryWindow;
@@ -473,7 +482,7 @@ private:
     void addQuantityStats(int kind, bool costs);
     void fillSummary(int family);
     void setSummaryStatus(int family);
-    bool runGuarded(bool preview, const std::function<void()> &run);
+    bool runGuarded(const QString &cancelId, const QString &failureId, const std::function<void()> &run);
 
     ProcessProgress *m_progress;
     std::unique_ptr<ProcessProgress> m_silentProgress;

@@ -15,6 +15,10 @@
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
 
+#include <QFileInfo>
+
+#include <iterator>
+
 namespace {
 
 constexpr int PreviewingText = 458;
@@ -68,7 +72,7 @@ void closeProgressWindow(ProcessProgress &progress)
 
 } // namespace
 
-bool TvoProcess::runGuarded(bool preview, const std::function<void()> &run)
+bool TvoProcess::runGuarded(const QString &cancelId, const QString &failureId, const std::function<void()> &run)
 {
     // The window's own progress stands in unless a caller attached another.
     ProgressWindowBridge bridge;
@@ -118,8 +122,7 @@ bool TvoProcess::runGuarded(bool preview, const std::function<void()> &run)
         dialog.MessageLines << MP->ErrorList;
     if (!cancelled && !details.isEmpty())
         dialog.MessageLines << formatText(uiText(DetailsText), details);
-    const QString id = preview ? (cancelled ? QStringLiteral("UP001") : QStringLiteral("UP002"))
-                               : (cancelled ? QStringLiteral("UP003") : QStringLiteral("UP004"));
+    const QString &id = cancelled ? cancelId : failureId;
     const StdDlgButton close = StdDlgPreset::Close(uiText(CloseHintText));
     dialog.SetupStdDlg_R(sdkWarning, id, close.hint, close.caption, close.modalResult, close.glyph);
     dialog.ShowModal();
@@ -143,7 +146,7 @@ bool TvoProcess::PreviewDefinition(int index)
 {
     startOperationLog(PreviewHeadingText, index);
     LoadRunSettings(index);
-    return runGuarded(true, [&] {
+    return runGuarded(QStringLiteral("UP001"), QStringLiteral("UP002"), [&] {
         openProgressWindow(PreviewingText, CountPreviewSteps());
         if (DataSourceType == TvoSCF::DataSourceXL) {
             checkCancel();
@@ -162,7 +165,7 @@ bool TvoProcess::ProcessDefinition(int index)
 {
     startOperationLog(ProcessHeadingText, index);
     LoadRunSettings(index);
-    return runGuarded(false, [&] {
+    return runGuarded(QStringLiteral("UP003"), QStringLiteral("UP004"), [&] {
         CheckOutputFileWritable(true);
         openProgressWindow(ProcessingText, CountProcessSteps());
         if (Reading.OpenWorkbooks)
@@ -212,5 +215,115 @@ void TvoProcess::RunPipeline(bool preview)
         CalcStatsAndSummaries(!preview);
         if (FillSummaryWindow)
             FillSummaryWindow(*this, preview);
+    });
+}
+
+// --- Create Template File ------------------------------------------------------------
+
+namespace {
+
+constexpr int CreateTemplateHeadingText = 2488;
+constexpr int CreatingTemplateText = 462;
+constexpr int OpeningText = 670;
+constexpr int VerifyingText = 671;
+constexpr int InitialisingText = 672;
+constexpr int ClearingText = 673;
+constexpr int SavingAsText = 676;
+constexpr int ClosingText = 677;
+constexpr int ClosingExcelText = 678;
+constexpr int WorksheetMissingText = 2607;
+constexpr int FolderMissingText = 2462;
+constexpr int FolderNeededText = 2463;
+constexpr int ReadOnlyText = 2467;
+constexpr int CannotOverwriteText = 2468;
+constexpr int OpenText = 2469;
+constexpr int CloseAndRetryText = 2472;
+constexpr int ExistsText = 2465;
+constexpr int TemplateSteps = 20;
+
+QString folderOf(const QString &path) { return QFileInfo(path.trimmed()).path(); }
+
+} // namespace
+
+bool TvoProcess::CreateTemplateFromOutput(int index, const QString &templatePath, const QString &outputPath,
+                                          const QString &projectSummaryWS, const QString &taskSummaryWS,
+                                          const QString &baselineSummaryWS, const QString &targetSummaryWS,
+                                          const QString &chartDataWS)
+{
+    checkCancel();
+    if (AD) {
+        AD->ErrorList.clear();
+        AD->ErrorList << uiText(CreateTemplateHeadingText) << QString();
+    }
+    LoadRunSettings(index);
+    auto step = [&](const QString &line, const std::function<void()> &work) {
+        m_progress->addStep(line);
+        work();
+        m_progress->appendLastStep(uiText(CompleteText));
+    };
+    return runGuarded(QStringLiteral("UP048"), QStringLiteral("UP049"), [&] {
+        const QString folder = folderOf(templatePath);
+        if (!CheckTFFolder(folder))
+            raiseLines({formatText(uiText(FolderMissingText), TF_FolderLabel), folder,
+                        formatText(uiText(FolderNeededText), TF_FolderLabel, TF_Label)});
+        if (IsTFReadOnly(templatePath))
+            raiseLines({formatText(uiText(ReadOnlyText), TF_Label), templatePath,
+                        formatText(uiText(CannotOverwriteText), TF_Label)});
+        if (IsTFOpen(templatePath))
+            raiseLines({formatText(uiText(OpenText), TF_Label), templatePath,
+                        formatText(uiText(CloseAndRetryText), TF_Label)});
+        if (!ConfirmOverwriteTF(templatePath))
+            raiseLines({formatText(uiText(ExistsText), TF_Label), templatePath});
+
+        SetLineFormats(TemplateSteps);
+        openProgressWindow(CreatingTemplateText, TemplateSteps);
+        if (!XL)
+            throw TvoError(uiText(OpeningExcelText));
+        TvoXL &xl = *XL;
+        step(uiText(OpeningExcelText), [&] { xl.OpenExcel(false); });
+        step(formatText(uiText(OpeningText), OF_Label), [&] {
+            xl.setFileLabel(OF_Label);
+            xl.setFilePath(outputPath);
+            xl.OpenWorkbook(outputPath, QString(), QString(), true);
+        });
+        struct Sheet {
+            const QString &label;
+            const QString &name;
+            void (TvoProcess::*reset)();
+        };
+        const Sheet sheets[] = {
+            {OF_ProjectSummaryWSLabel, projectSummaryWS, &TvoProcess::ResetProjectSummaryWS},
+            {OF_TaskSummaryWSLabel, taskSummaryWS, &TvoProcess::ResetTaskSummaryWS},
+            {OF_BaselineSummaryWSLabel, baselineSummaryWS, &TvoProcess::ResetBaselineSummaryWS},
+            {OF_TargetSummaryWSLabel, targetSummaryWS, &TvoProcess::ResetTargetSummaryWS},
+            {OF_ChartDataWSLabel, chartDataWS, &TvoProcess::ResetChartDataWS},
+        };
+        for (const Sheet &sheet : sheets) {
+            step(formatText(uiText(VerifyingText), sheet.label), [&] {
+                xl.setSheetLabel(sheet.label);
+                xl.setSheetName(sheet.name);
+                if (xl.WorksheetExists(sheet.name))
+                    return;
+                xl.CloseWorkbook(false);
+                xl.CloseExcel();
+                raiseLines({formatText(uiText(WorksheetMissingText), sheet.label, OF_Label),
+                            sheet.label + QStringLiteral(": ") + sheet.name,
+                            OF_Label + QStringLiteral(": ") + outputPath});
+            });
+        }
+        for (auto it = std::rbegin(sheets); it != std::rend(sheets); ++it) {
+            xl.setSheetLabel(it->label);
+            xl.setSheetName(it->name);
+            xl.WorksheetExists(it->name);
+            step(formatText(uiText(InitialisingText), it->label), [&] { xl.InitWorksheet(); });
+            step(formatText(uiText(ClearingText), it->label), [&] { (this->*(it->reset))(); });
+        }
+        step(formatText(uiText(SavingAsText), OF_Label, TF_Label), [&] {
+            xl.SaveWorkbookAs(TF_Label, templatePath);
+            xl.setFileLabel(TF_Label);
+            xl.setFilePath(templatePath);
+        });
+        step(formatText(uiText(ClosingText), TF_Label), [&] { xl.CloseWorkbook(false); });
+        step(uiText(ClosingExcelText), [&] { xl.CloseExcel(); });
     });
 }

@@ -7,6 +7,7 @@
 #include "core/TvoAD.h"
 #include "core/TvoUP.h"
 #include "excel/TvoXL.h"
+#include "platform/automation/AutomationObject.h"
 #include "platform/workbook/WorkbookServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -141,6 +142,69 @@ TEST_F(Runs, PreviewWithoutTaskReadingFailsWithItsMessage)
     EXPECT_FALSE(engine->PreviewDefinition(index()));
     ASSERT_NE(lastMessage(), nullptr);
     EXPECT_EQ(lastMessage()->messageId, QStringLiteral("UP002"));
+}
+
+} // namespace
+
+namespace {
+
+// Cell values of a worksheet, read through the workbook server.
+QStringList cellTexts(const QString &path, const QString &sheetName, const QStringList &cells)
+{
+    auto reader = WorkbookApplication::create();
+    reader->object(QStringLiteral("Workbooks"))->call(QStringLiteral("Open"), {path, false, true});
+    auto sheet = reader->object(QStringLiteral("ActiveWorkbook"))->object(QStringLiteral("Worksheets"), {sheetName});
+    QStringList texts;
+    for (const QString &cell : cells)
+        texts << sheet->object(QStringLiteral("Range"), {cell, cell})->get(QStringLiteral("Value2")).toText();
+    reader->object(QStringLiteral("ActiveWorkbook"))->call(QStringLiteral("Close"), {false});
+    return texts;
+}
+
+TEST_F(Runs, TemplateMadeFromAnOutputFileProcessesToTheSameResult)
+{
+    ASSERT_TRUE(engine->ProcessDefinition(index()));
+    const QStringList summaryCells{QStringLiteral("B27"), QStringLiteral("D28"), QStringLiteral("D44"), QStringLiteral("G40")};
+    const QStringList tableCells{QStringLiteral("A8"), QStringLiteral("C12"), QStringLiteral("A19"), QStringLiteral("A20")};
+    const QStringList first = cellTexts(outputPath, QStringLiteral("Project Summary"), summaryCells) +
+                              cellTexts(outputPath, QStringLiteral("Chart Data"), tableCells);
+    const QByteArray outputBytes = [&] {
+        QFile f(outputPath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    const QString templatePath = folder.filePath(QStringLiteral("Made/Template.xlsx"));
+    ui.queueAnswer(ModalResult::Yes); // create the folder
+    ASSERT_TRUE(engine->CreateTemplateFromOutput(index(), templatePath, outputPath, QStringLiteral("Project Summary"),
+                                                 QStringLiteral("Task Summary"), QStringLiteral("Baseline Summary"),
+                                                 QStringLiteral("Target Summary"), QStringLiteral("Chart Data")));
+    QFile output(outputPath);
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    EXPECT_EQ(output.readAll(), outputBytes); // the output workbook is never changed
+    const QStringList emptied = cellTexts(templatePath, QStringLiteral("Project Summary"), summaryCells);
+    EXPECT_EQ(emptied, QStringList(summaryCells.size()));
+    EXPECT_TRUE(cellTexts(templatePath, QStringLiteral("Chart Data"), {QStringLiteral("C8"), QStringLiteral("A10")}) ==
+                QStringList(2));
+
+    SDs->activeItem()->SCF->setTF_DrivePathFilenameExtnXL(templatePath);
+    ui.queueAnswer(ModalResult::Yes); // overwrite the output file
+    ASSERT_TRUE(engine->ProcessDefinition(index()));
+    const QStringList second = cellTexts(outputPath, QStringLiteral("Project Summary"), summaryCells) +
+                               cellTexts(outputPath, QStringLiteral("Chart Data"), tableCells);
+    EXPECT_EQ(second, first);
+}
+
+TEST_F(Runs, TemplateFromAnOutputFileWithoutTheWorksheetFails)
+{
+    ASSERT_TRUE(engine->ProcessDefinition(index()));
+    const QString templatePath = folder.filePath(QStringLiteral("Template.xlsx"));
+    EXPECT_FALSE(engine->CreateTemplateFromOutput(index(), templatePath, outputPath, QStringLiteral("Project Summary"),
+                                                  QStringLiteral("Task Summary"), QStringLiteral("Nowhere"),
+                                                  QStringLiteral("Target Summary"), QStringLiteral("Chart Data")));
+    ASSERT_NE(lastMessage(), nullptr);
+    EXPECT_EQ(lastMessage()->messageId, QStringLiteral("UP049"));
+    EXPECT_TRUE(lastMessage()->lines.join(QLatin1Char('\n')).contains(QStringLiteral("Baseline Summary Worksheet: Nowhere")));
+    EXPECT_FALSE(QFileInfo::exists(templatePath));
 }
 
 } // namespace
