@@ -311,9 +311,11 @@ public:
                                   const QString &baselineSummaryWS, const QString &targetSummaryWS,
                                   const QString &chartDataWS);
 
-    // Fills the Summary window at the end of every run (preview: no Open
-    // Output File); unset, nothing is shown.
-    std::function<void(const TvoProcess &, bool preview)> FillSummaryWindow;
+    // The Summary window that every run fills last (not owned; unset, no
+    // window is filled).  runMode: 0 Process, 1 Preview (no Open Output File).
+    class ProcessSummaryForm *SummaryForm = nullptr;
+    void PopulateSummaryForm();
+    void FormatSummaryForm(int runMode);
 
     // Full path of the open data file, shown in the summaries' run details.
     QString DataFilePath;

@@ -213,8 +213,10 @@ void TvoProcess::RunPipeline(bool preview)
                 CalculateTaskProgress();
         }
         CalcStatsAndSummaries(!preview);
-        if (FillSummaryWindow)
-            FillSummaryWindow(*this, preview);
+        if (SummaryForm) {
+            PopulateSummaryForm();
+            FormatSummaryForm(preview ? 1 : 0);
+        }
     });
 }
 

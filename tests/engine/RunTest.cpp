@@ -42,10 +42,7 @@ protected:
         o.setMHPPPD(8);
         o.setCutOffDate(day(2024, 3, 8));
         engine->Reading.ExtractTasksXL = [this] { loadTasks(handSchedule()); };
-        engine->FillSummaryWindow = [this](const TvoProcess &run, bool preview) {
-            fills.push_back(preview);
-            filledMHTotal = run.Counters[Kind::BL].MHTotal;
-        };
+        engine->SummaryForm = &form;
     }
     void TearDown() override
     {
@@ -60,16 +57,15 @@ protected:
 
     QTemporaryDir folder;
     QString outputPath;
-    std::vector<bool> fills;
-    double filledMHTotal = 0;
+    RecordingSummaryForm form;
 };
 
 TEST_F(Runs, ProcessWritesTheOutputFileFillsTheSummaryAndFreesTheRun)
 {
     ASSERT_TRUE(engine->ProcessDefinition(index()));
     EXPECT_TRUE(QFileInfo::exists(outputPath));
-    EXPECT_EQ(fills, std::vector<bool>{false});
-    EXPECT_DOUBLE_EQ(filledMHTotal, 120);
+    EXPECT_TRUE(form.openOutputFileVisible);
+    EXPECT_EQ(form.text(ProcessSummaryForm::ProjectSummary, 2, 27), QStringLiteral(" 120.00 "));
     EXPECT_TRUE(engine->SeriesTable.empty());
     EXPECT_TRUE(engine->TaskName.empty());
     EXPECT_DOUBLE_EQ(engine->Counters[Kind::BL].MHTotal, 120); // the statistics stay
@@ -82,7 +78,8 @@ TEST_F(Runs, PreviewWritesNothingAndLeavesThePercentCurvesAndChartData)
 {
     ASSERT_TRUE(engine->PreviewDefinition(index()));
     EXPECT_FALSE(QFileInfo::exists(outputPath));
-    EXPECT_EQ(fills, std::vector<bool>{true});
+    EXPECT_FALSE(form.openOutputFileVisible);
+    EXPECT_EQ(form.text(ProcessSummaryForm::ProjectSummary, 2, 27), QStringLiteral(" 120.00 "));
     EXPECT_EQ(RFs_CD->getItems(5)->IntValue, 0); // never filled by a preview
     EXPECT_DOUBLE_EQ(RFs_PS->getItems(94)->FloatValue, 120);
 }

@@ -94,3 +94,34 @@ const TvoRF &at(const TvoRFs &fields, const char *cell)
     return *fields.getItems(0);
 }
 
+
+void RecordingSummaryForm::autoSizeColsMerged(int grid)
+{
+    // A column is as wide as its longest text, in characters.
+    for (const auto &[cell, text] : texts) {
+        if (std::get<0>(cell) == grid) {
+            int &width = widths[{grid, std::get<1>(cell)}];
+            width = std::max(width, static_cast<int>(text.size()));
+        }
+    }
+}
+
+int RecordingSummaryForm::getColWidths(int grid, int col) const
+{
+    const auto found = widths.find({grid, col});
+    return found == widths.end() ? 0 : found->second;
+}
+
+void RecordingSummaryForm::setColHide(int grid, int col, bool isHidden)
+{
+    if (isHidden)
+        hidden.insert({grid, col});
+    else
+        hidden.erase({grid, col});
+}
+
+QString RecordingSummaryForm::text(int grid, int col, int row) const
+{
+    const auto found = texts.find({grid, col, row});
+    return found == texts.end() ? QString() : found->second;
+}
