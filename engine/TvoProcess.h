@@ -317,6 +317,24 @@ public:
     void PopulateSummaryForm();
     void FormatSummaryForm(int runMode);
 
+    // Browse services: read worksheet names, task fields or the distinct
+    // values of one task field into the active definition's caches, with
+    // their own progress window and messages.  True when the cache was
+    // filled and marked loaded; false when nothing was found, or after
+    // Cancel or failure (the user has been told and the cache reset).
+    bool ExtractWorksheetNames(const QString &fileLabel, const QString &path, const QString &password, int slot);
+    bool ExtractTaskFieldsXL(const QString &fileLabel, const QString &path, const QString &password,
+                             const QString &sheetLabel, const QString &sheetName, int headerRow);
+    bool ExtractTaskFieldValuesXL(const QString &fileLabel, const QString &path, const QString &password,
+                                  const QString &sheetLabel, const QString &sheetName, const QString &taskField,
+                                  int valueList, int headerRow);
+    bool ExtractTaskFieldsMP(const QString &fileLabel, const QString &path, const QString &password);
+    bool ExtractTaskFieldValuesMP(const QString &fileLabel, const QString &path, const QString &password,
+                                  const QString &taskField, int valueList);
+    // Merges the values of a list that differ only in letter case, counting
+    // the tasks of each; the first spelling met is kept.
+    void RemoveDuplicateValues(int valueList, int taskCount);
+
     // Full path of the open data file, shown in the summaries' run details.
     QString DataFilePath;
     // Tasks whose Baseline is compared with Actual or Target: the divisor of
