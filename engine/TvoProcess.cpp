@@ -59,6 +59,7 @@ TvoSD *TvoProcess::definition() const { return SDs ? SDs->getItems(DefinitionInd
 
 void TvoProcess::LoadRunSettings(int index)
 {
+    ClearOfficeErrorLines();
     DefinitionIndex = index;
     static const TvoSD defaults;
     const TvoSD *found = definition();

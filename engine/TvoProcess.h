@@ -466,7 +466,63 @@ public:
     const std::vector<QString> &startTextsOf(int kind) const;
     const std::vector<QString> &finishTextsOf(int kind) const;
 
+    // --- Opening the workbooks and reading the tasks ---------------------------
+    // Each stage raises TvoError with the user's message when it fails (the
+    // facades' error lines filled where they failed) and TvoAbort on Cancel;
+    // the Cancel flag is clear whenever one leaves.
+
+    // Starts Excel (invisible) and checks the workbooks of a Process run: the
+    // Excel data source's task worksheet, then the template's five report
+    // worksheets.  Excel is left running with no workbook open.
+    bool OpenWorkbooks();
+    bool CheckDataSourceWorkbook();
+    bool CheckTemplateWorkbook();
+
+    // Read the task table of an Excel task worksheet (Excel started by the
+    // caller; closed here) or of a Microsoft Project schedule (Microsoft
+    // Project started by the caller; closed here), and the filter fields when
+    // the definition's filter is enabled.
+    void ExtractTasksXL();
+    void ExtractDSMTaskFldValuesXL();
+    void ExtractDSFTaskFldValuesXL();
+    void ExtractTasksMP();
+    void ExtractDSMTaskFldValuesMP();
+    void ExtractDSFTaskFldValuesMP();
+
+    // Empties the error lines of the Excel and Microsoft Project facades, so
+    // that a failure shows only the lines of the operation that starts.
+    static void ClearOfficeErrorLines();
+    // The number in a field text of a data source: the user's locale number
+    // (exponent notation included), else the loose reading of free text; 0
+    // when it holds none.
+    static double DataSourceNumber(const QString &text);
+    // A number as text in the user's locale, never in exponent notation and
+    // without thousands separators, so that DataSourceNumber reads it back.
+    static QString DataSourceNumberText(double value);
+
 private:
+    void completeStep();
+    // Verifies one worksheet of the open workbook; a missing one closes the
+    // workbook and Excel and raises the worksheet error.
+    void verifyWorksheet(const QString &sheetLabel, const QString &sheetName, const QString &fileLabel,
+                         const QString &filePath);
+    // The worksheet row of the first task and the row of the last one.
+    int firstTaskRowXL() const;
+    int lastTaskRowXL() const;
+    // Stores a required map row's text (and, for a number row, its number) for task t.
+    void storeMapValue(int mapRow, int t, const QString &text, double number);
+    // The map rows to read: the required ones, in order.
+    std::vector<int> requiredMapRows() const;
+    // Marks every task empty whose required map fields are all blank.
+    void recordEmptyTasks(const std::vector<int> &requiredRows);
+    // Entry t of the active definition's value list, or the empty text.
+    QString valueListEntry(int list, int t) const;
+    void clearValueList(int list) const;
+    // Leaves the value lists a read used empty and not loaded, so that the
+    // browse of values never takes a run's per-task texts for its cache.
+    void releaseValueLists() const;
+    // --- end of opening and reading --------------------------------------------
+
     // Lets the message loop run; a pressed Cancel is cleared and ends the operation.
     void checkCancel();
     // Runs step, clearing the Cancel flag when any exception leaves it.

@@ -1,0 +1,113 @@
+// What the two task extractions share: the map rows they read, how a field's
+// text becomes a task table value, the empty tasks, and the value lists
+// through which the Microsoft Project facade hands over its texts.
+#include "engine/TvoProcess.h"
+
+#include "config/TvoDSM.h"
+#include "config/TvoSDs.h"
+#include "core/Utilities.h"
+#include "core/base/TextFormat.h"
+
+namespace {
+
+using Texts = std::vector<QString> TvoProcess::*;
+using Numbers = std::vector<double> TvoProcess::*;
+
+// Where each map row's value is stored: a date text (a leading weekday
+// removed) or a number; rows 1 and 2 (Task ID, Task Name) are read apart.
+struct MapRowTarget {
+    Texts dateTexts;
+    Numbers numbers;
+};
+
+const MapRowTarget &targetOf(int mapRow)
+{
+    static const MapRowTarget targets[MapRow::Count + 1] = {
+        {nullptr, nullptr},
+        {nullptr, nullptr},
+        {nullptr, nullptr},
+        {&TvoProcess::BaselineStartDate, nullptr},
+        {&TvoProcess::BaselineFinishDate, nullptr},
+        {&TvoProcess::BaselineEarlyStartDate, nullptr},
+        {&TvoProcess::BaselineEarlyFinishDate, nullptr},
+        {&TvoProcess::BaselineLateStartDate, nullptr},
+        {&TvoProcess::BaselineLateFinishDate, nullptr},
+        {nullptr, &TvoProcess::BaselineManHours},
+        {nullptr, &TvoProcess::BaselineCost},
+        {&TvoProcess::StartDate, nullptr},
+        {&TvoProcess::FinishDate, nullptr},
+        {&TvoProcess::EarlyStartDate, nullptr},
+        {&TvoProcess::EarlyFinishDate, nullptr},
+        {&TvoProcess::LateStartDate, nullptr},
+        {&TvoProcess::LateFinishDate, nullptr},
+        {nullptr, &TvoProcess::ManHours},
+        {nullptr, &TvoProcess::Cost},
+        {nullptr, &TvoProcess::PctComplete},
+    };
+    return targets[mapRow];
+}
+
+} // namespace
+
+void TvoProcess::storeMapValue(int mapRow, int t, const QString &text, double number)
+{
+    const MapRowTarget &target = targetOf(mapRow);
+    if (target.dateTexts)
+        (this->*target.dateTexts)[t] = StripWeekday(text);
+    else if (target.numbers)
+        (this->*target.numbers)[t] = number;
+}
+
+std::vector<int> TvoProcess::requiredMapRows() const
+{
+    std::vector<int> rows;
+    const TvoSD *d = definition();
+    if (!d)
+        return rows;
+    for (int row = 1; row <= MapRow::Count; ++row) {
+        if (d->DSM->getItems(row)->TaskFldRequired)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+void TvoProcess::recordEmptyTasks(const std::vector<int> &requiredRows)
+{
+    for (int t = 1; t <= TaskCount; ++t) {
+        bool isEmpty = true;
+        for (int row : requiredRows) {
+            if (!trimText(DSMFldText[row][t]).isEmpty()) {
+                isEmpty = false;
+                break;
+            }
+        }
+        RecordTaskEmptiness(t, isEmpty);
+    }
+}
+
+// The facade writes into the active definition's value lists; the run reads
+// them back from there.
+QString TvoProcess::valueListEntry(int list, int t) const
+{
+    const TvoSD *sd = SDs ? SDs->activeItem() : nullptr;
+    if (!sd || list > sd->VL_Count() || t > sd->getVL_TaskFldValCount(list))
+        return QString();
+    return sd->getVL_TaskFldValue(list, t);
+}
+
+void TvoProcess::clearValueList(int list) const
+{
+    if (TvoSD *sd = SDs ? SDs->activeItem() : nullptr; sd && list <= sd->VL_Count())
+        sd->setVL_TaskFldValCount(list, 0);
+}
+
+void TvoProcess::releaseValueLists() const
+{
+    TvoSD *sd = SDs ? SDs->activeItem() : nullptr;
+    if (!sd)
+        return;
+    for (int list = 1; list <= sd->VL_Count(); ++list) {
+        sd->setVL_TaskFldValCount(list, 0);
+        sd->setVL_Loaded(list, false);
+    }
+}

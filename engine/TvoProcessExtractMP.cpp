@@ -1,0 +1,151 @@
+// Reading the task table from a Microsoft Project schedule: one task per
+// position of the project's task collection, each mapped field read with one
+// facade call for every task.  The facade hands its texts over through the
+// active definition's value lists.
+#include "engine/TvoProcess.h"
+
+#include "config/TvoDSF.h"
+#include "config/TvoDSM.h"
+#include "config/TvoSDs.h"
+#include "core/TvoUILs.h"
+#include "core/base/Errors.h"
+#include "core/base/TextFormat.h"
+#include "engine/ProcessProgress.h"
+#include "msproject/TvoMP.h"
+
+namespace {
+
+constexpr int OpeningFileText = 670;      // "Opening the %s..."
+constexpr int ClosingFileText = 677;      // "Closing the %s..."
+constexpr int ClosingProjectText = 680;   // "Closing MS Project..."
+constexpr int ExtractingMapText = 522;    // "Extracting Data Source Map Task Field Values: %d of %d..."
+constexpr int ExtractingFilterText = 523; // "Extracting Data Source Filter Task Field Values: %d of %d..."
+constexpr int NoTasksText = 2510;         // "The %s does not contain any Tasks."
+constexpr int SelectValidText = 2511;     // "Please select a valid %s."
+
+TvoMP &project()
+{
+    Q_ASSERT(MP);
+    return *MP;
+}
+
+} // namespace
+
+void TvoProcess::ExtractTasksMP()
+{
+    guarded([&] {
+        try {
+            checkCancel();
+            TvoMP &mp = project();
+            m_progress->addStep(formatText(uiText(OpeningFileText), DSF_Label));
+            mp.setFileLabel(DSF_Label);
+            mp.setFilePath(DSF_DrivePathFilenameExtn);
+            // A schedule that cannot be read leaves no count of an earlier one behind.
+            mp.setTaskCount(0);
+            mp.OpenProject(DSF_DrivePathFilenameExtn, DSF_OpenPassword);
+            completeStep();
+
+            ExtractDSMTaskFldValuesMP();
+            if (filterEnabled())
+                ExtractDSFTaskFldValuesMP();
+
+            m_progress->addStep(formatText(uiText(ClosingFileText), mp.FileLabel));
+            mp.CloseProject();
+            completeStep();
+            m_progress->addStep(uiText(ClosingProjectText));
+            mp.CloseMP();
+            completeStep();
+        } catch (...) {
+            releaseValueLists();
+            throw;
+        }
+        releaseValueLists();
+    });
+}
+
+void TvoProcess::ExtractDSMTaskFldValuesMP()
+{
+    guarded([&] {
+        checkCancel();
+        TvoMP &mp = project();
+        const int count = mp.TaskCount;
+        if (count < 1) {
+            throw TvoError(formatText(uiText(NoTasksText), mp.FileLabel) + QStringLiteral("\r\n\r\n")
+                           + formatText(uiText(SelectValidText), mp.FileLabel));
+        }
+        SizeTaskTable(count);
+
+        const TvoDSM &map = *definition()->DSM;
+        const bool readID = map.getItems(MapRow::TaskID)->IsTaskFldValid(DSF_Label, DSF_DrivePathFilenameExtn, DataSourceType);
+        const bool readName = map.getItems(MapRow::TaskName)->IsTaskFldValid(DSF_Label, DSF_DrivePathFilenameExtn, DataSourceType);
+        const std::vector<int> required = requiredMapRows();
+        const int total = static_cast<int>(required.size());
+        const QString text = uiText(ExtractingMapText);
+        m_progress->startStepBar(total);
+        m_progress->addStep(formatText(text, 0, total));
+        if (TvoSD *sd = SDs ? SDs->activeItem() : nullptr)
+            sd->setVL_Count(MapRow::Count);
+
+        for (const auto &[row, read, texts] : {std::tuple{MapRow::TaskID, readID, &TaskID},
+                                               std::tuple{MapRow::TaskName, readName, &TaskName}}) {
+            if (!read)
+                continue;
+            const QString name = trimText(map.getItems(row)->getTaskFldMP());
+            clearValueList(row);
+            mp.ExtractTaskFldText(name, row, mp.TaskFldIDByName(name), false);
+            for (int t = 1; t <= count; ++t) {
+                (*texts)[t] = valueListEntry(row, t);
+                DSMFldDisplayText[row][t] = (*texts)[t];
+            }
+        }
+
+        int done = 0;
+        for (int row : required) {
+            const QString name = trimText(map.getItems(row)->getTaskFldMP());
+            // Emptied first: a position the facade does not read stays empty,
+            // never the text an earlier read left in the list.
+            clearValueList(row);
+            mp.ExtractTaskFldValues(name, row, mp.TaskFldIDByName(name));
+            for (int t = 1; t <= count; ++t) {
+                DSMFldText[row][t] = valueListEntry(row, t);
+                double number = DataSourceNumber(DSMFldText[row][t]);
+                if (row == MapRow::PctComplete)
+                    number /= 100; // Microsoft Project gives 50 for 50%
+                storeMapValue(row, t, DSMFldText[row][t], number);
+            }
+            m_progress->updateLastStep(formatText(text, ++done, total));
+        }
+        completeStep();
+        m_progress->showStepBar(false);
+
+        for (int t = 1; t <= count; ++t)
+            TaskRowNo[t] = t;
+        recordEmptyTasks(required);
+    });
+}
+
+void TvoProcess::ExtractDSFTaskFldValuesMP()
+{
+    guarded([&] {
+        checkCancel();
+        TvoMP &mp = project();
+        const TvoDSF &filter = *definition()->DSF;
+        const int rows = filter.Count();
+        DSFFldValue.assign(static_cast<size_t>(rows) + 1, std::vector<QVariant>(static_cast<size_t>(TaskCount) + 1));
+        const QString text = uiText(ExtractingFilterText);
+        m_progress->startStepBar(rows);
+        m_progress->addStep(formatText(text, 0, rows));
+        if (TvoSD *sd = SDs ? SDs->activeItem() : nullptr)
+            sd->setVL_Count(rows);
+        for (int r = 1; r <= rows; ++r) {
+            const QString name = trimText(filter.getItems(r)->getTaskFldMP());
+            clearValueList(r);
+            mp.ExtractTaskFldText(name, r, mp.TaskFldIDByName(name), false);
+            for (int t = 1; t <= TaskCount; ++t)
+                DSFFldValue[r][t] = QVariant(valueListEntry(r, t));
+            m_progress->updateLastStep(formatText(text, r, rows));
+        }
+        completeStep();
+        m_progress->showStepBar(false);
+    });
+}

@@ -1,0 +1,231 @@
+// Reading the task table from an Excel task worksheet: one task per row
+// below the task header row, each data source map column read with one call
+// for every task row.
+#include "engine/TvoProcess.h"
+
+#include "config/TvoDSF.h"
+#include "config/TvoDSM.h"
+#include "config/TvoSDs.h"
+#include "core/TvoUILs.h"
+#include "core/Utilities.h"
+#include "core/base/Errors.h"
+#include "core/base/TextFormat.h"
+#include "engine/ProcessProgress.h"
+#include "excel/TvoXL.h"
+#include "excel/versions/TvoXLAdapter.h"
+#include "platform/automation/AutomationObject.h"
+
+#include <exception>
+
+namespace {
+
+constexpr int OpeningFileText = 670;      // "Opening the %s..."
+constexpr int InitialisingText = 672;     // "Initialising the %s..."
+constexpr int ClosingFileText = 677;      // "Closing the %s..."
+constexpr int ClosingExcelText = 678;     // "Closing MS Excel..."
+constexpr int ExtractingMapText = 522;    // "Extracting Data Source Map Task Field Values: %d of %d..."
+constexpr int ExtractingFilterText = 523; // "Extracting Data Source Filter Task Field Values: %d of %d..."
+constexpr int NoTasksText = 2510;         // "The %s does not contain any Tasks."
+constexpr int SelectValidText = 2511;     // "Please select a valid %s."
+constexpr int LabelValueText = 2683;      // "%s: %s"
+
+TvoXL &excel()
+{
+    Q_ASSERT(XL);
+    return *XL;
+}
+
+// A cell's raw value as the engine keeps it: a number stays a number (never
+// turned into text and back), anything else is its text.
+QVariant rawValue(const Variant &cell)
+{
+    switch (cell.kind()) {
+    case Variant::Kind::Empty:
+    case Variant::Kind::Null:
+        return QVariant();
+    case Variant::Kind::Boolean:
+    case Variant::Kind::Integer:
+    case Variant::Kind::Integer64:
+    case Variant::Kind::Double:
+    case Variant::Kind::Currency:
+    case Variant::Kind::Date: // a date's raw value is its day serial number
+        return QVariant(cell.toDouble());
+    default:
+        return QVariant(cell.toText());
+    }
+}
+
+// The values the facade read last, one per task row (count of them).
+std::vector<QVariant> readValues(int count)
+{
+    std::vector<QVariant> values(static_cast<size_t>(count) + 1);
+    const Variant &block = excel().Values;
+    if (!block.isArray())
+        return values;
+    const VariantArray &cells = block.array();
+    const int rows = std::min(count, cells.rowCount());
+    for (int k = 1; k <= rows && cells.columnCount() >= 1; ++k)
+        values[static_cast<size_t>(k)] = rawValue(cells.at(k, 1));
+    return values;
+}
+
+QString textOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Double)
+        return TvoProcess::DataSourceNumberText(value.toDouble());
+    return value.toString();
+}
+
+double numberOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Double)
+        return value.toDouble();
+    return TvoProcess::DataSourceNumber(value.toString());
+}
+
+// The first row of the task worksheet's used range: the facade counts the
+// used range's rows, which end below its first row, not below row 1.
+int usedRangeFirstRow()
+{
+    TvoXLAdapter *adapter = excel().adapter();
+    if (!adapter || !adapter->Worksheet)
+        return 1;
+    try {
+        const int row = adapter->Worksheet->object(QStringLiteral("UsedRange"))->get(QStringLiteral("Row")).toInt();
+        return row >= 1 ? row : 1;
+    } catch (const std::exception &) {
+        return 1;
+    }
+}
+
+} // namespace
+
+int TvoProcess::firstTaskRowXL() const
+{
+    const TvoSD *d = definition();
+    return (d ? d->SCF->DSF_THR : 1) + 1;
+}
+
+int TvoProcess::lastTaskRowXL() const { return usedRangeFirstRow() + excel().RowCount - 1; }
+
+void TvoProcess::ExtractTasksXL()
+{
+    guarded([&] {
+        checkCancel();
+        TvoXL &xl = excel();
+        m_progress->addStep(formatText(uiText(OpeningFileText), DSF_Label));
+        xl.setFileLabel(DSF_Label);
+        xl.setFilePath(DSF_DrivePathFilenameExtn);
+        xl.OpenWorkbook(DSF_DrivePathFilenameExtn, DSF_OpenPassword, QString(), true);
+        completeStep();
+
+        verifyWorksheet(DSF_TaskWSLabel, DSF_TaskWS, DSF_Label, DSF_DrivePathFilenameExtn);
+
+        m_progress->addStep(formatText(uiText(InitialisingText), DSF_TaskWSLabel));
+        xl.InitWorksheet();
+        completeStep();
+
+        ExtractDSMTaskFldValuesXL();
+        if (filterEnabled())
+            ExtractDSFTaskFldValuesXL();
+
+        m_progress->addStep(formatText(uiText(ClosingFileText), xl.FileLabel));
+        xl.CloseWorkbook(false);
+        completeStep();
+        m_progress->addStep(uiText(ClosingExcelText));
+        xl.CloseExcel();
+        completeStep();
+    });
+}
+
+void TvoProcess::ExtractDSMTaskFldValuesXL()
+{
+    guarded([&] {
+        checkCancel();
+        TvoXL &xl = excel();
+        const int firstRow = firstTaskRowXL();
+        const int lastRow = lastTaskRowXL();
+        const int count = lastRow - firstRow + 1;
+        if (count < 1) {
+            const QString separator = QStringLiteral("\r\n\r\n");
+            throw TvoError(formatText(uiText(NoTasksText), xl.SheetLabel) + separator
+                           + formatText(uiText(LabelValueText), xl.SheetLabel, xl.SheetName) + separator
+                           + formatText(uiText(SelectValidText), xl.SheetLabel));
+        }
+        SizeTaskTable(count);
+        RawValues.assign(MapRow::Count + 1, {});
+        FmtValues.assign(MapRow::Count + 1, {});
+
+        const TvoDSM &map = *definition()->DSM;
+        const bool readID = map.getItems(MapRow::TaskID)->IsTaskFldValid(DSF_Label, DSF_DrivePathFilenameExtn, DataSourceType);
+        const bool readName = map.getItems(MapRow::TaskName)->IsTaskFldValid(DSF_Label, DSF_DrivePathFilenameExtn, DataSourceType);
+        const std::vector<int> required = requiredMapRows();
+        const int total = static_cast<int>(required.size());
+        const QString text = uiText(ExtractingMapText);
+        m_progress->startStepBar(total);
+        m_progress->addStep(formatText(text, 0, total));
+
+        // Task ID and Task Name: the raw value as text and the displayed text.
+        for (const auto &[row, read, texts] : {std::tuple{MapRow::TaskID, readID, &TaskID},
+                                               std::tuple{MapRow::TaskName, readName, &TaskName}}) {
+            if (!read)
+                continue;
+            const QString letters = map.getItems(row)->getTaskFldXL();
+            xl.ExtractRawValues(letters, firstRow, lastRow);
+            RawValues[row] = readValues(count);
+            xl.ExtractFmtValues(letters, firstRow, lastRow);
+            FmtValues[row] = readValues(count);
+            for (int t = 1; t <= count; ++t) {
+                (*texts)[t] = textOf(RawValues[row][t]);
+                DSMFldDisplayText[row][t] = textOf(FmtValues[row][t]);
+            }
+        }
+
+        int done = 0;
+        for (int row : required) {
+            xl.ExtractRawValues(map.getItems(row)->getTaskFldXL(), firstRow, lastRow);
+            RawValues[row] = readValues(count);
+            for (int t = 1; t <= count; ++t) {
+                const QVariant &value = RawValues[row][t];
+                DSMFldText[row][t] = textOf(value);
+                storeMapValue(row, t, DSMFldText[row][t], numberOf(value));
+            }
+            m_progress->updateLastStep(formatText(text, ++done, total));
+        }
+        completeStep();
+        m_progress->showStepBar(false);
+
+        for (int t = 1; t <= count; ++t)
+            TaskRowNo[t] = t + firstRow - 1;
+        recordEmptyTasks(required);
+        std::vector<std::vector<QVariant>>().swap(RawValues);
+        std::vector<std::vector<QVariant>>().swap(FmtValues);
+    });
+}
+
+void TvoProcess::ExtractDSFTaskFldValuesXL()
+{
+    guarded([&] {
+        checkCancel();
+        TvoXL &xl = excel();
+        const TvoDSF &filter = *definition()->DSF;
+        const int rows = filter.Count();
+        const int firstRow = firstTaskRowXL();
+        const int lastRow = firstRow + TaskCount - 1;
+        FmtValues.assign(static_cast<size_t>(rows) + 1, {});
+        DSFFldValue.assign(static_cast<size_t>(rows) + 1, std::vector<QVariant>(static_cast<size_t>(TaskCount) + 1));
+        const QString text = uiText(ExtractingFilterText);
+        m_progress->startStepBar(rows);
+        m_progress->addStep(formatText(text, 0, rows));
+        for (int r = 1; r <= rows; ++r) {
+            xl.ExtractFmtValues(filter.getItems(r)->getTaskFldXL(), firstRow, lastRow);
+            FmtValues[r] = readValues(TaskCount);
+            for (int t = 1; t <= TaskCount; ++t)
+                DSFFldValue[r][t] = QVariant(textOf(FmtValues[r][t]));
+            m_progress->updateLastStep(formatText(text, r, rows));
+        }
+        completeStep();
+        m_progress->showStepBar(false);
+        std::vector<std::vector<QVariant>>().swap(FmtValues);
+    });
+}

@@ -1,0 +1,548 @@
+// Task extraction from an Excel task worksheet and from a Microsoft Project
+// schedule: one small schedule written in both forms gives the same task
+// table and the same series; the real schedules run through the stages.
+#include "tests/engine/EngineTestSupport.h"
+
+#include "config/INI_Utils.h"
+#include "config/TvoDSF.h"
+#include "config/TvoDSM.h"
+#include "core/base/Errors.h"
+#include "excel/TvoXL.h"
+#include "excel/versions/TvoXLAdapter.h"
+#include "msproject/TvoMP.h"
+#include "msproject/VariantText.h"
+#include "platform/registry/Registry.h"
+#include "tests/excel/ExcelTestSupport.h"
+#include "tests/msproject/MpTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace {
+
+// One task of the hand schedule; dates are days of March 2024.
+struct HandTask {
+    QString id, name;
+    int baseline[2], baselineEarly[2], baselineLate[2];
+    double baselineHours, baselineCost;
+    int actual[2], early[2], late[2];
+    double hours, cost, percent; // percent 0..100
+    bool blank = false;
+};
+
+// The worked example's three tasks over two weeks, with a blank row among
+// them; an ID is the task's position, as Microsoft Project numbers it.
+std::vector<HandTask> handSchedule()
+{
+    return {
+        {"1", "Design", {4, 6}, {4, 5}, {5, 7}, 24, 300, {4, 7}, {4, 8}, {5, 8}, 40, 400, 100},
+        {"2", "Build", {7, 11}, {6, 10}, {8, 12}, 80, 1000, {8, 13}, {7, 12}, {9, 14}, 72, 600, 40},
+        {"", "", {}, {}, {}, 0, 0, {}, {}, {}, 0, 0, 0, true},
+        {"4", "Test", {12, 13}, {11, 12}, {13, 14}, 16, 0, {14, 15}, {13, 14}, {15, 14}, 16, 160, 0},
+    };
+}
+
+// The data source map of both sources: Excel columns A..S, Microsoft Project fields.
+const char *const mapColumns[MapRow::Count + 1][2] = {
+    {"", ""},
+    {"A", "ID"},
+    {"B", "Name"},
+    {"C", "Baseline Start"},
+    {"D", "Baseline Finish"},
+    {"E", "Baseline1 Start"},
+    {"F", "Baseline1 Finish"},
+    {"G", "Baseline2 Start"},
+    {"H", "Baseline2 Finish"},
+    {"I", "Baseline Work"},
+    {"J", "Baseline Cost"},
+    {"K", "Start"},
+    {"L", "Finish"},
+    {"M", "Early Start"},
+    {"N", "Early Finish"},
+    {"O", "Late Start"},
+    {"P", "Late Finish"},
+    {"Q", "Work"},
+    {"R", "Cost"},
+    {"S", "% Complete"},
+};
+
+QString cell(int column, int row) { return QString(QChar(u'A' + column)) + QString::number(row); }
+
+// The task worksheet: a header row at headerRow, then one row per task.
+QString taskSheetData(const std::vector<HandTask> &tasks, int headerRow)
+{
+    QString data = QStringLiteral("<row r=\"%1\">").arg(headerRow);
+    for (int c = 1; c <= MapRow::Count; ++c)
+        data += textCell(cell(c - 1, headerRow), QString::fromLatin1(mapColumns[c][1]));
+    data += QStringLiteral("</row>");
+    int row = headerRow;
+    for (const HandTask &task : tasks) {
+        ++row;
+        if (task.blank)
+            continue;
+        // Columns C..S: dates as real date cells, then the numbers.
+        std::vector<std::pair<double, int>> values; // value, style
+        auto dates = [&](const int *pair) {
+            for (int k = 0; k < 2; ++k)
+                values.push_back({day(2024, 3, pair[k]), 1});
+        };
+        dates(task.baseline), dates(task.baselineEarly), dates(task.baselineLate);
+        values.push_back({task.baselineHours, 0});
+        values.push_back({task.baselineCost, 0});
+        dates(task.actual), dates(task.early), dates(task.late);
+        values.push_back({task.hours, 0});
+        values.push_back({task.cost, 0});
+        values.push_back({task.percent / 100, 0});
+        QString cells = numberCell(cell(0, row), task.id.toInt()) + textCell(cell(1, row), task.name);
+        for (size_t k = 0; k < values.size(); ++k)
+            cells += numberCell(cell(static_cast<int>(k) + 2, row), values[k].first, values[k].second);
+        data += QStringLiteral("<row r=\"%1\">").arg(row) + cells + QStringLiteral("</row>");
+    }
+    return data;
+}
+
+QString xmlDate(int dayOfMarch, bool finish)
+{
+    return QStringLiteral("2024-03-%1T%2").arg(dayOfMarch, 2, 10, QLatin1Char('0')).arg(finish ? "17:00:00" : "08:00:00");
+}
+
+QString element(const char *name, const QString &value) { return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(name), value); }
+
+// The same schedule as Microsoft Project XML: cost in hundredths, work as a duration.
+QByteArray scheduleXml(const std::vector<HandTask> &tasks)
+{
+    QString xml = QStringLiteral("<Project xmlns=\"http://schemas.microsoft.com/project\"><Name>Hand</Name><Tasks>");
+    int position = 0;
+    for (const HandTask &task : tasks) {
+        ++position;
+        xml += QStringLiteral("<Task>") + element("UID", QString::number(position)) + element("ID", QString::number(position));
+        if (task.blank) {
+            xml += element("IsNull", QStringLiteral("1")) + QStringLiteral("</Task>");
+            continue;
+        }
+        xml += element("Name", task.name) + element("Start", xmlDate(task.actual[0], false))
+               + element("Finish", xmlDate(task.actual[1], true)) + element("EarlyStart", xmlDate(task.early[0], false))
+               + element("EarlyFinish", xmlDate(task.early[1], true)) + element("LateStart", xmlDate(task.late[0], false))
+               + element("LateFinish", xmlDate(task.late[1], true))
+               + element("Work", QStringLiteral("PT%1H0M0S").arg(task.hours))
+               + element("Cost", QString::number(task.cost * 100)) + element("PercentComplete", QString::number(task.percent));
+        const int *baselines[] = {task.baseline, task.baselineEarly, task.baselineLate};
+        for (int number = 0; number < 3; ++number) {
+            xml += QStringLiteral("<Baseline>") + element("Number", QString::number(number))
+                   + element("Start", xmlDate(baselines[number][0], false))
+                   + element("Finish", xmlDate(baselines[number][1], true));
+            if (number == 0)
+                xml += element("Work", QStringLiteral("PT%1H0M0S").arg(task.baselineHours))
+                       + element("Cost", QString::number(task.baselineCost * 100));
+            xml += QStringLiteral("</Baseline>");
+        }
+        xml += QStringLiteral("</Task>");
+    }
+    return (xml + QStringLiteral("</Tasks></Project>")).toUtf8();
+}
+
+// The validated task table and the results, as both sources must give them.
+struct RunResult {
+    int taskCount = 0;
+    std::vector<bool> empty;
+    std::vector<QString> ids, names;
+    std::vector<double> numbers; // per task: the five number fields
+    std::vector<double> dates;   // per task and kind: start and finish of valid tasks
+    std::vector<bool> valid;
+    std::vector<std::vector<double>> series;
+};
+
+class ExtractTasks : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        qputenv("TVO_REGISTRY_DIR", QFile::encodeName(folder.path()));
+        installProject2021();
+        XL = std::make_unique<TvoXL>(9);
+        TvoSCO &o = options();
+        for (auto set : {&TvoSCO::setGenerateBL, &TvoSCO::setGenerateEarlyBL, &TvoSCO::setGenerateLateBL,
+                         &TvoSCO::setGenerateACT, &TvoSCO::setGenerateTGT, &TvoSCO::setGenerateEarlyTGT,
+                         &TvoSCO::setGenerateLateTGT, &TvoSCO::setGeneratePSC, &TvoSCO::setGeneratePHG,
+                         &TvoSCO::setGenerateTPD, &TvoSCO::setGraphMH, &TvoSCO::setGraphCost})
+            (o.*set)(true);
+        o.setMHPPPD(8);
+        o.setCutOffDate(day(2024, 3, 8));
+        TvoSD &d = *SDs->activeItem();
+        for (int row = 1; row <= MapRow::Count; ++row) {
+            d.DSM->getItems(row)->setTaskFldXL(QString::fromLatin1(mapColumns[row][0]));
+            d.DSM->getItems(row)->setTaskFldMP(QString::fromLatin1(mapColumns[row][1]));
+        }
+        d.DSM->SetRequiredFields(true, true, true, true, true, true, true, true, true);
+        d.SCF->setDSF_TaskWS(QStringLiteral("Tasks"));
+    }
+    void TearDown() override
+    {
+        XL.reset();
+        MP.reset();
+        registry::setProcessIs32Bit(false);
+        qunsetenv("TVO_REGISTRY_DIR");
+        EngineTest::TearDown();
+    }
+
+    // Microsoft Project 2021 as the install lays it down, this test program
+    // standing for the program that carries the schedule server.
+    void installProject2021()
+    {
+        QFile file(registry::filePath(registry::Root::LocalMachine));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(localMachineJson(
+            {{QStringLiteral("SOFTWARE\\Classes\\MSProject.Application\\CurVer"), {{QString(), QStringLiteral("MSProject.Application.16")}}},
+             {QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\winproj.exe"),
+              {{QString(), QCoreApplication::applicationFilePath()}}},
+             {QStringLiteral("SOFTWARE\\Microsoft\\Office\\ClickToRun\\Configuration"),
+              {{QStringLiteral("ProductReleaseIds"), QStringLiteral("ProPlus2021Volume,ProjectPro2021Volume")}}}}));
+        file.close();
+        MP = std::make_unique<TvoMP>();
+        MP->FillTaskFldIDs();
+        MP->FillTaskFldNames();
+        MP->FillTaskFldDataTypes();
+        ASSERT_EQ(MP->Version(), 9);
+    }
+
+    QString writeFile(const QString &name, const QByteArray &content)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+    void useExcel(const QString &path)
+    {
+        SDs->activeItem()->SCF->setDataSourceType(TvoSCF::DataSourceXL);
+        SDs->activeItem()->SCF->setDSF_DrivePathFilenameExtnXL(path);
+    }
+    void useProject(const QString &path)
+    {
+        SDs->activeItem()->SCF->setDataSourceType(TvoSCF::DataSourceMP);
+        SDs->activeItem()->SCF->setDSF_DrivePathFilenameExtnMP(path);
+    }
+
+    // Loads the settings and reads the tasks of the definition's source, as a run does.
+    void extract()
+    {
+        loadSettings();
+        if (engine->DataSourceType == TvoSCF::DataSourceXL) {
+            XL->OpenExcel(false);
+            engine->ExtractTasksXL();
+            engine->FilterTasksXL();
+        } else {
+            MP->OpenMP(false);
+            engine->ExtractTasksMP();
+            engine->FilterTasksMP();
+        }
+    }
+    QString extractionMessage()
+    {
+        try {
+            extract();
+        } catch (const TvoError &error) {
+            return error.message();
+        }
+        return QString();
+    }
+
+    RunResult run()
+    {
+        extract();
+        runStages(true);
+        const TvoProcess &e = *engine;
+        RunResult result;
+        result.taskCount = e.TaskCount;
+        result.series = e.SeriesTable;
+        for (int t = 1; t <= e.TaskCount; ++t) {
+            result.empty.push_back(e.TaskEmpty[t]);
+            result.ids.push_back(e.TaskID[t]);
+            result.names.push_back(e.TaskName[t]);
+            for (double n : {e.BaselineManHours[t], e.BaselineCost[t], e.ManHours[t], e.Cost[t], e.PctComplete[t]})
+                result.numbers.push_back(n);
+            for (int kind = 0; kind < Kind::Count; ++kind) {
+                result.valid.push_back(e.TaskValid[kind][t]);
+                if (e.TaskValid[kind][t]) {
+                    result.dates.push_back(engine->taskStartOf(kind)[t]);
+                    result.dates.push_back(engine->taskFinishOf(kind)[t]);
+                }
+            }
+        }
+        return result;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(ExtractTasks, HandScheduleGivesTheSameTableAndSeriesFromBothSources)
+{
+    const std::vector<HandTask> tasks = handSchedule();
+    useExcel(writeFile(QStringLiteral("Hand.xlsx"), buildWorkbook({{QStringLiteral("Tasks"), taskSheetData(tasks, 1)}})));
+    const RunResult fromExcel = run();
+    EXPECT_EQ(engine->TaskRowNo[4], 5);
+    useProject(writeFile(QStringLiteral("Hand.xml"), scheduleXml(tasks)));
+    const RunResult fromProject = run();
+    EXPECT_EQ(engine->TaskRowNo[4], 4);
+
+    ASSERT_EQ(fromExcel.taskCount, 4);
+    ASSERT_EQ(fromProject.taskCount, 4);
+    EXPECT_EQ(fromExcel.empty, (std::vector<bool>{false, false, true, false}));
+    EXPECT_EQ(fromProject.empty, fromExcel.empty);
+    EXPECT_EQ(fromExcel.ids, (std::vector<QString>{"1", "2", "", "4"}));
+    EXPECT_EQ(fromProject.ids, fromExcel.ids);
+    EXPECT_EQ(fromProject.names, fromExcel.names);
+    EXPECT_EQ(fromExcel.numbers, (std::vector<double>{24, 300, 40, 400, 1, 80, 1000, 72, 600, 0.4, 0, 0, 0, 0, 0,
+                                                      16, 0, 16, 160, 0}));
+    EXPECT_EQ(fromProject.numbers, fromExcel.numbers);
+    EXPECT_EQ(fromProject.valid, fromExcel.valid);
+    EXPECT_EQ(fromProject.dates, fromExcel.dates);
+    EXPECT_EQ(fromProject.series, fromExcel.series);
+
+    // The hand-worked Baseline series of the worked example: days 1..12 are 4..15 March.
+    EXPECT_EQ(engine->FirstDay, day(2024, 3, 4));
+    EXPECT_EQ(engine->DayCount, 12);
+    expectColumn(column(24), {8, 8, 8, 16, 16, 16, 16, 16, 8, 8, 0, 0}, "Baseline man hours per day");
+    expectColumn(column(52), {100, 200, 300, 500, 700, 900, 1100, 1300, 1300, 1300, 1300, 1300}, "Baseline S curve cost");
+    expectColumn(column(2), {12, 24, 40, 56, 72, 88, 104, 112, 120, 120, 120, 120}, "Baseline Early S curve");
+    // Every enabled kind counts the blank row once as invalid.
+    for (int kind = 0; kind < Kind::Count; ++kind)
+        EXPECT_GE(engine->Counters[kind].InvalidCount, 1) << "kind " << kind;
+}
+
+TEST_F(ExtractTasks, ProgressLinesOfBothSources)
+{
+    useExcel(writeFile(QStringLiteral("Hand.xlsx"), buildWorkbook({{QStringLiteral("Tasks"), taskSheetData(handSchedule(), 1)}})));
+    extract();
+    const std::vector<QString> excelLines = {
+        QStringLiteral("Opening the Data Source File... Complete."),
+        QStringLiteral("Initialising the Task Worksheet... Complete."),
+        QStringLiteral("Extracting Data Source Map Task Field Values: 17 of 17... Complete."),
+        QStringLiteral("Closing the Data Source File... Complete."),
+        QStringLiteral("Closing MS Excel... Complete."),
+    };
+    EXPECT_EQ(progress.steps(), excelLines);
+    EXPECT_EQ(XL->adapter()->Application, nullptr);
+
+    progress.lines.clear();
+    useProject(writeFile(QStringLiteral("Hand.xml"), scheduleXml(handSchedule())));
+    extract();
+    const std::vector<QString> projectLines = {
+        QStringLiteral("Opening the Data Source File... Complete."),
+        QStringLiteral("Extracting Data Source Map Task Field Values: 17 of 17... Complete."),
+        QStringLiteral("Closing the Data Source File... Complete."),
+        QStringLiteral("Closing MS Project... Complete."),
+    };
+    EXPECT_EQ(progress.steps(), projectLines);
+}
+
+// The used range starts at the header row, below row 1: every task row is read.
+TEST_F(ExtractTasks, UsedRangeBelowRowOneKeepsEveryTask)
+{
+    SDs->activeItem()->SCF->setDSF_THR(3);
+    useExcel(writeFile(QStringLiteral("Low.xlsx"), buildWorkbook({{QStringLiteral("Tasks"), taskSheetData(handSchedule(), 3)}})));
+    extract();
+    ASSERT_EQ(engine->TaskCount, 4);
+    EXPECT_EQ(engine->TaskRowNo[1], 4);
+    EXPECT_EQ(engine->TaskRowNo[4], 7);
+    EXPECT_EQ(engine->TaskName[4], QStringLiteral("Test"));
+}
+
+TEST_F(ExtractTasks, SourcesWithoutTasksAreRefused)
+{
+    useExcel(writeFile(QStringLiteral("Header.xlsx"), buildWorkbook({{QStringLiteral("Tasks"), taskSheetData({}, 1)}})));
+    EXPECT_EQ(extractionMessage(), QStringLiteral("The Task Worksheet does not contain any Tasks.\r\n\r\n"
+                                                  "Task Worksheet: Tasks\r\n\r\n"
+                                                  "Please select a valid Task Worksheet."));
+    EXPECT_FALSE(progress.isCancelled());
+
+    useProject(writeFile(QStringLiteral("Empty.xml"), scheduleXml({})));
+    EXPECT_EQ(extractionMessage(), QStringLiteral("The Data Source File does not contain any Tasks.\r\n\r\n"
+                                                  "Please select a valid Data Source File."));
+
+    SDs->activeItem()->SCF->setDSF_TaskWS(QStringLiteral("Plan"));
+    useExcel(SDs->activeItem()->SCF->getDSF_DrivePathFilenameExtnXL());
+    useExcel(writeFile(QStringLiteral("Header.xlsx"), buildWorkbook({{QStringLiteral("Tasks"), taskSheetData({}, 1)}})));
+    EXPECT_TRUE(extractionMessage().startsWith(QStringLiteral("The Task Worksheet was not found in the Data Source File.")));
+    EXPECT_EQ(XL->adapter()->Application, nullptr);
+}
+
+// Numbers reach the task table as numbers: no exponent notation, no lost digits.
+TEST_F(ExtractTasks, NumbersSurviveWithoutATextRoundTrip)
+{
+    std::vector<HandTask> tasks = handSchedule();
+    tasks[0].hours = 5E-5;
+    tasks[1].cost = -2.78E-17;
+    useExcel(writeFile(QStringLiteral("Small.xlsx"), buildWorkbook({{QStringLiteral("Tasks"), taskSheetData(tasks, 1)}})));
+    extract();
+    EXPECT_DOUBLE_EQ(engine->ManHours[1], 0.00005);
+    EXPECT_EQ(engine->DSMFldText[MapRow::ManHours][1], QStringLiteral("0.00005"));
+    EXPECT_NEAR(engine->Cost[2], 0, 1E-12);
+    EXPECT_FALSE(engine->DSMFldText[MapRow::Cost][2].contains(u'E'));
+}
+
+TEST_F(ExtractTasks, NumberTextsReadBackInOneLocale)
+{
+    for (const char *name : {"en_GB", "de_DE", "fr_FR"}) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        for (double value : {0.00005, -2.78E-17, 1234567.25, 0.5, 1E15, -480.0}) {
+            SCOPED_TRACE(value);
+            // What the schedule's typed read writes, and what the engine writes, read back.
+            EXPECT_NEAR(TvoProcess::DataSourceNumber(generalNumberText(value)), value, std::fabs(value) * 1E-14);
+            const QString text = TvoProcess::DataSourceNumberText(value);
+            EXPECT_FALSE(text.contains(u'E') || text.contains(u'e')) << text.toStdString();
+            EXPECT_NEAR(TvoProcess::DataSourceNumber(text), value, std::fabs(value) * 1E-14);
+        }
+        // Free text keeps the loose reading.
+        EXPECT_EQ(TvoProcess::DataSourceNumber(QStringLiteral("50%")), 50);
+        EXPECT_EQ(TvoProcess::DataSourceNumber(QStringLiteral("n/a")), 0);
+        EXPECT_EQ(TvoProcess::DataSourceNumber(QString()), 0);
+    }
+}
+
+// The value lists carry the facade's texts: a blank row is empty whatever a
+// list held before, and the run leaves no per-task texts marked as a browse cache.
+TEST_F(ExtractTasks, ValueListsNeverCarryTextsAcrossReads)
+{
+    TvoSD &d = *SDs->activeItem();
+    d.setVL_Count(MapRow::Count);
+    for (int list = 1; list <= MapRow::Count; ++list) {
+        d.setVL_TaskFldValCount(list, 4);
+        for (int entry = 1; entry <= 4; ++entry)
+            d.setVL_TaskFldValue(list, entry, QStringLiteral("04/03/2024"));
+        d.setVL_Loaded(list, true);
+    }
+    useProject(writeFile(QStringLiteral("Hand.xml"), scheduleXml(handSchedule())));
+    extract();
+    EXPECT_TRUE(engine->TaskEmpty[3]);
+    EXPECT_EQ(engine->StartDate[3], QString());
+    for (int list = 1; list <= d.VL_Count(); ++list) {
+        EXPECT_FALSE(d.getVL_Loaded(list)) << "list " << list;
+        EXPECT_EQ(d.getVL_TaskFldValCount(list), 0) << "list " << list;
+    }
+    EXPECT_TRUE(ui.systemErrors.empty());
+}
+
+TEST_F(ExtractTasks, FilterFieldsOfBothSources)
+{
+    TvoSD &d = *SDs->activeItem();
+    d.DSF->setEnabled(true);
+    TvoDSFx &row = *d.DSF->getItems(d.DSF->Add());
+    row.setTaskFldXL(QStringLiteral("B"));
+    row.setTaskFldMP(QStringLiteral("Name"));
+    row.setFilterOperator(8); // Starts With
+    row.setTaskFldValueXL(QStringLiteral("b"));
+    row.setTaskFldValueMP(QStringLiteral("b"));
+    for (bool excel : {true, false}) {
+        SCOPED_TRACE(excel ? "Excel" : "Microsoft Project");
+        if (excel)
+            useExcel(writeFile(QStringLiteral("Hand.xlsx"), buildWorkbook({{QStringLiteral("Tasks"), taskSheetData(handSchedule(), 1)}})));
+        else
+            useProject(writeFile(QStringLiteral("Hand.xml"), scheduleXml(handSchedule())));
+        extract();
+        EXPECT_EQ(engine->DSFFldValue[1][2].toString(), QStringLiteral("Build"));
+        EXPECT_EQ(engine->TasksEQFilter, 2); // Build, and the blank row, which no filter judges
+        EXPECT_EQ(engine->TaskMatchesFilter, (std::vector<bool>{true, false, true, true, false}));
+    }
+    EXPECT_TRUE(ui.systemErrors.empty());
+}
+
+TEST_F(ExtractTasks, OfficeErrorLinesAreClearedWhenARunStarts)
+{
+    XL->ErrorList = QStringList{QStringLiteral("Unable to open the Data Source File."), QString()};
+    MP->ErrorList = QStringList{QStringLiteral("Unable to open MS Project 2021."), QString()};
+    loadSettings();
+    EXPECT_TRUE(XL->ErrorList.isEmpty());
+    EXPECT_TRUE(MP->ErrorList.isEmpty());
+}
+
+// Every real schedule runs through extraction, validation and the series.
+TEST_F(ExtractTasks, RealSchedulesRunThroughTheStages)
+{
+    TVO_SKIP_WITHOUT_SHARED();
+    const QDir fixtures(sharedFixture(QStringLiteral("msproject-xml")));
+    const QStringList files = fixtures.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    int withSeries = 0;
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        progress.lines.clear();
+        useProject(fixtures.filePath(file));
+        try {
+            extract();
+            engine->ValidateEnabledKinds();
+            engine->CheckValidData(QStringLiteral("Tasks"));
+        } catch (const TvoError &error) {
+            // A schedule without a single dated task has nothing to plot: said so, nothing else.
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Unable to extract any valid Tasks"))) << error.message().toStdString();
+            continue;
+        }
+        engine->ValidateCutOffDate();
+        engine->BuildDayGrid();
+        engine->CalcSeriesEnabledKinds();
+        engine->CalculatePercentSCurves();
+        engine->CalculatePercentHistograms();
+        engine->CalculateTaskProgress();
+        ++withSeries;
+        EXPECT_EQ(engine->TaskCount, MP->TaskCount);
+        for (const auto &column : engine->SeriesTable)
+            for (double value : column)
+                ASSERT_TRUE(std::isfinite(value));
+        EXPECT_TRUE(MP->ErrorList.isEmpty());
+        engine->FreeRunArrays();
+    }
+    EXPECT_GT(withSeries, 0);
+    EXPECT_TRUE(ui.systemErrors.empty());
+}
+
+// The samples: one schedule as a task sheet and as Microsoft Project XML,
+// with the two definitions of the sample data file, give the same series.
+TEST_F(ExtractTasks, SampleSchedulesGiveTheSameSeriesFromBothSources)
+{
+    ASSERT_TRUE(IniOpenForRead(sourceDir() + QStringLiteral("/Samples/Sample.zave")));
+    SDs = std::make_unique<TvoSDs>();
+    for (int i = 1; i <= 2; ++i) {
+        TvoSD &item = *SDs->getItems(SDs->AddDefinition());
+        item.LoadDF(i);
+        item.PD->LoadDF(i);
+        item.SCF->LoadDF(i);
+        item.SCO->LoadDF(i);
+        item.DSM->LoadDF(i, item.SCF->DataSourceType);
+        item.DSF->LoadDF(i, item.SCF->DataSourceType);
+    }
+    IniClose(false);
+    const QString samples = sourceDir() + QStringLiteral("/Samples/");
+    SDs->getItems(1)->SCF->setDSF_DrivePathFilenameExtnXL(samples + QStringLiteral("Sample_Schedule.xlsx"));
+    SDs->getItems(2)->SCF->setDSF_DrivePathFilenameExtnMP(samples + QStringLiteral("Sample_Schedule.xml"));
+
+    std::vector<std::vector<double>> series[2];
+    int processed[2] = {};
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        SDs->setActiveSD(i);
+        extract();
+        runStages(true);
+        series[i - 1] = engine->SeriesTable;
+        processed[i - 1] = engine->TasksProcessed;
+        EXPECT_GT(engine->DayCount, 100);
+    }
+    EXPECT_EQ(processed[0], processed[1]);
+    ASSERT_EQ(series[0].size(), series[1].size());
+    for (size_t c = 2; c < series[0].size(); ++c) {
+        ASSERT_EQ(series[0][c].size(), series[1][c].size());
+        for (size_t d = 0; d < series[0][c].size(); ++d)
+            ASSERT_NEAR(series[0][c][d], series[1][c][d], 1E-6 * std::max(1.0, std::fabs(series[0][c][d])))
+                << "column " << c << " day " << d;
+    }
+    EXPECT_TRUE(ui.systemErrors.empty());
+}
+
+} // namespace
