@@ -293,8 +293,9 @@ public:
     // The stages from reading the tasks to the summaries; raises on failure.
     void RunPipeline(bool preview);
 
-    // What a run needs of the workbooks and the task extraction, supplied by
-    // their owner; a run whose source cannot be read fails with a message.
+    // Stand-ins for the opening of the workbooks and the task extraction
+    // (tests); unset, a run calls OpenWorkbooks, CheckDataSourceWorkbook,
+    // ExtractTasksXL and ExtractTasksMP.
     struct TaskReading {
         std::function<void()> OpenWorkbooks;           // Process: Excel started, source and template verified
         std::function<void()> CheckDataSourceWorkbook; // Preview of an Excel source

@@ -156,6 +156,8 @@ bool TvoProcess::PreviewDefinition(int index)
             m_progress->appendLastStep(uiText(CompleteText));
             if (Reading.CheckDataSourceWorkbook)
                 Reading.CheckDataSourceWorkbook();
+            else
+                CheckDataSourceWorkbook();
         }
         RunPipeline(true);
     });
@@ -170,6 +172,8 @@ bool TvoProcess::ProcessDefinition(int index)
         openProgressWindow(ProcessingText, CountProcessSteps());
         if (Reading.OpenWorkbooks)
             Reading.OpenWorkbooks();
+        else
+            OpenWorkbooks();
         RunPipeline(false);
         TrimSeriesToKindRanges();
         WriteTemplateSheets();
@@ -182,16 +186,15 @@ void TvoProcess::RunPipeline(bool preview)
     guarded([&] {
         checkCancel();
         const bool isExcel = DataSourceType == TvoSCF::DataSourceXL;
-        const auto &extract = isExcel ? Reading.ExtractTasksXL : Reading.ExtractTasksMP;
+        std::function<void()> extract = isExcel ? Reading.ExtractTasksXL : Reading.ExtractTasksMP;
+        if (!extract)
+            extract = [this, isExcel] { isExcel ? ExtractTasksXL() : ExtractTasksMP(); };
         if (!isExcel) {
             m_progress->addStep(uiText(OpeningProjectText));
             if (MP)
                 MP->OpenMP(false);
             m_progress->appendLastStep(uiText(CompleteText));
         }
-        if (!extract)
-            raiseLines({formatText(QStringLiteral("The tasks of the %s cannot be read."), DSF_Label),
-                        DSF_DrivePathFilenameExtn});
         extract();
         if (isExcel)
             FilterTasksXL();

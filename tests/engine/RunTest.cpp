@@ -42,6 +42,8 @@ protected:
         o.setMHPPPD(8);
         o.setCutOffDate(day(2024, 3, 8));
         engine->Reading.ExtractTasksXL = [this] { loadTasks(handSchedule()); };
+        engine->Reading.OpenWorkbooks = [] {};
+        engine->Reading.CheckDataSourceWorkbook = [] {};
         engine->SummaryForm = &form;
     }
     void TearDown() override
@@ -133,9 +135,10 @@ TEST_F(Runs, RefusedOverwriteStopsBeforeReadingAndKeepsTheOldFile)
     EXPECT_EQ(kept.readAll(), QByteArray("old"));
 }
 
-TEST_F(Runs, PreviewWithoutTaskReadingFailsWithItsMessage)
+TEST_F(Runs, PreviewOfAMissingDataSourceFailsWithItsMessage)
 {
-    engine->Reading.ExtractTasksXL = nullptr;
+    engine->Reading = {};
+    SDs->activeItem()->SCF->setDSF_DrivePathFilenameExtnXL(folder.filePath(QStringLiteral("Missing.xlsx")));
     EXPECT_FALSE(engine->PreviewDefinition(index()));
     ASSERT_NE(lastMessage(), nullptr);
     EXPECT_EQ(lastMessage()->messageId, QStringLiteral("UP002"));
