@@ -318,6 +318,16 @@ public:
     void PopulateSummaryForm();
     void FormatSummaryForm(int runMode);
 
+    // The Date Preview of a definition: reads and validates its tasks and
+    // fills the Preview Date dialog; false after Cancel or failure (the user
+    // has been told and the preview's flag cleared).
+    bool GenerateDatePreview(int index);
+    void FillDatePreview();
+    // Whether a cut-off date lies inside the last run's days: "The Cut Off
+    // Date is Valid." or why not.
+    QString CutOffDateStatusText(double date) const;
+    class ProcessDatePreviewForm *DatePreviewForm = nullptr;
+
     // Browse services: read worksheet names, task fields or the distinct
     // values of one task field into the active definition's caches, with
     // their own progress window and messages.  True when the cache was
@@ -560,6 +570,7 @@ private:
     void fillSummary(int family);
     void setSummaryStatus(int family);
     bool runGuarded(const QString &cancelId, const QString &failureId, const std::function<void()> &run);
+    void openRunProgressWindow(int captionText, int stepCount);
 
     ProcessProgress *m_progress;
     std::unique_ptr<ProcessProgress> m_silentProgress;

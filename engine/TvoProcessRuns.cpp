@@ -48,7 +48,9 @@ public:
     void setCancelled(bool cancelled) override { UF_Progress().setCancelled(cancelled); }
 };
 
-void openProgressWindow(int captionText, int stepCount)
+} // namespace
+
+void TvoProcess::openRunProgressWindow(int captionText, int stepCount)
 {
     ProgressWindow &window = UF_Progress();
     window.ResetProgress();
@@ -58,6 +60,8 @@ void openProgressWindow(int captionText, int stepCount)
     window.ShowStepBar(false);
     window.showProgress();
 }
+
+namespace {
 
 void closeProgressWindow(ProcessProgress &progress)
 {
@@ -147,7 +151,7 @@ bool TvoProcess::PreviewDefinition(int index)
     startOperationLog(PreviewHeadingText, index);
     LoadRunSettings(index);
     return runGuarded(QStringLiteral("UP001"), QStringLiteral("UP002"), [&] {
-        openProgressWindow(PreviewingText, CountPreviewSteps());
+        openRunProgressWindow(PreviewingText, CountPreviewSteps());
         if (DataSourceType == TvoSCF::DataSourceXL) {
             checkCancel();
             m_progress->addStep(uiText(OpeningExcelText));
@@ -169,7 +173,7 @@ bool TvoProcess::ProcessDefinition(int index)
     LoadRunSettings(index);
     return runGuarded(QStringLiteral("UP003"), QStringLiteral("UP004"), [&] {
         CheckOutputFileWritable(true);
-        openProgressWindow(ProcessingText, CountProcessSteps());
+        openRunProgressWindow(ProcessingText, CountProcessSteps());
         if (Reading.OpenWorkbooks)
             Reading.OpenWorkbooks();
         else
@@ -281,7 +285,7 @@ bool TvoProcess::CreateTemplateFromOutput(int index, const QString &templatePath
             raiseLines({formatText(uiText(ExistsText), TF_Label), templatePath});
 
         SetLineFormats(TemplateSteps);
-        openProgressWindow(CreatingTemplateText, TemplateSteps);
+        openRunProgressWindow(CreatingTemplateText, TemplateSteps);
         if (!XL)
             throw TvoError(uiText(OpeningExcelText));
         TvoXL &xl = *XL;

@@ -8,6 +8,7 @@
 #include "config/TvoDSF.h"
 #include "config/TvoDSM.h"
 #include "core/ProgressWindow.h"
+#include "engine/ProcessDatePreviewForm.h"
 #include "core/TvoAD.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
@@ -155,6 +156,54 @@ TEST_F(SampleRuns, BothDefinitionsProcessIntoOutputWorkbooksWithOneRowPerDay)
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+class RecordingDatePreview final : public ProcessDatePreviewForm {
+public:
+    void setRows(const std::vector<Row> &shown) override { rows = shown; }
+    void setCutOffDate(double day) override { cutOffDate = day; }
+    std::vector<Row> rows;
+    double cutOffDate = 0;
+};
+
+TEST_F(SampleRuns, DatePreviewShowsEachKindAndTheValidDateRange)
+{
+    RecordingDatePreview form;
+    engine->DatePreviewForm = &form;
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        SDs->setActiveSD(i);
+        SDs->ResetPreviewDate();
+        ASSERT_TRUE(engine->GenerateDatePreview(i)) << (ui.messages.empty() ? std::string()
+                                                          : ui.messages.back().lines.join(QLatin1Char('\n')).toStdString());
+        EXPECT_TRUE(SDs->PreviewDateLoaded);
+        ASSERT_GE(form.rows.size(), 2u);
+        const auto &range = form.rows.back();
+        EXPECT_EQ(range.kind, ProcessDatePreviewForm::ValidDateRange);
+        EXPECT_EQ(range.caption, QStringLiteral(" Valid Date Range "));
+        EXPECT_EQ(range.duration.toInt(), static_cast<int>(engine->LastDay - engine->FirstDay) + 1);
+        EXPECT_EQ(form.rows.front().caption, QStringLiteral(" Baseline "));
+        EXPECT_TRUE(engine->TaskName.empty()); // released; the day range stays
+        EXPECT_EQ(engine->CutOffDateStatusText(engine->FirstDay - 1), QStringLiteral("Invalid: Before Earliest Start Date."));
+        EXPECT_EQ(engine->CutOffDateStatusText(engine->FirstDay), QStringLiteral("The Cut Off Date is Valid."));
+        EXPECT_EQ(engine->CutOffDateStatusText(engine->LastDay), QStringLiteral("The Cut Off Date is Valid."));
+        EXPECT_EQ(engine->CutOffDateStatusText(engine->LastDay + 1), QStringLiteral("Invalid: After Latest Finish Date."));
+    }
+}
+
+TEST_F(SampleRuns, FailedDatePreviewClearsItsFlag)
+{
+    SDs->getItems(1)->SCF->setDSF_DrivePathFilenameExtnXL(folder.filePath(QStringLiteral("Missing.xlsx")));
+    SDs->setActiveSD(1);
+    SDs->setPreviewDateLoaded(true);
+    EXPECT_FALSE(engine->GenerateDatePreview(1));
+    EXPECT_FALSE(SDs->PreviewDateLoaded);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().messageId, QStringLiteral("UP044"));
 }
 
 } // namespace
