@@ -14,6 +14,7 @@
 #include "msproject/TvoMP.h"
 #include "platform/registry/Registry.h"
 #include "report_layout/TvoRHs.h"
+#include "tests/excel/ExcelTestSupport.h"
 #include "tests/msproject/MpTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -204,6 +205,33 @@ TEST_F(SampleRuns, FailedDatePreviewClearsItsFlag)
     EXPECT_FALSE(SDs->PreviewDateLoaded);
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back().messageId, QStringLiteral("UP044"));
+}
+
+} // namespace
+
+namespace {
+
+// A task worksheet with its header row only has no values to browse: the
+// empty-result message, not a failure.
+TEST_F(SampleRuns, EmptyTaskWorksheetGivesTheEmptyValuesMessage)
+{
+    const QString path = folder.filePath(QStringLiteral("Empty.xlsx"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(buildWorkbook({{QStringLiteral("Tasks"), QStringLiteral("<row r=\"1\">") +
+                                                            textCell(QStringLiteral("A1"), QStringLiteral("Trade")) +
+                                                            QStringLiteral("</row>")}}));
+    file.close();
+    SDs->setActiveSD(1);
+    TvoSD &d = *SDs->activeItem();
+    d.setVL_Count(1);
+    d.setVL_TaskFld(1, QStringLiteral("A"));
+    EXPECT_FALSE(engine->ExtractTaskFieldValuesXL(QStringLiteral("Data Source File"), path, QString(),
+                                                  QStringLiteral("Task Worksheet"), QStringLiteral("Tasks"),
+                                                  QStringLiteral("A"), 1, 1));
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().messageId, QStringLiteral("UP040"));
+    EXPECT_EQ(ui.messages.back().lines.value(2), QStringLiteral("Task Field: A"));
 }
 
 } // namespace
