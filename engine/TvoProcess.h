@@ -211,6 +211,147 @@ public:
     // Frees every array of the run; settings, counters and statistics stay.
     void FreeRunArrays();
 
+    // --- Statistics, summaries and output -------------------------------------
+
+    // The statistics of one kind at the cut-off date: task durations, totals,
+    // to date and to run, daily peaks and averages.  Runs once per run.
+    void CalcStatsBL() { CalcStats(Kind::BL); }
+    void CalcStatsEarlyBL() { CalcStats(Kind::EarlyBL); }
+    void CalcStatsLateBL() { CalcStats(Kind::LateBL); }
+    void CalcStatsACT() { CalcStats(Kind::ACT); }
+    void CalcStatsTGT() { CalcStats(Kind::TGT); }
+    void CalcStatsEarlyTGT() { CalcStats(Kind::EarlyTGT); }
+    void CalcStatsLateTGT() { CalcStats(Kind::LateTGT); }
+    void CalcStats(int kind);
+    // The statistics of every kind that is on, in the run's order.
+    void CalcStatsEnabledKinds();
+    // The Baseline against the Target (or Actual): project slippage and growth.
+    void CalcProjectGrowth();
+    // Each task's slippage and growth against its Baseline, the late and grown
+    // task counts and the growth columns of the Task Summary.
+    void CalcTaskGrowth();
+    // Whether the Baseline is compared with Actual or Target in this run.
+    bool isComparing() const;
+
+    // The report field lists of the five worksheets (RFs_PS and the others).
+    void PopulateProjectSummaryFields();
+    void PopulateProjectStatusFields();
+    void SetProjectSummaryValueStatus();
+    void PopulateTaskSummaryFields();
+    void PopulateBaselineSummaryFields();
+    void SetBaselineSummaryValueStatus();
+    void PopulateTargetSummaryFields();
+    void SetTargetSummaryValueStatus();
+    void PopulateChartDataFields();
+    // Statistics and every summary in the run's order; with chartData (a
+    // Process run) the Chart Data fields too.
+    void CalcStatsAndSummaries(bool chartData);
+
+    // Output file checks: each may ask the user; a refusal is an answer.
+    bool CheckOFFolder();
+    bool IsOFReadOnly();
+    bool IsOFOpen();
+    bool ConfirmOverwriteOF();
+    // The same for a template file that Create Template File writes.
+    bool CheckTFFolder(const QString &folder);
+    bool IsTFReadOnly(const QString &path);
+    bool IsTFOpen(const QString &path);
+    bool ConfirmOverwriteTF(const QString &path);
+    // Throws TvoError with the user's message unless the output file may be
+    // written; at the run's start the overwrite question is asked, at saving
+    // time only when it has not been answered.
+    void CheckOutputFileWritable(bool atRunStart);
+
+    // Writing the output workbook through the Excel facade (XL).
+    void TrimSeriesToKindRanges();
+    void WriteTemplateSheets();
+    void SaveOutputFile();
+    void InsertProjectSummaryData();
+    void FormatProjectSummary();
+    void ClearTaskSummaryWS();
+    void InsertTaskSummaryData();
+    void FormatTaskSummary();
+    void InsertBaselineSummaryData();
+    void FormatBaselineSummary();
+    void InsertTargetSummaryData();
+    void FormatTargetSummary();
+    void ClearChartDataWS();
+    void InsertChartData();
+    void FormatChartData();
+    void ResetProjectSummaryWS();
+    void ResetTaskSummaryWS();
+    void ResetBaselineSummaryWS();
+    void ResetTargetSummaryWS();
+    void ResetChartDataWS();
+
+    // Runs of a definition (its index in SDs).  True on success, after which
+    // the Summary window is shown; on Cancel or failure the office servers
+    // are quit, the run's data is freed, the user has been told and the
+    // answer is false.
+    bool ProcessDefinition(int index);
+    bool PreviewDefinition(int index);
+    // The stages from reading the tasks to the summaries; raises on failure.
+    void RunPipeline(bool preview);
+
+    // Stand-ins for the opening of the workbooks and the task extraction
+    // (tests); unset, a run calls OpenWorkbooks, CheckDataSourceWorkbook,
+    // ExtractTasksXL and ExtractTasksMP.
+    struct TaskReading {
+        std::function<void()> OpenWorkbooks;           // Process: Excel started, source and template verified
+        std::function<void()> CheckDataSourceWorkbook; // Preview of an Excel source
+        std::function<void()> ExtractTasksXL;          // fills the task table from the task worksheet
+        std::function<void()> ExtractTasksMP;          // fills it from the schedule
+    };
+    TaskReading Reading;
+    // Turns an output workbook back into a template: its five worksheets
+    // (named as given) emptied of the run's data, saved as templatePath; the
+    // output workbook itself is never changed.  False after Cancel or failure
+    // (the user has been told).
+    bool CreateTemplateFromOutput(int index, const QString &templatePath, const QString &outputPath,
+                                  const QString &projectSummaryWS, const QString &taskSummaryWS,
+                                  const QString &baselineSummaryWS, const QString &targetSummaryWS,
+                                  const QString &chartDataWS);
+
+    // The Summary window that every run fills last (not owned; unset, no
+    // window is filled).  runMode: 0 Process, 1 Preview (no Open Output File).
+    class ProcessSummaryForm *SummaryForm = nullptr;
+    void PopulateSummaryForm();
+    void FormatSummaryForm(int runMode);
+
+    // The Date Preview of a definition: reads and validates its tasks and
+    // fills the Preview Date dialog; false after Cancel or failure (the user
+    // has been told and the preview's flag cleared).
+    bool GenerateDatePreview(int index);
+    void FillDatePreview();
+    // Whether a cut-off date lies inside the last run's days: "The Cut Off
+    // Date is Valid." or why not.
+    QString CutOffDateStatusText(double date) const;
+    class ProcessDatePreviewForm *DatePreviewForm = nullptr;
+
+    // Browse services: read worksheet names, task fields or the distinct
+    // values of one task field into the active definition's caches, with
+    // their own progress window and messages.  True when the cache was
+    // filled and marked loaded; false when nothing was found, or after
+    // Cancel or failure (the user has been told and the cache reset).
+    bool ExtractWorksheetNames(const QString &fileLabel, const QString &path, const QString &password, int slot);
+    bool ExtractTaskFieldsXL(const QString &fileLabel, const QString &path, const QString &password,
+                             const QString &sheetLabel, const QString &sheetName, int headerRow);
+    bool ExtractTaskFieldValuesXL(const QString &fileLabel, const QString &path, const QString &password,
+                                  const QString &sheetLabel, const QString &sheetName, const QString &taskField,
+                                  int valueList, int headerRow);
+    bool ExtractTaskFieldsMP(const QString &fileLabel, const QString &path, const QString &password);
+    bool ExtractTaskFieldValuesMP(const QString &fileLabel, const QString &path, const QString &password,
+                                  const QString &taskField, int valueList);
+    // Merges the values of a list that differ only in letter case, counting
+    // the tasks of each; the first spelling met is kept.
+    void RemoveDuplicateValues(int valueList, int taskCount);
+
+    // Full path of the open data file, shown in the summaries' run details.
+    QString DataFilePath;
+    // Tasks whose Baseline is compared with Actual or Target: the divisor of
+    // the task-status percentages.
+    int TasksCompared = 0;
+
     // --- Engine state ---------------------------------------------------------
 
     QString NumberedLineFormat;
@@ -422,6 +563,14 @@ private:
     void countStatuses(int kind);
     void percentPasses(bool sCurves);
     void countProgress(int kind);
+
+    // Statistics, summaries and output.
+    void calcStatsOf(int kind);
+    void addQuantityStats(int kind, bool costs);
+    void fillSummary(int family);
+    void setSummaryStatus(int family);
+    bool runGuarded(const QString &cancelId, const QString &failureId, const std::function<void()> &run);
+    void openRunProgressWindow(int captionText, int stepCount);
 
     ProcessProgress *m_progress;
     std::unique_ptr<ProcessProgress> m_silentProgress;

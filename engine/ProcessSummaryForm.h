@@ -1,0 +1,32 @@
+#pragma once
+
+#include "controls/THorAlign.h"
+#include "report_layout/TvoColor.h"
+
+#include <QString>
+
+// What the engine writes into the Summary window at the end of a run: the
+// cell texts and colours of its four grids, the Task Summary's row count and
+// hidden columns, the column widths and the Open Output File button.  Cells
+// are addressed as the report layouts give them (column A = 1, row 1 = the
+// worksheet's first row).  The Summary window implements this; tests record it.
+class ProcessSummaryForm {
+public:
+    enum Grid { ProjectSummary, TaskSummary, BaselineSummary, TargetSummary };
+
+    virtual ~ProcessSummaryForm() = default;
+
+    virtual void setCells(int grid, int col, int row, const QString &text) = 0;
+    virtual void setCellFontColor(int grid, int col, int row, TColor color) = 0;
+    virtual void setCellColor(int grid, int col, int row, TColor color) = 0;
+    virtual void setCellHorAlign(int grid, int col, int row, THorAlign align) = 0;
+    virtual void setCellGridLineLeftColor(int grid, int col, int row, TColor color) = 0;
+    virtual void setCellGridLineRightColor(int grid, int col, int row, TColor color) = 0;
+    virtual void setRowCount(int grid, int rowCount) = 0;
+    // Fits every column to its widest cell, merged blocks shared out.
+    virtual void autoSizeColsMerged(int grid) = 0;
+    virtual int getColWidths(int grid, int col) const = 0;
+    virtual void setColWidths(int grid, int col, int width) = 0;
+    virtual void setColHide(int grid, int col, bool hidden) = 0;
+    virtual void setOpenOutputFileVisible(bool visible) = 0;
+};

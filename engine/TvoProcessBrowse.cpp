@@ -1,0 +1,337 @@
+// The browse services: what the browse dialogs offer is read here, on the
+// user's demand, into the caches of the active definition.  Each operation
+// has its own progress window and tells the user of an empty result, a
+// Cancel or a failure itself.
+#include "engine/TvoProcess.h"
+
+#include "config/TvoSDs.h"
+#include "core/ProgressWindow.h"
+#include "core/StdDlg.h"
+#include "core/TvoAD.h"
+#include "core/TvoUILs.h"
+#include "core/TvoUP.h"
+#include "core/base/Errors.h"
+#include "core/base/TextFormat.h"
+#include "excel/TvoXL.h"
+#include "msproject/TvoMP.h"
+
+#include <QHash>
+
+namespace {
+
+constexpr int CompleteText = 681;
+constexpr int OpeningExcelText = 669;
+constexpr int OpeningText = 670;
+constexpr int VerifyingText = 671;
+constexpr int InitialisingText = 672;
+constexpr int ClosingText = 677;
+constexpr int ClosingExcelText = 678;
+constexpr int OpeningProjectText = 679;
+constexpr int ClosingProjectText = 680;
+constexpr int RemovingDuplicatesText = 521;
+constexpr int WorksheetNotFoundText = 2518;
+constexpr int DetailsText = 2460;
+constexpr int CancelPollValues = 150;
+
+// What differs between the five operations: texts and message ids.
+struct BrowseKind {
+    int headerText, titleText;
+    const char *emptyId, *cancelId, *failureId;
+    int emptyHintText, hintText;
+};
+constexpr BrowseKind kWorksheets{2481, 463, "UP032", "UP033", "UP034", 2268, 2269};
+constexpr BrowseKind kFields{2482, 464, "UP035", "UP036", "UP037", 2270, 2271};
+constexpr BrowseKind kValues{2483, 465, "UP040", "UP041", "UP042", 2272, 2273};
+
+TvoSD &activeDefinition()
+{
+    TvoSD *d = SDs ? SDs->activeItem() : nullptr;
+    if (!d)
+        throw TvoError(QStringLiteral("No ZAV Definition is active."));
+    return *d;
+}
+
+void showWarning(const QString &id, const QStringList &lines, int hintText)
+{
+    StdDlg &dialog = UF_StdDlg();
+    dialog.MessageLines = lines;
+    const StdDlgButton close = StdDlgPreset::Close(uiText(hintText));
+    dialog.SetupStdDlg_R(sdkWarning, id, close.hint, close.caption, close.modalResult, close.glyph);
+    dialog.ShowModal();
+}
+
+void closeWindow()
+{
+    UF_Progress().setCancelled(false);
+    UF_Progress().ShowStepBar(false);
+    UF_Progress().closeProgress();
+}
+
+// Runs one browse operation in the common frame; work answers whether something was found.
+bool runBrowse(TvoProcess &engine, const BrowseKind &kind, const QString &fileLabel, int steps, bool isProject,
+               const std::function<void()> &resetCache, const std::function<bool()> &work,
+               const QStringList &emptyLines)
+{
+    if (AD) {
+        AD->ErrorList.clear();
+        AD->ErrorList << formatText(uiText(kind.headerText), fileLabel) << QString();
+    }
+    engine.SetLineFormats(steps);
+    ProgressWindow &window = UF_Progress();
+    window.ResetProgress();
+    window.setProgressCaption(formatText(QStringLiteral(" %s: %s "), productName(),
+                                         formatText(uiText(kind.titleText), fileLabel)));
+    window.SetTotalSteps(steps);
+    window.setCancelled(false);
+    window.ShowStepBar(false);
+    window.showProgress();
+    bool cancelled = false;
+    QString details;
+    try {
+        const bool found = work();
+        closeWindow();
+        if (found)
+            return true;
+        showWarning(QString::fromLatin1(kind.emptyId), emptyLines, kind.emptyHintText);
+        return false;
+    } catch (const TvoAbort &) {
+        cancelled = true;
+    } catch (const TvoError &error) {
+        details = error.message();
+    } catch (const std::exception &error) {
+        details = QString::fromLocal8Bit(error.what());
+    }
+    closeWindow();
+    QStringList facadeLines;
+    try {
+        if (isProject && MP) {
+            MP->CloseMP();
+            facadeLines = MP->ErrorList;
+        } else if (XL) {
+            XL->CloseExcel();
+            facadeLines = XL->ErrorList;
+        }
+    } catch (...) {
+    }
+    if (SDs && SDs->activeItem())
+        resetCache();
+    QStringList lines = AD ? AD->ErrorList : QStringList();
+    lines << facadeLines;
+    if (!cancelled && !details.isEmpty())
+        lines << formatText(uiText(DetailsText), details) << QString();
+    showWarning(QString::fromLatin1(cancelled ? kind.cancelId : kind.failureId), lines, kind.hintText);
+    return false;
+}
+
+// One step line around its work.
+void step(const QString &line, const std::function<void()> &work)
+{
+    UF_Progress().AddProgressStep(line);
+    work();
+    UF_Progress().AppendLastStep(uiText(CompleteText));
+}
+
+TvoXL &xl()
+{
+    if (!XL)
+        throw TvoError(uiText(OpeningExcelText));
+    return *XL;
+}
+
+TvoMP &mp()
+{
+    if (!MP)
+        throw TvoError(uiText(OpeningProjectText));
+    return *MP;
+}
+
+void openWorkbook(const QString &fileLabel, const QString &path, const QString &password)
+{
+    step(uiText(OpeningExcelText), [] { xl().OpenExcel(false); });
+    step(formatText(uiText(OpeningText), fileLabel), [&] {
+        xl().setFileLabel(fileLabel);
+        xl().setFilePath(path);
+        xl().OpenWorkbook(path, password, QString(), true);
+    });
+}
+
+void openTaskWorksheet(const QString &fileLabel, const QString &path, const QString &sheetLabel, const QString &sheetName)
+{
+    step(formatText(uiText(VerifyingText), sheetLabel), [&] {
+        xl().setSheetLabel(sheetLabel);
+        xl().setSheetName(sheetName);
+        if (xl().WorksheetExists(sheetName))
+            return;
+        xl().CloseWorkbook(false);
+        xl().CloseExcel();
+        throw TvoError(QStringList{formatText(uiText(WorksheetNotFoundText), sheetLabel, fileLabel), QString(),
+                                   sheetLabel + QStringLiteral(": ") + sheetName, QString(),
+                                   fileLabel + QStringLiteral(": ") + path}
+                           .join(QStringLiteral("\r\n")));
+    });
+    step(formatText(uiText(InitialisingText), sheetLabel), [] { xl().InitWorksheet(); });
+}
+
+void closeWorkbook(const QString &fileLabel)
+{
+    step(formatText(uiText(ClosingText), fileLabel), [] { xl().CloseWorkbook(false); });
+    step(uiText(ClosingExcelText), [] { xl().CloseExcel(); });
+}
+
+void openSchedule(const QString &fileLabel, const QString &path, const QString &password)
+{
+    step(uiText(OpeningProjectText), [] { mp().OpenMP(false); });
+    step(formatText(uiText(OpeningText), fileLabel), [&] {
+        mp().setFileLabel(fileLabel);
+        mp().setFilePath(path);
+        mp().OpenProject(path, password);
+    });
+}
+
+void closeSchedule(const QString &fileLabel)
+{
+    step(formatText(uiText(ClosingText), fileLabel), [] { mp().CloseProject(); });
+    step(uiText(ClosingProjectText), [] { mp().CloseMP(); });
+}
+
+QStringList emptyValuesLines(const QString &taskField)
+{
+    return {uiText(2514), QString(), formatText(uiText(2576), taskField), QString(), uiText(2515)};
+}
+
+} // namespace
+
+bool TvoProcess::ExtractWorksheetNames(const QString &fileLabel, const QString &path, const QString &password, int slot)
+{
+    const QStringList empty{formatText(uiText(2508), fileLabel), QString(), path, QString(),
+                            formatText(uiText(2509), fileLabel)};
+    return runBrowse(*this, kWorksheets, fileLabel, 5, false, [slot] { activeDefinition().ResetWSL(slot); },
+                     [&] {
+                         openWorkbook(fileLabel, path, password);
+                         xl().setSheetLabel(QString());
+                         xl().setSheetName(QString());
+                         xl().ExtractWSNames(slot);
+                         UF_Progress().AppendLastStep(uiText(CompleteText));
+                         closeWorkbook(fileLabel);
+                         if (activeDefinition().getWSL_Count(slot) <= 0)
+                             return false;
+                         activeDefinition().setWSL_Loaded(slot, true);
+                         return true;
+                     },
+                     empty);
+}
+
+bool TvoProcess::ExtractTaskFieldsXL(const QString &fileLabel, const QString &path, const QString &password,
+                                     const QString &sheetLabel, const QString &sheetName, int headerRow)
+{
+    const QStringList empty{formatText(uiText(2512), sheetLabel), QString(),
+                            sheetLabel + QStringLiteral(": ") + sheetName, QString(), formatText(uiText(2513), sheetLabel)};
+    return runBrowse(*this, kFields, fileLabel, 7, false, [] { activeDefinition().ResetFL(); },
+                     [&] {
+                         openWorkbook(fileLabel, path, password);
+                         openTaskWorksheet(fileLabel, path, sheetLabel, sheetName);
+                         xl().ExtractFldList(headerRow);
+                         UF_Progress().AppendLastStep(uiText(CompleteText));
+                         closeWorkbook(fileLabel);
+                         if (activeDefinition().FL_Count() <= 0)
+                             return false;
+                         activeDefinition().setFL_Loaded(true);
+                         return true;
+                     },
+                     empty);
+}
+
+bool TvoProcess::ExtractTaskFieldValuesXL(const QString &fileLabel, const QString &path, const QString &password,
+                                          const QString &sheetLabel, const QString &sheetName,
+                                          const QString &taskField, int valueList, int headerRow)
+{
+    return runBrowse(*this, kValues, fileLabel, 8, false, [] { activeDefinition().ResetVL(); },
+                     [&] {
+                         openWorkbook(fileLabel, path, password);
+                         openTaskWorksheet(fileLabel, path, sheetLabel, sheetName);
+                         const int lastRow = xl().RowCount;
+                         if (lastRow > headerRow) {
+                             xl().ExtractValList(taskField, valueList, headerRow + 1, lastRow);
+                             UF_Progress().AppendLastStep(uiText(CompleteText));
+                         } else {
+                             activeDefinition().setVL_TaskFldValCount(valueList, 0);
+                         }
+                         closeWorkbook(fileLabel);
+                         if (activeDefinition().getVL_TaskFldValCount(valueList) <= 0)
+                             return false;
+                         RemoveDuplicateValues(valueList, lastRow - headerRow);
+                         return true;
+                     },
+                     emptyValuesLines(taskField));
+}
+
+bool TvoProcess::ExtractTaskFieldsMP(const QString &fileLabel, const QString &path, const QString &password)
+{
+    const QStringList empty{formatText(uiText(2512), fileLabel), QString(), formatText(uiText(2513), fileLabel)};
+    const int steps = UP && UP->ImportTaskFldValueCount > 0 ? 6 : 5;
+    return runBrowse(*this, kFields, fileLabel, steps, true, [] { activeDefinition().ResetFL(); },
+                     [&] {
+                         openSchedule(fileLabel, path, password);
+                         mp().ExtractTaskFldList(); // ends its own lines
+                         closeSchedule(fileLabel);
+                         if (activeDefinition().FL_Count() <= 0)
+                             return false;
+                         activeDefinition().setFL_Loaded(true);
+                         return true;
+                     },
+                     empty);
+}
+
+bool TvoProcess::ExtractTaskFieldValuesMP(const QString &fileLabel, const QString &path, const QString &password,
+                                          const QString &taskField, int valueList)
+{
+    return runBrowse(*this, kValues, fileLabel, 6, true, [] { activeDefinition().ResetVL(); },
+                     [&] {
+                         const int fieldId = mp().TaskFldIDByName(taskField);
+                         openSchedule(fileLabel, path, password);
+                         mp().ExtractTaskFldText(taskField, valueList, fieldId, true);
+                         UF_Progress().AppendLastStep(uiText(CompleteText));
+                         closeSchedule(fileLabel);
+                         if (activeDefinition().getVL_TaskFldValCount(valueList) <= 0)
+                             return false;
+                         RemoveDuplicateValues(valueList, mp().TaskCount);
+                         return true;
+                     },
+                     emptyValuesLines(taskField));
+}
+
+void TvoProcess::RemoveDuplicateValues(int valueList, int taskCount)
+{
+    TvoSD &d = activeDefinition();
+    const int count = d.getVL_TaskFldValCount(valueList);
+    const QString format = uiText(RemovingDuplicatesText);
+    ProgressWindow &window = UF_Progress();
+    window.StartStepBar(count);
+    window.AddProgressStep(formatText(format, 0, count));
+    QStringList values;
+    QHash<QString, int> indexOfKey; // values compared whole, without regard to case
+    std::vector<int> taskCounts;
+    for (int j = 1; j <= count; ++j) {
+        const QString value = d.getVL_TaskFldValue(valueList, j);
+        const auto found = indexOfKey.constFind(value.toUpper());
+        if (found != indexOfKey.constEnd()) {
+            ++taskCounts[static_cast<size_t>(*found)];
+        } else {
+            indexOfKey.insert(value.toUpper(), static_cast<int>(values.size()));
+            values << value;
+            taskCounts.push_back(1);
+        }
+        window.UpdateLastStep(formatText(format, j, count));
+        if (j % CancelPollValues == 0)
+            pollProgress();
+    }
+    window.AppendLastStep(uiText(CompleteText));
+    window.ShowStepBar(false);
+    d.setVL_TaskFldValCount(valueList, static_cast<int>(values.size()));
+    for (int k = 1; k <= values.size(); ++k) {
+        d.setVL_TaskFldValue(valueList, k, values[k - 1]);
+        d.setVL_TaskFldValTaskCount(valueList, k, taskCounts[static_cast<size_t>(k - 1)]);
+    }
+    d.setVL_TaskCount(taskCount);
+    d.setVL_Loaded(valueList, true);
+}

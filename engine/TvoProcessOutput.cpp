@@ -1,0 +1,687 @@
+// Writing the output workbook: the five worksheets of a copy of the template,
+// filled through the Excel facade from the report field lists, the task
+// table and the day table, then saved under the output file's name.
+#include "engine/TvoProcess.h"
+
+#include "config/TvoSCF.h"
+#include "core/TvoUILs.h"
+#include "core/base/Clock.h"
+#include "core/base/DaySerial.h"
+#include "core/base/Errors.h"
+#include "core/base/TextFormat.h"
+#include "engine/ProcessProgress.h"
+#include "excel/TvoXL.h"
+#include "report_layout/TvoRFs.h"
+#include "report_layout/TvoRHs.h"
+
+#include <QDate>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int CompleteText = 681;
+constexpr int DeletingTemporaryDataText = 571;
+constexpr int OpeningExcelText = 669;
+constexpr int OpeningText = 670;
+constexpr int InitialisingText = 672;
+constexpr int ClearingText = 673;
+constexpr int InsertingText = 674;
+constexpr int FormattingText = 675;
+constexpr int SavingAsText = 676;
+constexpr int ClosingText = 677;
+constexpr int ClosingExcelText = 678;
+constexpr int WorksheetNotFoundText = 2518;
+constexpr int NoDataText = 1742;
+constexpr int NotApplicableText = 1741;
+constexpr int NEFilterText = 1743;
+constexpr int InvalidText = 1744;
+
+constexpr qint32 Red = 255;
+constexpr qint32 Silver = 12632256;
+constexpr qint32 Grey = 8421504;
+constexpr qint32 Yellow = 65535;
+constexpr qint32 White = 16777215;
+constexpr qint32 Black = 0;
+
+constexpr int TaskColumns = 17;
+constexpr int FirstTaskColumnField = 18; // fields 18..34 of the Task Summary: the table's columns
+constexpr int DayColumns = 122;
+
+const QString Break = QStringLiteral("\r\n");
+
+TvoXL &xl()
+{
+    if (!XL)
+        throw TvoError(QStringLiteral("Excel is not available."));
+    return *XL;
+}
+
+// Colours reach the workbook as RGB: a system colour is resolved first.
+qint32 rgb(TColor color) { return static_cast<qint32>(ColorToRGB(color)); }
+
+QString cellAt(const QString &letters, int row) { return letters + QString::number(row); }
+
+// Writes one report field into its cell: a word for a missing value, else the typed value.
+void writeField(const TvoRF &f)
+{
+    if (f.ValueStatus == TvoRF::StatusNoData) {
+        xl().InsertText(f.Cell, uiText(NoDataText));
+        return;
+    }
+    if (f.ValueStatus == TvoRF::StatusNotApplicable) {
+        xl().InsertText(f.Cell, uiText(NotApplicableText));
+        return;
+    }
+    switch (f.ValueType) {
+    case TvoRF::TypeInteger:
+        xl().InsertNumber(f.Cell, f.IntValue);
+        break;
+    case TvoRF::TypeNumber:
+        xl().InsertNumber(f.Cell, f.FloatValue);
+        break;
+    case TvoRF::TypeDate:
+        xl().InsertNumber(f.Cell, f.DateValue);
+        break;
+    default:
+        xl().InsertText(f.Cell, f.StrValue);
+        break;
+    }
+}
+
+void writeTitle(const TvoRHs &headings)
+{
+    const TvoRH &title = *headings.getItems(1);
+    xl().InsertText(title.Cell, title.Caption);
+}
+
+void selectHome(const char *home)
+{
+    xl().SelectCell(QStringLiteral("A1"));
+    xl().SelectCell(QString::fromLatin1(home));
+}
+
+// Colours every field by its status: "No Data" red on silver, "N/A" on silver.
+void colourByStatus(const TvoRFs &fields)
+{
+    for (int n = 1; n <= fields.Count(); ++n) {
+        const TvoRF &f = *fields.getItems(n);
+        if (f.ValueStatus == TvoRF::StatusNoData) {
+            xl().SetCellFontColour(f.Cell, Red);
+            xl().SetCellBackColour(f.Cell, Silver);
+        } else if (f.ValueStatus == TvoRF::StatusNotApplicable) {
+            xl().SetCellBackColour(f.Cell, Silver);
+        }
+    }
+}
+
+// A field shown with a value above 0 is a warning: red font.
+void redWhenAboveZero(const TvoRFs &fields, std::initializer_list<int> integers, std::initializer_list<int> numbers)
+{
+    for (int n : integers) {
+        const TvoRF &f = *fields.getItems(n);
+        if (f.ValueStatus == TvoRF::StatusData && f.IntValue > 0)
+            xl().SetCellFontColour(f.Cell, Red);
+    }
+    for (int n : numbers) {
+        const TvoRF &f = *fields.getItems(n);
+        if (f.ValueStatus == TvoRF::StatusData && f.FloatValue > 0)
+            xl().SetCellFontColour(f.Cell, Red);
+    }
+}
+
+// Every field cell back to the template: empty, in the layout's colours.
+void resetFields(const TvoRFs &fields)
+{
+    for (int n = 1; n <= fields.Count(); ++n) {
+        const TvoRF &f = *fields.getItems(n);
+        xl().InsertText(f.Cell, QString());
+        xl().SetCellFontColour(f.Cell, rgb(f.FontColor));
+        xl().SetCellBackColour(f.Cell, rgb(f.Color));
+    }
+}
+
+// Empties the rows of a table's columns, black on white: one call per column
+// for the values and one per colour for the whole block.
+void clearCells(const QStringList &columns, int firstRow, int lastRow)
+{
+    VariantArray empty(lastRow - firstRow + 1, 1);
+    for (int row = 1; row <= empty.rowCount(); ++row)
+        empty.set(row, 1, QString());
+    xl().InsertArray = Variant(empty);
+    for (const QString &letters : columns)
+        xl().InsertValues(letters, firstRow, lastRow);
+    xl().InsertArray = Variant();
+    const QString first = cellAt(columns.front(), firstRow);
+    const QString last = cellAt(columns.back(), lastRow);
+    xl().SetRangeFontColour(first, last, Black);
+    xl().SetRangeBackColour(first, last, White);
+}
+
+QStringList taskColumnLetters()
+{
+    QStringList letters;
+    for (int k = 0; k < TaskColumns; ++k)
+        letters << RFs_TS->getItems(FirstTaskColumnField + k)->getColLetters();
+    return letters;
+}
+
+QStringList dayColumnLetters()
+{
+    QStringList letters;
+    for (int c = 1; c <= DayColumns; ++c)
+        letters << xl().ColToLetters(c);
+    return letters;
+}
+
+// The first day of the current month: the placeholder dates of an empty day table.
+double placeholderDay()
+{
+    const QDate today = Clock::today();
+    return DaySerial::fromDate(QDate(today.year(), today.month(), 1));
+}
+
+void writeChartPlaceholders()
+{
+    const double first = placeholderDay();
+    xl().InsertText(RFs_CD->getItems(1)->Cell, QString());
+    xl().InsertNumber(RFs_CD->getItems(2)->Cell, first);
+    xl().InsertNumber(RFs_CD->getItems(3)->Cell, first);
+    xl().InsertNumber(RFs_CD->getItems(4)->Cell, 0);
+    xl().InsertNumber(RFs_CD->getItems(5)->Cell, 1);
+}
+
+// The series columns of a kind: thirteen quantity groups, then five progress groups.
+std::vector<int> seriesColumnsOf(int kind)
+{
+    const CurveKindTraits &traits = curveKind(kind);
+    std::vector<int> columns;
+    for (int group = 0; group < 13; ++group)
+        columns.push_back(SeriesColumn::SCurveMH + 7 * group + traits.seriesPosition);
+    if (traits.progressPosition >= 0) {
+        for (int group = 0; group < 5; ++group)
+            columns.push_back(SeriesColumn::TaskProgress + 6 * group + traits.progressPosition);
+    }
+    return columns;
+}
+
+} // namespace
+
+// --- Trimming the series -------------------------------------------------------------
+
+void TvoProcess::TrimSeriesToKindRanges()
+{
+    guarded([&] {
+        checkCancel();
+        m_progress->addStep(uiText(DeletingTemporaryDataText));
+        const int firstDay = static_cast<int>(std::trunc(FirstDay));
+        const int lastDay = static_cast<int>(std::trunc(LastDay));
+        for (int kind : {Kind::BL, Kind::EarlyBL, Kind::LateBL, Kind::ACT, Kind::TGT, Kind::EarlyTGT, Kind::LateTGT}) {
+            if (!isKindOn(kind))
+                continue;
+            int emptyBefore = DayCount;
+            int emptyAfter = 0;
+            if (Counters[kind].ValidCount > 0) {
+                const int start = static_cast<int>(std::trunc(Entries[kind].EarliestStart));
+                const double last = kind == Kind::ACT ? CutOffDate : Entries[kind].LatestFinish;
+                // The day before the kind's first day keeps its values: the curve starts from there.
+                emptyBefore = std::max(0, start - firstDay - 1);
+                emptyAfter = std::max(0, lastDay - static_cast<int>(std::trunc(last)));
+            }
+            for (int column : seriesColumnsOf(kind)) {
+                auto &values = SeriesTable[column];
+                for (int d = 1; d <= DayCount; ++d) {
+                    if (d <= emptyBefore || d > DayCount - emptyAfter)
+                        values[d] = 0;
+                }
+            }
+        }
+        m_progress->appendLastStep(uiText(CompleteText));
+    });
+}
+
+// --- The worksheets -------------------------------------------------------------------
+
+void TvoProcess::WriteTemplateSheets()
+{
+    guarded([&] {
+        checkCancel();
+        m_progress->addStep(uiText(OpeningExcelText));
+        xl().OpenExcel(false);
+        m_progress->appendLastStep(uiText(CompleteText));
+
+        m_progress->addStep(formatText(uiText(OpeningText), TF_Label));
+        xl().setFileLabel(TF_Label);
+        xl().setFilePath(TF_DrivePathFilenameExtn);
+        xl().OpenWorkbook(TF_DrivePathFilenameExtn, TF_OpenPassword, QString(), true);
+        m_progress->appendLastStep(uiText(CompleteText));
+
+        struct Sheet {
+            const QString &label;
+            const QString &name;
+            void (TvoProcess::*clear)();
+            void (TvoProcess::*insert)();
+            void (TvoProcess::*format)();
+        };
+        const Sheet sheets[] = {
+            {TF_ProjectSummaryWSLabel, TF_ProjectSummaryWS, nullptr, &TvoProcess::InsertProjectSummaryData,
+             &TvoProcess::FormatProjectSummary},
+            {TF_TaskSummaryWSLabel, TF_TaskSummaryWS, &TvoProcess::ClearTaskSummaryWS,
+             &TvoProcess::InsertTaskSummaryData, &TvoProcess::FormatTaskSummary},
+            {TF_BaselineSummaryWSLabel, TF_BaselineSummaryWS, nullptr, &TvoProcess::InsertBaselineSummaryData,
+             &TvoProcess::FormatBaselineSummary},
+            {TF_TargetSummaryWSLabel, TF_TargetSummaryWS, nullptr, &TvoProcess::InsertTargetSummaryData,
+             &TvoProcess::FormatTargetSummary},
+            {TF_ChartDataWSLabel, TF_ChartDataWS, &TvoProcess::ClearChartDataWS, &TvoProcess::InsertChartData,
+             &TvoProcess::FormatChartData},
+        };
+        for (const Sheet &sheet : sheets) {
+            xl().setSheetLabel(sheet.label);
+            xl().setSheetName(sheet.name);
+            if (!xl().WorksheetExists(sheet.name)) {
+                xl().CloseWorkbook(false);
+                xl().CloseExcel();
+                throw TvoError(QStringList{formatText(uiText(WorksheetNotFoundText), sheet.label, TF_Label), QString(),
+                                           sheet.label + QStringLiteral(": ") + sheet.name, QString(),
+                                           TF_Label + QStringLiteral(": ") + TF_DrivePathFilenameExtn}
+                                   .join(Break));
+            }
+            m_progress->addStep(formatText(uiText(InitialisingText), sheet.label));
+            xl().InitWorksheet();
+            m_progress->appendLastStep(uiText(CompleteText));
+            const std::pair<int, void (TvoProcess::*)()> steps[] = {
+                {ClearingText, sheet.clear}, {InsertingText, sheet.insert}, {FormattingText, sheet.format}};
+            for (const auto &[text, operation] : steps) {
+                if (!operation)
+                    continue;
+                m_progress->addStep(formatText(uiText(text), sheet.label));
+                (this->*operation)();
+                m_progress->appendLastStep(uiText(CompleteText));
+            }
+        }
+        xl().setSheetLabel(TF_ProjectSummaryWSLabel);
+        xl().setSheetName(TF_ProjectSummaryWS);
+        xl().WorksheetExists(TF_ProjectSummaryWS);
+        xl().InitWorksheet();
+    });
+}
+
+void TvoProcess::SaveOutputFile()
+{
+    guarded([&] {
+        checkCancel();
+        CheckOutputFileWritable(false);
+        m_progress->addStep(formatText(uiText(SavingAsText), TF_Label, OF_Label));
+        xl().SaveWorkbookAs(OF_Label, OF_DrivePathFilenameExtn);
+        xl().setFileLabel(OF_Label);
+        xl().setFilePath(OF_DrivePathFilenameExtn);
+        m_progress->appendLastStep(uiText(CompleteText));
+        m_progress->addStep(formatText(uiText(ClosingText), OF_Label));
+        xl().CloseWorkbook(false);
+        m_progress->appendLastStep(uiText(CompleteText));
+        m_progress->addStep(uiText(ClosingExcelText));
+        xl().CloseExcel();
+        m_progress->appendLastStep(uiText(CompleteText));
+    });
+}
+
+// --- Summaries ------------------------------------------------------------------------
+
+namespace {
+
+void insertSummary(ProcessProgress &progress, const TvoRFs &fields, const TvoRHs &headings)
+{
+    writeTitle(headings);
+    progress.startStepBar(fields.Count());
+    for (int n = 1; n <= fields.Count(); ++n) {
+        writeField(*fields.getItems(n));
+        progress.updateLastStep(QString());
+    }
+    progress.showStepBar(false);
+    selectHome("B3");
+}
+
+} // namespace
+
+void TvoProcess::InsertProjectSummaryData()
+{
+    guarded([&] {
+        checkCancel();
+        insertSummary(*m_progress, *RFs_PS, *RHs_PS);
+    });
+}
+
+void TvoProcess::InsertBaselineSummaryData()
+{
+    guarded([&] {
+        checkCancel();
+        insertSummary(*m_progress, *RFs_BLS, *RHs_BLS);
+    });
+}
+
+void TvoProcess::InsertTargetSummaryData()
+{
+    guarded([&] {
+        checkCancel();
+        insertSummary(*m_progress, *RFs_TGTS, *RHs_TGTS);
+    });
+}
+
+void TvoProcess::FormatProjectSummary()
+{
+    guarded([&] {
+        checkCancel();
+        colourByStatus(*RFs_PS);
+        redWhenAboveZero(*RFs_PS, {22, 24, 26, 180, 183, 186, 184, 178, 181}, {189, 192, 187, 190});
+    });
+}
+
+void TvoProcess::FormatBaselineSummary()
+{
+    guarded([&] {
+        checkCancel();
+        colourByStatus(*RFs_BLS);
+        redWhenAboveZero(*RFs_BLS, {22, 24, 26}, {});
+    });
+}
+
+void TvoProcess::FormatTargetSummary()
+{
+    guarded([&] {
+        checkCancel();
+        colourByStatus(*RFs_TGTS);
+        redWhenAboveZero(*RFs_TGTS, {22, 24, 26}, {});
+    });
+}
+
+// --- Task Summary ---------------------------------------------------------------------
+
+void TvoProcess::ClearTaskSummaryWS()
+{
+    guarded([&] {
+        checkCancel();
+        const int firstRow = TvoSCF::getTF_TaskSummaryFirstRow();
+        const int usedRows = xl().RowCount;
+        if (usedRows - 1 >= firstRow + 1)
+            xl().DeleteRows(firstRow + 1, usedRows - 1);
+        if (TaskCount >= 3)
+            xl().InsertRows(firstRow + 1, TaskCount + firstRow - 2);
+        if (usedRows >= firstRow)
+            clearCells(taskColumnLetters(), firstRow, firstRow + std::max(TaskCount, 2) - 1);
+        selectHome("C13");
+    });
+}
+
+void TvoProcess::InsertTaskSummaryData()
+{
+    guarded([&] {
+        checkCancel();
+        writeTitle(*RHs_TS);
+        for (int n = 1; n <= 17; ++n)
+            writeField(*RFs_TS->getItems(n));
+        const int firstRow = TvoSCF::getTF_TaskSummaryFirstRow();
+        const QStringList letters = taskColumnLetters();
+        const QString noData = uiText(NoDataText);
+        const QString notApplicable = uiText(NotApplicableText);
+        const QString notInFilter = uiText(NEFilterText);
+        const QString invalid = uiText(InvalidText);
+        m_progress->startStepBar(TaskColumns);
+        for (int k = 1; k <= TaskColumns && TaskCount > 0; ++k) {
+            VariantArray column(TaskCount, 1);
+            for (int i = 1; i <= TaskCount; ++i) {
+                const auto state = TaskSummaryState[k][i];
+                Variant value;
+                if (k == 1) {
+                    value = TaskRowNo[i];
+                } else if (k <= 3) {
+                    const QString &text = k == 2 ? TaskID[i] : TaskName[i];
+                    if (state == tsfvtUndefined)
+                        value = QString();
+                    else if (state == tsfvtNEFilter || state == tsfvtData || state == tsfvtNA)
+                        value = text;
+                } else if (k <= 10) {
+                    // Kind columns D..J hold Baseline Early, Baseline, Baseline Late, Actual,
+                    // Target Early, Target, Target Late.
+                    static constexpr int kinds[] = {Kind::EarlyBL, Kind::BL,       Kind::LateBL, Kind::ACT,
+                                                    Kind::EarlyTGT, Kind::TGT, Kind::LateTGT};
+                    const int kind = kinds[k - 4];
+                    switch (state) {
+                    case tsfvtNEFilter: value = notInFilter; break;
+                    case tsfvtInvalid: value = invalid; break;
+                    case tsfvtWarning:
+                    case tsfvtData: value = TaskStatus[kind][i]; break;
+                    case tsfvtNoData: value = noData; break;
+                    case tsfvtNA: value = notApplicable; break;
+                    default: break;
+                    }
+                } else if (k <= 12) {
+                    const QString &text = k == 11 ? TaskInvalidFlds[i] : TaskWarnings[i];
+                    if (state == tsfvtUndefined || state == tsfvtNEFilter)
+                        value = QString();
+                    else if (state == tsfvtData || state == tsfvtNA)
+                        value = text;
+                } else {
+                    switch (state) {
+                    case tsfvtUndefined:
+                    case tsfvtNEFilter: value = QString(); break;
+                    case tsfvtData:
+                        if (k == 13) value = TaskGrowthDuration[i];
+                        else if (k == 14) value = TaskGrowthMH[i];
+                        else if (k == 15) value = TaskGrowthCost[i];
+                        else if (k == 16) value = TaskSlippageStart[i];
+                        else value = TaskSlippageFinish[i];
+                        break;
+                    case tsfvtNoData: value = noData; break;
+                    case tsfvtNA: value = notApplicable; break;
+                    default: break;
+                    }
+                }
+                column.set(i, 1, value);
+            }
+            xl().InsertArray = Variant(column);
+            xl().InsertValues(letters[k - 1], firstRow, firstRow + TaskCount - 1);
+            m_progress->updateLastStep(QString());
+        }
+        m_progress->showStepBar(false);
+        xl().InsertArray = Variant();
+        xl().AutoFitCols(RHs_TS->getItems(24)->getColLetters(), RHs_TS->getItems(38)->getColLetters());
+        selectHome("C13");
+    });
+}
+
+void TvoProcess::FormatTaskSummary()
+{
+    guarded([&] {
+        checkCancel();
+        colourByStatus(*RFs_TS);
+        const int firstRow = TvoSCF::getTF_TaskSummaryFirstRow();
+        const QStringList letters = taskColumnLetters();
+        if (TaskCount > 0) {
+            const QString first = cellAt(letters.front(), firstRow);
+            const QString last = cellAt(letters.back(), firstRow + TaskCount - 1);
+            xl().SetRangeFontColour(first, last, rgb(clWindowText));
+            xl().SetRangeBackColour(first, last, White);
+        }
+        m_progress->startStepBar(TaskCount);
+        for (int i = 1; i <= TaskCount; ++i) {
+            for (int k = 1; k <= TaskColumns; ++k) {
+                const QString cell = cellAt(letters[k - 1], firstRow + i - 1);
+                const TvoRF &columnField = *RFs_TS->getItems(FirstTaskColumnField + k - 1);
+                switch (TaskSummaryState[k][i]) {
+                case tsfvtUndefined:
+                case tsfvtNEFilter:
+                case tsfvtNA: xl().SetCellBackColour(cell, Silver); break;
+                case tsfvtInvalid:
+                    xl().SetCellFontColour(cell, White);
+                    xl().SetCellBackColour(cell, Grey);
+                    break;
+                case tsfvtWarning: xl().SetCellBackColour(cell, Yellow); break;
+                case tsfvtData:
+                    if (columnField.FontColor != clWindowText)
+                        xl().SetCellFontColour(cell, rgb(columnField.FontColor));
+                    if (rgb(columnField.Color) != White)
+                        xl().SetCellBackColour(cell, rgb(columnField.Color));
+                    break;
+                case tsfvtNoData:
+                    xl().SetCellFontColour(cell, Red);
+                    xl().SetCellBackColour(cell, Silver);
+                    break;
+                }
+            }
+            m_progress->updateLastStep(QString());
+        }
+        m_progress->showStepBar(false);
+        // The variants of a kind that is off are hidden (the main kinds never are).
+        const std::pair<int, int> hideable[] = {{Kind::LateTGT, 31}, {Kind::EarlyTGT, 29}, {Kind::LateBL, 27},
+                                                {Kind::EarlyBL, 25}};
+        for (const auto &[kind, heading] : hideable) {
+            if (!isKindOn(kind))
+                xl().HideCol(RHs_TS->getItems(heading)->getColLetters());
+        }
+        selectHome("C13");
+    });
+}
+
+// --- Chart Data -----------------------------------------------------------------------
+
+void TvoProcess::ClearChartDataWS()
+{
+    guarded([&] {
+        checkCancel();
+        writeTitle(*RHs_CD);
+        resetFields(*RFs_CD);
+        writeChartPlaceholders();
+        const int firstRow = TvoSCF::getTF_ChartDataFirstRow();
+        const int usedRows = xl().RowCount;
+        if (usedRows - 1 >= firstRow + 1)
+            xl().DeleteRows(firstRow + 1, usedRows - 1);
+        if (DayCount >= 3)
+            xl().InsertRows(firstRow + 1, DayCount + firstRow - 2);
+        if (usedRows >= firstRow)
+            clearCells(dayColumnLetters(), firstRow, firstRow + std::max(DayCount, 2) - 1);
+        const double first = placeholderDay();
+        xl().InsertNumber(cellAt(QStringLiteral("A"), firstRow), first);
+        xl().InsertNumber(cellAt(QStringLiteral("A"), firstRow + 1), first + 1);
+        selectHome("B8");
+    });
+}
+
+void TvoProcess::InsertChartData()
+{
+    guarded([&] {
+        checkCancel();
+        writeTitle(*RHs_CD);
+        for (int n = 1; n <= RFs_CD->Count(); ++n)
+            writeField(*RFs_CD->getItems(n));
+        const int firstRow = TvoSCF::getTF_ChartDataFirstRow();
+        const QStringList letters = dayColumnLetters();
+        const QLocale locale;
+        m_progress->startStepBar(DayColumns);
+        for (int c = 1; c <= DayColumns && DayCount > 0; ++c) {
+            VariantArray column(DayCount, 1);
+            for (int d = 1; d <= DayCount; ++d) {
+                if (c == 1) {
+                    const QDate date = DaySerial::toDate(static_cast<long long>(DayDates[d]));
+                    column.set(d, 1, locale.toString(date, QStringLiteral("dd-MMM-yyyy")));
+                } else {
+                    const double value = SeriesTable[c][d];
+                    column.set(d, 1, value == 0 ? Variant(QString()) : Variant(value));
+                }
+            }
+            xl().InsertArray = Variant(column);
+            xl().InsertValues(letters[c - 1], firstRow, firstRow + DayCount - 1);
+            m_progress->updateLastStep(QString());
+        }
+        // A one-day table keeps the template's second row: it must not show a placeholder date.
+        if (DayCount == 1)
+            clearCells(letters, firstRow + 1, firstRow + 1);
+        m_progress->showStepBar(false);
+        selectHome("B8");
+        xl().InsertArray = Variant();
+    });
+}
+
+void TvoProcess::FormatChartData()
+{
+    guarded([&] {
+        checkCancel();
+        colourByStatus(*RFs_CD);
+    });
+}
+
+// --- Back to the template ----------------------------------------------------------------
+
+namespace {
+
+void resetSummary(std::unique_ptr<TvoRHs> &headings, const TvoRFs &fields)
+{
+    headings->getItems(1)->setCaption(QStringLiteral("Telvane ZAV Orvex: Plotwright"));
+    writeTitle(*headings);
+    resetFields(fields);
+    selectHome("B3");
+}
+
+} // namespace
+
+void TvoProcess::ResetProjectSummaryWS()
+{
+    guarded([&] {
+        checkCancel();
+        resetSummary(RHs_PS, *RFs_PS);
+    });
+}
+
+void TvoProcess::ResetBaselineSummaryWS()
+{
+    guarded([&] {
+        checkCancel();
+        resetSummary(RHs_BLS, *RFs_BLS);
+    });
+}
+
+void TvoProcess::ResetTargetSummaryWS()
+{
+    guarded([&] {
+        checkCancel();
+        resetSummary(RHs_TGTS, *RFs_TGTS);
+    });
+}
+
+void TvoProcess::ResetTaskSummaryWS()
+{
+    guarded([&] {
+        checkCancel();
+        xl().UnhideCols();
+        RHs_TS->getItems(1)->setCaption(QStringLiteral("Telvane ZAV Orvex: Plotwright"));
+        writeTitle(*RHs_TS);
+        resetFields(*RFs_TS);
+        const int firstRow = TvoSCF::getTF_TaskSummaryFirstRow();
+        const int usedRows = xl().RowCount;
+        if (usedRows - 1 >= firstRow + 1)
+            xl().DeleteRows(firstRow + 1, usedRows - 1);
+        clearCells(taskColumnLetters(), firstRow, firstRow + 1);
+        selectHome("C13");
+    });
+}
+
+void TvoProcess::ResetChartDataWS()
+{
+    guarded([&] {
+        checkCancel();
+        RHs_CD->getItems(1)->setCaption(QStringLiteral("Telvane ZAV Orvex: Plotwright"));
+        writeTitle(*RHs_CD);
+        resetFields(*RFs_CD);
+        writeChartPlaceholders();
+        const int firstRow = TvoSCF::getTF_ChartDataFirstRow();
+        const int usedRows = xl().RowCount;
+        if (usedRows - 1 >= firstRow + 1)
+            xl().DeleteRows(firstRow + 1, usedRows - 1);
+        clearCells(dayColumnLetters(), firstRow, firstRow + 1);
+        const double first = placeholderDay();
+        xl().InsertNumber(cellAt(QStringLiteral("A"), firstRow), first);
+        xl().InsertNumber(cellAt(QStringLiteral("A"), firstRow + 1), first + 1);
+        selectHome("B8");
+    });
+}

@@ -1,0 +1,247 @@
+// Whether the output file (or a template file that Create Template File
+// writes) may be written: its folder exists or is created, the file is not
+// read-only, not open elsewhere, and may be overwritten.
+#include "engine/TvoProcess.h"
+
+#include "core/StdDlg.h"
+#include "core/TvoUILs.h"
+#include "core/TvoUP.h"
+#include "core/Utilities.h"
+#include "core/base/Errors.h"
+#include "core/base/TextFormat.h"
+
+#include <QStringList>
+
+namespace {
+
+constexpr int YesCaptionText = 493;
+constexpr int NoCaptionText = 490;
+constexpr int FolderMissingText = 2462;
+constexpr int FolderNeededText = 2463;
+constexpr int CreateFolderQuestionText = 2464;
+constexpr int CreateFolderHintText = 2261;
+constexpr int DoNotCreateFolderHintText = 2262;
+constexpr int FileNotCreatedHintText = 2263;
+constexpr int CreateFolderCheckText = 485;
+constexpr int ExistsText = 2465;
+constexpr int OverwriteQuestionText = 2466;
+constexpr int ReadOnlyText = 2467;
+constexpr int CannotOverwriteText = 2468;
+constexpr int OpenText = 2469;
+constexpr int CloseBeforeText = 2470;
+constexpr int ContinueQuestionText = 2471;
+constexpr int CloseAndRetryText = 2472;
+constexpr int OverwriteOpenHintText = 2264;
+constexpr int DoNotOverwriteOpenHintText = 2265;
+constexpr int OverwriteHintText = 2266;
+constexpr int DoNotOverwriteHintText = 2267;
+constexpr int OverwriteCheckText = 486;
+
+const QString Break = QStringLiteral("\r\n");
+
+StdDlgButton hidden()
+{
+    StdDlgButton button;
+    button.visible = false;
+    return button;
+}
+
+StdDlgButton yes(const QString &hint)
+{
+    StdDlgButton button = StdDlgPreset::Yes(hint);
+    button.caption = uiText(YesCaptionText);
+    return button;
+}
+
+StdDlgButton no(const QString &hint)
+{
+    StdDlgButton button = StdDlgPreset::No(hint);
+    button.caption = uiText(NoCaptionText);
+    return button;
+}
+
+// Asks a Yes/No question; with checkBoxText the check box starts unticked.
+int ask(const QString &id, const QStringList &lines, const QString &yesHint, const QString &noHint,
+        int checkBoxText = -1)
+{
+    StdDlg &dialog = UF_StdDlg();
+    dialog.MessageLines = lines;
+    const QString checkBox = checkBoxText >= 0 ? uiText(checkBoxText) : QString();
+    dialog.SetupStdDlg_CB(sdkQuestion, id, checkBox, hidden(), yes(yesHint), no(noHint));
+    return dialog.ShowModal();
+}
+
+QStringList folderQuestion(const QString &folderLabel, const QString &folder, const QString &fileLabel)
+{
+    return {formatText(uiText(FolderMissingText), folderLabel), QString(), folder, QString(),
+            formatText(uiText(FolderNeededText), folderLabel, fileLabel), QString(),
+            formatText(uiText(CreateFolderQuestionText), folderLabel)};
+}
+
+int askCreateFolder(const QString &id, const QString &folderLabel, const QString &folder, const QString &fileLabel,
+                    int checkBoxText)
+{
+    return ask(id, folderQuestion(folderLabel, folder, fileLabel),
+               formatText(uiText(CreateFolderHintText), folderLabel),
+               formatText(uiText(DoNotCreateFolderHintText), folderLabel) + QStringLiteral("\n") +
+                   formatText(uiText(FileNotCreatedHintText), fileLabel),
+               checkBoxText);
+}
+
+// True when the file is in use and the user chose not to continue.
+bool isOpenElsewhere(const QString &id, const QString &label, const QString &path)
+{
+    if (!FileExistsLogged(label, path))
+        return false;
+    while (FileInUse(label, path)) {
+        const QStringList lines{formatText(uiText(OpenText), label), QString(), path, QString(),
+                                formatText(uiText(CloseBeforeText), label), QString(), uiText(ContinueQuestionText)};
+        if (ask(id, lines, formatText(uiText(OverwriteOpenHintText), label),
+                formatText(uiText(DoNotOverwriteOpenHintText), label)) == ModalResult::No)
+            return true;
+    }
+    return false;
+}
+
+// Only Yes overwrites: closing the question keeps the file.
+bool askOverwrite(const QString &id, const QString &label, const QString &path, int checkBoxText)
+{
+    const QStringList lines{formatText(uiText(ExistsText), label), QString(), path, QString(),
+                            formatText(uiText(OverwriteQuestionText), label)};
+    return ask(id, lines, formatText(uiText(OverwriteHintText), label),
+               formatText(uiText(DoNotOverwriteHintText), label), checkBoxText) == ModalResult::Yes;
+}
+
+bool isReadOnly(const QString &label, const QString &path)
+{
+    // A failed existence test is an error of the run, never "no such file".
+    return FileExistsLogged(label, path) && FileIsReadOnly(label, path);
+}
+
+} // namespace
+
+bool TvoProcess::CheckOFFolder()
+{
+    bool result = false;
+    guarded([&] {
+        checkCancel();
+        if (!OF_DrivePath.isEmpty() && CheckDirExists(OF_FolderLabel, OF_DrivePath)) {
+            result = true;
+            return;
+        }
+        if (OF_DrivePath.isEmpty())
+            return;
+        if (UP && UP->PromptOnCreateOFFolder &&
+            askCreateFolder(QStringLiteral("UP026"), OF_FolderLabel, OF_DrivePath, OF_Label, CreateFolderCheckText) ==
+                ModalResult::No)
+            return;
+        result = ForceDirCreate(OF_FolderLabel, OF_DrivePath);
+    });
+    return result;
+}
+
+bool TvoProcess::IsOFReadOnly()
+{
+    bool result = false;
+    guarded([&] {
+        checkCancel();
+        result = isReadOnly(OF_Label, OF_DrivePathFilenameExtn);
+    });
+    return result;
+}
+
+bool TvoProcess::IsOFOpen()
+{
+    bool result = false;
+    guarded([&] {
+        checkCancel();
+        result = isOpenElsewhere(QStringLiteral("UP027"), OF_Label, OF_DrivePathFilenameExtn);
+    });
+    return result;
+}
+
+bool TvoProcess::ConfirmOverwriteOF()
+{
+    bool result = true;
+    guarded([&] {
+        checkCancel();
+        if (!FileExistsLogged(OF_Label, OF_DrivePathFilenameExtn) || !UP || !UP->PromptOnOverwriteOF)
+            return;
+        if (!askOverwrite(QStringLiteral("UP028"), OF_Label, OF_DrivePathFilenameExtn, OverwriteCheckText)) {
+            OverwriteConfirmed = false;
+            result = false;
+        }
+    });
+    return result;
+}
+
+bool TvoProcess::CheckTFFolder(const QString &folder)
+{
+    bool result = false;
+    guarded([&] {
+        checkCancel();
+        if (folder.isEmpty())
+            return;
+        if (CheckDirExists(TF_FolderLabel, folder)) {
+            result = true;
+            return;
+        }
+        if (askCreateFolder(QStringLiteral("UP029"), TF_FolderLabel, folder, TF_Label, -1) == ModalResult::No)
+            return;
+        result = ForceDirCreate(TF_FolderLabel, folder);
+    });
+    return result;
+}
+
+bool TvoProcess::IsTFReadOnly(const QString &path)
+{
+    bool result = false;
+    guarded([&] {
+        checkCancel();
+        result = isReadOnly(TF_Label, path);
+    });
+    return result;
+}
+
+bool TvoProcess::IsTFOpen(const QString &path)
+{
+    bool result = false;
+    guarded([&] {
+        checkCancel();
+        result = isOpenElsewhere(QStringLiteral("UP030"), TF_Label, path);
+    });
+    return result;
+}
+
+bool TvoProcess::ConfirmOverwriteTF(const QString &path)
+{
+    bool result = true;
+    guarded([&] {
+        checkCancel();
+        if (FileExistsLogged(TF_Label, path))
+            result = askOverwrite(QStringLiteral("UP031"), TF_Label, path, -1);
+    });
+    return result;
+}
+
+void TvoProcess::CheckOutputFileWritable(bool atRunStart)
+{
+    const QString path = OF_DrivePathFilenameExtn;
+    if (!CheckOFFolder())
+        throw TvoError(QStringList{formatText(uiText(FolderMissingText), OF_FolderLabel), QString(), OF_DrivePath,
+                                   QString(), formatText(uiText(FolderNeededText), OF_FolderLabel, OF_Label)}
+                           .join(Break));
+    if (IsOFReadOnly())
+        throw TvoError(QStringList{formatText(uiText(ReadOnlyText), OF_Label), QString(), path, QString(),
+                                   formatText(uiText(CannotOverwriteText), OF_Label)}
+                           .join(Break));
+    if (IsOFOpen())
+        throw TvoError(QStringList{formatText(uiText(OpenText), OF_Label), QString(), path, QString(),
+                                   formatText(uiText(CloseAndRetryText), OF_Label)}
+                           .join(Break));
+    if (atRunStart)
+        OverwriteConfirmed = true;
+    const bool mustAsk = atRunStart || !OverwriteConfirmed;
+    if (mustAsk && !ConfirmOverwriteOF())
+        throw TvoError(QStringList{formatText(uiText(ExistsText), OF_Label), QString(), path}.join(Break));
+}

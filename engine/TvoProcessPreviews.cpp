@@ -1,0 +1,140 @@
+// The Date Preview: the dates of every enabled curve kind's valid tasks and
+// the project's valid date range, from which the user picks a cut-off date.
+#include "engine/ProcessDatePreviewForm.h"
+#include "engine/TvoProcess.h"
+
+#include "config/TvoSDs.h"
+#include "core/TvoAD.h"
+#include "core/TvoUILs.h"
+#include "core/base/DaySerial.h"
+#include "core/base/TextFormat.h"
+#include "engine/ProcessProgress.h"
+#include "excel/TvoXL.h"
+#include "msproject/TvoMP.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+constexpr int OpeningExcelText = 669;
+constexpr int OpeningProjectText = 679;
+constexpr int CompleteText = 681;
+constexpr int PopulatingDatePreviewText = 525;
+constexpr int DatePreviewHeadingText = 2486;
+constexpr int DatesNounText = 1752;
+constexpr int NoDataText = 1742;
+constexpr int ValidDateRangeText = 426;
+constexpr int CutOffValidText = 429;
+constexpr int CutOffBeforeText = 430;
+constexpr int CutOffAfterText = 431;
+
+// The preview's rows: each kind with its caption.
+constexpr std::pair<int, int> kRows[] = {{Kind::BL, 419},  {Kind::EarlyBL, 420}, {Kind::LateBL, 421},
+                                         {Kind::ACT, 422}, {Kind::TGT, 423},     {Kind::EarlyTGT, 424},
+                                         {Kind::LateTGT, 425}};
+
+QString dateText(double day)
+{
+    return QLocale().toString(DaySerial::toDate(static_cast<long long>(std::trunc(day))), QStringLiteral("dd-MMM-yyyy"));
+}
+
+QString framed(const QString &text) { return formatText(QStringLiteral(" %s "), text); }
+
+} // namespace
+
+bool TvoProcess::GenerateDatePreview(int index)
+{
+    checkCancel();
+    if (AD) {
+        AD->ErrorList.clear();
+        AD->ErrorList << uiText(DatePreviewHeadingText) << QString();
+    }
+    LoadRunSettings(index);
+    const bool succeeded = runGuarded(QStringLiteral("UP043"), QStringLiteral("UP044"), [&] {
+        openRunProgressWindow(460, CountDatePreviewSteps());
+        if (DataSourceType == TvoSCF::DataSourceXL) {
+            m_progress->addStep(uiText(OpeningExcelText));
+            if (XL)
+                XL->OpenExcel(false);
+            m_progress->appendLastStep(uiText(CompleteText));
+            CheckDataSourceWorkbook();
+            ExtractTasksXL();
+            FilterTasksXL();
+        } else {
+            m_progress->addStep(uiText(OpeningProjectText));
+            if (MP)
+                MP->OpenMP(false);
+            m_progress->appendLastStep(uiText(CompleteText));
+            ExtractTasksMP();
+            FilterTasksMP();
+        }
+        ValidateEnabledKinds();
+        CheckValidData(uiText(DatesNounText));
+        BuildDayGrid();
+        m_progress->addStep(uiText(PopulatingDatePreviewText));
+        FillDatePreview();
+        m_progress->appendLastStep(uiText(CompleteText));
+    });
+    if (SDs) {
+        if (succeeded)
+            SDs->setPreviewDateLoaded(true);
+        else
+            SDs->ResetPreviewDate();
+    }
+    return succeeded;
+}
+
+void TvoProcess::FillDatePreview()
+{
+    std::vector<ProcessDatePreviewForm::Row> rows;
+    bool hasRange = false;
+    double first = 0;
+    double last = 0;
+    for (const auto &[kind, caption] : kRows) {
+        if (!isKindOn(kind))
+            continue;
+        ProcessDatePreviewForm::Row row;
+        row.caption = framed(uiText(caption));
+        if (Counters[kind].ValidCount > 0) {
+            const double start = std::trunc(Entries[kind].EarliestStart);
+            const double finish = std::trunc(Entries[kind].LatestFinish);
+            row.start = dateText(start);
+            row.finish = dateText(finish);
+            row.duration = QString::number(static_cast<int>(finish - start) + 1);
+            if (!hasRange || start < first)
+                first = start;
+            if (!hasRange || finish > last)
+                last = finish;
+            hasRange = true;
+        } else {
+            row.kind = ProcessDatePreviewForm::KindNoData;
+            row.start = row.finish = row.duration = uiText(NoDataText);
+        }
+        rows.push_back(row);
+    }
+    ProcessDatePreviewForm::Row range;
+    range.kind = ProcessDatePreviewForm::ValidDateRange;
+    range.caption = framed(uiText(ValidDateRangeText));
+    if (hasRange) {
+        range.start = dateText(first);
+        range.finish = dateText(last);
+        range.duration = QString::number(static_cast<int>(last - first) + 1);
+    }
+    rows.push_back(range);
+    if (DatePreviewForm) {
+        DatePreviewForm->setRows(rows);
+        DatePreviewForm->setCutOffDate(std::trunc(CutOffDate));
+    }
+}
+
+QString TvoProcess::CutOffDateStatusText(double date) const
+{
+    const double day = std::trunc(date);
+    if (day < std::trunc(FirstDay))
+        return uiText(CutOffBeforeText);
+    if (day > std::trunc(LastDay))
+        return uiText(CutOffAfterText);
+    return uiText(CutOffValidText);
+}

@@ -1,0 +1,221 @@
+// Filling the Summary window's four grids from the report field lists and
+// the task table: texts first, then colours, widths and hidden columns.
+#include "engine/ProcessSummaryForm.h"
+#include "engine/TvoProcess.h"
+
+#include "config/TvoSCF.h"
+#include "core/TvoUILs.h"
+#include "core/base/TextFormat.h"
+#include "engine/ProcessProgress.h"
+#include "report_layout/TvoRFs.h"
+#include "report_layout/TvoRHs.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int PopulatingFormText = 569;
+constexpr int FormattingFormText = 570;
+constexpr int CompleteText = 681;
+constexpr int NoDataText = 1742;
+constexpr int NotApplicableText = 1741;
+constexpr int NEFilterText = 1743;
+constexpr int InvalidText = 1744;
+constexpr int FirstTaskColumnField = 18;
+
+constexpr TColor clGray = 0x00808080;
+
+QString framed(const QString &text) { return formatText(QStringLiteral(" %s "), text); }
+QString framedInteger(int value) { return formatText(QStringLiteral(" %d "), value); }
+QString framedNumber(double value) { return formatText(QStringLiteral(" %n "), value); }
+
+void writeTitle(ProcessSummaryForm &form, int grid, const TvoRHs &headings)
+{
+    const TvoRH &title = *headings.getItems(1);
+    form.setCells(grid, title.Col, title.Row, framed(title.Caption));
+}
+
+void writeField(ProcessSummaryForm &form, int grid, const TvoRF &f)
+{
+    switch (f.ValueStatus) {
+    case TvoRF::StatusData: form.setCells(grid, f.Col, f.Row, framed(f.getValueText())); break;
+    case TvoRF::StatusNoData: form.setCells(grid, f.Col, f.Row, framed(uiText(NoDataText))); break;
+    case TvoRF::StatusNotApplicable: form.setCells(grid, f.Col, f.Row, framed(uiText(NotApplicableText))); break;
+    default: break;
+    }
+}
+
+void writeFields(ProcessSummaryForm &form, int grid, const TvoRFs &fields, int last)
+{
+    for (int n = 1; n <= last; ++n)
+        writeField(form, grid, *fields.getItems(n));
+}
+
+void colourCell(ProcessSummaryForm &form, int grid, int col, int row, TColor font, TColor fill)
+{
+    form.setCellFontColor(grid, col, row, font);
+    form.setCellColor(grid, col, row, fill);
+}
+
+void colourFields(ProcessSummaryForm &form, int grid, const TvoRFs &fields, int last)
+{
+    for (int n = 1; n <= last; ++n) {
+        const TvoRF &f = *fields.getItems(n);
+        if (f.ValueStatus == TvoRF::StatusData)
+            colourCell(form, grid, f.Col, f.Row, f.FontColor, f.Color);
+        else if (f.ValueStatus == TvoRF::StatusNoData)
+            colourCell(form, grid, f.Col, f.Row, clRed, clBtnFace);
+        else if (f.ValueStatus == TvoRF::StatusNotApplicable)
+            colourCell(form, grid, f.Col, f.Row, clBlack, clBtnFace);
+    }
+}
+
+// Value columns B to G equally wide: as wide as the widest of them.
+void evenValueColumns(ProcessSummaryForm &form, int grid)
+{
+    form.autoSizeColsMerged(grid);
+    int widest = 0;
+    for (int col = 2; col <= 7; ++col)
+        widest = std::max(widest, form.getColWidths(grid, col));
+    for (int col = 2; col <= 7; ++col)
+        form.setColWidths(grid, col, widest);
+}
+
+void emphasise(ProcessSummaryForm &form, int grid, const TvoRFs &fields, std::initializer_list<int> integers,
+               std::initializer_list<int> numbers)
+{
+    for (int n : integers) {
+        const TvoRF &f = *fields.getItems(n);
+        if (f.ValueStatus == TvoRF::StatusData && f.IntValue > 0)
+            form.setCellFontColor(grid, f.Col, f.Row, clRed);
+    }
+    for (int n : numbers) {
+        const TvoRF &f = *fields.getItems(n);
+        if (f.ValueStatus == TvoRF::StatusData && f.FloatValue > 0)
+            form.setCellFontColor(grid, f.Col, f.Row, clRed);
+    }
+}
+
+void formatSummaryGrid(ProcessSummaryForm &form, int grid, const TvoRFs &fields, std::initializer_list<int> integers,
+                       std::initializer_list<int> numbers)
+{
+    colourFields(form, grid, fields, fields.Count());
+    evenValueColumns(form, grid);
+    emphasise(form, grid, fields, integers, numbers);
+}
+
+} // namespace
+
+void TvoProcess::PopulateSummaryForm()
+{
+    guarded([&] {
+        checkCancel();
+        m_progress->addStep(uiText(PopulatingFormText));
+        ProcessSummaryForm &form = *SummaryForm;
+        using G = ProcessSummaryForm;
+        const std::pair<int, std::pair<TvoRHs *, TvoRFs *>> summaries[] = {
+            {G::ProjectSummary, {RHs_PS.get(), RFs_PS.get()}},
+            {G::BaselineSummary, {RHs_BLS.get(), RFs_BLS.get()}},
+            {G::TargetSummary, {RHs_TGTS.get(), RFs_TGTS.get()}},
+        };
+        for (const auto &[grid, lists] : summaries) {
+            writeTitle(form, grid, *lists.first);
+            writeFields(form, grid, *lists.second, lists.second->Count());
+        }
+
+        const int firstRow = TvoSCF::getTF_TaskSummaryFirstRow();
+        writeTitle(form, G::TaskSummary, *RHs_TS);
+        form.setRowCount(G::TaskSummary, firstRow + TaskCount - 1);
+        writeFields(form, G::TaskSummary, *RFs_TS, 17);
+        const QString noData = framed(uiText(NoDataText));
+        const QString notApplicable = framed(uiText(NotApplicableText));
+        const QString notInFilter = framed(uiText(NEFilterText));
+        const QString invalid = framed(uiText(InvalidText));
+        static constexpr int kinds[] = {Kind::EarlyBL, Kind::BL, Kind::LateBL, Kind::ACT,
+                                        Kind::EarlyTGT, Kind::TGT, Kind::LateTGT};
+        for (int i = 1; i <= TaskCount; ++i) {
+            const int row = firstRow + i - 1;
+            auto set = [&](int k, const QString &text) { form.setCells(G::TaskSummary, k, row, text); };
+            set(1, framedInteger(TaskRowNo[i]));
+            for (int k = 2; k <= 17; ++k) {
+                const auto state = TaskSummaryState[k][i];
+                if (k <= 3 || k == 11 || k == 12) {
+                    const QString &text = k == 2 ? TaskID[i] : k == 3 ? TaskName[i] : k == 11 ? TaskInvalidFlds[i] : TaskWarnings[i];
+                    const bool isIdentity = k <= 3; // Task ID and Task Name
+                    if (state == tsfvtUndefined || (state == tsfvtNEFilter && !isIdentity))
+                        set(k, QString());
+                    else if (state == tsfvtData || state == tsfvtNA || (state == tsfvtNEFilter && isIdentity))
+                        set(k, framed(text));
+                } else if (k <= 10) {
+                    switch (state) {
+                    case tsfvtNEFilter: set(k, notInFilter); break;
+                    case tsfvtInvalid: set(k, invalid); break;
+                    case tsfvtWarning:
+                    case tsfvtData: set(k, framed(TaskStatus[kinds[k - 4]][i])); break;
+                    case tsfvtNoData: set(k, noData); break;
+                    case tsfvtNA: set(k, notApplicable); break;
+                    default: break;
+                    }
+                } else {
+                    switch (state) {
+                    case tsfvtUndefined:
+                    case tsfvtNEFilter: set(k, QString()); break;
+                    case tsfvtData:
+                        if (k == 13) set(k, framedInteger(TaskGrowthDuration[i]));
+                        else if (k == 14) set(k, framedNumber(TaskGrowthMH[i]));
+                        else if (k == 15) set(k, framedNumber(TaskGrowthCost[i]));
+                        else if (k == 16) set(k, framedInteger(TaskSlippageStart[i]));
+                        else set(k, framedInteger(TaskSlippageFinish[i]));
+                        break;
+                    case tsfvtNoData: set(k, noData); break;
+                    case tsfvtNA: set(k, notApplicable); break;
+                    default: break;
+                    }
+                }
+            }
+        }
+        m_progress->appendLastStep(uiText(CompleteText));
+    });
+}
+
+void TvoProcess::FormatSummaryForm(int runMode)
+{
+    guarded([&] {
+        checkCancel();
+        m_progress->addStep(uiText(FormattingFormText));
+        ProcessSummaryForm &form = *SummaryForm;
+        using G = ProcessSummaryForm;
+        formatSummaryGrid(form, G::ProjectSummary, *RFs_PS, {22, 24, 26, 178, 180, 181, 183, 184, 186},
+                          {187, 189, 190, 192});
+
+        colourFields(form, G::TaskSummary, *RFs_TS, RFs_TS->Count());
+        const int firstRow = TvoSCF::getTF_TaskSummaryFirstRow();
+        for (int i = 1; i <= TaskCount; ++i) {
+            const int row = firstRow + i - 1;
+            for (int k = 1; k <= 17; ++k) {
+                const TvoRF &pattern = *RFs_TS->getItems(FirstTaskColumnField + k - 1);
+                form.setCellHorAlign(G::TaskSummary, k, row, pattern.HorAlign);
+                form.setCellGridLineLeftColor(G::TaskSummary, k, row, pattern.GridLineLeftColor);
+                form.setCellGridLineRightColor(G::TaskSummary, k, row, pattern.GridLineRightColor);
+                switch (TaskSummaryState[k][i]) {
+                case tsfvtInvalid: colourCell(form, G::TaskSummary, k, row, clWhite, clGray); break;
+                case tsfvtWarning: colourCell(form, G::TaskSummary, k, row, clBlack, clYellow); break;
+                case tsfvtData: colourCell(form, G::TaskSummary, k, row, pattern.FontColor, pattern.Color); break;
+                case tsfvtNoData: colourCell(form, G::TaskSummary, k, row, clRed, clBtnFace); break;
+                default: colourCell(form, G::TaskSummary, k, row, clBlack, clBtnFace); break;
+                }
+            }
+        }
+        // Early and Late columns show only when their kind counts in this run.
+        const std::pair<int, int> variants[] = {{Kind::LateTGT, 31}, {Kind::EarlyTGT, 29}, {Kind::LateBL, 27},
+                                                {Kind::EarlyBL, 25}};
+        for (const auto &[kind, heading] : variants)
+            form.setColHide(G::TaskSummary, RHs_TS->getItems(heading)->Col, !isKindOn(kind));
+        form.autoSizeColsMerged(G::TaskSummary);
+
+        formatSummaryGrid(form, G::BaselineSummary, *RFs_BLS, {22, 24, 26}, {});
+        formatSummaryGrid(form, G::TargetSummary, *RFs_TGTS, {22, 24, 26}, {});
+        form.setOpenOutputFileVisible(runMode == 0);
+        m_progress->appendLastStep(uiText(CompleteText));
+    });
+}

@@ -1,0 +1,260 @@
+// The output workbook of the worked example, written into a copy of the
+// default template and read back twice: through the workbook server and,
+// where it is installed, with Python's openpyxl as an independent reader.
+#include "tests/engine/SummaryTestSupport.h"
+
+#include "core/ProgressWindow.h"
+#include "core/TvoUILs.h"
+#include "core/TvoUP.h"
+#include "core/base/Errors.h"
+#include "excel/TvoXL.h"
+#include "platform/automation/AutomationObject.h"
+#include "platform/workbook/WorkbookServer.h"
+#include "report_layout/TvoRHs.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+namespace {
+
+class OutputWorkbook : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        makeReportLists();
+        WorkbookApplication::registerServer();
+        UF_Progress().ResetProgress();
+        XL = std::make_unique<TvoXL>(9);
+        templatePath = sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx");
+        outputPath = folder.filePath(QStringLiteral("Out/Worked.xlsx"));
+        TvoSCF &files = *SDs->activeItem()->SCF;
+        files.setTF_DrivePathFilenameExtnXL(templatePath);
+        files.setOF_DrivePathFilenameExtnXL(outputPath);
+        UP->setPromptOnCreateOFFolder(false);
+    }
+    void TearDown() override
+    {
+        XL.reset();
+        freeReportLists();
+        UF_Progress().setCancelled(false);
+        EngineTest::TearDown();
+    }
+
+    void computeWorkedExample(bool allKinds = true)
+    {
+        TvoSCO &o = options();
+        for (auto set : {&TvoSCO::setGenerateBL, &TvoSCO::setGenerateACT, &TvoSCO::setGenerateTGT,
+                         &TvoSCO::setGeneratePSC, &TvoSCO::setGeneratePHG, &TvoSCO::setGenerateTPD,
+                         &TvoSCO::setGraphMH, &TvoSCO::setGraphCost})
+            (o.*set)(true);
+        if (allKinds) {
+            o.setGenerateEarlyBL(true), o.setGenerateLateBL(true);
+            o.setGenerateEarlyTGT(true), o.setGenerateLateTGT(true);
+        }
+        o.setMHPPPD(8);
+        o.setCutOffDate(day(2024, 3, 8));
+        loadSettings();
+        loadTasks(handSchedule());
+        runStages(true);
+        engine->CalcStatsAndSummaries(true);
+    }
+
+    void writeAndSave()
+    {
+        engine->CheckOutputFileWritable(true);
+        engine->TrimSeriesToKindRanges();
+        engine->WriteTemplateSheets();
+        engine->SaveOutputFile();
+    }
+
+    std::shared_ptr<AutomationObject> sheet(const QString &name)
+    {
+        reader = WorkbookApplication::create();
+        reader->object(QStringLiteral("Workbooks"))->call(QStringLiteral("Open"), {outputPath, false, true});
+        return reader->object(QStringLiteral("ActiveWorkbook"))->object(QStringLiteral("Worksheets"), {name});
+    }
+    static Variant value(const std::shared_ptr<AutomationObject> &ws, const QString &cell)
+    {
+        return ws->object(QStringLiteral("Range"), {cell, cell})->get(QStringLiteral("Value2"));
+    }
+    static int fill(const std::shared_ptr<AutomationObject> &ws, const QString &cell)
+    {
+        return ws->object(QStringLiteral("Range"), {cell, cell})->object(QStringLiteral("Interior"))->get(QStringLiteral("Color")).toInt();
+    }
+
+    QTemporaryDir folder;
+    QString templatePath;
+    QString outputPath;
+    std::shared_ptr<WorkbookApplication> reader;
+};
+
+TEST_F(OutputWorkbook, WorksheetsHoldTheRunsValuesInTheLayoutsCells)
+{
+    computeWorkedExample();
+    writeAndSave();
+    ASSERT_TRUE(QFileInfo::exists(outputPath));
+
+    auto ps = sheet(QStringLiteral("Project Summary"));
+    EXPECT_EQ(value(ps, QStringLiteral("A1")).toText(), QStringLiteral("Telvane ZAV Orvex: Plotwright"));
+    EXPECT_DOUBLE_EQ(value(ps, QStringLiteral("G2")).toDouble(), day(2024, 3, 8));
+    EXPECT_DOUBLE_EQ(value(ps, QStringLiteral("B27")).toDouble(), 120);
+    EXPECT_DOUBLE_EQ(value(ps, QStringLiteral("D28")).toDouble(), 68.8);
+    EXPECT_DOUBLE_EQ(value(ps, QStringLiteral("B47")).toDouble(), -140);
+    EXPECT_EQ(value(ps, QStringLiteral("D44")).toText(), QStringLiteral("Will Finish Late"));
+
+    auto ts = sheet(QStringLiteral("Task Summary"));
+    EXPECT_DOUBLE_EQ(value(ts, QStringLiteral("A13")).toDouble(), 2); // worksheet row of task 1
+    EXPECT_EQ(value(ts, QStringLiteral("C14")).toText(), QStringLiteral("Build"));
+    EXPECT_EQ(value(ts, QStringLiteral("E13")).toText(), QStringLiteral("Finished"));
+    EXPECT_EQ(value(ts, QStringLiteral("J15")).toText(), QStringLiteral("Invalid"));
+    EXPECT_EQ(fill(ts, QStringLiteral("J15")), 8421504);
+    EXPECT_EQ(value(ts, QStringLiteral("E16")).toText(), QStringLiteral("No Data"));
+    EXPECT_DOUBLE_EQ(value(ts, QStringLiteral("P14")).toDouble(), 1);
+    EXPECT_EQ(value(ts, QStringLiteral("L15")).toText(), QStringLiteral("Baseline Cost = 0"));
+    EXPECT_DOUBLE_EQ(value(ts, QStringLiteral("A17")).toDouble(), 6); // five tasks, rows 13-17
+
+    auto bls = sheet(QStringLiteral("Baseline Summary"));
+    EXPECT_DOUBLE_EQ(value(bls, QStringLiteral("B22")).toDouble(), 9);
+    auto tgts = sheet(QStringLiteral("Target Summary"));
+    EXPECT_DOUBLE_EQ(value(tgts, QStringLiteral("F13")).toDouble(), 2);
+
+    auto cd = sheet(QStringLiteral("Chart Data"));
+    EXPECT_DOUBLE_EQ(value(cd, QStringLiteral("A8")).toDouble(), day(2024, 3, 4));
+    EXPECT_DOUBLE_EQ(value(cd, QStringLiteral("A19")).toDouble(), day(2024, 3, 15));
+    EXPECT_DOUBLE_EQ(value(cd, QStringLiteral("C12")).toDouble(), 56); // Baseline S curve, 8 March
+    EXPECT_TRUE(value(cd, QStringLiteral("E13")).toText().isEmpty()); // Actual after the cut-off date
+    EXPECT_TRUE(value(cd, QStringLiteral("A20")).toText().isEmpty());
+}
+
+// The independent reader: cells and chart ranges as openpyxl and the package's XML show them.
+const char *const kPythonReader = R"(
+import json, re, sys, zipfile
+import openpyxl
+path = sys.argv[1]
+wb = openpyxl.load_workbook(path, data_only=True)
+out = {"cells": {}, "ranges": [], "lastRow": wb["Chart Data"].max_row}
+for name, cells in (("Project Summary", ["B27", "D44", "G2"]), ("Chart Data", ["A8", "A19", "A20", "C12"]),
+                    ("Task Summary", ["C14", "A17"])):
+    ws = wb[name]
+    for c in cells:
+        v = ws[c].value
+        out["cells"][name + "!" + c] = v.isoformat() if hasattr(v, "isoformat") else v
+with zipfile.ZipFile(path) as z:
+    for n in z.namelist():
+        if n.startswith("xl/charts/chart") and n.endswith(".xml"):
+            out["ranges"] += re.findall(r"<c:f>([^<]*)</c:f>", z.read(n).decode("utf-8"))
+print(json.dumps(out))
+)";
+
+TEST_F(OutputWorkbook, AnIndependentReaderSeesTheValuesAndChartsCoverTheWholeDayTable)
+{
+    QString probe;
+    if (runProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")}, &probe) != 0)
+        GTEST_SKIP() << "python3 with openpyxl is absent";
+    computeWorkedExample();
+    writeAndSave();
+    QString output;
+    ASSERT_EQ(runProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kPythonReader), outputPath},
+                         &output), 0)
+        << output.toStdString();
+    const QJsonObject result = QJsonDocument::fromJson(output.toUtf8()).object();
+    const QJsonObject cells = result.value(QStringLiteral("cells")).toObject();
+    EXPECT_DOUBLE_EQ(cells.value(QStringLiteral("Project Summary!B27")).toDouble(), 120);
+    EXPECT_EQ(cells.value(QStringLiteral("Project Summary!D44")).toString(), QStringLiteral("Will Finish Late"));
+    EXPECT_EQ(cells.value(QStringLiteral("Task Summary!C14")).toString(), QStringLiteral("Build"));
+    EXPECT_DOUBLE_EQ(cells.value(QStringLiteral("Chart Data!C12")).toDouble(), 56);
+    EXPECT_TRUE(cells.value(QStringLiteral("Chart Data!A20")).isNull());
+    EXPECT_EQ(result.value(QStringLiteral("lastRow")).toInt(), 19); // twelve days from row 8
+
+    const QJsonArray ranges = result.value(QStringLiteral("ranges")).toArray();
+    ASSERT_FALSE(ranges.isEmpty());
+    int tableRanges = 0;
+    for (const QJsonValue &range : ranges) {
+        const QString formula = range.toString();
+        if (!formula.contains(QLatin1Char(':')))
+            continue; // a series name or a single cut-off point
+        ++tableRanges;
+        if (formula.contains(QStringLiteral("$8:"))) {
+            EXPECT_TRUE(formula.endsWith(QStringLiteral("$19"))) << formula.toStdString();
+        }
+    }
+    EXPECT_GT(tableRanges, 0);
+}
+
+TEST_F(OutputWorkbook, OneDayProjectLeavesNoPlaceholderDate)
+{
+    TvoSCO &o = options();
+    o.setGenerateBL(true), o.setGraphMH(true);
+    o.setCutOffDate(day(2024, 3, 8));
+    loadSettings();
+    TaskRow only;
+    only.id = QStringLiteral("1");
+    only.name = QStringLiteral("Only");
+    only.baselineStart = only.baselineFinish = dateText(2024, 3, 8);
+    only.baselineManHours = 8;
+    loadTasks({only});
+    runStages(true);
+    engine->CalcStatsAndSummaries(true);
+    writeAndSave();
+    auto cd = sheet(QStringLiteral("Chart Data"));
+    EXPECT_DOUBLE_EQ(value(cd, QStringLiteral("A8")).toDouble(), day(2024, 3, 8));
+    EXPECT_TRUE(value(cd, QStringLiteral("A9")).toText().isEmpty());
+    auto ts = sheet(QStringLiteral("Task Summary"));
+    EXPECT_EQ(value(ts, QStringLiteral("C13")).toText(), QStringLiteral("Only"));
+    EXPECT_TRUE(value(ts, QStringLiteral("C14")).toText().isEmpty());
+}
+
+TEST_F(OutputWorkbook, MissingWorksheetFailsAndWritesNothing)
+{
+    computeWorkedExample(false);
+    SDs->activeItem()->SCF->setTF_TargetSummaryWS(QStringLiteral("Nowhere"));
+    loadSettings();
+    try {
+        engine->WriteTemplateSheets();
+        FAIL() << "no failure";
+    } catch (const TvoError &error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("The Target Summary Worksheet was not found in the Template File.")))
+            << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("Target Summary Worksheet: Nowhere")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(outputPath));
+}
+
+TEST_F(OutputWorkbook, CancelWhileWritingLeavesNoOutputFile)
+{
+    computeWorkedExample();
+    progress.cancelAtPoll(progress.polls + 6);
+    EXPECT_THROW(writeAndSave(), TvoAbort);
+    EXPECT_FALSE(progress.isCancelled());
+    EXPECT_FALSE(QFileInfo::exists(outputPath));
+}
+
+// The overwrite question: only Yes overwrites; a refusal stops before anything is read.
+TEST_F(OutputWorkbook, ExistingOutputFileIsOverwrittenOnlyOnYes)
+{
+    QDir().mkpath(QFileInfo(outputPath).path());
+    QFile old(outputPath);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    loadSettings();
+    for (int answer : {ModalResult::No, ModalResult::Close, ModalResult::Yes}) {
+        SCOPED_TRACE(answer);
+        ui.queueAnswer(answer);
+        if (answer == ModalResult::Yes) {
+            EXPECT_NO_THROW(engine->CheckOutputFileWritable(true));
+            EXPECT_TRUE(engine->OverwriteConfirmed);
+        } else {
+            EXPECT_THROW(engine->CheckOutputFileWritable(true), TvoError);
+        }
+    }
+}
+
+} // namespace

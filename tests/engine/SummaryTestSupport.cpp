@@ -1,0 +1,127 @@
+#include "tests/engine/SummaryTestSupport.h"
+
+#include "report_layout/TvoReportLists.h"
+
+namespace {
+
+QString march(int dayOfMonth) { return dateText(2024, 3, dayOfMonth); }
+
+} // namespace
+
+std::vector<TaskRow> handSchedule()
+{
+    TaskRow design;
+    design.id = QStringLiteral("1");
+    design.name = QStringLiteral("Design");
+    design.baselineStart = march(4), design.baselineFinish = march(6);
+    design.baselineEarlyStart = march(4), design.baselineEarlyFinish = march(5);
+    design.baselineLateStart = march(5), design.baselineLateFinish = march(7);
+    design.baselineManHours = 24, design.baselineCost = 300;
+    design.start = march(4), design.finish = march(7);
+    design.earlyStart = march(4), design.earlyFinish = march(8);
+    design.lateStart = march(5), design.lateFinish = march(8);
+    design.manHours = 40, design.cost = 400, design.pctComplete = 100;
+
+    TaskRow build;
+    build.id = QStringLiteral("2");
+    build.name = QStringLiteral("Build");
+    build.baselineStart = march(7), build.baselineFinish = march(11);
+    build.baselineEarlyStart = march(6), build.baselineEarlyFinish = march(10);
+    build.baselineLateStart = march(8), build.baselineLateFinish = march(12);
+    build.baselineManHours = 80, build.baselineCost = 1000;
+    build.start = march(8), build.finish = march(13);
+    build.earlyStart = march(7), build.earlyFinish = march(12);
+    build.lateStart = march(9), build.lateFinish = march(14);
+    build.manHours = 72, build.cost = 600, build.pctComplete = 40;
+
+    TaskRow test;
+    test.id = QStringLiteral("3");
+    test.name = QStringLiteral("Test");
+    test.baselineStart = march(12), test.baselineFinish = march(13);
+    test.baselineEarlyStart = march(11), test.baselineEarlyFinish = march(12);
+    test.baselineLateStart = march(13), test.baselineLateFinish = march(14);
+    test.baselineManHours = 16, test.baselineCost = 0;
+    test.start = march(14), test.finish = march(15);
+    test.earlyStart = march(13), test.earlyFinish = march(14);
+    test.lateStart = march(15), test.lateFinish = march(14);
+    test.manHours = 16, test.cost = 160, test.pctComplete = 0;
+
+    TaskRow blank;
+    blank.blank = true;
+
+    TaskRow bad;
+    bad.id = QStringLiteral("5");
+    bad.name = QStringLiteral("Bad");
+    bad.baselineFinish = QStringLiteral("abc");
+
+    return {design, build, test, blank, bad};
+}
+
+void makeReportLists()
+{
+    for (auto *list : {&RHs_PS, &RHs_BLS, &RHs_TGTS, &RHs_TS, &RHs_CD})
+        *list = std::make_unique<TvoRHs>();
+    InitPSReportHeaders();
+    InitBLSReportHeaders();
+    InitTGTSReportHeaders();
+    InitTSReportHeaders();
+    InitCDReportHeaders();
+    for (auto *list : {&RFs_PS, &RFs_TS, &RFs_BLS, &RFs_TGTS, &RFs_CD})
+        *list = std::make_unique<TvoRFs>();
+    InitPSReportFields();
+    InitTSReportFields();
+    InitBLSReportFields();
+    InitTGTSReportFields();
+    InitCDReportFields();
+}
+
+void freeReportLists()
+{
+    for (auto *list : {&RHs_PS, &RHs_BLS, &RHs_TGTS, &RHs_TS, &RHs_CD})
+        list->reset();
+    for (auto *list : {&RFs_PS, &RFs_TS, &RFs_BLS, &RFs_TGTS, &RFs_CD})
+        list->reset();
+}
+
+// The field of a list at a worksheet cell.
+const TvoRF &at(const TvoRFs &fields, const char *cell)
+{
+    for (int n = 1; n <= fields.Count(); ++n) {
+        if (fields.getItems(n)->Cell == QLatin1String(cell))
+            return *fields.getItems(n);
+    }
+    ADD_FAILURE() << "no field at " << cell;
+    return *fields.getItems(0);
+}
+
+
+void RecordingSummaryForm::autoSizeColsMerged(int grid)
+{
+    // A column is as wide as its longest text, in characters.
+    for (const auto &[cell, text] : texts) {
+        if (std::get<0>(cell) == grid) {
+            int &width = widths[{grid, std::get<1>(cell)}];
+            width = std::max(width, static_cast<int>(text.size()));
+        }
+    }
+}
+
+int RecordingSummaryForm::getColWidths(int grid, int col) const
+{
+    const auto found = widths.find({grid, col});
+    return found == widths.end() ? 0 : found->second;
+}
+
+void RecordingSummaryForm::setColHide(int grid, int col, bool isHidden)
+{
+    if (isHidden)
+        hidden.insert({grid, col});
+    else
+        hidden.erase({grid, col});
+}
+
+QString RecordingSummaryForm::text(int grid, int col, int row) const
+{
+    const auto found = texts.find({grid, col, row});
+    return found == texts.end() ? QString() : found->second;
+}
