@@ -1,5 +1,6 @@
 #include "engine/TvoProcess.h"
 
+#include "config/TvoDF.h"
 #include "config/TvoSDs.h"
 #include "core/TvoUILs.h"
 #include "core/UserInterface.h"
@@ -61,6 +62,7 @@ void TvoProcess::LoadRunSettings(int index)
 {
     ClearOfficeErrorLines();
     DefinitionIndex = index;
+    DataFilePath = DF ? DF->getDPFE() : QString();
     static const TvoSD defaults;
     const TvoSD *found = definition();
     const TvoSD &d = found ? *found : defaults;

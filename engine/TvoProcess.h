@@ -346,7 +346,8 @@ public:
     // the tasks of each; the first spelling met is kept.
     void RemoveDuplicateValues(int valueList, int taskCount);
 
-    // Full path of the open data file, shown in the summaries' run details.
+    // Full path of the open data file (taken by LoadRunSettings), shown in
+    // the summaries' run details.
     QString DataFilePath;
     // Tasks whose Baseline is compared with Actual or Target: the divisor of
     // the task-status percentages.
