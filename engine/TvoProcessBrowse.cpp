@@ -12,25 +12,17 @@
 #include "core/TvoUP.h"
 #include "core/base/Errors.h"
 #include "core/base/TextFormat.h"
+#include "engine/EngineTexts.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
 
 #include <QHash>
 
+using namespace EngineText;
+
 namespace {
 
-constexpr int CompleteText = 681;
-constexpr int OpeningExcelText = 669;
-constexpr int OpeningText = 670;
-constexpr int VerifyingText = 671;
-constexpr int InitialisingText = 672;
-constexpr int ClosingText = 677;
-constexpr int ClosingExcelText = 678;
-constexpr int OpeningProjectText = 679;
-constexpr int ClosingProjectText = 680;
 constexpr int RemovingDuplicatesText = 521;
-constexpr int WorksheetNotFoundText = 2518;
-constexpr int DetailsText = 2460;
 constexpr int CancelPollValues = 150;
 
 // What differs between the five operations: texts and message ids.
@@ -148,7 +140,7 @@ TvoMP &mp()
 void openWorkbook(const QString &fileLabel, const QString &path, const QString &password)
 {
     step(uiText(OpeningExcelText), [] { xl().OpenExcel(false); });
-    step(formatText(uiText(OpeningText), fileLabel), [&] {
+    step(formatText(uiText(OpeningFileText), fileLabel), [&] {
         xl().setFileLabel(fileLabel);
         xl().setFilePath(path);
         xl().OpenWorkbook(path, password, QString(), true);
@@ -174,14 +166,14 @@ void openTaskWorksheet(const QString &fileLabel, const QString &path, const QStr
 
 void closeWorkbook(const QString &fileLabel)
 {
-    step(formatText(uiText(ClosingText), fileLabel), [] { xl().CloseWorkbook(false); });
+    step(formatText(uiText(ClosingFileText), fileLabel), [] { xl().CloseWorkbook(false); });
     step(uiText(ClosingExcelText), [] { xl().CloseExcel(); });
 }
 
 void openSchedule(const QString &fileLabel, const QString &path, const QString &password)
 {
     step(uiText(OpeningProjectText), [] { mp().OpenMP(false); });
-    step(formatText(uiText(OpeningText), fileLabel), [&] {
+    step(formatText(uiText(OpeningFileText), fileLabel), [&] {
         mp().setFileLabel(fileLabel);
         mp().setFilePath(path);
         mp().OpenProject(path, password);
@@ -190,7 +182,7 @@ void openSchedule(const QString &fileLabel, const QString &path, const QString &
 
 void closeSchedule(const QString &fileLabel)
 {
-    step(formatText(uiText(ClosingText), fileLabel), [] { mp().CloseProject(); });
+    step(formatText(uiText(ClosingFileText), fileLabel), [] { mp().CloseProject(); });
     step(uiText(ClosingProjectText), [] { mp().CloseMP(); });
 }
 

@@ -8,19 +8,20 @@
 #include "core/TvoUILs.h"
 #include "core/base/DaySerial.h"
 #include "core/base/TextFormat.h"
+#include "engine/EngineTexts.h"
 #include "engine/ProcessMainWindow.h"
 #include "engine/ProcessProgress.h"
 
 #include <QLocale>
+
+using namespace EngineText;
 
 namespace {
 
 constexpr int ValidatingCutOffText = 541;
 constexpr int CutOffChangedNoteText = 542;
 constexpr int AdjustingActualText = 543;
-constexpr int CompleteText = 681;
 constexpr int CutOffChangedText = 2424;
-constexpr int CloseHintText = 2260;
 
 QString dayText(double day)
 {

@@ -10,18 +10,14 @@
 #include "core/TvoUILs.h"
 #include "core/base/Errors.h"
 #include "core/base/TextFormat.h"
+#include "engine/EngineTexts.h"
 #include "engine/ProcessProgress.h"
 #include "msproject/TvoMP.h"
 
+using namespace EngineText;
+
 namespace {
 
-constexpr int OpeningFileText = 670;      // "Opening the %s..."
-constexpr int ClosingFileText = 677;      // "Closing the %s..."
-constexpr int ClosingProjectText = 680;   // "Closing MS Project..."
-constexpr int ExtractingMapText = 522;    // "Extracting Data Source Map Task Field Values: %d of %d..."
-constexpr int ExtractingFilterText = 523; // "Extracting Data Source Filter Task Field Values: %d of %d..."
-constexpr int NoTasksText = 2510;         // "The %s does not contain any Tasks."
-constexpr int SelectValidText = 2511;     // "Please select a valid %s."
 
 TvoMP &project()
 {

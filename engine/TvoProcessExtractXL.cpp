@@ -10,6 +10,7 @@
 #include "core/Utilities.h"
 #include "core/base/Errors.h"
 #include "core/base/TextFormat.h"
+#include "engine/EngineTexts.h"
 #include "engine/ProcessProgress.h"
 #include "excel/TvoXL.h"
 #include "excel/versions/TvoXLAdapter.h"
@@ -17,17 +18,10 @@
 
 #include <exception>
 
+using namespace EngineText;
+
 namespace {
 
-constexpr int OpeningFileText = 670;      // "Opening the %s..."
-constexpr int InitialisingText = 672;     // "Initialising the %s..."
-constexpr int ClosingFileText = 677;      // "Closing the %s..."
-constexpr int ClosingExcelText = 678;     // "Closing MS Excel..."
-constexpr int ExtractingMapText = 522;    // "Extracting Data Source Map Task Field Values: %d of %d..."
-constexpr int ExtractingFilterText = 523; // "Extracting Data Source Filter Task Field Values: %d of %d..."
-constexpr int NoTasksText = 2510;         // "The %s does not contain any Tasks."
-constexpr int SelectValidText = 2511;     // "Please select a valid %s."
-constexpr int LabelValueText = 2683;      // "%s: %s"
 
 TvoXL &excel()
 {

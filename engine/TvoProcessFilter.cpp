@@ -5,14 +5,15 @@
 #include "core/TvoUILs.h"
 #include "core/base/Errors.h"
 #include "core/base/TextFormat.h"
+#include "engine/EngineTexts.h"
 #include "engine/ProcessProgress.h"
+
+using namespace EngineText;
 
 namespace {
 
 constexpr int FilteringTaskText = 524;
-constexpr int CompleteText = 681;
 constexpr int NoTaskMatchesText = 2506;
-constexpr int LabelValueText = 2683;
 constexpr int FilterDetailsText = 2306;
 constexpr int CheckFilterText = 2507;
 

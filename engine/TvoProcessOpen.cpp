@@ -6,8 +6,10 @@
 
 #include "config/TvoSCF.h"
 #include "core/TvoUILs.h"
+#include "core/Utilities.h"
 #include "core/base/Errors.h"
 #include "core/base/TextFormat.h"
+#include "engine/EngineTexts.h"
 #include "engine/ProcessProgress.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
@@ -17,17 +19,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Utilities.h"
+using namespace EngineText;
 
 namespace {
 
-constexpr int OpeningExcelText = 669;      // "Opening MS Excel..."
-constexpr int OpeningFileText = 670;       // "Opening the %s..."
-constexpr int VerifyingText = 671;         // "Verifying the %s exists..."
-constexpr int ClosingFileText = 677;       // "Closing the %s..."
-constexpr int CompleteText = 681;          // "Complete."
-constexpr int WorksheetNotFoundText = 2518; // "The %s was not found in the %s."
-constexpr int LabelValueText = 2683;       // "%s: %s"
 
 TvoXL &excel()
 {

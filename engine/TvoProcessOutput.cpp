@@ -9,6 +9,7 @@
 #include "core/base/DaySerial.h"
 #include "core/base/Errors.h"
 #include "core/base/TextFormat.h"
+#include "engine/EngineTexts.h"
 #include "engine/ProcessProgress.h"
 #include "excel/TvoXL.h"
 #include "report_layout/TvoRFs.h"
@@ -20,24 +21,13 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace EngineText;
+
 namespace {
 
-constexpr int CompleteText = 681;
 constexpr int DeletingTemporaryDataText = 571;
-constexpr int OpeningExcelText = 669;
-constexpr int OpeningText = 670;
-constexpr int InitialisingText = 672;
-constexpr int ClearingText = 673;
 constexpr int InsertingText = 674;
 constexpr int FormattingText = 675;
-constexpr int SavingAsText = 676;
-constexpr int ClosingText = 677;
-constexpr int ClosingExcelText = 678;
-constexpr int WorksheetNotFoundText = 2518;
-constexpr int NoDataText = 1742;
-constexpr int NotApplicableText = 1741;
-constexpr int NEFilterText = 1743;
-constexpr int InvalidText = 1744;
 
 constexpr qint32 Red = 255;
 constexpr qint32 Silver = 12632256;
@@ -252,7 +242,7 @@ void TvoProcess::WriteTemplateSheets()
         xl().OpenExcel(false);
         m_progress->appendLastStep(uiText(CompleteText));
 
-        m_progress->addStep(formatText(uiText(OpeningText), TF_Label));
+        m_progress->addStep(formatText(uiText(OpeningFileText), TF_Label));
         xl().setFileLabel(TF_Label);
         xl().setFilePath(TF_DrivePathFilenameExtn);
         xl().OpenWorkbook(TF_DrivePathFilenameExtn, TF_OpenPassword, QString(), true);
@@ -318,7 +308,7 @@ void TvoProcess::SaveOutputFile()
         xl().setFileLabel(OF_Label);
         xl().setFilePath(OF_DrivePathFilenameExtn);
         m_progress->appendLastStep(uiText(CompleteText));
-        m_progress->addStep(formatText(uiText(ClosingText), OF_Label));
+        m_progress->addStep(formatText(uiText(ClosingFileText), OF_Label));
         xl().CloseWorkbook(false);
         m_progress->appendLastStep(uiText(CompleteText));
         m_progress->addStep(uiText(ClosingExcelText));

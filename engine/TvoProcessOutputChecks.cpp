@@ -9,28 +9,24 @@
 #include "core/Utilities.h"
 #include "core/base/Errors.h"
 #include "core/base/TextFormat.h"
+#include "engine/EngineTexts.h"
 
 #include <QStringList>
+
+using namespace EngineText;
 
 namespace {
 
 constexpr int YesCaptionText = 493;
 constexpr int NoCaptionText = 490;
-constexpr int FolderMissingText = 2462;
-constexpr int FolderNeededText = 2463;
 constexpr int CreateFolderQuestionText = 2464;
 constexpr int CreateFolderHintText = 2261;
 constexpr int DoNotCreateFolderHintText = 2262;
 constexpr int FileNotCreatedHintText = 2263;
 constexpr int CreateFolderCheckText = 485;
-constexpr int ExistsText = 2465;
 constexpr int OverwriteQuestionText = 2466;
-constexpr int ReadOnlyText = 2467;
-constexpr int CannotOverwriteText = 2468;
-constexpr int OpenText = 2469;
 constexpr int CloseBeforeText = 2470;
 constexpr int ContinueQuestionText = 2471;
-constexpr int CloseAndRetryText = 2472;
 constexpr int OverwriteOpenHintText = 2264;
 constexpr int DoNotOverwriteOpenHintText = 2265;
 constexpr int OverwriteHintText = 2266;

@@ -1,6 +1,7 @@
 // The Date Preview: the dates of every enabled curve kind's valid tasks and
 // the project's valid date range, from which the user picks a cut-off date.
 #include "engine/ProcessDatePreviewForm.h"
+#include "engine/EngineTexts.h"
 #include "engine/TvoProcess.h"
 
 #include "config/TvoSDs.h"
@@ -16,15 +17,13 @@
 
 #include <cmath>
 
+using namespace EngineText;
+
 namespace {
 
-constexpr int OpeningExcelText = 669;
-constexpr int OpeningProjectText = 679;
-constexpr int CompleteText = 681;
 constexpr int PopulatingDatePreviewText = 525;
 constexpr int DatePreviewHeadingText = 2486;
 constexpr int DatesNounText = 1752;
-constexpr int NoDataText = 1742;
 constexpr int ValidDateRangeText = 426;
 constexpr int CutOffValidText = 429;
 constexpr int CutOffBeforeText = 430;

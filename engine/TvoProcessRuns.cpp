@@ -11,6 +11,7 @@
 #include "core/UserInterface.h"
 #include "core/base/Errors.h"
 #include "core/base/TextFormat.h"
+#include "engine/EngineTexts.h"
 #include "engine/ProcessProgress.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
@@ -19,15 +20,12 @@
 
 #include <iterator>
 
+using namespace EngineText;
+
 namespace {
 
 constexpr int PreviewingText = 458;
 constexpr int ProcessingText = 459;
-constexpr int OpeningExcelText = 669;
-constexpr int OpeningProjectText = 679;
-constexpr int CompleteText = 681;
-constexpr int CloseHintText = 2260;
-constexpr int DetailsText = 2460;
 constexpr int PreviewHeadingText = 2484;
 constexpr int TasksNounText = 1753;
 constexpr int ProcessHeadingText = 2485;
@@ -233,21 +231,7 @@ namespace {
 
 constexpr int CreateTemplateHeadingText = 2488;
 constexpr int CreatingTemplateText = 462;
-constexpr int OpeningText = 670;
-constexpr int VerifyingText = 671;
-constexpr int InitialisingText = 672;
-constexpr int ClearingText = 673;
-constexpr int SavingAsText = 676;
-constexpr int ClosingText = 677;
-constexpr int ClosingExcelText = 678;
 constexpr int WorksheetMissingText = 2607;
-constexpr int FolderMissingText = 2462;
-constexpr int FolderNeededText = 2463;
-constexpr int ReadOnlyText = 2467;
-constexpr int CannotOverwriteText = 2468;
-constexpr int OpenText = 2469;
-constexpr int CloseAndRetryText = 2472;
-constexpr int ExistsText = 2465;
 constexpr int TemplateSteps = 20;
 
 QString folderOf(const QString &path) { return QFileInfo(path.trimmed()).path(); }
@@ -290,7 +274,7 @@ bool TvoProcess::CreateTemplateFromOutput(int index, const QString &templatePath
             throw TvoError(uiText(OpeningExcelText));
         TvoXL &xl = *XL;
         step(uiText(OpeningExcelText), [&] { xl.OpenExcel(false); });
-        step(formatText(uiText(OpeningText), OF_Label), [&] {
+        step(formatText(uiText(OpeningFileText), OF_Label), [&] {
             xl.setFileLabel(OF_Label);
             xl.setFilePath(outputPath);
             xl.OpenWorkbook(outputPath, QString(), QString(), true);
@@ -332,7 +316,7 @@ bool TvoProcess::CreateTemplateFromOutput(int index, const QString &templatePath
             xl.setFileLabel(TF_Label);
             xl.setFilePath(templatePath);
         });
-        step(formatText(uiText(ClosingText), TF_Label), [&] { xl.CloseWorkbook(false); });
+        step(formatText(uiText(ClosingFileText), TF_Label), [&] { xl.CloseWorkbook(false); });
         step(uiText(ClosingExcelText), [&] { xl.CloseExcel(); });
     });
 }

@@ -4,15 +4,17 @@
 
 #include "core/TvoUILs.h"
 #include "core/base/TextFormat.h"
+#include "engine/EngineTexts.h"
 #include "engine/ProcessProgress.h"
 
 #include <algorithm>
 #include <cmath>
 
+using namespace EngineText;
+
 namespace {
 
 constexpr int ProcessingDatesText = 544;
-constexpr int CompleteText = 681;
 constexpr int NotStartedText = 1815;
 constexpr int StartingText = 1816;
 constexpr int InProgressText = 1817;

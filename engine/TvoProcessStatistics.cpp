@@ -5,14 +5,16 @@
 
 #include "core/TvoUILs.h"
 #include "core/base/TextFormat.h"
+#include "engine/EngineTexts.h"
 #include "engine/ProcessProgress.h"
 
 #include <array>
 #include <cmath>
 
+using namespace EngineText;
+
 namespace {
 
-constexpr int CompleteText = 681;
 constexpr int ProjectGrowthText = 559;
 constexpr int TaskGrowthText = 560;
 constexpr int CancelPollTasks = 150;

@@ -5,6 +5,7 @@
 
 #include "config/TvoSDs.h"
 #include "core/TvoUILs.h"
+#include "engine/EngineTexts.h"
 #include "engine/ProcessProgress.h"
 #include "report_layout/TvoRFs.h"
 #include "report_layout/TvoRHs.h"
@@ -14,9 +15,10 @@
 #include <memory>
 #include <vector>
 
+using namespace EngineText;
+
 namespace {
 
-constexpr int CompleteText = 681;
 constexpr int PopulateTaskSummaryText = 563;
 constexpr int PopulateChartDataText = 568;
 

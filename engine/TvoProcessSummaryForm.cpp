@@ -1,6 +1,7 @@
 // Filling the Summary window's four grids from the report field lists and
 // the task table: texts first, then colours, widths and hidden columns.
 #include "engine/ProcessSummaryForm.h"
+#include "engine/EngineTexts.h"
 #include "engine/TvoProcess.h"
 
 #include "config/TvoSCF.h"
@@ -12,15 +13,12 @@
 
 #include <algorithm>
 
+using namespace EngineText;
+
 namespace {
 
 constexpr int PopulatingFormText = 569;
 constexpr int FormattingFormText = 570;
-constexpr int CompleteText = 681;
-constexpr int NoDataText = 1742;
-constexpr int NotApplicableText = 1741;
-constexpr int NEFilterText = 1743;
-constexpr int InvalidText = 1744;
 constexpr int FirstTaskColumnField = 18;
 
 constexpr TColor clGray = 0x00808080;

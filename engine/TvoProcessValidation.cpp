@@ -8,6 +8,7 @@
 #include "core/base/DaySerial.h"
 #include "core/base/Errors.h"
 #include "core/base/TextFormat.h"
+#include "engine/EngineTexts.h"
 #include "engine/ProcessProgress.h"
 
 #include <QHash>
@@ -15,6 +16,8 @@
 
 #include <cmath>
 #include <optional>
+
+using namespace EngineText;
 
 namespace {
 
@@ -34,8 +37,6 @@ double snapResidue(double value)
 
 namespace {
 
-constexpr int CompleteText = 681;
-constexpr int InvalidText = 1744;
 constexpr int UndefinedText = 1745;
 constexpr int StartBeforeCutOffText = 1824;  // "... but % Complete = 0%"
 constexpr int StartAfterCutOffText = 1825;   // "... but % Complete <> 0%"
@@ -44,7 +45,6 @@ constexpr int FinishAfterCutOffText = 1827;  // "... but % Complete = 100%"
 constexpr int CheckMapAndFilterText = 2503;
 constexpr int NoValidDataText = 2504;        // "Unable to extract any valid %s from the %s."
 constexpr int CheckMapText = 2505;           // "Please check the %s, and/or Data Source Map."
-constexpr int CloseHintText = 2260;
 
 // The whole day of a text that IsDateText accepts: a date as typed, or a day number.
 std::optional<double> wholeDayOfDateText(const QString &text)
