@@ -207,6 +207,29 @@ QString existingFolder(const QString &path)
 
 QString fileNameOf(const QString &path) { return QFileInfo(path).fileName(); }
 
+// A header naming another product: the user may go on all the same.
+bool acceptIdentity(const EditionInfo &info, const QString &path, const QString &found)
+{
+    return found.compare(info.identity, Qt::CaseInsensitive) == 0
+        || askYesNo(info.identityId,
+                    spaced({formatText(uiText(2331), info.product), path, formatText(uiText(2332), info.identity),
+                            formatText(uiText(2333), found), uiText(2334)}),
+                    2225, 2226);
+}
+
+// A file of another major release is refused.
+bool acceptVersionFamily(const EditionInfo &info, const QString &path, const QString &fileVersion)
+{
+    if (fileVersion.toUpper().left(1) == info.supportedVersion.left(1))
+        return true;
+    warn(info.versionId,
+         spaced({formatText(uiText(2434), info.product), path,
+                 formatText(uiText(2435), info.product, info.supportedVersion), formatText(uiText(2436), fileVersion),
+                 uiText(2437)}),
+         2227);
+    return false;
+}
+
 } // namespace
 
 TvoDF::TvoDF()
@@ -393,23 +416,11 @@ bool TvoDF::readCurrentStyleHeader(const QString &path, DataFileEdition edition)
     const EditionInfo &info = editionInfo(edition);
     const QString header = DataFileSections::editionRoot(edition);
 
-    const QString found = trimText(IniReadString(header, QStringLiteral("Application"), {}));
-    if (found.compare(info.identity, Qt::CaseInsensitive) != 0
-        && !askYesNo(info.identityId,
-                     spaced({formatText(uiText(2331), info.product), path, formatText(uiText(2332), info.identity),
-                             formatText(uiText(2333), found), uiText(2334)}),
-                     2225, 2226))
+    if (!acceptIdentity(info, path, trimText(IniReadString(header, QStringLiteral("Application"), {}))))
         return false;
-
     FileVersion = trimText(IniReadString(header, QStringLiteral("Version"), {}));
-    if (FileVersion.toUpper().left(1) != info.supportedVersion.left(1)) {
-        warn(info.versionId,
-             spaced({formatText(uiText(2434), info.product), path,
-                     formatText(uiText(2435), info.product, info.supportedVersion), formatText(uiText(2436), FileVersion),
-                     uiText(2437)}),
-             2227);
+    if (!acceptVersionFamily(info, path, FileVersion))
         return false;
-    }
     if (edition == DataFileEdition::Current) {
         if (FileVersion.toUpper() != programVersion().toUpper()
             && !askYesNo(info.editionId,
@@ -454,22 +465,11 @@ bool TvoDF::readCurrentStyleHeader(const QString &path, DataFileEdition edition)
 bool TvoDF::readFirstEditionHeader(const QString &path)
 {
     const EditionInfo &info = editionInfo(DataFileEdition::First);
-    const QString found = trimText(IniReadString(kFirstHeader, QStringLiteral("Product"), {}));
-    if (found.compare(info.identity, Qt::CaseInsensitive) != 0
-        && !askYesNo(info.identityId,
-                     spaced({formatText(uiText(2331), info.product), path, formatText(uiText(2332), info.identity),
-                             formatText(uiText(2333), found), uiText(2334)}),
-                     2225, 2226))
+    if (!acceptIdentity(info, path, trimText(IniReadString(kFirstHeader, QStringLiteral("Product"), {}))))
         return false;
     FileVersion = trimText(IniReadString(kFirstHeader, QStringLiteral("Version"), {}));
-    if (FileVersion.toUpper().left(1) != info.supportedVersion.left(1)) {
-        warn(info.versionId,
-             spaced({formatText(uiText(2434), info.product), path,
-                     formatText(uiText(2435), info.product, info.supportedVersion), formatText(uiText(2436), FileVersion),
-                     uiText(2437)}),
-             2227);
+    if (!acceptVersionFamily(info, path, FileVersion))
         return false;
-    }
     if (!askYesNo(info.editionId,
                   spaced({formatText(uiText(2339), info.product), path, formatText(uiText(2340), FileVersion),
                           uiText(2341), uiText(2342)}),
