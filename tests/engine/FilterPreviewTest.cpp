@@ -1,6 +1,7 @@
 // The Data Source Filter Preview on a small task table read as an extraction
 // would: counts, the filter state and the cells of every task, from an Excel
-// and a Microsoft Project source; its failure and Cancel.
+// and a Microsoft Project source; its failure and Cancel; and the sample
+// data file's two sources read through the servers.
 #include "tests/engine/EngineTestSupport.h"
 
 #include "config/TvoDSF.h"
@@ -9,6 +10,17 @@
 #include "core/TvoAD.h"
 #include "core/base/Errors.h"
 #include "engine/ProcessDSFPreviewForm.h"
+#include "config/INI_Utils.h"
+#include "excel/TvoXL.h"
+#include "msproject/TvoMP.h"
+#include "platform/registry/Registry.h"
+#include "tests/msproject/MpTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -210,6 +222,102 @@ TEST_F(FilterPreview, PendingCancelStopsBeforeAnything)
     EXPECT_THROW(engine->GenerateDSFPreviewXL(SDs->ActiveSD()), TvoAbort);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(form.fills, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The sample data file's definitions read through the workbook and schedule
+// servers: the percent complete column of either source stays within 100%.
+class SourcePreview : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        qputenv("TVO_REGISTRY_DIR", QFile::encodeName(folder.path()));
+        QFile file(registry::filePath(registry::Root::LocalMachine));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(localMachineJson(
+            {{QStringLiteral("SOFTWARE\\Classes\\MSProject.Application\\CurVer"), {{QString(), QStringLiteral("MSProject.Application.16")}}},
+             {QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\winproj.exe"),
+              {{QString(), QCoreApplication::applicationFilePath()}}},
+             {QStringLiteral("SOFTWARE\\Microsoft\\Office\\ClickToRun\\Configuration"),
+              {{QStringLiteral("ProductReleaseIds"), QStringLiteral("ProPlus2021Volume,ProjectPro2021Volume")}}}}));
+        file.close();
+        UF_Progress().ResetProgress();
+        AD = std::make_unique<TvoAD>();
+        XL = std::make_unique<TvoXL>(9);
+        MP = std::make_unique<TvoMP>();
+        MP->FillTaskFldIDs();
+        MP->FillTaskFldNames();
+        MP->FillTaskFldDataTypes();
+        ASSERT_TRUE(IniOpenForRead(sourceDir() + QStringLiteral("/Samples/Sample.zave")));
+        SDs = std::make_unique<TvoSDs>();
+        for (int i = 1; i <= 2; ++i) {
+            TvoSD &item = *SDs->getItems(SDs->AddDefinition());
+            item.LoadDF(i);
+            item.PD->LoadDF(i);
+            item.SCF->LoadDF(i);
+            item.SCO->LoadDF(i);
+            item.DSM->LoadDF(i, item.SCF->DataSourceType);
+            item.DSF->LoadDF(i, item.SCF->DataSourceType);
+        }
+        IniClose(false);
+        const QString samples = sourceDir() + QStringLiteral("/Samples/");
+        SDs->getItems(1)->SCF->setDSF_DrivePathFilenameExtnXL(samples + QStringLiteral("Sample_Schedule.xlsx"));
+        SDs->getItems(2)->SCF->setDSF_DrivePathFilenameExtnMP(samples + QStringLiteral("Sample_Schedule.xml"));
+        // The Excel definition gets the Microsoft Project one's filter: the discipline is not blank.
+        TvoDSF &filter = *SDs->getItems(1)->DSF;
+        filter.setEnabled(true);
+        TvoDSFx &row = *filter.getItems(filter.Add());
+        row.setTaskFldXL(QStringLiteral("C"));
+        row.setFilterOperator(7); // Is Not Blank
+        engine->DSFPreviewForm = &form;
+    }
+    void TearDown() override
+    {
+        XL.reset();
+        MP.reset();
+        AD.reset();
+        UF_Progress().setCancelled(false);
+        qunsetenv("TVO_REGISTRY_DIR");
+        EngineTest::TearDown();
+    }
+
+    QTemporaryDir folder;
+    RecordingDSFPreview form;
+};
+
+TEST_F(SourcePreview, PercentCompleteOfEitherSourceIsShownAsStored)
+{
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        SDs->setActiveSD(i);
+        const bool isExcel = SDs->getItems(i)->SCF->DataSourceType == TvoSCF::DataSourceXL;
+        ASSERT_TRUE(isExcel ? engine->GenerateDSFPreviewXL(i) : engine->GenerateDSFPreviewMP(i))
+            << (ui.messages.empty() ? std::string() : ui.messages.back().lines.join(QLatin1Char('\n')).toStdString());
+        const auto &content = form.content;
+        ASSERT_FALSE(content.rows.empty());
+        EXPECT_EQ(content.rows.size(), static_cast<size_t>(content.totalTasks.trimmed().toInt()));
+        EXPECT_GT(content.tasksEQFilter.trimmed().toInt(), 0);
+        // The last column is % Complete: every value a percentage of at most 100.
+        int percentages = 0;
+        bool sawFull = false;
+        for (const auto &row : content.rows) {
+            const QString cell = row.cells.back().trimmed();
+            if (!cell.endsWith(QLatin1Char('%')))
+                continue;
+            ++percentages;
+            const double value = QLocale().toDouble(cell.chopped(1));
+            EXPECT_LE(value, 100.0) << cell.toStdString();
+            sawFull = sawFull || value == 100.0;
+        }
+        EXPECT_GT(percentages, 0);
+        EXPECT_TRUE(sawFull);
+        EXPECT_TRUE(engine->TaskID.empty());
+    }
 }
 
 } // namespace
