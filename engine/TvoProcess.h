@@ -341,6 +341,11 @@ public:
     // Microsoft Project, which stores percentages; other text unchanged.
     QString PctCompletePreviewText(const QString &text) const;
     class ProcessDSFPreviewForm *DSFPreviewForm = nullptr;
+
+private:
+    bool generateDSFPreview(int index, bool isExcel);
+
+public:
     // --- end of Data Source Filter Preview ------------------------------------
 
     // Browse services: read worksheet names, task fields or the distinct

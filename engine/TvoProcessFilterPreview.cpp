@@ -61,42 +61,11 @@ bool isDateRow(int row)
 
 } // namespace
 
-bool TvoProcess::GenerateDSFPreviewXL(int index)
-{
-    checkCancel();
-    if (AD) {
-        AD->ErrorList.clear();
-        AD->ErrorList << uiText(HeadingText) << QString();
-    }
-    LoadRunSettings(index);
-    ClearOfficeErrorLines();
-    const bool succeeded = runGuarded(QStringLiteral("UP046"), QStringLiteral("UP047"), [&] {
-        SetLineFormats(StepsXL);
-        openRunProgressWindow(GeneratingText, StepsXL);
-        m_progress->setTotalSteps(StepsXL);
-        m_progress->addStep(uiText(OpeningExcelText));
-        if (XL)
-            XL->OpenExcel(false);
-        m_progress->appendLastStep(uiText(CompleteText));
-        if (Reading.ExtractTasksXL)
-            Reading.ExtractTasksXL();
-        else
-            ExtractTasksXL();
-        FilterTasksXL();
-        m_progress->addStep(uiText(PopulatingText));
-        FillDSFPreview();
-        m_progress->appendLastStep(uiText(CompleteText));
-    });
-    if (SDs) {
-        if (succeeded)
-            SDs->setPreviewDSFLoaded(true);
-        else
-            SDs->ResetPreviewDSF();
-    }
-    return succeeded;
-}
+bool TvoProcess::GenerateDSFPreviewXL(int index) { return generateDSFPreview(index, true); }
 
-bool TvoProcess::GenerateDSFPreviewMP(int index)
+bool TvoProcess::GenerateDSFPreviewMP(int index) { return generateDSFPreview(index, false); }
+
+bool TvoProcess::generateDSFPreview(int index, bool isExcel)
 {
     checkCancel();
     if (AD) {
@@ -106,18 +75,31 @@ bool TvoProcess::GenerateDSFPreviewMP(int index)
     LoadRunSettings(index);
     ClearOfficeErrorLines();
     const bool succeeded = runGuarded(QStringLiteral("UP046"), QStringLiteral("UP047"), [&] {
-        SetLineFormats(StepsMP);
-        openRunProgressWindow(GeneratingText, StepsMP);
-        m_progress->setTotalSteps(StepsMP);
-        m_progress->addStep(uiText(OpeningProjectText));
-        if (MP)
-            MP->OpenMP(false);
-        m_progress->appendLastStep(uiText(CompleteText));
-        if (Reading.ExtractTasksMP)
-            Reading.ExtractTasksMP();
-        else
-            ExtractTasksMP();
-        FilterTasksMP();
+        const int steps = isExcel ? StepsXL : StepsMP;
+        SetLineFormats(steps);
+        openRunProgressWindow(GeneratingText, steps);
+        m_progress->setTotalSteps(steps);
+        if (isExcel) {
+            m_progress->addStep(uiText(OpeningExcelText));
+            if (XL)
+                XL->OpenExcel(false);
+            m_progress->appendLastStep(uiText(CompleteText));
+            if (Reading.ExtractTasksXL)
+                Reading.ExtractTasksXL();
+            else
+                ExtractTasksXL();
+            FilterTasksXL();
+        } else {
+            m_progress->addStep(uiText(OpeningProjectText));
+            if (MP)
+                MP->OpenMP(false);
+            m_progress->appendLastStep(uiText(CompleteText));
+            if (Reading.ExtractTasksMP)
+                Reading.ExtractTasksMP();
+            else
+                ExtractTasksMP();
+            FilterTasksMP();
+        }
         m_progress->addStep(uiText(PopulatingText));
         FillDSFPreview();
         m_progress->appendLastStep(uiText(CompleteText));
