@@ -328,6 +328,26 @@ public:
     QString CutOffDateStatusText(double date) const;
     class ProcessDatePreviewForm *DatePreviewForm = nullptr;
 
+    // --- Data Source Filter Preview ------------------------------------------
+    // Reads and filters the tasks of a definition (Excel or Microsoft Project
+    // source) and fills the Preview Data Source Filter window; false after
+    // Cancel or failure, a filter that no task passes included (the user has
+    // been told and the preview's flag cleared).
+    bool GenerateDSFPreviewXL(int index);
+    bool GenerateDSFPreviewMP(int index);
+    void FillDSFPreview();
+    // A percent complete text of the data source as the preview shows it:
+    // "50.00%" for 0.5 or 50 from Excel (as the run reads it), for 50 from
+    // Microsoft Project, which stores percentages; other text unchanged.
+    QString PctCompletePreviewText(const QString &text) const;
+    class ProcessDSFPreviewForm *DSFPreviewForm = nullptr;
+
+private:
+    bool generateDSFPreview(int index, bool isExcel);
+
+public:
+    // --- end of Data Source Filter Preview ------------------------------------
+
     // Browse services: read worksheet names, task fields or the distinct
     // values of one task field into the active definition's caches, with
     // their own progress window and messages.  True when the cache was

@@ -1,0 +1,352 @@
+// Times a full Process run from each kind of data source: a generated
+// schedule of 10,000 tasks over five years, written as an Excel task sheet
+// (through the workbook server) and as Microsoft Project XML, each processed
+// with every curve kind, both quantities, the percent curves and the task
+// progress on, from reading the source to the saved output workbook.
+// The schedules repeat the tasks of the sample schedules, shifted in time.
+// Prints the time and the peak memory of each run.
+//
+//   ProcessSourceBench [task count] [years]
+#include "config/INI_Utils.h"
+#include "config/TvoDF.h"
+#include "config/TvoDSF.h"
+#include "config/TvoDSM.h"
+#include "config/TvoSDs.h"
+#include "core/TvoAD.h"
+#include "core/TvoUILs.h"
+#include "core/TvoUP.h"
+#include "core/base/Clock.h"
+#include "engine/TvoProcess.h"
+#include "excel/TvoXL.h"
+#include "msproject/TvoMP.h"
+#include "platform/automation/Variant.h"
+#include "platform/registry/Registry.h"
+#include "platform/workbook/WorkbookDocument.h"
+#include "report_layout/TvoReportLists.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+long peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// Lets the peak of the next run be measured on its own.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+double msSince(std::chrono::steady_clock::time_point started)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+void makeReportLists()
+{
+    for (auto *list : {&RHs_PS, &RHs_BLS, &RHs_TGTS, &RHs_TS, &RHs_CD})
+        *list = std::make_unique<TvoRHs>();
+    InitPSReportHeaders();
+    InitBLSReportHeaders();
+    InitTGTSReportHeaders();
+    InitTSReportHeaders();
+    InitCDReportHeaders();
+    for (auto *list : {&RFs_PS, &RFs_TS, &RFs_BLS, &RFs_TGTS, &RFs_CD})
+        *list = std::make_unique<TvoRFs>();
+    InitPSReportFields();
+    InitTSReportFields();
+    InitBLSReportFields();
+    InitTGTSReportFields();
+    InitCDReportFields();
+}
+
+// Microsoft Project 2021 as the install lays it down, this program carrying the schedule server.
+bool installScheduleServer(const QString &folder)
+{
+    qputenv("TVO_REGISTRY_DIR", QFile::encodeName(folder));
+    const std::vector<std::pair<QString, std::pair<QString, QString>>> keys = {
+        {QStringLiteral("SOFTWARE\\Classes\\MSProject.Application\\CurVer"), {QString(), QStringLiteral("MSProject.Application.16")}},
+        {QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\winproj.exe"),
+         {QString(), QCoreApplication::applicationFilePath()}},
+        {QStringLiteral("SOFTWARE\\Microsoft\\Office\\ClickToRun\\Configuration"),
+         {QStringLiteral("ProductReleaseIds"), QStringLiteral("ProPlus2021Volume,ProjectPro2021Volume")}}};
+    QJsonArray keyArray;
+    for (const auto &[key, value] : keys) {
+        const QJsonObject entry{{"name", value.first}, {"type", "REG_SZ"}, {"data", value.second}};
+        keyArray.append(QJsonObject{{"key", key}, {"values", QJsonArray{entry}}});
+    }
+    QFile file(registry::filePath(registry::Root::LocalMachine));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(QJsonObject{{"format", "Telvane ZAV Orvex registry"}, {"version", 1},
+                                         {"root", "HKEY_LOCAL_MACHINE"}, {"keys", keyArray}})
+                   .toJson());
+    return true;
+}
+
+// The shift in days of copy k of the sample's tasks, spreading the copies over the span.
+int shiftOf(int copy, int copies, int sampleDays, int spanDays)
+{
+    if (copies <= 1)
+        return 0;
+    return static_cast<int>(std::lround(double(std::max(0, spanDays - sampleDays)) * copy / (copies - 1)));
+}
+
+// The sample task sheet repeated down to taskCount rows, every date shifted by its copy's days.
+bool writeExcelSource(const QString &samplePath, const QString &sheetName, const QString &path, int taskCount, int spanDays)
+{
+    QFile sample(samplePath);
+    if (!sample.open(QIODevice::ReadOnly))
+        return false;
+    auto opened = WorkbookDocument::fromPackage(sample.readAll());
+    if (!opened)
+        return false;
+    WorkbookDocument &book = **opened;
+    const int sheet = book.sheetIndexByName(sheetName);
+    if (sheet < 0)
+        return false;
+    const auto used = book.usedRange(sheet);
+    const int firstRow = used.firstRow + 1; // under the header row
+    const int sampleTasks = used.lastRow - firstRow + 1;
+    if (sampleTasks < 1)
+        return false;
+    double first = 1e9, last = -1e9;
+    for (int r = firstRow; r <= used.lastRow; ++r) {
+        for (int c = used.firstColumn; c <= used.lastColumn; ++c) {
+            const Variant v = book.value(sheet, r, c);
+            if (v.kind() == Variant::Kind::Date) {
+                first = std::min(first, v.toDouble());
+                last = std::max(last, v.toDouble());
+            }
+        }
+    }
+    const int copies = (taskCount + sampleTasks - 1) / sampleTasks;
+    const int sampleDays = last >= first ? static_cast<int>(last - first) + 1 : 0;
+    const QLocale locale;
+    for (int t = sampleTasks; t < taskCount; ++t) {
+        const int source = firstRow + t % sampleTasks;
+        const int shift = shiftOf(t / sampleTasks, copies, sampleDays, spanDays);
+        for (int c = used.firstColumn; c <= used.lastColumn; ++c) {
+            const Variant v = book.value(sheet, source, c);
+            const Variant copy = v.kind() == Variant::Kind::Date ? Variant::date(v.toDouble() + shift) : book.value2(sheet, source, c);
+            book.setValue(sheet, firstRow + t, c, copy, locale);
+        }
+    }
+    auto saved = book.save(WorkbookDocument::SaveFormat::Workbook);
+    QFile out(path);
+    if (!saved || !out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(*saved);
+    return true;
+}
+
+// The sample schedule's tasks repeated to taskCount tasks, every date shifted
+// by its copy's days; links and assignments are left out.
+bool writeProjectSource(const QString &samplePath, const QString &path, int taskCount, int spanDays)
+{
+    QFile sample(samplePath);
+    if (!sample.open(QIODevice::ReadOnly))
+        return false;
+    const QString xml = QString::fromUtf8(sample.readAll());
+    const qsizetype open = xml.indexOf(QStringLiteral("<Tasks>"));
+    const qsizetype close = xml.indexOf(QStringLiteral("</Tasks>"));
+    if (open < 0 || close < 0)
+        return false;
+    const QString body = xml.mid(open + 7, close - open - 7);
+    QStringList tasks;
+    static const QRegularExpression taskElement(QStringLiteral("<Task>.*?</Task>"), QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = taskElement.globalMatch(body); it.hasNext();) {
+        QString task = it.next().captured();
+        // Task 0 is the project's summary: one is written.
+        if (task.contains(QStringLiteral("<ID>0</ID>")))
+            continue;
+        static const QRegularExpression links(QStringLiteral("<PredecessorLink>.*?</PredecessorLink>"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+        tasks << task.remove(links);
+    }
+    if (tasks.isEmpty())
+        return false;
+    static const QRegularExpression dateTime(QStringLiteral("(\\d{4}-\\d{2}-\\d{2})T"));
+    QDate first, last;
+    for (const QString &task : tasks) {
+        for (auto it = dateTime.globalMatch(task); it.hasNext();) {
+            const QDate d = QDate::fromString(it.next().captured(1), Qt::ISODate);
+            if (!first.isValid() || d < first)
+                first = d;
+            if (!last.isValid() || d > last)
+                last = d;
+        }
+    }
+    const int sampleTasks = static_cast<int>(tasks.size());
+    const int copies = (taskCount + sampleTasks - 1) / sampleTasks;
+    const int sampleDays = first.isValid() ? static_cast<int>(first.daysTo(last)) + 1 : 0;
+    static const QRegularExpression uid(QStringLiteral("<UID>\\d+</UID>"));
+    static const QRegularExpression id(QStringLiteral("<ID>\\d+</ID>"));
+    QString out;
+    out.reserve(static_cast<qsizetype>(tasks.first().size()) * taskCount + xml.size());
+    for (int t = 0; t < taskCount; ++t) {
+        QString task = tasks[t % sampleTasks];
+        const int shift = shiftOf(t / sampleTasks, copies, sampleDays, spanDays);
+        QString shifted;
+        qsizetype from = 0;
+        for (auto it = dateTime.globalMatch(task); it.hasNext();) {
+            const auto m = it.next();
+            shifted += task.mid(from, m.capturedStart(1) - from);
+            shifted += QDate::fromString(m.captured(1), Qt::ISODate).addDays(shift).toString(Qt::ISODate);
+            from = m.capturedEnd(1);
+        }
+        shifted += task.mid(from);
+        // The first UID and ID of the task are its own; those of its baselines have none.
+        shifted.replace(shifted.indexOf(uid), uid.match(shifted).capturedLength(), QStringLiteral("<UID>%1</UID>").arg(t + 1));
+        shifted.replace(shifted.indexOf(id), id.match(shifted).capturedLength(), QStringLiteral("<ID>%1</ID>").arg(t + 1));
+        out += shifted;
+        out += QLatin1Char('\n');
+    }
+    QString result = xml.left(open + 7) + QLatin1Char('\n') + out + xml.mid(close);
+    static const QRegularExpression assignments(QStringLiteral("<Assignments>.*</Assignments>"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+    result.replace(assignments, QStringLiteral("<Assignments/>"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(result.toUtf8());
+    return true;
+}
+
+int kindsWithValidTasks(const TvoProcess &engine)
+{
+    int kinds = 0;
+    for (const auto &counters : engine.Counters)
+        kinds += counters.ValidCount > 0 ? 1 : 0;
+    return kinds;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int taskCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+    const int years = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const int spanDays = 365 * years + 1;
+    const QString sources = QCoreApplication::applicationDirPath() + QStringLiteral("/../..");
+    const QString samples = sources + QStringLiteral("/Samples/");
+    const QString templatePath = sources + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx");
+
+    QTemporaryDir folder;
+    if (!folder.isValid() || !installScheduleServer(folder.path())) {
+        std::fprintf(stderr, "no working folder\n");
+        return 1;
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    Clock::setFixedNow(QDateTime(QDate(2026, 2, 27), QTime(12, 0)));
+    UILs = std::make_unique<TvoUILs>();
+    LoadEnglish(*UILs, UILIndex);
+    UILs_MP = std::make_unique<TvoUILs_MP>();
+    LoadEnglishMP(*UILs_MP, UILIndex_MP);
+    UP = std::make_unique<TvoUP>();
+    DF = std::make_unique<TvoDF>();
+    AD = std::make_unique<TvoAD>();
+    makeReportLists();
+    XL = std::make_unique<TvoXL>(9);
+    MP = std::make_unique<TvoMP>();
+    MP->FillTaskFldIDs();
+    MP->FillTaskFldNames();
+    MP->FillTaskFldDataTypes();
+
+    // The sample data file's two definitions: an Excel task sheet, then Microsoft Project XML.
+    if (!IniOpenForRead(samples + QStringLiteral("Sample.zave"))) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(samples + QStringLiteral("Sample.zave")));
+        return 1;
+    }
+    SDs = std::make_unique<TvoSDs>();
+    for (int i = 1; i <= 2; ++i) {
+        TvoSD &item = *SDs->getItems(SDs->AddDefinition());
+        item.LoadDF(i);
+        item.PD->LoadDF(i);
+        item.SCF->LoadDF(i);
+        item.SCO->LoadDF(i);
+        item.DSM->LoadDF(i, item.SCF->DataSourceType);
+        item.DSF->LoadDF(i, item.SCF->DataSourceType);
+    }
+    IniClose(false);
+
+    const QString excelPath = folder.filePath(QStringLiteral("Schedule.xlsx"));
+    const QString projectPath = folder.filePath(QStringLiteral("Schedule.xml"));
+    std::printf("Process run from each source: %d tasks over %d years, every curve kind, man hours and cost\n", taskCount, years);
+    auto started = std::chrono::steady_clock::now();
+    if (!writeExcelSource(samples + QStringLiteral("Sample_Schedule.xlsx"), SDs->getItems(1)->SCF->DSF_TaskWS, excelPath,
+                          taskCount, spanDays)) {
+        std::fprintf(stderr, "cannot write the Excel source\n");
+        return 1;
+    }
+    std::printf("  %-38s %9.1f ms (%lld bytes)\n", "writing the Excel task sheet", msSince(started),
+                static_cast<long long>(QFileInfo(excelPath).size()));
+    started = std::chrono::steady_clock::now();
+    if (!writeProjectSource(samples + QStringLiteral("Sample_Schedule.xml"), projectPath, taskCount, spanDays)) {
+        std::fprintf(stderr, "cannot write the Microsoft Project source\n");
+        return 1;
+    }
+    std::printf("  %-38s %9.1f ms (%lld bytes)\n", "writing the Microsoft Project XML", msSince(started),
+                static_cast<long long>(QFileInfo(projectPath).size()));
+
+    SDs->getItems(1)->SCF->setDSF_DrivePathFilenameExtnXL(excelPath);
+    SDs->getItems(2)->SCF->setDSF_DrivePathFilenameExtnMP(projectPath);
+    bool allSaved = true;
+    const char *const names[] = {"Excel task sheet", "Microsoft Project XML"};
+    for (int i = 1; i <= 2; ++i) {
+        TvoSD &definition = *SDs->getItems(i);
+        const QString outputPath = folder.filePath(QStringLiteral("Output%1.xlsx").arg(i));
+        definition.SCF->setTF_DrivePathFilenameExtnXL(templatePath);
+        definition.SCF->setOF_DrivePathFilenameExtnXL(outputPath);
+        SDs->setActiveSD(i);
+        resetPeak();
+        const long before = peakKilobytes();
+        TvoProcess engine;
+        started = std::chrono::steady_clock::now();
+        const bool saved = engine.ProcessDefinition(i);
+        const double ms = msSince(started);
+        const long peak = peakKilobytes();
+        allSaved = allSaved && saved;
+        std::printf("From the %s:\n", names[i - 1]);
+        std::printf("  %-38s %9.1f ms\n", "whole run, to the saved workbook", ms);
+        std::printf("  %-38s %d tasks, %d days, %d kinds with valid tasks\n", "read", engine.TotalTasks, engine.DayCount,
+                    kindsWithValidTasks(engine));
+        std::printf("  Result: %s; output file %lld bytes\n", saved ? "saved" : "failed",
+                    static_cast<long long>(QFileInfo(outputPath).size()));
+        std::printf("  Peak memory: %.1f MB (%.1f MB before the run)\n", peak / 1024.0, before / 1024.0);
+        if (!saved && AD) {
+            for (const QString &line : AD->ErrorList)
+                std::printf("    %s\n", qPrintable(line));
+        }
+    }
+    XL.reset();
+    MP.reset();
+    qunsetenv("TVO_REGISTRY_DIR");
+    return allSaved ? 0 : 1;
+}

@@ -1,0 +1,222 @@
+// The Data Source Filter Preview: which tasks the definition's filter lets
+// through, with the filter's fields and the mapped fields of every task.
+#include "engine/ProcessDSFPreviewForm.h"
+#include "engine/TvoProcess.h"
+
+#include "config/TvoDSF.h"
+#include "config/TvoDSM.h"
+#include "config/TvoSCF.h"
+#include "config/TvoSCO.h"
+#include "config/TvoSDs.h"
+#include "core/TvoAD.h"
+#include "core/TvoUILs.h"
+#include "core/Utilities.h"
+#include "core/base/TextFormat.h"
+#include "engine/ProcessProgress.h"
+#include "excel/TvoXL.h"
+#include "msproject/TvoMP.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr int GeneratingText = 461;
+constexpr int PassesText = 448;
+constexpr int FailsText = 449;
+constexpr int PopulatingText = 526;
+constexpr int OpeningExcelText = 669;
+constexpr int OpeningProjectText = 679;
+constexpr int CompleteText = 681;
+constexpr int HeadingText = 2487;
+constexpr int StepsXL = 9;
+constexpr int StepsMP = 8;
+
+QString framed(const QString &text) { return formatText(QStringLiteral(" %s "), text); }
+QString framedNumber(int n) { return formatText(QStringLiteral(" %d "), n); }
+QString countText(int n) { return n == 0 ? framed(QStringLiteral("-")) : framedNumber(n); }
+
+QString dateCell(const QString &text)
+{
+    if (!IsDateText(text))
+        return text;
+    const auto when = ParseDateTimeText(text);
+    if (!when)
+        return text;
+    return QLocale().toString(when->date(), QStringLiteral("dd-MMM-yyyy"));
+}
+
+QString numberCell(const QString &text)
+{
+    return IsLooseNumberText(text) ? formatText(QStringLiteral("%n"), ParseLooseFloat(text)) : text;
+}
+
+bool isDateRow(int row)
+{
+    return (row >= MapRow::BaselineStartDate && row <= MapRow::BaselineLateFinishDate) ||
+           (row >= MapRow::StartDate && row <= MapRow::LateFinishDate);
+}
+
+} // namespace
+
+bool TvoProcess::GenerateDSFPreviewXL(int index) { return generateDSFPreview(index, true); }
+
+bool TvoProcess::GenerateDSFPreviewMP(int index) { return generateDSFPreview(index, false); }
+
+bool TvoProcess::generateDSFPreview(int index, bool isExcel)
+{
+    checkCancel();
+    if (AD) {
+        AD->ErrorList.clear();
+        AD->ErrorList << uiText(HeadingText) << QString();
+    }
+    LoadRunSettings(index);
+    ClearOfficeErrorLines();
+    const bool succeeded = runGuarded(QStringLiteral("UP046"), QStringLiteral("UP047"), [&] {
+        const int steps = isExcel ? StepsXL : StepsMP;
+        SetLineFormats(steps);
+        openRunProgressWindow(GeneratingText, steps);
+        m_progress->setTotalSteps(steps);
+        if (isExcel) {
+            m_progress->addStep(uiText(OpeningExcelText));
+            if (XL)
+                XL->OpenExcel(false);
+            m_progress->appendLastStep(uiText(CompleteText));
+            if (Reading.ExtractTasksXL)
+                Reading.ExtractTasksXL();
+            else
+                ExtractTasksXL();
+            FilterTasksXL();
+        } else {
+            m_progress->addStep(uiText(OpeningProjectText));
+            if (MP)
+                MP->OpenMP(false);
+            m_progress->appendLastStep(uiText(CompleteText));
+            if (Reading.ExtractTasksMP)
+                Reading.ExtractTasksMP();
+            else
+                ExtractTasksMP();
+            FilterTasksMP();
+        }
+        m_progress->addStep(uiText(PopulatingText));
+        FillDSFPreview();
+        m_progress->appendLastStep(uiText(CompleteText));
+    });
+    if (SDs) {
+        if (succeeded)
+            SDs->setPreviewDSFLoaded(true);
+        else
+            SDs->ResetPreviewDSF();
+    }
+    return succeeded;
+}
+
+QString TvoProcess::PctCompletePreviewText(const QString &text) const
+{
+    if (!IsLooseNumberText(text))
+        return text;
+    double pct = ParseLooseFloat(text);
+    // Microsoft Project stores a percentage (50 for 50%).  An Excel cell holds
+    // a fraction, or a percentage above 1 and up to 100, as the run reads it.
+    if (DataSourceType == TvoSCF::DataSourceXL && !(pct > 1 && pct <= 100))
+        pct *= 100;
+    return formatText(QStringLiteral("%n%%"), pct);
+}
+
+void TvoProcess::FillDSFPreview()
+{
+    ProcessDSFPreviewForm::Content content;
+    TvoSD *d = definition();
+    const bool isExcel = DataSourceType == TvoSCF::DataSourceXL;
+    content.dataSourcePath = DSF_DrivePathFilenameExtn;
+    if (d) {
+        content.dataOptions = framed(d->SCO->DescribeDataOptions());
+        content.quantityOptions = framed(d->SCO->DescribeQuantityOptions());
+        content.filterDetails = d->DSF->DescribeFilter(DataSourceType);
+    }
+    content.totalTasks = countText(TotalTasks);
+    content.tasksNEFilter = countText(TasksNEFilter);
+    content.tasksEQFilter = countText(TasksEQFilter);
+    content.tasksNEFilterRed = TasksNEFilter != 0;
+
+    // Each column: its header and how a task's cell is made.
+    std::vector<std::function<QString(int)>> cellOf;
+    // Columns 1 and 2 keep the headers the window gives them.
+    content.columns.push_back({QString(), false, true});
+    cellOf.emplace_back([this](int t) { return framedNumber(TaskRowNo[t]); });
+    content.columns.push_back({QString(), false, false});
+    cellOf.emplace_back([this](int t) { return framed(uiText(TaskMatchesFilter[t] ? PassesText : FailsText)); });
+
+    if (d) {
+        const TvoDSF &filter = *d->DSF;
+        for (int j = 1; j <= filter.Count(); ++j) {
+            const TvoDSFx &row = *filter.getItems(j);
+            QString header = isExcel ? row.getTaskFldDescXL() : row.getTaskFldDescMP();
+            if (header.isEmpty())
+                header = QStringLiteral("[") + (isExcel ? row.getTaskFldXL() : row.getTaskFldMP()) + QStringLiteral("]");
+            content.columns.push_back({framed(header), true, false});
+            cellOf.emplace_back([this, j](int t) {
+                const size_t r = static_cast<size_t>(j);
+                const bool has = r < DSFFldValue.size() && static_cast<size_t>(t) < DSFFldValue[r].size();
+                return framed(has ? DSFFldValue[r][static_cast<size_t>(t)].toString() : QString());
+            });
+        }
+
+        const TvoDSM &map = *d->DSM;
+        auto mapText = [this](int row, int t) {
+            const size_t r = static_cast<size_t>(row);
+            return r < DSMFldText.size() && static_cast<size_t>(t) < DSMFldText[r].size() ? DSMFldText[r][static_cast<size_t>(t)]
+                                                                                          : QString();
+        };
+        for (int row : {MapRow::TaskID, MapRow::TaskName}) {
+            TvoDSMx &item = *map.getItems(row);
+            if (!item.IsTaskFldValid(DSF_Label, DSF_DrivePathFilenameExtn, DataSourceType))
+                continue;
+            content.columns.push_back({item.TaskFldCaption, false, false});
+            cellOf.emplace_back([this, row](int t) {
+                const size_t r = static_cast<size_t>(row);
+                const bool has = r < DSMFldDisplayText.size() && static_cast<size_t>(t) < DSMFldDisplayText[r].size();
+                return framed(has ? DSMFldDisplayText[r][static_cast<size_t>(t)] : QString());
+            });
+        }
+        for (int row = MapRow::BaselineStartDate; row <= MapRow::Count; ++row) {
+            const TvoDSMx &item = *map.getItems(row);
+            if (!item.TaskFldRequired)
+                continue;
+            const bool date = isDateRow(row);
+            content.columns.push_back({item.TaskFldCaption, false, !date});
+            if (row >= MapRow::StartDate && row <= MapRow::LateFinishDate) {
+                const std::vector<QString> &texts = row == MapRow::StartDate         ? StartDate
+                                                    : row == MapRow::FinishDate      ? FinishDate
+                                                    : row == MapRow::EarlyStartDate  ? EarlyStartDate
+                                                    : row == MapRow::EarlyFinishDate ? EarlyFinishDate
+                                                    : row == MapRow::LateStartDate   ? LateStartDate
+                                                                                     : LateFinishDate;
+                cellOf.emplace_back([&texts](int t) {
+                    return framed(static_cast<size_t>(t) < texts.size() ? dateCell(texts[static_cast<size_t>(t)]) : QString());
+                });
+            } else if (date) {
+                cellOf.emplace_back([mapText, row](int t) { return framed(dateCell(mapText(row, t))); });
+            } else if (row == MapRow::PctComplete) {
+                cellOf.emplace_back([this, mapText, row](int t) { return framed(PctCompletePreviewText(mapText(row, t))); });
+            } else {
+                cellOf.emplace_back([mapText, row](int t) { return framed(numberCell(mapText(row, t))); });
+            }
+        }
+    }
+
+    content.rows.reserve(static_cast<size_t>(std::max(TaskCount, 0)));
+    for (int t = 1; t <= TaskCount; ++t) {
+        ProcessDSFPreviewForm::Row row;
+        row.passes = TaskMatchesFilter[static_cast<size_t>(t)];
+        row.gutter = framedNumber(t);
+        row.cells.reserve(cellOf.size());
+        for (const auto &cell : cellOf)
+            row.cells.push_back(cell(t));
+        content.rows.push_back(std::move(row));
+    }
+    if (DSFPreviewForm)
+        DSFPreviewForm->setContent(content);
+}
