@@ -191,23 +191,10 @@ protected:
         EngineTest::TearDown();
     }
 
-    // Microsoft Project 2021 as the install lays it down, this test program
-    // standing for the program that carries the schedule server.
+    // Microsoft Project 2021 as the install lays it down.
     void installProject2021()
     {
-        QFile file(registry::filePath(registry::Root::LocalMachine));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(localMachineJson(
-            {{QStringLiteral("SOFTWARE\\Classes\\MSProject.Application\\CurVer"), {{QString(), QStringLiteral("MSProject.Application.16")}}},
-             {QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\winproj.exe"),
-              {{QString(), QCoreApplication::applicationFilePath()}}},
-             {QStringLiteral("SOFTWARE\\Microsoft\\Office\\ClickToRun\\Configuration"),
-              {{QStringLiteral("ProductReleaseIds"), QStringLiteral("ProPlus2021Volume,ProjectPro2021Volume")}}}}));
-        file.close();
-        MP = std::make_unique<TvoMP>();
-        MP->FillTaskFldIDs();
-        MP->FillTaskFldNames();
-        MP->FillTaskFldDataTypes();
+        installProject2021Facade();
         ASSERT_EQ(MP->Version(), 9);
     }
 

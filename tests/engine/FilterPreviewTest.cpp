@@ -237,22 +237,10 @@ protected:
         EngineTest::SetUp();
         ASSERT_TRUE(folder.isValid());
         qputenv("TVO_REGISTRY_DIR", QFile::encodeName(folder.path()));
-        QFile file(registry::filePath(registry::Root::LocalMachine));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(localMachineJson(
-            {{QStringLiteral("SOFTWARE\\Classes\\MSProject.Application\\CurVer"), {{QString(), QStringLiteral("MSProject.Application.16")}}},
-             {QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\winproj.exe"),
-              {{QString(), QCoreApplication::applicationFilePath()}}},
-             {QStringLiteral("SOFTWARE\\Microsoft\\Office\\ClickToRun\\Configuration"),
-              {{QStringLiteral("ProductReleaseIds"), QStringLiteral("ProPlus2021Volume,ProjectPro2021Volume")}}}}));
-        file.close();
         UF_Progress().ResetProgress();
         AD = std::make_unique<TvoAD>();
         XL = std::make_unique<TvoXL>(9);
-        MP = std::make_unique<TvoMP>();
-        MP->FillTaskFldIDs();
-        MP->FillTaskFldNames();
-        MP->FillTaskFldDataTypes();
+        installProject2021Facade();
         ASSERT_TRUE(IniOpenForRead(sourceDir() + QStringLiteral("/Samples/Sample.zave")));
         SDs = std::make_unique<TvoSDs>();
         for (int i = 1; i <= 2; ++i) {

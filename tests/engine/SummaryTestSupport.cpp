@@ -20,7 +20,7 @@ std::vector<TaskRow> handSchedule()
     design.start = march(4), design.finish = march(7);
     design.earlyStart = march(4), design.earlyFinish = march(8);
     design.lateStart = march(5), design.lateFinish = march(8);
-    design.manHours = 40, design.cost = 400, design.pctComplete = 100;
+    design.manHours = 40, design.cost = 400, design.pctComplete = 100; // an Excel percentage: 100%
 
     TaskRow build;
     build.id = QStringLiteral("2");
@@ -32,7 +32,7 @@ std::vector<TaskRow> handSchedule()
     build.start = march(8), build.finish = march(13);
     build.earlyStart = march(7), build.earlyFinish = march(12);
     build.lateStart = march(9), build.lateFinish = march(14);
-    build.manHours = 72, build.cost = 600, build.pctComplete = 40;
+    build.manHours = 72, build.cost = 600, build.pctComplete = 40; // 40%
 
     TaskRow test;
     test.id = QStringLiteral("3");
@@ -40,10 +40,10 @@ std::vector<TaskRow> handSchedule()
     test.baselineStart = march(12), test.baselineFinish = march(13);
     test.baselineEarlyStart = march(11), test.baselineEarlyFinish = march(12);
     test.baselineLateStart = march(13), test.baselineLateFinish = march(14);
-    test.baselineManHours = 16, test.baselineCost = 0;
+    test.baselineManHours = 16, test.baselineCost = 0; // warned for the three Baseline kinds
     test.start = march(14), test.finish = march(15);
     test.earlyStart = march(13), test.earlyFinish = march(14);
-    test.lateStart = march(15), test.lateFinish = march(14);
+    test.lateStart = march(15), test.lateFinish = march(14); // finishes before it starts: not Target Late
     test.manHours = 16, test.cost = 160, test.pctComplete = 0;
 
     TaskRow blank;

@@ -2,61 +2,11 @@
 // March 2024 with every curve kind, both quantities, the percent curves and
 // the task progress on; cut-off date Friday 8 March (day 5 of the grid).
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/SummaryTestSupport.h"
 
 #include "core/TvoUILs.h"
 
 namespace {
-
-QString march(int dayOfMonth) { return dateText(2024, 3, dayOfMonth); }
-
-std::vector<TaskRow> handSchedule()
-{
-    TaskRow design;
-    design.id = QStringLiteral("1");
-    design.name = QStringLiteral("Design");
-    design.baselineStart = march(4), design.baselineFinish = march(6);
-    design.baselineEarlyStart = march(4), design.baselineEarlyFinish = march(5);
-    design.baselineLateStart = march(5), design.baselineLateFinish = march(7);
-    design.baselineManHours = 24, design.baselineCost = 300;
-    design.start = march(4), design.finish = march(7);
-    design.earlyStart = march(4), design.earlyFinish = march(8);
-    design.lateStart = march(5), design.lateFinish = march(8);
-    design.manHours = 40, design.cost = 400, design.pctComplete = 100; // an Excel percentage: 100%
-
-    TaskRow build;
-    build.id = QStringLiteral("2");
-    build.name = QStringLiteral("Build");
-    build.baselineStart = march(7), build.baselineFinish = march(11);
-    build.baselineEarlyStart = march(6), build.baselineEarlyFinish = march(10);
-    build.baselineLateStart = march(8), build.baselineLateFinish = march(12);
-    build.baselineManHours = 80, build.baselineCost = 1000;
-    build.start = march(8), build.finish = march(13);
-    build.earlyStart = march(7), build.earlyFinish = march(12);
-    build.lateStart = march(9), build.lateFinish = march(14);
-    build.manHours = 72, build.cost = 600, build.pctComplete = 40; // 40%
-
-    TaskRow test;
-    test.id = QStringLiteral("3");
-    test.name = QStringLiteral("Test");
-    test.baselineStart = march(12), test.baselineFinish = march(13);
-    test.baselineEarlyStart = march(11), test.baselineEarlyFinish = march(12);
-    test.baselineLateStart = march(13), test.baselineLateFinish = march(14);
-    test.baselineManHours = 16, test.baselineCost = 0; // warned for the three Baseline kinds
-    test.start = march(14), test.finish = march(15);
-    test.earlyStart = march(13), test.earlyFinish = march(14);
-    test.lateStart = march(15), test.lateFinish = march(14); // finishes before it starts: not Target Late
-    test.manHours = 16, test.cost = 160, test.pctComplete = 0;
-
-    TaskRow blank;
-    blank.blank = true;
-
-    TaskRow bad;
-    bad.id = QStringLiteral("5");
-    bad.name = QStringLiteral("Bad");
-    bad.baselineFinish = QStringLiteral("abc");
-
-    return {design, build, test, blank, bad};
-}
 
 class WorkedExample : public EngineTest {
 protected:

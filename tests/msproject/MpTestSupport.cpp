@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include <gtest/gtest.h>
+
 void RecordingMpHost::processMessages()
 {
     ++messageCalls;
@@ -146,4 +148,21 @@ void MpTest::install2021()
     installation.programPath = QCoreApplication::applicationFilePath();
     installation.clickToRun = QStringLiteral("ProPlus2021Volume,ProjectPro2021Volume");
     install(installation);
+}
+
+void installProject2021Facade()
+{
+    QFile file(registry::filePath(registry::Root::LocalMachine));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(localMachineJson(
+        {{QStringLiteral("SOFTWARE\\Classes\\MSProject.Application\\CurVer"), {{QString(), QStringLiteral("MSProject.Application.16")}}},
+         {QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\winproj.exe"),
+          {{QString(), QCoreApplication::applicationFilePath()}}},
+         {QStringLiteral("SOFTWARE\\Microsoft\\Office\\ClickToRun\\Configuration"),
+          {{QStringLiteral("ProductReleaseIds"), QStringLiteral("ProPlus2021Volume,ProjectPro2021Volume")}}}}));
+    file.close();
+    MP = std::make_unique<TvoMP>();
+    MP->FillTaskFldIDs();
+    MP->FillTaskFldNames();
+    MP->FillTaskFldDataTypes();
 }

@@ -94,3 +94,9 @@ protected:
 
 // The registry as JSON, in the form of the registry stand-in's files.
 QByteArray localMachineJson(const std::vector<std::pair<QString, std::vector<std::pair<QString, QString>>>> &keys);
+
+// Microsoft Project 2021 as the install lays it down in the machine registry
+// (TVO_REGISTRY_DIR must point at the test's folder), this test program
+// standing for the program that carries the schedule server; then makes MP
+// and fills its task-field table as start-up does.
+void installProject2021Facade();
