@@ -3,6 +3,7 @@
 // and the task progress on.  Prints the time of each stage and the peak memory.
 //
 //   EngineBench [task count] [years]
+#include "bench/BenchSupport.h"
 #include "config/TvoDF.h"
 #include "config/TvoSDs.h"
 #include "core/TvoUILs.h"
@@ -20,27 +21,6 @@
 #include <functional>
 
 namespace {
-
-// A small fixed-seed generator, so that every run times the same schedule.
-class Lcg {
-public:
-    int below(int n) { return static_cast<int>((m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL) >> 33) % n; }
-
-private:
-    unsigned long long m_state = 20240601;
-};
-
-long peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 QString text(const QDate &first, int dayOffset) { return first.addDays(dayOffset).toString(QStringLiteral("dd/MM/yyyy")); }
 

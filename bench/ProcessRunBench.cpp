@@ -4,6 +4,7 @@
 // from the default template.  Prints the time of each part and the peak memory.
 //
 //   ProcessRunBench [task count] [years] [template]
+#include "bench/BenchSupport.h"
 #include "config/TvoDF.h"
 #include "config/TvoSDs.h"
 #include "core/ProgressWindow.h"
@@ -28,26 +29,6 @@
 #include <cstdio>
 
 namespace {
-
-class Lcg {
-public:
-    int below(int n) { return static_cast<int>((m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL) >> 33) % n; }
-
-private:
-    unsigned long long m_state = 20240601;
-};
-
-long peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 // The task table as an extraction leaves it: every kind's dates as texts, quantities as numbers.
 void fillSchedule(TvoProcess &engine, int taskCount, int spanDays)

@@ -7,6 +7,7 @@
 // Prints the time and the peak memory of each run.
 //
 //   ProcessSourceBench [task count] [years]
+#include "bench/BenchSupport.h"
 #include "config/INI_Utils.h"
 #include "config/TvoDF.h"
 #include "config/TvoDSF.h"
@@ -41,18 +42,6 @@
 #include <cstdio>
 
 namespace {
-
-long peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 // Lets the peak of the next run be measured on its own.
 void resetPeak()
