@@ -47,8 +47,33 @@ const QString fixedUilFailure = QStringLiteral(" Unable to initialise User Inter
 const QString fixedDetails = QStringLiteral("Details: %s");
 
 const StartupHooks *activeHooks = nullptr;
-bool applicationTerminated = false;
+bool applicationTerminated = false; // a step failed: the fatal message has been shown
+bool terminationRequested = false;  // the user or the session asked the program to end
 TUF_Splash *UF_Splash = nullptr;
+
+bool mustStop() { return applicationTerminated || terminationRequested; }
+
+// Start-up runs before the message loop, which is where a request to end the
+// program would normally land: the window manager closing the splash window,
+// or the session ending (a quit event to the application).  Such a request is
+// noted here, and start-up stops before its next step.
+class TerminationWatcher final : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+            terminationRequested = true;
+            return true;
+        }
+        if (event->type() == QEvent::Close && UF_Splash && watched == UF_Splash) {
+            terminationRequested = true;
+            // Start-up frees the splash window itself, in its order.
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+};
 
 void makeUILs()
 {
@@ -253,17 +278,18 @@ bool runStep(int number, const StartupStep &step)
     return false;
 }
 
-// Runs steps first..last; false once one has failed (after the fatal message).
+// Runs steps first..last; false once one has failed (after the fatal message)
+// or the program has been asked to end.
 bool runSteps(int first, int last, bool splashExists)
 {
-    for (int number = first; number <= last && !applicationTerminated; ++number) {
+    for (int number = first; number <= last && !mustStop(); ++number) {
         const StartupStep &step = startupSteps[number - 1];
         if (!runStep(number, step)) {
             FatalInitError(stepFailureText(step), splashExists);
             return false;
         }
     }
-    return !applicationTerminated;
+    return !mustStop();
 }
 
 // The windows, created in this order; the main window first.  Owned here as
@@ -298,7 +324,7 @@ void waitForSplashMinimum(int minimumMs)
 {
     if (!UF_Splash || minimumMs == 0)
         return;
-    UF_Splash->waitForMinimumTime([] { return applicationTerminated; });
+    UF_Splash->waitForMinimumTime([] { return mustStop(); });
 }
 
 // The progress lines take their formats from the processing engine, which
@@ -317,6 +343,7 @@ int ProgramMain(int &argc, char **argv, const StartupHooks &hooks)
 {
     activeHooks = &hooks;
     applicationTerminated = false;
+    terminationRequested = false;
 
     // 1-2. The application object, with its title.
     std::unique_ptr<QApplication> ownedApplication;
@@ -335,6 +362,9 @@ int ProgramMain(int &argc, char **argv, const StartupHooks &hooks)
     if (!dataFiles.isEmpty())
         dataFiles.removeFirst();
 
+    TerminationWatcher terminationWatcher;
+    QCoreApplication::instance()->installEventFilter(&terminationWatcher);
+
     int exitCode = 0;
     // 3. A second instance hands its files over and ends.
     if (!AlreadyRunning(dataFiles)) {
@@ -343,6 +373,7 @@ int ProgramMain(int &argc, char **argv, const StartupHooks &hooks)
         if (runSteps(1, 3, false)) {
             // 5. The splash window.
             UF_Splash = new TUF_Splash();
+            UF_Splash->installEventFilter(&terminationWatcher);
             WriteSplashLine(6);
             UF_Splash->show();
             UF_Splash->repaint();
@@ -355,8 +386,11 @@ int ProgramMain(int &argc, char **argv, const StartupHooks &hooks)
                 UF_Splash = nullptr;
             }
         }
-        // 9. The message loop, until the main window closes.
-        if (!applicationTerminated && UF_Main) {
+        // 9. The message loop, until the main window closes; none when the
+        // program was asked to end while it started.  From here on the
+        // loop's own handling of a request to end holds.
+        QCoreApplication::instance()->removeEventFilter(&terminationWatcher);
+        if (!mustStop() && UF_Main) {
             UF_Main->show();
             if (hooks.onMessageLoop)
                 QTimer::singleShot(0, UF_Main, hooks.onMessageLoop);
@@ -374,6 +408,7 @@ int ProgramMain(int &argc, char **argv, const StartupHooks &hooks)
     delete UF_Splash;
     UF_Splash = nullptr;
     FreeGlobalObjects(); // a no-op unless start-up ended without the main window
+    QCoreApplication::instance()->removeEventFilter(&terminationWatcher);
     setProgressLineFormats({});
     setUserInterface(nullptr);
     activeHooks = nullptr;

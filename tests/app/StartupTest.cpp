@@ -114,6 +114,76 @@ TEST_P(FailingStep, ShowsTheFatalMessageAndFreesWhatWasMade)
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, FailingStep, ::testing::Range(1, 16));
 
+// The globals made by steps 1..last, in FreeGlobalObjects' order.
+QStringList freedAfterStep(int last)
+{
+    QStringList made;
+    for (int step = 1; step <= last; ++step)
+        made += madeByStep[step - 1];
+    QStringList freed;
+    for (const QString &global : freeOrder) {
+        if (made.contains(global))
+            freed << global;
+    }
+    return freed;
+}
+
+TUF_Splash *shownSplash()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *splash = qobject_cast<TUF_Splash *>(widget))
+            return splash;
+    }
+    return nullptr;
+}
+
+// A request to end the program while it starts: before the splash window
+// exists the session's quit event, afterwards the window manager closing the
+// splash window.  The step under way finishes; no later step, window or
+// message loop follows; what was made is freed in order; no error is shown.
+class EndRequestedDuringStep : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndRequestedDuringStep, SkipsTheRestAndFreesWhatWasMade)
+{
+    const int requesting = GetParam();
+    RecordingUserInterface ui;
+    QStringList freed;
+    int lastStepRun = 0;
+    bool reachedLoop = false;
+    StartupHooks hooks;
+    hooks.userInterface = &ui;
+    hooks.splashMinimumMs = 0;
+    hooks.onFree = [&](const QString &global) { freed << global; };
+    hooks.onMessageLoop = [&] {
+        reachedLoop = true;
+        UF_Main->close();
+    };
+    hooks.insideStep = [&](int step) {
+        lastStepRun = step;
+        if (step != requesting)
+            return;
+        if (step <= 3) {
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+        } else {
+            TUF_Splash *splash = shownSplash();
+            ASSERT_NE(splash, nullptr);
+            splash->close();
+        }
+    };
+
+    EXPECT_EQ(runProgramMain(hooks), 0);
+    EXPECT_EQ(lastStepRun, requesting);
+    EXPECT_FALSE(reachedLoop);
+    EXPECT_TRUE(ui.systemErrors.empty());
+    EXPECT_EQ(freed, freedAfterStep(requesting));
+    EXPECT_FALSE(UILs);
+    EXPECT_EQ(UF_Main, nullptr);
+    EXPECT_EQ(shownSplash(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(SomeSteps, EndRequestedDuringStep, ::testing::Values(2, 3, 4, 9, 15));
+
 TEST(Startup, RunsEveryStepToTheMessageLoopAndClosesCleanly)
 {
     RecordingUserInterface ui;
