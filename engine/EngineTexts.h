@@ -20,7 +20,11 @@ constexpr int NotApplicableText = 1741;
 constexpr int NoDataText = 1742;
 constexpr int NEFilterText = 1743;
 constexpr int InvalidText = 1744;
-constexpr int CloseHintText = 2260;
+// Close-button hints ("Close Dialogue."), one number per kind of message.
+constexpr int CloseHintText = 2260; // runs, cut-off and validation messages
+constexpr int TemplateCloseHintText = 2187; // Create Template File
+constexpr int DatePreviewCloseHintText = 2188;
+constexpr int FilterPreviewCloseHintText = 2189;
 constexpr int DetailsText = 2460;
 constexpr int FolderMissingText = 2462;
 constexpr int FolderNeededText = 2463;

@@ -590,7 +590,10 @@ private:
     void addQuantityStats(int kind, bool costs);
     void fillSummary(int family);
     void setSummaryStatus(int family);
-    bool runGuarded(const QString &cancelId, const QString &failureId, const std::function<void()> &run);
+    // closeHintText: the catalogue number of the Close button's hint; each
+    // kind of run message has its own.
+    bool runGuarded(const QString &cancelId, const QString &failureId, int closeHintText,
+                    const std::function<void()> &run);
     void openRunProgressWindow(int captionText, int stepCount);
 
     ProcessProgress *m_progress;

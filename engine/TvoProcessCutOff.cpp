@@ -12,7 +12,6 @@
 #include "engine/ProcessMainWindow.h"
 #include "engine/ProcessProgress.h"
 
-#include <QLocale>
 
 using namespace EngineText;
 
@@ -25,7 +24,7 @@ constexpr int CutOffChangedText = 2424;
 
 QString dayText(double day)
 {
-    return QLocale().toString(DaySerial::toDate(static_cast<long long>(day)), QStringLiteral("dd-MMM-yyyy"));
+    return DaySerial::fixedDateText(DaySerial::toDate(static_cast<long long>(day)));
 }
 
 } // namespace

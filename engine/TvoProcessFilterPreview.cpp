@@ -11,12 +11,13 @@
 #include "core/TvoAD.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
+#include "core/base/DaySerial.h"
 #include "core/base/TextFormat.h"
+#include "engine/EngineTexts.h"
 #include "engine/ProcessProgress.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
 
-#include <QLocale>
 
 #include <algorithm>
 #include <functional>
@@ -45,7 +46,7 @@ QString dateCell(const QString &text)
     const auto when = ParseDateTimeText(text);
     if (!when)
         return text;
-    return QLocale().toString(when->date(), QStringLiteral("dd-MMM-yyyy"));
+    return DaySerial::fixedDateText(when->date());
 }
 
 QString numberCell(const QString &text)
@@ -74,7 +75,7 @@ bool TvoProcess::generateDSFPreview(int index, bool isExcel)
     }
     LoadRunSettings(index);
     ClearOfficeErrorLines();
-    const bool succeeded = runGuarded(QStringLiteral("UP046"), QStringLiteral("UP047"), [&] {
+    const bool succeeded = runGuarded(QStringLiteral("UP046"), QStringLiteral("UP047"), EngineText::FilterPreviewCloseHintText, [&] {
         const int steps = isExcel ? StepsXL : StepsMP;
         SetLineFormats(steps);
         openRunProgressWindow(GeneratingText, steps);

@@ -16,7 +16,6 @@
 #include "report_layout/TvoRHs.h"
 
 #include <QDate>
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -398,8 +397,10 @@ void TvoProcess::ClearTaskSummaryWS()
             xl().DeleteRows(firstRow + 1, usedRows - 1);
         if (TaskCount >= 3)
             xl().InsertRows(firstRow + 1, TaskCount + firstRow - 2);
+        // Every row the template used is cleared, as measured before the
+        // deletion: a template saved from a longer output keeps nothing old.
         if (usedRows >= firstRow)
-            clearCells(taskColumnLetters(), firstRow, firstRow + std::max(TaskCount, 2) - 1);
+            clearCells(taskColumnLetters(), firstRow, std::max(usedRows, firstRow + std::max(TaskCount, 2) - 1));
         selectHome("C13");
     });
 }
@@ -550,7 +551,7 @@ void TvoProcess::ClearChartDataWS()
         if (DayCount >= 3)
             xl().InsertRows(firstRow + 1, DayCount + firstRow - 2);
         if (usedRows >= firstRow)
-            clearCells(dayColumnLetters(), firstRow, firstRow + std::max(DayCount, 2) - 1);
+            clearCells(dayColumnLetters(), firstRow, std::max(usedRows, firstRow + std::max(DayCount, 2) - 1));
         const double first = placeholderDay();
         xl().InsertNumber(cellAt(QStringLiteral("A"), firstRow), first);
         xl().InsertNumber(cellAt(QStringLiteral("A"), firstRow + 1), first + 1);
@@ -567,14 +568,13 @@ void TvoProcess::InsertChartData()
             writeField(*RFs_CD->getItems(n));
         const int firstRow = TvoSCF::getTF_ChartDataFirstRow();
         const QStringList letters = dayColumnLetters();
-        const QLocale locale;
         m_progress->startStepBar(DayColumns);
         for (int c = 1; c <= DayColumns && DayCount > 0; ++c) {
             VariantArray column(DayCount, 1);
             for (int d = 1; d <= DayCount; ++d) {
                 if (c == 1) {
                     const QDate date = DaySerial::toDate(static_cast<long long>(DayDates[d]));
-                    column.set(d, 1, locale.toString(date, QStringLiteral("dd-MMM-yyyy")));
+                    column.set(d, 1, DaySerial::fixedDateText(date));
                 } else {
                     const double value = SeriesTable[c][d];
                     column.set(d, 1, value == 0 ? Variant(QString()) : Variant(value));

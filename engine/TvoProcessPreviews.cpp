@@ -13,7 +13,6 @@
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
 
-#include <QLocale>
 
 #include <cmath>
 
@@ -36,7 +35,7 @@ constexpr std::pair<int, int> kRows[] = {{Kind::BL, 419},  {Kind::EarlyBL, 420},
 
 QString dateText(double day)
 {
-    return QLocale().toString(DaySerial::toDate(static_cast<long long>(std::trunc(day))), QStringLiteral("dd-MMM-yyyy"));
+    return DaySerial::fixedDateText(DaySerial::toDate(static_cast<long long>(std::trunc(day))));
 }
 
 QString framed(const QString &text) { return formatText(QStringLiteral(" %s "), text); }
@@ -51,7 +50,7 @@ bool TvoProcess::GenerateDatePreview(int index)
         AD->ErrorList << uiText(DatePreviewHeadingText) << QString();
     }
     LoadRunSettings(index);
-    const bool succeeded = runGuarded(QStringLiteral("UP043"), QStringLiteral("UP044"), [&] {
+    const bool succeeded = runGuarded(QStringLiteral("UP043"), QStringLiteral("UP044"), DatePreviewCloseHintText, [&] {
         openRunProgressWindow(460, CountDatePreviewSteps());
         if (DataSourceType == TvoSCF::DataSourceXL) {
             m_progress->addStep(uiText(OpeningExcelText));

@@ -74,7 +74,8 @@ void closeProgressWindow(ProcessProgress &progress)
 
 } // namespace
 
-bool TvoProcess::runGuarded(const QString &cancelId, const QString &failureId, const std::function<void()> &run)
+bool TvoProcess::runGuarded(const QString &cancelId, const QString &failureId, int closeHintText,
+                            const std::function<void()> &run)
 {
     // The window's own progress stands in unless a caller attached another.
     ProgressWindowBridge bridge;
@@ -125,7 +126,7 @@ bool TvoProcess::runGuarded(const QString &cancelId, const QString &failureId, c
     if (!cancelled && !details.isEmpty())
         dialog.MessageLines << formatText(uiText(DetailsText), details);
     const QString &id = cancelled ? cancelId : failureId;
-    const StdDlgButton close = StdDlgPreset::Close(uiText(CloseHintText));
+    const StdDlgButton close = StdDlgPreset::Close(uiText(closeHintText));
     dialog.SetupStdDlg_R(sdkWarning, id, close.hint, close.caption, close.modalResult, close.glyph);
     dialog.ShowModal();
     return false;
@@ -148,7 +149,7 @@ bool TvoProcess::PreviewDefinition(int index)
 {
     startOperationLog(PreviewHeadingText, index);
     LoadRunSettings(index);
-    return runGuarded(QStringLiteral("UP001"), QStringLiteral("UP002"), [&] {
+    return runGuarded(QStringLiteral("UP001"), QStringLiteral("UP002"), CloseHintText, [&] {
         openRunProgressWindow(PreviewingText, CountPreviewSteps());
         if (DataSourceType == TvoSCF::DataSourceXL) {
             checkCancel();
@@ -169,7 +170,7 @@ bool TvoProcess::ProcessDefinition(int index)
 {
     startOperationLog(ProcessHeadingText, index);
     LoadRunSettings(index);
-    return runGuarded(QStringLiteral("UP003"), QStringLiteral("UP004"), [&] {
+    return runGuarded(QStringLiteral("UP003"), QStringLiteral("UP004"), CloseHintText, [&] {
         CheckOutputFileWritable(true);
         openRunProgressWindow(ProcessingText, CountProcessSteps());
         if (Reading.OpenWorkbooks)
@@ -254,7 +255,7 @@ bool TvoProcess::CreateTemplateFromOutput(int index, const QString &templatePath
         work();
         m_progress->appendLastStep(uiText(CompleteText));
     };
-    return runGuarded(QStringLiteral("UP048"), QStringLiteral("UP049"), [&] {
+    return runGuarded(QStringLiteral("UP048"), QStringLiteral("UP049"), TemplateCloseHintText, [&] {
         const QString folder = folderOf(templatePath);
         if (!CheckTFFolder(folder))
             raiseLines({formatText(uiText(FolderMissingText), TF_FolderLabel), folder,

@@ -5,7 +5,6 @@
 #include "core/base/DaySerial.h"
 #include "core/base/TextFormat.h"
 
-#include <QLocale>
 
 namespace {
 
@@ -44,10 +43,10 @@ QString TvoRF::getValueText() const
     case TypeNumber:
         return formatText(Format, FloatValue);
     case TypeDate: {
-        // The layouts' date patterns ("dd-MMM-yyyy") read the same in the
-        // locale's date formatting: day, abbreviated month name, year.
+        // The layouts' date patterns ("dd-MMM-yyyy") are written with fixed
+        // English month names: the workbook reads the text back as a date.
         const QDateTime when = DaySerial::toDateTime(DateValue);
-        return when.isValid() ? QLocale().toString(when.date(), Format) : QString();
+        return when.isValid() ? DaySerial::fixedDateText(when.date(), Format) : QString();
     }
     default:
         return {};

@@ -1,5 +1,7 @@
 #include "core/base/DaySerial.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace DaySerial {
@@ -23,6 +25,21 @@ QDateTime toDateTime(double serial)
         ms = 0;
     }
     return QDateTime(toDate(static_cast<long long>(whole)), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}
+
+} // namespace DaySerial
+
+namespace DaySerial {
+
+QString fixedDateText(const QDate &date, const QString &pattern)
+{
+    // The C locale's month names are the fixed English ones.
+    return QLocale::c().toString(date, pattern);
+}
+
+QString fixedDateText(const QDate &date)
+{
+    return fixedDateText(date, QStringLiteral("dd-MMM-yyyy"));
 }
 
 } // namespace DaySerial

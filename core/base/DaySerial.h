@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QString>
 
 // Dates as day numbers: whole days since 30 December 1899, the form the data
 // file and workbooks use.  The fraction of a day is the time.
@@ -15,5 +16,12 @@ inline QDate toDate(long long days) { return epoch().addDays(days); }
 double fromDateTime(const QDateTime &when);
 // The date and time of a serial; an out-of-range serial gives an invalid value.
 QDateTime toDateTime(double serial);
+
+// A date written with a pattern such as "dd-MMM-yyyy" in fixed English month
+// names ("02-Sep-2024"), whatever the user's locale: these texts go into
+// messages and into workbooks that turn them back into dates, and a
+// locale's own abbreviations ("Sept", "Okt.", "févr.") would not read back.
+QString fixedDateText(const QDate &date, const QString &pattern);
+QString fixedDateText(const QDate &date);
 
 } // namespace DaySerial

@@ -74,6 +74,17 @@ QString dateText(int year, int month, int dayOfMonth)
     return QDate(year, month, dayOfMonth).toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+void markCloseHints()
+{
+    for (int text : {2187, 2188, 2189, 2260})
+        UILs->getItems(UILIndex)->setUIT(text, QStringLiteral("Close hint %1").arg(text));
+}
+
+QString closeHint(const StdDlgMessage &message)
+{
+    return message.buttons[2] ? message.buttons[2]->hint : QString();
+}
+
 void EngineTest::SetUp()
 {
     loadCatalogueForTests();

@@ -87,6 +87,13 @@ double day(int year, int month, int dayOfMonth);
 // "dd/MM/yyyy", the short date of the tests' locale.
 QString dateText(int year, int month, int dayOfMonth);
 
+// The catalogue's close-button hints all read "Close Dialogue.": this gives
+// each of those the engine's messages use a text of its own ("Close hint
+// 2188"), so that a test sees which number a message took.
+void markCloseHints();
+// The hint of a message's right-hand button; empty when it has none.
+QString closeHint(const StdDlgMessage &message);
+
 // Every engine test: the catalogue, an English (United Kingdom) locale, a
 // fixed day, one definition in SDs, a recording user interface, progress
 // window and main window, and an engine of its own.

@@ -188,12 +188,14 @@ TEST_F(FilterPreview, FilterNoTaskPassesFailsAndClearsTheFlag)
         engine->DSFFldValue[1][3] = QStringLiteral("Other");
     };
     SDs->setPreviewDSFLoaded(true);
+    markCloseHints();
     EXPECT_FALSE(engine->GenerateDSFPreviewXL(SDs->ActiveSD()));
     EXPECT_FALSE(SDs->PreviewDSFLoaded);
     EXPECT_EQ(form.fills, 0);
     ASSERT_FALSE(ui.messages.empty());
     const auto &message = ui.messages.back();
     EXPECT_EQ(message.messageId, QStringLiteral("UP047"));
+    EXPECT_EQ(closeHint(message), QStringLiteral("Close hint 2189"));
     EXPECT_EQ(message.lines.value(0), QStringLiteral("An error has occurred while generating the Data Source Filter Preview."));
     const QString all = message.lines.join(QLatin1Char('\n'));
     EXPECT_TRUE(all.contains(QStringLiteral("/data/Schedule.xlsx"))) << all.toStdString();

@@ -124,6 +124,23 @@ TEST_F(OpenWorkbooks, FacadeFailurePassesItsLinesOn)
     EXPECT_TRUE(XL->ErrorList.isEmpty());
 }
 
+TEST_F(OpenWorkbooks, UnreadableDataSourceFileStopsTheRunNamingIt)
+{
+    const QString damaged = folder.filePath(QStringLiteral("Damaged.xlsx"));
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("PK\x03\x04 this is not a workbook");
+    }
+    SDs->activeItem()->SCF->setDSF_DrivePathFilenameExtnXL(damaged);
+    const QString message = openingMessage();
+    EXPECT_FALSE(message.isEmpty());
+    const QString lines = XL->ErrorList.join(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(damaged)) << lines.toStdString();
+    EXPECT_EQ(progress.steps().back(), QStringLiteral("Opening the Data Source File..."));
+    EXPECT_EQ(XL->adapter()->Workbook, nullptr);
+}
+
 TEST_F(OpenWorkbooks, CancelBeforeTheStageIsSilent)
 {
     loadSettings();

@@ -11,10 +11,22 @@
 #include "platform/workbook/WorkbookServer.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "core/base/DaySerial.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -107,9 +119,11 @@ TEST_F(Runs, CancelAtAnyStepLeavesNoOutputFileAndShowsTheCancelMessage)
 TEST_F(Runs, FailureShowsTheOperationLogThenTheDetails)
 {
     SDs->activeItem()->SCF->setTF_TargetSummaryWS(QStringLiteral("Nowhere"));
+    markCloseHints();
     EXPECT_FALSE(engine->ProcessDefinition(index()));
     ASSERT_NE(lastMessage(), nullptr);
     EXPECT_EQ(lastMessage()->messageId, QStringLiteral("UP004"));
+    EXPECT_EQ(closeHint(*lastMessage()), QStringLiteral("Close hint 2260"));
     const QStringList &lines = lastMessage()->lines;
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.first(), QStringLiteral("An error has occurred while processing the following ZAV Definition."));
@@ -198,13 +212,386 @@ TEST_F(Runs, TemplateFromAnOutputFileWithoutTheWorksheetFails)
 {
     ASSERT_TRUE(engine->ProcessDefinition(index()));
     const QString templatePath = folder.filePath(QStringLiteral("Template.xlsx"));
+    markCloseHints();
     EXPECT_FALSE(engine->CreateTemplateFromOutput(index(), templatePath, outputPath, QStringLiteral("Project Summary"),
                                                   QStringLiteral("Task Summary"), QStringLiteral("Nowhere"),
                                                   QStringLiteral("Target Summary"), QStringLiteral("Chart Data")));
     ASSERT_NE(lastMessage(), nullptr);
     EXPECT_EQ(lastMessage()->messageId, QStringLiteral("UP049"));
+    EXPECT_EQ(closeHint(*lastMessage()), QStringLiteral("Close hint 2187"));
     EXPECT_TRUE(lastMessage()->lines.join(QLatin1Char('\n')).contains(QStringLiteral("Baseline Summary Worksheet: Nowhere")));
     EXPECT_FALSE(QFileInfo::exists(templatePath));
 }
+
+} // namespace
+
+namespace {
+
+// Cells of the given columns, rows first..last.
+QStringList cellsOf(const QStringList &columns, int first, int last)
+{
+    QStringList cells;
+    for (int row = first; row <= last; ++row) {
+        for (const QString &column : columns)
+            cells << column + QString::number(row);
+    }
+    return cells;
+}
+
+TEST_F(Runs, TemplateFromALongerOutputLeavesNoOldValueInTheNextOutput)
+{
+    ASSERT_TRUE(engine->ProcessDefinition(index()));
+    const int longDays = engine->DayCount;
+    const int longTasks = static_cast<int>(handSchedule().size());
+    const QString templatePath = folder.filePath(QStringLiteral("Template.xlsx"));
+    ASSERT_TRUE(engine->CreateTemplateFromOutput(index(), templatePath, outputPath, QStringLiteral("Project Summary"),
+                                                 QStringLiteral("Task Summary"), QStringLiteral("Baseline Summary"),
+                                                 QStringLiteral("Target Summary"), QStringLiteral("Chart Data")));
+
+    // The next run has one task over fewer days.
+    SDs->activeItem()->SCF->setTF_DrivePathFilenameExtnXL(templatePath);
+    engine->Reading.ExtractTasksXL = [this] { loadTasks({handSchedule().front()}); };
+    ui.queueAnswer(ModalResult::Yes); // overwrite the output file
+    ASSERT_TRUE(engine->ProcessDefinition(index()));
+    const int shortDays = engine->DayCount;
+    ASSERT_LT(shortDays, longDays);
+
+    QStringList taskColumns;
+    for (char c = 'A'; c <= 'Q'; ++c)
+        taskColumns << QString(QLatin1Char(c));
+    const QStringList taskCells = cellsOf(taskColumns, 14, 12 + longTasks + 2);
+    EXPECT_EQ(cellTexts(outputPath, QStringLiteral("Task Summary"), taskCells), QStringList(taskCells.size()));
+    EXPECT_FALSE(cellTexts(outputPath, QStringLiteral("Task Summary"), {QStringLiteral("C13")}).value(0).isEmpty());
+
+    const QStringList dayColumns{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("H"),
+                                 QStringLiteral("CM"), QStringLiteral("DR")};
+    const QStringList dayCells = cellsOf(dayColumns, 8 + std::max(shortDays, 2), 7 + longDays + 2);
+    EXPECT_EQ(cellTexts(outputPath, QStringLiteral("Chart Data"), dayCells), QStringList(dayCells.size()));
+}
+
+} // namespace
+
+namespace {
+
+// Cell values of a worksheet, as the workbook holds them.
+std::vector<Variant> cellValues(const QString &path, const QString &sheetName, const QStringList &cells)
+{
+    auto reader = WorkbookApplication::create();
+    reader->object(QStringLiteral("Workbooks"))->call(QStringLiteral("Open"), {path, false, true});
+    auto sheet = reader->object(QStringLiteral("ActiveWorkbook"))->object(QStringLiteral("Worksheets"), {sheetName});
+    std::vector<Variant> values;
+    for (const QString &cell : cells)
+        values.push_back(sheet->object(QStringLiteral("Range"), {cell, cell})->get(QStringLiteral("Value2")));
+    reader->object(QStringLiteral("ActiveWorkbook"))->call(QStringLiteral("Close"), {false});
+    return values;
+}
+
+// A date as a user of the locale types it: the short date with a four-digit year.
+QString typedDate(const QDate &date)
+{
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return QLocale().toString(date, format);
+}
+
+// Dates the engine writes as "dd-MMM-yyyy" text, in the user's locale: the
+// cut-off message, the Summary window and the workbook, whose day texts and
+// date fields must read back as the same dates.  In English (United Kingdom)
+// the locale abbreviates September "Sept", in German and French the month
+// names are their own.
+class RunInLocale : public Runs, public ::testing::WithParamInterface<QLocale::Language> {};
+
+TEST_P(RunInLocale, DatesAreWrittenWithEnglishMonthsAndReadBackAsDates)
+{
+    const QLocale::Territory territory = GetParam() == QLocale::English ? QLocale::UnitedKingdom
+                                         : GetParam() == QLocale::German ? QLocale::Germany
+                                                                         : QLocale::France;
+    QLocale::setDefault(QLocale(GetParam(), territory));
+    const QDate first(2024, 9, 2);
+    engine->Reading.ExtractTasksXL = [&] {
+        TaskRow task;
+        task.id = QStringLiteral("1");
+        task.name = QStringLiteral("Survey");
+        task.baselineStart = task.start = typedDate(first);
+        task.baselineFinish = task.finish = typedDate(first.addDays(9));
+        task.baselineManHours = task.manHours = 80;
+        task.pctComplete = 50;
+        loadTasks({task});
+    };
+    SDs->activeItem()->SCO->setCutOffDate(DaySerial::fromDate(QDate(2024, 8, 30))); // before the tasks: moved
+
+    ASSERT_TRUE(engine->ProcessDefinition(index()))
+        << (ui.messages.empty() ? std::string() : ui.messages.back().lines.join(QLatin1Char('\n')).toStdString());
+
+    const auto moved = std::find_if(ui.messages.begin(), ui.messages.end(), [](const StdDlgMessage &message) {
+        return message.lines.value(2).startsWith(QStringLiteral("The Cut Off Date has been changed"));
+    });
+    ASSERT_NE(moved, ui.messages.end());
+    EXPECT_EQ(moved->lines.value(2), QStringLiteral("The Cut Off Date has been changed from: [30-Aug-2024] to: [02-Sep-2024]."));
+    const TvoRF &cutOffField = *RFs_PS->getItems(2);
+    EXPECT_EQ(form.text(ProcessSummaryForm::ProjectSummary, cutOffField.Col, cutOffField.Row).trimmed(),
+              QStringLiteral("02-Sep-2024"));
+
+    const int days = engine->DayCount;
+    ASSERT_GE(days, 10);
+    QStringList cells{QStringLiteral("I4"), QStringLiteral("I5")};
+    for (int d = 0; d < days; ++d)
+        cells << QStringLiteral("A%1").arg(8 + d);
+    const std::vector<Variant> values = cellValues(outputPath, QStringLiteral("Chart Data"), cells);
+    const double cutOff = DaySerial::fromDate(first);
+    EXPECT_TRUE(values[0].isNumeric() && values[0].toDouble() == cutOff) << values[0].describe().toStdString();
+    EXPECT_TRUE(values[1].isNumeric() && values[1].toDouble() == cutOff) << values[1].describe().toStdString();
+    for (int d = 0; d < days; ++d) {
+        const Variant &day = values[static_cast<size_t>(2 + d)];
+        EXPECT_TRUE(day.isNumeric() && day.toDouble() == cutOff + d) << "A" << 8 + d << ": " << day.describe().toStdString();
+    }
+    const TvoRF &reportCutOff = *RFs_PS->getItems(2);
+    const std::vector<Variant> summary =
+        cellValues(outputPath, QStringLiteral("Project Summary"), {reportCutOff.getColLetters() + QString::number(reportCutOff.Row)});
+    EXPECT_TRUE(summary[0].isNumeric() && summary[0].toDouble() == cutOff) << summary[0].describe().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, RunInLocale, ::testing::Values(QLocale::English, QLocale::German, QLocale::French),
+                         [](const auto &info) { return QLocale::languageToString(info.param).toStdString(); });
+
+} // namespace
+
+// --- The output checks of a run and of Create Template File --------------------------
+
+namespace {
+
+// Holds a file open and locked, as a workbook open in another program.
+class FileHolder {
+public:
+    explicit FileHolder(const QString &path) : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_SH);
+    }
+    ~FileHolder() { release(); }
+    bool isHolding() const { return m_fd >= 0; }
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+// Makes a file read-only for this process.  Tests may run as root, for whom
+// permissions do not count: then the file is marked immutable, where the
+// file system allows it.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const QString &path) : m_path(QFile::encodeName(path))
+    {
+        if (::geteuid() != 0) {
+            m_made = ::chmod(m_path.constData(), 0444) == 0;
+            return;
+        }
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            m_immutable = m_made = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ~ReadOnlyFile()
+    {
+        if (!m_made)
+            return;
+        if (!m_immutable) {
+            ::chmod(m_path.constData(), 0644);
+            return;
+        }
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool isMade() const { return m_made; }
+
+private:
+    QByteArray m_path;
+    bool m_made = false;
+    bool m_immutable = false;
+};
+
+// Answers every question with Yes and lets the test act before each answer.
+class ActingUserInterface final : public UserInterface {
+public:
+    explicit ActingUserInterface(std::function<void(const StdDlgMessage &)> act) : m_act(std::move(act))
+    {
+        setUserInterface(this);
+    }
+    ~ActingUserInterface() override { setUserInterface(nullptr); }
+    void showSystemError(const QString &, const QString &) override {}
+    StdDlgAnswer showStdDlg(const StdDlgMessage &message) override
+    {
+        messages.push_back(message);
+        m_act(message);
+        return {message.kind == sdkQuestion ? ModalResult::Yes : ModalResult::Close, false};
+    }
+    std::vector<StdDlgMessage> messages;
+
+private:
+    std::function<void(const StdDlgMessage &)> m_act;
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList messageIds(const std::vector<StdDlgMessage> &messages)
+{
+    QStringList ids;
+    for (const StdDlgMessage &message : messages)
+        ids << message.messageId;
+    return ids;
+}
+
+TEST_F(Runs, MissingOutputFolderIsCreatedOnYesAndStopsTheRunOnNo)
+{
+    const QString newFolder = folder.filePath(QStringLiteral("New"));
+    SDs->activeItem()->SCF->setOF_DrivePathFilenameExtnXL(newFolder + QStringLiteral("/Out.xlsx"));
+
+    ui.queueAnswer(ModalResult::No);
+    EXPECT_FALSE(engine->ProcessDefinition(index()));
+    EXPECT_EQ(messageIds(ui.messages), QStringList({QStringLiteral("UP026"), QStringLiteral("UP004")}));
+    EXPECT_TRUE(lastMessage()->lines.join(QLatin1Char('\n')).contains(QStringLiteral("Details: The following Output File Folder does not exist.")));
+    EXPECT_FALSE(QFileInfo::exists(newFolder));
+
+    ui.messages.clear();
+    ui.queueAnswer(ModalResult::Yes);
+    EXPECT_TRUE(engine->ProcessDefinition(index()));
+    EXPECT_EQ(messageIds(ui.messages), QStringList({QStringLiteral("UP026")}));
+    EXPECT_TRUE(QFileInfo::exists(newFolder + QStringLiteral("/Out.xlsx")));
+}
+
+TEST_F(Runs, OutputFileOpenElsewhereIsAskedForUntilClosedOrRefused)
+{
+    writeFile(outputPath, "old");
+    FileHolder holder(outputPath);
+    ASSERT_TRUE(holder.isHolding());
+
+    // Continue twice while the file stays open, then No: the run stops.
+    ui.queueAnswer(ModalResult::Yes);
+    ui.queueAnswer(ModalResult::Yes);
+    ui.queueAnswer(ModalResult::No);
+    EXPECT_FALSE(engine->ProcessDefinition(index()));
+    EXPECT_EQ(messageIds(ui.messages), QStringList({QStringLiteral("UP027"), QStringLiteral("UP027"),
+                                                    QStringLiteral("UP027"), QStringLiteral("UP004")}));
+    const QString details = lastMessage()->lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(details.contains(QStringLiteral("Details: The following Output File already exists, and is open.")));
+    EXPECT_TRUE(details.contains(QStringLiteral("Please close the Output File and try again.")));
+    EXPECT_EQ(readFile(outputPath), QByteArray("old"));
+
+    // The user closes the file and continues: the run goes on (and asks to overwrite).
+    {
+        ActingUserInterface closing([&](const StdDlgMessage &message) {
+            if (message.messageId == QLatin1String("UP027"))
+                holder.release();
+        });
+        EXPECT_TRUE(engine->ProcessDefinition(index()));
+        EXPECT_EQ(messageIds(closing.messages), QStringList({QStringLiteral("UP027"), QStringLiteral("UP028")}));
+    }
+    setUserInterface(&ui);
+    EXPECT_NE(readFile(outputPath), QByteArray("old"));
+}
+
+TEST_F(Runs, ReadOnlyOutputFileIsRefused)
+{
+    writeFile(outputPath, "old");
+    ReadOnlyFile readOnly(outputPath);
+    if (!readOnly.isMade())
+        GTEST_SKIP() << "this file system cannot make a file read-only for this user";
+    EXPECT_FALSE(engine->ProcessDefinition(index()));
+    EXPECT_EQ(messageIds(ui.messages), QStringList({QStringLiteral("UP004")}));
+    const QString details = lastMessage()->lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(details.contains(QStringLiteral("Details: The following Output File exists, and is read-only.")));
+    EXPECT_TRUE(details.contains(QStringLiteral("Unable to overwrite the existing Output File.")));
+}
+
+// Create Template File refuses, before it reads the output file, each
+// template path it may not write.
+struct TemplateRefusal {
+    const char *name;
+    const char *details; // the first line after "Details: "
+    const char *question; // the question asked first, "" for none
+};
+
+void PrintTo(const TemplateRefusal &c, std::ostream *out) { *out << c.name; }
+
+class TemplateChecks : public Runs, public ::testing::WithParamInterface<TemplateRefusal> {};
+
+TEST_P(TemplateChecks, RefusedTemplatePathEndsTheCreation)
+{
+    const TemplateRefusal &c = GetParam();
+    ASSERT_TRUE(engine->ProcessDefinition(index()));
+    ui.messages.clear();
+    const QString name(QString::fromLatin1(c.name));
+    QString templatePath = folder.filePath(QStringLiteral("Template.xlsx"));
+    std::unique_ptr<FileHolder> holder;
+    std::unique_ptr<ReadOnlyFile> readOnly;
+    if (name == QLatin1String("FolderNotCreated")) {
+        templatePath = folder.filePath(QStringLiteral("New/Template.xlsx"));
+        ui.queueAnswer(ModalResult::No);
+    } else {
+        writeFile(templatePath, "old");
+        if (name == QLatin1String("ReadOnly")) {
+            readOnly = std::make_unique<ReadOnlyFile>(templatePath);
+            if (!readOnly->isMade())
+                GTEST_SKIP() << "this file system cannot make a file read-only for this user";
+        } else if (name == QLatin1String("OpenElsewhere")) {
+            holder = std::make_unique<FileHolder>(templatePath);
+            ui.queueAnswer(ModalResult::No);
+        } else {
+            ui.queueAnswer(ModalResult::No); // do not overwrite
+        }
+    }
+    EXPECT_FALSE(engine->CreateTemplateFromOutput(index(), templatePath, outputPath, QStringLiteral("Project Summary"),
+                                                  QStringLiteral("Task Summary"), QStringLiteral("Baseline Summary"),
+                                                  QStringLiteral("Target Summary"), QStringLiteral("Chart Data")));
+    QStringList expectedIds;
+    if (*c.question)
+        expectedIds << QString::fromLatin1(c.question);
+    expectedIds << QStringLiteral("UP049");
+    EXPECT_EQ(messageIds(ui.messages), expectedIds);
+    EXPECT_TRUE(lastMessage()->lines.join(QLatin1Char('\n')).contains(QStringLiteral("Details: ") + QString::fromLatin1(c.details)))
+        << lastMessage()->lines.join(QLatin1Char('\n')).toStdString();
+    if (name == QLatin1String("FolderNotCreated"))
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("New"))));
+    else
+        EXPECT_EQ(readFile(templatePath), QByteArray("old"));
+}
+
+const TemplateRefusal templateRefusals[] = {
+    {"FolderNotCreated", "The following Template File Folder does not exist.", "UP029"},
+    {"ReadOnly", "The following Template File exists, and is read-only.", ""},
+    {"OpenElsewhere", "The following Template File already exists, and is open.", "UP030"},
+    {"OverwriteRefused", "The following Template File already exists.", "UP031"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Engine, TemplateChecks, ::testing::ValuesIn(templateRefusals),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -114,7 +114,7 @@ TEST_F(ReportCellTest, ValueTextByTypeAndFormat)
     }
 }
 
-TEST_F(ReportCellTest, ValueTextFollowsTheLocale)
+TEST_F(ReportCellTest, NumbersFollowTheLocaleAndDatesKeepEnglishMonths)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     TvoRF field;
@@ -125,7 +125,8 @@ TEST_F(ReportCellTest, ValueTextFollowsTheLocale)
     field.setValueType(TvoRF::TypeDate);
     field.setFormat(QStringLiteral("dd-MMM-yyyy"));
     field.setDateValue(DaySerial::fromDate(QDate(2024, 12, 24)));
-    EXPECT_EQ(field.getValueText(), QStringLiteral("24-Dez.-2024"));
+    // Dates keep English month names: the workbook reads the text back as a date.
+    EXPECT_EQ(field.getValueText(), QStringLiteral("24-Dec-2024"));
 }
 
 TEST_F(ReportCellTest, DateOutsideTheCalendarGivesEmptyText)
