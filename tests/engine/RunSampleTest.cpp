@@ -137,12 +137,19 @@ TEST_F(SampleRuns, BothDefinitionsProcessIntoOutputWorkbooksWithOneRowPerDay)
         EXPECT_EQ(result.value(QStringLiteral("title")).toString(), QStringLiteral("Telvane ZAV Orvex: Plotwright"));
         EXPECT_GT(result.value(QStringLiteral("blValid")).toDouble(), 0);
         const QString lastRowText = QStringLiteral("$") + QString::number(lastRow);
+        int cutOffDates = 0;
+        int cutOffValues = 0;
         for (const QJsonValue &range : result.value(QStringLiteral("ranges")).toArray()) {
             const QString formula = range.toString();
             if (formula.contains(QStringLiteral("$8:"))) {
                 EXPECT_TRUE(formula.endsWith(lastRowText)) << formula.toStdString();
             }
+            cutOffDates += formula == QLatin1String("'Chart Data'!$I$4:$I$5");
+            cutOffValues += formula == QLatin1String("'Chart Data'!$J$4:$J$5");
         }
+        // Every chart keeps its cut-off line on the cut-off points above the day table.
+        EXPECT_EQ(cutOffDates, 39);
+        EXPECT_EQ(cutOffValues, 39);
     }
 }
 
@@ -188,10 +195,12 @@ TEST_F(SampleRuns, FailedDatePreviewClearsItsFlag)
     SDs->getItems(1)->SCF->setDSF_DrivePathFilenameExtnXL(folder.filePath(QStringLiteral("Missing.xlsx")));
     SDs->setActiveSD(1);
     SDs->setPreviewDateLoaded(true);
+    markCloseHints();
     EXPECT_FALSE(engine->GenerateDatePreview(1));
     EXPECT_FALSE(SDs->PreviewDateLoaded);
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back().messageId, QStringLiteral("UP044"));
+    EXPECT_EQ(closeHint(ui.messages.back()), QStringLiteral("Close hint 2188"));
 }
 
 } // namespace

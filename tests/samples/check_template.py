@@ -1,8 +1,12 @@
 """Opens the default template workbook in a real peer (openpyxl) and checks
 what a run relies on: the five report worksheets, the two tables the engine
-grows, and charts whose ranges lie on the Chart Data day table."""
+grows, and charts whose ranges lie on the Chart Data day table.  Every chart
+draws the cut-off line from the Chart Data cut-off points, and percentages
+read as percentages on the axes and in the day table."""
 import re
 import sys
+import zipfile
+import xml.etree.ElementTree as ET
 
 try:
     import openpyxl
@@ -31,6 +35,59 @@ def check_chart(sheet, chart):
             fail(f"a series on {sheet} takes its dates from {categories}")
 
 
+C = "{http://schemas.openxmlformats.org/drawingml/2006/chart}"
+A = "{http://schemas.openxmlformats.org/drawingml/2006/main}"
+
+
+def val(node, tag):
+    child = node.find(C + tag)
+    return None if child is None else child.get("val")
+
+
+def check_chart_xml(name, root):
+    """The cut-off line: an XY series from I4:I5 (the cut-off date twice)
+    and J4:J5 (0 and 1) on a secondary value axis fixed to 0..1 and not
+    drawn, placed by the chart's date axis."""
+    plot = root.find(f"{C}chart/{C}plotArea")
+    title = "".join(t.text or "" for t in root.iter(A + "t"))
+    scatter = plot.find(C + "scatterChart")
+    if scatter is None:
+        fail(f"{name} ({title}) draws no cut-off line")
+    series = scatter.findall(C + "ser")
+    if len(series) != 1:
+        fail(f"{name} has {len(series)} cut-off series")
+    x = series[0].find(f"{C}xVal/{C}numRef/{C}f").text
+    y = series[0].find(f"{C}yVal/{C}numRef/{C}f").text
+    if x != "'Chart Data'!$I$4:$I$5" or y != "'Chart Data'!$J$4:$J$5":
+        fail(f"{name}: the cut-off series plots {x} against {y}")
+    axes = {val(axis, "axId"): axis for axis in plot if axis.tag in (C + "valAx", C + "dateAx", C + "catAx")}
+    x_id, y_id = [a.get("val") for a in scatter.findall(C + "axId")]
+    across, up = axes[x_id], axes[y_id]
+    if val(across, "delete") != "1":
+        fail(f"{name}: the cut-off line has a horizontal axis of its own")
+    scaling = up.find(C + "scaling")
+    if val(scaling, "min") != "0" or val(scaling, "max") != "1" or val(up, "tickLblPos") != "none" \
+            or val(up, "crosses") != "max":
+        fail(f"{name}: the cut-off axis is not a hidden 0 to 1 axis on the right")
+    if plot.find(C + "dateAx") is None:
+        fail(f"{name}: the chart's dates are not on a date axis")
+    primary = [axis for axis in plot.findall(C + "valAx") if val(axis, "axId") not in (x_id, y_id)]
+    number_format = primary[0].find(C + "numFmt").get("formatCode")
+    if title.startswith("%") != number_format.endswith("%"):
+        fail(f"{name} ({title}): value axis formatted {number_format!r}")
+
+
+def check_charts_xml(path):
+    count = 0
+    with zipfile.ZipFile(path) as package:
+        for name in package.namelist():
+            if re.fullmatch(r"xl/charts/chart\d+\.xml", name):
+                check_chart_xml(name, ET.fromstring(package.read(name)))
+                count += 1
+    if count != 39:
+        fail(f"{count} charts in the package")
+
+
 def main(path):
     workbook = openpyxl.load_workbook(path)
     if workbook.sheetnames != SHEETS:
@@ -50,6 +107,15 @@ def main(path):
     if data["A8"].is_date is False or data["J4"].value != 0 or data["J5"].value != 1:
         fail("Chart Data placeholders are not in place")
 
+    # The day table: the percent columns (%% S curves and histograms) show
+    # percentages, the others plain numbers.
+    for col in range(2, 93):
+        title = data.cell(row=6, column=2 + (col - 2) // 7 * 7).value or ""
+        for row in (8, 9):
+            number_format = data.cell(row=row, column=col).number_format
+            if title.startswith("%") != (number_format == "0.00%"):
+                fail(f"Chart Data {data.cell(row=row, column=col).coordinate} ({title}) formatted {number_format!r}")
+
     # Black is a colour of its own, not "no fill": the cut-off heading is
     # white on black.
     cut_off = data["I3"]
@@ -64,7 +130,8 @@ def main(path):
         for chart in sheet_charts:
             check_chart(name, chart)
         charts += len(sheet_charts)
-    print(f"template OK: {len(SHEETS)} worksheets, {charts} charts")
+    check_charts_xml(path)
+    print(f"template OK: {len(SHEETS)} worksheets, {charts} charts, each with its cut-off line")
 
 
 if __name__ == "__main__":

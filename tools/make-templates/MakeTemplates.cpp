@@ -15,11 +15,16 @@
 #include <QDate>
 #include <QString>
 
+#include <pugixml.hpp>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,23 +52,24 @@ struct Quantity {
     const char *title;
     const char *axis;
     bool isCurve; // a running sum or a percentage of it: drawn as a line
-    const char *numberFormat;
+    const char *numberFormat; // the value axis's; percentages are shares, 1 = 100%
+    bool isPercent;
 };
 
 const Quantity Quantities[13] = {
-    {"S Curve Man Hours", "Man Hours", true, "#,##0"},
-    {"% S Curve Man Hours (Baseline = 100%)", "%", true, "0"},
-    {"% S Curve Man Hours (Target = 100%)", "%", true, "0"},
-    {"Man Hours", "Man Hours", false, "#,##0"},
-    {"% Histogram Man Hours (Baseline = 100%)", "%", false, "0.0"},
-    {"% Histogram Man Hours (Target = 100%)", "%", false, "0.0"},
-    {"Man Power", "Persons", false, "#,##0.0"},
-    {"S Curve Cost", "Cost", true, "#,##0"},
-    {"% S Curve Cost (Baseline = 100%)", "%", true, "0"},
-    {"% S Curve Cost (Target = 100%)", "%", true, "0"},
-    {"Cost", "Cost", false, "#,##0"},
-    {"% Histogram Cost (Baseline = 100%)", "%", false, "0.0"},
-    {"% Histogram Cost (Target = 100%)", "%", false, "0.0"},
+    {"S Curve Man Hours", "Man Hours", true, "#,##0", false},
+    {"% S Curve Man Hours (Baseline = 100%)", "%", true, "0%", true},
+    {"% S Curve Man Hours (Target = 100%)", "%", true, "0%", true},
+    {"Man Hours", "Man Hours", false, "#,##0", false},
+    {"% Histogram Man Hours (Baseline = 100%)", "%", false, "0.0%", true},
+    {"% Histogram Man Hours (Target = 100%)", "%", false, "0.0%", true},
+    {"Man Power", "Persons", false, "#,##0.0", false},
+    {"S Curve Cost", "Cost", true, "#,##0", false},
+    {"% S Curve Cost (Baseline = 100%)", "%", true, "0%", true},
+    {"% S Curve Cost (Target = 100%)", "%", true, "0%", true},
+    {"Cost", "Cost", false, "#,##0", false},
+    {"% Histogram Cost (Baseline = 100%)", "%", false, "0.0%", true},
+    {"% Histogram Cost (Target = 100%)", "%", false, "0.0%", true},
 };
 
 const char *const TaskCounts[5] = {"Tasks Not Started", "Tasks Starting", "Tasks In Progress",
@@ -236,12 +242,17 @@ void writeDayTable(lxw_worksheet *sheet, FormatCache &formats, const QDate &plac
 
     lxw_format *dateFormat = formats.plain("dd-mmm-yyyy");
     lxw_format *valueFormat = formats.plain("#,##0.00");
+    lxw_format *percentFormat = formats.plain("0.00%");
     const double firstDay = static_cast<double>(QDate(1899, 12, 30).daysTo(placeholder));
     for (int offset = 0; offset < 2; ++offset) {
         const auto row = static_cast<lxw_row_t>(ChartDataFirstRow - 1 + offset);
         worksheet_write_number(sheet, row, 0, firstDay + offset, dateFormat);
-        for (int c = 1; c < ChartDataColumns; ++c)
-            worksheet_write_blank(sheet, row, static_cast<lxw_col_t>(c), valueFormat);
+        for (int c = 1; c < ChartDataColumns; ++c) {
+            // Columns 1 to 91 are the seven kinds of each quantity; the task counts follow.
+            const int quantity = (c - 1) / 7;
+            const bool isPercent = quantity < 13 && Quantities[quantity].isPercent;
+            worksheet_write_blank(sheet, row, static_cast<lxw_col_t>(c), isPercent ? percentFormat : valueFormat);
+        }
     }
     worksheet_set_column(sheet, 0, 0, 13, nullptr);
     worksheet_set_column(sheet, 1, ChartDataColumns - 1, 12, nullptr);
@@ -302,6 +313,213 @@ void insertCharts(lxw_workbook *workbook, lxw_worksheet *sheet, int firstRow, co
         lxw_chart *chart = makeChart(workbook, quantity, kinds);
         worksheet_insert_chart_opt(sheet, static_cast<lxw_row_t>(firstRow + quantity * 20), 0, chart, &options);
     }
+}
+
+// --- The cut-off line --------------------------------------------------------
+//
+// Every chart plots time across; a planner reads it against the cut-off date.
+// The Chart Data block I4:J5 holds two points, (cut-off date, 0) and (cut-off
+// date, 1): drawn as an XY line on a secondary value axis that runs from 0 to
+// 1, they make a vertical line at the cut-off date from the bottom of the plot
+// to its top, whatever the chart's own scale.  The secondary horizontal axis
+// is deleted, so that the line takes the dates of the chart's date axis; the
+// secondary vertical axis is kept but not drawn (a deleted one would put the
+// line on the chart's own scale).  The chart writer cannot combine chart
+// types, so the charts' XML is completed here, after the package is written.
+
+const char *const CutOffSeriesColor = "FF0000";
+constexpr unsigned CutOffXAxisId = 50090001;
+constexpr unsigned CutOffYAxisId = 50090002;
+
+void addNumCache(pugi::xml_node numRef, const char *formatCode, const std::vector<double> &values)
+{
+    pugi::xml_node cache = numRef.append_child("c:numCache");
+    cache.append_child("c:formatCode").text().set(formatCode);
+    cache.append_child("c:ptCount").append_attribute("val") = static_cast<unsigned>(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        pugi::xml_node point = cache.append_child("c:pt");
+        point.append_attribute("idx") = static_cast<unsigned>(i);
+        point.append_child("c:v").text().set(values[i]);
+    }
+}
+
+void addValue(pugi::xml_node parent, const char *name, const char *value)
+{
+    parent.append_child(name).append_attribute("val") = value;
+}
+
+void addValue(pugi::xml_node parent, const char *name, unsigned value)
+{
+    parent.append_child(name).append_attribute("val") = value;
+}
+
+pugi::xml_node addCutOffSeries(pugi::xml_node scatter, unsigned index, double placeholderDay)
+{
+    pugi::xml_node series = scatter.append_child("c:ser");
+    addValue(series, "c:idx", index);
+    addValue(series, "c:order", index);
+    pugi::xml_node name = series.append_child("c:tx").append_child("c:strRef");
+    name.append_child("c:f").text().set("'Chart Data'!$I$3");
+    pugi::xml_node nameCache = name.append_child("c:strCache");
+    addValue(nameCache, "c:ptCount", 1u);
+    pugi::xml_node namePoint = nameCache.append_child("c:pt");
+    namePoint.append_attribute("idx") = 0u;
+    namePoint.append_child("c:v").text().set("Cut Off Date");
+    pugi::xml_node line = series.append_child("c:spPr").append_child("a:ln");
+    line.append_attribute("w") = 22225u; // 1.75 pt, as the curves
+    addValue(line.append_child("a:solidFill"), "a:srgbClr", CutOffSeriesColor);
+    addValue(line, "a:prstDash", "dash");
+    addValue(series.append_child("c:marker"), "c:symbol", "none");
+    pugi::xml_node dates = series.append_child("c:xVal").append_child("c:numRef");
+    dates.append_child("c:f").text().set("'Chart Data'!$I$4:$I$5");
+    addNumCache(dates, "dd-mmm-yyyy", {placeholderDay, placeholderDay});
+    pugi::xml_node values = series.append_child("c:yVal").append_child("c:numRef");
+    values.append_child("c:f").text().set("'Chart Data'!$J$4:$J$5");
+    addNumCache(values, "General", {0, 1});
+    addValue(series, "c:smooth", 0u);
+    return series;
+}
+
+void addCutOffAxes(pugi::xml_node plotArea, pugi::xml_node lastAxis)
+{
+    pugi::xml_node across = plotArea.insert_child_after("c:valAx", lastAxis);
+    addValue(across, "c:axId", CutOffXAxisId);
+    addValue(across.append_child("c:scaling"), "c:orientation", "minMax");
+    addValue(across, "c:delete", 1u);
+    addValue(across, "c:axPos", "b");
+    pugi::xml_node acrossFormat = across.append_child("c:numFmt");
+    acrossFormat.append_attribute("formatCode") = "General";
+    acrossFormat.append_attribute("sourceLinked") = 1u;
+    addValue(across, "c:tickLblPos", "nextTo");
+    addValue(across, "c:crossAx", CutOffYAxisId);
+    addValue(across, "c:crosses", "autoZero");
+    addValue(across, "c:crossBetween", "midCat");
+
+    pugi::xml_node up = plotArea.insert_child_after("c:valAx", across);
+    addValue(up, "c:axId", CutOffYAxisId);
+    pugi::xml_node scaling = up.append_child("c:scaling");
+    addValue(scaling, "c:orientation", "minMax");
+    addValue(scaling, "c:max", 1u);
+    addValue(scaling, "c:min", 0u);
+    addValue(up, "c:delete", 0u);
+    addValue(up, "c:axPos", "r");
+    pugi::xml_node upFormat = up.append_child("c:numFmt");
+    upFormat.append_attribute("formatCode") = "General";
+    upFormat.append_attribute("sourceLinked") = 0u;
+    addValue(up, "c:majorTickMark", "none");
+    addValue(up, "c:minorTickMark", "none");
+    addValue(up, "c:tickLblPos", "none");
+    up.append_child("c:spPr").append_child("a:ln").append_child("a:noFill");
+    addValue(up, "c:crossAx", CutOffXAxisId);
+    addValue(up, "c:crosses", "max");
+    addValue(up, "c:crossBetween", "midCat");
+}
+
+// The chart's category axis becomes a date axis: the XY line is placed by
+// date only against a date axis.
+void makeDateAxis(pugi::xml_node axis)
+{
+    axis.set_name("c:dateAx");
+    axis.remove_child("c:lblAlgn");
+    pugi::xml_node offset = axis.child("c:lblOffset");
+    pugi::xml_node unit = offset ? axis.insert_child_after("c:baseTimeUnit", offset) : axis.append_child("c:baseTimeUnit");
+    unit.append_attribute("val") = "days";
+}
+
+bool addCutOffLine(pugi::xml_document &chart, double placeholderDay)
+{
+    pugi::xml_node plotArea = chart.child("c:chartSpace").child("c:chart").child("c:plotArea");
+    pugi::xml_node group = plotArea.child("c:lineChart") ? plotArea.child("c:lineChart") : plotArea.child("c:barChart");
+    pugi::xml_node categoryAxis = plotArea.child("c:catAx");
+    pugi::xml_node valueAxis = plotArea.child("c:valAx");
+    if (!group || !categoryAxis || !valueAxis)
+        return false;
+    unsigned seriesCount = 0;
+    for (pugi::xml_node series = group.child("c:ser"); series; series = series.next_sibling("c:ser"))
+        ++seriesCount;
+
+    pugi::xml_node scatter = plotArea.insert_child_after("c:scatterChart", group);
+    addValue(scatter, "c:scatterStyle", "lineMarker");
+    addValue(scatter, "c:varyColors", 0u);
+    addCutOffSeries(scatter, seriesCount, placeholderDay);
+    addValue(scatter, "c:axId", CutOffXAxisId);
+    addValue(scatter, "c:axId", CutOffYAxisId);
+    makeDateAxis(categoryAxis);
+    addCutOffAxes(plotArea, valueAxis);
+    return true;
+}
+
+struct ZipCloser {
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+
+std::string readEntry(zip_t *archive, zip_uint64_t index)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        return {};
+    std::string data(stat.size, '\0');
+    zip_file_t *file = zip_fopen_index(archive, index, 0);
+    if (!file)
+        return {};
+    const zip_int64_t read = zip_fread(file, data.data(), stat.size);
+    zip_fclose(file);
+    return read == static_cast<zip_int64_t>(stat.size) ? data : std::string();
+}
+
+// The package's own entry time (1 January 1980, the first time a zip entry
+// can hold), so that the file is the same from run to run.
+time_t packageEntryTime()
+{
+    std::tm when{};
+    when.tm_year = 80;
+    when.tm_mon = 0;
+    when.tm_mday = 1;
+    when.tm_isdst = -1;
+    return std::mktime(&when);
+}
+
+bool addCutOffLines(const char *path, double placeholderDay)
+{
+    int error = 0;
+    std::unique_ptr<zip_t, ZipCloser> archive(zip_open(path, 0, &error));
+    if (!archive) {
+        std::fprintf(stderr, "Cannot reopen %s to add the cut-off lines\n", path);
+        return false;
+    }
+    // The sources read their buffers when the archive is closed.
+    std::vector<std::unique_ptr<std::string>> written;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
+        const std::string entry = name ? name : "";
+        if (entry.rfind("xl/charts/chart", 0) != 0 || entry.size() < 4 || entry.substr(entry.size() - 4) != ".xml")
+            continue;
+        const std::string xml = readEntry(archive.get(), static_cast<zip_uint64_t>(i));
+        pugi::xml_document chart;
+        if (xml.empty() || !chart.load_buffer(xml.data(), xml.size()) || !addCutOffLine(chart, placeholderDay)) {
+            std::fprintf(stderr, "Cannot add the cut-off line to %s\n", entry.c_str());
+            return false;
+        }
+        std::ostringstream out;
+        chart.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+        written.push_back(std::make_unique<std::string>(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" + out.str()));
+        zip_source_t *source = zip_source_buffer(archive.get(), written.back()->data(), written.back()->size(), 0);
+        if (!source || zip_file_replace(archive.get(), static_cast<zip_uint64_t>(i), source, 0) != 0) {
+            zip_source_free(source);
+            std::fprintf(stderr, "Cannot replace %s\n", entry.c_str());
+            return false;
+        }
+        zip_file_set_mtime(archive.get(), static_cast<zip_uint64_t>(i), packageEntryTime(), 0);
+    }
+    if (zip_close(archive.get()) != 0) {
+        std::fprintf(stderr, "Cannot write %s: %s\n", path, zip_strerror(archive.get()));
+        return false;
+    }
+    archive.release();
+    return true;
 }
 
 void buildLists()
@@ -400,7 +618,7 @@ int writeTemplate(const char *path, const QDate &placeholder)
         std::fprintf(stderr, "Cannot write %s: %s\n", path, lxw_strerror(error));
         return 1;
     }
-    return 0;
+    return addCutOffLines(path, firstDay) ? 0 : 1;
 }
 
 } // namespace
