@@ -295,7 +295,8 @@ lxw_chart *makeChart(lxw_workbook *workbook, int quantity, const std::vector<int
     chart_axis_set_name(chart->y_axis, q.axis);
     chart_axis_set_num_format(chart->y_axis, q.numberFormat);
     chart_axis_set_name(chart->x_axis, "Date");
-    chart_axis_set_num_format(chart->x_axis, "mmm-yy");
+    // A full date on each tick: the ticks need not fall on the first of a month.
+    chart_axis_set_num_format(chart->x_axis, "dd-mmm-yy");
     chart_axis_set_label_position(chart->x_axis, LXW_CHART_AXIS_LABEL_POSITION_LOW);
     chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
     chart_show_blanks_as(chart, LXW_CHART_BLANKS_AS_GAP);
