@@ -12,7 +12,6 @@
 #include "engine/ProcessMainWindow.h"
 #include "engine/ProcessProgress.h"
 
-
 using namespace EngineText;
 
 namespace {

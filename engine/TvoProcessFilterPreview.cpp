@@ -18,7 +18,6 @@
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
 
-
 #include <algorithm>
 #include <functional>
 
@@ -75,7 +74,8 @@ bool TvoProcess::generateDSFPreview(int index, bool isExcel)
     }
     LoadRunSettings(index);
     ClearOfficeErrorLines();
-    const bool succeeded = runGuarded(QStringLiteral("UP046"), QStringLiteral("UP047"), EngineText::FilterPreviewCloseHintText, [&] {
+    const bool succeeded = runGuarded(QStringLiteral("UP046"), QStringLiteral("UP047"),
+                                      EngineText::FilterPreviewCloseHintText, [&] {
         const int steps = isExcel ? StepsXL : StepsMP;
         SetLineFormats(steps);
         openRunProgressWindow(GeneratingText, steps);

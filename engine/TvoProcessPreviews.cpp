@@ -13,7 +13,6 @@
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
 
-
 #include <cmath>
 
 using namespace EngineText;

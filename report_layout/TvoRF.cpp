@@ -5,7 +5,6 @@
 #include "core/base/DaySerial.h"
 #include "core/base/TextFormat.h"
 
-
 namespace {
 
 constexpr int NotApplicableTextId = 1741;

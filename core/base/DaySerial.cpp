@@ -27,10 +27,6 @@ QDateTime toDateTime(double serial)
     return QDateTime(toDate(static_cast<long long>(whole)), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 
-} // namespace DaySerial
-
-namespace DaySerial {
-
 QString fixedDateText(const QDate &date, const QString &pattern)
 {
     // The C locale's month names are the fixed English ones.

@@ -1,7 +1,7 @@
 // Writes the default template workbook: the five report worksheets laid out
 // from the program's own report layout lists (the compiled-in layout tables
 // and the text catalogue), the two tables the engine grows, and the charts
-// over the Chart Data day table.
+// over the Chart Data day table, each with the cut-off line.
 //
 //   make-templates OUTPUT.xlsx [YYYY-MM-DD]
 //
@@ -495,7 +495,7 @@ bool addCutOffLines(const char *path, double placeholderDay)
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
         const std::string entry = name ? name : "";
-        if (entry.rfind("xl/charts/chart", 0) != 0 || entry.size() < 4 || entry.substr(entry.size() - 4) != ".xml")
+        if (entry.rfind("xl/charts/chart", 0) != 0 || entry.substr(entry.size() - 4) != ".xml")
             continue;
         const std::string xml = readEntry(archive.get(), static_cast<zip_uint64_t>(i));
         pugi::xml_document chart;
