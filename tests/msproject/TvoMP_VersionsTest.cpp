@@ -54,7 +54,6 @@ protected:
     {
         ScheduleApplication::stopJournal();
         ScheduleApplication::clearJournal();
-        ScheduleApplication::setInstalledVersion(2021);
         MpTest::TearDown();
     }
     void installVersion(const VersionCase &c)
