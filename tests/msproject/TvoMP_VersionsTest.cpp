@@ -273,6 +273,23 @@ TEST_F(TvoMP_VersionsTest, LifetimeOfEveryVersion)
              EXPECT_TRUE(ScheduleApplication::journal().isEmpty());
              RunningObjectTable::clear();
          }},
+        {"a failed start gives two lines",
+         [this](const VersionCase &c) {
+             const QStringList lines = {QStringLiteral("Unable to open MS Project %1.").arg(QString::fromLatin1(c.versionName)), QString()};
+             FaultInjection::failOn(QString::fromLatin1(ScheduleApplication::ProgId), AutomationError(AutomationCode::ClassNotRegistered));
+             EXPECT_THROW(MP->OpenMP(false), AutomationError);
+             EXPECT_EQ(MP->ErrorList, lines);
+             EXPECT_EQ(MP->adapter()->Application, nullptr);
+             // Started, but refusing its set-up: the instance is kept for CloseMP to quit.
+             FaultInjection::failOn(QStringLiteral("Application.DisplayAlerts"), AutomationError(AutomationCode::Fail));
+             MP->ErrorList.clear();
+             EXPECT_THROW(MP->OpenMP(false), AutomationError);
+             EXPECT_EQ(MP->ErrorList, lines);
+             ASSERT_NE(server(), nullptr);
+             MP->CloseMP();
+             EXPECT_EQ(callsMade().last(), QStringLiteral("5008 Quit"));
+             EXPECT_FALSE(host.cancelled());
+         }},
         {"visibility gets the flag, alerts False",
          [this](const VersionCase &) {
              MP->OpenMP(true);
