@@ -22,8 +22,8 @@ struct ScheduleCall {
 // The schedule server: our stand-in for Microsoft Project.  Its application
 // object is made by the automation core's server registry under the ProgID
 // "MSProject.Application"; started hidden, it opens schedules saved as
-// Microsoft Project XML read-only and answers, by member name, what the
-// adapters ask of Microsoft Project:
+// Microsoft Project XML read-only and answers what the adapters ask of
+// Microsoft Project:
 //
 //   Application  Visible, DisplayAlerts, FileOpenEx (2007 to 2021) or FileOpen
 //                (2000 to 2003), in the shape of the installed version (see
@@ -50,9 +50,9 @@ struct ScheduleCall {
 //
 // The views, tables and filters are Microsoft Project's defaults, since the
 // XML carries none.  An error's text never repeats a call's arguments (a file
-// open's arguments hold a password).  What it cannot do: read binary .mpp files (a clear
-// error says to save as XML), save, edit, recalculate the schedule, or show
-// a window.
+// open's arguments hold a password).  What it cannot do: read binary .mpp
+// files (a clear error says to save as XML), save, edit, recalculate the
+// schedule, or show a window.
 class ScheduleApplication : public AutomationObject {
 public:
     static constexpr const char *ProgId = "MSProject.Application";
