@@ -10,6 +10,7 @@
 #include "msproject/MpInstallation.h"
 #include "msproject/TvoMP_None.h"
 #include "msproject/versions/TvoMP_Adapter.h"
+#include "platform/schedule/ScheduleApplication.h"
 
 #include <algorithm>
 
@@ -50,10 +51,13 @@ TvoMP::TvoMP()
 {
     ResetTables();
     m_version = detectFromInstallation();
-    if (m_version == 0)
+    if (m_version == 0) {
         m_none = std::make_unique<TvoMP_None>(*this);
-    else
-        m_adapter = TvoMP_Adapter::create(*this, m_version);
+    } else {
+        // The built-in schedule server plays the version the machine has installed.
+        ScheduleApplication::setInstalledVersion(MpVersionTraits::of(m_version).year);
+        m_adapter = TvoMP_Adapter::create(*this, m_version, GetVersionName());
+    }
     setDVProjectFacts(this);
 }
 
@@ -192,10 +196,10 @@ void TvoMP::OpenMP(bool visible)
         m_adapter->OpenMP(visible);
 }
 
-void TvoMP::OpenProject(const QString &path, const QString &password)
+void TvoMP::OpenProject(const QString &path, const QString &password, bool flag)
 {
     if (m_adapter)
-        m_adapter->OpenProject(path, password);
+        m_adapter->OpenProject(path, password, flag);
 }
 
 void TvoMP::ExtractTaskFldList()

@@ -51,7 +51,8 @@ public:
     void FillTaskFldNames();
     void FillTaskFldDataTypes();
     void OpenMP(bool visible);
-    void OpenProject(const QString &path, const QString &password);
+    // The flag belongs to the adapters' contract and is passed on unread.
+    void OpenProject(const QString &path, const QString &password, bool flag = true);
     void ExtractTaskFldList();
     void ExtractTaskFldText(const QString &fieldName, int valueListSlot, int fieldId, bool showProgress);
     void ExtractTaskFldValues(const QString &fieldName, int valueListSlot, int fieldId);

@@ -24,6 +24,20 @@ namespace {
 constexpr int firstFieldId = 0x0B400000;
 const QString busyMessage = QStringLiteral("OLE ERROR 800AC472");
 
+// Dispatch ids of the members that opening and closing call.
+namespace Dispid {
+constexpr int visible = 5006;
+constexpr int displayAlerts = 5157;
+constexpr int activeProject = 5002;
+constexpr int projectTasks = 1;
+constexpr int viewApply = 302;
+constexpr int tableApply = 402;
+constexpr int afterTableApply = 2022;
+constexpr int filterApply = 502;
+constexpr int fileClose = 103;
+constexpr int quit = 5008;
+} // namespace Dispid
+
 QString failureMessage(const std::exception &failure)
 {
     if (const auto *automation = dynamic_cast<const AutomationError *>(&failure))
@@ -51,7 +65,10 @@ AutomationObject &held(const std::shared_ptr<AutomationObject> &reference, const
 
 } // namespace
 
-TvoMP_Adapter::TvoMP_Adapter(TvoMP &facade, const MpVersionTraits &traits) : m_facade(facade), m_traits(traits) {}
+TvoMP_Adapter::TvoMP_Adapter(TvoMP &facade, const MpVersionTraits &traits, QString versionName)
+    : m_facade(facade), m_traits(traits), m_versionName(std::move(versionName))
+{
+}
 
 // Releases Tasks, Project and Application, in that order; does not quit.
 TvoMP_Adapter::~TvoMP_Adapter()
@@ -61,11 +78,20 @@ TvoMP_Adapter::~TvoMP_Adapter()
     Application.reset();
 }
 
-std::unique_ptr<TvoMP_Adapter> TvoMP_Adapter::create(TvoMP &facade, int version)
+std::unique_ptr<TvoMP_Adapter> TvoMP_Adapter::create(TvoMP &facade, int version, const QString &versionName)
 {
-    if (version == 9)
-        return std::make_unique<TvoMP_2021>(facade);
-    return std::make_unique<TvoMP_Adapter>(facade, MpVersionTraits::of(version));
+    switch (version) {
+    case 1: return std::make_unique<TvoMP_2000>(facade, versionName);
+    case 2: return std::make_unique<TvoMP_2002>(facade, versionName);
+    case 3: return std::make_unique<TvoMP_2003>(facade, versionName);
+    case 4: return std::make_unique<TvoMP_2007>(facade, versionName);
+    case 5: return std::make_unique<TvoMP_2010>(facade, versionName);
+    case 6: return std::make_unique<TvoMP_2013>(facade, versionName);
+    case 7: return std::make_unique<TvoMP_2016>(facade, versionName);
+    case 8: return std::make_unique<TvoMP_2019>(facade, versionName);
+    case 9: return std::make_unique<TvoMP_2021>(facade, versionName);
+    default: return nullptr;
+    }
 }
 
 int TvoMP_Adapter::fieldCount() const
@@ -143,8 +169,8 @@ bool TvoMP_Adapter::waitForRunningInstance()
     while (RunningObjectTable::isRunning(QString::fromLatin1(ScheduleApplication::ProgId))) {
         StdDlg &dialog = UF_StdDlg();
         dialog.MessageLines.clear();
-        dialog.MessageLines << formatText(uiText(2661), m_facade.GetVersionName()) << QString()
-                            << formatText(uiText(2662), m_facade.GetVersionName());
+        dialog.MessageLines << formatText(uiText(2661), m_versionName) << QString()
+                            << formatText(uiText(2662), m_versionName);
         dialog.SetupStdDlg_MR(sdkQuestion, QStringLiteral("MP001"), uiText(2653), uiText(489), ModalResult::Yes, 13,
                               uiText(2654), uiText(487), ModalResult::Cancel, 10);
         if (dialog.ShowModal() == ModalResult::Cancel)
@@ -158,7 +184,7 @@ void TvoMP_Adapter::OpenMP(bool visible)
     cancelPoint();
     if (!waitForRunningInstance()) {
         mpHost().setCancelled(false);
-        m_facade.ErrorList = {formatText(uiText(2684), m_facade.GetVersionName()), QString()};
+        m_facade.ErrorList = {formatText(uiText(2684), m_versionName), QString()};
         throw TvoError(QString());
     }
     Tasks.reset();
@@ -168,36 +194,52 @@ void TvoMP_Adapter::OpenMP(bool visible)
         [&] {
             ScheduleApplication::registerServer();
             Application = ServerRegistry::create(QString::fromLatin1(ScheduleApplication::ClassId));
-            Application->put(QStringLiteral("Visible"), Variant(visible));
-            Application->put(QStringLiteral("DisplayAlerts"), Variant(false));
+            Application->putById(Dispid::visible, {}, Variant(visible));
+            Application->putById(Dispid::displayAlerts, {}, Variant(false));
         },
-        [&] { return QStringList{formatText(uiText(2676), m_facade.GetVersionName()), QString()}; });
+        [&] { return QStringList{formatText(uiText(2676), m_versionName), QString()}; });
 }
 
-void TvoMP_Adapter::OpenProject(const QString &path, const QString &password)
+// The file-open call of this version, argument by argument.  The password
+// goes only into this call, whose journal and errors never show it.
+QList<Variant> TvoMP_Adapter::fileOpenArguments(const QString &path, const QString &password) const
+{
+    VariantList arguments;
+    for (const MpFileOpenArgument argument : m_traits.fileOpenArguments) {
+        switch (argument) {
+        case MpFileOpenArgument::Path: arguments.append(Variant(path)); break;
+        case MpFileOpenArgument::Yes: arguments.append(Variant(true)); break;
+        case MpFileOpenArgument::No: arguments.append(Variant(false)); break;
+        case MpFileOpenArgument::Zero: arguments.append(Variant(0)); break;
+        case MpFileOpenArgument::PlainZero: arguments.append(Variant::plainInteger(0)); break;
+        case MpFileOpenArgument::Missing: arguments.append(Variant::missing()); break;
+        case MpFileOpenArgument::EmptyText: arguments.append(Variant(QString())); break;
+        case MpFileOpenArgument::Format: arguments.append(Variant(QStringLiteral("MSProject.mpp"))); break;
+        case MpFileOpenArgument::Password: arguments.append(Variant(password)); break;
+        case MpFileOpenArgument::Null: arguments.append(Variant::null()); break;
+        }
+    }
+    return arguments;
+}
+
+void TvoMP_Adapter::OpenProject(const QString &path, const QString &password, bool)
 {
     runFrame(
         [&] {
             AutomationObject &application = held(Application, "Microsoft Project");
-            VariantList arguments = {Variant(path), Variant(true), Variant(0), Variant::missing(), Variant::missing(),
-                                     Variant::missing(), Variant(false), Variant::missing(), Variant::missing(),
-                                     Variant(QStringLiteral("MSProject.mpp")), Variant::missing(), Variant(0),
-                                     Variant(password), Variant::missing(), Variant(true), Variant::null(),
-                                     Variant::missing()};
-            arguments.resize(m_traits.fileOpenArgumentCount);
-            application.call(m_traits.fileOpenMember, arguments);
+            application.callById(m_traits.fileOpenDispatchId, fileOpenArguments(path, password));
             Project.reset();
-            Project = objectOf(application.get(QStringLiteral("ActiveProject")), "The project");
+            Project = objectOf(application.getById(Dispid::activeProject), "The project");
             Tasks.reset();
-            Tasks = objectOf(Project->get(QStringLiteral("Tasks")), "The task collection");
+            Tasks = objectOf(Project->getById(Dispid::projectTasks), "The task collection");
             cancelPoint();
-            application.call(QStringLiteral("ViewApply"), {Variant(mpText(1)), Variant(true), Variant(false)});
+            application.callById(Dispid::viewApply, {Variant(mpText(1)), Variant(true), Variant(false)});
             cancelPoint();
-            application.call(QStringLiteral("TableApply"), {Variant(mpText(2))});
+            application.callById(Dispid::tableApply, {Variant(mpText(2))});
             cancelPoint();
-            application.call(QStringLiteral("SelectBeginning"));
+            application.callById(Dispid::afterTableApply);
             cancelPoint();
-            application.call(QStringLiteral("FilterApply"), {Variant(mpText(3)), Variant(false), Variant(QString()), Variant(QString())});
+            application.callById(Dispid::filterApply, {Variant(mpText(3)), Variant(false), Variant(QString()), Variant(QString())});
             m_facade.setTaskCount(Tasks->get(QStringLiteral("Count")).toInt());
         },
         [&] { return fileLines(2677); });
@@ -415,7 +457,7 @@ void TvoMP_Adapter::CloseProject()
 {
     runFrame(
         [&] {
-            held(Application, "Microsoft Project").call(QStringLiteral("FileClose"), {Variant(0), Variant(true)});
+            held(Application, "Microsoft Project").callById(Dispid::fileClose, {Variant::plainInteger(0), Variant(true)});
             Tasks.reset();
             Project.reset();
         },
@@ -424,7 +466,7 @@ void TvoMP_Adapter::CloseProject()
 
 bool TvoMP_Adapter::showBusyDialog()
 {
-    const QString version = m_facade.GetVersionName();
+    const QString version = m_versionName;
     StdDlg &dialog = UF_StdDlg();
     dialog.MessageLines.clear();
     dialog.MessageLines << formatText(uiText(2663), version, productName()) << QString()
@@ -440,7 +482,7 @@ void TvoMP_Adapter::showGiveUpDialog()
 {
     StdDlg &dialog = UF_StdDlg();
     dialog.MessageLines.clear();
-    dialog.MessageLines << formatText(uiText(2688), m_facade.GetVersionName()) << QString() << uiText(2689)
+    dialog.MessageLines << formatText(uiText(2688), m_versionName) << QString() << uiText(2689)
                         << QString() << uiText(2690) << QString() << uiText(2691);
     dialog.SetupStdDlg_R(sdkWarning, QStringLiteral("MP003"), uiText(2658), uiText(488), ModalResult::Close, 12);
     dialog.ShowModal();
@@ -454,7 +496,7 @@ void TvoMP_Adapter::CloseMP()
     for (;;) {
         try {
             if (Application)
-                Application->call(QStringLiteral("Quit"), {Variant(0)});
+                Application->callById(Dispid::quit, {Variant::plainInteger(0)});
             Tasks.reset();
             Project.reset();
             Application.reset();
@@ -462,13 +504,13 @@ void TvoMP_Adapter::CloseMP()
         } catch (const std::exception &failure) {
             mpHost().setCancelled(false);
             if (mpUpperCase(failureMessage(failure)) != busyMessage) {
-                m_facade.ErrorList = {formatText(uiText(2681), m_facade.GetVersionName()), QString()};
+                m_facade.ErrorList = {formatText(uiText(2681), m_versionName), QString()};
                 throw;
             }
             if (showBusyDialog())
                 continue;
             showGiveUpDialog();
-            const QString version = m_facade.GetVersionName();
+            const QString version = m_versionName;
             m_facade.ErrorList = {formatText(uiText(2685), version, productName()), QString(),
                                   formatText(uiText(2686), version), QString(),
                                   formatText(uiText(2687), version), QString()};

@@ -10,6 +10,7 @@
 
 class AutomationObject;
 class TvoMP;
+class Variant;
 
 // The adapter that drives one version of Microsoft Project (here: the
 // schedule server) for the facade.  Every version has this same contract;
@@ -21,17 +22,23 @@ class TvoMP;
 // and leaves with the silent abort (TvoAbort); any other failure fills the
 // error list with the operation's lines and leaves with the same error; after
 // success the message loop runs once more.
+//
+// The version's display name ("2016 (64 Bit)") is given when the adapter is
+// made and kept: no message line detects the installation again, so a close
+// always names the version that was opened.
 class TvoMP_Adapter {
 public:
-    TvoMP_Adapter(TvoMP &facade, const MpVersionTraits &traits);
+    TvoMP_Adapter(TvoMP &facade, const MpVersionTraits &traits, QString versionName);
     virtual ~TvoMP_Adapter();
     TvoMP_Adapter(const TvoMP_Adapter &) = delete;
     TvoMP_Adapter &operator=(const TvoMP_Adapter &) = delete;
 
-    // The adapter of a facade Version (1 to 9).
-    static std::unique_ptr<TvoMP_Adapter> create(TvoMP &facade, int version);
+    // The named adapter of a facade Version (1 to 9).
+    static std::unique_ptr<TvoMP_Adapter> create(TvoMP &facade, int version, const QString &versionName);
 
     const MpVersionTraits &traits() const { return m_traits; }
+    const QString &versionName() const { return m_versionName; }
+    // The size of this version's task-field table.
     int fieldCount() const;
 
     // The task-field table of this version (start-up).
@@ -41,7 +48,8 @@ public:
 
     // Starting and opening.
     void OpenMP(bool visible);
-    void OpenProject(const QString &path, const QString &password);
+    // The flag is the facade's contract, unused by every version.
+    void OpenProject(const QString &path, const QString &password, bool flag = true);
     // The task tables, field descriptions and sample values, for the field browser.
     void ExtractTaskFldList();
     // One field of every task, as display text or by the field's property,
@@ -69,15 +77,34 @@ private:
     QString typedRead(AutomationObject &task, int fieldId, int group);
     int typedGroupOf(int fieldId) const;
     QStringList fileLines(int textId) const;
+    QList<Variant> fileOpenArguments(const QString &path, const QString &password) const;
     bool showBusyDialog();
     void showGiveUpDialog();
 
     TvoMP &m_facade;
     const MpVersionTraits &m_traits;
+    const QString m_versionName;
 };
 
-// The adapter of Microsoft Project 2021.
-class TvoMP_2021 : public TvoMP_Adapter {
-public:
-    explicit TvoMP_2021(TvoMP &facade) : TvoMP_Adapter(facade, MpVersionTraits::of(9)) {}
-};
+// The adapters of Microsoft Project 2000 to 2021, one per version, each
+// bound to its version's traits.
+#define TVO_MP_ADAPTER(Name, VersionNumber)                                                                  \
+    class Name final : public TvoMP_Adapter {                                                                \
+    public:                                                                                                  \
+        Name(TvoMP &facade, const QString &versionName)                                                      \
+            : TvoMP_Adapter(facade, MpVersionTraits::of(VersionNumber), versionName)                         \
+        {                                                                                                    \
+        }                                                                                                    \
+    };
+
+TVO_MP_ADAPTER(TvoMP_2000, 1)
+TVO_MP_ADAPTER(TvoMP_2002, 2)
+TVO_MP_ADAPTER(TvoMP_2003, 3)
+TVO_MP_ADAPTER(TvoMP_2007, 4)
+TVO_MP_ADAPTER(TvoMP_2010, 5)
+TVO_MP_ADAPTER(TvoMP_2013, 6)
+TVO_MP_ADAPTER(TvoMP_2016, 7)
+TVO_MP_ADAPTER(TvoMP_2019, 8)
+TVO_MP_ADAPTER(TvoMP_2021, 9)
+
+#undef TVO_MP_ADAPTER

@@ -48,17 +48,17 @@ std::shared_ptr<AutomationObject> AutomationObject::object(const QString &member
 
 Variant AutomationObject::getById(int dispatchId, const VariantList &arguments)
 {
-    return dispatch(CallKind::PropertyGet, memberName(dispatchId), arguments, nullptr);
+    return dispatch(CallKind::PropertyGet, memberName(dispatchId), arguments, nullptr, dispatchId);
 }
 
 void AutomationObject::putById(int dispatchId, const VariantList &arguments, const Variant &value)
 {
-    dispatch(CallKind::PropertyPut, memberName(dispatchId), arguments, &value);
+    dispatch(CallKind::PropertyPut, memberName(dispatchId), arguments, &value, dispatchId);
 }
 
 Variant AutomationObject::callById(int dispatchId, const VariantList &arguments)
 {
-    return dispatch(CallKind::Method, memberName(dispatchId), arguments, nullptr);
+    return dispatch(CallKind::Method, memberName(dispatchId), arguments, nullptr, dispatchId);
 }
 
 QString AutomationObject::memberName(int dispatchId) const
@@ -75,12 +75,19 @@ QString AutomationObject::memberOfDispatchId(int) const
 }
 
 Variant AutomationObject::dispatch(CallKind kind, const QString &member, const VariantList &arguments,
-                                   const Variant *value)
+                                   const Variant *value, int dispatchId)
 {
     const QString name = member.toLower();
     if (CallJournal::isRecording())
         CallJournal::record(journalLine(kind, m_className, member, arguments, value, secretArguments(name)));
     FaultInjection::check(m_className + u'.' + member);
+    // A server may call itself while it handles a call: the outer call's id comes back after.
+    struct Restore {
+        int &slot;
+        int saved;
+        ~Restore() { slot = saved; }
+    } restore{m_callingDispatchId, m_callingDispatchId};
+    m_callingDispatchId = dispatchId;
     return invoke(kind, name, arguments, value);
 }
 

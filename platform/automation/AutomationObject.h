@@ -53,13 +53,18 @@ protected:
     // The name of the member with that dispatch id; empty when the object names none.
     virtual QString memberOfDispatchId(int dispatchId) const;
 
+    // The dispatch id the call being handled was made by; -1 for a call by name.
+    int callingDispatchId() const { return m_callingDispatchId; }
+
     // The argument at index, or missing when it was not passed.
     static Variant argument(const VariantList &arguments, int index);
     static bool isGiven(const VariantList &arguments, int index);
     [[noreturn]] void memberNotFound(const QString &member) const;
 
 private:
-    Variant dispatch(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value);
+    Variant dispatch(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value,
+                     int dispatchId = -1);
     QString memberName(int dispatchId) const;
     QString m_className;
+    int m_callingDispatchId = -1;
 };

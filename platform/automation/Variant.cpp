@@ -74,6 +74,13 @@ Variant Variant::integer64(qint64 value)
     return v;
 }
 
+Variant Variant::plainInteger(int value)
+{
+    Variant v(value);
+    v.m_isPlain = true;
+    return v;
+}
+
 Variant Variant::currency(qint64 tenThousandths)
 {
     Variant v;

@@ -41,6 +41,9 @@ public:
     static Variant integer64(qint64 value);
     static Variant currency(qint64 tenThousandths);
     static Variant date(double daySerial);
+    // A 32-bit integer that a member declares as a plain integer rather than
+    // a variant: the same value, and the kind a server checks it by.
+    static Variant plainInteger(int value);
 
     Kind kind() const { return m_kind; }
     bool isEmpty() const { return m_kind == Kind::Empty; }
@@ -50,6 +53,8 @@ public:
     bool isNumeric() const;
     bool isObject() const { return m_kind == Kind::Object; }
     bool isArray() const { return m_kind == Kind::Array; }
+    // True for a plainInteger: passed by value, not as a variant.
+    bool isPlain() const { return m_isPlain; }
 
     quint32 errorCode() const { return m_kind == Kind::Error ? static_cast<quint32>(m_integer) : 0; }
     qint64 currencyTenThousandths() const { return m_integer; }
@@ -72,6 +77,7 @@ public:
 
 private:
     Kind m_kind = Kind::Empty;
+    bool m_isPlain = false;
     qint64 m_integer = 0; // Boolean, integers, currency, error code
     double m_double = 0;  // double, date
     QString m_text;

@@ -15,12 +15,20 @@ QString textOf(const pugi::xml_node &node)
     return QString::fromUtf8(node.child_value()).trimmed();
 }
 
-QString mppMessage(const QString &filePath)
+// "The file" with its quoted name, or alone.
+QString theFile(const QString &filePath, MspdiReader::MessageNaming naming)
 {
-    return QStringLiteral("\"%1\" is a binary Microsoft Project file (.mpp), which this program cannot read. "
-                          "Open it in Microsoft Project and save it as Microsoft Project XML (.xml), "
-                          "then choose the .xml file.")
-        .arg(QFileInfo(filePath).fileName());
+    if (naming == MspdiReader::MessageNaming::WithoutName)
+        return QStringLiteral("The file");
+    return QStringLiteral("The file \"%1\"").arg(QFileInfo(filePath).fileName());
+}
+
+QString mppMessage(const QString &filePath, MspdiReader::MessageNaming naming)
+{
+    return theFile(filePath, naming)
+           + QStringLiteral(" is a binary Microsoft Project file (.mpp), which this program cannot read. "
+                            "Open it in Microsoft Project and save it as Microsoft Project XML (.xml), "
+                            "then choose the .xml file.");
 }
 
 bool looksLikeCompoundFile(const QByteArray &bytes)
@@ -112,24 +120,25 @@ void readTasks(const pugi::xml_node &project, ScheduleDocument &document)
 
 } // namespace
 
-Result<ScheduleDocument> MspdiReader::read(const QString &filePath)
+Result<ScheduleDocument> MspdiReader::read(const QString &filePath, MessageNaming naming)
 {
-    const QString fileName = QFileInfo(filePath).fileName();
+    const QString file = theFile(filePath, naming);
     if (QFileInfo(filePath).suffix().compare(QLatin1String("mpp"), Qt::CaseInsensitive) == 0)
-        return Result<ScheduleDocument>::failure(mppMessage(filePath));
-    QFile file(filePath);
+        return Result<ScheduleDocument>::failure(mppMessage(filePath, naming));
     if (!QFileInfo(filePath).isFile())
-        return Result<ScheduleDocument>::failure(QStringLiteral("The file \"%1\" does not exist.").arg(fileName));
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<ScheduleDocument>::failure(QStringLiteral("The file \"%1\" cannot be read: %2.").arg(fileName, file.errorString()));
-    return readText(file.readAll(), filePath);
+        return Result<ScheduleDocument>::failure(file + QStringLiteral(" does not exist."));
+    QFile input(filePath);
+    // QFile's own error text names no path.
+    if (!input.open(QIODevice::ReadOnly))
+        return Result<ScheduleDocument>::failure(file + QStringLiteral(" cannot be read: %1.").arg(input.errorString()));
+    return readText(input.readAll(), filePath, naming);
 }
 
-Result<ScheduleDocument> MspdiReader::readText(const QByteArray &xml, const QString &filePath)
+Result<ScheduleDocument> MspdiReader::readText(const QByteArray &xml, const QString &filePath, MessageNaming naming)
 {
-    const QString fileName = QFileInfo(filePath).fileName();
+    const QString file = theFile(filePath, naming);
     if (looksLikeCompoundFile(xml))
-        return Result<ScheduleDocument>::failure(mppMessage(filePath));
+        return Result<ScheduleDocument>::failure(mppMessage(filePath, naming));
 
     auto dom = std::make_shared<pugi::xml_document>();
     // parse_default reads no DTD and expands no entity but the five predefined ones.
@@ -137,14 +146,14 @@ Result<ScheduleDocument> MspdiReader::readText(const QByteArray &xml, const QStr
                                                           pugi::parse_default, pugi::encoding_auto);
     if (!parsed)
         return Result<ScheduleDocument>::failure(
-            QStringLiteral("The file \"%1\" is not valid XML (%2 at byte %3).")
-                .arg(fileName, QString::fromUtf8(parsed.description()))
-                .arg(static_cast<qlonglong>(parsed.offset)));
+            file + QStringLiteral(" is not valid XML (%1 at byte %2).")
+                       .arg(QString::fromUtf8(parsed.description()))
+                       .arg(static_cast<qlonglong>(parsed.offset)));
 
     const pugi::xml_node project = dom->document_element();
     if (QString::fromUtf8(project.name()) != QLatin1String("Project") || (!project.child("Tasks") && !project.child("Name"))) {
         return Result<ScheduleDocument>::failure(
-            QStringLiteral("The file \"%1\" is not a schedule saved as Microsoft Project XML.").arg(fileName));
+            file + QStringLiteral(" is not a schedule saved as Microsoft Project XML."));
     }
 
     ScheduleDocument document;

@@ -9,6 +9,11 @@
 // save it as XML.
 class MspdiReader {
 public:
-    static Result<ScheduleDocument> read(const QString &filePath);
-    static Result<ScheduleDocument> readText(const QByteArray &xml, const QString &filePath);
+    // Whether an error names the file, or says "The file" alone (for callers
+    // that name the file themselves).
+    enum class MessageNaming { WithName, WithoutName };
+
+    static Result<ScheduleDocument> read(const QString &filePath, MessageNaming naming = MessageNaming::WithName);
+    static Result<ScheduleDocument> readText(const QByteArray &xml, const QString &filePath,
+                                             MessageNaming naming = MessageNaming::WithName);
 };

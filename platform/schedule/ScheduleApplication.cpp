@@ -1,6 +1,7 @@
 #include "platform/schedule/ScheduleApplication.h"
 
 #include "platform/automation/AutomationError.h"
+#include "platform/automation/RunningObjectTable.h"
 #include "platform/automation/ServerRegistry.h"
 #include "platform/schedule/MspdiReader.h"
 #include "platform/schedule/ScheduleFieldCatalogue.h"
@@ -9,7 +10,125 @@
 
 #include <QFileInfo>
 
+#include <vector>
+
 namespace {
+
+struct DispatchMember {
+    int dispatchId;
+    const char *name;
+};
+
+// The dispatch ids of the application's members in the type library.
+const DispatchMember applicationMembers[] = {
+    {5006, "Visible"},        {5157, "DisplayAlerts"},    {2273, "FileOpenEx"},     {102, "FileOpen"},
+    {5002, "ActiveProject"},  {302, "ViewApply"},         {402, "TableApply"},      {2022, "SelectBeginning"},
+    {502, "FilterApply"},     {216, "SelectAll"},         {5032, "ActiveSelection"}, {2062, "SelectTaskField"},
+    {2048, "SelectCellRight"}, {5033, "ActiveCell"},      {5039, "FieldConstantToFieldName"},
+    {103, "FileClose"},       {5008, "Quit"},
+};
+
+const DispatchMember *applicationMember(const QString &name)
+{
+    for (const DispatchMember &member : applicationMembers)
+        if (name.compare(QLatin1String(member.name), Qt::CaseInsensitive) == 0)
+            return &member;
+    return nullptr;
+}
+
+// The kind of each argument of a version's file-open call.
+enum class ArgumentKind { Text, Boolean, Integer, PlainInteger, Missing, Null };
+
+struct FileOpenShape {
+    int dispatchId;
+    const char *member;
+    std::vector<ArgumentKind> kinds;
+};
+
+const FileOpenShape &fileOpenShape(int year)
+{
+    using K = ArgumentKind;
+    // FileOpenEx: Name, ReadOnly, Merge, TaskInformation, Table, Sheet, NoAuto,
+    // UserID, DatabasePassWord, FormatID, Map, openPool, Password,
+    // WriteResPassword, IgnoreReadOnlyRecommended, XMLName, DoNotLoadFromEnterprise.
+    static const FileOpenShape fileOpenEx = {
+        2273, "FileOpenEx",
+        {K::Text, K::Boolean, K::Integer, K::Missing, K::Missing, K::Missing, K::Boolean, K::Missing, K::Missing,
+         K::Text, K::Missing, K::PlainInteger, K::Text, K::Missing, K::Boolean, K::Null, K::Missing}};
+    // FileOpen of 2002 and 2003: the first sixteen, every one given.
+    static const FileOpenShape fileOpen = {
+        102, "FileOpen",
+        {K::Text, K::Boolean, K::Integer, K::Boolean, K::Text, K::Text, K::Boolean, K::Text, K::Text, K::Text,
+         K::Text, K::PlainInteger, K::Text, K::Text, K::Boolean, K::Null}};
+    // FileOpen of 2000 has no XMLName.
+    static const FileOpenShape fileOpen2000 = {
+        102, "FileOpen", std::vector<ArgumentKind>(fileOpen.kinds.begin(), fileOpen.kinds.end() - 1)};
+    if (year >= 2007)
+        return fileOpenEx;
+    return year >= 2002 ? fileOpen : fileOpen2000;
+}
+
+bool hasKind(const Variant &value, ArgumentKind kind)
+{
+    switch (kind) {
+    case ArgumentKind::Text:
+        return value.kind() == Variant::Kind::String;
+    case ArgumentKind::Boolean:
+        return value.kind() == Variant::Kind::Boolean;
+    case ArgumentKind::Integer:
+        return value.kind() == Variant::Kind::Integer && !value.isPlain();
+    case ArgumentKind::PlainInteger:
+        return value.kind() == Variant::Kind::Integer && value.isPlain();
+    case ArgumentKind::Missing:
+        return value.isMissing();
+    case ArgumentKind::Null:
+        return value.isNull();
+    }
+    return false;
+}
+
+// An argument for the journal: its kind and value, a secret one without its value.
+QString journalArgument(const Variant &value, bool isSecret)
+{
+    switch (value.kind()) {
+    case Variant::Kind::Error:
+        if (value.isMissing())
+            return QStringLiteral("missing");
+        break;
+    case Variant::Kind::Empty:
+        return QStringLiteral("Empty");
+    case Variant::Kind::Null:
+        return QStringLiteral("Null");
+    case Variant::Kind::Boolean:
+        return isSecret ? QStringLiteral("Boolean ***") : QStringLiteral("Boolean ") + value.toText();
+    case Variant::Kind::Integer:
+        return (value.isPlain() ? QStringLiteral("plain Integer ") : QStringLiteral("Integer "))
+               + (isSecret ? QStringLiteral("***") : value.toText());
+    case Variant::Kind::String:
+        // Whether a password was empty says nothing of it.
+        return isSecret && !value.toText().isEmpty() ? QStringLiteral("String ***") : QStringLiteral("String ") + value.describe();
+    default:
+        break;
+    }
+    return isSecret ? QStringLiteral("***") : value.describe();
+}
+
+struct Journal {
+    bool recording = false;
+    QList<ScheduleCall> calls;
+};
+
+Journal &journalState()
+{
+    static Journal journal;
+    return journal;
+}
+
+int &installedYear()
+{
+    static int year = 2021;
+    return year;
+}
 
 [[noreturn]] void fail(const QString &description)
 {
@@ -33,13 +152,18 @@ protected:
     {
         if (member == QLatin1String("count"))
             return Variant(static_cast<int>(m_items.size()));
-        if (member == QLatin1String("item")) {
+        if (member == QLatin1String("item") || member == QLatin1String("_default")) {
             const int index = indexArgument(arguments);
             if (index < 1 || index > m_items.size())
                 throw AutomationError(AutomationCode::BadIndex);
             return Variant(m_items[index - 1]);
         }
         memberNotFound(member);
+    }
+
+    QString memberOfDispatchId(int dispatchId) const override
+    {
+        return dispatchId == 65525 ? QStringLiteral("Count") : QString();
     }
 
 private:
@@ -118,6 +242,12 @@ protected:
             return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleTasks>(m_document)));
         memberNotFound(member);
     }
+    QString memberOfDispatchId(int dispatchId) const override
+    {
+        if (dispatchId == 1)
+            return QStringLiteral("Tasks");
+        return dispatchId == 35 ? QStringLiteral("TaskTableList") : QString();
+    }
 
 private:
     std::shared_ptr<const ScheduleDocument> m_document;
@@ -179,8 +309,103 @@ void ScheduleApplication::registerServer()
         auto application = std::make_shared<ScheduleApplication>();
         // An instance started through automation stays hidden until told otherwise.
         application->m_visible = false;
+        application->m_version = installedYear();
         return std::shared_ptr<AutomationObject>(application);
     });
+}
+
+void ScheduleApplication::setInstalledVersion(int year)
+{
+    installedYear() = year;
+}
+
+int ScheduleApplication::installedVersion()
+{
+    return installedYear();
+}
+
+void ScheduleApplication::startJournal()
+{
+    journalState().recording = true;
+}
+
+void ScheduleApplication::stopJournal()
+{
+    journalState().recording = false;
+}
+
+QList<ScheduleCall> ScheduleApplication::journal()
+{
+    return journalState().calls;
+}
+
+void ScheduleApplication::clearJournal()
+{
+    journalState().calls.clear();
+}
+
+std::shared_ptr<ScheduleApplication> ScheduleApplication::startOtherInstance()
+{
+    auto other = std::make_shared<ScheduleApplication>();
+    other->m_version = installedYear();
+    RunningObjectTable::registerObject(QString::fromLatin1(ProgId), other);
+    return other;
+}
+
+QString ScheduleApplication::memberOfDispatchId(int dispatchId) const
+{
+    for (const DispatchMember &member : applicationMembers)
+        if (member.dispatchId == dispatchId)
+            return QString::fromLatin1(member.name);
+    return QString();
+}
+
+void ScheduleApplication::record(const QString &member, const VariantList &arguments, const Variant *value) const
+{
+    if (!journalState().recording)
+        return;
+    ScheduleCall call;
+    call.dispatchId = callingDispatchId();
+    const DispatchMember *known = applicationMember(member);
+    call.member = known ? QString::fromLatin1(known->name) : member;
+    const QList<int> secret = secretArguments(member);
+    for (int i = 0; i < arguments.size(); ++i)
+        call.arguments.append(journalArgument(arguments[i], secret.contains(i)));
+    if (value)
+        call.arguments.append(journalArgument(*value, false));
+    journalState().calls.append(call);
+}
+
+// Each version opens files with its own call: the member, the number of
+// arguments and the kind of each are those of its type library.  Another
+// shape is refused as that version would refuse it; the error names no
+// argument's value.
+void ScheduleApplication::checkFileOpenShape(const QString &member, const VariantList &arguments) const
+{
+    const FileOpenShape &shape = fileOpenShape(m_version);
+    if (member.compare(QLatin1String(shape.member), Qt::CaseInsensitive) != 0)
+        throw AutomationError(AutomationCode::MemberNotFound,
+                              QStringLiteral("Microsoft Project %1 opens files with %2").arg(m_version).arg(QLatin1String(shape.member)));
+    const auto expected = static_cast<qsizetype>(shape.kinds.size());
+    if (arguments.size() != expected)
+        throw AutomationError(AutomationCode::BadParamCount,
+                              QStringLiteral("%1 of Microsoft Project %2 takes %3 arguments")
+                                  .arg(QLatin1String(shape.member)).arg(m_version).arg(expected));
+    for (qsizetype i = 0; i < expected; ++i)
+        if (!hasKind(arguments[i], shape.kinds[static_cast<size_t>(i)]))
+            throw AutomationError(AutomationCode::TypeMismatch,
+                                  QStringLiteral("Argument %1 of %2 has the wrong type").arg(i + 1).arg(QLatin1String(shape.member)));
+}
+
+void ScheduleApplication::quit()
+{
+    if (m_busyQuits > 0) {
+        --m_busyQuits;
+        // Busy: the code alone, as Microsoft Project gives it.
+        throw AutomationError(AutomationCode::SheetBusy);
+    }
+    m_document.reset();
+    m_quit = true;
 }
 
 QList<int> ScheduleApplication::secretArguments(const QString &member) const
@@ -209,8 +434,9 @@ void ScheduleApplication::openFile(const VariantList &arguments)
     requireRunning();
     const QString path = stringArgument(arguments, 0);
     // Microsoft Project XML has no open password: a password given with it is
-    // not needed, and the file opens as it is.  Messages never name it.
-    Result<ScheduleDocument> document = MspdiReader::read(path);
+    // not needed, and the file opens as it is.  The error says what is wrong
+    // with the file without repeating the path: the caller names the file.
+    Result<ScheduleDocument> document = MspdiReader::read(path, MspdiReader::MessageNaming::WithoutName);
     if (!document.ok())
         fail(document.error());
     m_document = std::make_shared<const ScheduleDocument>(std::move(document).value());
@@ -237,6 +463,7 @@ QString ScheduleApplication::activeCellField() const
 
 Variant ScheduleApplication::invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value)
 {
+    record(member, arguments, value);
     if (member == QLatin1String("visible")) {
         if (kind == CallKind::PropertyPut)
             m_visible = value->toBool();
@@ -247,8 +474,9 @@ Variant ScheduleApplication::invoke(CallKind kind, const QString &member, const 
             m_displayAlerts = value->toBool();
         return Variant(m_displayAlerts);
     }
-    // FileOpen, of the older versions, takes the same leading arguments.
     if (member == QLatin1String("fileopenex") || member == QLatin1String("fileopen")) {
+        requireRunning();
+        checkFileOpenShape(member, arguments);
         openFile(arguments);
         return Variant(true);
     }
@@ -262,15 +490,14 @@ Variant ScheduleApplication::invoke(CallKind kind, const QString &member, const 
         return Variant(true);
     }
     if (member == QLatin1String("quit")) {
-        m_document.reset();
-        m_quit = true;
+        quit();
         return Variant();
     }
     if (member == QLatin1String("viewapply")) {
         requireProject();
         const QString name = stringArgument(arguments, 0);
         if (!ScheduleTables::isView(name))
-            fail(QStringLiteral("There is no view named \"%1\"").arg(name));
+            fail(QStringLiteral("There is no view of that name"));
         m_view = name;
         return Variant(true);
     }
@@ -278,7 +505,7 @@ Variant ScheduleApplication::invoke(CallKind kind, const QString &member, const 
         requireProject();
         const auto *table = ScheduleTables::findTaskTable(stringArgument(arguments, 0));
         if (!table)
-            fail(QStringLiteral("There is no table named \"%1\"").arg(stringArgument(arguments, 0)));
+            fail(QStringLiteral("There is no table of that name"));
         m_table = table->name;
         m_activeColumn = 1;
         m_allSelected = false;
@@ -288,7 +515,7 @@ Variant ScheduleApplication::invoke(CallKind kind, const QString &member, const 
         requireProject();
         const QString name = stringArgument(arguments, 0);
         if (!ScheduleTables::isFilter(name))
-            fail(QStringLiteral("There is no filter named \"%1\"").arg(name));
+            fail(QStringLiteral("There is no filter of that name"));
         m_filter = name;
         return Variant(true);
     }

@@ -4,6 +4,7 @@
 #include "platform/automation/FaultInjection.h"
 #include "platform/automation/RunningObjectTable.h"
 #include "platform/registry/Registry.h"
+#include "platform/schedule/ScheduleApplication.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -91,6 +92,8 @@ void MpTest::TearDown()
     RunningObjectTable::clear();
     CallJournal::stop();
     CallJournal::clear();
+    // The facade told the schedule server which version to play.
+    ScheduleApplication::setInstalledVersion(2021);
     registry::setProcessIs32Bit(false);
     QLocale::setDefault(QLocale::c());
 }

@@ -1,6 +1,7 @@
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/CallJournal.h"
 #include "platform/automation/FaultInjection.h"
+#include "platform/automation/RunningObjectTable.h"
 #include "platform/automation/ServerRegistry.h"
 #include "platform/schedule/MspdiReader.h"
 #include "platform/schedule/ScheduleApplication.h"
@@ -53,6 +54,7 @@ protected:
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         ScheduleApplication::registerServer();
+        ScheduleApplication::setInstalledVersion(2021);
         FaultInjection::clear();
         ASSERT_TRUE(dir.isValid());
     }
@@ -61,7 +63,42 @@ protected:
         FaultInjection::clear();
         CallJournal::stop();
         CallJournal::clear();
+        ScheduleApplication::stopJournal();
+        ScheduleApplication::clearJournal();
+        ScheduleApplication::setInstalledVersion(2021);
+        RunningObjectTable::clear();
         QLocale::setDefault(QLocale::c());
+    }
+    // The file-open call of Microsoft Project 2007 to 2021.
+    static VariantList fileOpenEx(const QString &path, const QString &password)
+    {
+        VariantList arguments(17, Variant::missing());
+        arguments[0] = Variant(path);
+        arguments[1] = Variant(true);
+        arguments[2] = Variant(0);
+        arguments[6] = Variant(false);
+        arguments[9] = Variant(QStringLiteral("MSProject.mpp"));
+        arguments[11] = Variant::plainInteger(0);
+        arguments[12] = Variant(password);
+        arguments[14] = Variant(true);
+        arguments[15] = Variant::null();
+        return arguments;
+    }
+    // The file-open call of Microsoft Project 2002 and 2003 (2000: without the last).
+    static VariantList fileOpen(const QString &path, const QString &password)
+    {
+        VariantList arguments(16, Variant(QString()));
+        arguments[0] = Variant(path);
+        arguments[1] = Variant(true);
+        arguments[2] = Variant(0);
+        arguments[3] = Variant(true);
+        arguments[6] = Variant(false);
+        arguments[9] = Variant(QStringLiteral("MSProject.mpp"));
+        arguments[11] = Variant::plainInteger(0);
+        arguments[12] = Variant(password);
+        arguments[14] = Variant(true);
+        arguments[15] = Variant::null();
+        return arguments;
     }
     QString write(const QString &name, const QByteArray &content)
     {
@@ -183,10 +220,7 @@ TEST_F(ScheduleServerTest, ApplicationOpensReadsAndQuits)
     ASSERT_NE(server, nullptr);
     EXPECT_FALSE(server->isVisible());
 
-    VariantList open = {Variant(path), Variant(true)};
-    open.resize(17);
-    open[12] = Variant(QStringLiteral("hunter2"));
-    application->call(QStringLiteral("FileOpenEx"), open);
+    application->call(QStringLiteral("FileOpenEx"), fileOpenEx(path, QStringLiteral("hunter2")));
     const auto project = application->object(QStringLiteral("ActiveProject"));
     const auto tasks = project->object(QStringLiteral("Tasks"));
     EXPECT_EQ(tasks->get(QStringLiteral("Count")).toInt(), 3);
@@ -231,21 +265,153 @@ TEST_F(ScheduleServerTest, ApplicationOpensReadsAndQuits)
         EXPECT_FALSE(line.contains(QStringLiteral("hunter2"))) << line.toStdString();
 }
 
-TEST_F(ScheduleServerTest, OpenFailuresNameTheFileNeverThePassword)
+// The caller names the file in its own lines; the server's error text
+// repeats no argument of the call, so a password can never reach it.
+TEST_F(ScheduleServerTest, OpenFailuresRepeatNoArgument)
 {
     const auto application = ServerRegistry::create(QString::fromLatin1(ScheduleApplication::ClassId));
-    VariantList open(17);
-    open[0] = Variant(dir.filePath(QStringLiteral("plan.mpp")));
-    open[12] = Variant(QStringLiteral("hunter2"));
     write(QStringLiteral("plan.mpp"), "binary");
-    try {
-        application->call(QStringLiteral("FileOpenEx"), open);
-        FAIL() << "an error expected";
-    } catch (const AutomationError &error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("plan.mpp")));
-        EXPECT_FALSE(error.message().contains(QStringLiteral("hunter2")));
+    const struct {
+        const char *file;
+        const char *says;
+    } cases[] = {{"plan.mpp", "save it as Microsoft Project XML"}, {"absent.xml", "does not exist"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        try {
+            application->call(QStringLiteral("FileOpenEx"), fileOpenEx(dir.filePath(QString::fromLatin1(c.file)), QStringLiteral("hunter2")));
+            FAIL() << "an error expected";
+        } catch (const AutomationError &error) {
+            EXPECT_TRUE(error.message().contains(QString::fromLatin1(c.says))) << error.message().toStdString();
+            EXPECT_FALSE(error.message().contains(QString::fromLatin1(c.file)));
+            EXPECT_FALSE(error.message().contains(QStringLiteral("hunter2")));
+        }
     }
     EXPECT_THROW(application->get(QStringLiteral("ActiveProject")), AutomationError);
+}
+
+TEST_F(ScheduleServerTest, EachVersionTakesOnlyItsOwnFileOpenCall)
+{
+    const QString path = write(QStringLiteral("sample.xml"), sampleXml);
+    const QString secret = QStringLiteral("hunter2");
+    auto wrongKind = [](VariantList arguments, int index, const Variant &value) {
+        arguments[index] = value;
+        return arguments;
+    };
+    struct Case {
+        const char *label;
+        int year;
+        int dispatchId;
+        VariantList arguments;
+        quint32 refusal; // 0: accepted
+    };
+    const VariantList ex = fileOpenEx(path, secret);
+    const VariantList older = fileOpen(path, secret);
+    const VariantList older2000 = older.mid(0, 15);
+    const Case cases[] = {
+        {"2021, FileOpenEx", 2021, 2273, ex, 0},
+        {"2007, FileOpenEx", 2007, 2273, ex, 0},
+        {"2007, 16 arguments", 2007, 2273, ex.mid(0, 16), AutomationCode::BadParamCount},
+        {"2007, a variant 0 for the plain one", 2007, 2273, wrongKind(ex, 11, Variant(0)), AutomationCode::TypeMismatch},
+        {"2007, empty text for an omitted one", 2007, 2273, wrongKind(ex, 13, Variant(QString())), AutomationCode::TypeMismatch},
+        {"2007, FileOpen", 2007, 102, older, AutomationCode::MemberNotFound},
+        {"2003, FileOpen", 2003, 102, older, 0},
+        {"2002, FileOpen", 2002, 102, older, 0},
+        {"2003, FileOpenEx", 2003, 2273, ex, AutomationCode::MemberNotFound},
+        {"2003, no Null", 2003, 102, wrongKind(older, 15, Variant::missing()), AutomationCode::TypeMismatch},
+        {"2003, 15 arguments", 2003, 102, older2000, AutomationCode::BadParamCount},
+        {"2000, 15 arguments", 2000, 102, older2000, 0},
+        {"2000, 16 arguments", 2000, 102, older, AutomationCode::BadParamCount},
+        {"2000, a password that is no text", 2000, 102, wrongKind(older2000, 12, Variant(7)), AutomationCode::TypeMismatch},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ScheduleApplication::setInstalledVersion(c.year);
+        const auto application = ServerRegistry::create(QString::fromLatin1(ScheduleApplication::ProgId));
+        EXPECT_EQ(dynamic_cast<ScheduleApplication &>(*application).version(), c.year);
+        if (c.refusal == 0) {
+            application->callById(c.dispatchId, c.arguments);
+            EXPECT_EQ(application->object(QStringLiteral("ActiveProject"))->object(QStringLiteral("Tasks"))->get(QStringLiteral("Count")).toInt(), 3);
+            continue;
+        }
+        try {
+            application->callById(c.dispatchId, c.arguments);
+            ADD_FAILURE() << "refusal expected";
+        } catch (const AutomationError &error) {
+            EXPECT_EQ(error.code(), c.refusal);
+            EXPECT_FALSE(error.message().contains(secret));
+            EXPECT_FALSE(error.message().contains(QStringLiteral("sample.xml")));
+        }
+        EXPECT_THROW(application->get(QStringLiteral("ActiveProject")), AutomationError);
+    }
+}
+
+TEST_F(ScheduleServerTest, JournalOfCallsByDispatchIdWithoutPasswords)
+{
+    const QString path = write(QStringLiteral("sample.xml"), sampleXml);
+    ScheduleApplication::startJournal();
+    const auto application = ServerRegistry::create(QString::fromLatin1(ScheduleApplication::ClassId));
+    application->putById(5006, {}, Variant(false));
+    application->callById(2273, fileOpenEx(path, QStringLiteral("hunter2")));
+    application->call(QStringLiteral("viewapply"), {Variant(QStringLiteral("Gantt Chart")), Variant(true), Variant(false)});
+    try {
+        application->callById(402, {Variant(QStringLiteral("No Such Table"))});
+        FAIL() << "an error expected";
+    } catch (const AutomationError &error) {
+        EXPECT_FALSE(error.message().contains(QStringLiteral("No Such Table")));
+    }
+    EXPECT_EQ(application->getById(5002).toObject()->getById(1).toObject()->get(QStringLiteral("Count")).toInt(), 3);
+    EXPECT_GE(application->getById(5002).toObject()->getById(35).toObject()->getById(65525).toInt(), 10);
+    application->callById(2273, fileOpenEx(path, QString()));
+
+    const QList<ScheduleCall> calls = ScheduleApplication::journal();
+    ASSERT_EQ(calls.size(), 7);
+    EXPECT_EQ(calls[0].dispatchId, 5006);
+    EXPECT_EQ(calls[0].member, QStringLiteral("Visible"));
+    EXPECT_EQ(calls[0].arguments, QStringList{QStringLiteral("Boolean False")});
+    EXPECT_EQ(calls[1].member, QStringLiteral("FileOpenEx"));
+    EXPECT_EQ(calls[1].arguments.size(), 17);
+    EXPECT_EQ(calls[1].arguments[0], QStringLiteral("String \"%1\"").arg(path));
+    EXPECT_EQ(calls[1].arguments[2], QStringLiteral("Integer 0"));
+    EXPECT_EQ(calls[1].arguments[3], QStringLiteral("missing"));
+    EXPECT_EQ(calls[1].arguments[11], QStringLiteral("plain Integer 0"));
+    EXPECT_EQ(calls[1].arguments[12], QStringLiteral("String ***"));
+    EXPECT_EQ(calls[1].arguments[15], QStringLiteral("Null"));
+    EXPECT_EQ(calls[2].dispatchId, -1); // by name
+    EXPECT_EQ(calls[2].member, QStringLiteral("ViewApply"));
+    EXPECT_EQ(calls[3].dispatchId, 402);
+    EXPECT_EQ(calls[4].member, QStringLiteral("ActiveProject"));
+    EXPECT_EQ(calls[6].arguments[12], QStringLiteral("String \"\"")); // no password: shown empty
+
+    ScheduleApplication::stopJournal();
+    application->callById(5008, {Variant::plainInteger(0)});
+    EXPECT_EQ(ScheduleApplication::journal().size(), 7);
+}
+
+TEST_F(ScheduleServerTest, HooksForAnotherInstanceAndABusyQuit)
+{
+    EXPECT_FALSE(RunningObjectTable::isRunning(QString::fromLatin1(ScheduleApplication::ProgId)));
+    const auto other = ScheduleApplication::startOtherInstance();
+    EXPECT_TRUE(RunningObjectTable::isRunning(QString::fromLatin1(ScheduleApplication::ProgId)));
+    EXPECT_EQ(RunningObjectTable::activeObject(QString::fromLatin1(ScheduleApplication::ProgId)), other);
+    EXPECT_TRUE(other->isVisible()); // the user's own
+    RunningObjectTable::revokeServer(QString::fromLatin1(ScheduleApplication::ProgId));
+    EXPECT_FALSE(RunningObjectTable::isRunning(QString::fromLatin1(ScheduleApplication::ProgId)));
+
+    const auto application = ServerRegistry::create(QString::fromLatin1(ScheduleApplication::ProgId));
+    auto &server = dynamic_cast<ScheduleApplication &>(*application);
+    server.answerQuitBusy(2);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            application->callById(5008, {Variant::plainInteger(0)});
+            ADD_FAILURE() << "busy expected";
+        } catch (const AutomationError &busy) {
+            EXPECT_EQ(busy.code(), AutomationCode::SheetBusy);
+            EXPECT_EQ(busy.message(), QStringLiteral("OLE error 800AC472"));
+        }
+        EXPECT_FALSE(server.hasQuit());
+    }
+    application->callById(5008, {Variant::plainInteger(0)});
+    EXPECT_TRUE(server.hasQuit());
 }
 
 TEST_F(ScheduleServerTest, ReadsEveryFixtureWithBlankRows)
