@@ -11,7 +11,7 @@
 #include "core/TvoAD.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 #include "engine/ProcessProgress.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
