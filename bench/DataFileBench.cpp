@@ -8,7 +8,7 @@
 #include "config/TvoSDs.h"
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
-#include "core/base/DaySerial.h"
+#include "base/DaySerial.h"
 
 #include <QCoreApplication>
 #include <QDate>

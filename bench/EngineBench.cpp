@@ -8,8 +8,8 @@
 #include "config/TvoSDs.h"
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
-#include "core/base/Clock.h"
-#include "core/base/DaySerial.h"
+#include "base/Clock.h"
+#include "base/DaySerial.h"
 #include "engine/TvoProcess.h"
 
 #include <QCoreApplication>

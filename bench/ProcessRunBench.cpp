@@ -11,8 +11,8 @@
 #include "core/TvoAD.h"
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
-#include "core/base/Clock.h"
-#include "core/base/DaySerial.h"
+#include "base/Clock.h"
+#include "base/DaySerial.h"
 #include "engine/TvoProcess.h"
 #include "excel/TvoXL.h"
 #include "platform/workbook/WorkbookServer.h"
@@ -127,6 +127,8 @@ int main(int argc, char **argv)
     const long before = peakKilobytes();
     TvoProcess engine;
     double readingMs = 0;
+    // No data source workbook is read: the task table is filled in its place.
+    engine.Reading.OpenWorkbooks = [] {};
     engine.Reading.ExtractTasksXL = [&] {
         const auto started = std::chrono::steady_clock::now();
         fillSchedule(engine, taskCount, spanDays);

@@ -16,7 +16,7 @@
 #include "core/TvoAD.h"
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 #include "engine/TvoProcess.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"

@@ -2,7 +2,7 @@
 // template, insert the rows of a 20,000-row report inside its two-row chart
 // range, write 40 numeric columns one column at a time (as the engine
 // writes), colour a header, fit the columns and save.
-//   WorkbookBench [template.xlsx]   (without a template, a small one is built)
+//   WorkbookBench [rows] [template.xlsx]   (without a template, a small one is built)
 #include "platform/automation/AutomationObject.h"
 #include "platform/workbook/CellReference.h"
 #include "platform/workbook/WorkbookServer.h"
@@ -16,11 +16,13 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-constexpr int kRows = 20000;
+int kRows = 20000;
 constexpr int kColumns = 40;
 
 QByteArray builtTemplate()
@@ -79,8 +81,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    QString templatePath = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("template.xlsx"));
-    if (argc <= 1) {
+    if (argc > 1)
+        kRows = std::max(2, std::atoi(argv[1]));
+    QString templatePath = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("template.xlsx"));
+    if (argc <= 2) {
         QFile file(templatePath);
         if (!file.open(QIODevice::WriteOnly) || file.write(builtTemplate()) < 0)
             return 1;

@@ -1,15 +1,27 @@
 # Helpers shared by every folder's CMakeLists.
 
-# tvo_library(NAME [WIDGETS] SOURCES_DIR dir LINKS libs...)
-# One static library per folder: every .cpp/.h directly in the folder belongs to it.
+# tvo_library(NAME [DIR dir] [EXTRA_DIRS dirs...] LINKS libs...)
+# One static library per folder: every .cpp/.h directly in the folder (and in
+# each of EXTRA_DIRS) belongs to it.  The library exports only its own
+# headers (see tvo_export_headers), so including a header of a library that
+# is not linked fails to build.
 function(tvo_library name)
-  cmake_parse_arguments(ARG "" "DIR" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LINKS;EXTRA_DIRS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
-  file(GLOB cpps CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
-  file(GLOB headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
-  set(sources ${cpps} ${headers})
+  set(dirs ${ARG_DIR})
+  foreach(extra IN LISTS ARG_EXTRA_DIRS)
+    list(APPEND dirs ${CMAKE_CURRENT_SOURCE_DIR}/${extra})
+  endforeach()
+  set(sources)
+  set(cpps)
+  foreach(dir IN LISTS dirs)
+    file(GLOB dirCpps CONFIGURE_DEPENDS ${dir}/*.cpp)
+    file(GLOB dirHeaders CONFIGURE_DEPENDS ${dir}/*.h)
+    list(APPEND cpps ${dirCpps})
+    list(APPEND sources ${dirCpps} ${dirHeaders})
+  endforeach()
   if(NOT cpps)
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
     file(WRITE ${stub} "// ${name} has no compiled sources yet\n")
@@ -17,8 +29,41 @@ function(tvo_library name)
   endif()
   add_library(${name} STATIC ${sources})
   target_compile_options(${name} PRIVATE ${TVO_WARNINGS})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  tvo_export_headers(${name} ${dirs})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+endfunction()
+
+# tvo_export_headers(TARGET dirs...)
+# Gives TARGET a public include folder of its own in the build tree that holds
+# only the headers directly in dirs, each under its path from the source root
+# ("core/TvoAD.h"), as a link to the source.  No target exports the source
+# root itself, so a header is visible only to the targets that link its
+# library: an include against the layers fails to build.
+function(tvo_export_headers target)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${root})
+  foreach(dir IN LISTS ARGN)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${dir})
+    file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
+    file(MAKE_DIRECTORY ${root}/${relative})
+    foreach(header IN LISTS headers)
+      get_filename_component(headerName ${header} NAME)
+      file(CREATE_LINK ${header} ${root}/${relative}/${headerName} SYMBOLIC)
+    endforeach()
+  endforeach()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# tvo_export_folder(TARGET VISIBILITY folder)
+# Test and benchmark code reaches its own support files by their path from the
+# source root ("tests/engine/EngineTestSupport.h"): a link to that one folder.
+function(tvo_export_folder target visibility folder)
+  set(root ${CMAKE_BINARY_DIR}/include/folder-${folder})
+  file(MAKE_DIRECTORY ${root})
+  if(NOT EXISTS ${root}/${folder})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} ${visibility} ${root})
 endfunction()
 
 # tvo_embed(TARGET target NAME symbol FILE path)

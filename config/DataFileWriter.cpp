@@ -1,6 +1,6 @@
 #include "config/DataFileWriter.h"
 
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 
 #include <QFile>
 #include <QSaveFile>

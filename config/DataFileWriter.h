@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/base/Result.h"
+#include "base/Result.h"
 
 #include <QByteArray>
 #include <QString>

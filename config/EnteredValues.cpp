@@ -1,6 +1,6 @@
 #include "config/EnteredValues.h"
 
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 
 bool HasSurroundingBlanks(const QString &value)
 {

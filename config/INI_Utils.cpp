@@ -1,7 +1,7 @@
 #include "config/INI_Utils.h"
 
-#include "core/base/Errors.h"
-#include "core/base/TextFormat.h"
+#include "base/Errors.h"
+#include "base/TextFormat.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "config/IniDocument.h"
 
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 
 #include <QStringDecoder>
 

@@ -1,7 +1,7 @@
 #include "config/TaskFieldPair.h"
 
 #include "config/DefinitionRepairs.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 
 namespace {
 void storeTrimmed(QString &field, const QString &value)

@@ -13,9 +13,9 @@
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
 #include "core/Utilities.h"
-#include "core/base/Clock.h"
-#include "core/base/Errors.h"
-#include "core/base/TextFormat.h"
+#include "base/Clock.h"
+#include "base/Errors.h"
+#include "base/TextFormat.h"
 
 #include <QCoreApplication>
 #include <QDir>

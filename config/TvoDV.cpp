@@ -5,7 +5,7 @@
 #include "core/StdDlg.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 
 std::unique_ptr<TvoDV> DV;
 

@@ -8,9 +8,9 @@
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
 #include "core/Utilities.h"
-#include "core/base/Clock.h"
-#include "core/base/DaySerial.h"
-#include "core/base/TextFormat.h"
+#include "base/Clock.h"
+#include "base/DaySerial.h"
+#include "base/TextFormat.h"
 
 #include <array>
 #include <vector>

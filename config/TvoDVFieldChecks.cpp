@@ -5,8 +5,8 @@
 #include "config/TvoDVTexts.h"
 #include "core/StringUtils.h"
 #include "core/TvoUILs.h"
-#include "core/base/Clock.h"
-#include "core/base/TextFormat.h"
+#include "base/Clock.h"
+#include "base/TextFormat.h"
 
 #include <QLocale>
 

@@ -8,7 +8,7 @@
 #include "core/TvoUP.h"
 #include "core/UserInterface.h"
 #include "core/Utilities.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 
 #include <QFileInfo>
 #include <QDir>

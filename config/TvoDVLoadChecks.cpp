@@ -4,7 +4,7 @@
 #include "config/TvoDVTexts.h"
 #include "core/StringUtils.h"
 #include "core/TvoUILs.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 
 bool TvoDV::CheckDescriptionDF(int, const QString &label, const QString &description)
 {

@@ -4,7 +4,7 @@
 #include "config/DefinitionRepairs.h"
 #include "config/INI_Utils.h"
 #include "core/TvoUILs.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/StringUtils.h"
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 
 namespace {
 

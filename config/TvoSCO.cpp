@@ -6,9 +6,9 @@
 #include "config/INI_Utils.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
-#include "core/base/Clock.h"
-#include "core/base/DaySerial.h"
-#include "core/base/TextFormat.h"
+#include "base/Clock.h"
+#include "base/DaySerial.h"
+#include "base/TextFormat.h"
 
 #include <QLocale>
 

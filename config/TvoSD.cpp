@@ -4,7 +4,7 @@
 #include "config/INI_Utils.h"
 #include "core/TvoUP.h"
 #include "core/Utilities.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "config/TvoDV.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "core/ProgressWindow.h"
 
 #include "core/UserInterface.h"
-#include "core/base/Errors.h"
-#include "core/base/TextFormat.h"
+#include "base/Errors.h"
+#include "base/TextFormat.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/TvoUILs.h"
 #include "core/UserInterface.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 
 namespace {
 

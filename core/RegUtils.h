@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/base/Errors.h"
+#include "base/Errors.h"
 #include "platform/registry/Registry.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "core/SingleInstance.h"
 
 #include "core/UserInterface.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 #include "platform/instance/HandOver.h"
 #include "platform/instance/InstanceChannel.h"
 

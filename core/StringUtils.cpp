@@ -1,6 +1,6 @@
 #include "core/StringUtils.h"
 
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 #include "platform/automation/RunningObjectTable.h"
 
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
 #include "core/TvoAD.h"
 
 #include "core/TvoUILs.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "core/RegUtils.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 
 std::unique_ptr<TvoMRUs> MRUs;
 

@@ -1,7 +1,7 @@
 #include "core/TvoUILs.h"
 
 #include "core/Utilities.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 
 #include <QStringView>
 

@@ -7,7 +7,7 @@
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
 #include "core/FileTypeRegistration.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 
 #include <QCoreApplication>
 #include <QDir>

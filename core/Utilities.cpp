@@ -4,9 +4,9 @@
 #include "core/TvoAD.h"
 #include "core/TvoUILs.h"
 #include "core/UserInterface.h"
-#include "core/base/DaySerial.h"
-#include "core/base/Errors.h"
-#include "core/base/TextFormat.h"
+#include "base/DaySerial.h"
+#include "base/Errors.h"
+#include "base/TextFormat.h"
 
 #include <QDir>
 #include <QLocale>

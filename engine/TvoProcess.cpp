@@ -4,9 +4,9 @@
 #include "config/TvoSDs.h"
 #include "core/TvoUILs.h"
 #include "core/UserInterface.h"
-#include "core/base/Clock.h"
-#include "core/base/DaySerial.h"
-#include "core/base/Errors.h"
+#include "base/Clock.h"
+#include "base/DaySerial.h"
+#include "base/Errors.h"
 #include "engine/ProcessProgress.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "config/TvoDSM.h"
 #include "config/TvoSDs.h"
 #include "core/Utilities.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "config/TvoSDs.h"
 #include "core/TvoUILs.h"
-#include "core/base/Errors.h"
-#include "core/base/TextFormat.h"
+#include "base/Errors.h"
+#include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
 #include "engine/ProcessProgress.h"
 

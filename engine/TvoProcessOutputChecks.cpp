@@ -7,8 +7,8 @@
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
 #include "core/Utilities.h"
-#include "core/base/Errors.h"
-#include "core/base/TextFormat.h"
+#include "base/Errors.h"
+#include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
 
 #include <QStringList>

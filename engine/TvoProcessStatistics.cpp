@@ -4,7 +4,7 @@
 #include "engine/TvoProcess.h"
 
 #include "core/TvoUILs.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
 #include "engine/ProcessProgress.h"
 

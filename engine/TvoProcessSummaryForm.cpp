@@ -6,7 +6,7 @@
 
 #include "config/TvoSCF.h"
 #include "core/TvoUILs.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 #include "engine/ProcessProgress.h"
 #include "report_layout/TvoRFs.h"
 #include "report_layout/TvoRHs.h"

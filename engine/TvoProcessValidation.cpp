@@ -5,9 +5,9 @@
 #include "core/StdDlg.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
-#include "core/base/DaySerial.h"
-#include "core/base/Errors.h"
-#include "core/base/TextFormat.h"
+#include "base/DaySerial.h"
+#include "base/Errors.h"
+#include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
 #include "engine/ProcessProgress.h"
 

@@ -4,7 +4,7 @@
 #include "core/StdDlg.h"
 #include "core/StringUtils.h"
 #include "core/TvoUILs.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 #include "excel/TvoXL.h"
 
 std::unique_ptr<TvoOCP> OCP;

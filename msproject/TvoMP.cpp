@@ -3,7 +3,7 @@
 #include "core/StdDlg.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 #include "msproject/MpHost.h"
 #include "msproject/MpNames.h"
 #include "msproject/MpProgramFile.h"

@@ -1,8 +1,8 @@
 #include "report_layout/ReportLayoutReader.h"
 
 #include "core/TvoUILs.h"
-#include "core/base/Errors.h"
-#include "core/base/TextFormat.h"
+#include "base/Errors.h"
+#include "base/TextFormat.h"
 #include "report_layout/TvoRFs.h"
 #include "report_layout/TvoRHs.h"
 

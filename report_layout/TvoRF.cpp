@@ -1,9 +1,9 @@
 #include "report_layout/TvoRF.h"
 
 #include "core/TvoUILs.h"
-#include "core/base/Clock.h"
-#include "core/base/DaySerial.h"
-#include "core/base/TextFormat.h"
+#include "base/Clock.h"
+#include "base/DaySerial.h"
+#include "base/TextFormat.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "report_layout/TvoReportLists.h"
 
-#include "core/base/Errors.h"
+#include "base/Errors.h"
 #include "report_layout/ReportLayoutReader.h"
 
 #include <string_view>

@@ -3,7 +3,7 @@
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
 #include "core/UserInterface.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "core/TvoAD.h"
 #include "core/TvoUILs.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "platform/taskbar/TaskbarProgress.h"
 

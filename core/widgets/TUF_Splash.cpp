@@ -2,8 +2,8 @@
 
 #include "core/TvoAD.h"
 #include "core/TvoUILs.h"
-#include "core/base/Clock.h"
-#include "core/base/TextFormat.h"
+#include "base/Clock.h"
+#include "base/TextFormat.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/TvoImageList.h"
 

@@ -3,7 +3,7 @@
 #include "core/TvoAD.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/TvoImageList.h"
 

@@ -3,7 +3,7 @@
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/AutomationObject.h"
 
-#include "core/base/DaySerial.h"
+#include "base/DaySerial.h"
 
 #include <algorithm>
 #include <cmath>

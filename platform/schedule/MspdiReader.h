@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/base/Result.h"
+#include "base/Result.h"
 #include "platform/schedule/ScheduleDocument.h"
 
 // Reads a schedule saved as Microsoft Project XML.  The XML is parsed without

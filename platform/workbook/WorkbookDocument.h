@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/base/Result.h"
+#include "base/Result.h"
 #include "platform/automation/Variant.h"
 #include "platform/workbook/CellReference.h"
 #include "platform/workbook/ReferenceShifter.h"

@@ -2,8 +2,8 @@
 
 #include "core/Splash.h"
 #include "core/TvoUILs.h"
-#include "core/base/Clock.h"
-#include "core/base/Errors.h"
+#include "base/Clock.h"
+#include "base/Errors.h"
 #include "core/widgets/TUF_Splash.h"
 #include "main_window/TUF_Main.h"
 #include "msproject/TvoMP.h"

@@ -5,7 +5,7 @@
 #include "config/TvoDV.h"
 #include "config/TvoSDs.h"
 #include "core/TvoUP.h"
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>

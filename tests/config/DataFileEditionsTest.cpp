@@ -1,6 +1,6 @@
 #include "config/INI_Utils.h"
 #include "config/TvoSDs.h"
-#include "core/base/DaySerial.h"
+#include "base/DaySerial.h"
 #include "tests/config/ConfigTestSupport.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "config/TvoSDs.h"
 #include "core/TvoUP.h"
 #include "core/StringUtils.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 #include "tests/config/ConfigTestSupport.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "config/INI_Utils.h"
 
-#include "core/base/Errors.h"
+#include "base/Errors.h"
 #include "tests/config/ConfigTestSupport.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "config/TvoSDs.h"
 #include "core/TvoMRUs.h"
 #include "core/TvoUILs.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 #include "core/UserInterface.h"
 #include "tests/config/TvoDFTestSupport.h"
 #include "tests/support/TestEnvironment.h"

@@ -5,7 +5,7 @@
 #include "config/TvoSDs.h"
 #include "core/TvoMRUs.h"
 #include "core/TvoUILs.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 #include "core/TvoUP.h"
 #include "core/UserInterface.h"
 #include "tests/config/TvoDFTestSupport.h"

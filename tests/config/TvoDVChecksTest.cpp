@@ -1,7 +1,7 @@
 #include "config/TvoDV.h"
 #include "config/TvoDVFacts.h"
 #include "core/TvoUILs.h"
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 #include "tests/support/RecordingUserInterface.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,7 +1,7 @@
 #include "core/Utilities.h"
 
 #include "core/TvoAD.h"
-#include "core/base/Errors.h"
+#include "base/Errors.h"
 #include "tests/support/RecordingUserInterface.h"
 #include "tests/support/TestEnvironment.h"
 

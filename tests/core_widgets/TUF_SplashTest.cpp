@@ -1,7 +1,7 @@
 #include "core/Splash.h"
 #include "core/TvoAD.h"
 #include "core/TvoUILs.h"
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/TUF_Splash.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,7 +1,7 @@
 // The day grid, the daily series' edge cases, Cancel and the run's arrays.
 #include "tests/engine/EngineTestSupport.h"
 
-#include "core/base/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "config/TvoSDs.h"
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
-#include "core/base/Clock.h"
-#include "core/base/DaySerial.h"
+#include "base/Clock.h"
+#include "base/DaySerial.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QLocale>

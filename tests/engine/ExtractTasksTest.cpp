@@ -6,7 +6,7 @@
 #include "config/INI_Utils.h"
 #include "config/TvoDSF.h"
 #include "config/TvoDSM.h"
-#include "core/base/Errors.h"
+#include "base/Errors.h"
 #include "excel/TvoXL.h"
 #include "excel/versions/TvoXLAdapter.h"
 #include "msproject/TvoMP.h"

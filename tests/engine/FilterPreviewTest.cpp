@@ -8,7 +8,7 @@
 #include "config/TvoDSM.h"
 #include "core/ProgressWindow.h"
 #include "core/TvoAD.h"
-#include "core/base/Errors.h"
+#include "base/Errors.h"
 #include "engine/ProcessDSFPreviewForm.h"
 #include "config/INI_Utils.h"
 #include "excel/TvoXL.h"

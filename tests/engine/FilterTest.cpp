@@ -2,7 +2,7 @@
 // evaluation over the task table.
 #include "tests/engine/EngineTestSupport.h"
 
-#include "core/base/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

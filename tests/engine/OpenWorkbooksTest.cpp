@@ -2,7 +2,7 @@
 // workbooks opened read-only, their worksheets verified and closed again.
 #include "tests/engine/EngineTestSupport.h"
 
-#include "core/base/Errors.h"
+#include "base/Errors.h"
 #include "excel/TvoXL.h"
 #include "excel/versions/TvoXLAdapter.h"
 #include "tests/excel/ExcelTestSupport.h"

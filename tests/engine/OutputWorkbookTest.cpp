@@ -6,7 +6,7 @@
 #include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
-#include "core/base/Errors.h"
+#include "base/Errors.h"
 #include "excel/TvoXL.h"
 #include "platform/automation/AutomationObject.h"
 #include "platform/workbook/WorkbookServer.h"

@@ -1,7 +1,7 @@
 // Run settings from the definition, and the progress plan of the runs.
 #include "tests/engine/EngineTestSupport.h"
 
-#include "core/base/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

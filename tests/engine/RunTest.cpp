@@ -11,7 +11,7 @@
 #include "platform/workbook/WorkbookServer.h"
 #include "tests/support/TestEnvironment.h"
 
-#include "core/base/DaySerial.h"
+#include "base/DaySerial.h"
 
 #include <QDir>
 #include <QFile>

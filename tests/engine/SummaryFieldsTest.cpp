@@ -4,7 +4,7 @@
 #include "tests/engine/SummaryTestSupport.h"
 
 #include "core/TvoUILs.h"
-#include "core/base/Errors.h"
+#include "base/Errors.h"
 #include "report_layout/TvoRHs.h"
 
 namespace {

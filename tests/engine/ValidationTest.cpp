@@ -2,7 +2,7 @@
 #include "tests/engine/EngineTestSupport.h"
 
 #include "core/TvoUILs.h"
-#include "core/base/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "core/ProgressWindow.h"
 #include "core/TvoUP.h"
-#include "core/base/Errors.h"
+#include "base/Errors.h"
 #include "config/TvoSD.h"
 #include "config/TvoSDs.h"
 #include "excel/TvoXL.h"

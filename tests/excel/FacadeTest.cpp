@@ -1,5 +1,5 @@
 #include "core/ProgressWindow.h"
-#include "core/base/Errors.h"
+#include "base/Errors.h"
 #include "excel/TvoXL.h"
 #include "platform/automation/Clipboard.h"
 #include "tests/excel/ExcelTestSupport.h"

@@ -1,5 +1,5 @@
 #include "core/ProgressWindow.h"
-#include "core/base/Errors.h"
+#include "base/Errors.h"
 #include "config/TvoSD.h"
 #include "config/TvoSDs.h"
 #include "msproject/versions/TvoMP_Adapter.h"

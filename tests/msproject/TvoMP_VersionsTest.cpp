@@ -1,4 +1,4 @@
-#include "core/base/Errors.h"
+#include "base/Errors.h"
 #include "msproject/versions/TvoMP_Adapter.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/CallJournal.h"

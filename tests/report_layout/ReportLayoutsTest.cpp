@@ -1,8 +1,8 @@
 #include "report_layout/TvoReportLists.h"
 
-#include "core/base/Clock.h"
-#include "core/base/DaySerial.h"
-#include "core/base/Errors.h"
+#include "base/Clock.h"
+#include "base/DaySerial.h"
+#include "base/Errors.h"
 #include "report_layout/ReportLayoutReader.h"
 #include "tests/support/RecordingUserInterface.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,8 +1,8 @@
 #include "report_layout/TvoRFs.h"
 #include "report_layout/TvoRHs.h"
 
-#include "core/base/Clock.h"
-#include "core/base/DaySerial.h"
+#include "base/Clock.h"
+#include "base/DaySerial.h"
 #include "tests/support/RecordingUserInterface.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -5,7 +5,7 @@
 #include "config/TvoDVFacts.h"
 #include "config/TvoSDs.h"
 #include "core/TvoUP.h"
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 #include "tests/samples/SampleDefinitions.h"
 #include "tests/support/RecordingUserInterface.h"
 #include "tests/support/TestEnvironment.h"

@@ -4,7 +4,7 @@
 #include "config/TvoDF.h"
 #include "config/TvoSDs.h"
 #include "core/TvoUILs.h"
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDate>

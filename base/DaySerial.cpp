@@ -1,4 +1,4 @@
-#include "core/base/DaySerial.h"
+#include "base/DaySerial.h"
 
 #include <QLocale>
 

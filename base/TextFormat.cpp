@@ -1,4 +1,4 @@
-#include "core/base/TextFormat.h"
+#include "base/TextFormat.h"
 
 #include <QLocale>
 
