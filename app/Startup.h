@@ -20,7 +20,7 @@ struct StartupHooks {
     UserInterface *userInterface = nullptr;
     // 0 skips the splash window's minimum time (tests that do not drive the
     // clock); any other value keeps the 1500 ms, counted on the program's
-    // clock (core/base/Clock), which tests drive.
+    // clock (base/Clock), which tests drive.
     int splashMinimumMs = -1;
 };
 
