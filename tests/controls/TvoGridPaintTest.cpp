@@ -34,6 +34,19 @@ TEST(TvoGridPaint, UnusedAreaAndEmptyGrids)
     EXPECT_EQ(image.pixelColor(40, 8), f.color(clRed));
 }
 
+TEST(TvoGridPaint, SystemColoursFollowThePaletteWhenPainting)
+{
+    GridFixture f(2, 2);
+    TvoGrid &grid = *f.grid;
+    QPalette palette = grid.palette();
+    palette.setColor(QPalette::Base, QColor(200, 220, 240));
+    palette.setColor(QPalette::Button, QColor(90, 100, 110));
+    grid.setPalette(palette);
+    const QImage image = f.grab();
+    EXPECT_EQ(image.pixelColor(inside(grid, 2, 2)), QColor(200, 220, 240));
+    EXPECT_EQ(image.pixelColor(50, 8), QColor(90, 100, 110)); // a header cell
+}
+
 TEST(TvoGridPaint, AlternateColoursAndTheSelection)
 {
     GridFixture f(3, 3);
