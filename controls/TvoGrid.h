@@ -565,7 +565,6 @@ private:
     TScrollInfo m_verInfo;
     bool m_inLayout = false;      // a bar shown by the layout resizes the viewport
     bool m_settingBars = false;   // the grid itself moves a scroll bar
-    bool m_layoutPending = false; // a resize arrived while laying out
 
     // Typing and caret
     bool m_typing = false;

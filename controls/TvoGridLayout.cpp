@@ -50,12 +50,8 @@ int TvoGrid::horizontalBarHeight() const
 
 void TvoGrid::UpdateLayout()
 {
-    if (m_inLayout) {
-        // A scroll bar shown below resized the viewport; the layout reads
-        // the client size again itself.
-        m_layoutPending = true;
-        return;
-    }
+    if (m_inLayout)
+        return; // a bar shown below resized the viewport: the layout reads the client size again itself
     m_inLayout = true;
     int visibleCols = 0;
     for (int c = 1; c <= m_colCount; ++c)
@@ -121,7 +117,6 @@ void TvoGrid::UpdateLayout()
 
     m_dataRect = {m_dataLeft, m_dataTop, clientWidth, clientHeight};
     m_inLayout = false;
-    m_layoutPending = false;
 }
 
 void TvoGrid::ShowScrollBars(bool horizontal, bool vertical)
@@ -284,14 +279,15 @@ void TvoGrid::SetVerScrollPos(int position)
 
 void TvoGrid::ScrollCellIntoView(int col, int row)
 {
-    if (col == -1 || row == -1)
+    if (col < 0 || col > m_colCount || row < 0 || row > m_rowCount)
         return;
     const int clientWidth = ClientWidth();
     const int clientHeight = ClientHeight();
     if (clientWidth > m_visibleRight && clientHeight > m_visibleBottom)
         return;
     const int left = CalcColLeft(col) - m_horScrollPos + m_dataLeft;
-    const int right = left + getColWidths(col);
+    const TGridColumn &column = m_cols[static_cast<std::size_t>(col)];
+    const int right = left + (column.hide ? 0 : column.width);
     const bool colOut = left < m_dataLeft || right > clientWidth;
     int horTarget = m_horScrollPos;
     if (left < m_dataLeft)
@@ -300,7 +296,7 @@ void TvoGrid::ScrollCellIntoView(int col, int row)
         horTarget = std::min(horTarget + (right - clientWidth), m_horScrollMax);
 
     const int top = CalcRowTop(row) - m_verScrollPos + m_dataTop;
-    const int bottom = top + getRowHeights(row);
+    const int bottom = top + m_rows[static_cast<std::size_t>(row)].height;
     const bool rowOut = top < m_dataTop || bottom > clientHeight;
     int verTarget = m_verScrollPos;
     if (top < m_dataTop)
@@ -619,10 +615,8 @@ void TvoGrid::focusOutEvent(QFocusEvent *event)
 void TvoGrid::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    if (m_inLayout) {
-        m_layoutPending = true;
+    if (m_inLayout)
         return;
-    }
     UpdateLayout();
     if (m_colCount > 0)
         ScrollCellIntoView(m_col, m_row);

@@ -208,6 +208,15 @@ TEST(TvoGridLayout, ScrollCellIntoViewAndRowTop)
     EXPECT_EQ(grid.VerScrollPos(), 0);
     EXPECT_EQ(grid.HorScrollPos(), grid.HorScrollMax());
 
+    // A new grid's current cell is (0, 0) until its counts are set: a small
+    // window must not report it.
+    IndexReports reports;
+    TvoGrid fresh;
+    fresh.resize(40, 30);
+    fresh.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(reports.texts.isEmpty());
+
     GridFixture small(2, 3);
     EXPECT_EQ(small.grid->RowTop(5), 36);
     EXPECT_EQ(small.reports.texts.size(), 1);
