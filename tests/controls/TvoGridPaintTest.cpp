@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -121,6 +122,42 @@ TEST(TvoGridPaint, FixedCellsAreFlatOrRaised)
     EXPECT_EQ(image.pixelColor(82, 8), f.color(clBtnShadow));
     EXPECT_EQ(image.pixelColor(50, 16), f.color(clBtnShadow));
     EXPECT_EQ(image.pixelColor(20, 8), f.color(clBtnHighlight));
+}
+
+TEST(TvoGridPaint, GutterPointerNumbersAndPictures)
+{
+    GridFixture f(2, 1);
+    TvoGrid &grid = *f.grid;
+    grid.SetGutterKind(gkPointer);
+    grid.SetGutterColor(clYellow);
+    grid.SetRowCount(3);
+    // The current row 1 spans y 17 to 35: the pointer's upright edge is at
+    // x (20 - 8) / 2 = 6 from y 31 up to y 23.
+    QImage image = f.grab();
+    EXPECT_EQ(image.pixelColor(6, 27), f.color(clBtnShadow));
+    EXPECT_EQ(image.pixelColor(6, 45), f.color(clYellow));
+
+    QPixmap picture(8, 8);
+    picture.fill(Qt::red);
+    grid.SetGutterImagePicture(&picture);
+    grid.SetRowCount(4); // the rows take a copy of the picture
+    grid.SetGutterKind(gkNumber);
+    grid.setGutterImageVisible(2, true);
+    grid.setGutterImageHint(2, QStringLiteral("Row two"));
+    f.textOut.calls.clear();
+    f.grab();
+    ASSERT_NE(f.textOut.find(QStringLiteral("3")), nullptr);
+    auto *image2 = grid.viewport()->findChild<QLabel *>(QStringLiteral("GutterImage2"));
+    ASSERT_NE(image2, nullptr);
+    EXPECT_TRUE(image2->isVisible());
+    EXPECT_EQ(image2->toolTip(), QStringLiteral("Row two"));
+    const int rowTop = grid.RowTop(2) - 1;
+    EXPECT_EQ(image2->geometry(), QRect(20 - 8 - 4, rowTop + (18 - 8) / 2, 8, 8));
+    auto *image1 = grid.viewport()->findChild<QLabel *>(QStringLiteral("GutterImage1"));
+    EXPECT_TRUE(image1 == nullptr || !image1->isVisible());
+    grid.SetEnabled(false);
+    f.grab();
+    EXPECT_FALSE(image2->isVisible());
 }
 
 TEST(TvoGridPaint, DisabledGridUsesTheDisabledColours)
