@@ -118,15 +118,20 @@ bool TvoGrid::checkRow(int row, const char *operation)
 
 // ---- Storage ----------------------------------------------------------------
 
-void TvoGrid::newFixedCell(TGridFixedCell &fixed, const TGridFont &font, THorAlign horAlign, TVerAlign verAlign,
-                           bool wordWrap) const
+void TvoGrid::copyFontStyle(TGridFixedCell &fixed, const TGridFont &font)
 {
-    fixed = TGridFixedCell();
     fixed.fontColor = font.color;
     fixed.fontBold = font.font.bold();
     fixed.fontItalic = font.font.italic();
     fixed.fontStrikeOut = font.font.strikeOut();
     fixed.fontUnderline = font.font.underline();
+}
+
+void TvoGrid::newFixedCell(TGridFixedCell &fixed, const TGridFont &font, THorAlign horAlign, TVerAlign verAlign,
+                           bool wordWrap) const
+{
+    fixed = TGridFixedCell();
+    copyFontStyle(fixed, font);
     fixed.horAlign = horAlign;
     fixed.verAlign = verAlign;
     fixed.wordWrap = wordWrap;
@@ -203,24 +208,7 @@ void TvoGrid::SetColCount(int value)
             target.editorVisible = false;
         }
     }
-    m_horScrollPos = 0;
-    m_verScrollPos = 0;
-    m_col = std::max(std::min(oldCol, value), 1);
-    if (m_colCount > 0 && m_rowCount > 0) {
-        // After a count of 0 the row is still -1: bring it into range before
-        // anything reads the current cell.
-        if (m_row < 0)
-            m_row = 1;
-        selectCurrentRange();
-        ReLayout();
-    } else {
-        m_col = m_row = -1;
-        m_selection = {-1, -1, -1, -1};
-        UpdateLayout();
-        repaintAll();
-    }
-    if (m_col != oldCol && OnColRowChanged)
-        OnColRowChanged(this, m_col, m_row);
+    afterCountChange(true, oldCol);
 }
 
 void TvoGrid::SetRowCount(int value)
@@ -237,12 +225,23 @@ void TvoGrid::SetRowCount(int value)
             target.editorVisible = false;
         }
     }
+    afterCountChange(false, oldRow);
+}
+
+// Steps shared by both counts: back to the top-left corner, the current
+// cell brought into range, the selection made the current cell's range.
+void TvoGrid::afterCountChange(bool columns, int oldCoordinate)
+{
     m_horScrollPos = 0;
     m_verScrollPos = 0;
-    m_row = std::max(std::min(oldRow, value), 1);
+    int &own = columns ? m_col : m_row;
+    int &other = columns ? m_row : m_col;
+    own = std::max(std::min(oldCoordinate, columns ? m_colCount : m_rowCount), 1);
     if (m_colCount > 0 && m_rowCount > 0) {
-        if (m_col < 0)
-            m_col = 1;
+        // After a count of 0 the other coordinate is still -1: bring it into
+        // range before anything reads the current cell.
+        if (other < 0)
+            other = 1;
         selectCurrentRange();
         ReLayout();
     } else {
@@ -251,7 +250,7 @@ void TvoGrid::SetRowCount(int value)
         UpdateLayout();
         repaintAll();
     }
-    if (m_row != oldRow && OnColRowChanged)
+    if (own != oldCoordinate && OnColRowChanged)
         OnColRowChanged(this, m_col, m_row);
 }
 
@@ -584,52 +583,56 @@ void TvoGrid::SetGutterKind(TGutterKind value)
 
 // ---- Gutter and header settings that reach every fixed cell ---------------------------
 
+template <typename T>
+void TvoGrid::writeGutterCells(T TGridFixedCell::*field, const T &value)
+{
+    for (int r = 1; r <= m_rowCount; ++r)
+        m_rows[static_cast<std::size_t>(r)].gutter.*field = value;
+    InvalidateGutter();
+}
+
+template <typename T>
+void TvoGrid::writeHeaderCells(T TGridFixedCell::*field, const T &value)
+{
+    for (int c = 1; c <= m_colCount; ++c)
+        m_cols[static_cast<std::size_t>(c)].header.*field = value;
+    InvalidateHeader();
+}
+
 void TvoGrid::SetGutterHorAlign(THorAlign value)
 {
     m_gutterHorAlign = value;
-    for (int r = 1; r <= m_rowCount; ++r)
-        m_rows[static_cast<std::size_t>(r)].gutter.horAlign = value;
-    InvalidateGutter();
+    writeGutterCells(&TGridFixedCell::horAlign, value);
 }
 
 void TvoGrid::SetGutterVerAlign(TVerAlign value)
 {
     m_gutterVerAlign = value;
-    for (int r = 1; r <= m_rowCount; ++r)
-        m_rows[static_cast<std::size_t>(r)].gutter.verAlign = value;
-    InvalidateGutter();
+    writeGutterCells(&TGridFixedCell::verAlign, value);
 }
 
 void TvoGrid::SetGutterWordWrap(bool value)
 {
     m_gutterWordWrap = value;
-    for (int r = 1; r <= m_rowCount; ++r)
-        m_rows[static_cast<std::size_t>(r)].gutter.wordWrap = value;
-    InvalidateGutter();
+    writeGutterCells(&TGridFixedCell::wordWrap, value);
 }
 
 void TvoGrid::SetHeaderHorAlign(THorAlign value)
 {
     m_headerHorAlign = value;
-    for (int c = 1; c <= m_colCount; ++c)
-        m_cols[static_cast<std::size_t>(c)].header.horAlign = value;
-    InvalidateHeader();
+    writeHeaderCells(&TGridFixedCell::horAlign, value);
 }
 
 void TvoGrid::SetHeaderVerAlign(TVerAlign value)
 {
     m_headerVerAlign = value;
-    for (int c = 1; c <= m_colCount; ++c)
-        m_cols[static_cast<std::size_t>(c)].header.verAlign = value;
-    InvalidateHeader();
+    writeHeaderCells(&TGridFixedCell::verAlign, value);
 }
 
 void TvoGrid::SetHeaderWordWrap(bool value)
 {
     m_headerWordWrap = value;
-    for (int c = 1; c <= m_colCount; ++c)
-        m_cols[static_cast<std::size_t>(c)].header.wordWrap = value;
-    InvalidateHeader();
+    writeHeaderCells(&TGridFixedCell::wordWrap, value);
 }
 
 void TvoGrid::SetGutterImagePicture(const QPixmap *picture)
@@ -769,27 +772,15 @@ void TvoGrid::SetLinkHomeFont(bool value)
 
 void TvoGrid::GutterFontChange()
 {
-    for (int r = 1; r <= m_rowCount; ++r) {
-        TGridFixedCell &gutter = m_rows[static_cast<std::size_t>(r)].gutter;
-        gutter.fontColor = m_gutterFont.color;
-        gutter.fontBold = m_gutterFont.font.bold();
-        gutter.fontItalic = m_gutterFont.font.italic();
-        gutter.fontStrikeOut = m_gutterFont.font.strikeOut();
-        gutter.fontUnderline = m_gutterFont.font.underline();
-    }
+    for (int r = 1; r <= m_rowCount; ++r)
+        copyFontStyle(m_rows[static_cast<std::size_t>(r)].gutter, m_gutterFont);
     InvalidateGutter();
 }
 
 void TvoGrid::HeaderFontChange()
 {
-    for (int c = 1; c <= m_colCount; ++c) {
-        TGridFixedCell &header = m_cols[static_cast<std::size_t>(c)].header;
-        header.fontColor = m_headerFont.color;
-        header.fontBold = m_headerFont.font.bold();
-        header.fontItalic = m_headerFont.font.italic();
-        header.fontStrikeOut = m_headerFont.font.strikeOut();
-        header.fontUnderline = m_headerFont.font.underline();
-    }
+    for (int c = 1; c <= m_colCount; ++c)
+        copyFontStyle(m_cols[static_cast<std::size_t>(c)].header, m_headerFont);
     InvalidateHeader();
 }
 

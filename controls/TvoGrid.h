@@ -472,6 +472,7 @@ private:
     void CellStorageResize(int newColCount, int newRowCount, int firstNewCol, int firstNewRow);
     void newFixedCell(TGridFixedCell &cell, const TGridFont &font, THorAlign horAlign, TVerAlign verAlign,
                       bool wordWrap) const;
+    void afterCountChange(bool columns, int oldCoordinate);
     void selectCurrentRange();
     TGridRect currentCellRange() const;
 
@@ -481,6 +482,12 @@ private:
     void writeColumn(int col, T TGridCellStyle::*field, const T &value);
     template <typename T>
     void writeRow(int row, T TGridCellStyle::*field, const T &value);
+    template <typename T>
+    void writeGutterCells(T TGridFixedCell::*field, const T &value);
+    template <typename T>
+    void writeHeaderCells(T TGridFixedCell::*field, const T &value);
+    static void copyFontStyle(TGridFixedCell &fixed, const TGridFont &font);
+    int withColumnMinimums(int width, const TGridColumn &column) const;
     bool checkCell(int col, int row, const char *operation, int low = 1);
     bool checkCol(int col, const char *operation);
     bool checkRow(int row, const char *operation);

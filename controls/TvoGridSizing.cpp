@@ -328,6 +328,16 @@ int TvoGrid::CalcRowMinHeights(int row, bool gutter, bool merged)
 
 // ---- Fitting -------------------------------------------------------------------------
 
+// A fitted width raised to the grid's and the column's minimum (where set).
+int TvoGrid::withColumnMinimums(int width, const TGridColumn &column) const
+{
+    if (m_gridColMinWidth != 0)
+        width = std::max(width, m_gridColMinWidth);
+    if (column.minWidth != 0)
+        width = std::max(width, column.minWidth);
+    return width;
+}
+
 void TvoGrid::AutoSizeCols(bool header)
 {
     const int last = (m_Options & goAutoSizeLastCol) ? m_colCount - 1 : m_colCount;
@@ -337,11 +347,7 @@ void TvoGrid::AutoSizeCols(bool header)
         TGridColumn &column = m_cols[static_cast<std::size_t>(c)];
         if (column.hide)
             continue;
-        int width = CalcColMinWidths(c, header, true);
-        if (m_gridColMinWidth != 0)
-            width = std::max(width, m_gridColMinWidth);
-        if (column.minWidth != 0)
-            width = std::max(width, column.minWidth);
+        const int width = withColumnMinimums(CalcColMinWidths(c, header, true), column);
         if (width > 0)
             column.width = width;
     }
@@ -381,11 +387,7 @@ void TvoGrid::AutoSizeColsMerged(bool header)
         TGridColumn &column = m_cols[static_cast<std::size_t>(c)];
         if (column.hide)
             continue;
-        int width = widths[static_cast<std::size_t>(c)];
-        if (m_gridColMinWidth != 0)
-            width = std::max(width, m_gridColMinWidth);
-        if (column.minWidth != 0)
-            width = std::max(width, column.minWidth);
+        const int width = withColumnMinimums(widths[static_cast<std::size_t>(c)], column);
         if (width > 0)
             column.width = width;
     }
