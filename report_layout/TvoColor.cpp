@@ -13,6 +13,11 @@ constexpr SystemColor systemColors[] = {
     {clWindowText, 0x00000000},
     {clBtnFace, 0x00F0F0F0},
     {clBtnText, 0x00000000},
+    {clHighlight, 0x00D77800},
+    {clHighlightText, 0x00FFFFFF},
+    {clBtnShadow, 0x00A0A0A0},
+    {clGrayText, 0x006D6D6D},
+    {clBtnHighlight, 0x00FFFFFF},
 };
 
 } // namespace

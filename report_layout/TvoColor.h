@@ -18,11 +18,17 @@ constexpr TColor clYellow = 0x0000FFFF;
 constexpr TColor clLime = 0x0000FF00;
 constexpr TColor clRed = 0x000000FF;
 constexpr TColor clNavy = 0x00800000;
+constexpr TColor clBlue = 0x00FF0000;
 
 constexpr TColor clWindow = 0xFF000005;
 constexpr TColor clWindowText = 0xFF000008;
 constexpr TColor clBtnFace = 0xFF00000F;
 constexpr TColor clBtnText = 0xFF000012;
+constexpr TColor clHighlight = 0xFF00000D;
+constexpr TColor clHighlightText = 0xFF00000E;
+constexpr TColor clBtnShadow = 0xFF000010;
+constexpr TColor clGrayText = 0xFF000011;
+constexpr TColor clBtnHighlight = 0xFF000014;
 
 constexpr bool isSystemColor(TColor color) { return (color & 0xFF000000u) == 0xFF000000u; }
 

@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 const QString ellipsis = QStringLiteral("...");
 }
@@ -28,7 +30,8 @@ QString EllipsisPath(const QString &text, const QFontMetrics &metrics, int width
 {
     if (metrics.horizontalAdvance(text) <= width)
         return text;
-    const qsizetype slash = text.lastIndexOf(u'/');
+    // Paths kept from Windows data files separate their folders with backslashes.
+    const qsizetype slash = std::max(text.lastIndexOf(u'/'), text.lastIndexOf(u'\\'));
     const QString tail = slash >= 0 ? text.mid(slash) : QString();
     const QString head = slash >= 0 ? text.left(slash) : text;
     const int room = width - metrics.horizontalAdvance(ellipsis + tail);

@@ -9,8 +9,8 @@ class QFontMetrics;
 // metrics; text that fits comes back unchanged.  Nothing is drawn.
 // Word ellipsis cuts the word that does not fit and appends "...".
 QString EllipsisWord(const QString &text, const QFontMetrics &metrics, int width);
-// Path ellipsis keeps the end of the path (the file name) and replaces
-// characters in the middle by "...".
+// Path ellipsis keeps the end of the path (the file name, after the last
+// slash or backslash) and replaces characters in the middle by "...".
 QString EllipsisPath(const QString &text, const QFontMetrics &metrics, int width);
 
 // The desktop's icon-title font (the application's general font here).

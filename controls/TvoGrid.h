@@ -1,0 +1,621 @@
+#pragma once
+
+#include "controls/GridTextOut.h"
+#include "controls/TvoGridTypes.h"
+
+#include <QAbstractScrollArea>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QPainter;
+class QRegion;
+
+// The owner-drawn grid in which every window of the program shows its tables.
+//
+// Data cells are columns 1..ColCount by rows 1..RowCount; column 0 is the
+// gutter, row 0 the header, and the home cell is where they meet.  Every
+// cell attribute exists per cell, as a column default, as a row default and
+// as a grid-level property: setting a grid-level property writes every
+// column, row and data cell; setting a column or a row writes its default
+// and its cells; new columns take their rows' defaults and new rows their
+// columns' defaults.  Every indexed operation checks its indexes and reports
+// a bad one once through the index error reporter.  Setters store their value
+// even when it is unchanged, and repaint only the strip they affect.
+//
+// The viewport is the client area: the gutter at its left, the header at
+// its top, the data cells in what is left, scrolled by pixel positions into
+// the data area.  Rectangles in this class are right and bottom exclusive
+// (TRect).
+class TvoGrid : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    using TOnCellChange = std::function<void(TvoGrid *sender, int col, int row, const QString &text)>;
+    using TOnCellClick = std::function<void(TvoGrid *sender, int col, int row)>;
+    using TOnColRowChanged = std::function<void(TvoGrid *sender, int col, int row)>;
+    using TOnFilterChar = std::function<void(TvoGrid *sender, int col, int row, QChar &key,
+                                             const TRect &rectCell, bool &allowed, const QString &buffer)>;
+    using TOnSelectCell = std::function<void(TvoGrid *sender, int col, int row)>;
+    using TOnUserColWidthChanged = std::function<void(TvoGrid *sender, int col)>;
+    using TOnUserRowHeightChanged = std::function<void(TvoGrid *sender, int row)>;
+    // Shows the text of a bad-index report (three lines).
+    using TIndexErrorReporter = std::function<void(const QString &text)>;
+
+    explicit TvoGrid(QWidget *parent = nullptr);
+    ~TvoGrid() override;
+
+    // Events; each is called only when assigned.
+    TOnCellChange OnCellChange;
+    TOnCellClick OnCellClick;
+    TOnColRowChanged OnColRowChanged;
+    TOnFilterChar OnFilterChar;
+    TOnSelectCell OnSelectCell;
+    TOnUserColWidthChanged OnUserColWidthChanged;
+    TOnUserRowHeightChanged OnUserRowHeightChanged;
+
+    // Where bad indexes are reported: by default the system's standard error
+    // box.  Tests put a recorder here.
+    static void SetIndexErrorReporter(TIndexErrorReporter reporter);
+    // The text measuring and output of this grid (not owned; nullptr restores
+    // the default).
+    void SetTextOut(GridTextOut *textOut);
+    GridTextOut &TextOut() const;
+
+    // ---- Coordinates and geometry -------------------------------------------
+    int Col() const { return m_col; }
+    int Row() const { return m_row; }
+    int ColCount() const { return m_colCount; }
+    int RowCount() const { return m_rowCount; }
+    void SetColCount(int value);
+    void SetRowCount(int value);
+    const TGridRect &Selection() const { return m_selection; }
+
+    int CalcColLeft(int col) const;
+    int CalcRowTop(int row) const;
+    TRect CellRect(int col, int row) const;
+    TRect DataToClientRect(const TRect &rect) const;
+    QPoint CellAtPoint(int x, int y) const; // (column, row)
+
+    // ---- Layout values -------------------------------------------------------
+    int HorScrollPos() const { return m_horScrollPos; }
+    int HorScrollMax() const { return m_horScrollMax; }
+    int VerScrollPos() const { return m_verScrollPos; }
+    int VerScrollMax() const { return m_verScrollMax; }
+    int VisibleRight() const { return m_visibleRight; }
+    int VisibleBottom() const { return m_visibleBottom; }
+    int DataVisibleWidth() const { return m_dataVisibleWidth; }
+    int DataVisibleHeight() const { return m_dataVisibleHeight; }
+    int TotalColsWidth() const { return m_totalColsWidth; }
+    int TotalRowsHeight() const { return m_totalRowsHeight; }
+    int DataLeft() const { return m_dataLeft; }
+    int DataTop() const { return m_dataTop; }
+    const TRect &DataRect() const { return m_dataRect; }
+    int ClientWidth() const;
+    int ClientHeight() const;
+
+    // What the last UpdateScrollInfo wrote to a bar: the platform's record,
+    // whose maximum includes the page when the thumb is proportional.
+    struct TScrollInfo {
+        int min = 0;
+        int max = 0;
+        int page = 0;
+        int pos = 0;
+        bool visible = false;
+    };
+    TScrollInfo HorScrollInfo() const { return m_horInfo; }
+    TScrollInfo VerScrollInfo() const { return m_verInfo; }
+
+    // ---- Layout, scrolling, selection ---------------------------------------
+    void UpdateLayout();
+    void SetHorScrollPos(int position);
+    void SetVerScrollPos(int position);
+    void ScrollCellIntoView(int col, int row);
+    void SetSelection(const TGridRect &range);
+    bool IsSingleSelection() const;
+    int CalcTotalWidth() const;
+    int CalcTotalHeight() const;
+    int RowTop(int row);
+
+    // Scroll steps in pixels (never below 0) and snap positions.
+    int HorLineLeftStep() const;
+    int HorLineRightStep() const;
+    int HorPageLeftStep() const;
+    int HorPageRightStep() const;
+    int HorSnapPos() const;
+    int VerLineUpStep() const;
+    int VerLineDownStep() const;
+    int VerPageUpStep() const;
+    int VerPageDownStep() const;
+    int VerSnapPos() const;
+    int TopVisibleRow() const;
+    int BottomVisibleRow() const;
+
+    // ---- Typing caret --------------------------------------------------------
+    bool CaretVisible() const { return m_caretVisible; }
+    bool Typing() const { return m_typing; }
+    bool F2Editing() const { return m_f2Editing; }
+    bool CaretExists() const { return m_caretExists; }
+    int CaretHeight() const { return m_caretHeight; }
+    void SetCaretPos(const QPoint &point);
+    QPoint CaretPos() const { return m_caretPos; }
+    void EndTyping();
+    void ShowTypingCaret();
+
+    // ---- Cell store: data cells ----------------------------------------------
+    QString getCells(int col, int row);
+    void setCells(int col, int row, const QString &text);
+    void InternalSetCell(int col, int row, const QString &text, bool fire);
+    bool getCellCanSelect(int col, int row);
+    void setCellCanSelect(int col, int row, bool value);
+    TColor getCellColor(int col, int row);
+    void setCellColor(int col, int row, TColor color);
+    int getCellDDLItemIndex(int col, int row);
+    void setCellDDLItemIndex(int col, int row, int index);
+    TCellEditor getCellEditor(int col, int row);
+    void setCellEditor(int col, int row, TCellEditor kind);
+    void setCellEditorControl(int col, int row, QWidget *control);
+    bool getCellEditorVisible(int col, int row);
+    void setCellEditorVisible(int col, int row, bool value);
+    void setCellEllipsifyText(int col, int row, bool value);
+    void setCellEllipsifyPath(int col, int row, bool value);
+    bool getCellFontBold(int col, int row);
+    void setCellFontBold(int col, int row, bool value);
+    void setCellFontColor(int col, int row, TColor color);
+    bool getCellFontItalic(int col, int row);
+    bool getCellFontStrikeOut(int col, int row);
+    bool getCellFontUnderline(int col, int row);
+    void setCellFontUnderline(int col, int row, bool value);
+    void setCellGridLineLeftColor(int col, int row, TColor color);
+    void setCellGridLineTopColor(int col, int row, TColor color);
+    void setCellGridLineRightColor(int col, int row, TColor color);
+    void setCellGridLineBottomColor(int col, int row, TColor color);
+    void setCellHorAlign(int col, int row, THorAlign align);
+    bool getCellReadOnly(int col, int row);
+    void setCellReadOnly(int col, int row, bool value);
+    void setCellURL(int col, int row, bool value);
+    TVerAlign getCellVerAlign(int col, int row);
+
+    // ---- Cell store: columns and rows ----------------------------------------
+    void setColCanSelect(int col, bool value);
+    void setColColor(int col, TColor color);
+    void setColEditor(int col, TCellEditor kind);
+    void setColEditorControl(int col, QWidget *control);
+    void setColHide(int col, bool value);
+    THorAlign getColHorAlign(int col);
+    void setColHorAlign(int col, THorAlign align);
+    void setColMinWidths(int col, int width);
+    void setColMaxLength(int col, int length);
+    void setColReadOnly(int col, bool value);
+    int getColWidths(int col);
+    void setColWidths(int col, int width);
+    void setRowColor(int row, TColor color);
+    void setRowFontColor(int row, TColor color);
+    int getRowHeights(int row);
+    void setRowHeights(int row, int height);
+    void setRowWordWrap(int row, bool value);
+
+    // ---- Cell store: gutter and header cells ---------------------------------
+    QString getGutterCellText(int row);
+    void setGutterCellText(int row, const QString &text);
+    void setGutterCellFontColor(int row, TColor color);
+    bool getGutterCellFontBold(int row);
+    bool getGutterCellFontItalic(int row);
+    bool getGutterCellFontStrikeOut(int row);
+    bool getGutterCellFontUnderline(int row);
+    QString getGutterImageHint(int row);
+    void setGutterImageHint(int row, const QString &text);
+    bool getGutterImageVisible(int row);
+    void setGutterImageVisible(int row, bool value);
+    QString getHeaderCellText(int col);
+    void setHeaderCellText(int col, const QString &text);
+    void setHeaderCellFontColor(int col, TColor color);
+    bool getHeaderCellFontBold(int col);
+    bool getHeaderCellFontItalic(int col);
+    bool getHeaderCellFontStrikeOut(int col);
+    bool getHeaderCellFontUnderline(int col);
+
+    // ---- Editor controls -----------------------------------------------------
+    void ShowCellEditor(int col, int row);
+    void HideCellEditors(bool all);
+    void HideCellEditor(int col, int row);
+    bool ColHasEditor(int col) const;
+    bool RowHasEditor(int row) const;
+
+    // ---- Host conveniences ---------------------------------------------------
+    void ClearCells();
+    void ClearRow(int row);
+    bool IsEmpty() const;
+
+    // ---- Merging and automatic sizing ----------------------------------------
+    void MergeCells(int firstCol, int firstRow, int lastCol, int lastRow);
+    void UpdateMergedCellColsRows(int col, int row);
+    TGridRect MergedBlock() const { return {m_mergedFirstCol, m_mergedFirstRow, m_mergedLastCol, m_mergedLastRow}; }
+    TCellMergedState getCellMergedState(int col, int row) const;
+    int CalcCellMinWidths(int col, int row, bool merged);
+    int CalcCellMinHeights(int col, int row, bool merged);
+    int CalcDDLMinWidth(int col, int row);
+    int CalcColMinWidths(int col, bool header, bool merged);
+    int CalcRowMinHeights(int row, bool gutter, bool merged);
+    void AutoSizeCols(bool header);
+    void AutoSizeColsMerged(bool header);
+    void AutoSizeHeader(bool home);
+    void AutoSizeGutter(bool home);
+    void AdjustRowHeight(int row, bool gutter);
+    int CellTextWidth(const QString &text, int col, int row) const;
+    int CellTextHeight(const QString &text, int col, int row) const;
+    int GutterTextWidth(const QString &text, int row) const;
+    int GutterTextHeight(const QString &text, int row) const;
+    int HeaderTextWidth(const QString &text, int col) const;
+    int HeaderTextHeight(const QString &text, int col) const;
+    int HomeTextWidth(const QString &text) const;
+    int HomeTextHeight(const QString &text) const;
+    int EditorCaptionHeight(const QString &text, int col, int row) const;
+
+    // ---- Painting helpers that hosts and the typing code use ------------------
+    TColor GetCellBackColor(int col, int row) const;
+    QPoint RedrawCellText(int col, int row, bool caretMode);
+    void InvalidateCells();
+    void InvalidateGutter();
+    void InvalidateHeader();
+    void InvalidateBelow(int y);
+    void InvalidateRightOf(int x);
+
+    // ---- Fonts ---------------------------------------------------------------
+    // The control's font and its colour; the cell font always follows it and
+    // the gutter, header and home fonts while linked.
+    TGridFont Font() const { return {font(), m_fontColor}; }
+    void SetFont(const TGridFont &value);
+    const TGridFont &CellFont() const { return m_cellFont; }
+    const TGridFont &GutterFont() const { return m_gutterFont; }
+    void SetGutterFont(const TGridFont &value);
+    const TGridFont &HeaderFont() const { return m_headerFont; }
+    void SetHeaderFont(const TGridFont &value);
+    const TGridFont &HomeFont() const { return m_homeFont; }
+    void SetHomeFont(const TGridFont &value);
+    bool LinkGutterFont() const { return m_linkGutterFont; }
+    void SetLinkGutterFont(bool value);
+    bool LinkHeaderFont() const { return m_linkHeaderFont; }
+    void SetLinkHeaderFont(bool value);
+    bool LinkHomeFont() const { return m_linkHomeFont; }
+    void SetLinkHomeFont(bool value);
+
+    // ---- Properties with their own setting rules ------------------------------
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool value);
+    TColor Color() const { return m_gridStyle.color; }
+    void SetColor(TColor value);
+    int DefaultColWidth() const { return m_defaultColWidth; }
+    void SetDefaultColWidth(int value);
+    int DefaultRowHeight() const { return m_defaultRowHeight; }
+    void SetDefaultRowHeight(int value);
+    int GridColMinWidth() const { return m_gridColMinWidth; }
+    void SetGridColMinWidth(int value);
+    int GridRowMinHeight() const { return m_gridRowMinHeight; }
+    void SetGridRowMinHeight(int value);
+    bool GridCanSelect() const { return m_gridStyle.canSelect; }
+    void SetGridCanSelect(bool value);
+    bool GridEllipsifyText() const { return m_gridStyle.ellipsifyText; }
+    void SetGridEllipsifyText(bool value);
+    bool GridEllipsifyPath() const { return m_gridStyle.ellipsifyPath; }
+    void SetGridEllipsifyPath(bool value);
+    bool GridFontBold() const { return m_gridStyle.fontBold; }
+    void SetGridFontBold(bool value);
+    TColor GridFontColor() const { return m_gridStyle.fontColor; }
+    void SetGridFontColor(TColor value);
+    bool GridFontItalic() const { return m_gridStyle.fontItalic; }
+    void SetGridFontItalic(bool value);
+    bool GridFontStrikeOut() const { return m_gridStyle.fontStrikeOut; }
+    void SetGridFontStrikeOut(bool value);
+    bool GridFontUnderline() const { return m_gridStyle.fontUnderline; }
+    void SetGridFontUnderline(bool value);
+    THorAlign GridHorAlign() const { return m_gridStyle.horAlign; }
+    void SetGridHorAlign(THorAlign value);
+    TColor GridLineColor() const { return m_gridStyle.gridLineLeftColor; }
+    void SetGridLineColor(TColor value);
+    int GridMaxLen() const { return m_gridStyle.maxLength; }
+    void SetGridMaxLen(int value);
+    bool GridReadOnly() const { return m_gridStyle.readOnly; }
+    void SetGridReadOnly(bool value);
+    bool GridURL() const { return m_gridStyle.url; }
+    void SetGridURL(bool value);
+    TVerAlign GridVerAlign() const { return m_gridStyle.verAlign; }
+    void SetGridVerAlign(TVerAlign value);
+    bool GridWordWrap() const { return m_gridStyle.wordWrap; }
+    void SetGridWordWrap(bool value);
+    THorAlign GutterHorAlign() const { return m_gutterHorAlign; }
+    void SetGutterHorAlign(THorAlign value);
+    TVerAlign GutterVerAlign() const { return m_gutterVerAlign; }
+    void SetGutterVerAlign(TVerAlign value);
+    bool GutterWordWrap() const { return m_gutterWordWrap; }
+    void SetGutterWordWrap(bool value);
+    THorAlign HeaderHorAlign() const { return m_headerHorAlign; }
+    void SetHeaderHorAlign(THorAlign value);
+    TVerAlign HeaderVerAlign() const { return m_headerVerAlign; }
+    void SetHeaderVerAlign(TVerAlign value);
+    bool HeaderWordWrap() const { return m_headerWordWrap; }
+    void SetHeaderWordWrap(bool value);
+    int HeaderHeight() const { return m_headerHeight; }
+    void SetHeaderHeight(int value);
+    TGutterKind GutterKind() const { return m_gutterKind; }
+    void SetGutterKind(TGutterKind value);
+    const QPixmap &GutterImagePicture() const { return m_gutterImagePicture; }
+    void SetGutterImagePicture(const QPixmap *picture);
+    bool GutterImageCenter() const { return m_gutterImageCenter; }
+    void SetGutterImageCenter(bool value);
+    bool GutterImageStretch() const { return m_gutterImageStretch; }
+    void SetGutterImageStretch(bool value);
+    bool GutterImageTransparent() const { return m_gutterImageTransparent; }
+    void SetGutterImageTransparent(bool value);
+    TBorderStyle BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(TBorderStyle value);
+    TScrollBarKind ScrollBarKind() const { return m_scrollBarKind; }
+    void SetScrollBarKind(TScrollBarKind value);
+    bool ProportionalThumb() const { return m_proportionalThumb; }
+    void SetProportionalThumb(bool value);
+    QString PopUpCutText() const { return m_popUpTexts[0]; }
+    void SetPopUpCutText(const QString &value) { m_popUpTexts[0] = value; }
+    QString PopUpCopyText() const { return m_popUpTexts[1]; }
+    void SetPopUpCopyText(const QString &value) { m_popUpTexts[1] = value; }
+    QString PopUpPasteText() const { return m_popUpTexts[2]; }
+    void SetPopUpPasteText(const QString &value) { m_popUpTexts[2] = value; }
+    QString PopUpClearText() const { return m_popUpTexts[3]; }
+    void SetPopUpClearText(const QString &value) { m_popUpTexts[3] = value; }
+
+    // Properties that store their value and repaint what they affect (or
+    // re-lay out the grid); one line each.
+#define TVO_GRID_STORED(Type, Name, Default, After)                                                   \
+public:                                                                                                \
+    Type Name() const { return m_##Name; }                                                             \
+    void Set##Name(Type value)                                                                         \
+    {                                                                                                  \
+        m_##Name = value;                                                                              \
+        After();                                                                                       \
+    }                                                                                                  \
+                                                                                                       \
+private:                                                                                               \
+    Type m_##Name = Default;
+
+    TVO_GRID_STORED(bool, AllowSelectCells, false, repaintAll)
+    TVO_GRID_STORED(TColor, AlternateColColor, clWindow, InvalidateCells)
+    TVO_GRID_STORED(TColor, AlternateRowColor, clWindow, InvalidateCells)
+    TVO_GRID_STORED(TColor, ColIndicatorColor, clYellow, InvalidateHeader)
+    TVO_GRID_STORED(bool, ColorAlternateCol, false, InvalidateCells)
+    TVO_GRID_STORED(bool, ColorAlternateRow, false, InvalidateCells)
+    TVO_GRID_STORED(TColor, DisabledColor, clBtnFace, repaintWhileDisabled)
+    TVO_GRID_STORED(TColor, DisabledGridFontColor, clGrayText, repaintWhileDisabled)
+    TVO_GRID_STORED(TColor, DisabledGridLineColor, clWhite, repaintWhileDisabled)
+    TVO_GRID_STORED(TColor, F2EditorColor, clWindow, InvalidateCells)
+    TVO_GRID_STORED(TColor, F2EditorRectColor, clBlue, InvalidateCells)
+    TVO_GRID_STORED(bool, Flat, true, repaintAll)
+    TVO_GRID_STORED(TColor, GutterColor, clBtnFace, InvalidateGutter)
+    TVO_GRID_STORED(THorAlign, GutterImageHorAlign, haRight, InvalidateGutter)
+    TVO_GRID_STORED(TVerAlign, GutterImageVerAlign, vaCenter, InvalidateGutter)
+    TVO_GRID_STORED(int, GutterWidth, 20, ReLayout)
+    TVO_GRID_STORED(TColor, HeaderColor, clBtnFace, InvalidateHeader)
+    TVO_GRID_STORED(TColor, HomeColor, clBtnFace, InvalidateHeader)
+    TVO_GRID_STORED(THorAlign, HomeHorAlign, haCenter, InvalidateHeader)
+    TVO_GRID_STORED(QString, HomeText, QString(), InvalidateHeader)
+    TVO_GRID_STORED(TVerAlign, HomeVerAlign, vaCenter, InvalidateHeader)
+    TVO_GRID_STORED(bool, HomeWordWrap, false, InvalidateHeader)
+    TVO_GRID_STORED(bool, MoveDown, true, storeOnly)
+    TVO_GRID_STORED(bool, MoveOnReturn, true, storeOnly)
+    TVO_GRID_STORED(TMoveWrap, MoveWrap, mwNone, storeOnly)
+    TVO_GRID_STORED(TGridOptions, Options, 0, ReLayout)
+    TVO_GRID_STORED(TColor, RowIndicatorColor, clYellow, InvalidateGutter)
+    TVO_GRID_STORED(TColor, SelectionColor, clHighlight, InvalidateCells)
+    TVO_GRID_STORED(TColor, SelectionRectColor, clBlack, InvalidateCells)
+    TVO_GRID_STORED(bool, ShowColIndicator, false, InvalidateHeader)
+    TVO_GRID_STORED(bool, ShowGridLines, true, InvalidateCells)
+    TVO_GRID_STORED(bool, ShowHeader, true, ReLayout)
+    TVO_GRID_STORED(bool, ShowPopUp, false, storeOnly)
+    TVO_GRID_STORED(bool, ShowRowIndicator, false, InvalidateGutter)
+    TVO_GRID_STORED(bool, ShowSelection, true, repaintAll)
+    TVO_GRID_STORED(bool, SmoothHorScroll, true, ReLayout)
+    TVO_GRID_STORED(bool, SmoothVerScroll, false, ReLayout)
+    TVO_GRID_STORED(TColor, UnUsedColor, clWindow, repaintAll)
+    TVO_GRID_STORED(bool, UseF2EditorColor, false, InvalidateCells)
+#undef TVO_GRID_STORED
+
+public:
+    // Hides the editors of all cells but the current one, lays the grid out,
+    // repaints it and shows the current cell's editor again.
+    void ReLayout();
+
+    // The index check: false when low <= index <= high; otherwise reports
+    // the index once and answers true.
+    bool GridCheckIndexRange(int index, int low, int high, const QString &name) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct TGridColumn {
+        TGridCellStyle defaults;
+        TGridFixedCell header;
+        int width = 64;
+        int minWidth = 8;
+        bool hide = false;
+    };
+    struct TGridRowData {
+        TGridCellStyle defaults;
+        TGridFixedCell gutter;
+        int height = 18;
+        int minHeight = 4;
+        QString imageHint;
+        bool imageVisible = false;
+        QPixmap picture;          // the row's copy of GutterImagePicture
+        QPointer<QLabel> image;   // its picture control, made when first shown
+    };
+
+    // Storage
+    TGridCell &cell(int col, int row) { return m_cells[cellIndex(col, row)]; }
+    const TGridCell &cell(int col, int row) const { return m_cells[cellIndex(col, row)]; }
+    std::size_t cellIndex(int col, int row) const
+    {
+        return static_cast<std::size_t>(col) * static_cast<std::size_t>(m_rowCount + 1)
+            + static_cast<std::size_t>(row);
+    }
+    void ColumnStorageResize(int newCount, int firstNew);
+    void RowStorageResize(int newCount, int firstNew);
+    void CellStorageResize(int newColCount, int newRowCount, int firstNewCol, int firstNewRow);
+    void newFixedCell(TGridFixedCell &cell, const TGridFont &font, THorAlign horAlign, TVerAlign verAlign,
+                      bool wordWrap) const;
+    void afterCountChange(bool columns, int oldCoordinate);
+    void selectCurrentRange();
+    TGridRect currentCellRange() const;
+
+    template <typename T>
+    void writeGridLevel(T TGridCellStyle::*field, const T &value);
+    template <typename T>
+    void writeColumn(int col, T TGridCellStyle::*field, const T &value);
+    template <typename T>
+    void writeRow(int row, T TGridCellStyle::*field, const T &value);
+    template <typename T>
+    void writeGutterCells(T TGridFixedCell::*field, const T &value);
+    template <typename T>
+    void writeHeaderCells(T TGridFixedCell::*field, const T &value);
+    static void copyFontStyle(TGridFixedCell &fixed, const TGridFont &font);
+    int withColumnMinimums(int width, const TGridColumn &column) const;
+    bool checkCell(int col, int row, const char *operation, int low = 1);
+    bool checkCol(int col, const char *operation);
+    bool checkRow(int row, const char *operation);
+
+    void GutterFontChange();
+    void HeaderFontChange();
+    void CMFontChanged();
+    void showEditorControl(int col, int row, QWidget *control);
+    void showCurrentEditor(); // ShowCellEditor for the current cell, when there is one
+    void placeComboBox(int col, int row, const TRect &rect, QWidget *control, bool dropDownList);
+    void raiseDefaultRowHeightFor(int height);
+    QLabel *gutterImage(int row);
+
+    // Layout and scrolling
+    void UpdateScrollInfo(Qt::Orientation bar, int maximum, int position, int page, bool rangeToo);
+    void ShowScrollBars(bool horizontal, bool vertical);
+    void applyScrollPosition(Qt::Orientation bar, int position);
+    void onScrollAction(Qt::Orientation bar, int action);
+    int verticalBarWidth() const;
+    int horizontalBarHeight() const;
+
+    // Painting
+    void paintGrid(QPainter &painter);
+    void DrawCell(QPainter &painter, int col, int row);
+    void DrawMergedCell(QPainter &painter, int col, int row);
+    void drawCellBox(QPainter &painter, const TRect &rect, const TGridCell &styleCell, TColor back,
+                     const QString &text, int col, int row);
+    // Lays out and (with a painter) draws a cell's text; answers the caret
+    // point of the typing layout.
+    QPoint DrawCellText(QPainter *painter, bool caretMode, const TRect &rect, const QString &text, int textWidth,
+                        int textHeight, int col, int row);
+    void DrawGutter(QPainter &painter);
+    void DrawHeader(QPainter &painter);
+    void DrawFixedCell(QPainter &painter, const TRect &rect, TColor background, int gutterRow, int headerCol,
+                       TColor textColor, const TGridFont &font, const QString &text);
+    void DrawFixedText(QPainter &painter, const QString &text, int gutterRow, int headerCol, const TRect &rect);
+    void DrawSelectionFrame(QPainter &painter);
+    void DrawUnusedArea(QPainter &painter);
+    void drawCaret(QPainter &painter);
+    QRegion selectionRing() const;
+    QFont cellFont(const TGridCell &cell) const;
+    QColor qcolor(TColor color) const;
+    void fillRect(QPainter &painter, const TRect &rect, TColor color) const;
+    void drawLine(QPainter &painter, int x1, int y1, int x2, int y2, TColor color) const;
+    void invalidate(const TRect &rect);
+    void repaintAll();
+    void repaintWhileDisabled();
+    void storeOnly() {}
+
+    // Storage of cells, columns and rows
+    std::vector<TGridCell> m_cells;
+    std::vector<TGridColumn> m_cols;
+    std::vector<TGridRowData> m_rows;
+    TGridCellStyle m_gridStyle; // the grid-level values, the defaults of new entries
+
+    // Current cell and selection
+    int m_col = 0;
+    int m_row = 0;
+    int m_colCount = 0;
+    int m_rowCount = 0;
+    TGridRect m_selection;
+    int m_mergedFirstCol = 0;
+    int m_mergedFirstRow = 0;
+    int m_mergedLastCol = 0;
+    int m_mergedLastRow = 0;
+
+    // Layout
+    int m_horScrollPos = 0;
+    int m_horScrollMax = 0;
+    int m_verScrollPos = 0;
+    int m_verScrollMax = 0;
+    int m_visibleRight = 0;
+    int m_dataVisibleWidth = 0;
+    int m_visibleBottom = 0;
+    int m_dataVisibleHeight = 0;
+    int m_totalColsWidth = 0;
+    int m_totalRowsHeight = 0;
+    int m_dataTop = 0;
+    int m_dataLeft = 0;
+    TRect m_dataRect;
+    TScrollInfo m_horInfo;
+    TScrollInfo m_verInfo;
+    bool m_inLayout = false;      // a bar shown by the layout resizes the viewport
+    bool m_settingBars = false;   // the grid itself moves a scroll bar
+
+    // Typing and caret
+    bool m_typing = false;
+    bool m_f2Editing = false;
+    bool m_updating = false;
+    bool m_caretVisible = false;
+    bool m_caretExists = false;
+    bool m_caretOn = false; // the blink phase
+    int m_caretHeight = 0;
+    QPoint m_caretPos{-1, -1};
+    QTimer m_caretTimer;
+
+    // Properties with their own setting rules
+    bool m_enabled = true;
+    int m_defaultColWidth = 64;
+    int m_defaultRowHeight = 18;
+    int m_gridColMinWidth = 8;
+    int m_gridRowMinHeight = 4;
+    int m_headerHeight = 18;
+    THorAlign m_gutterHorAlign = haLeft;
+    TVerAlign m_gutterVerAlign = vaCenter;
+    bool m_gutterWordWrap = false;
+    THorAlign m_headerHorAlign = haCenter;
+    TVerAlign m_headerVerAlign = vaCenter;
+    bool m_headerWordWrap = false;
+    TGutterKind m_gutterKind = gkBlank;
+    QPixmap m_gutterImagePicture;
+    bool m_gutterImageCenter = false;
+    bool m_gutterImageStretch = false;
+    bool m_gutterImageTransparent = true;
+    TBorderStyle m_borderStyle = bsSingle;
+    TScrollBarKind m_scrollBarKind = ssBoth;
+    bool m_proportionalThumb = true;
+    QString m_popUpTexts[4];
+
+    TColor m_fontColor = clWindowText;
+    TGridFont m_cellFont;
+    TGridFont m_gutterFont;
+    TGridFont m_headerFont;
+    TGridFont m_homeFont;
+    bool m_linkGutterFont = true;
+    bool m_linkHeaderFont = true;
+    bool m_linkHomeFont = true;
+    bool m_fontChangeSeen = false;
+
+    GridTextOut *m_textOut = nullptr;
+};

@@ -1,0 +1,725 @@
+#include "controls/TvoGrid.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <algorithm>
+
+// The cell store: indexed reads and writes of data cells, columns, rows,
+// gutter and header cells, and the host's editor controls over the current
+// cell.
+
+// ---- Data cells ---------------------------------------------------------------
+
+QString TvoGrid::getCells(int col, int row)
+{
+    if (checkCell(col, row, "getCells"))
+        return QString();
+    return cell(col, row).text;
+}
+
+void TvoGrid::setCells(int col, int row, const QString &text)
+{
+    if (checkCell(col, row, "setCells"))
+        return;
+    cell(col, row).text = text;
+    InvalidateCells();
+}
+
+void TvoGrid::InternalSetCell(int col, int row, const QString &text, bool fire)
+{
+    if (checkCell(col, row, "InternalSetCell"))
+        return;
+    TGridCell &target = cell(col, row);
+    if (target.text == text)
+        return;
+    target.text = text;
+    if (fire && OnCellChange)
+        OnCellChange(this, col, row, text);
+    if (!m_updating && !m_typing && !m_f2Editing)
+        RedrawCellText(col, row, false);
+}
+
+bool TvoGrid::getCellCanSelect(int col, int row)
+{
+    return checkCell(col, row, "getCellCanSelect") ? true : cell(col, row).style.canSelect;
+}
+
+void TvoGrid::setCellCanSelect(int col, int row, bool value)
+{
+    if (checkCell(col, row, "setCellCanSelect"))
+        return;
+    cell(col, row).style.canSelect = value;
+    InvalidateCells();
+}
+
+TColor TvoGrid::getCellColor(int col, int row)
+{
+    return checkCell(col, row, "getCellColor") ? clWindow : cell(col, row).style.color;
+}
+
+void TvoGrid::setCellColor(int col, int row, TColor color)
+{
+    if (checkCell(col, row, "setCellColor"))
+        return;
+    cell(col, row).style.color = color;
+    InvalidateCells();
+}
+
+int TvoGrid::getCellDDLItemIndex(int col, int row)
+{
+    return checkCell(col, row, "getCellDDLItemIndex") ? -1 : cell(col, row).ddlItemIndex;
+}
+
+void TvoGrid::setCellDDLItemIndex(int col, int row, int index)
+{
+    if (checkCell(col, row, "setCellDDLItemIndex"))
+        return;
+    cell(col, row).ddlItemIndex = index;
+}
+
+TCellEditor TvoGrid::getCellEditor(int col, int row)
+{
+    return checkCell(col, row, "getCellEditor", 0) ? ceNormal : cell(col, row).style.editor;
+}
+
+void TvoGrid::setCellEditor(int col, int row, TCellEditor kind)
+{
+    if (checkCell(col, row, "setCellEditor", 0))
+        return;
+    HideCellEditors(true);
+    TGridCell &target = cell(col, row);
+    target.style.editor = kind;
+    if (kind == ceSBtn) {
+        if (auto *speedButton = qobject_cast<QToolButton *>(target.style.editorControl.data()))
+            speedButton->setParent(viewport());
+    }
+    InvalidateCells();
+}
+
+void TvoGrid::setCellEditorControl(int col, int row, QWidget *control)
+{
+    if (checkCell(col, row, "setCellEditorControl", 0))
+        return;
+    HideCellEditors(true);
+    TGridCell &target = cell(col, row);
+    target.style.editorControl = control;
+    if (target.style.editor == ceSBtn && qobject_cast<QToolButton *>(control))
+        control->setParent(viewport());
+    const int height = CalcCellMinHeights(col, row, false);
+    if (m_defaultRowHeight < height)
+        SetDefaultRowHeight(height);
+    if (getRowHeights(row) < height)
+        setRowHeights(row, height);
+    InvalidateCells();
+    showCurrentEditor();
+}
+
+bool TvoGrid::getCellEditorVisible(int col, int row)
+{
+    return checkCell(col, row, "getCellEditorVisible") ? false : cell(col, row).editorVisible;
+}
+
+void TvoGrid::setCellEditorVisible(int col, int row, bool value)
+{
+    if (checkCell(col, row, "setCellEditorVisible"))
+        return;
+    cell(col, row).editorVisible = value;
+}
+
+void TvoGrid::setCellEllipsifyText(int col, int row, bool value)
+{
+    if (checkCell(col, row, "setCellEllipsifyText"))
+        return;
+    TGridCellStyle &style = cell(col, row).style;
+    style.ellipsifyText = value;
+    if (value)
+        style.ellipsifyPath = false;
+    InvalidateCells();
+}
+
+void TvoGrid::setCellEllipsifyPath(int col, int row, bool value)
+{
+    if (checkCell(col, row, "setCellEllipsifyPath"))
+        return;
+    TGridCellStyle &style = cell(col, row).style;
+    style.ellipsifyPath = value;
+    if (value)
+        style.ellipsifyText = false;
+    InvalidateCells();
+}
+
+bool TvoGrid::getCellFontBold(int col, int row)
+{
+    return checkCell(col, row, "getCellFontBold") ? false : cell(col, row).style.fontBold;
+}
+
+void TvoGrid::setCellFontBold(int col, int row, bool value)
+{
+    if (checkCell(col, row, "setCellFontBold"))
+        return;
+    cell(col, row).style.fontBold = value;
+    InvalidateCells();
+}
+
+void TvoGrid::setCellFontColor(int col, int row, TColor color)
+{
+    if (checkCell(col, row, "setCellFontColor"))
+        return;
+    cell(col, row).style.fontColor = color;
+    InvalidateCells();
+}
+
+bool TvoGrid::getCellFontItalic(int col, int row)
+{
+    return checkCell(col, row, "getCellFontItalic") ? false : cell(col, row).style.fontItalic;
+}
+
+bool TvoGrid::getCellFontStrikeOut(int col, int row)
+{
+    return checkCell(col, row, "getCellFontStrikeOut") ? false : cell(col, row).style.fontStrikeOut;
+}
+
+bool TvoGrid::getCellFontUnderline(int col, int row)
+{
+    return checkCell(col, row, "getCellFontUnderline") ? false : cell(col, row).style.fontUnderline;
+}
+
+void TvoGrid::setCellFontUnderline(int col, int row, bool value)
+{
+    if (checkCell(col, row, "setCellFontUnderline"))
+        return;
+    cell(col, row).style.fontUnderline = value;
+    InvalidateCells();
+}
+
+// A grid line lies between two cells: each side's colour is kept by both.
+void TvoGrid::setCellGridLineLeftColor(int col, int row, TColor color)
+{
+    if (checkCell(col, row, "setCellGridLineLeftColor"))
+        return;
+    cell(col, row).style.gridLineLeftColor = color;
+    if (col > 1)
+        cell(col - 1, row).style.gridLineRightColor = color;
+    InvalidateCells();
+}
+
+void TvoGrid::setCellGridLineTopColor(int col, int row, TColor color)
+{
+    if (checkCell(col, row, "setCellGridLineTopColor"))
+        return;
+    cell(col, row).style.gridLineTopColor = color;
+    if (row > 1)
+        cell(col, row - 1).style.gridLineBottomColor = color;
+    InvalidateCells();
+}
+
+void TvoGrid::setCellGridLineRightColor(int col, int row, TColor color)
+{
+    if (checkCell(col, row, "setCellGridLineRightColor"))
+        return;
+    cell(col, row).style.gridLineRightColor = color;
+    if (col < m_colCount)
+        cell(col + 1, row).style.gridLineLeftColor = color;
+    InvalidateCells();
+}
+
+void TvoGrid::setCellGridLineBottomColor(int col, int row, TColor color)
+{
+    if (checkCell(col, row, "setCellGridLineBottomColor"))
+        return;
+    cell(col, row).style.gridLineBottomColor = color;
+    if (row < m_rowCount)
+        cell(col, row + 1).style.gridLineTopColor = color;
+    InvalidateCells();
+}
+
+void TvoGrid::setCellHorAlign(int col, int row, THorAlign align)
+{
+    if (checkCell(col, row, "setCellHorAlign"))
+        return;
+    cell(col, row).style.horAlign = align;
+    HideCellEditors(false);
+    InvalidateCells();
+    showCurrentEditor();
+}
+
+bool TvoGrid::getCellReadOnly(int col, int row)
+{
+    return checkCell(col, row, "getCellReadOnly") ? false : cell(col, row).style.readOnly;
+}
+
+void TvoGrid::setCellReadOnly(int col, int row, bool value)
+{
+    if (checkCell(col, row, "setCellReadOnly"))
+        return;
+    cell(col, row).style.readOnly = value;
+}
+
+void TvoGrid::setCellURL(int col, int row, bool value)
+{
+    if (checkCell(col, row, "setCellURL"))
+        return;
+    cell(col, row).style.url = value;
+    InvalidateCells();
+}
+
+TVerAlign TvoGrid::getCellVerAlign(int col, int row)
+{
+    return checkCell(col, row, "getCellVerAlign") ? vaCenter : cell(col, row).style.verAlign;
+}
+
+TCellMergedState TvoGrid::getCellMergedState(int col, int row) const
+{
+    if (col < 0 || col > m_colCount || row < 0 || row > m_rowCount)
+        return cmsNone;
+    return cell(col, row).mergedState;
+}
+
+// ---- Columns --------------------------------------------------------------------
+
+void TvoGrid::setColCanSelect(int col, bool value)
+{
+    if (checkCol(col, "setColCanSelect"))
+        return;
+    writeColumn(col, &TGridCellStyle::canSelect, value);
+    InvalidateCells();
+}
+
+void TvoGrid::setColColor(int col, TColor color)
+{
+    if (checkCol(col, "setColColor"))
+        return;
+    writeColumn(col, &TGridCellStyle::color, color);
+    InvalidateCells();
+}
+
+void TvoGrid::setColEditor(int col, TCellEditor kind)
+{
+    if (checkCol(col, "setColEditor"))
+        return;
+    HideCellEditors(true);
+    writeColumn(col, &TGridCellStyle::editor, kind);
+    InvalidateCells();
+}
+
+void TvoGrid::setColEditorControl(int col, QWidget *control)
+{
+    if (checkCol(col, "setColEditorControl"))
+        return;
+    HideCellEditors(true);
+    m_cols[static_cast<std::size_t>(col)].defaults.editorControl = control;
+    int largest = 0;
+    for (int r = 1; r <= m_rowCount; ++r) {
+        cell(col, r).style.editorControl = control;
+        largest = std::max(largest, CalcCellMinHeights(col, r, false));
+        if (m_rows[static_cast<std::size_t>(r)].height < largest)
+            setRowHeights(r, largest);
+    }
+    if (m_defaultRowHeight < largest)
+        SetDefaultRowHeight(largest);
+    InvalidateCells();
+    showCurrentEditor();
+}
+
+void TvoGrid::setColHide(int col, bool value)
+{
+    if (checkCol(col, "setColHide"))
+        return;
+    m_cols[static_cast<std::size_t>(col)].hide = value;
+    ReLayout();
+}
+
+THorAlign TvoGrid::getColHorAlign(int col)
+{
+    return checkCol(col, "getColHorAlign") ? haLeft : m_cols[static_cast<std::size_t>(col)].defaults.horAlign;
+}
+
+void TvoGrid::setColHorAlign(int col, THorAlign align)
+{
+    if (checkCol(col, "setColHorAlign"))
+        return;
+    HideCellEditors(false);
+    writeColumn(col, &TGridCellStyle::horAlign, align);
+    InvalidateCells();
+    showCurrentEditor();
+}
+
+void TvoGrid::setColMinWidths(int col, int width)
+{
+    if (checkCol(col, "setColMinWidths"))
+        return;
+    width = std::max(std::max(width, 0), m_gridColMinWidth);
+    TGridColumn &column = m_cols[static_cast<std::size_t>(col)];
+    column.minWidth = width;
+    if (column.width >= width) {
+        repaintAll();
+        return;
+    }
+    column.width = width;
+    ReLayout();
+}
+
+void TvoGrid::setColMaxLength(int col, int length)
+{
+    if (checkCol(col, "setColMaxLength"))
+        return;
+    length = std::max(length, 0);
+    writeColumn(col, &TGridCellStyle::maxLength, std::int32_t(length));
+    if (length > 0) {
+        for (int r = 1; r <= m_rowCount; ++r) {
+            QString &text = cell(col, r).text;
+            if (text.size() > length)
+                text.truncate(length);
+        }
+    }
+    InvalidateCells();
+}
+
+void TvoGrid::setColReadOnly(int col, bool value)
+{
+    if (checkCol(col, "setColReadOnly"))
+        return;
+    writeColumn(col, &TGridCellStyle::readOnly, value);
+}
+
+int TvoGrid::getColWidths(int col)
+{
+    return checkCol(col, "getColWidths") ? 64 : m_cols[static_cast<std::size_t>(col)].width;
+}
+
+void TvoGrid::setColWidths(int col, int width)
+{
+    if (checkCol(col, "setColWidths"))
+        return;
+    width = std::max(std::max(width, 0), m_gridColMinWidth);
+    width = std::max(width, m_cols[static_cast<std::size_t>(col)].minWidth);
+    if (ColHasEditor(col))
+        width = std::max(width, CalcColMinWidths(col, true, true));
+    m_cols[static_cast<std::size_t>(col)].width = width;
+    ReLayout();
+}
+
+// ---- Rows ---------------------------------------------------------------------------
+
+void TvoGrid::setRowColor(int row, TColor color)
+{
+    if (checkRow(row, "setRowColor"))
+        return;
+    writeRow(row, &TGridCellStyle::color, color);
+    InvalidateCells();
+}
+
+void TvoGrid::setRowFontColor(int row, TColor color)
+{
+    if (checkRow(row, "setRowFontColor"))
+        return;
+    writeRow(row, &TGridCellStyle::fontColor, color);
+    InvalidateCells();
+}
+
+int TvoGrid::getRowHeights(int row)
+{
+    return checkRow(row, "getRowHeights") ? 18 : m_rows[static_cast<std::size_t>(row)].height;
+}
+
+void TvoGrid::setRowHeights(int row, int height)
+{
+    if (checkRow(row, "setRowHeights"))
+        return;
+    height = std::max(std::max(height, 0), m_gridRowMinHeight);
+    height = std::max(height, m_rows[static_cast<std::size_t>(row)].minHeight);
+    if (RowHasEditor(row))
+        height = std::max(height, CalcRowMinHeights(row, true, true));
+    m_rows[static_cast<std::size_t>(row)].height = height;
+    ReLayout();
+}
+
+void TvoGrid::setRowWordWrap(int row, bool value)
+{
+    if (checkRow(row, "setRowWordWrap"))
+        return;
+    writeRow(row, &TGridCellStyle::wordWrap, value);
+    InvalidateCells();
+}
+
+// ---- Gutter and header cells ----------------------------------------------------------
+
+QString TvoGrid::getGutterCellText(int row)
+{
+    return checkRow(row, "getGutterCellText") ? QString() : m_rows[static_cast<std::size_t>(row)].gutter.text;
+}
+
+void TvoGrid::setGutterCellText(int row, const QString &text)
+{
+    if (checkRow(row, "setGutterCellText"))
+        return;
+    m_rows[static_cast<std::size_t>(row)].gutter.text = text;
+    InvalidateGutter();
+}
+
+void TvoGrid::setGutterCellFontColor(int row, TColor color)
+{
+    if (checkRow(row, "setGutterCellFontColor"))
+        return;
+    m_rows[static_cast<std::size_t>(row)].gutter.fontColor = color;
+    InvalidateGutter();
+}
+
+bool TvoGrid::getGutterCellFontBold(int row)
+{
+    return checkRow(row, "getGutterCellFontBold") ? false : m_rows[static_cast<std::size_t>(row)].gutter.fontBold;
+}
+
+bool TvoGrid::getGutterCellFontItalic(int row)
+{
+    return checkRow(row, "getGutterCellFontItalic") ? false
+                                                    : m_rows[static_cast<std::size_t>(row)].gutter.fontItalic;
+}
+
+bool TvoGrid::getGutterCellFontStrikeOut(int row)
+{
+    return checkRow(row, "getGutterCellFontStrikeOut") ? false
+                                                       : m_rows[static_cast<std::size_t>(row)].gutter.fontStrikeOut;
+}
+
+bool TvoGrid::getGutterCellFontUnderline(int row)
+{
+    return checkRow(row, "getGutterCellFontUnderline") ? false
+                                                       : m_rows[static_cast<std::size_t>(row)].gutter.fontUnderline;
+}
+
+QString TvoGrid::getGutterImageHint(int row)
+{
+    return checkRow(row, "getGutterImageHint") ? QString() : m_rows[static_cast<std::size_t>(row)].imageHint;
+}
+
+void TvoGrid::setGutterImageHint(int row, const QString &text)
+{
+    if (checkRow(row, "setGutterImageHint"))
+        return;
+    m_rows[static_cast<std::size_t>(row)].imageHint = text;
+}
+
+bool TvoGrid::getGutterImageVisible(int row)
+{
+    return checkRow(row, "getGutterImageVisible") ? false : m_rows[static_cast<std::size_t>(row)].imageVisible;
+}
+
+void TvoGrid::setGutterImageVisible(int row, bool value)
+{
+    if (checkRow(row, "setGutterImageVisible"))
+        return;
+    m_rows[static_cast<std::size_t>(row)].imageVisible = value;
+    InvalidateGutter();
+}
+
+QString TvoGrid::getHeaderCellText(int col)
+{
+    return checkCol(col, "getHeaderCellText") ? QString() : m_cols[static_cast<std::size_t>(col)].header.text;
+}
+
+void TvoGrid::setHeaderCellText(int col, const QString &text)
+{
+    if (checkCol(col, "setHeaderCellText"))
+        return;
+    m_cols[static_cast<std::size_t>(col)].header.text = text;
+    InvalidateHeader();
+}
+
+void TvoGrid::setHeaderCellFontColor(int col, TColor color)
+{
+    if (checkCol(col, "setHeaderCellFontColor"))
+        return;
+    m_cols[static_cast<std::size_t>(col)].header.fontColor = color;
+    InvalidateHeader();
+}
+
+bool TvoGrid::getHeaderCellFontBold(int col)
+{
+    return checkCol(col, "getHeaderCellFontBold") ? false : m_cols[static_cast<std::size_t>(col)].header.fontBold;
+}
+
+bool TvoGrid::getHeaderCellFontItalic(int col)
+{
+    return checkCol(col, "getHeaderCellFontItalic") ? false
+                                                    : m_cols[static_cast<std::size_t>(col)].header.fontItalic;
+}
+
+bool TvoGrid::getHeaderCellFontStrikeOut(int col)
+{
+    return checkCol(col, "getHeaderCellFontStrikeOut") ? false
+                                                       : m_cols[static_cast<std::size_t>(col)].header.fontStrikeOut;
+}
+
+bool TvoGrid::getHeaderCellFontUnderline(int col)
+{
+    return checkCol(col, "getHeaderCellFontUnderline") ? false
+                                                       : m_cols[static_cast<std::size_t>(col)].header.fontUnderline;
+}
+
+// ---- Editor controls ------------------------------------------------------------------
+
+bool TvoGrid::ColHasEditor(int col) const
+{
+    if (col < 1 || col > m_colCount)
+        return false;
+    for (int r = 1; r <= m_rowCount; ++r) {
+        if (cell(col, r).style.editor != ceNormal)
+            return true;
+    }
+    return false;
+}
+
+bool TvoGrid::RowHasEditor(int row) const
+{
+    if (row < 1 || row > m_rowCount)
+        return false;
+    for (int c = 1; c <= m_colCount; ++c) {
+        if (cell(c, row).style.editor != ceNormal)
+            return true;
+    }
+    return false;
+}
+
+void TvoGrid::HideCellEditor(int col, int row)
+{
+    if (col < 0 || col > m_colCount || row < 0 || row > m_rowCount)
+        return;
+    TGridCell &target = cell(col, row);
+    QWidget *control = target.style.editorControl;
+    if (!control)
+        return;
+    if (qobject_cast<QComboBox *>(control)) {
+        control->hide();
+        target.editorVisible = false;
+    } else if (qobject_cast<QPushButton *>(control) || qobject_cast<QToolButton *>(control)) {
+        control->hide();
+    }
+}
+
+void TvoGrid::HideCellEditors(bool all)
+{
+    for (int c = 1; c <= m_colCount; ++c) {
+        for (int r = 1; r <= m_rowCount; ++r) {
+            if (cell(c, r).style.editor == ceNormal)
+                continue;
+            if (!all && c == m_col && r == m_row)
+                continue;
+            // A control shared by a column stays with the current cell.
+            if (!all && m_col >= 0 && m_row >= 0 && cell(c, r).style.editorControl
+                && cell(c, r).style.editorControl == cell(m_col, m_row).style.editorControl)
+                continue;
+            HideCellEditor(c, r);
+        }
+    }
+}
+
+void TvoGrid::ShowCellEditor(int col, int row)
+{
+    if (!m_enabled)
+        return;
+    if (GridCheckIndexRange(col, 0, m_colCount, QStringLiteral("voGrid.ShowCellEditor"))
+        || GridCheckIndexRange(row, 0, m_rowCount, QStringLiteral("voGrid.ShowCellEditor")))
+        return;
+    const TGridCell &target = cell(col, row);
+    if (target.style.editor == ceNormal || !target.style.editorControl)
+        return;
+    const TRect rect = DataToClientRect(CellRect(col, row));
+    if (!rect.intersects(m_dataRect)) {
+        HideCellEditors(false);
+        // The current cell is scrolled out of view: its control goes too,
+        // rather than float over the header or the gutter.
+        HideCellEditor(col, row);
+        return;
+    }
+    showEditorControl(col, row, target.style.editorControl);
+}
+
+void TvoGrid::showCurrentEditor()
+{
+    if (m_col >= 0 && m_row >= 0)
+        ShowCellEditor(m_col, m_row);
+}
+
+void TvoGrid::showEditorControl(int col, int row, QWidget *control)
+{
+    const TGridCell &target = cell(col, row);
+    const TRect rect = DataToClientRect(CellRect(col, row));
+    // The control's parent sees the viewport (the client area) at this offset.
+    const QPoint origin = control->parentWidget()
+        ? viewport()->mapToGlobal(QPoint(0, 0)) - control->parentWidget()->mapToGlobal(QPoint(0, 0))
+        : QPoint(0, 0);
+    const int gl = origin.x();
+    const int gt = origin.y();
+    switch (target.style.editor) {
+    case ceBtn:
+    case ceBBtn:
+        if (qobject_cast<QPushButton *>(control)) {
+            const int shift = target.style.editor == ceBtn ? 1 : 0;
+            control->setGeometry(gl + rect.Right - control->width() - shift, gt + rect.Top + 4, control->width(),
+                                 rect.height() - 4);
+            control->show();
+            control->raise();
+        }
+        break;
+    case ceDD:
+    case ceDDL:
+        if (!target.style.readOnly && qobject_cast<QComboBox *>(control))
+            placeComboBox(col, row, rect.translated(gl, gt), control, target.style.editor == ceDDL);
+        break;
+    case ceSBtn:
+        if (qobject_cast<QToolButton *>(control) && control->parentWidget() == viewport()) {
+            control->setGeometry(rect.Right - control->width() - 2, rect.Top + 2, control->width(),
+                                 rect.height() - 4);
+            control->show();
+            control->raise();
+        }
+        break;
+    case ceNormal:
+        break;
+    }
+}
+
+void TvoGrid::placeComboBox(int col, int row, const TRect &rect, QWidget *control, bool dropDownList)
+{
+    auto *combo = static_cast<QComboBox *>(control);
+    TGridCell &target = cell(col, row);
+    combo->setEditable(!dropDownList);
+    const int height = combo->height();
+    int top = rect.Top + 3;
+    if (target.style.verAlign == vaCenter)
+        top = rect.Top + (rect.Bottom - height - rect.Top) / 2 + (dropDownList ? 3 : 0);
+    else if (target.style.verAlign == vaBottom)
+        top = rect.Bottom - height;
+    combo->setGeometry(rect.Left + (dropDownList ? 5 : 3), top, rect.width() - 5, height);
+    if (dropDownList) {
+        if (combo->count() > 0) {
+            combo->setCurrentIndex(0);
+            if (target.text.isEmpty()) {
+                target.text = combo->currentText();
+                target.ddlItemIndex = 0;
+            }
+        }
+        const QString wanted = target.text.trimmed().toUpper();
+        for (int i = 0; i < combo->count(); ++i) {
+            if (combo->itemText(i).trimmed().toUpper() == wanted) {
+                combo->setCurrentIndex(i);
+                target.ddlItemIndex = i;
+                break;
+            }
+        }
+    } else {
+        combo->setEditText(target.text);
+    }
+    combo->show();
+    combo->raise();
+    target.editorVisible = true;
+    if (combo->lineEdit())
+        combo->lineEdit()->selectAll();
+    if (combo->isEnabled() && combo->isVisible())
+        combo->setFocus();
+}

@@ -1,0 +1,457 @@
+#include "controls/TvoGrid.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+#include <algorithm>
+
+// Merged cells, text measuring, least widths and heights, and fitting
+// columns, rows, the header and the gutter to their contents.
+
+namespace {
+
+// Width (largest line) and height (all lines) of a text.  A wrapped text
+// breaks at every line break; a text on one line loses its CR LF pairs.
+struct TextExtent {
+    int width = 0;
+    int height = 0;
+};
+
+TextExtent measure(const GridTextOut &textOut, const QFont &font, QString text, bool wordWrap)
+{
+    TextExtent extent;
+    if (!wordWrap) {
+        text.remove(QStringLiteral("\r\n"));
+        return {textOut.textWidth(font, text), textOut.lineHeight(font)};
+    }
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    text.replace(u'\n', u'\r');
+    for (const QString &piece : text.split(u'\r')) {
+        extent.width = std::max(extent.width, textOut.textWidth(font, piece));
+        extent.height += textOut.lineHeight(font);
+    }
+    return extent;
+}
+
+QFont styled(QFont font, bool bold, bool italic, bool strikeOut, bool underline)
+{
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setStrikeOut(strikeOut);
+    font.setUnderline(underline);
+    return font;
+}
+
+int systemScrollBarWidth(const QWidget *widget)
+{
+    return widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, widget);
+}
+
+} // namespace
+
+// ---- Merging ---------------------------------------------------------------------
+
+void TvoGrid::MergeCells(int firstCol, int firstRow, int lastCol, int lastRow)
+{
+    const QString name = QStringLiteral("voGrid.MergeCells");
+    if (GridCheckIndexRange(firstCol, 1, m_colCount, name) || GridCheckIndexRange(lastCol, 1, m_colCount, name)
+        || GridCheckIndexRange(firstRow, 1, m_rowCount, name) || GridCheckIndexRange(lastRow, 1, m_rowCount, name))
+        return;
+    if (lastCol < firstCol || lastRow < firstRow)
+        return;
+    // Widen the rectangle to whole blocks; only the cells passed in are
+    // looked at.
+    const int givenFirstCol = firstCol;
+    const int givenFirstRow = firstRow;
+    const int givenLastCol = lastCol;
+    const int givenLastRow = lastRow;
+    for (int c = givenLastCol; c >= givenFirstCol; --c) {
+        for (int r = givenLastRow; r >= givenFirstRow; --r) {
+            const TGridCell &examined = cell(c, r);
+            if (examined.mergedState == cmsTopLeft) {
+                lastCol = std::max(lastCol, c + examined.mergedCols);
+                lastRow = std::max(lastRow, r + examined.mergedRows);
+            } else if (examined.mergedState == cmsMerged) {
+                const int topLeftCol = c + examined.mergedCols;
+                const int topLeftRow = r + examined.mergedRows;
+                const TGridCell &topLeft = cell(topLeftCol, topLeftRow);
+                firstCol = std::min(firstCol, topLeftCol);
+                firstRow = std::min(firstRow, topLeftRow);
+                lastCol = std::max(lastCol, topLeftCol + topLeft.mergedCols);
+                lastRow = std::max(lastRow, topLeftRow + topLeft.mergedRows);
+            }
+        }
+    }
+    for (int c = firstCol; c <= lastCol; ++c) {
+        for (int r = firstRow; r <= lastRow; ++r) {
+            TGridCell &target = cell(c, r);
+            if (c == firstCol && r == firstRow) {
+                target.mergedState = cmsTopLeft;
+                target.mergedCols = lastCol - firstCol;
+                target.mergedRows = lastRow - firstRow;
+            } else {
+                target.mergedState = cmsMerged;
+                target.mergedCols = firstCol - c;
+                target.mergedRows = firstRow - r;
+                target.text.clear();
+            }
+        }
+    }
+    if (m_col >= 1 && m_row >= 1)
+        selectCurrentRange();
+    InvalidateCells();
+}
+
+void TvoGrid::UpdateMergedCellColsRows(int col, int row)
+{
+    const QString name = QStringLiteral("TvoGrid.UpdateMergedCellColsRows");
+    if (GridCheckIndexRange(col, 1, m_colCount, name) || GridCheckIndexRange(row, 1, m_rowCount, name))
+        return;
+    m_mergedFirstCol = m_mergedLastCol = col;
+    m_mergedFirstRow = m_mergedLastRow = row;
+    const TGridCell &target = cell(col, row);
+    if (target.mergedState == cmsTopLeft) {
+        m_mergedLastCol = col + target.mergedCols;
+        m_mergedLastRow = row + target.mergedRows;
+    } else if (target.mergedState == cmsMerged) {
+        m_mergedFirstCol = col + target.mergedCols;
+        m_mergedFirstRow = row + target.mergedRows;
+        const TGridCell &topLeft = cell(m_mergedFirstCol, m_mergedFirstRow);
+        m_mergedLastCol = m_mergedFirstCol + topLeft.mergedCols;
+        m_mergedLastRow = m_mergedFirstRow + topLeft.mergedRows;
+    }
+}
+
+// ---- Measuring --------------------------------------------------------------------
+
+QFont TvoGrid::cellFont(const TGridCell &target) const
+{
+    return styled(font(), target.style.fontBold, target.style.fontItalic, target.style.fontStrikeOut,
+                  target.style.fontUnderline);
+}
+
+int TvoGrid::CellTextWidth(const QString &text, int col, int row) const
+{
+    if (col < 0 || col > m_colCount || row < 0 || row > m_rowCount)
+        return TextOut().textWidth(font(), text);
+    const TGridCell &target = cell(col, row);
+    return measure(TextOut(), cellFont(target), text, target.style.wordWrap).width;
+}
+
+int TvoGrid::CellTextHeight(const QString &text, int col, int row) const
+{
+    if (col < 0 || col > m_colCount || row < 0 || row > m_rowCount)
+        return TextOut().lineHeight(font());
+    const TGridCell &target = cell(col, row);
+    return measure(TextOut(), cellFont(target), text, target.style.wordWrap).height;
+}
+
+namespace {
+
+QFont fixedFont(const TGridFont &font, const TGridFixedCell &fixed)
+{
+    return styled(font.font, fixed.fontBold, fixed.fontItalic, fixed.fontStrikeOut, fixed.fontUnderline);
+}
+
+} // namespace
+
+int TvoGrid::GutterTextWidth(const QString &text, int row) const
+{
+    const TGridFixedCell &gutter = m_rows[static_cast<std::size_t>(std::clamp(row, 0, m_rowCount))].gutter;
+    return measure(TextOut(), fixedFont(m_gutterFont, gutter), text, gutter.wordWrap).width;
+}
+
+int TvoGrid::GutterTextHeight(const QString &text, int row) const
+{
+    const TGridFixedCell &gutter = m_rows[static_cast<std::size_t>(std::clamp(row, 0, m_rowCount))].gutter;
+    return measure(TextOut(), fixedFont(m_gutterFont, gutter), text, gutter.wordWrap).height;
+}
+
+int TvoGrid::HeaderTextWidth(const QString &text, int col) const
+{
+    const TGridFixedCell &header = m_cols[static_cast<std::size_t>(std::clamp(col, 0, m_colCount))].header;
+    return measure(TextOut(), fixedFont(m_headerFont, header), text, header.wordWrap).width;
+}
+
+int TvoGrid::HeaderTextHeight(const QString &text, int col) const
+{
+    const TGridFixedCell &header = m_cols[static_cast<std::size_t>(std::clamp(col, 0, m_colCount))].header;
+    return measure(TextOut(), fixedFont(m_headerFont, header), text, header.wordWrap).height;
+}
+
+int TvoGrid::HomeTextWidth(const QString &text) const
+{
+    return measure(TextOut(), m_homeFont.font, text, m_HomeWordWrap).width;
+}
+
+int TvoGrid::HomeTextHeight(const QString &text) const
+{
+    return measure(TextOut(), m_homeFont.font, text, m_HomeWordWrap).height;
+}
+
+int TvoGrid::EditorCaptionHeight(const QString &text, int col, int row) const
+{
+    QFont captionFont = font();
+    if (col >= 0 && col <= m_colCount && row >= 0 && row <= m_rowCount) {
+        const TGridCell &target = cell(col, row);
+        QWidget *control = target.style.editorControl;
+        const bool button = ((target.style.editor == ceBtn || target.style.editor == ceBBtn)
+                             && qobject_cast<QPushButton *>(control))
+            || (target.style.editor == ceSBtn && qobject_cast<QToolButton *>(control));
+        if (button)
+            captionFont = control->font();
+    }
+    Q_UNUSED(text);
+    return TextOut().lineHeight(captionFont);
+}
+
+// ---- Least sizes ---------------------------------------------------------------------
+
+int TvoGrid::CalcCellMinWidths(int col, int row, bool merged)
+{
+    const QString name = QStringLiteral("TvoGrid.CalcCellMinWidths");
+    if (GridCheckIndexRange(col, 0, m_colCount, name) || GridCheckIndexRange(row, 0, m_rowCount, name))
+        return m_gridColMinWidth;
+    const TGridCell &target = cell(col, row);
+    if (!merged && target.mergedState == cmsTopLeft)
+        return m_gridColMinWidth;
+    const bool empty = target.text.isEmpty();
+    const int textWidth = empty ? 0 : CellTextWidth(target.text, col, row);
+    QWidget *control = target.style.editorControl;
+    switch (target.style.editor) {
+    case ceNormal:
+        return textWidth + 8;
+    case ceBtn:
+    case ceBBtn:
+        if (qobject_cast<QPushButton *>(control))
+            return empty ? control->width() + 1 : textWidth + control->width() + 8;
+        break;
+    case ceDD:
+        if (qobject_cast<QComboBox *>(control))
+            return empty ? CalcDDLMinWidth(col, row) + 5
+                         : std::max(CalcDDLMinWidth(col, row), textWidth + systemScrollBarWidth(this) + 12);
+        break;
+    case ceDDL:
+        if (qobject_cast<QComboBox *>(control))
+            return CalcDDLMinWidth(col, row) + 5;
+        break;
+    case ceSBtn:
+        if (qobject_cast<QToolButton *>(control))
+            return empty ? control->width() + 6 : textWidth + control->width() + 12;
+        break;
+    }
+    return m_gridColMinWidth;
+}
+
+int TvoGrid::CalcDDLMinWidth(int col, int row)
+{
+    const QString name = QStringLiteral("TvoGrid.CalcDDLMinWidth");
+    if (GridCheckIndexRange(col, 1, m_colCount, name) || GridCheckIndexRange(row, 1, m_rowCount, name))
+        return col >= 0 && col <= m_colCount ? m_cols[static_cast<std::size_t>(col)].width : m_defaultColWidth;
+    const TGridCell &target = cell(col, row);
+    auto *combo = qobject_cast<QComboBox *>(target.style.editorControl.data());
+    if ((target.style.editor != ceDD && target.style.editor != ceDDL) || !combo)
+        return m_cols[static_cast<std::size_t>(col)].width;
+    int width = m_gridColMinWidth;
+    for (int i = 0; i < combo->count(); ++i)
+        width = std::max(width, CellTextWidth(combo->itemText(i), col, row) + systemScrollBarWidth(this) + 8);
+    return width;
+}
+
+int TvoGrid::CalcCellMinHeights(int col, int row, bool merged)
+{
+    const QString name = QStringLiteral("TvoGrid.CalcCellMinHeights");
+    if (GridCheckIndexRange(col, 0, m_colCount, name) || GridCheckIndexRange(row, 0, m_rowCount, name))
+        return m_gridRowMinHeight;
+    const TGridCell &target = cell(col, row);
+    if (!merged && target.mergedState == cmsTopLeft)
+        return m_gridRowMinHeight;
+    const int height = CellTextHeight(target.text, col, row) + 4;
+    QWidget *control = target.style.editorControl;
+    switch (target.style.editor) {
+    case ceNormal:
+        return height;
+    case ceBtn:
+    case ceBBtn:
+        if (auto *button = qobject_cast<QPushButton *>(control))
+            return std::max(height, EditorCaptionHeight(button->text(), col, row) + 4);
+        break;
+    case ceSBtn:
+        if (auto *button = qobject_cast<QToolButton *>(control))
+            return std::max(height, EditorCaptionHeight(button->text(), col, row) + 4);
+        break;
+    case ceDD:
+    case ceDDL:
+        if (qobject_cast<QComboBox *>(control))
+            return control->height() + 3;
+        break;
+    }
+    return m_gridRowMinHeight;
+}
+
+int TvoGrid::CalcColMinWidths(int col, bool header, bool merged)
+{
+    if (GridCheckIndexRange(col, 1, m_colCount, QStringLiteral("TvoGrid.CalcColMinWidths")))
+        return col >= 0 && col <= m_colCount ? m_cols[static_cast<std::size_t>(col)].width : m_defaultColWidth;
+    int width = m_gridColMinWidth;
+    if (header)
+        width = std::max(width, HeaderTextWidth(m_cols[static_cast<std::size_t>(col)].header.text, col) + 8);
+    for (int r = 1; r <= m_rowCount; ++r)
+        width = std::max(width, CalcCellMinWidths(col, r, merged));
+    return width;
+}
+
+int TvoGrid::CalcRowMinHeights(int row, bool gutter, bool merged)
+{
+    if (GridCheckIndexRange(row, 1, m_rowCount, QStringLiteral("TvoGrid.CalcRowMinHeights")))
+        return row >= 0 && row <= m_rowCount ? m_rows[static_cast<std::size_t>(row)].height : m_defaultRowHeight;
+    int height = m_gridRowMinHeight;
+    if (gutter) {
+        const TGridRowData &rowData = m_rows[static_cast<std::size_t>(row)];
+        int need = 0;
+        if (m_gutterKind == gkPointer) {
+            need = 12;
+        } else if (m_gutterKind == gkNumber || m_gutterKind == gkString) {
+            const QString text = m_gutterKind == gkNumber ? QString::number(row) : rowData.gutter.text;
+            need = GutterTextHeight(text, row) + 4;
+            if (!rowData.picture.isNull())
+                need = std::max(need, rowData.picture.height() + 4);
+        }
+        height = std::max(height, need);
+    }
+    for (int c = 1; c <= m_colCount; ++c)
+        height = std::max(height, CalcCellMinHeights(c, row, merged));
+    return height;
+}
+
+// ---- Fitting -------------------------------------------------------------------------
+
+// A fitted width raised to the grid's and the column's minimum (where set).
+int TvoGrid::withColumnMinimums(int width, const TGridColumn &column) const
+{
+    if (m_gridColMinWidth != 0)
+        width = std::max(width, m_gridColMinWidth);
+    if (column.minWidth != 0)
+        width = std::max(width, column.minWidth);
+    return width;
+}
+
+void TvoGrid::AutoSizeCols(bool header)
+{
+    const int last = (m_Options & goAutoSizeLastCol) ? m_colCount - 1 : m_colCount;
+    if (last < 1)
+        return;
+    for (int c = 1; c <= last; ++c) {
+        TGridColumn &column = m_cols[static_cast<std::size_t>(c)];
+        if (column.hide)
+            continue;
+        const int width = withColumnMinimums(CalcColMinWidths(c, header, true), column);
+        if (width > 0)
+            column.width = width;
+    }
+    ReLayout();
+}
+
+void TvoGrid::AutoSizeColsMerged(bool header)
+{
+    std::vector<int> widths(static_cast<std::size_t>(m_colCount) + 1, 0);
+    for (int c = 1; c <= m_colCount; ++c)
+        widths[static_cast<std::size_t>(c)] = CalcColMinWidths(c, header, false);
+    for (int j = m_colCount; j >= 1; --j) {
+        for (int l = m_rowCount; l >= 1; --l) {
+            const TGridCell &topLeft = cell(j, l);
+            if (topLeft.mergedState != cmsTopLeft || topLeft.mergedCols <= 0)
+                continue;
+            UpdateMergedCellColsRows(j, l);
+            const int last = std::min(m_mergedLastCol, m_colCount);
+            int blockWidth = 0;
+            for (int c = j; c <= last; ++c)
+                blockWidth += widths[static_cast<std::size_t>(c)];
+            const int need = CalcCellMinWidths(j, l, true);
+            // Share the lack a pixel at a time, always to the narrowest
+            // column (the leftmost of equally narrow ones).
+            while (blockWidth < need) {
+                int narrowest = j;
+                for (int c = j + 1; c <= last; ++c) {
+                    if (widths[static_cast<std::size_t>(c)] < widths[static_cast<std::size_t>(narrowest)])
+                        narrowest = c;
+                }
+                ++widths[static_cast<std::size_t>(narrowest)];
+                ++blockWidth;
+            }
+        }
+    }
+    for (int c = 1; c <= m_colCount; ++c) {
+        TGridColumn &column = m_cols[static_cast<std::size_t>(c)];
+        if (column.hide)
+            continue;
+        const int width = withColumnMinimums(widths[static_cast<std::size_t>(c)], column);
+        if (width > 0)
+            column.width = width;
+    }
+    ReLayout();
+}
+
+void TvoGrid::AutoSizeHeader(bool home)
+{
+    int height = home ? HomeTextHeight(m_HomeText) + 4 : 0;
+    for (int c = 1; c <= m_colCount; ++c)
+        height = std::max(height, HeaderTextHeight(m_cols[static_cast<std::size_t>(c)].header.text, c) + 4);
+    if (height < 1)
+        return;
+    m_headerHeight = height;
+    UpdateLayout();
+    repaintAll();
+    HideCellEditors(false);
+    showCurrentEditor();
+}
+
+void TvoGrid::AutoSizeGutter(bool home)
+{
+    int width = home ? HomeTextWidth(m_HomeText) + 8 : 0;
+    switch (m_gutterKind) {
+    case gkNone:
+        m_GutterWidth = 0;
+        ReLayout();
+        return;
+    case gkBlank:
+        width = std::max(width, 8);
+        break;
+    case gkPointer:
+        width = std::max(width, 16);
+        break;
+    case gkNumber:
+    case gkString:
+        for (int r = 1; r <= m_rowCount; ++r) {
+            const TGridRowData &rowData = m_rows[static_cast<std::size_t>(r)];
+            const QString text = m_gutterKind == gkNumber ? QString::number(r) : rowData.gutter.text;
+            const int textWidth = GutterTextWidth(text, r);
+            int need = textWidth + 8;
+            if (!rowData.picture.isNull())
+                need = m_GutterImageHorAlign == haCenter ? 0 : textWidth + rowData.picture.width() + 12;
+            width = std::max(width, need);
+        }
+        break;
+    }
+    if (width > 0) {
+        m_GutterWidth = width;
+        ReLayout();
+    }
+}
+
+void TvoGrid::AdjustRowHeight(int row, bool gutter)
+{
+    if (GridCheckIndexRange(row, 1, m_rowCount, QStringLiteral("TvoGrid.AdjustRowHeight")))
+        return;
+    TGridRowData &rowData = m_rows[static_cast<std::size_t>(row)];
+    int height = CalcRowMinHeights(row, gutter, true);
+    if (m_gridRowMinHeight != 0)
+        height = std::max(height, m_gridRowMinHeight);
+    if (rowData.minHeight != 0)
+        height = std::max(height, rowData.minHeight);
+    if (height > 0)
+        rowData.height = height;
+    ReLayout();
+}

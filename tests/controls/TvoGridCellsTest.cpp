@@ -1,0 +1,233 @@
+#include "GridTestSupport.h"
+
+#include <QComboBox>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QString reportFor(const QString &name, int low, int high, int index)
+{
+    return QStringLiteral(" %1 Index is invalid. \r\n Valid Range: %2 to %3. \r\n Index Value: %4. ")
+        .arg(name)
+        .arg(low)
+        .arg(high)
+        .arg(index);
+}
+
+TEST(TvoGridCells, BadIndexesAreReportedOnceAndAnswerTheFallback)
+{
+    GridFixture f(2, 2);
+    TvoGrid &grid = *f.grid;
+    EXPECT_EQ(grid.getCellColor(0, 1), clWindow);
+    ASSERT_EQ(f.reports.texts.size(), 1);
+    EXPECT_EQ(f.reports.texts[0], reportFor(QStringLiteral("voGrid.getCellColor"), 1, 2, 0));
+
+    struct Case {
+        const char *name;
+        std::function<bool(TvoGrid &)> fallbackHolds;
+        QString report;
+    };
+    const Case cases[] = {
+        {"column checked first", [](TvoGrid &g) { return g.getCellCanSelect(9, 9); },
+         reportFor(QStringLiteral("voGrid.getCellCanSelect"), 1, 2, 9)},
+        {"row", [](TvoGrid &g) { return g.getCells(1, 3).isEmpty(); },
+         reportFor(QStringLiteral("voGrid.getCells"), 1, 2, 3)},
+        {"column width", [](TvoGrid &g) { return g.getColWidths(9) == 64; },
+         reportFor(QStringLiteral("voGrid.getColWidths"), 1, 2, 9)},
+        {"row height", [](TvoGrid &g) { return g.getRowHeights(9) == 18; },
+         reportFor(QStringLiteral("voGrid.getRowHeights"), 1, 2, 9)},
+        {"drop-down item", [](TvoGrid &g) { return g.getCellDDLItemIndex(3, 1) == -1; },
+         reportFor(QStringLiteral("voGrid.getCellDDLItemIndex"), 1, 2, 3)},
+        {"editor kind allows the gutter", [](TvoGrid &g) { return g.getCellEditor(-1, 0) == ceNormal; },
+         reportFor(QStringLiteral("voGrid.getCellEditor"), 0, 2, -1)},
+        {"header text", [](TvoGrid &g) { return g.getHeaderCellText(0).isEmpty(); },
+         reportFor(QStringLiteral("voGrid.getHeaderCellText"), 1, 2, 0)},
+        {"row position", [](TvoGrid &g) { return g.RowTop(5) == 18; },
+         reportFor(QStringLiteral("TvoGrid.RowTop"), 0, 2, 5)},
+        {"column left", [](TvoGrid &g) { return g.CalcColLeft(3) == 0; },
+         reportFor(QStringLiteral("voGrid.CalcColLeft"), 0, 2, 3)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.reports.texts.clear();
+        EXPECT_TRUE(c.fallbackHolds(grid));
+        ASSERT_EQ(f.reports.texts.size(), 1);
+        EXPECT_EQ(f.reports.texts[0], c.report);
+    }
+    f.reports.texts.clear();
+    grid.setCells(3, 3, QStringLiteral("lost"));
+    grid.setColWidths(0, 100);
+    EXPECT_EQ(f.reports.texts.size(), 2);
+}
+
+TEST(TvoGridCells, GridLinesAreSharedWithTheNeighbour)
+{
+    GridFixture f(3, 3);
+    TvoGrid &grid = *f.grid;
+    grid.setCellGridLineRightColor(1, 2, clRed);
+    grid.setCellGridLineRightColor(3, 2, clLime); // the last column has no neighbour
+    grid.setCellGridLineBottomColor(2, 2, clNavy);
+    f.textOut.calls.clear();
+    const QImage image = f.grab();
+    // Cell (1, 2)'s right line is the pixel column its neighbour starts on.
+    const TRect cell2 = grid.DataToClientRect(grid.CellRect(2, 2));
+    EXPECT_EQ(image.pixelColor(cell2.Left, cell2.Top + 5), f.color(clRed));
+    const TRect cell3 = grid.DataToClientRect(grid.CellRect(3, 2));
+    EXPECT_EQ(image.pixelColor(cell3.Right - 1, cell3.Top + 5), f.color(clLime));
+    const TRect below = grid.DataToClientRect(grid.CellRect(2, 3));
+    EXPECT_EQ(image.pixelColor(below.Left + 5, below.Top), f.color(clNavy));
+    EXPECT_TRUE(f.reports.texts.isEmpty());
+}
+
+TEST(TvoGridCells, LimitsAndWidthsAreBounded)
+{
+    GridFixture f(2, 2);
+    TvoGrid &grid = *f.grid;
+    grid.setCells(2, 1, QStringLiteral("abcdef"));
+    grid.setCells(2, 2, QStringLiteral("ab"));
+    grid.setColMaxLength(2, 3);
+    EXPECT_EQ(grid.getCells(2, 1), QStringLiteral("abc"));
+    EXPECT_EQ(grid.getCells(2, 2), QStringLiteral("ab"));
+    grid.setColMaxLength(2, 0);
+    grid.setCells(2, 1, QStringLiteral("abcdef"));
+    EXPECT_EQ(grid.getCells(2, 1), QStringLiteral("abcdef"));
+
+    grid.setColWidths(1, 2);
+    EXPECT_EQ(grid.getColWidths(1), 8);
+    grid.setColMinWidths(2, 100);
+    EXPECT_EQ(grid.getColWidths(2), 100);
+    grid.setColWidths(2, 50);
+    EXPECT_EQ(grid.getColWidths(2), 100);
+}
+
+TEST(TvoGridCells, EllipsisFlagsOfACell)
+{
+    GridFixture f(2, 2);
+    TvoGrid &grid = *f.grid;
+    grid.setCells(1, 1, QStringLiteral("x"));
+    auto flags = [&] {
+        f.textOut.calls.clear();
+        f.grab();
+        return f.textOut.find(QStringLiteral("x"))->flags;
+    };
+    grid.setCellEllipsifyText(1, 1, true);
+    grid.setCellEllipsifyPath(1, 1, false);
+    EXPECT_TRUE(flags() & GridText::WordEllipsis);
+    grid.setCellEllipsifyPath(1, 1, true);
+    EXPECT_FALSE(flags() & GridText::WordEllipsis);
+    EXPECT_TRUE(flags() & GridText::PathEllipsis);
+}
+
+TEST(TvoGridCells, InternalSetCellFiresOnlyForAChange)
+{
+    GridFixture f(2, 2);
+    TvoGrid &grid = *f.grid;
+    QStringList changes;
+    grid.OnCellChange = [&](TvoGrid *, int col, int row, const QString &text) {
+        changes << QStringLiteral("%1,%2=%3").arg(col).arg(row).arg(text);
+    };
+    grid.setCells(1, 1, QStringLiteral("host"));
+    grid.InternalSetCell(1, 1, QStringLiteral("host"), true);
+    grid.InternalSetCell(1, 1, QStringLiteral("typed"), true);
+    grid.InternalSetCell(2, 1, QStringLiteral("quiet"), false);
+    EXPECT_EQ(changes, QStringList{QStringLiteral("1,1=typed")});
+    EXPECT_EQ(grid.getCells(2, 1), QStringLiteral("quiet"));
+}
+
+TEST(TvoGridCells, AColumnEditorRaisesTheRowsToWhatItNeeds)
+{
+    GridFixture f(2, 3);
+    TvoGrid &grid = *f.grid;
+    QComboBox combo(grid.parentWidget());
+    combo.setFixedHeight(27); // the cells then need 30 pixels
+    grid.setColEditor(2, ceDDL);
+    grid.setColEditorControl(2, &combo);
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(grid.getRowHeights(r), 30);
+    EXPECT_EQ(grid.DefaultRowHeight(), 30);
+    grid.SetRowCount(4);
+    EXPECT_EQ(grid.getRowHeights(4), 30);
+    EXPECT_TRUE(f.reports.texts.isEmpty());
+}
+
+TEST(TvoGridCells, DropDownListSelectsTheItemThatMatchesTheCell)
+{
+    QWidget host;
+    host.resize(400, 300);
+    IndexReports reports;
+    FakeTextOut textOut;
+    auto *grid = new TvoGrid(&host);
+    grid->SetTextOut(&textOut);
+    grid->setGeometry(10, 20, 300, 200);
+    auto *combo = new QComboBox(&host);
+    combo->addItems({QStringLiteral("Excel"), QStringLiteral("Microsoft Project")});
+    host.show();
+    grid->SetColCount(2);
+    grid->SetRowCount(2);
+    grid->setCells(2, 1, QStringLiteral("  microsoft PROJECT "));
+    grid->setCellEditor(2, 1, ceDDL);
+    grid->setCellEditorControl(2, 1, combo);
+    grid->ShowCellEditor(2, 1);
+    EXPECT_TRUE(combo->isVisible());
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(grid->getCellDDLItemIndex(2, 1), 1);
+    EXPECT_TRUE(grid->getCellEditorVisible(2, 1));
+    // Placed over the cell, seen from the viewport's position in the host.
+    const TRect rect = grid->DataToClientRect(grid->CellRect(2, 1));
+    const QPoint origin = grid->viewport()->mapTo(&host, QPoint(0, 0));
+    EXPECT_EQ(combo->x(), origin.x() + rect.Left + 5);
+    EXPECT_EQ(combo->width(), rect.width() - 5);
+
+    // An empty cell takes the first item without an event.
+    bool changed = false;
+    grid->OnCellChange = [&](TvoGrid *, int, int, const QString &) { changed = true; };
+    grid->setCellEditor(1, 2, ceDDL);
+    grid->setCellEditorControl(1, 2, combo);
+    grid->ShowCellEditor(1, 2);
+    EXPECT_EQ(grid->getCells(1, 2), QStringLiteral("Excel"));
+    EXPECT_FALSE(changed);
+
+    // A read-only cell shows no drop-down.
+    grid->HideCellEditors(true);
+    grid->setCellReadOnly(2, 1, true);
+    grid->ShowCellEditor(2, 1);
+    EXPECT_FALSE(combo->isVisible());
+    EXPECT_TRUE(reports.texts.isEmpty());
+}
+
+TEST(TvoGridCells, SpeedButtonSitsInsideTheCellsRightEnd)
+{
+    GridFixture f(2, 2);
+    TvoGrid &grid = *f.grid;
+    QToolButton button;
+    button.setFixedWidth(20);
+    grid.setCellEditor(1, 1, ceSBtn);
+    grid.setCellEditorControl(1, 1, &button);
+    EXPECT_EQ(button.parentWidget(), grid.viewport());
+    grid.ShowCellEditor(1, 1);
+    const TRect rect = grid.DataToClientRect(grid.CellRect(1, 1));
+    EXPECT_TRUE(button.isVisible());
+    EXPECT_EQ(button.geometry(), QRect(rect.Right - 20 - 2, rect.Top + 2, 20, rect.height() - 4));
+    button.setParent(nullptr);
+}
+
+TEST(TvoGridCells, ClearingAndEmptiness)
+{
+    GridFixture f(2, 2);
+    TvoGrid &grid = *f.grid;
+    EXPECT_TRUE(grid.IsEmpty());
+    grid.setCells(1, 2, QStringLiteral("  "));
+    EXPECT_TRUE(grid.IsEmpty());
+    grid.setCells(2, 2, QStringLiteral("x"));
+    grid.setCellDDLItemIndex(2, 2, 3);
+    EXPECT_FALSE(grid.IsEmpty());
+    grid.ClearRow(2);
+    EXPECT_TRUE(grid.IsEmpty());
+    EXPECT_EQ(grid.getCellDDLItemIndex(2, 2), -1);
+}
+
+} // namespace

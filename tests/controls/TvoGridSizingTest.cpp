@@ -1,0 +1,168 @@
+#include "GridTestSupport.h"
+
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString chars(int count)
+{
+    return QString(count, u'x');
+}
+
+TEST(TvoGridSizing, MergingKeepsTheTopLeftTextAndPointsBack)
+{
+    GridFixture f(4, 4);
+    TvoGrid &grid = *f.grid;
+    for (int c = 2; c <= 3; ++c)
+        for (int r = 2; r <= 3; ++r)
+            grid.setCells(c, r, QStringLiteral("%1%2").arg(c).arg(r));
+    grid.MergeCells(2, 2, 3, 3);
+    EXPECT_EQ(grid.getCells(2, 2), QStringLiteral("22"));
+    EXPECT_TRUE(grid.getCells(3, 2).isEmpty());
+    EXPECT_TRUE(grid.getCells(2, 3).isEmpty());
+    EXPECT_TRUE(grid.getCells(3, 3).isEmpty());
+    EXPECT_EQ(grid.getCellMergedState(2, 2), cmsTopLeft);
+    EXPECT_EQ(grid.getCellMergedState(3, 3), cmsMerged);
+    for (int c = 2; c <= 3; ++c) {
+        for (int r = 2; r <= 3; ++r) {
+            grid.UpdateMergedCellColsRows(c, r);
+            EXPECT_EQ(grid.MergedBlock(), (TGridRect{2, 2, 3, 3}));
+        }
+    }
+    EXPECT_TRUE(f.reports.texts.isEmpty());
+}
+
+TEST(TvoGridSizing, MergingWidensToWholeBlocks)
+{
+    GridFixture f(5, 3);
+    TvoGrid &grid = *f.grid;
+    grid.MergeCells(2, 1, 3, 2);
+    grid.MergeCells(3, 1, 3, 1); // inside the block: the block stays
+    grid.UpdateMergedCellColsRows(3, 2);
+    EXPECT_EQ(grid.MergedBlock(), (TGridRect{2, 1, 3, 2}));
+    grid.MergeCells(3, 2, 4, 2); // overlapping: one block over both
+    for (int c = 2; c <= 4; ++c) {
+        grid.UpdateMergedCellColsRows(c, 1);
+        EXPECT_EQ(grid.MergedBlock(), (TGridRect{2, 1, 4, 2}));
+    }
+    EXPECT_TRUE(f.reports.texts.isEmpty());
+
+    grid.MergeCells(3, 1, 2, 1); // reversed: nothing, silently
+    EXPECT_TRUE(f.reports.texts.isEmpty());
+    grid.MergeCells(0, 1, 1, 1);
+    ASSERT_EQ(f.reports.texts.size(), 1);
+    EXPECT_TRUE(f.reports.texts[0].contains(QStringLiteral(" voGrid.MergeCells Index is invalid. ")));
+    EXPECT_EQ(grid.getCellMergedState(1, 1), cmsNone);
+}
+
+TEST(TvoGridSizing, LeastCellWidthsByEditorKind)
+{
+    GridFixture f(3, 2);
+    TvoGrid &grid = *f.grid;
+    EXPECT_EQ(grid.CalcCellMinWidths(1, 1, true), 8);
+    grid.setCells(1, 1, chars(20));
+    EXPECT_EQ(grid.CalcCellMinWidths(1, 1, true), 48);
+
+    QToolButton speed;
+    speed.setFixedWidth(20);
+    grid.setCellEditor(2, 1, ceSBtn);
+    grid.setCellEditorControl(2, 1, &speed);
+    EXPECT_EQ(grid.CalcCellMinWidths(2, 1, true), 26);
+    grid.setCells(2, 1, chars(15)); // 30 pixels
+    EXPECT_EQ(grid.CalcCellMinWidths(2, 1, true), 62);
+
+    QPushButton glyph;
+    glyph.setFixedWidth(24);
+    grid.setCellEditor(3, 1, ceBBtn);
+    grid.setCellEditorControl(3, 1, &glyph);
+    EXPECT_EQ(grid.CalcCellMinWidths(3, 1, true), 25);
+    grid.setCellEditor(3, 2, ceBBtn); // no control: the grid's minimum
+    EXPECT_EQ(grid.CalcCellMinWidths(3, 2, true), 8);
+    speed.setParent(nullptr);
+}
+
+TEST(TvoGridSizing, MergedColumnsShareTheBlocksWidth)
+{
+    GridFixture f(2, 2);
+    TvoGrid &grid = *f.grid;
+    grid.setCells(1, 2, chars(16)); // column 1 needs 40
+    grid.setCells(2, 2, chars(11)); // column 2 needs 30
+    grid.setCells(1, 1, chars(41)); // the block needs 90
+    grid.MergeCells(1, 1, 2, 1);
+    grid.AutoSizeColsMerged(false);
+    EXPECT_EQ(grid.getColWidths(1), 45);
+    EXPECT_EQ(grid.getColWidths(2), 45);
+
+    // AutoSizeCols counts the whole text in the block's own column.
+    grid.AutoSizeCols(false);
+    EXPECT_EQ(grid.getColWidths(1), 90);
+    EXPECT_EQ(grid.getColWidths(2), 30);
+}
+
+TEST(TvoGridSizing, AutoSizeColsLeavesTheLastColumnToTheLayout)
+{
+    GridFixture one(1, 1);
+    one.grid->SetOptions(goAutoSizeLastCol);
+    const int before = one.grid->getColWidths(1);
+    one.grid->setCells(1, 1, chars(100));
+    one.grid->AutoSizeCols(false);
+    EXPECT_EQ(one.grid->getColWidths(1), before);
+
+    GridFixture f(3, 1);
+    TvoGrid &grid = *f.grid;
+    grid.SetOptions(goAutoSizeLastCol);
+    grid.setCells(1, 1, chars(10));
+    grid.setCells(2, 1, chars(20));
+    grid.setHeaderCellText(2, chars(30));
+    grid.AutoSizeCols(true);
+    EXPECT_EQ(grid.getColWidths(1), 28);
+    EXPECT_EQ(grid.getColWidths(2), 68);
+    EXPECT_EQ(grid.getColWidths(3), grid.ClientWidth() - 20 - 28 - 68);
+}
+
+TEST(TvoGridSizing, GutterAndHeaderFitTheirTexts)
+{
+    GridFixture f(2, 120);
+    TvoGrid &grid = *f.grid;
+    grid.SetGutterKind(gkNumber);
+    grid.AutoSizeGutter(false);
+    EXPECT_EQ(grid.GutterWidth(), 3 * FakeTextOut::charWidth + 8);
+    grid.SetHomeText(chars(10));
+    grid.AutoSizeGutter(true);
+    EXPECT_EQ(grid.GutterWidth(), 28);
+    grid.SetGutterKind(gkNone);
+    grid.AutoSizeGutter(true);
+    EXPECT_EQ(grid.GutterWidth(), 0);
+
+    grid.SetHeaderWordWrap(true);
+    grid.setHeaderCellText(1, QStringLiteral("Two\r\nlines"));
+    grid.AutoSizeHeader(false);
+    EXPECT_EQ(grid.HeaderHeight(), 2 * FakeTextOut::height + 4);
+
+    GridFixture empty(0, 2);
+    empty.grid->SetHeaderHeight(33);
+    empty.grid->AutoSizeHeader(false);
+    EXPECT_EQ(empty.grid->HeaderHeight(), 33);
+}
+
+TEST(TvoGridSizing, RowHeightFitsWrappedTextAndTheGutter)
+{
+    GridFixture f(2, 3);
+    TvoGrid &grid = *f.grid;
+    grid.setRowWordWrap(2, true);
+    grid.setCells(1, 2, QStringLiteral("one\ntwo\r\nthree"));
+    grid.AdjustRowHeight(2, true);
+    EXPECT_EQ(grid.getRowHeights(2), 3 * FakeTextOut::height + 4);
+    grid.SetGutterKind(gkPointer);
+    EXPECT_EQ(grid.CalcRowMinHeights(1, true, true), FakeTextOut::height + 4);
+    grid.SetGridRowMinHeight(4);
+    EXPECT_EQ(grid.CalcRowMinHeights(1, false, true), FakeTextOut::height + 4);
+    grid.AdjustRowHeight(9, true);
+    EXPECT_EQ(f.reports.texts.size(), 1);
+    EXPECT_TRUE(f.reports.texts[0].contains(QStringLiteral("TvoGrid.AdjustRowHeight")));
+}
+
+} // namespace
