@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/THorAlign.h"
+#include "report_layout/THorAlign.h"
 #include "report_layout/TvoColor.h"
 
 #include <QFont>
