@@ -57,12 +57,15 @@ const FieldTable<TvoSCO> &TvoSCO::fields()
         {{"GeneratePHG", "GeneratePHG", nullptr, nullptr}, K::Flag, &TvoSCO::GeneratePHG},
         {{"GenerateTPD", "GenerateTPD", nullptr, nullptr}, K::Flag, &TvoSCO::GenerateTPD},
         {{"CutOffDate", "CutOffDate", "CutOffDate", "CutOffDate"}, K::Day, &TvoSCO::CutOffDate, nullptr, 0, nullptr, 0,
-         1634},
+         1634, FieldSource::Both, &TvoSCO::repairCutOffDate},
         {{"GraphMH", "GraphMH", "GraphMH", "DataMH"}, K::Flag, &TvoSCO::GraphMH},
-        {{"MHQty", "MHQty", "MHQty", "ActMH"}, K::Quantity, &TvoSCO::MHQty},
-        {{"MHPPPD", "MHPPPD", nullptr, nullptr}, K::Hours, &TvoSCO::MHPPPD, nullptr, DefaultMHPPPD, nullptr, 0, 1639},
+        // The quantities' repair covers both: Expended To Date needs the Actual curves.
+        {{"MHQty", "MHQty", "MHQty", "ActMH"}, K::Quantity, &TvoSCO::MHQty, nullptr, 0, nullptr, 0, 1642,
+         FieldSource::Both, &TvoSCO::repairQuantities},
+        {{"MHPPPD", "MHPPPD", nullptr, nullptr}, K::Hours, &TvoSCO::MHPPPD, nullptr, DefaultMHPPPD, nullptr, 0, 1639,
+         FieldSource::Both, &TvoSCO::repairMHPPPD},
         {{"GraphCost", "GraphCost", "GraphCost", "DataCOST"}, K::Flag, &TvoSCO::GraphCost},
-        {{"CostQty", "CostQty", "CostQty", "ActCOST"}, K::Quantity, &TvoSCO::CostQty},
+        {{"CostQty", "CostQty", "CostQty", "ActCOST"}, K::Quantity, &TvoSCO::CostQty, nullptr, 0, nullptr, 0, 1645},
     };
     return rows;
 }
@@ -157,18 +160,31 @@ void TvoSCO::ValidateDF(int i)
         if (changed)
             DefinitionRepairs::markModified();
     }
-    if (dv.CheckCutOffDate(CutOffDate)) {
-        DefinitionRepairs::record(i, uiText(1634));
-        setCutOffDate(TodayDaySerial());
+    repairFields(*this, fields(), i, std::nullopt, [](int labelText) { return uiText(labelText); });
+}
+
+void TvoSCO::repairCutOffDate(TvoSCO &options, int i, const QString &label)
+{
+    if (DefinitionRepairs::validation().CheckCutOffDate(options.CutOffDate)) {
+        DefinitionRepairs::record(i, label);
+        options.setCutOffDate(TodayDaySerial());
     }
+}
+
+void TvoSCO::repairQuantities(TvoSCO &options, int, const QString &)
+{
     // Expended To Date needs the Actual curves.
-    if (!GenerateACT && (MHQty != 0 || CostQty != 0)) {
-        ResetMHQty();
-        ResetCostQty();
+    if (!options.GenerateACT && (options.MHQty != 0 || options.CostQty != 0)) {
+        options.ResetMHQty();
+        options.ResetCostQty();
         DefinitionRepairs::markModified();
     }
-    if (dv.CheckMHPPPD(MHPPPD)) {
-        DefinitionRepairs::record(i, uiText(1639));
-        setMHPPPD(DefaultMHPPPD);
+}
+
+void TvoSCO::repairMHPPPD(TvoSCO &options, int i, const QString &label)
+{
+    if (DefinitionRepairs::validation().CheckMHPPPD(options.MHPPPD)) {
+        DefinitionRepairs::record(i, label);
+        options.setMHPPPD(DefaultMHPPPD);
     }
 }

@@ -78,6 +78,10 @@ public:
     TQtyOption CostQty = 0;
 
 private:
+    // The repairs after a load of the fields that have one.
+    static void repairCutOffDate(TvoSCO &options, int i, const QString &label);
+    static void repairQuantities(TvoSCO &options, int i, const QString &label);
+    static void repairMHPPPD(TvoSCO &options, int i, const QString &label);
     static bool setQty(TQtyOption &option, int value);
 };
 
