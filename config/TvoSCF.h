@@ -14,8 +14,8 @@ using TDataSourceType = std::uint8_t;
 // workbook with its five report worksheets, and the output workbook.
 class TvoSCF {
 public:
-    static constexpr TDataSourceType DataSourceMP = 0;
-    static constexpr TDataSourceType DataSourceXL = 1;
+    static constexpr TDataSourceType DataSourceMP = ProjectSourceType;
+    static constexpr TDataSourceType DataSourceXL = ExcelSourceType;
     static constexpr int MaxPath = 260;
     static constexpr int MaxPassword = 255;
     static constexpr int MaxSheetName = 31;
