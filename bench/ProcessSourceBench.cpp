@@ -274,15 +274,7 @@ int main(int argc, char **argv)
         return 1;
     }
     SDs = std::make_unique<TvoSDs>();
-    for (int i = 1; i <= 2; ++i) {
-        TvoSD &item = *SDs->getItems(SDs->AddDefinition());
-        item.LoadDF(i);
-        item.PD->LoadDF(i);
-        item.SCF->LoadDF(i);
-        item.SCO->LoadDF(i);
-        item.DSM->LoadDF(i, item.SCF->DataSourceType);
-        item.DSF->LoadDF(i, item.SCF->DataSourceType);
-    }
+    SDs->LoadDF(2, DataFileEdition::Current);
     IniClose(false);
 
     const QString excelPath = folder.filePath(QStringLiteral("Schedule.xlsx"));

@@ -40,4 +40,22 @@ inline QString firstEditionPart(const QString &partName, int index)
     return QStringLiteral("Telvane ZAV\\") + partName + QStringLiteral("s\\") + partName + QString::number(index);
 }
 
+// Entry n of a definition's data source map: "...\SD_3\DSM\DSMx_n"; the
+// first edition: "Telvane ZAV\SMs\SM3\SMXn".
+inline QString mapEntry(DataFileEdition edition, int index, int n)
+{
+    if (edition == DataFileEdition::First)
+        return firstEditionPart(QStringLiteral("SM"), index) + QStringLiteral("\\SMX") + QString::number(n);
+    return part(edition, index, QStringLiteral("DSM")) + QStringLiteral("\\DSMx_") + QString::number(n);
+}
+
+// Row k of a definition's data source filter: "...\SD_3\DSF\DSFx_k"; the
+// first edition: "Telvane ZAV\SFs\SF3\SFXk".
+inline QString filterRow(DataFileEdition edition, int index, int k)
+{
+    if (edition == DataFileEdition::First)
+        return firstEditionPart(QStringLiteral("SF"), index) + QStringLiteral("\\SFX") + QString::number(k);
+    return part(edition, index, QStringLiteral("DSF")) + QStringLiteral("\\DSFx_") + QString::number(k);
+}
+
 } // namespace DataFileSections

@@ -1,15 +1,7 @@
 #include "config/TaskFieldPair.h"
 
-#include "config/DefinitionRepairs.h"
 #include "base/TextFormat.h"
 
-namespace {
-void storeTrimmed(QString &field, const QString &value)
-{
-    if (value != field)
-        field = trimText(value);
-}
-} // namespace
 
 QString TaskFieldPair::getTaskFldXL() const { return trimText(m_taskFldXL).toUpper(); }
 
@@ -27,28 +19,3 @@ void TaskFieldPair::setTaskFldMP(const QString &value) { storeTrimmed(m_taskFldM
 QString TaskFieldPair::getTaskFldDescMP() const { return trimText(m_taskFldDescMP); }
 void TaskFieldPair::setTaskFldDescMP(const QString &value) { storeTrimmed(m_taskFldDescMP, value); }
 
-void TaskFieldPair::assignPairs(const TaskFieldPair &from)
-{
-    setTaskFldXL(from.getTaskFldXL());
-    setTaskFldDescXL(from.getTaskFldDescXL());
-    setTaskFldMP(from.getTaskFldMP());
-    setTaskFldDescMP(from.getTaskFldDescMP());
-}
-
-void TaskFieldPair::clearPairs()
-{
-    m_taskFldXL.clear();
-    m_taskFldDescXL.clear();
-    m_taskFldMP.clear();
-    m_taskFldDescMP.clear();
-}
-
-void TaskFieldPair::cutPairs(int i, int dataSourceType, const QString &fieldLabel, const QString &descriptionLabel)
-{
-    if (dataSourceType == 1) {
-        DefinitionRepairs::cutTooLong(i, fieldLabel, m_taskFldXL, MaxLettersXL);
-        DefinitionRepairs::cutTooLong(i, descriptionLabel, m_taskFldDescXL, MaxDescription);
-    } else if (dataSourceType == 0) {
-        DefinitionRepairs::cutTooLong(i, descriptionLabel, m_taskFldDescMP, MaxDescription);
-    }
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/DefinitionFields.h"
+
 #include <QString>
 
 // The two ways a row of the map or of the filter names a task field: Excel
@@ -20,14 +22,10 @@ public:
     QString getTaskFldDescMP() const;
     void setTaskFldDescMP(const QString &value);
 
-    // Both pairs of another row, through the setters.
-    void assignPairs(const TaskFieldPair &from);
-
-protected:
-    void clearPairs();
-    // After a load: cuts too long letters and descriptions of the pair in use,
-    // listing each under its label.
-    void cutPairs(int i, int dataSourceType, const QString &fieldLabel, const QString &descriptionLabel);
+    // The rows of both pairs in a row's field table, with the row's labels
+    // of a task field and of its description.
+    template <class Row>
+    static FieldTable<Row> pairFields(int fieldLabel, int descriptionLabel);
 
 private:
     QString m_taskFldXL;
@@ -35,3 +33,21 @@ private:
     QString m_taskFldMP;
     QString m_taskFldDescMP;
 };
+
+template <class Row>
+FieldTable<Row> TaskFieldPair::pairFields(int fieldLabel, int descriptionLabel)
+{
+    using K = FieldKind;
+    using S = FieldSource;
+    const auto member = [](QString TaskFieldPair::*field) { return static_cast<QString Row::*>(field); };
+    return {
+        {{"TaskFldXL", "TaskFldXL", "TaskFldXL", "XLSourceFld"}, K::Letters, member(&TaskFieldPair::m_taskFldXL), "", 0,
+         nullptr, MaxLettersXL, fieldLabel, S::Excel},
+        {{"TaskFldDescXL", "TaskFldDescXL", "TaskFldDescXL", "Desc"}, K::Text, member(&TaskFieldPair::m_taskFldDescXL),
+         "", 0, nullptr, MaxDescription, descriptionLabel, S::Excel},
+        {{"TaskFldMP", nullptr, nullptr, nullptr}, K::Text, member(&TaskFieldPair::m_taskFldMP), "", 0, nullptr, 0,
+         fieldLabel, S::Project},
+        {{"TaskFldDescMP", nullptr, nullptr, nullptr}, K::Text, member(&TaskFieldPair::m_taskFldDescMP), "", 0, nullptr,
+         MaxDescription, descriptionLabel, S::Project},
+    };
+}

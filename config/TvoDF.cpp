@@ -31,8 +31,8 @@ const QString kExtension = QStringLiteral("zave");
 const QString kUntitled = QStringLiteral("Untitled.zave");
 const QString kProduct = QStringLiteral("Telvane ZAV Orvex");
 const QString kFirstHeader = QStringLiteral("Telvane ZAV\\DAT");
-// Rows of every data source map, each a step of the progress bar.
-constexpr int kMapRows = 19;
+// Progress steps of a definition besides its filter rows: four parts and the map rows.
+constexpr int kPartSteps = 4;
 
 // The three editions whose header names the product; the first edition's
 // header is handled on its own.
@@ -139,7 +139,21 @@ int saveSteps(const TvoSDs &list)
 {
     int steps = 0;
     for (int i = 1; i <= list.Count(); ++i)
-        steps += kMapRows + list.getItems(i)->DSF->Count() + 4;
+        steps += TvoDSM::RowCount + list.getItems(i)->DSF->Count() + kPartSteps;
+    return steps;
+}
+
+// The number of progress steps of a load when the file does not tell it:
+// per definition 13 and its filter rows, counted up to the first gap.
+int loadSteps(DataFileEdition edition, int definitionCount)
+{
+    int steps = 13 * definitionCount;
+    for (int i = 1; i <= definitionCount; ++i) {
+        int rows = 0;
+        while (rows < TvoDSF::MaxRows && IniSectionExists(DataFileSections::filterRow(edition, i, rows + 1)))
+            ++rows;
+        steps += rows;
+    }
     return steps;
 }
 
@@ -447,14 +461,7 @@ bool TvoDF::readCurrentStyleHeader(const QString &path, DataFileEdition edition)
     if (IniValueExists(header, QStringLiteral("PB_Count")))
         ProgressMax = std::max(0, IniReadInteger(header, QStringLiteral("PB_Count"), 0));
     if (ProgressMax == 0) {
-        ProgressMax = 13 * DefinitionCount;
-        for (int i = 1; i <= DefinitionCount; ++i) {
-            const QString filter = DataFileSections::part(edition, i, QStringLiteral("DSF")) + QStringLiteral("\\DSFx_");
-            int rows = 0;
-            while (rows < 5 && IniSectionExists(filter + QString::number(rows + 1)))
-                ++rows;
-            ProgressMax += rows;
-        }
+        ProgressMax = loadSteps(edition, DefinitionCount);
     }
     ProgressMax = std::clamp(ProgressMax, 13 * DefinitionCount, 18 * DefinitionCount);
     definitionHost().setProgressMax(ProgressMax);
@@ -486,14 +493,7 @@ bool TvoDF::readFirstEditionHeader(const QString &path)
             return false;
         DefinitionCount = MaxDefinitions;
     }
-    ProgressMax = 13 * DefinitionCount;
-    for (int i = 1; i <= DefinitionCount; ++i) {
-        const QString filter = DataFileSections::firstEditionPart(QStringLiteral("SF"), i) + QStringLiteral("\\SFX");
-        int rows = 0;
-        while (rows < 5 && IniSectionExists(filter + QString::number(rows + 1)))
-            ++rows;
-        ProgressMax += rows;
-    }
+    ProgressMax = loadSteps(DataFileEdition::First, DefinitionCount);
     definitionHost().setProgressMax(ProgressMax);
     IsFirstEdition = true;
     return true;
@@ -506,55 +506,7 @@ bool TvoDF::loadDefinitions(const QString &path, bool relocate)
     TvoSDs &list = definitions();
     host.setProgressVisible(true);
     try {
-        for (int i = 1; i <= DefinitionCount; ++i) {
-            TvoSD &item = *list.getItems(list.AddDefinition());
-            switch (fileEdition) {
-            case DataFileEdition::Current: item.LoadDF(i); break;
-            case DataFileEdition::Kelo: item.LoadDFKelo(i); break;
-            case DataFileEdition::Vastel: item.LoadDFVastel(i); break;
-            case DataFileEdition::First: item.LoadDFFirst(i); break;
-            }
-            host.stepProgress();
-            switch (fileEdition) {
-            case DataFileEdition::Current: item.PD->LoadDF(i); break;
-            case DataFileEdition::Kelo: item.PD->LoadDFKelo(i); break;
-            case DataFileEdition::Vastel: item.PD->LoadDFVastel(i); break;
-            case DataFileEdition::First: item.PD->Reset(); break; // the first edition had no project details
-            }
-            host.stepProgress();
-            switch (fileEdition) {
-            case DataFileEdition::Current: item.SCF->LoadDF(i); break;
-            case DataFileEdition::Kelo: item.SCF->LoadDFKelo(i); break;
-            case DataFileEdition::Vastel: item.SCF->LoadDFVastel(i); break;
-            case DataFileEdition::First: item.SCF->LoadDFFirst(i); break;
-            }
-            host.stepProgress();
-            switch (fileEdition) {
-            case DataFileEdition::Current: item.SCO->LoadDF(i); break;
-            case DataFileEdition::Kelo: item.SCO->LoadDFKelo(i); break;
-            case DataFileEdition::Vastel: item.SCO->LoadDFVastel(i); break;
-            case DataFileEdition::First: item.SCO->LoadDFFirst(i); break;
-            }
-            host.stepProgress();
-            switch (fileEdition) {
-            case DataFileEdition::Current:
-                item.DSM->LoadDF(i, item.SCF->DataSourceType);
-                item.DSF->LoadDF(i, item.SCF->DataSourceType);
-                break;
-            case DataFileEdition::Kelo:
-                item.DSM->LoadDFKelo(i);
-                item.DSF->LoadDFKelo(i);
-                break;
-            case DataFileEdition::Vastel:
-                item.DSM->LoadDFVastel(i);
-                item.DSF->LoadDFVastel(i);
-                break;
-            case DataFileEdition::First:
-                item.DSM->LoadDFFirst(i);
-                item.DSF->LoadDFFirst(i);
-                break;
-            }
-        }
+        list.LoadDF(DefinitionCount, fileEdition);
         IniClose(false);
         host.setProgressVisible(false);
         // Only the sample data file's paths move onto the installed files.
@@ -591,20 +543,7 @@ QByteArray TvoDF::dataFileBytes(const TvoSDs &list, const QString &version, cons
     IniWriteString(header, QStringLiteral("Legal_2"), uiText(1595));
     IniWriteInteger(header, QStringLiteral("PB_Count"), steps);
     IniWriteInteger(header, QStringLiteral("SD_Count"), list.Count());
-    DefinitionHost &host = definitionHost();
-    for (int i = 1; i <= list.Count(); ++i) {
-        const TvoSD &item = *list.getItems(i);
-        item.SaveDF(i);
-        host.stepProgress();
-        item.PD->SaveDF(i);
-        host.stepProgress();
-        item.SCF->SaveDF(i);
-        host.stepProgress();
-        item.SCO->SaveDF(i);
-        host.stepProgress();
-        item.DSM->SaveDF(i, item.SCF->DataSourceType);
-        item.DSF->SaveDF(i, item.SCF->DataSourceType);
-    }
+    list.SaveDF();
     const QByteArray bytes = IniFile->toBytes();
     IniClose(false);
     return bytes;

@@ -29,13 +29,17 @@ constexpr std::array<const char *, 6> kOperatorSigns = {" = ", " <> ", " < ", " 
 constexpr int kFirstOperatorText = 1720;
 
 const QString kDSFxCount = QStringLiteral("DSFxCount");
-const QString kEnabled = QStringLiteral("Enabled");
-const QString kAndFlag = QStringLiteral("AndFlag");
-const QString kFilterOperator = QStringLiteral("FilterOperator");
 
-QString filterSection(DataFileEdition edition, int i) { return DataFileSections::part(edition, i, QStringLiteral("DSF")); }
+QString filterSection(DataFileEdition edition, int i)
+{
+    return edition == DataFileEdition::First ? DataFileSections::firstEditionPart(QStringLiteral("SF"), i)
+                                             : DataFileSections::part(edition, i, QStringLiteral("DSF"));
+}
 
-QString rowSection(const QString &filterSection, int k) { return filterSection + QStringLiteral("\\DSFx_") + QString::number(k); }
+bool isSourceType(int dataSourceType)
+{
+    return dataSourceType == ProjectSourceType || dataSourceType == ExcelSourceType;
+}
 
 template <size_t N>
 TFilterOperator matchWord(const std::array<const char *, N> &words, const QString &text)
@@ -48,37 +52,29 @@ TFilterOperator matchWord(const std::array<const char *, N> &words, const QStrin
     return 0;
 }
 
-bool isTrueWord(const QString &text) { return text.compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0; }
-
 } // namespace
 
-void TvoDSFx::SetDefaults()
+const FieldTable<TvoDSFx> &TvoDSFx::fields()
 {
-    AndFlag = true;
-    clearPairs();
-    FilterOperator = 0;
-    TaskFldValueXL.clear();
-    TaskFldValueMP.clear();
+    using K = FieldKind;
+    using S = FieldSource;
+    static const FieldTable<TvoDSFx> rows = joinFields<TvoDSFx>({
+        {{{"AndFlag", "AndFlag", "AndFlag", "AndFlg"}, K::Flag, &TvoDSFx::AndFlag, nullptr, 1}},
+        pairFields<TvoDSFx>(1712, 1713),
+        {{{"FilterOperator", "FilterOperator", "FilterOperator", "Action"}, K::Operator, &TvoDSFx::FilterOperator,
+          nullptr, 0, nullptr, 0, 1714, S::Both, &TvoDSFx::repairFilterOperator},
+         {{"TaskFldValueXL", "TaskFldValueXL", "TaskFldValueXL", "Value"}, K::AsTyped, &TvoDSFx::TaskFldValueXL, "", 0,
+          nullptr, MaxValueXL, 1715, S::Excel},
+         {{"TaskFldValueMP", nullptr, nullptr, nullptr}, K::AsTyped, &TvoDSFx::TaskFldValueMP, "", 0, nullptr,
+          MaxValueMP, 1715, S::Project}},
+    });
+    return rows;
 }
 
-void TvoDSFx::Assign(const TvoDSFx &from)
-{
-    setAndFlag(from.AndFlag);
-    assignPairs(from);
-    setFilterOperator(from.FilterOperator);
-    setTaskFldValueXL(from.TaskFldValueXL);
-    setTaskFldValueMP(from.TaskFldValueMP);
-}
+void TvoDSFx::SetDefaults() { resetFields(*this, fields()); }
+void TvoDSFx::Assign(const TvoDSFx &from) { copyFields(from, *this, fields()); }
 
-bool TvoDSFx::setFilterOperator(int value)
-{
-    if (IsInvalidFilterOperator(FilterOperator))
-        FilterOperator = 0;
-    if (IsInvalidFilterOperator(value))
-        return true;
-    FilterOperator = static_cast<TFilterOperator>(value);
-    return false;
-}
+bool TvoDSFx::setFilterOperator(int value) { return storeChoice(FilterOperator, value, HighestOperator, 0); }
 
 QString TvoDSFx::FilterOperatorToStr(int value)
 {
@@ -179,54 +175,34 @@ QString TvoDSF::DescribeFilter(int dataSourceType) const
     return text;
 }
 
-void TvoDSF::loadRows(const QString &section, int dataSourceType)
+const FieldTable<TvoDSF> &TvoDSF::fields()
 {
-    Clear();
-    const int n = std::clamp(IniReadInteger(section, kDSFxCount, 0), 0, MaxRows);
-    setEnabled(IniReadBool(section, kEnabled, false));
-    if (dataSourceType != 0 && dataSourceType != 1)
-        return;
-    const bool excel = dataSourceType == 1;
-    for (int k = 1; k <= n; ++k) {
-        TvoDSFx &row = *m_rows[static_cast<size_t>(Add())];
-        const QString rowKeys = rowSection(section, k);
-        row.setAndFlag(IniReadBool(rowKeys, kAndFlag, true));
-        if (excel) {
-            row.setTaskFldXL(IniReadString(rowKeys, QStringLiteral("TaskFldXL"), {}));
-            row.setTaskFldDescXL(IniReadString(rowKeys, QStringLiteral("TaskFldDescXL"), {}));
-        } else {
-            row.setTaskFldMP(IniReadString(rowKeys, QStringLiteral("TaskFldMP"), {}));
-            row.setTaskFldDescMP(IniReadString(rowKeys, QStringLiteral("TaskFldDescMP"), {}));
-        }
-        row.setFilterOperator(TvoDSFx::StrToFilterOperator(IniReadString(rowKeys, kFilterOperator, QStringLiteral("Equals"))));
-        if (excel)
-            row.setTaskFldValueXL(IniReadString(rowKeys, QStringLiteral("TaskFldValueXL"), {}));
-        else
-            row.setTaskFldValueMP(IniReadString(rowKeys, QStringLiteral("TaskFldValueMP"), {}));
-        definitionHost().stepProgress();
-    }
+    static const FieldTable<TvoDSF> rows = {
+        {{"Enabled", "Enabled", "Enabled", "Enabled"}, FieldKind::Flag, &TvoDSF::Enabled},
+    };
+    return rows;
 }
 
-void TvoDSF::LoadDF(int i, int dataSourceType) { loadRows(filterSection(DataFileEdition::Current, i), dataSourceType); }
-void TvoDSF::LoadDFKelo(int i) { loadRows(filterSection(DataFileEdition::Kelo, i), 1); }
-void TvoDSF::LoadDFVastel(int i) { loadRows(filterSection(DataFileEdition::Vastel, i), 1); }
+int TvoDSF::StoredRowCount(DataFileEdition edition, int i)
+{
+    if (edition != DataFileEdition::First)
+        return std::clamp(IniReadInteger(filterSection(edition, i), kDSFxCount, 0), 0, MaxRows);
+    int n = 0;
+    while (n < MaxRows && IniSectionExists(DataFileSections::filterRow(edition, i, n + 1)))
+        ++n;
+    return n;
+}
 
-void TvoDSF::LoadDFFirst(int i)
+void TvoDSF::LoadDF(int i, DataFileEdition edition, int dataSourceType)
 {
     Clear();
-    const QString section = DataFileSections::firstEditionPart(QStringLiteral("SF"), i);
-    setEnabled(isTrueWord(IniReadString(section, kEnabled, QStringLiteral("FALSE"))));
-    int n = 0;
-    while (n < MaxRows && IniSectionExists(section + QStringLiteral("\\SFX") + QString::number(n + 1)))
-        ++n;
+    const int n = StoredRowCount(edition, i);
+    loadFields(*this, fields(), filterSection(edition, i), edition);
+    if (!isSourceType(dataSourceType))
+        return;
     for (int k = 1; k <= n; ++k) {
         TvoDSFx &row = *m_rows[static_cast<size_t>(Add())];
-        const QString rowKeys = section + QStringLiteral("\\SFX") + QString::number(k);
-        row.setAndFlag(isTrueWord(IniReadString(rowKeys, QStringLiteral("AndFlg"), QStringLiteral("TRUE"))));
-        row.setTaskFldXL(IniReadString(rowKeys, QStringLiteral("XLSourceFld"), {}));
-        row.setTaskFldDescXL(IniReadString(rowKeys, QStringLiteral("Desc"), {}));
-        row.setFilterOperator(FirstStrToFilterOperator(IniReadString(rowKeys, QStringLiteral("Action"), QStringLiteral("EQUAL TO"))));
-        row.setTaskFldValueXL(IniReadString(rowKeys, QStringLiteral("Value"), {}));
+        loadFields(row, TvoDSFx::fields(), DataFileSections::filterRow(edition, i, k), edition, dataSourceType);
         definitionHost().stepProgress();
     }
 }
@@ -235,43 +211,35 @@ void TvoDSF::SaveDF(int i, int dataSourceType) const
 {
     const QString section = filterSection(DataFileEdition::Current, i);
     IniWriteInteger(section, kDSFxCount, Count());
-    IniWriteBool(section, kEnabled, Enabled);
-    if (dataSourceType != 0 && dataSourceType != 1)
+    saveFields(*this, fields(), section);
+    if (!isSourceType(dataSourceType))
         return;
-    const bool excel = dataSourceType == 1;
     for (int k = 1; k <= Count(); ++k) {
-        const TvoDSFx &row = *m_rows[static_cast<size_t>(k)];
-        const QString rowKeys = rowSection(section, k);
-        IniWriteBool(rowKeys, kAndFlag, row.AndFlag);
-        if (excel) {
-            IniWriteString(rowKeys, QStringLiteral("TaskFldXL"), row.getTaskFldXL());
-            IniWriteString(rowKeys, QStringLiteral("TaskFldDescXL"), row.getTaskFldDescXL());
-        } else {
-            IniWriteString(rowKeys, QStringLiteral("TaskFldMP"), row.getTaskFldMP());
-            IniWriteString(rowKeys, QStringLiteral("TaskFldDescMP"), row.getTaskFldDescMP());
-        }
-        IniWriteString(rowKeys, kFilterOperator, TvoDSFx::FilterOperatorToStr(row.FilterOperator));
-        IniWriteString(rowKeys, excel ? QStringLiteral("TaskFldValueXL") : QStringLiteral("TaskFldValueMP"),
-                       excel ? row.TaskFldValueXL : row.TaskFldValueMP);
+        saveFields(*m_rows[static_cast<size_t>(k)], TvoDSFx::fields(), DataFileSections::filterRow(DataFileEdition::Current, i, k),
+                   dataSourceType);
         definitionHost().stepProgress();
     }
 }
 
+void TvoDSF::Assign(const TvoDSF &from)
+{
+    copyFields(from, *this, fields());
+    Clear();
+    for (int k = 1; k <= from.Count(); ++k)
+        getItems(Add())->Assign(*from.getItems(k));
+}
+
 void TvoDSFx::ValidateDF(int i, int k, int dataSourceType)
 {
-    const QString fieldLabel = formatText(uiText(1712), k);
-    const QString descriptionLabel = formatText(uiText(1713), k);
-    const QString operatorLabel = formatText(uiText(1714), k);
-    const QString valueLabel = formatText(uiText(1715), k);
-    cutPairs(i, dataSourceType, fieldLabel, descriptionLabel);
-    if (DefinitionRepairs::validation().CheckFilterOperatorRange(i, operatorLabel, FilterOperator)) {
-        DefinitionRepairs::record(i, operatorLabel);
-        ResetFilterOperator();
+    repairFields(*this, fields(), i, dataSourceType, [k](int labelText) { return formatText(uiText(labelText), k); });
+}
+
+void TvoDSFx::repairFilterOperator(TvoDSFx &row, int i, const QString &label)
+{
+    if (DefinitionRepairs::validation().CheckFilterOperatorRange(i, label, row.FilterOperator)) {
+        DefinitionRepairs::record(i, label);
+        row.ResetFilterOperator();
     }
-    if (dataSourceType == 1)
-        DefinitionRepairs::cutTooLong(i, valueLabel, TaskFldValueXL, MaxValueXL);
-    else if (dataSourceType == 0)
-        DefinitionRepairs::cutTooLong(i, valueLabel, TaskFldValueMP, MaxValueMP);
 }
 
 void TvoDSF::ValidateDF(int i, int dataSourceType)

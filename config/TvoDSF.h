@@ -45,6 +45,11 @@ public:
 
     // Every value of another row, through the setters.
     void Assign(const TvoDSFx &from);
+
+    static const FieldTable<TvoDSFx> &fields();
+
+private:
+    static void repairFilterOperator(TvoDSFx &row, int i, const QString &label);
 };
 
 // The data source filter: up to five conditions joined by And or Or, and a
@@ -82,14 +87,17 @@ public:
     QString DescribeFilter(int dataSourceType) const;
 
     void ValidateDF(int i, int dataSourceType);
-    void LoadDF(int i, int dataSourceType);
-    void LoadDFKelo(int i);
-    void LoadDFVastel(int i);
-    void LoadDFFirst(int i);
+    void Assign(const TvoDSF &from);
+    // Reads and writes the rows' pair and value of the data source type in use.
+    void LoadDF(int i, DataFileEdition edition, int dataSourceType);
     void SaveDF(int i, int dataSourceType) const;
+    // The rows a data file holds for definition i, at most MaxRows: the
+    // first edition kept no count, and its rows are counted up to the first gap.
+    static int StoredRowCount(DataFileEdition edition, int i);
+
+    static const FieldTable<TvoDSF> &fields();
 
 private:
-    void loadRows(const QString &section, int dataSourceType);
 
     std::vector<std::unique_ptr<TvoDSFx>> m_rows; // 0..Count
 };

@@ -46,28 +46,43 @@ constexpr std::array<MapRow, TvoDSM::RowCount> kRows = {{
 // The nine entries of the Vastel and first editions, in the rows they fill.
 constexpr std::array<int, 9> kOldEntryRows = {3, 4, 9, 10, 11, 12, 17, 18, 19};
 
-const QString kTaskFldXL = QStringLiteral("TaskFldXL");
-const QString kTaskFldDescXL = QStringLiteral("TaskFldDescXL");
-const QString kTaskFldMP = QStringLiteral("TaskFldMP");
-const QString kTaskFldDescMP = QStringLiteral("TaskFldDescMP");
-const QString kTaskFldRequired = QStringLiteral("TaskFldRequired");
-
-QString mapSection(DataFileEdition edition, int i) { return DataFileSections::part(edition, i, QStringLiteral("DSM")); }
-
-QString rowSection(DataFileEdition edition, int i, int j)
+// The entries of a map in an edition and the row that each fills.
+int entryCount(DataFileEdition edition)
 {
-    return mapSection(edition, i) + QStringLiteral("\\DSMx_") + QString::number(j);
+    return edition == DataFileEdition::Vastel || edition == DataFileEdition::First ? static_cast<int>(kOldEntryRows.size())
+                                                                                   : TvoDSM::RowCount;
+}
+
+int rowOfEntry(DataFileEdition edition, int n)
+{
+    return entryCount(edition) == TvoDSM::RowCount ? n : kOldEntryRows[static_cast<size_t>(n - 1)];
+}
+
+bool isSourceType(int dataSourceType)
+{
+    return dataSourceType == ProjectSourceType || dataSourceType == ExcelSourceType;
 }
 
 } // namespace
+
+const FieldTable<TvoDSMx> &TvoDSMx::fields()
+{
+    static const FieldTable<TvoDSMx> rows = joinFields<TvoDSMx>({
+        pairFields<TvoDSMx>(1650, 1651),
+        {{{"TaskFldRequired", "TaskFldRequired", "TaskFldRequired", "Enabled"}, FieldKind::Bit,
+          &TvoDSMx::TaskFldRequired}},
+    });
+    return rows;
+}
 
 void TvoDSMx::SetDefaults()
 {
     TaskFldLabel.clear();
     TaskFldCaption.clear();
-    clearPairs();
-    TaskFldRequired = false;
+    resetFields(*this, fields());
 }
+
+void TvoDSMx::Assign(const TvoDSMx &from) { copyFields(from, *this, fields()); }
 
 TvoDSM::TvoDSM()
 {
@@ -176,85 +191,40 @@ void TvoDSM::SetDefaultMPFields()
     }
 }
 
-void TvoDSM::LoadDF(int i, int dataSourceType)
+void TvoDSM::LoadDF(int i, DataFileEdition edition, int dataSourceType)
 {
     Reset();
-    if (dataSourceType != 0 && dataSourceType != 1)
+    if (!isSourceType(dataSourceType))
         return;
-    for (int j = 1; j <= RowCount; ++j) {
-        const QString section = rowSection(DataFileEdition::Current, i, j);
-        TvoDSMx &item = *m_rows[static_cast<size_t>(j)];
-        if (dataSourceType == 1) {
-            item.setTaskFldXL(IniReadString(section, kTaskFldXL, {}));
-            item.setTaskFldDescXL(IniReadString(section, kTaskFldDescXL, {}));
-        } else {
-            item.setTaskFldMP(IniReadString(section, kTaskFldMP, {}));
-            item.setTaskFldDescMP(IniReadString(section, kTaskFldDescMP, {}));
-        }
-        item.setTaskFldRequired(IniReadBool(section, kTaskFldRequired, false));
+    for (int n = 1; n <= entryCount(edition); ++n) {
+        TvoDSMx &item = *m_rows[static_cast<size_t>(rowOfEntry(edition, n))];
+        loadFields(item, TvoDSMx::fields(), DataFileSections::mapEntry(edition, i, n), edition, dataSourceType);
         definitionHost().stepProgress();
     }
-}
-
-void TvoDSM::LoadDFKelo(int i)
-{
-    Reset();
-    for (int j = 1; j <= RowCount; ++j) {
-        const QString section = rowSection(DataFileEdition::Kelo, i, j);
-        TvoDSMx &item = *m_rows[static_cast<size_t>(j)];
-        item.setTaskFldXL(IniReadString(section, kTaskFldXL, {}));
-        item.setTaskFldDescXL(IniReadString(section, kTaskFldDescXL, {}));
-        item.setTaskFldRequired(IniReadBool(section, kTaskFldRequired, false));
-        definitionHost().stepProgress();
-    }
-}
-
-void TvoDSM::loadOldEntries(const QString &sectionBase, const QString &fieldKey, const QString &descKey,
-                            const QString &requiredKey)
-{
-    Reset();
-    for (size_t entry = 0; entry < kOldEntryRows.size(); ++entry) {
-        const QString section = sectionBase + QString::number(entry + 1);
-        TvoDSMx &item = *m_rows[static_cast<size_t>(kOldEntryRows[entry])];
-        item.setTaskFldXL(IniReadString(section, fieldKey, {}));
-        item.setTaskFldDescXL(IniReadString(section, descKey, {}));
-        item.setTaskFldRequired(IniReadBool(section, requiredKey, false));
-        definitionHost().stepProgress();
-    }
-}
-
-void TvoDSM::LoadDFVastel(int i)
-{
-    loadOldEntries(mapSection(DataFileEdition::Vastel, i) + QStringLiteral("\\DSMx_"), kTaskFldXL, kTaskFldDescXL,
-                   kTaskFldRequired);
-}
-
-void TvoDSM::LoadDFFirst(int i)
-{
-    loadOldEntries(DataFileSections::firstEditionPart(QStringLiteral("SM"), i) + QStringLiteral("\\SMX"),
-                   QStringLiteral("XLSourceFld"), QStringLiteral("Desc"), QStringLiteral("Enabled"));
 }
 
 void TvoDSM::SaveDF(int i, int dataSourceType) const
 {
-    IniWriteInteger(mapSection(DataFileEdition::Current, i), QStringLiteral("DSMxCount"), RowCount);
-    if (dataSourceType != 0 && dataSourceType != 1)
+    IniWriteInteger(DataFileSections::part(DataFileEdition::Current, i, QStringLiteral("DSM")), QStringLiteral("DSMxCount"),
+                    RowCount);
+    if (!isSourceType(dataSourceType))
         return;
     for (int j = 1; j <= RowCount; ++j) {
-        const QString section = rowSection(DataFileEdition::Current, i, j);
-        const TvoDSMx &item = *m_rows[static_cast<size_t>(j)];
-        IniWriteString(section, kTaskFldXL, item.getTaskFldXL());
-        IniWriteString(section, kTaskFldDescXL, item.getTaskFldDescXL());
-        IniWriteString(section, kTaskFldMP, item.getTaskFldMP());
-        IniWriteString(section, kTaskFldDescMP, item.getTaskFldDescMP());
-        IniWriteBool(section, kTaskFldRequired, item.TaskFldRequired);
+        saveFields(*m_rows[static_cast<size_t>(j)], TvoDSMx::fields(), DataFileSections::mapEntry(DataFileEdition::Current, i, j));
         definitionHost().stepProgress();
     }
 }
 
+void TvoDSM::Assign(const TvoDSM &from)
+{
+    for (int row = 1; row <= RowCount; ++row)
+        m_rows[static_cast<size_t>(row)]->Assign(*from.m_rows[static_cast<size_t>(row)]);
+}
+
 void TvoDSMx::ValidateDF(int i, int dataSourceType)
 {
-    cutPairs(i, dataSourceType, formatText(uiText(1650), TaskFldLabel), formatText(uiText(1651), TaskFldLabel));
+    repairFields(*this, fields(), i, dataSourceType,
+                 [this](int labelText) { return formatText(uiText(labelText), TaskFldLabel); });
 }
 
 bool TvoDSMx::IsTaskFldValid(const QString &fileLabel, const QString &filePath, int dataSourceType)

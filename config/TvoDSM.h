@@ -21,12 +21,15 @@ public:
     void setTaskFldRequired(bool value) { TaskFldRequired = value; }
 
     void ValidateDF(int i, int dataSourceType);
+    void Assign(const TvoDSMx &from);
     bool IsTaskFldValid(const QString &fileLabel, const QString &filePath, int dataSourceType);
 
     // Read directly; change through the setters.
     QString TaskFldLabel;
     QString TaskFldCaption;
     bool TaskFldRequired = false;
+
+    static const FieldTable<TvoDSMx> &fields();
 };
 
 // The data source map: nineteen rows of task fields.  Row 0 is a spare that
@@ -52,15 +55,14 @@ public:
     static QString DefaultMPField(int row);
 
     void ValidateDF(int i, int dataSourceType);
-    void LoadDF(int i, int dataSourceType);
-    void LoadDFKelo(int i);
-    void LoadDFVastel(int i);
-    void LoadDFFirst(int i);
+    void Assign(const TvoDSM &from);
+    // Reads the pair of the data source type in use.  The Vastel and first
+    // editions kept nine entries, which fill the rows they stand for.
+    void LoadDF(int i, DataFileEdition edition, int dataSourceType);
+    // Writes both pairs of every row.
     void SaveDF(int i, int dataSourceType) const;
 
 private:
-    void loadOldEntries(const QString &sectionBase, const QString &fieldKey, const QString &descKey,
-                        const QString &requiredKey);
 
     std::vector<std::unique_ptr<TvoDSMx>> m_rows; // 0..RowCount
 };

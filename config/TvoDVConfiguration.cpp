@@ -17,9 +17,10 @@
 
 namespace {
 
-constexpr int PathMax = 260;
-constexpr int TextMax = 255;
-constexpr int WorksheetMax = 31;
+constexpr int PathMax = TvoSCF::MaxPath;
+constexpr int PasswordMax = TvoSCF::MaxPassword;
+constexpr int DescriptionMax = TaskFieldPair::MaxDescription;
+constexpr int WorksheetMax = TvoSCF::MaxSheetName;
 
 void markModified()
 {
@@ -113,8 +114,8 @@ bool checkPathShape(TvoDV &dv, TabErrors &errors, PathField &field, bool askExte
 
 void cutPassword(TvoDV &dv, int fldId, const QString &password, const std::function<void(const QString &)> &store)
 {
-    if (dv.CheckTooLong(uiText(fldId), password, TextMax)) {
-        store(password.left(TextMax));
+    if (dv.CheckTooLong(uiText(fldId), password, PasswordMax)) {
+        store(password.left(PasswordMax));
         markModified();
     }
 }
@@ -195,33 +196,22 @@ void TvoDV::ValidateSCF_TF()
     cutPassword(*this, FldTemplatePassword, scf.getTF_OpenPasswordXL(),
                 [&scf](const QString &value) { scf.setTF_OpenPasswordXL(value); });
 
-    struct Sheet {
-        int fldId;
-        QString TvoSCF::*name;
-        void (TvoSCF::*store)(const QString &);
-    };
-    static const std::array<Sheet, 5> sheets{{
-        {FldProjectSummaryWS, &TvoSCF::TF_ProjectSummaryWS, &TvoSCF::setTF_ProjectSummaryWS},
-        {FldTaskSummaryWS, &TvoSCF::TF_TaskSummaryWS, &TvoSCF::setTF_TaskSummaryWS},
-        {FldBaselineSummaryWS, &TvoSCF::TF_BaselineSummaryWS, &TvoSCF::setTF_BaselineSummaryWS},
-        {FldTargetSummaryWS, &TvoSCF::TF_TargetSummaryWS, &TvoSCF::setTF_TargetSummaryWS},
-        {FldChartDataWS, &TvoSCF::TF_ChartDataWS, &TvoSCF::setTF_ChartDataWS},
-    }};
+    const auto &sheets = TvoSCF::ReportWorksheets();
     for (size_t s = 0; s < sheets.size(); ++s) {
-        const QString sheetLabel = uiText(sheets[s].fldId);
+        const QString sheetLabel = uiText(sheets[s].labelText);
         const QString name = scf.*sheets[s].name;
         if (CheckTooLong(sheetLabel, name, WorksheetMax)) {
-            (scf.*sheets[s].store)(name.left(WorksheetMax));
+            scf.*sheets[s].name = name.left(WorksheetMax);
             markModified();
             continue;
         }
         if (CheckWS(sheetLabel, name)) {
-            errors.add(sheets[s].fldId);
+            errors.add(sheets[s].labelText);
             continue;
         }
         for (size_t earlier = 0; earlier < s; ++earlier) {
-            if (CheckNotSameFile(sheetLabel, name, uiText(sheets[earlier].fldId), scf.*sheets[earlier].name)) {
-                errors.add(sheets[s].fldId);
+            if (CheckNotSameFile(sheetLabel, name, uiText(sheets[earlier].labelText), scf.*sheets[earlier].name)) {
+                errors.add(sheets[s].labelText);
                 break;
             }
         }
@@ -370,11 +360,11 @@ void TvoDV::ValidateDSM()
 
         const QString descLabel = formatText(uiText(1651), row.TaskFldLabel);
         const QString description = source.isExcel ? row.getTaskFldDescXL() : row.getTaskFldDescMP();
-        if (CheckTooLong(descLabel, description, TextMax)) {
+        if (CheckTooLong(descLabel, description, DescriptionMax)) {
             if (source.isExcel)
-                row.setTaskFldDescXL(description.left(TextMax));
+                row.setTaskFldDescXL(description.left(DescriptionMax));
             else
-                row.setTaskFldDescMP(description.left(TextMax));
+                row.setTaskFldDescMP(description.left(DescriptionMax));
             markModified();
         }
     }
@@ -431,8 +421,8 @@ void TvoDV::ValidateDSF()
             errors.add(fieldLabel, FldFilterTaskField, i);
             row.valid = false;
         }
-        if (row.valid && CheckTooLong(formatText(uiText(1713), i), row.description, TextMax)) {
-            row.description = row.description.left(TextMax);
+        if (row.valid && CheckTooLong(formatText(uiText(1713), i), row.description, DescriptionMax)) {
+            row.description = row.description.left(DescriptionMax);
             if (source.isExcel)
                 item.setTaskFldDescXL(row.description);
             else

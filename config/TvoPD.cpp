@@ -1,32 +1,29 @@
 #include "config/TvoPD.h"
 
-#include "config/DataFileSections.h"
-#include "config/DefinitionRepairs.h"
-#include "config/INI_Utils.h"
 #include "core/TvoUILs.h"
 #include "base/TextFormat.h"
 
 namespace {
 
 const QString kPart = QStringLiteral("PD");
-const QString kTitle = QStringLiteral("ProjectTitle");
-const QString kNumber = QStringLiteral("ProjectNumber");
-const QString kClient = QStringLiteral("ProjectClient");
-
-void storeTrimmed(QString &field, const QString &value)
-{
-    if (value != field)
-        field = trimText(value);
-}
 
 } // namespace
 
-void TvoPD::SetDefaults()
+const FieldTable<TvoPD> &TvoPD::fields()
 {
-    m_projectTitle.clear();
-    m_projectNumber.clear();
-    m_projectClient.clear();
+    static const FieldTable<TvoPD> rows = {
+        {{"ProjectTitle", "ProjectTitle", "ProjectTitle", nullptr}, FieldKind::Text, &TvoPD::m_projectTitle,
+         "", 0, nullptr, MaxLength, 1602},
+        {{"ProjectNumber", "ProjectNumber", "ProjectNumber", nullptr}, FieldKind::Text, &TvoPD::m_projectNumber,
+         "", 0, nullptr, MaxLength, 1603},
+        {{"ProjectClient", "ProjectClient", "ProjectClient", nullptr}, FieldKind::Text, &TvoPD::m_projectClient,
+         "", 0, nullptr, MaxLength, 1604},
+    };
+    return rows;
 }
+
+void TvoPD::SetDefaults() { resetFields(*this, fields()); }
+void TvoPD::Assign(const TvoPD &from) { copyFields(from, *this, fields()); }
 
 QString TvoPD::getProjectTitle() const { return trimText(m_projectTitle); }
 QString TvoPD::getProjectNumber() const { return trimText(m_projectNumber); }
@@ -35,28 +32,17 @@ void TvoPD::setProjectTitle(const QString &value) { storeTrimmed(m_projectTitle,
 void TvoPD::setProjectNumber(const QString &value) { storeTrimmed(m_projectNumber, value); }
 void TvoPD::setProjectClient(const QString &value) { storeTrimmed(m_projectClient, value); }
 
-void TvoPD::loadFrom(const QString &section)
+void TvoPD::LoadDF(int i, DataFileEdition edition)
 {
-    setProjectTitle(IniReadString(section, kTitle, {}));
-    setProjectNumber(IniReadString(section, kNumber, {}));
-    setProjectClient(IniReadString(section, kClient, {}));
+    loadFields(*this, fields(), DataFileSections::part(edition, i, kPart), edition);
 }
-
-void TvoPD::LoadDF(int i) { loadFrom(DataFileSections::part(DataFileEdition::Current, i, kPart)); }
-void TvoPD::LoadDFKelo(int i) { loadFrom(DataFileSections::part(DataFileEdition::Kelo, i, kPart)); }
-void TvoPD::LoadDFVastel(int i) { loadFrom(DataFileSections::part(DataFileEdition::Vastel, i, kPart)); }
 
 void TvoPD::SaveDF(int i) const
 {
-    const QString section = DataFileSections::part(DataFileEdition::Current, i, kPart);
-    IniWriteString(section, kTitle, getProjectTitle());
-    IniWriteString(section, kNumber, getProjectNumber());
-    IniWriteString(section, kClient, getProjectClient());
+    saveFields(*this, fields(), DataFileSections::part(DataFileEdition::Current, i, kPart));
 }
 
 void TvoPD::ValidateDF(int i)
 {
-    DefinitionRepairs::cutTooLong(i, uiText(1602), m_projectTitle, MaxLength);
-    DefinitionRepairs::cutTooLong(i, uiText(1603), m_projectNumber, MaxLength);
-    DefinitionRepairs::cutTooLong(i, uiText(1604), m_projectClient, MaxLength);
+    repairFields(*this, fields(), i, std::nullopt, [](int labelText) { return uiText(labelText); });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/DefinitionFields.h"
+
 #include <QString>
 
 // The project details of one definition: three free texts printed in the
@@ -12,6 +14,7 @@ public:
 
     void SetDefaults();
     void Reset() { SetDefaults(); }
+    void Assign(const TvoPD &from);
 
     QString getProjectTitle() const;
     QString getProjectNumber() const;
@@ -20,15 +23,14 @@ public:
     void setProjectNumber(const QString &value);
     void setProjectClient(const QString &value);
 
-    void LoadDF(int i);
-    void LoadDFKelo(int i);
-    void LoadDFVastel(int i);
+    // The first edition had no project details: they take their defaults.
+    void LoadDF(int i, DataFileEdition edition);
     void SaveDF(int i) const;
     void ValidateDF(int i);
 
-private:
-    void loadFrom(const QString &section);
+    static const FieldTable<TvoPD> &fields();
 
+private:
     QString m_projectTitle;
     QString m_projectNumber;
     QString m_projectClient;

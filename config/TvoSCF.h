@@ -1,7 +1,10 @@
 #pragma once
 
+#include "config/DefinitionFields.h"
+
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 // 0 Microsoft Project, 1 Excel.
@@ -11,17 +14,30 @@ using TDataSourceType = std::uint8_t;
 // workbook with its five report worksheets, and the output workbook.
 class TvoSCF {
 public:
-    static constexpr TDataSourceType DataSourceMP = 0;
-    static constexpr TDataSourceType DataSourceXL = 1;
+    static constexpr TDataSourceType DataSourceMP = ProjectSourceType;
+    static constexpr TDataSourceType DataSourceXL = ExcelSourceType;
     static constexpr int MaxPath = 260;
     static constexpr int MaxPassword = 255;
     static constexpr int MaxSheetName = 31;
+    static constexpr int ReportWorksheetCount = 5;
+
+    // The five report worksheets of the template (and so of the output
+    // workbook), in the order of the data file.
+    struct ReportWorksheet {
+        const char *key;
+        const char *defaultName;
+        QString TvoSCF::*name;
+        int labelText;
+        bool inVastelEdition;
+    };
+    static const std::array<ReportWorksheet, ReportWorksheetCount> &ReportWorksheets();
 
     TvoSCF() { SetDefaults(); }
 
     // Takes the default template and output paths from the preferences.
     void SetDefaults();
     void Reset() { SetDefaults(); }
+    void Assign(const TvoSCF &from);
 
     QString getDSF_DrivePathFilenameExtnXL() const;
     QString getDSF_DrivePathFilenameExtnMP() const;
@@ -68,12 +84,13 @@ public:
     static int getTF_TaskSummaryFirstRow() { return 13; }
     static int getTF_ChartDataFirstRow() { return 8; }
 
-    void LoadDF(int i);
-    void LoadDFKelo(int i);
-    void LoadDFVastel(int i);
-    void LoadDFFirst(int i);
+    // The earlier editions knew Excel sources only; the Vastel edition had
+    // one template of its own and the first edition none: the default replaces it.
+    void LoadDF(int i, DataFileEdition edition);
     void SaveDF(int i) const;
     void ValidateDF(int i, bool relocate);
+
+    static const FieldTable<TvoSCF> &fields();
 
     // Read directly; change through the setters.
     QString DefaultTF;
@@ -89,11 +106,15 @@ public:
     QString TF_ChartDataWS;
 
 private:
-    // What the earlier editions, which knew Excel sources only, imply.
-    void setExcelOnlySource();
-    void loadWorksheetNames(const QString &section);
-    // Length, extension and folder of a data source path and its password.
-    void validateSource(int i, QString &path, QString &password, bool excel);
+    // The repairs after a load that follow the length repairs of their fields.
+    void relocateSample();
+    static void repairSourceXL(TvoSCF &files, int i, const QString &label);
+    static void repairSourceMP(TvoSCF &files, int i, const QString &label);
+    // Extension and folder of a data source path.
+    static void repairSource(int i, const QString &label, QString &path, bool excel);
+    static void repairTHR(TvoSCF &files, int i, const QString &label);
+    static void repairTemplate(TvoSCF &files, int i, const QString &label);
+    static void repairOutput(TvoSCF &files, int i, const QString &label);
 
     QString m_dsfDrivePathFilenameExtnXL;
     QString m_dsfOpenPasswordXL;

@@ -18,35 +18,6 @@ namespace {
 
 const QString kPart = QStringLiteral("SCO");
 
-// The ten Generate flags in the order of the data file.
-struct FlagKey {
-    const char *key;
-    bool TvoSCO::*field;
-};
-constexpr FlagKey kGenerateFlags[] = {
-    {"GenerateBL", &TvoSCO::GenerateBL},         {"GenerateEarlyBL", &TvoSCO::GenerateEarlyBL},
-    {"GenerateLateBL", &TvoSCO::GenerateLateBL}, {"GenerateACT", &TvoSCO::GenerateACT},
-    {"GenerateTGT", &TvoSCO::GenerateTGT},       {"GenerateEarlyTGT", &TvoSCO::GenerateEarlyTGT},
-    {"GenerateLateTGT", &TvoSCO::GenerateLateTGT}, {"GeneratePSC", &TvoSCO::GeneratePSC},
-    {"GeneratePHG", &TvoSCO::GeneratePHG},       {"GenerateTPD", &TvoSCO::GenerateTPD},
-};
-// The flags that the Vastel edition had; the others read as False.
-constexpr const char *kVastelFlags[] = {"GenerateBL", "GenerateACT", "GenerateTGT"};
-
-bool isVastelFlag(const char *key)
-{
-    for (const char *flag : kVastelFlags) {
-        if (qstrcmp(flag, key) == 0)
-            return true;
-    }
-    return false;
-}
-
-bool isWord(const QString &text, const char *word)
-{
-    return text.toUpper() == QLatin1String(word);
-}
-
 QString earlyLateSuffix(bool early, bool late, int earlyText, int lateText)
 {
     if (early && late)
@@ -67,53 +38,42 @@ QString qtySuffix(TQtyOption option)
     return {};
 }
 
-// The first edition wrote the cut-off date as text in the form dd-MMM-yyyy.
-double firstEditionDate(const QString &text)
-{
-    const QLocale locale;
-    const QString today = locale.toString(Clock::today(), QStringLiteral("dd-MMM-yyyy"));
-    QString dateText = IsDateText(text) ? text : today;
-    QDate date = locale.toDate(trimText(dateText), QStringLiteral("dd-MMM-yyyy"));
-    if (!date.isValid()) {
-        const std::optional<QDateTime> parsed = ParseDateTimeText(dateText);
-        date = parsed ? parsed->date() : Clock::today();
-    }
-    return DaySerial::fromDate(date);
-}
-
-// The whole-day part of a day number; the time of day is dropped.
-int wholeDay(double daySerial)
-{
-    if (!std::isfinite(daySerial))
-        return 0;
-    return static_cast<int>(std::clamp(std::trunc(daySerial), -2147483648.0, 2147483647.0));
-}
-
 } // namespace
 
 double TodayDaySerial() { return DaySerial::fromDate(Clock::today()); }
 
-void TvoSCO::SetDefaults()
+const FieldTable<TvoSCO> &TvoSCO::fields()
 {
-    for (const FlagKey &flag : kGenerateFlags)
-        this->*flag.field = false;
-    CutOffDate = TodayDaySerial();
-    GraphMH = false;
-    MHQty = 0;
-    MHPPPD = DefaultMHPPPD;
-    GraphCost = false;
-    CostQty = 0;
+    using K = FieldKind;
+    static const FieldTable<TvoSCO> rows = {
+        {{"GenerateBL", "GenerateBL", "GenerateBL", "DataBL"}, K::Flag, &TvoSCO::GenerateBL},
+        {{"GenerateEarlyBL", "GenerateEarlyBL", nullptr, nullptr}, K::Flag, &TvoSCO::GenerateEarlyBL},
+        {{"GenerateLateBL", "GenerateLateBL", nullptr, nullptr}, K::Flag, &TvoSCO::GenerateLateBL},
+        {{"GenerateACT", "GenerateACT", "GenerateACT", "DataACT"}, K::Flag, &TvoSCO::GenerateACT},
+        {{"GenerateTGT", "GenerateTGT", "GenerateTGT", "DataACT"}, K::Flag, &TvoSCO::GenerateTGT},
+        {{"GenerateEarlyTGT", "GenerateEarlyTGT", nullptr, nullptr}, K::Flag, &TvoSCO::GenerateEarlyTGT},
+        {{"GenerateLateTGT", "GenerateLateTGT", nullptr, nullptr}, K::Flag, &TvoSCO::GenerateLateTGT},
+        {{"GeneratePSC", "GeneratePSC", nullptr, nullptr}, K::Flag, &TvoSCO::GeneratePSC},
+        {{"GeneratePHG", "GeneratePHG", nullptr, nullptr}, K::Flag, &TvoSCO::GeneratePHG},
+        {{"GenerateTPD", "GenerateTPD", nullptr, nullptr}, K::Flag, &TvoSCO::GenerateTPD},
+        {{"CutOffDate", "CutOffDate", "CutOffDate", "CutOffDate"}, K::Day, &TvoSCO::CutOffDate, nullptr, 0, nullptr, 0,
+         1634, FieldSource::Both, &TvoSCO::repairCutOffDate},
+        {{"GraphMH", "GraphMH", "GraphMH", "DataMH"}, K::Flag, &TvoSCO::GraphMH},
+        // The quantities' repair covers both: Expended To Date needs the Actual curves.
+        {{"MHQty", "MHQty", "MHQty", "ActMH"}, K::Quantity, &TvoSCO::MHQty, nullptr, 0, nullptr, 0, 1642,
+         FieldSource::Both, &TvoSCO::repairQuantities},
+        {{"MHPPPD", "MHPPPD", nullptr, nullptr}, K::Hours, &TvoSCO::MHPPPD, nullptr, DefaultMHPPPD, nullptr, 0, 1639,
+         FieldSource::Both, &TvoSCO::repairMHPPPD},
+        {{"GraphCost", "GraphCost", "GraphCost", "DataCOST"}, K::Flag, &TvoSCO::GraphCost},
+        {{"CostQty", "CostQty", "CostQty", "ActCOST"}, K::Quantity, &TvoSCO::CostQty, nullptr, 0, nullptr, 0, 1645},
+    };
+    return rows;
 }
 
-bool TvoSCO::setQty(TQtyOption &option, int value)
-{
-    if (IsInvalidQty(option))
-        option = 0;
-    if (IsInvalidQty(value))
-        return true;
-    option = static_cast<TQtyOption>(value);
-    return false;
-}
+void TvoSCO::SetDefaults() { resetFields(*this, fields()); }
+void TvoSCO::Assign(const TvoSCO &from) { copyFields(from, *this, fields()); }
+
+bool TvoSCO::setQty(TQtyOption &option, int value) { return storeChoice(option, value, 1, 0); }
 
 bool TvoSCO::setMHQty(int value) { return setQty(MHQty, value); }
 bool TvoSCO::setCostQty(int value) { return setQty(CostQty, value); }
@@ -174,64 +134,16 @@ QString TvoSCO::DescribeQuantityOptions() const
     return text;
 }
 
-void TvoSCO::loadEdition(const QString &section, bool allFlags)
+void TvoSCO::LoadDF(int i, DataFileEdition edition)
 {
-    for (const FlagKey &flag : kGenerateFlags) {
-        const bool value = (allFlags || isVastelFlag(flag.key))
-            ? IniReadBool(section, QLatin1String(flag.key), false)
-            : false;
-        this->*flag.field = value;
-    }
-    setCutOffDate(IniReadInteger(section, QStringLiteral("CutOffDate"), static_cast<int>(TodayDaySerial())));
-    setGraphMH(IniReadBool(section, QStringLiteral("GraphMH"), false));
-    setMHQty(StrToQty(IniReadString(section, QStringLiteral("MHQty"), QStringLiteral("TaskTotal"))));
-    if (allFlags)
-        setMHPPPD(IniReadFloat(section, QStringLiteral("MHPPPD"), DefaultMHPPPD));
-    else
-        setMHPPPD(DefaultMHPPPD);
-    setGraphCost(IniReadBool(section, QStringLiteral("GraphCost"), false));
-    setCostQty(StrToQty(IniReadString(section, QStringLiteral("CostQty"), QStringLiteral("TaskTotal"))));
-}
-
-void TvoSCO::LoadDF(int i) { loadEdition(DataFileSections::part(DataFileEdition::Current, i, kPart), true); }
-void TvoSCO::LoadDFKelo(int i) { loadEdition(DataFileSections::part(DataFileEdition::Kelo, i, kPart), true); }
-void TvoSCO::LoadDFVastel(int i) { loadEdition(DataFileSections::part(DataFileEdition::Vastel, i, kPart), false); }
-
-void TvoSCO::LoadDFFirst(int i)
-{
-    const QString section = DataFileSections::firstEditionPart(kPart, i);
-    const auto wordIsTrue = [&section](const char *key) {
-        return isWord(IniReadString(section, QLatin1String(key), QStringLiteral("FALSE")), "TRUE");
-    };
-    for (const FlagKey &flag : kGenerateFlags)
-        this->*flag.field = false;
-    setGenerateBL(wordIsTrue("DataBL"));
-    setGenerateACT(wordIsTrue("DataACT"));
-    // The first edition drew Actual and Target together.
-    setGenerateTGT(GenerateACT);
-    setCutOffDate(firstEditionDate(IniReadString(section, QStringLiteral("CutOffDate"), QString())));
-    setGraphMH(wordIsTrue("DataMH"));
-    ResetMHQty();
-    if (isWord(IniReadString(section, QStringLiteral("ActMH"), QStringLiteral("TOTAL")), "EXPENDED"))
-        setMHQty(1);
-    setMHPPPD(DefaultMHPPPD);
-    setGraphCost(wordIsTrue("DataCOST"));
-    ResetCostQty();
-    if (isWord(IniReadString(section, QStringLiteral("ActCOST"), QStringLiteral("TOTAL")), "EXPENDED"))
-        setCostQty(1);
+    const QString section = edition == DataFileEdition::First ? DataFileSections::firstEditionPart(kPart, i)
+                                                              : DataFileSections::part(edition, i, kPart);
+    loadFields(*this, fields(), section, edition);
 }
 
 void TvoSCO::SaveDF(int i) const
 {
-    const QString section = DataFileSections::part(DataFileEdition::Current, i, kPart);
-    for (const FlagKey &flag : kGenerateFlags)
-        IniWriteBool(section, QLatin1String(flag.key), this->*flag.field);
-    IniWriteInteger(section, QStringLiteral("CutOffDate"), wholeDay(CutOffDate));
-    IniWriteBool(section, QStringLiteral("GraphMH"), GraphMH);
-    IniWriteString(section, QStringLiteral("MHQty"), QtyToStr(MHQty));
-    IniWriteFloat(section, QStringLiteral("MHPPPD"), MHPPPD);
-    IniWriteBool(section, QStringLiteral("GraphCost"), GraphCost);
-    IniWriteString(section, QStringLiteral("CostQty"), QtyToStr(CostQty));
+    saveFields(*this, fields(), DataFileSections::part(DataFileEdition::Current, i, kPart));
 }
 
 void TvoSCO::ValidateDF(int i)
@@ -248,18 +160,31 @@ void TvoSCO::ValidateDF(int i)
         if (changed)
             DefinitionRepairs::markModified();
     }
-    if (dv.CheckCutOffDate(CutOffDate)) {
-        DefinitionRepairs::record(i, uiText(1634));
-        setCutOffDate(TodayDaySerial());
+    repairFields(*this, fields(), i, std::nullopt, [](int labelText) { return uiText(labelText); });
+}
+
+void TvoSCO::repairCutOffDate(TvoSCO &options, int i, const QString &label)
+{
+    if (DefinitionRepairs::validation().CheckCutOffDate(options.CutOffDate)) {
+        DefinitionRepairs::record(i, label);
+        options.setCutOffDate(TodayDaySerial());
     }
+}
+
+void TvoSCO::repairQuantities(TvoSCO &options, int, const QString &)
+{
     // Expended To Date needs the Actual curves.
-    if (!GenerateACT && (MHQty != 0 || CostQty != 0)) {
-        ResetMHQty();
-        ResetCostQty();
+    if (!options.GenerateACT && (options.MHQty != 0 || options.CostQty != 0)) {
+        options.ResetMHQty();
+        options.ResetCostQty();
         DefinitionRepairs::markModified();
     }
-    if (dv.CheckMHPPPD(MHPPPD)) {
-        DefinitionRepairs::record(i, uiText(1639));
-        setMHPPPD(DefaultMHPPPD);
+}
+
+void TvoSCO::repairMHPPPD(TvoSCO &options, int i, const QString &label)
+{
+    if (DefinitionRepairs::validation().CheckMHPPPD(options.MHPPPD)) {
+        DefinitionRepairs::record(i, label);
+        options.setMHPPPD(DefaultMHPPPD);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/DefinitionFields.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -17,6 +19,7 @@ public:
 
     void SetDefaults();
     void Reset() { SetDefaults(); }
+    void Assign(const TvoSCO &from);
 
     void setGenerateBL(bool value) { GenerateBL = value; }
     void setGenerateEarlyBL(bool value) { GenerateEarlyBL = value; }
@@ -48,12 +51,13 @@ public:
     QString DescribeDataOptions() const;
     QString DescribeQuantityOptions() const;
 
-    void LoadDF(int i);
-    void LoadDFKelo(int i);
-    void LoadDFVastel(int i);
-    void LoadDFFirst(int i);
+    // The Vastel edition knew three curves and no man-hours per day; the
+    // first edition drew Actual and Target together.
+    void LoadDF(int i, DataFileEdition edition);
     void SaveDF(int i) const;
     void ValidateDF(int i);
+
+    static const FieldTable<TvoSCO> &fields();
 
     // Read directly; change through the setters.
     bool GenerateBL = false;
@@ -74,7 +78,10 @@ public:
     TQtyOption CostQty = 0;
 
 private:
-    void loadEdition(const QString &section, bool allFlags);
+    // The repairs after a load of the fields that have one.
+    static void repairCutOffDate(TvoSCO &options, int i, const QString &label);
+    static void repairQuantities(TvoSCO &options, int i, const QString &label);
+    static void repairMHPPPD(TvoSCO &options, int i, const QString &label);
     static bool setQty(TQtyOption &option, int value);
 };
 

@@ -1,6 +1,7 @@
 #include "config/TvoSD.h"
 
 #include "config/DataFileSections.h"
+#include "config/DefinitionHost.h"
 #include "config/INI_Utils.h"
 #include "core/TvoUP.h"
 #include "core/Utilities.h"
@@ -40,7 +41,7 @@ int TvoSD::sampleValueCount()
 
 void TvoSD::SetDefaults()
 {
-    m_description.clear();
+    resetFields(*this, fields());
     ResetLists();
 }
 
@@ -73,11 +74,7 @@ void TvoSD::ResetVL()
 
 QString TvoSD::getDescription() const { return trimText(m_description); }
 
-void TvoSD::setDescription(const QString &value)
-{
-    if (value != m_description)
-        m_description = trimText(value);
-}
+void TvoSD::setDescription(const QString &value) { storeTrimmed(m_description, value); }
 
 bool TvoSD::badSlot(int n, const char *name) const
 {
@@ -277,27 +274,51 @@ void TvoSD::setVL_Loaded(int i, bool value)
     m_valueLists[at(i)].loaded = value;
 }
 
-void TvoSD::LoadDF(int i)
+const FieldTable<TvoSD> &TvoSD::fields()
 {
-    setDescription(IniReadString(DataFileSections::definition(DataFileEdition::Current, i), QStringLiteral("Description"), {}));
+    static const FieldTable<TvoSD> rows = {
+        {{"Description", "Description", "Description", "Desc"}, FieldKind::Text, &TvoSD::m_description, "", 0, nullptr,
+         MaxDescription, 1598},
+    };
+    return rows;
 }
 
-void TvoSD::LoadDFKelo(int i)
+void TvoSD::LoadDF(int i, DataFileEdition edition)
 {
-    setDescription(IniReadString(DataFileSections::definition(DataFileEdition::Kelo, i), QStringLiteral("Description"), {}));
-}
-
-void TvoSD::LoadDFVastel(int i)
-{
-    setDescription(IniReadString(DataFileSections::definition(DataFileEdition::Vastel, i), QStringLiteral("Description"), {}));
-}
-
-void TvoSD::LoadDFFirst(int i)
-{
-    setDescription(IniReadString(DataFileSections::definition(DataFileEdition::First, i), QStringLiteral("Desc"), {}));
+    DefinitionHost &host = definitionHost();
+    loadFields(*this, fields(), DataFileSections::definition(edition, i), edition);
+    host.stepProgress();
+    PD->LoadDF(i, edition);
+    host.stepProgress();
+    SCF->LoadDF(i, edition);
+    host.stepProgress();
+    SCO->LoadDF(i, edition);
+    host.stepProgress();
+    DSM->LoadDF(i, edition, SCF->DataSourceType);
+    DSF->LoadDF(i, edition, SCF->DataSourceType);
 }
 
 void TvoSD::SaveDF(int i) const
 {
-    IniWriteString(DataFileSections::definition(DataFileEdition::Current, i), QStringLiteral("Description"), getDescription());
+    DefinitionHost &host = definitionHost();
+    saveFields(*this, fields(), DataFileSections::definition(DataFileEdition::Current, i));
+    host.stepProgress();
+    PD->SaveDF(i);
+    host.stepProgress();
+    SCF->SaveDF(i);
+    host.stepProgress();
+    SCO->SaveDF(i);
+    host.stepProgress();
+    DSM->SaveDF(i, SCF->DataSourceType);
+    DSF->SaveDF(i, SCF->DataSourceType);
+}
+
+void TvoSD::Assign(const TvoSD &from)
+{
+    copyFields(from, *this, fields());
+    PD->Assign(*from.PD);
+    SCF->Assign(*from.SCF);
+    SCO->Assign(*from.SCO);
+    DSM->Assign(*from.DSM);
+    DSF->Assign(*from.DSF);
 }

@@ -18,6 +18,7 @@
 class TvoSD {
 public:
     static constexpr int WorksheetSlots = 4; // slots 0..3; 0 is never used
+    static constexpr int MaxDescription = 255;
 
     TvoSD();
     ~TvoSD();
@@ -74,11 +75,16 @@ public:
     bool getVL_Loaded(int i) const;
     void setVL_Loaded(int i, bool value);
 
-    void LoadDF(int i);
-    void LoadDFKelo(int i);
-    void LoadDFVastel(int i);
-    void LoadDFFirst(int i);
+    // The whole definition i of the open data file of the given edition:
+    // its description and its five parts, one progress step per part and
+    // per map and filter row.
+    void LoadDF(int i, DataFileEdition edition);
     void SaveDF(int i) const;
+    // The description and every part of from, value by value through the
+    // rules of the setters (the browse caches are not copied).
+    void Assign(const TvoSD &from);
+
+    static const FieldTable<TvoSD> &fields();
 
 private:
     struct WorksheetList {

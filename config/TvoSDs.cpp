@@ -7,68 +7,6 @@
 #include "core/Utilities.h"
 #include "base/TextFormat.h"
 
-namespace {
-
-void copyFiles(const TvoSCF &from, TvoSCF &to)
-{
-    to.setDataSourceType(from.DataSourceType);
-    to.setDSF_ProcessSP(from.DSF_ProcessSP);
-    to.setDSF_DrivePathFilenameExtnXL(from.getDSF_DrivePathFilenameExtnXL());
-    to.setDSF_OpenPasswordXL(from.getDSF_OpenPasswordXL());
-    to.setDSF_TaskWS(from.DSF_TaskWS);
-    to.setDSF_THR(from.DSF_THR);
-    to.setDSF_DrivePathFilenameExtnMP(from.getDSF_DrivePathFilenameExtnMP());
-    to.setDSF_OpenPasswordMP(from.getDSF_OpenPasswordMP());
-    to.setTF_DrivePathFilenameExtnXL(from.getTF_DrivePathFilenameExtnXL());
-    to.setTF_OpenPasswordXL(from.getTF_OpenPasswordXL());
-    to.setTF_ProjectSummaryWS(from.TF_ProjectSummaryWS);
-    to.setTF_TaskSummaryWS(from.TF_TaskSummaryWS);
-    to.setTF_BaselineSummaryWS(from.TF_BaselineSummaryWS);
-    to.setTF_TargetSummaryWS(from.TF_TargetSummaryWS);
-    to.setTF_ChartDataWS(from.TF_ChartDataWS);
-    to.setOF_DrivePathFilenameExtnXL(from.getOF_DrivePathFilenameExtnXL());
-}
-
-void copyOptions(const TvoSCO &from, TvoSCO &to)
-{
-    to.setGenerateBL(from.GenerateBL);
-    to.setGenerateEarlyBL(from.GenerateEarlyBL);
-    to.setGenerateLateBL(from.GenerateLateBL);
-    to.setGenerateACT(from.GenerateACT);
-    to.setGenerateTGT(from.GenerateTGT);
-    to.setGenerateEarlyTGT(from.GenerateEarlyTGT);
-    to.setGenerateLateTGT(from.GenerateLateTGT);
-    to.setGeneratePSC(from.GeneratePSC);
-    to.setGeneratePHG(from.GeneratePHG);
-    to.setGenerateTPD(from.GenerateTPD);
-    to.setCutOffDate(from.CutOffDate);
-    to.setGraphMH(from.GraphMH);
-    to.setMHQty(from.MHQty);
-    to.setMHPPPD(from.MHPPPD);
-    to.setGraphCost(from.GraphCost);
-    to.setCostQty(from.CostQty);
-}
-
-void copyMap(const TvoDSM &from, TvoDSM &to)
-{
-    for (int row = 1; row <= TvoDSM::RowCount; ++row) {
-        const TvoDSMx &source = *from.getItems(row);
-        TvoDSMx &dest = *to.getItems(row);
-        dest.assignPairs(source);
-        dest.setTaskFldRequired(source.TaskFldRequired);
-    }
-}
-
-void copyFilter(const TvoDSF &from, TvoDSF &to)
-{
-    to.setEnabled(from.Enabled);
-    to.Clear();
-    for (int k = 1; k <= from.Count(); ++k)
-        to.getItems(to.Add())->Assign(*from.getItems(k));
-}
-
-} // namespace
-
 std::unique_ptr<TvoSDs> SDs;
 
 TvoSDs::TvoSDs()
@@ -133,14 +71,19 @@ int TvoSDs::AddDefinition()
 
 void TvoSDs::CopyContents(const TvoSD &from, TvoSD &to)
 {
-    to.setDescription(from.getDescription());
-    to.PD->setProjectTitle(from.PD->getProjectTitle());
-    to.PD->setProjectNumber(from.PD->getProjectNumber());
-    to.PD->setProjectClient(from.PD->getProjectClient());
-    copyFiles(*from.SCF, *to.SCF);
-    copyOptions(*from.SCO, *to.SCO);
-    copyMap(*from.DSM, *to.DSM);
-    copyFilter(*from.DSF, *to.DSF);
+    to.Assign(from);
+}
+
+void TvoSDs::LoadDF(int count, DataFileEdition edition)
+{
+    for (int i = 1; i <= count; ++i)
+        getItems(AddDefinition())->LoadDF(i, edition);
+}
+
+void TvoSDs::SaveDF() const
+{
+    for (int i = 1; i <= Count(); ++i)
+        m_items[static_cast<size_t>(i)]->SaveDF(i);
 }
 
 void TvoSDs::Delete(int i)

@@ -13,7 +13,7 @@ public:
     // A data file holds at most this many definitions; Add and Copy are
     // offered only below it.
     static constexpr int MaxDefinitions = 255;
-    static constexpr int MaxDescription = 255;
+    static constexpr int MaxDescription = TvoSD::MaxDescription;
 
     TvoSDs();
     ~TvoSDs();
@@ -41,6 +41,11 @@ public:
     void Delete(int i);
     bool Swap(int i, int j);
     void CopyDefinition(int source, int dest);
+
+    // Appends definitions 1..count of the open data file of the given edition.
+    void LoadDF(int count, DataFileEdition edition);
+    // Writes every definition into the open data file in the current edition.
+    void SaveDF() const;
 
     // The check and repair of every definition after a data file is loaded.
     void ValidateLoadedDefinitions(bool relocate);

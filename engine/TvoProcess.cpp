@@ -9,6 +9,7 @@
 #include "base/Errors.h"
 #include "engine/ProcessProgress.h"
 
+#include <array>
 #include <cmath>
 
 std::unique_ptr<TvoProcess> Process;
@@ -20,13 +21,33 @@ constexpr int DataSourceFileText = 1606;
 constexpr int TaskWorksheetText = 1609;
 constexpr int TemplateFileText = 1611;
 constexpr int TemplateFileFolderText = 1612;
-constexpr int ProjectSummaryWorksheetText = 1614;
-constexpr int TaskSummaryWorksheetText = 1615;
-constexpr int BaselineSummaryWorksheetText = 1616;
-constexpr int TargetSummaryWorksheetText = 1617;
-constexpr int ChartDataWorksheetText = 1618;
 constexpr int OutputFileText = 1619;
 constexpr int OutputFileFolderText = 1620;
+
+// Where the engine keeps each report worksheet of the definition, in the order of TvoSCF::ReportWorksheets().
+struct ReportWorksheetCopy {
+    QString TvoProcess::*templateLabel;
+    QString TvoProcess::*templateName;
+    QString TvoProcess::*outputLabel;
+    QString TvoProcess::*outputName;
+};
+
+const std::array<ReportWorksheetCopy, TvoSCF::ReportWorksheetCount> &reportWorksheetCopies()
+{
+    static const std::array<ReportWorksheetCopy, TvoSCF::ReportWorksheetCount> copies = {{
+        {&TvoProcess::TF_ProjectSummaryWSLabel, &TvoProcess::TF_ProjectSummaryWS, &TvoProcess::OF_ProjectSummaryWSLabel,
+         &TvoProcess::OF_ProjectSummaryWS},
+        {&TvoProcess::TF_TaskSummaryWSLabel, &TvoProcess::TF_TaskSummaryWS, &TvoProcess::OF_TaskSummaryWSLabel,
+         &TvoProcess::OF_TaskSummaryWS},
+        {&TvoProcess::TF_BaselineSummaryWSLabel, &TvoProcess::TF_BaselineSummaryWS, &TvoProcess::OF_BaselineSummaryWSLabel,
+         &TvoProcess::OF_BaselineSummaryWS},
+        {&TvoProcess::TF_TargetSummaryWSLabel, &TvoProcess::TF_TargetSummaryWS, &TvoProcess::OF_TargetSummaryWSLabel,
+         &TvoProcess::OF_TargetSummaryWS},
+        {&TvoProcess::TF_ChartDataWSLabel, &TvoProcess::TF_ChartDataWS, &TvoProcess::OF_ChartDataWSLabel,
+         &TvoProcess::OF_ChartDataWS},
+    }};
+    return copies;
+}
 
 template <typename T>
 void resize(std::vector<T> &array, int count, const T &value = T())
@@ -94,16 +115,14 @@ void TvoProcess::LoadRunSettings(int index)
     TF_Label = uiText(TemplateFileText);
     TF_DrivePathFilenameExtn = files.getTF_DrivePathFilenameExtnXL();
     TF_OpenPassword = files.getTF_OpenPasswordXL();
-    TF_ProjectSummaryWSLabel = OF_ProjectSummaryWSLabel = uiText(ProjectSummaryWorksheetText);
-    TF_TaskSummaryWSLabel = OF_TaskSummaryWSLabel = uiText(TaskSummaryWorksheetText);
-    TF_BaselineSummaryWSLabel = OF_BaselineSummaryWSLabel = uiText(BaselineSummaryWorksheetText);
-    TF_TargetSummaryWSLabel = OF_TargetSummaryWSLabel = uiText(TargetSummaryWorksheetText);
-    TF_ChartDataWSLabel = OF_ChartDataWSLabel = uiText(ChartDataWorksheetText);
-    TF_ProjectSummaryWS = OF_ProjectSummaryWS = files.TF_ProjectSummaryWS;
-    TF_TaskSummaryWS = OF_TaskSummaryWS = files.TF_TaskSummaryWS;
-    TF_BaselineSummaryWS = OF_BaselineSummaryWS = files.TF_BaselineSummaryWS;
-    TF_TargetSummaryWS = OF_TargetSummaryWS = files.TF_TargetSummaryWS;
-    TF_ChartDataWS = OF_ChartDataWS = files.TF_ChartDataWS;
+    // The output workbook is a copy of the template: both name the report worksheets alike.
+    const std::array<ReportWorksheetCopy, TvoSCF::ReportWorksheetCount> &copies = reportWorksheetCopies();
+    for (size_t sheet = 0; sheet < copies.size(); ++sheet) {
+        const TvoSCF::ReportWorksheet &worksheet = TvoSCF::ReportWorksheets()[sheet];
+        const ReportWorksheetCopy &copy = copies[sheet];
+        this->*copy.templateLabel = this->*copy.outputLabel = uiText(worksheet.labelText);
+        this->*copy.templateName = this->*copy.outputName = files.*worksheet.name;
+    }
 
     TF_FolderLabel = uiText(TemplateFileFolderText);
     OF_Label = uiText(OutputFileText);

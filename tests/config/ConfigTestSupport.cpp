@@ -58,43 +58,7 @@ void loadDefinitions(const QString &file, DataFileEdition edition, int count)
 {
     SDs = std::make_unique<TvoSDs>();
     IniOpenForRead(file);
-    for (int i = 1; i <= count; ++i) {
-        TvoSD &item = *SDs->getItems(SDs->AddDefinition());
-        switch (edition) {
-        case DataFileEdition::Current:
-            item.LoadDF(i);
-            item.PD->LoadDF(i);
-            item.SCF->LoadDF(i);
-            item.SCO->LoadDF(i);
-            item.DSM->LoadDF(i, item.SCF->DataSourceType);
-            item.DSF->LoadDF(i, item.SCF->DataSourceType);
-            break;
-        case DataFileEdition::Kelo:
-            item.LoadDFKelo(i);
-            item.PD->LoadDFKelo(i);
-            item.SCF->LoadDFKelo(i);
-            item.SCO->LoadDFKelo(i);
-            item.DSM->LoadDFKelo(i);
-            item.DSF->LoadDFKelo(i);
-            break;
-        case DataFileEdition::Vastel:
-            item.LoadDFVastel(i);
-            item.PD->LoadDFVastel(i);
-            item.SCF->LoadDFVastel(i);
-            item.SCO->LoadDFVastel(i);
-            item.DSM->LoadDFVastel(i);
-            item.DSF->LoadDFVastel(i);
-            break;
-        case DataFileEdition::First:
-            item.LoadDFFirst(i);
-            item.PD->Reset();
-            item.SCF->LoadDFFirst(i);
-            item.SCO->LoadDFFirst(i);
-            item.DSM->LoadDFFirst(i);
-            item.DSF->LoadDFFirst(i);
-            break;
-        }
-    }
+    SDs->LoadDF(count, edition);
     IniClose(false);
 }
 
@@ -102,14 +66,6 @@ void saveDefinitions(const QString &file)
 {
     QFile::remove(file);
     IniOpenForWrite(file);
-    for (int i = 1; i <= SDs->Count(); ++i) {
-        const TvoSD &item = *SDs->getItems(i);
-        item.SaveDF(i);
-        item.PD->SaveDF(i);
-        item.SCF->SaveDF(i);
-        item.SCO->SaveDF(i);
-        item.DSM->SaveDF(i, item.SCF->DataSourceType);
-        item.DSF->SaveDF(i, item.SCF->DataSourceType);
-    }
+    SDs->SaveDF();
     IniClose(true);
 }

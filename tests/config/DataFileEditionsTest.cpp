@@ -145,6 +145,9 @@ TEST_F(DataFileEditionsTest, FirstEditionLoadsIntoTheCurrentModel)
         EXPECT_EQ(sd.DSM->getItems(3)->getTaskFldXL(), QStringLiteral("C"));
         EXPECT_EQ(sd.DSM->getItems(4)->getTaskFldDescXL(), QStringLiteral("BL Finish"));
         EXPECT_EQ(sd.DSM->getItems(19)->getTaskFldXL(), QStringLiteral("P"));
+        // The map's entries wrote their switch as a number, unlike the options' and the filter's words.
+        EXPECT_TRUE(sd.DSM->getItems(3)->TaskFldRequired && sd.DSM->getItems(19)->TaskFldRequired);
+        EXPECT_FALSE(sd.DSM->getItems(10)->TaskFldRequired);
         // Rows 1, 2 and 4: the gap ends the count.
         EXPECT_TRUE(sd.DSF->Enabled);
         ASSERT_EQ(sd.DSF->Count(), 2);

@@ -122,8 +122,30 @@ TEST_F(DefinitionPartsTest, EveryPartRoundTripsThroughTheCurrentEdition)
         loadDefinitions(file, DataFileEdition::Current, 2);
         EXPECT_EQ(snapshot(*SDs->getItems(1)), first);
         EXPECT_EQ(snapshot(*SDs->getItems(2)), second);
-        // One progress step per map row and per filter row.
-        EXPECT_EQ(host.steps, 2 * (TvoDSM::RowCount + TvoDSF::MaxRows));
+        // One progress step per part before the map, per map row and per filter row.
+        EXPECT_EQ(host.steps, 2 * (4 + TvoDSM::RowCount + TvoDSF::MaxRows));
+    }
+}
+
+TEST_F(DefinitionPartsTest, CopyTakesEveryFieldAndResetGivesEveryDefault)
+{
+    SDs = std::make_unique<TvoSDs>();
+    const TvoSD fresh;
+    for (int dataSourceType : {0, 1}) {
+        SCOPED_TRACE(dataSourceType);
+        TvoSD filled;
+        fillDefinition(filled, 3, dataSourceType);
+        TvoSD copy;
+        copy.Assign(filled);
+        EXPECT_EQ(snapshot(copy), snapshot(filled));
+
+        filled.SetDefaults();
+        filled.PD->Reset();
+        filled.SCF->Reset();
+        filled.SCO->Reset();
+        filled.DSM->Reset();
+        filled.DSF->Reset();
+        EXPECT_EQ(snapshot(filled), snapshot(fresh));
     }
 }
 

@@ -61,16 +61,11 @@ void checkDocument(const QByteArray &bytes)
     IniFile = std::make_unique<IniDocument>(document);
     TvoSD definition;
     for (int i : {1, 2}) {
-        definition.LoadDF(i);
-        definition.PD->LoadDF(i);
-        definition.SCF->LoadDF(i);
-        definition.SCO->LoadDF(i);
-        definition.DSM->LoadDF(i, definition.SCF->DataSourceType);
-        definition.DSF->LoadDF(i, definition.SCF->DataSourceType);
-        definition.SCO->LoadDFFirst(i);
-        definition.DSF->LoadDFFirst(i);
-        definition.DSM->LoadDFVastel(i);
-        ASSERT_LE(definition.DSF->Count(), TvoDSF::MaxRows);
+        for (DataFileEdition edition :
+             {DataFileEdition::Current, DataFileEdition::Kelo, DataFileEdition::Vastel, DataFileEdition::First}) {
+            definition.LoadDF(i, edition);
+            ASSERT_LE(definition.DSF->Count(), TvoDSF::MaxRows);
+        }
     }
     IniFile.reset();
 }

@@ -81,15 +81,7 @@ protected:
     {
         ASSERT_TRUE(IniOpenForRead(sourceDir() + QStringLiteral("/Samples/Sample.zave")));
         SDs = std::make_unique<TvoSDs>();
-        for (int i = 1; i <= 2; ++i) {
-            TvoSD &item = *SDs->getItems(SDs->AddDefinition());
-            item.LoadDF(i);
-            item.PD->LoadDF(i);
-            item.SCF->LoadDF(i);
-            item.SCO->LoadDF(i);
-            item.DSM->LoadDF(i, item.SCF->DataSourceType);
-            item.DSF->LoadDF(i, item.SCF->DataSourceType);
-        }
+        SDs->LoadDF(2, DataFileEdition::Current);
         IniClose(false);
         // The data file names its files as installed; the tests use the sources'.
         const QString samples = sourceDir() + QStringLiteral("/Samples/");
