@@ -2,12 +2,14 @@
 
 #include "config/TvoDF.h"
 #include "config/TvoSDs.h"
+#include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
+#include "core/TvoWindowHost.h"
 #include "core/UserInterface.h"
 #include "core/base/Clock.h"
 #include "core/base/DaySerial.h"
 #include "core/base/Errors.h"
-#include "engine/ProcessProgress.h"
+#include "engine/ProcessWindows.h"
 
 #include <cmath>
 
@@ -42,16 +44,34 @@ void release(std::vector<T> &array)
 
 } // namespace
 
-TvoProcess::TvoProcess() : m_silentProgress(std::make_unique<SilentProgress>())
-{
-    m_progress = m_silentProgress.get();
-}
+TvoProcess::TvoProcess() = default;
 
 TvoProcess::~TvoProcess() { FreeRunArrays(); }
 
-void TvoProcess::setProgress(ProcessProgress *progress)
+// --- The windows a run fills ---------------------------------------------------
+
+ProcessMainWindow *TvoProcess::mainWindow()
 {
-    m_progress = progress ? progress : m_silentProgress.get();
+    ProcessWindows *windows = windowHostAs<ProcessWindows>();
+    return windows ? windows->processMainWindow() : nullptr;
+}
+
+ProcessSummaryForm *TvoProcess::summaryForm()
+{
+    ProcessWindows *windows = windowHostAs<ProcessWindows>();
+    return windows ? windows->summaryForm() : nullptr;
+}
+
+ProcessDatePreviewForm *TvoProcess::datePreviewForm()
+{
+    ProcessWindows *windows = windowHostAs<ProcessWindows>();
+    return windows ? windows->datePreviewForm() : nullptr;
+}
+
+ProcessDSFPreviewForm *TvoProcess::filterPreviewForm()
+{
+    ProcessWindows *windows = windowHostAs<ProcessWindows>();
+    return windows ? windows->filterPreviewForm() : nullptr;
 }
 
 // --- Settings -----------------------------------------------------------------
@@ -370,8 +390,8 @@ void TvoProcess::FreeRunArrays()
 void TvoProcess::checkCancel()
 {
     userInterface().processEvents();
-    if (m_progress->isCancelled()) {
-        m_progress->setCancelled(false);
+    if (UF_Progress().Cancelled()) {
+        UF_Progress().setCancelled(false);
         throw TvoAbort();
     }
 }
@@ -382,7 +402,7 @@ void TvoProcess::guarded(const std::function<void()> &step)
         step();
     } catch (...) {
         // Whatever ends a stage, a later operation must not see this Cancel.
-        m_progress->setCancelled(false);
+        UF_Progress().setCancelled(false);
         throw;
     }
 }

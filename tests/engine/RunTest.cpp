@@ -44,7 +44,7 @@ protected:
         engine->Reading.ExtractTasksXL = [this] { loadTasks(handSchedule()); };
         engine->Reading.OpenWorkbooks = [] {};
         engine->Reading.CheckDataSourceWorkbook = [] {};
-        engine->SummaryForm = &form;
+        ui.summary = &form;
     }
     void TearDown() override
     {
@@ -100,7 +100,7 @@ TEST_F(Runs, CancelAtAnyStepLeavesNoOutputFileAndShowsTheCancelMessage)
         EXPECT_EQ(lastMessage()->messageId, QStringLiteral("UP003"));
         EXPECT_FALSE(lastMessage()->lines.join(QLatin1Char('\n')).contains(QStringLiteral("Details:")));
         EXPECT_TRUE(engine->SeriesTable.empty());
-        EXPECT_FALSE(progress.isCancelled());
+        EXPECT_FALSE(progress.Cancelled());
     }
 }
 
