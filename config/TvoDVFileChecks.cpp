@@ -13,7 +13,6 @@
 
 #include <QRegularExpression>
 
-
 namespace {
 
 // Characters refused in a path, a file name, a folder and a worksheet name.

@@ -6,7 +6,7 @@
 #include <functional>
 
 // The progress window as every long operation sees it (the engine's runs,
-// both facades, the browses, the data file): numbered step lines, a total
+// both facades, the browses): numbered step lines, a total
 // bar over the operation's steps, a step bar for the work inside one step,
 // and a Cancel flag that the operation polls.  It is a facet of the window
 // host (core/TvoWindowHost.h); without one a headless stand-in keeps the

@@ -35,8 +35,8 @@ private:
 // The data files opened or saved most recently, newest first, nine at most,
 // kept in the registry under HKEY_CURRENT_USER\Software\Quillfen\Telvane ZAV
 // Orvex\MRUs\MRU_1 .. MRU_9 (value "MRU_DF_DrivePathFilenameExtn").  Two
-// entries are the same file when isSameFile says so (letter case counts).  A caller that changes the list then calls
-// SaveAll and UpdateMenuItems.
+// entries are one file when isSameFile says so (letter case counts).  A
+// caller that changes the list then calls SaveAll and UpdateMenuItems.
 class TvoMRUs {
 public:
     TvoMRUs();
