@@ -50,29 +50,22 @@ TvoProcess::~TvoProcess() { FreeRunArrays(); }
 
 // --- The windows a run fills ---------------------------------------------------
 
-ProcessMainWindow *TvoProcess::mainWindow()
+namespace {
+
+// One of the windows the window host hands out; none without a host.
+template <class Window>
+Window *hostWindow(Window *(ProcessWindows::*window)())
 {
     ProcessWindows *windows = windowHostAs<ProcessWindows>();
-    return windows ? windows->processMainWindow() : nullptr;
+    return windows ? (windows->*window)() : nullptr;
 }
 
-ProcessSummaryForm *TvoProcess::summaryForm()
-{
-    ProcessWindows *windows = windowHostAs<ProcessWindows>();
-    return windows ? windows->summaryForm() : nullptr;
-}
+} // namespace
 
-ProcessDatePreviewForm *TvoProcess::datePreviewForm()
-{
-    ProcessWindows *windows = windowHostAs<ProcessWindows>();
-    return windows ? windows->datePreviewForm() : nullptr;
-}
-
-ProcessDSFPreviewForm *TvoProcess::filterPreviewForm()
-{
-    ProcessWindows *windows = windowHostAs<ProcessWindows>();
-    return windows ? windows->filterPreviewForm() : nullptr;
-}
+ProcessMainWindow *TvoProcess::mainWindow() { return hostWindow(&ProcessWindows::processMainWindow); }
+ProcessSummaryForm *TvoProcess::summaryForm() { return hostWindow(&ProcessWindows::summaryForm); }
+ProcessDatePreviewForm *TvoProcess::datePreviewForm() { return hostWindow(&ProcessWindows::datePreviewForm); }
+ProcessDSFPreviewForm *TvoProcess::filterPreviewForm() { return hostWindow(&ProcessWindows::filterPreviewForm); }
 
 // --- Settings -----------------------------------------------------------------
 
