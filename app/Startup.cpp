@@ -18,7 +18,9 @@
 #include "core/UserInterface.h"
 #include "base/Errors.h"
 #include "base/TextFormat.h"
+#include "core/TvoWindowHost.h"
 #include "core/widgets/QtUserInterface.h"
+#include "core/widgets/QtWindowHost.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/TUF_Progress.h"
 #include "core/widgets/TUF_Splash.h"
@@ -293,8 +295,9 @@ bool runSteps(int first, int last, bool splashExists)
 }
 
 // The windows, created in this order; the main window first.  Owned here as
-// the toolkit's application object would own them.
-std::vector<std::unique_ptr<QWidget>> createWindows()
+// the toolkit's application object would own them.  The host hands out the
+// progress window.
+std::vector<std::unique_ptr<QWidget>> createWindows(QtWindowHost &host)
 {
     std::vector<std::unique_ptr<QWidget>> windows;
     auto main = std::make_unique<TUF_Main>();
@@ -312,7 +315,9 @@ std::vector<std::unique_ptr<QWidget>> createWindows()
     windows.push_back(std::make_unique<TUF_Options>());
     windows.push_back(std::make_unique<TUF_PreviewDate>());
     windows.push_back(std::make_unique<TUF_PreviewDSF>());
-    windows.push_back(std::make_unique<TUF_Progress>());
+    auto progress = std::make_unique<TUF_Progress>();
+    host.setProgressWindow(progress.get());
+    windows.push_back(std::move(progress));
     windows.push_back(std::make_unique<TUF_StdDlg>());
     windows.push_back(std::make_unique<TUF_Summary>());
     return windows;
@@ -352,8 +357,10 @@ int ProgramMain(int &argc, char **argv, const StartupHooks &hooks)
     QCoreApplication::setApplicationName(productName());
     QGuiApplication::setApplicationDisplayName(productName());
 
-    QtUserInterface qtUserInterface;
-    setUserInterface(hooks.userInterface ? hooks.userInterface : &qtUserInterface);
+    // Every window-facing interface of the lower layers, hooked by one call
+    // and unhooked when this function ends.
+    QtWindowHost qtHost;
+    const WindowHostInstaller installHost(hooks.windowHost ? *hooks.windowHost : qtHost);
     setFreeGlobalObjectsRoutine(freeAllGlobals);
     installSystemFontMeasurer();
     useEngineLineFormats();
@@ -379,7 +386,7 @@ int ProgramMain(int &argc, char **argv, const StartupHooks &hooks)
             UF_Splash->repaint();
             // 6-8. The other global objects, the windows, the splash wait.
             if (runSteps(4, 15, true)) {
-                windows = createWindows();
+                windows = createWindows(qtHost);
                 WriteSplashLine(38);
                 waitForSplashMinimum(hooks.splashMinimumMs);
                 delete UF_Splash;
@@ -410,7 +417,6 @@ int ProgramMain(int &argc, char **argv, const StartupHooks &hooks)
     FreeGlobalObjects(); // a no-op unless start-up ended without the main window
     QCoreApplication::instance()->removeEventFilter(&terminationWatcher);
     setProgressLineFormats({});
-    setUserInterface(nullptr);
     activeHooks = nullptr;
     return exitCode;
 }

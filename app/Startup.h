@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class UserInterface;
+class TvoWindowHost;
 
 // Seams through which a test drives the start-up sequence.
 struct StartupHooks {
@@ -16,8 +16,8 @@ struct StartupHooks {
     std::function<void(const QString &global)> onFree;
     // Called once the message loop is about to run (a test closes the main window).
     std::function<void()> onMessageLoop;
-    // The user interface to use instead of the Qt windows (not owned).
-    UserInterface *userInterface = nullptr;
+    // The window host to use instead of the Qt windows (not owned).
+    TvoWindowHost *windowHost = nullptr;
     // 0 skips the splash window's minimum time (tests that do not drive the
     // clock); any other value keeps the 1500 ms, counted on the program's
     // clock (base/Clock), which tests drive.

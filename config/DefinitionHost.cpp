@@ -1,14 +1,17 @@
 #include "config/DefinitionHost.h"
 
+#include "core/TvoWindowHost.h"
+
 #include <QCoreApplication>
 
 namespace {
 DefinitionHost defaultHost;
-DefinitionHost *installedHost = nullptr;
 } // namespace
 
 QString DefinitionHost::programFolder() const { return QCoreApplication::applicationDirPath() + u'/'; }
 
-DefinitionHost &definitionHost() { return installedHost ? *installedHost : defaultHost; }
-
-void setDefinitionHost(DefinitionHost *host) { installedHost = host; }
+DefinitionHost &definitionHost()
+{
+    DefinitionHost *host = windowHostAs<DefinitionHost>();
+    return host ? *host : defaultHost;
+}

@@ -1,26 +1,13 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
-#include <optional>
-
-// What a data-file command asks of its open or save dialog.
-struct DataFileDialogRequest {
-    QString title;
-    QStringList filters;   // in the toolkit's form, "Data Files (*.zave *.~zave*)"
-    QString startFolder;   // with no trailing separator
-    QString fileName;      // proposed name, may be empty
-    QString defaultSuffix; // "zave"
-    QString okCaption;     // the open dialog's OK button; empty: the dialog's own
-};
-
-// What the configuration model asks of the program around it: the main
-// window's status-bar progress while a data file is read or written, its
-// file dialogs, its definitions list and caption, and where the program and
-// its sample data lie.  The main window installs its own host; until then,
-// and in tests that install none, the default host answers (and its file
-// dialogs answer Cancel).
+// What the configuration model asks of the main window: its status-bar
+// progress while a data file is read or written, its definitions list and
+// caption, and where the program and its sample data lie.  A facet of the
+// window host (core/TvoWindowHost.h): the main window implements it beside
+// TvoWindowHost; without such a host the default answers.  The data file's
+// open and save dialogs go through the file-dialog seam (core/FileDialogs.h).
 class DefinitionHost {
 public:
     virtual ~DefinitionHost() = default;
@@ -31,18 +18,6 @@ public:
     virtual void setProgressMax(int steps) { (void)steps; }
     // Shows or hides the bar; either way its position goes back to 0.
     virtual void setProgressVisible(bool visible) { (void)visible; }
-
-    // The open and save dialogs of the data file: the chosen path, nothing on Cancel.
-    virtual std::optional<QString> chooseOpenFile(const DataFileDialogRequest &request)
-    {
-        (void)request;
-        return std::nullopt;
-    }
-    virtual std::optional<QString> chooseSaveFile(const DataFileDialogRequest &request)
-    {
-        (void)request;
-        return std::nullopt;
-    }
 
     // The definitions list box shows the list anew.
     virtual void refreshDefinitionsList() {}
@@ -55,7 +30,5 @@ public:
     virtual QString sampleDataFolder() const { return programFolder() + QStringLiteral("Samples/"); }
 };
 
-// The installed host (the default one when none is installed).
+// The window host's DefinitionHost facet, or the default one.
 DefinitionHost &definitionHost();
-// Installs host (not owned); nullptr goes back to the default host.
-void setDefinitionHost(DefinitionHost *host);

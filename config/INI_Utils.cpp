@@ -2,10 +2,10 @@
 
 #include "base/Errors.h"
 #include "base/TextFormat.h"
+#include "config/DataFileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 std::unique_ptr<IniDocument> IniFile;
 
@@ -41,16 +41,13 @@ bool openDocumentOn(const QString &fileName)
     return true;
 }
 
+// The data file's one writer: a temporary file that replaces the old one only
+// when complete, readable by its owner only.
 void writeDocument(const IniDocument &document)
 {
-    QSaveFile file(document.fileName());
-    if (!file.open(QIODevice::WriteOnly))
-        throw TvoError(formatText(QStringLiteral("Cannot write \"%s\": %s"), document.fileName(), file.errorString()));
-    // Data files can hold open passwords: only their owner may read them.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = document.toBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw TvoError(formatText(QStringLiteral("Cannot write \"%s\": %s"), document.fileName(), file.errorString()));
+    const Status written = writeDataFileBytes(document.fileName(), document.toBytes());
+    if (!written)
+        throw TvoError(written.error());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "config/INI_Utils.h"
 #include "config/TvoDV.h"
 #include "config/TvoSDs.h"
+#include "core/FileDialogs.h"
 #include "core/StdDlg.h"
 #include "core/StringUtils.h"
 #include "core/TvoAD.h"
@@ -15,6 +16,7 @@
 #include "core/Utilities.h"
 #include "base/Clock.h"
 #include "base/Errors.h"
+#include "base/FilePaths.h"
 #include "base/TextFormat.h"
 
 #include <QCoreApplication>
@@ -118,19 +120,6 @@ QString legalYears()
     constexpr int firstYear = 2024;
     const int year = std::max(firstYear, Clock::today().year());
     return year == firstYear ? QString::number(year) : QString::number(firstYear) + u'-' + QString::number(year);
-}
-
-// Whether two paths name the same file: their canonical paths when the files
-// exist, else their cleaned absolute paths.
-bool sameFile(const QString &first, const QString &second)
-{
-    const QFileInfo a(first);
-    const QFileInfo b(second);
-    const QString canonicalA = a.canonicalFilePath();
-    const QString canonicalB = b.canonicalFilePath();
-    if (!canonicalA.isEmpty() && !canonicalB.isEmpty())
-        return canonicalA == canonicalB;
-    return QDir::cleanPath(a.absoluteFilePath()) == QDir::cleanPath(b.absoluteFilePath());
 }
 
 // The number of progress steps of a save: per definition its map rows, its
@@ -598,7 +587,7 @@ void TvoDF::BackupDataFile()
     const QString dataLabel = uiText(1586);
     const QString backup = backupPath(DPFE, 0);
     const auto copy = [](const QString &source, const QString &target) {
-        if (sameFile(source, target))
+        if (isSameFile(source, target))
             return; // a data file opened from its own backup is not copied onto itself
         const Status copied = copyDataFile(source, target);
         if (!copied)
@@ -645,7 +634,7 @@ int TvoDF::PromptSaveChanges(bool allowCancel)
 
 int TvoDF::PromptReopen(const QString &path)
 {
-    if (NoFile || IsUntitled || !sameFile(path, DPFE))
+    if (NoFile || IsUntitled || !isSameFile(path, DPFE))
         return 0;
     QStringList lines = spaced({uiText(2428), path});
     lines << QString();
@@ -694,7 +683,8 @@ bool TvoDF::openCommand(const QString &path, bool relocate, bool updateRecentFil
         return false;
     QString chosen = path;
     if (askFileName) {
-        DataFileDialogRequest request;
+        FileDialogRequest request;
+        request.kind = FileDialogRequest::OpenFile;
         request.title = uiText(2314);
         request.filters = openFilters();
         request.startFolder = existingFolder(DPFE);
@@ -702,7 +692,7 @@ bool TvoDF::openCommand(const QString &path, bool relocate, bool updateRecentFil
             request.startFolder = QDir::currentPath();
         request.defaultSuffix = kExtension;
         request.okCaption = uiText(2362);
-        const std::optional<QString> answer = definitionHost().chooseOpenFile(request);
+        const std::optional<QString> answer = fileDialogs().choose(request);
         if (!answer)
             return false;
         chosen = trimText(*answer);
@@ -767,7 +757,8 @@ bool TvoDF::SaveAs()
     SaveState();
     PromptSaveMissingFile();
 
-    DataFileDialogRequest request;
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::SaveFile;
     request.title = formatText(QStringLiteral(" %s "), uiText(2320));
     request.filters = {dialogFilter(formatText(uiText(2322), kExtension), formatText(uiText(2323), kExtension))};
     request.startFolder = existingFolder(DPFE);
@@ -780,7 +771,7 @@ bool TvoDF::SaveAs()
 
     QString path;
     for (;;) {
-        const std::optional<QString> answer = definitionHost().chooseSaveFile(request);
+        const std::optional<QString> answer = fileDialogs().choose(request);
         if (!answer)
             return false;
         path = trimText(*answer);

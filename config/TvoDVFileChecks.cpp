@@ -8,13 +8,10 @@
 #include "core/TvoUP.h"
 #include "core/UserInterface.h"
 #include "core/Utilities.h"
+#include "base/FilePaths.h"
 #include "base/TextFormat.h"
 
-#include <QFileInfo>
-#include <QDir>
 #include <QRegularExpression>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -75,42 +72,6 @@ int excelVersion()
 {
     const TvoDVExcelFacts *facts = dvExcelFacts();
     return facts ? facts->GetVersion() : 0;
-}
-
-// The canonical form of a Linux path: the longest part that exists is
-// resolved through the file system (symbolic links, ".", ".."), the rest
-// is cleaned as text.
-QString canonicalPath(const QString &path)
-{
-    QFileInfo info(path);
-    QStringList tail;
-    for (int depth = 0; depth < 4096; ++depth) {
-        const QString canonical = info.canonicalFilePath();
-        if (!canonical.isEmpty())
-            return QDir::cleanPath(tail.isEmpty() ? canonical : canonical + u'/' + tail.join(u'/'));
-        const QString parent = info.path();
-        if (parent == info.filePath())
-            break;
-        tail.prepend(info.fileName());
-        info = QFileInfo(parent);
-    }
-    return QDir::cleanPath(path);
-}
-
-bool sameFileOnDisk(const QString &path1, const QString &path2)
-{
-    struct stat first {};
-    struct stat second {};
-    if (::stat(QFile::encodeName(path1).constData(), &first) != 0
-        || ::stat(QFile::encodeName(path2).constData(), &second) != 0)
-        return false;
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-bool isReservedName(const QString &upperName)
-{
-    static const QRegularExpression reserved(QStringLiteral("^(AUX|CON|NUL|PRN|COM[1-9]|LPT[1-9])$"));
-    return reserved.match(upperName).hasMatch();
 }
 
 } // namespace
@@ -215,7 +176,7 @@ bool TvoDV::CheckFilename(const QString &label, const QString &path)
     if (!m_illegalChars.isEmpty())
         return reportIllegal(1767, label, path, QStringLiteral("UDV012"));
     const QString upper = name.toUpper();
-    if (!isReservedName(upper))
+    if (!isReservedFileName(upper))
         return false;
     return reportInvalid(formatText(uiText(1790), label, upper), label, path, QStringLiteral("UDV013"));
 }
@@ -376,12 +337,7 @@ bool TvoDV::CheckNotSameFile(const QString &label1, const QString &value1, const
 bool TvoDV::CheckNotSamePath(const QString &label1, const QString &path1, const QString &label2, const QString &path2)
 {
     clearLastTexts();
-    bool same = false;
-    if (isLinuxPath(path1) && isLinuxPath(path2))
-        same = canonicalPath(path1) == canonicalPath(path2) || sameFileOnDisk(path1, path2);
-    else // paths written on Windows name files without regard to case
-        same = path1.toUpper() == path2.toUpper();
-    if (!same)
+    if (!isSameFile(path1, path2))
         return false;
     setSameAs(*this, label1, path1, label2);
     return true;

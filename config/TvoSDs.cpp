@@ -4,6 +4,7 @@
 #include "config/TvoDF.h"
 #include "config/TvoDV.h"
 #include "core/TvoUILs.h"
+#include "core/TvoWindowHost.h"
 #include "core/Utilities.h"
 #include "base/TextFormat.h"
 
@@ -207,4 +208,31 @@ void TvoSDs::renameDuplicateDescriptions()
             item.setDescription(uniqueDescription(j));
         }
     }
+}
+
+namespace {
+
+class DroppedCaches final : public BrowseCaches {
+public:
+    void setWSL_Count(int, int) override {}
+    void setWSL_WS(int, int, const QString &) override {}
+    void setFL_Count(int) override {}
+    void setFL_TaskFld(int, const QString &) override {}
+    void setFL_TaskFldDesc(int, const QString &) override {}
+    void setFL_TaskFldValue(int, int, const QString &) override {}
+    void setVL_TaskFldValCount(int, int) override {}
+    void setVL_TaskFldValue(int, int, const QString &) override {}
+};
+
+} // namespace
+
+BrowseCaches &browseCaches()
+{
+    static DroppedCaches dropped;
+    TvoWindowHost *host = windowHost();
+    if (BrowseCaches *taken = host ? host->browseCaches() : nullptr)
+        return *taken;
+    if (SDs)
+        return *SDs;
+    return dropped;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/TvoSD.h"
+#include "core/BrowseCaches.h"
 
 #include <memory>
 #include <vector>
@@ -8,7 +9,10 @@
 // The ZAV Definitions of the open data file, items 1..Count.  Item 0 is a
 // spare definition with default contents that is never counted, shown or
 // saved; every bad index is answered with it.
-class TvoSDs {
+//
+// As the browse caches the facades fill, the list stores into the
+// definition active at that moment.
+class TvoSDs : public BrowseCaches {
 public:
     // A data file holds at most this many definitions; Add and Copy are
     // offered only below it.
@@ -16,7 +20,7 @@ public:
     static constexpr int MaxDescription = TvoSD::MaxDescription;
 
     TvoSDs();
-    ~TvoSDs();
+    ~TvoSDs() override;
 
     int Count() const { return static_cast<int>(m_items.size()) - 1; }
     int ActiveSD() const { return m_activeSD; }
@@ -54,6 +58,22 @@ public:
     // setters (the browse caches are not copied).
     static void CopyContents(const TvoSD &from, TvoSD &to);
 
+    // BrowseCaches: every store goes to the active definition.
+    void setWSL_Count(int slot, int count) override { activeItem()->setWSL_Count(slot, count); }
+    void setWSL_WS(int slot, int index, const QString &name) override { activeItem()->setWSL_WS(slot, index, name); }
+    void setFL_Count(int count) override { activeItem()->setFL_Count(count); }
+    void setFL_TaskFld(int index, const QString &field) override { activeItem()->setFL_TaskFld(index, field); }
+    void setFL_TaskFldDesc(int index, const QString &text) override { activeItem()->setFL_TaskFldDesc(index, text); }
+    void setFL_TaskFldValue(int index, int sample, const QString &value) override
+    {
+        activeItem()->setFL_TaskFldValue(index, sample, value);
+    }
+    void setVL_TaskFldValCount(int list, int count) override { activeItem()->setVL_TaskFldValCount(list, count); }
+    void setVL_TaskFldValue(int list, int index, const QString &value) override
+    {
+        activeItem()->setVL_TaskFldValue(list, index, value);
+    }
+
 private:
     void resetAllLists();
     void renameDuplicateDescriptions();
@@ -66,3 +86,8 @@ private:
 };
 
 extern std::unique_ptr<TvoSDs> SDs;
+
+// The browse caches the facades write into: the window host's when it takes
+// them (tests record them), else the definitions list SDs; with neither
+// (a test of a facade alone) the stores are dropped.
+BrowseCaches &browseCaches();

@@ -1,6 +1,7 @@
 #include "core/PathChecks.h"
 
 #include "core/StringUtils.h"
+#include "base/FilePaths.h"
 
 #include <QStringList>
 
@@ -18,16 +19,6 @@ bool holdsAnyOf(const QString &text, const QString &characters)
     return false;
 }
 
-bool isReservedName(const QString &name)
-{
-    const QString upper = name.toUpper();
-    static const QStringList fixed{QStringLiteral("AUX"), QStringLiteral("CON"), QStringLiteral("NUL"), QStringLiteral("PRN")};
-    if (fixed.contains(upper))
-        return true;
-    return upper.size() == 4 && (upper.startsWith(QLatin1String("COM")) || upper.startsWith(QLatin1String("LPT")))
-        && upper[3] >= u'1' && upper[3] <= u'9';
-}
-
 } // namespace
 
 bool PathDriveInvalid(const QString &path)
@@ -43,7 +34,7 @@ bool PathCharsInvalid(const QString &path)
 bool FileNameInvalid(const QString &path)
 {
     const QString name = FileNameNoExt(path).trimmed();
-    return name.isEmpty() || holdsAnyOf(name, fileNameChars) || isReservedName(name);
+    return name.isEmpty() || holdsAnyOf(name, fileNameChars) || isReservedFileName(name);
 }
 
 bool DataFileExtnInvalid(const QString &path)

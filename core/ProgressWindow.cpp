@@ -1,5 +1,6 @@
 #include "core/ProgressWindow.h"
 
+#include "core/TvoWindowHost.h"
 #include "core/UserInterface.h"
 #include "base/Errors.h"
 #include "base/TextFormat.h"
@@ -68,8 +69,6 @@ private:
     bool m_cancelled = false;
 };
 
-ProgressWindow *installed = nullptr;
-
 // The width of the step number follows the operation's size; 1000 steps and
 // more fall back to two digits, as the engine counts them.
 int digitsFor(int totalSteps)
@@ -88,12 +87,9 @@ int digitsFor(int totalSteps)
 ProgressWindow &UF_Progress()
 {
     static HeadlessProgress headless;
-    return installed ? *installed : headless;
-}
-
-void setProgressWindow(ProgressWindow *window)
-{
-    installed = window;
+    TvoWindowHost *host = windowHost();
+    ProgressWindow *window = host ? host->progressWindow() : nullptr;
+    return window ? *window : headless;
 }
 
 void pollProgress()

@@ -5,11 +5,14 @@
 
 #include <functional>
 
-// The progress window as long operations see it: numbered step lines, a
-// total bar over the operation's steps, a step bar for the work inside one
-// step, and a Cancel flag that the operation polls.  The window layer
-// installs the real window; without it a headless stand-in keeps the lines
-// and the flag, so lower layers and their tests run without windows.
+// The progress window as every long operation sees it (the engine's runs,
+// both facades, the browses): numbered step lines, a total
+// bar over the operation's steps, a step bar for the work inside one step,
+// and a Cancel flag that the operation polls.  It is a facet of the window
+// host (core/TvoWindowHost.h); without one a headless stand-in keeps the
+// lines and the flag, so lower layers and their tests run without windows.
+// Operations hand over bare texts: the window frames each line with the
+// formats in force (below).
 //
 // The calling protocol:
 //  1. clear the operation log, ResetProgress, setProgressCaption,
@@ -50,10 +53,8 @@ public:
     virtual QStringList progressLines() const = 0;
 };
 
-// The progress window in force: the installed one or the headless stand-in.
+// The progress window in force: the window host's or the headless stand-in.
 ProgressWindow &UF_Progress();
-// Installs a window (not owned); nullptr restores the headless stand-in.
-void setProgressWindow(ProgressWindow *window);
 
 // Protocol step 2: lets the message loop run; when Cancel was pressed,
 // clears the flag and throws TvoAbort.

@@ -1,5 +1,6 @@
 #include "core/SingleInstance.h"
 
+#include "core/TvoWindowHost.h"
 #include "core/UserInterface.h"
 #include "base/TextFormat.h"
 #include "platform/instance/HandOver.h"
@@ -32,6 +33,11 @@ bool AlreadyRunning(const QStringList &dataFiles)
     }
     if (claimed->outcome == instance::ClaimOutcome::First) {
         listeningServer = claimed->server;
+        // Asked at each hand-over, so a host installed later (or gone) counts.
+        listeningServer->setReceiver([](const QStringList &paths) {
+            TvoWindowHost *host = windowHost();
+            return host && host->receiveHandOver(paths) ? handover::acceptedCode : handover::busyCode;
+        });
         return false;
     }
     const instance::SendResult sent = instance::sendToRunningInstance(dataFiles);
@@ -47,17 +53,4 @@ bool AlreadyRunning(const QStringList &dataFiles)
         break;
     }
     return true;
-}
-
-void setHandOverReceiver(std::function<bool(const QStringList &paths)> receiver)
-{
-    if (!listeningServer)
-        return;
-    if (!receiver) {
-        listeningServer->setReceiver(nullptr);
-        return;
-    }
-    listeningServer->setReceiver([receiver = std::move(receiver)](const QStringList &paths) {
-        return receiver(paths) ? handover::acceptedCode : handover::busyCode;
-    });
 }

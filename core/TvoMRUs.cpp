@@ -3,7 +3,9 @@
 #include "core/PathChecks.h"
 #include "core/RegUtils.h"
 #include "core/TvoUILs.h"
+#include "core/TvoWindowHost.h"
 #include "core/Utilities.h"
+#include "base/FilePaths.h"
 #include "base/TextFormat.h"
 
 std::unique_ptr<TvoMRUs> MRUs;
@@ -14,9 +16,14 @@ const QString valueName = QStringLiteral("MRU_DF_DrivePathFilenameExtn");
 constexpr int maxPathLength = 260;
 constexpr int dataFileLabelId = 1586; // "Data File"
 
+// An empty entry matches only an empty entry (that is how gaps are closed);
+// paths follow the program's one rule for naming the same file, so two files
+// whose names differ only in letter case stay two entries.
 bool samePath(const QString &a, const QString &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() && b.isEmpty();
+    return isSameFile(a, b);
 }
 
 } // namespace
@@ -160,15 +167,23 @@ int TvoMRUs::PurgeInvalid()
     return static_cast<int>(PurgeMessages.size());
 }
 
+namespace {
+TvoMRUMenu *recentFilesMenu()
+{
+    TvoWindowHost *host = windowHost();
+    return host ? host->recentFilesMenu() : nullptr;
+}
+} // namespace
+
 void TvoMRUs::Clear()
 {
-    if (m_menu) {
+    if (TvoMRUMenu *menu = recentFilesMenu()) {
         for (int n = 1; n <= getMaxCount(); ++n) {
-            m_menu->setFileItem(n, QString(), false);
-            m_menu->setOpenItem(n, QString(), false);
+            menu->setFileItem(n, QString(), false);
+            menu->setOpenItem(n, QString(), false);
         }
-        m_menu->setFileSeparatorVisible(false);
-        m_menu->setPurgeResetEnabled(false);
+        menu->setFileSeparatorVisible(false);
+        menu->setPurgeResetEnabled(false);
     }
     for (int n = 0; n <= Count(); ++n)
         entry(n).Clear();
@@ -183,16 +198,17 @@ QString TvoMRUs::MenuCaption(int n, const QString &path)
 
 void TvoMRUs::UpdateMenuItems()
 {
-    if (!m_menu)
+    TvoMRUMenu *menu = recentFilesMenu();
+    if (!menu)
         return;
     for (int n = 1; n <= getMaxCount(); ++n) {
         const QString path = n <= Count() ? entry(n).getDF_DrivePathFilenameExtn() : QString();
         const bool used = !path.isEmpty();
-        m_menu->setFileItem(n, MenuCaption(n, path), used);
-        m_menu->setOpenItem(n, MenuCaption(n, path), used);
+        menu->setFileItem(n, MenuCaption(n, path), used);
+        menu->setOpenItem(n, MenuCaption(n, path), used);
         if (n == 1) {
-            m_menu->setFileSeparatorVisible(used);
-            m_menu->setPurgeResetEnabled(used);
+            menu->setFileSeparatorVisible(used);
+            menu->setPurgeResetEnabled(used);
         }
     }
 }

@@ -34,9 +34,9 @@ private:
 
 // The data files opened or saved most recently, newest first, nine at most,
 // kept in the registry under HKEY_CURRENT_USER\Software\Quillfen\Telvane ZAV
-// Orvex\MRUs\MRU_1 .. MRU_9 (value "MRU_DF_DrivePathFilenameExtn").  Paths
-// compare without regard to case.  A caller that changes the list then calls
-// SaveAll and UpdateMenuItems.
+// Orvex\MRUs\MRU_1 .. MRU_9 (value "MRU_DF_DrivePathFilenameExtn").  Two
+// entries are one file when isSameFile says so (letter case counts).  A
+// caller that changes the list then calls SaveAll and UpdateMenuItems.
 class TvoMRUs {
 public:
     TvoMRUs();
@@ -70,8 +70,7 @@ public:
     // Empties every entry and hides the menu items.
     void Clear();
 
-    // The menu the list fills (not owned); none until the main window exists.
-    void setMenu(TvoMRUMenu *menu) { m_menu = menu; }
+    // Fills the window host's recent-files menu (none without a host).
     void UpdateMenuItems();
     // "n path", with the path's '&' shown as itself rather than as an accelerator.
     static QString MenuCaption(int n, const QString &path);
@@ -88,7 +87,6 @@ private:
 
     std::vector<std::unique_ptr<TvoMRU>> m_entries; // 0 is the spare entry
     QString m_registryKey;
-    TvoMRUMenu *m_menu = nullptr;
     bool m_keepStoredList = false;
 };
 

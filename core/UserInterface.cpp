@@ -1,5 +1,7 @@
 #include "core/UserInterface.h"
 
+#include "core/TvoWindowHost.h"
+
 #include <QDebug>
 
 int StdDlgMessage::escapeResult() const
@@ -30,17 +32,12 @@ public:
     }
 };
 
-UserInterface *installed = nullptr;
-
 } // namespace
 
 UserInterface &userInterface()
 {
     static HeadlessUserInterface headless;
-    return installed ? *installed : headless;
-}
-
-void setUserInterface(UserInterface *ui)
-{
-    installed = ui;
+    TvoWindowHost *host = windowHost();
+    UserInterface *ui = host ? host->userInterface() : nullptr;
+    return ui ? *ui : headless;
 }

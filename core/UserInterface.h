@@ -6,10 +6,11 @@
 #include <array>
 #include <optional>
 
-// The seam through which code below the windows talks to the user.  The
-// window layer installs the real implementation; tests install a recorder
-// that answers for the user.  Without either, messages go to the log and
-// every question is answered as if the user pressed Escape.
+// The seam through which code below the windows talks to the user: a facet
+// of the window host (core/TvoWindowHost.h).  The windows answer with the
+// real message box; tests install a recording host that answers for the
+// user.  Without a host, messages go to the log and every question is
+// answered as if the user pressed Escape.
 
 // The window toolkit's modal results, as the callers test them.
 namespace ModalResult {
@@ -65,10 +66,8 @@ public:
     virtual void processEvents() {}
 };
 
-// The user interface in force: the installed one, or the headless default.
+// The user interface in force: the window host's, or the headless default.
 UserInterface &userInterface();
-// Installs an implementation (not owned); nullptr restores the default.
-void setUserInterface(UserInterface *ui);
 
 // The product name: the application title and the head of every window title.
 inline const QString &productName()

@@ -2,12 +2,14 @@
 
 #include "config/TvoDF.h"
 #include "config/TvoSDs.h"
+#include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
+#include "core/TvoWindowHost.h"
 #include "core/UserInterface.h"
 #include "base/Clock.h"
 #include "base/DaySerial.h"
 #include "base/Errors.h"
-#include "engine/ProcessProgress.h"
+#include "engine/ProcessWindows.h"
 
 #include <array>
 #include <cmath>
@@ -63,17 +65,28 @@ void release(std::vector<T> &array)
 
 } // namespace
 
-TvoProcess::TvoProcess() : m_silentProgress(std::make_unique<SilentProgress>())
-{
-    m_progress = m_silentProgress.get();
-}
+TvoProcess::TvoProcess() = default;
 
 TvoProcess::~TvoProcess() { FreeRunArrays(); }
 
-void TvoProcess::setProgress(ProcessProgress *progress)
+// --- The windows a run fills ---------------------------------------------------
+
+namespace {
+
+// One of the windows the window host hands out; none without a host.
+template <class Window>
+Window *hostWindow(Window *(ProcessWindows::*window)())
 {
-    m_progress = progress ? progress : m_silentProgress.get();
+    ProcessWindows *windows = windowHostAs<ProcessWindows>();
+    return windows ? (windows->*window)() : nullptr;
 }
+
+} // namespace
+
+ProcessMainWindow *TvoProcess::mainWindow() { return hostWindow(&ProcessWindows::processMainWindow); }
+ProcessSummaryForm *TvoProcess::summaryForm() { return hostWindow(&ProcessWindows::summaryForm); }
+ProcessDatePreviewForm *TvoProcess::datePreviewForm() { return hostWindow(&ProcessWindows::datePreviewForm); }
+ProcessDSFPreviewForm *TvoProcess::filterPreviewForm() { return hostWindow(&ProcessWindows::filterPreviewForm); }
 
 // --- Settings -----------------------------------------------------------------
 
@@ -389,8 +402,8 @@ void TvoProcess::FreeRunArrays()
 void TvoProcess::checkCancel()
 {
     userInterface().processEvents();
-    if (m_progress->isCancelled()) {
-        m_progress->setCancelled(false);
+    if (UF_Progress().Cancelled()) {
+        UF_Progress().setCancelled(false);
         throw TvoAbort();
     }
 }
@@ -401,7 +414,7 @@ void TvoProcess::guarded(const std::function<void()> &step)
         step();
     } catch (...) {
         // Whatever ends a stage, a later operation must not see this Cancel.
-        m_progress->setCancelled(false);
+        UF_Progress().setCancelled(false);
         throw;
     }
 }

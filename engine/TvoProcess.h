@@ -13,8 +13,10 @@
 #include <memory>
 #include <vector>
 
+class ProcessDSFPreviewForm;
+class ProcessDatePreviewForm;
 class ProcessMainWindow;
-class ProcessProgress;
+class ProcessSummaryForm;
 class TvoSD;
 
 // The state of one cell of a task's Task Summary row.
@@ -114,11 +116,8 @@ public:
     TvoProcess(const TvoProcess &) = delete;
     TvoProcess &operator=(const TvoProcess &) = delete;
 
-    // The progress window and the main window the stages report to (not
-    // owned; nullptr detaches).  Without them nothing is shown and Cancel
-    // never comes.
-    void setProgress(ProcessProgress *progress);
-    void setMainWindow(ProcessMainWindow *mainWindow) { m_mainWindow = mainWindow; }
+    // The stages report to the progress window in force (UF_Progress) and
+    // fill the windows the window host hands out (ProcessWindows).
 
     // --- Settings and progress plan ---------------------------------------
 
@@ -312,9 +311,9 @@ public:
                                   const QString &baselineSummaryWS, const QString &targetSummaryWS,
                                   const QString &chartDataWS);
 
-    // The Summary window that every run fills last (not owned; unset, no
-    // window is filled).  runMode: 0 Process, 1 Preview (no Open Output File).
-    class ProcessSummaryForm *SummaryForm = nullptr;
+    // The Summary window that every run fills last (the window host's; none,
+    // no window is filled).  runMode: 0 Process, 1 Preview (no Open Output File).
+    static ProcessSummaryForm *summaryForm();
     void PopulateSummaryForm();
     void FormatSummaryForm(int runMode);
 
@@ -326,7 +325,7 @@ public:
     // Whether a cut-off date lies inside the last run's days: "The Cut Off
     // Date is Valid." or why not.
     QString CutOffDateStatusText(double date) const;
-    class ProcessDatePreviewForm *DatePreviewForm = nullptr;
+    static ProcessDatePreviewForm *datePreviewForm();
 
     // --- Data Source Filter Preview ------------------------------------------
     // Reads and filters the tasks of a definition (Excel or Microsoft Project
@@ -340,7 +339,7 @@ public:
     // "50.00%" for 0.5 or 50 from Excel (as the run reads it), for 50 from
     // Microsoft Project, which stores percentages; other text unchanged.
     QString PctCompletePreviewText(const QString &text) const;
-    class ProcessDSFPreviewForm *DSFPreviewForm = nullptr;
+    static ProcessDSFPreviewForm *filterPreviewForm();
 
 private:
     bool generateDSFPreview(int index, bool isExcel);
@@ -596,9 +595,7 @@ private:
                     const std::function<void()> &run);
     void openRunProgressWindow(int captionText, int stepCount);
 
-    ProcessProgress *m_progress;
-    std::unique_ptr<ProcessProgress> m_silentProgress;
-    ProcessMainWindow *m_mainWindow = nullptr;
+    static ProcessMainWindow *mainWindow();
 };
 
 extern std::unique_ptr<TvoProcess> Process;

@@ -4,13 +4,13 @@
 
 #include "config/TvoDF.h"
 #include "config/TvoSDs.h"
+#include "core/ProgressWindow.h"
 #include "core/StdDlg.h"
 #include "core/TvoUILs.h"
 #include "base/DaySerial.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
 #include "engine/ProcessMainWindow.h"
-#include "engine/ProcessProgress.h"
 
 using namespace EngineText;
 
@@ -34,7 +34,7 @@ void TvoProcess::ValidateCutOffDate()
         checkCancel();
         const QString oldText = dayText(CutOffDate);
         CutOffRangeStart = CutOffRangeFinish = CutOffDate;
-        const int stepLine = m_progress->addStep(uiText(ValidatingCutOffText));
+        const int stepLine = UF_Progress().AddProgressStepIndex(uiText(ValidatingCutOffText));
 
         auto hasTasks = [&](int kind) { return isKindOn(kind) && Counters[kind].ValidCount > 0; };
         auto setFrom = [&](int kind) {
@@ -89,7 +89,7 @@ void TvoProcess::ValidateCutOffDate()
             CutOffDate = CutOffRangeFinish;
             storeMovedCutOffDate(caseKind, false, oldText);
         }
-        m_progress->appendStepLine(uiText(CompleteText), stepLine);
+        UF_Progress().AppendStepLine(uiText(CompleteText), stepLine);
 
         if (actualOn)
             cutActualTasks();
@@ -118,12 +118,12 @@ void TvoProcess::storeMovedCutOffDate(int caseKind, bool beforeRange, const QStr
 {
     if (TvoSD *d = definition())
         d->SCO->setCutOffDate(CutOffDate);
-    if (m_mainWindow)
-        m_mainWindow->setCutOffDatePickers(CutOffDate);
+    if (ProcessMainWindow *window = mainWindow())
+        window->setCutOffDatePickers(CutOffDate);
     if (DF)
         DF->setModified(true);
-    if (m_mainWindow)
-        m_mainWindow->UpdateFileState();
+    if (ProcessMainWindow *window = mainWindow())
+        window->UpdateFileState();
 
     const QString newText = dayText(CutOffDate);
     const QString changedLine = formatText(uiText(CutOffChangedText), oldText, newText);
@@ -139,14 +139,14 @@ void TvoProcess::storeMovedCutOffDate(int caseKind, bool beforeRange, const QStr
         dialog.ShowModal();
     }
     const QString rule(changedLine.size(), u'=');
-    m_progress->addNote(rule);
-    m_progress->addNote(formatText(uiText(CutOffChangedNoteText), oldText, newText));
-    m_progress->addNote(rule);
+    UF_Progress().AddProgressNote(rule);
+    UF_Progress().AddProgressNote(formatText(uiText(CutOffChangedNoteText), oldText, newText));
+    UF_Progress().AddProgressNote(rule);
 }
 
 void TvoProcess::cutActualTasks()
 {
-    m_progress->addStep(uiText(AdjustingActualText));
+    UF_Progress().AddProgressStep(uiText(AdjustingActualText));
     TKindEntries &actual = Entries[Kind::ACT];
     for (int k = 1; k <= Counters[Kind::ACT].ValidCount; ++k) {
         if (actual.Finish[k] > CutOffDate)
@@ -163,7 +163,7 @@ void TvoProcess::cutActualTasks()
         actual.MHPerDay[k] = actual.MH[k] * actual.PctComplete[k] / duration;
         actual.CostPerDay[k] = actual.Cost[k] * actual.PctComplete[k] / duration;
     }
-    m_progress->appendLastStep(uiText(CompleteText));
+    UF_Progress().AppendLastStep(uiText(CompleteText));
 }
 
 void TvoProcess::setDurations()

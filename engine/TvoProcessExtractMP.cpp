@@ -7,11 +7,11 @@
 #include "config/TvoDSF.h"
 #include "config/TvoDSM.h"
 #include "config/TvoSDs.h"
+#include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
-#include "engine/ProcessProgress.h"
 #include "msproject/TvoMP.h"
 
 using namespace EngineText;
@@ -33,7 +33,7 @@ void TvoProcess::ExtractTasksMP()
         try {
             checkCancel();
             TvoMP &mp = project();
-            m_progress->addStep(formatText(uiText(OpeningFileText), DSF_Label));
+            UF_Progress().AddProgressStep(formatText(uiText(OpeningFileText), DSF_Label));
             mp.setFileLabel(DSF_Label);
             mp.setFilePath(DSF_DrivePathFilenameExtn);
             // A schedule that cannot be read leaves no count of an earlier one behind.
@@ -45,10 +45,10 @@ void TvoProcess::ExtractTasksMP()
             if (filterEnabled())
                 ExtractDSFTaskFldValuesMP();
 
-            m_progress->addStep(formatText(uiText(ClosingFileText), mp.FileLabel));
+            UF_Progress().AddProgressStep(formatText(uiText(ClosingFileText), mp.FileLabel));
             mp.CloseProject();
             completeStep();
-            m_progress->addStep(uiText(ClosingProjectText));
+            UF_Progress().AddProgressStep(uiText(ClosingProjectText));
             mp.CloseMP();
             completeStep();
         } catch (...) {
@@ -77,8 +77,8 @@ void TvoProcess::ExtractDSMTaskFldValuesMP()
         const std::vector<int> required = requiredMapRows();
         const int total = static_cast<int>(required.size());
         const QString text = uiText(ExtractingMapText);
-        m_progress->startStepBar(total);
-        m_progress->addStep(formatText(text, 0, total));
+        UF_Progress().StartStepBar(total);
+        UF_Progress().AddProgressStep(formatText(text, 0, total));
         if (TvoSD *sd = SDs ? SDs->activeItem() : nullptr)
             sd->setVL_Count(MapRow::Count);
 
@@ -109,10 +109,10 @@ void TvoProcess::ExtractDSMTaskFldValuesMP()
                     number /= 100; // Microsoft Project gives 50 for 50%
                 storeMapValue(row, t, DSMFldText[row][t], number);
             }
-            m_progress->updateLastStep(formatText(text, ++done, total));
+            UF_Progress().UpdateLastStep(formatText(text, ++done, total));
         }
         completeStep();
-        m_progress->showStepBar(false);
+        UF_Progress().ShowStepBar(false);
 
         for (int t = 1; t <= count; ++t)
             TaskRowNo[t] = t;
@@ -129,8 +129,8 @@ void TvoProcess::ExtractDSFTaskFldValuesMP()
         const int rows = filter.Count();
         DSFFldValue.assign(static_cast<size_t>(rows) + 1, std::vector<QVariant>(static_cast<size_t>(TaskCount) + 1));
         const QString text = uiText(ExtractingFilterText);
-        m_progress->startStepBar(rows);
-        m_progress->addStep(formatText(text, 0, rows));
+        UF_Progress().StartStepBar(rows);
+        UF_Progress().AddProgressStep(formatText(text, 0, rows));
         if (TvoSD *sd = SDs ? SDs->activeItem() : nullptr)
             sd->setVL_Count(rows);
         for (int r = 1; r <= rows; ++r) {
@@ -139,9 +139,9 @@ void TvoProcess::ExtractDSFTaskFldValuesMP()
             mp.ExtractTaskFldText(name, r, mp.TaskFldIDByName(name), false);
             for (int t = 1; t <= TaskCount; ++t)
                 DSFFldValue[r][t] = QVariant(valueListEntry(r, t));
-            m_progress->updateLastStep(formatText(text, r, rows));
+            UF_Progress().UpdateLastStep(formatText(text, r, rows));
         }
         completeStep();
-        m_progress->showStepBar(false);
+        UF_Progress().ShowStepBar(false);
     });
 }

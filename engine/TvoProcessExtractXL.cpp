@@ -6,12 +6,12 @@
 #include "config/TvoDSF.h"
 #include "config/TvoDSM.h"
 #include "config/TvoSDs.h"
+#include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
-#include "engine/ProcessProgress.h"
 #include "excel/TvoXL.h"
 #include "excel/versions/TvoXLAdapter.h"
 #include "platform/automation/AutomationObject.h"
@@ -107,7 +107,7 @@ void TvoProcess::ExtractTasksXL()
     guarded([&] {
         checkCancel();
         TvoXL &xl = excel();
-        m_progress->addStep(formatText(uiText(OpeningFileText), DSF_Label));
+        UF_Progress().AddProgressStep(formatText(uiText(OpeningFileText), DSF_Label));
         xl.setFileLabel(DSF_Label);
         xl.setFilePath(DSF_DrivePathFilenameExtn);
         xl.OpenWorkbook(DSF_DrivePathFilenameExtn, DSF_OpenPassword, QString(), true);
@@ -115,7 +115,7 @@ void TvoProcess::ExtractTasksXL()
 
         verifyWorksheet(DSF_TaskWSLabel, DSF_TaskWS, DSF_Label, DSF_DrivePathFilenameExtn);
 
-        m_progress->addStep(formatText(uiText(InitialisingText), DSF_TaskWSLabel));
+        UF_Progress().AddProgressStep(formatText(uiText(InitialisingText), DSF_TaskWSLabel));
         xl.InitWorksheet();
         completeStep();
 
@@ -123,10 +123,10 @@ void TvoProcess::ExtractTasksXL()
         if (filterEnabled())
             ExtractDSFTaskFldValuesXL();
 
-        m_progress->addStep(formatText(uiText(ClosingFileText), xl.FileLabel));
+        UF_Progress().AddProgressStep(formatText(uiText(ClosingFileText), xl.FileLabel));
         xl.CloseWorkbook(false);
         completeStep();
-        m_progress->addStep(uiText(ClosingExcelText));
+        UF_Progress().AddProgressStep(uiText(ClosingExcelText));
         xl.CloseExcel();
         completeStep();
     });
@@ -156,8 +156,8 @@ void TvoProcess::ExtractDSMTaskFldValuesXL()
         const std::vector<int> required = requiredMapRows();
         const int total = static_cast<int>(required.size());
         const QString text = uiText(ExtractingMapText);
-        m_progress->startStepBar(total);
-        m_progress->addStep(formatText(text, 0, total));
+        UF_Progress().StartStepBar(total);
+        UF_Progress().AddProgressStep(formatText(text, 0, total));
 
         // Task ID and Task Name: the raw value as text and the displayed text.
         for (const auto &[row, read, texts] : {std::tuple{MapRow::TaskID, readID, &TaskID},
@@ -184,10 +184,10 @@ void TvoProcess::ExtractDSMTaskFldValuesXL()
                 DSMFldText[row][t] = textOf(value);
                 storeMapValue(row, t, DSMFldText[row][t], numberOf(value));
             }
-            m_progress->updateLastStep(formatText(text, ++done, total));
+            UF_Progress().UpdateLastStep(formatText(text, ++done, total));
         }
         completeStep();
-        m_progress->showStepBar(false);
+        UF_Progress().ShowStepBar(false);
 
         for (int t = 1; t <= count; ++t)
             TaskRowNo[t] = t + firstRow - 1;
@@ -209,17 +209,17 @@ void TvoProcess::ExtractDSFTaskFldValuesXL()
         FmtValues.assign(static_cast<size_t>(rows) + 1, {});
         DSFFldValue.assign(static_cast<size_t>(rows) + 1, std::vector<QVariant>(static_cast<size_t>(TaskCount) + 1));
         const QString text = uiText(ExtractingFilterText);
-        m_progress->startStepBar(rows);
-        m_progress->addStep(formatText(text, 0, rows));
+        UF_Progress().StartStepBar(rows);
+        UF_Progress().AddProgressStep(formatText(text, 0, rows));
         for (int r = 1; r <= rows; ++r) {
             xl.ExtractFmtValues(filter.getItems(r)->getTaskFldXL(), firstRow, lastRow);
             FmtValues[r] = readValues(TaskCount);
             for (int t = 1; t <= TaskCount; ++t)
                 DSFFldValue[r][t] = QVariant(textOf(FmtValues[r][t]));
-            m_progress->updateLastStep(formatText(text, r, rows));
+            UF_Progress().UpdateLastStep(formatText(text, r, rows));
         }
         completeStep();
-        m_progress->showStepBar(false);
+        UF_Progress().ShowStepBar(false);
         std::vector<std::vector<QVariant>>().swap(FmtValues);
     });
 }

@@ -2,11 +2,11 @@
 #include "engine/TvoProcess.h"
 
 #include "config/TvoSDs.h"
+#include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
-#include "engine/ProcessProgress.h"
 
 using namespace EngineText;
 
@@ -132,8 +132,8 @@ void TvoProcess::FilterTasks(bool isFilterEnabled, const std::vector<FilterCondi
         TaskMatchesFilter.assign(static_cast<size_t>(TaskCount) + 1, true);
         if (isFilterEnabled) {
             const QString text = uiText(FilteringTaskText);
-            m_progress->startStepBar(TaskCount);
-            m_progress->addStep(formatText(text, 0, TaskCount));
+            UF_Progress().StartStepBar(TaskCount);
+            UF_Progress().AddProgressStep(formatText(text, 0, TaskCount));
             std::vector<bool> matches(conditions.size());
             for (int t = 1; t <= TaskCount; ++t) {
                 if (!TaskEmpty[t]) {
@@ -145,12 +145,12 @@ void TvoProcess::FilterTasks(bool isFilterEnabled, const std::vector<FilterCondi
                     }
                     TaskMatchesFilter[t] = CombineFilterMatches(matches, conditions);
                 }
-                m_progress->updateLastStep(formatText(text, t, TaskCount));
+                UF_Progress().UpdateLastStep(formatText(text, t, TaskCount));
                 if (t % 150 == 0)
                     checkCancel();
             }
-            m_progress->appendLastStep(uiText(CompleteText));
-            m_progress->showStepBar(false);
+            UF_Progress().AppendLastStep(uiText(CompleteText));
+            UF_Progress().ShowStepBar(false);
             for (int t = 1; t <= TaskCount; ++t) {
                 if (!TaskMatchesFilter[t]) {
                     for (int column = 1; column <= 17; ++column)

@@ -8,13 +8,13 @@
 #include "config/TvoSCF.h"
 #include "config/TvoSCO.h"
 #include "config/TvoSDs.h"
+#include "core/ProgressWindow.h"
 #include "core/TvoAD.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
 #include "base/DaySerial.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
-#include "engine/ProcessProgress.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
 
@@ -79,31 +79,31 @@ bool TvoProcess::generateDSFPreview(int index, bool isExcel)
         const int steps = isExcel ? StepsXL : StepsMP;
         SetLineFormats(steps);
         openRunProgressWindow(GeneratingText, steps);
-        m_progress->setTotalSteps(steps);
+        UF_Progress().SetTotalSteps(steps);
         if (isExcel) {
-            m_progress->addStep(uiText(OpeningExcelText));
+            UF_Progress().AddProgressStep(uiText(OpeningExcelText));
             if (XL)
                 XL->OpenExcel(false);
-            m_progress->appendLastStep(uiText(CompleteText));
+            UF_Progress().AppendLastStep(uiText(CompleteText));
             if (Reading.ExtractTasksXL)
                 Reading.ExtractTasksXL();
             else
                 ExtractTasksXL();
             FilterTasksXL();
         } else {
-            m_progress->addStep(uiText(OpeningProjectText));
+            UF_Progress().AddProgressStep(uiText(OpeningProjectText));
             if (MP)
                 MP->OpenMP(false);
-            m_progress->appendLastStep(uiText(CompleteText));
+            UF_Progress().AppendLastStep(uiText(CompleteText));
             if (Reading.ExtractTasksMP)
                 Reading.ExtractTasksMP();
             else
                 ExtractTasksMP();
             FilterTasksMP();
         }
-        m_progress->addStep(uiText(PopulatingText));
+        UF_Progress().AddProgressStep(uiText(PopulatingText));
         FillDSFPreview();
-        m_progress->appendLastStep(uiText(CompleteText));
+        UF_Progress().AppendLastStep(uiText(CompleteText));
     });
     if (SDs) {
         if (succeeded)
@@ -218,6 +218,6 @@ void TvoProcess::FillDSFPreview()
             row.cells.push_back(cell(t));
         content.rows.push_back(std::move(row));
     }
-    if (DSFPreviewForm)
-        DSFPreviewForm->setContent(content);
+    if (ProcessDSFPreviewForm *form = filterPreviewForm())
+        form->setContent(content);
 }

@@ -5,12 +5,12 @@
 #include "engine/TvoProcess.h"
 
 #include "config/TvoSCF.h"
+#include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
-#include "engine/ProcessProgress.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
 
@@ -32,7 +32,7 @@ TvoXL &excel()
 
 } // namespace
 
-void TvoProcess::completeStep() { m_progress->appendLastStep(uiText(CompleteText)); }
+void TvoProcess::completeStep() { UF_Progress().AppendLastStep(uiText(CompleteText)); }
 
 void TvoProcess::verifyWorksheet(const QString &sheetLabel, const QString &sheetName, const QString &fileLabel,
                                  const QString &filePath)
@@ -54,7 +54,7 @@ bool TvoProcess::OpenWorkbooks()
 {
     guarded([&] {
         checkCancel();
-        m_progress->addStep(uiText(OpeningExcelText));
+        UF_Progress().AddProgressStep(uiText(OpeningExcelText));
         excel().OpenExcel(false);
         completeStep();
         if (DataSourceType == TvoSCF::DataSourceXL)
@@ -69,17 +69,17 @@ bool TvoProcess::CheckDataSourceWorkbook()
     guarded([&] {
         checkCancel();
         TvoXL &xl = excel();
-        m_progress->addStep(formatText(uiText(OpeningFileText), DSF_Label));
+        UF_Progress().AddProgressStep(formatText(uiText(OpeningFileText), DSF_Label));
         xl.setFileLabel(DSF_Label);
         xl.setFilePath(DSF_DrivePathFilenameExtn);
         xl.OpenWorkbook(DSF_DrivePathFilenameExtn, DSF_OpenPassword, QString(), true);
         completeStep();
 
-        m_progress->addStep(formatText(uiText(VerifyingText), DSF_TaskWSLabel));
+        UF_Progress().AddProgressStep(formatText(uiText(VerifyingText), DSF_TaskWSLabel));
         verifyWorksheet(DSF_TaskWSLabel, DSF_TaskWS, DSF_Label, DSF_DrivePathFilenameExtn);
         completeStep();
 
-        m_progress->addStep(formatText(uiText(ClosingFileText), DSF_Label));
+        UF_Progress().AddProgressStep(formatText(uiText(ClosingFileText), DSF_Label));
         xl.CloseWorkbook(false);
         completeStep();
     });
@@ -91,7 +91,7 @@ bool TvoProcess::CheckTemplateWorkbook()
     guarded([&] {
         checkCancel();
         TvoXL &xl = excel();
-        m_progress->addStep(formatText(uiText(OpeningFileText), TF_Label));
+        UF_Progress().AddProgressStep(formatText(uiText(OpeningFileText), TF_Label));
         xl.setFileLabel(TF_Label);
         xl.setFilePath(TF_DrivePathFilenameExtn);
         xl.OpenWorkbook(TF_DrivePathFilenameExtn, TF_OpenPassword, QString(), true);
@@ -102,12 +102,12 @@ bool TvoProcess::CheckTemplateWorkbook()
             {&TF_BaselineSummaryWSLabel, &TF_BaselineSummaryWS}, {&TF_TargetSummaryWSLabel, &TF_TargetSummaryWS},
             {&TF_ChartDataWSLabel, &TF_ChartDataWS}};
         for (const auto &[label, name] : worksheets) {
-            m_progress->addStep(formatText(uiText(VerifyingText), *label));
+            UF_Progress().AddProgressStep(formatText(uiText(VerifyingText), *label));
             verifyWorksheet(*label, *name, TF_Label, TF_DrivePathFilenameExtn);
             completeStep();
         }
 
-        m_progress->addStep(formatText(uiText(ClosingFileText), TF_Label));
+        UF_Progress().AddProgressStep(formatText(uiText(ClosingFileText), TF_Label));
         xl.CloseWorkbook(false);
         completeStep();
     });

@@ -4,13 +4,13 @@
 #include "engine/TvoProcess.h"
 
 #include "config/TvoSCF.h"
+#include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
 #include "base/Clock.h"
 #include "base/DaySerial.h"
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
-#include "engine/ProcessProgress.h"
 #include "excel/TvoXL.h"
 #include "report_layout/TvoRFs.h"
 #include "report_layout/TvoRHs.h"
@@ -204,7 +204,7 @@ void TvoProcess::TrimSeriesToKindRanges()
 {
     guarded([&] {
         checkCancel();
-        m_progress->addStep(uiText(DeletingTemporaryDataText));
+        UF_Progress().AddProgressStep(uiText(DeletingTemporaryDataText));
         const int firstDay = static_cast<int>(std::trunc(FirstDay));
         const int lastDay = static_cast<int>(std::trunc(LastDay));
         for (int kind : {Kind::BL, Kind::EarlyBL, Kind::LateBL, Kind::ACT, Kind::TGT, Kind::EarlyTGT, Kind::LateTGT}) {
@@ -227,7 +227,7 @@ void TvoProcess::TrimSeriesToKindRanges()
                 }
             }
         }
-        m_progress->appendLastStep(uiText(CompleteText));
+        UF_Progress().AppendLastStep(uiText(CompleteText));
     });
 }
 
@@ -237,15 +237,15 @@ void TvoProcess::WriteTemplateSheets()
 {
     guarded([&] {
         checkCancel();
-        m_progress->addStep(uiText(OpeningExcelText));
+        UF_Progress().AddProgressStep(uiText(OpeningExcelText));
         xl().OpenExcel(false);
-        m_progress->appendLastStep(uiText(CompleteText));
+        UF_Progress().AppendLastStep(uiText(CompleteText));
 
-        m_progress->addStep(formatText(uiText(OpeningFileText), TF_Label));
+        UF_Progress().AddProgressStep(formatText(uiText(OpeningFileText), TF_Label));
         xl().setFileLabel(TF_Label);
         xl().setFilePath(TF_DrivePathFilenameExtn);
         xl().OpenWorkbook(TF_DrivePathFilenameExtn, TF_OpenPassword, QString(), true);
-        m_progress->appendLastStep(uiText(CompleteText));
+        UF_Progress().AppendLastStep(uiText(CompleteText));
 
         struct Sheet {
             const QString &label;
@@ -277,17 +277,17 @@ void TvoProcess::WriteTemplateSheets()
                                            TF_Label + QStringLiteral(": ") + TF_DrivePathFilenameExtn}
                                    .join(Break));
             }
-            m_progress->addStep(formatText(uiText(InitialisingText), sheet.label));
+            UF_Progress().AddProgressStep(formatText(uiText(InitialisingText), sheet.label));
             xl().InitWorksheet();
-            m_progress->appendLastStep(uiText(CompleteText));
+            UF_Progress().AppendLastStep(uiText(CompleteText));
             const std::pair<int, void (TvoProcess::*)()> steps[] = {
                 {ClearingText, sheet.clear}, {InsertingText, sheet.insert}, {FormattingText, sheet.format}};
             for (const auto &[text, operation] : steps) {
                 if (!operation)
                     continue;
-                m_progress->addStep(formatText(uiText(text), sheet.label));
+                UF_Progress().AddProgressStep(formatText(uiText(text), sheet.label));
                 (this->*operation)();
-                m_progress->appendLastStep(uiText(CompleteText));
+                UF_Progress().AppendLastStep(uiText(CompleteText));
             }
         }
         xl().setSheetLabel(TF_ProjectSummaryWSLabel);
@@ -302,17 +302,17 @@ void TvoProcess::SaveOutputFile()
     guarded([&] {
         checkCancel();
         CheckOutputFileWritable(false);
-        m_progress->addStep(formatText(uiText(SavingAsText), TF_Label, OF_Label));
+        UF_Progress().AddProgressStep(formatText(uiText(SavingAsText), TF_Label, OF_Label));
         xl().SaveWorkbookAs(OF_Label, OF_DrivePathFilenameExtn);
         xl().setFileLabel(OF_Label);
         xl().setFilePath(OF_DrivePathFilenameExtn);
-        m_progress->appendLastStep(uiText(CompleteText));
-        m_progress->addStep(formatText(uiText(ClosingFileText), OF_Label));
+        UF_Progress().AppendLastStep(uiText(CompleteText));
+        UF_Progress().AddProgressStep(formatText(uiText(ClosingFileText), OF_Label));
         xl().CloseWorkbook(false);
-        m_progress->appendLastStep(uiText(CompleteText));
-        m_progress->addStep(uiText(ClosingExcelText));
+        UF_Progress().AppendLastStep(uiText(CompleteText));
+        UF_Progress().AddProgressStep(uiText(ClosingExcelText));
         xl().CloseExcel();
-        m_progress->appendLastStep(uiText(CompleteText));
+        UF_Progress().AppendLastStep(uiText(CompleteText));
     });
 }
 
@@ -320,15 +320,15 @@ void TvoProcess::SaveOutputFile()
 
 namespace {
 
-void insertSummary(ProcessProgress &progress, const TvoRFs &fields, const TvoRHs &headings)
+void insertSummary(ProgressWindow &progress, const TvoRFs &fields, const TvoRHs &headings)
 {
     writeTitle(headings);
-    progress.startStepBar(fields.Count());
+    progress.StartStepBar(fields.Count());
     for (int n = 1; n <= fields.Count(); ++n) {
         writeField(*fields.getItems(n));
-        progress.updateLastStep(QString());
+        progress.UpdateLastStep(QString());
     }
-    progress.showStepBar(false);
+    progress.ShowStepBar(false);
     selectHome("B3");
 }
 
@@ -338,7 +338,7 @@ void TvoProcess::InsertProjectSummaryData()
 {
     guarded([&] {
         checkCancel();
-        insertSummary(*m_progress, *RFs_PS, *RHs_PS);
+        insertSummary(UF_Progress(), *RFs_PS, *RHs_PS);
     });
 }
 
@@ -346,7 +346,7 @@ void TvoProcess::InsertBaselineSummaryData()
 {
     guarded([&] {
         checkCancel();
-        insertSummary(*m_progress, *RFs_BLS, *RHs_BLS);
+        insertSummary(UF_Progress(), *RFs_BLS, *RHs_BLS);
     });
 }
 
@@ -354,7 +354,7 @@ void TvoProcess::InsertTargetSummaryData()
 {
     guarded([&] {
         checkCancel();
-        insertSummary(*m_progress, *RFs_TGTS, *RHs_TGTS);
+        insertSummary(UF_Progress(), *RFs_TGTS, *RHs_TGTS);
     });
 }
 
@@ -418,7 +418,7 @@ void TvoProcess::InsertTaskSummaryData()
         const QString notApplicable = uiText(NotApplicableText);
         const QString notInFilter = uiText(NEFilterText);
         const QString invalid = uiText(InvalidText);
-        m_progress->startStepBar(TaskColumns);
+        UF_Progress().StartStepBar(TaskColumns);
         for (int k = 1; k <= TaskColumns && TaskCount > 0; ++k) {
             VariantArray column(TaskCount, 1);
             for (int i = 1; i <= TaskCount; ++i) {
@@ -473,9 +473,9 @@ void TvoProcess::InsertTaskSummaryData()
             }
             xl().InsertArray = Variant(column);
             xl().InsertValues(letters[k - 1], firstRow, firstRow + TaskCount - 1);
-            m_progress->updateLastStep(QString());
+            UF_Progress().UpdateLastStep(QString());
         }
-        m_progress->showStepBar(false);
+        UF_Progress().ShowStepBar(false);
         xl().InsertArray = Variant();
         xl().AutoFitCols(RHs_TS->getItems(24)->getColLetters(), RHs_TS->getItems(38)->getColLetters());
         selectHome("C13");
@@ -495,7 +495,7 @@ void TvoProcess::FormatTaskSummary()
             xl().SetRangeFontColour(first, last, rgb(clWindowText));
             xl().SetRangeBackColour(first, last, White);
         }
-        m_progress->startStepBar(TaskCount);
+        UF_Progress().StartStepBar(TaskCount);
         for (int i = 1; i <= TaskCount; ++i) {
             for (int k = 1; k <= TaskColumns; ++k) {
                 const QString cell = cellAt(letters[k - 1], firstRow + i - 1);
@@ -521,9 +521,9 @@ void TvoProcess::FormatTaskSummary()
                     break;
                 }
             }
-            m_progress->updateLastStep(QString());
+            UF_Progress().UpdateLastStep(QString());
         }
-        m_progress->showStepBar(false);
+        UF_Progress().ShowStepBar(false);
         // The variants of a kind that is off are hidden (the main kinds never are).
         const std::pair<int, int> hideable[] = {{Kind::LateTGT, 31}, {Kind::EarlyTGT, 29}, {Kind::LateBL, 27},
                                                 {Kind::EarlyBL, 25}};
@@ -568,7 +568,7 @@ void TvoProcess::InsertChartData()
             writeField(*RFs_CD->getItems(n));
         const int firstRow = TvoSCF::getTF_ChartDataFirstRow();
         const QStringList letters = dayColumnLetters();
-        m_progress->startStepBar(DayColumns);
+        UF_Progress().StartStepBar(DayColumns);
         for (int c = 1; c <= DayColumns && DayCount > 0; ++c) {
             VariantArray column(DayCount, 1);
             for (int d = 1; d <= DayCount; ++d) {
@@ -582,12 +582,12 @@ void TvoProcess::InsertChartData()
             }
             xl().InsertArray = Variant(column);
             xl().InsertValues(letters[c - 1], firstRow, firstRow + DayCount - 1);
-            m_progress->updateLastStep(QString());
+            UF_Progress().UpdateLastStep(QString());
         }
         // A one-day table keeps the template's second row: it must not show a placeholder date.
         if (DayCount == 1)
             clearCells(letters, firstRow + 1, firstRow + 1);
-        m_progress->showStepBar(false);
+        UF_Progress().ShowStepBar(false);
         selectHome("B8");
         xl().InsertArray = Variant();
     });

@@ -1,15 +1,15 @@
 // The Date Preview: the dates of every enabled curve kind's valid tasks and
 // the project's valid date range, from which the user picks a cut-off date.
-#include "engine/ProcessDatePreviewForm.h"
 #include "engine/EngineTexts.h"
+#include "engine/ProcessDatePreviewForm.h"
 #include "engine/TvoProcess.h"
 
 #include "config/TvoSDs.h"
+#include "core/ProgressWindow.h"
 #include "core/TvoAD.h"
 #include "core/TvoUILs.h"
 #include "base/DaySerial.h"
 #include "base/TextFormat.h"
-#include "engine/ProcessProgress.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
 
@@ -52,27 +52,27 @@ bool TvoProcess::GenerateDatePreview(int index)
     const bool succeeded = runGuarded(QStringLiteral("UP043"), QStringLiteral("UP044"), DatePreviewCloseHintText, [&] {
         openRunProgressWindow(460, CountDatePreviewSteps());
         if (DataSourceType == TvoSCF::DataSourceXL) {
-            m_progress->addStep(uiText(OpeningExcelText));
+            UF_Progress().AddProgressStep(uiText(OpeningExcelText));
             if (XL)
                 XL->OpenExcel(false);
-            m_progress->appendLastStep(uiText(CompleteText));
+            UF_Progress().AppendLastStep(uiText(CompleteText));
             CheckDataSourceWorkbook();
             ExtractTasksXL();
             FilterTasksXL();
         } else {
-            m_progress->addStep(uiText(OpeningProjectText));
+            UF_Progress().AddProgressStep(uiText(OpeningProjectText));
             if (MP)
                 MP->OpenMP(false);
-            m_progress->appendLastStep(uiText(CompleteText));
+            UF_Progress().AppendLastStep(uiText(CompleteText));
             ExtractTasksMP();
             FilterTasksMP();
         }
         ValidateEnabledKinds();
         CheckValidData(uiText(DatesNounText));
         BuildDayGrid();
-        m_progress->addStep(uiText(PopulatingDatePreviewText));
+        UF_Progress().AddProgressStep(uiText(PopulatingDatePreviewText));
         FillDatePreview();
-        m_progress->appendLastStep(uiText(CompleteText));
+        UF_Progress().AppendLastStep(uiText(CompleteText));
     });
     if (SDs) {
         if (succeeded)
@@ -120,9 +120,9 @@ void TvoProcess::FillDatePreview()
         range.duration = QString::number(static_cast<int>(last - first) + 1);
     }
     rows.push_back(range);
-    if (DatePreviewForm) {
-        DatePreviewForm->setRows(rows);
-        DatePreviewForm->setCutOffDate(std::trunc(CutOffDate));
+    if (ProcessDatePreviewForm *form = datePreviewForm()) {
+        form->setRows(rows);
+        form->setCutOffDate(std::trunc(CutOffDate));
     }
 }
 

@@ -12,7 +12,6 @@
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
-#include "engine/ProcessProgress.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
 
@@ -30,22 +29,6 @@ constexpr int PreviewHeadingText = 2484;
 constexpr int TasksNounText = 1753;
 constexpr int ProcessHeadingText = 2485;
 
-// The progress window as the engine's stages see it, while no other
-// progress has been attached to the engine.
-class ProgressWindowBridge final : public ProcessProgress {
-public:
-    void setTotalSteps(int stepCount) override { UF_Progress().SetTotalSteps(stepCount); }
-    int addStep(const QString &text) override { return UF_Progress().AddProgressStepIndex(text); }
-    void addNote(const QString &text) override { UF_Progress().AddProgressNote(text); }
-    void updateLastStep(const QString &text) override { UF_Progress().UpdateLastStep(text); }
-    void appendLastStep(const QString &text) override { UF_Progress().AppendLastStep(text); }
-    void appendStepLine(const QString &text, int index) override { UF_Progress().AppendStepLine(text, index); }
-    void startStepBar(int maximum) override { UF_Progress().StartStepBar(maximum); }
-    void showStepBar(bool visible) override { UF_Progress().ShowStepBar(visible); }
-    bool isCancelled() const override { return UF_Progress().Cancelled(); }
-    void setCancelled(bool cancelled) override { UF_Progress().setCancelled(cancelled); }
-};
-
 } // namespace
 
 void TvoProcess::openRunProgressWindow(int captionText, int stepCount)
@@ -61,13 +44,12 @@ void TvoProcess::openRunProgressWindow(int captionText, int stepCount)
 
 namespace {
 
-void closeProgressWindow(ProcessProgress &progress)
+void closeProgressWindow()
 {
-    progress.setCancelled(false);
-    progress.showStepBar(false);
-    UF_Progress().setCancelled(false);
-    UF_Progress().ShowStepBar(false);
-    UF_Progress().closeProgress();
+    ProgressWindow &window = UF_Progress();
+    window.setCancelled(false);
+    window.ShowStepBar(false);
+    window.closeProgress();
 }
 
 [[noreturn]] void raiseLines(const QStringList &lines) { throw TvoError(lines.join(QStringLiteral("\r\n\r\n"))); }
@@ -77,18 +59,13 @@ void closeProgressWindow(ProcessProgress &progress)
 bool TvoProcess::runGuarded(const QString &cancelId, const QString &failureId, int closeHintText,
                             const std::function<void()> &run)
 {
-    // The window's own progress stands in unless a caller attached another.
-    ProgressWindowBridge bridge;
-    const bool bridged = m_progress == m_silentProgress.get();
-    if (bridged)
-        m_progress = &bridge;
     const bool isProject = DataSourceType == TvoSCF::DataSourceMP;
     bool succeeded = false;
     QString details;
     bool cancelled = false;
     try {
         run();
-        closeProgressWindow(*m_progress);
+        closeProgressWindow();
         succeeded = true;
     } catch (const TvoAbort &) {
         cancelled = true;
@@ -98,7 +75,7 @@ bool TvoProcess::runGuarded(const QString &cancelId, const QString &failureId, i
         details = QString::fromLocal8Bit(error.what());
     }
     if (!succeeded) {
-        closeProgressWindow(*m_progress);
+        closeProgressWindow();
         // Quitting is harmless when the server is not running; a failure to quit
         // must not hide the run's own message.
         try {
@@ -110,8 +87,6 @@ bool TvoProcess::runGuarded(const QString &cancelId, const QString &failureId, i
         }
     }
     FreeRunArrays();
-    if (bridged)
-        m_progress = m_silentProgress.get();
     if (succeeded)
         return true;
 
@@ -153,10 +128,10 @@ bool TvoProcess::PreviewDefinition(int index)
         openRunProgressWindow(PreviewingText, CountPreviewSteps());
         if (DataSourceType == TvoSCF::DataSourceXL) {
             checkCancel();
-            m_progress->addStep(uiText(OpeningExcelText));
+            UF_Progress().AddProgressStep(uiText(OpeningExcelText));
             if (XL)
                 XL->OpenExcel(false);
-            m_progress->appendLastStep(uiText(CompleteText));
+            UF_Progress().AppendLastStep(uiText(CompleteText));
             if (Reading.CheckDataSourceWorkbook)
                 Reading.CheckDataSourceWorkbook();
             else
@@ -193,10 +168,10 @@ void TvoProcess::RunPipeline(bool preview)
         if (!extract)
             extract = [this, isExcel] { isExcel ? ExtractTasksXL() : ExtractTasksMP(); };
         if (!isExcel) {
-            m_progress->addStep(uiText(OpeningProjectText));
+            UF_Progress().AddProgressStep(uiText(OpeningProjectText));
             if (MP)
                 MP->OpenMP(false);
-            m_progress->appendLastStep(uiText(CompleteText));
+            UF_Progress().AppendLastStep(uiText(CompleteText));
         }
         extract();
         if (isExcel)
@@ -219,7 +194,7 @@ void TvoProcess::RunPipeline(bool preview)
                 CalculateTaskProgress();
         }
         CalcStatsAndSummaries(!preview);
-        if (SummaryForm) {
+        if (summaryForm()) {
             PopulateSummaryForm();
             FormatSummaryForm(preview ? 1 : 0);
         }
@@ -251,9 +226,9 @@ bool TvoProcess::CreateTemplateFromOutput(int index, const QString &templatePath
     }
     LoadRunSettings(index);
     auto step = [&](const QString &line, const std::function<void()> &work) {
-        m_progress->addStep(line);
+        UF_Progress().AddProgressStep(line);
         work();
-        m_progress->appendLastStep(uiText(CompleteText));
+        UF_Progress().AppendLastStep(uiText(CompleteText));
     };
     return runGuarded(QStringLiteral("UP048"), QStringLiteral("UP049"), TemplateCloseHintText, [&] {
         const QString folder = folderOf(templatePath);

@@ -2,10 +2,10 @@
 // kind, the percent curves and the task progress counts.
 #include "engine/TvoProcess.h"
 
+#include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
-#include "engine/ProcessProgress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +75,7 @@ void TvoProcess::BuildDayGrid()
 {
     guarded([&] {
         checkCancel();
-        m_progress->addStep(uiText(ProcessingDatesText));
+        UF_Progress().AddProgressStep(uiText(ProcessingDatesText));
         FirstDay = LargestDate;
         LastDay = SmallestDate;
         bool anyKind = false;
@@ -98,7 +98,7 @@ void TvoProcess::BuildDayGrid()
         for (int d = 1; d <= DayCount; ++d)
             DayDates[d] = FirstDay + d - 1;
         SeriesTable.assign(SeriesColumn::Count, std::vector<double>(static_cast<size_t>(DayCount) + 1, 0.0));
-        m_progress->appendLastStep(uiText(CompleteText));
+        UF_Progress().AppendLastStep(uiText(CompleteText));
     });
 }
 
@@ -137,16 +137,16 @@ void TvoProcess::runDayPass(int text, int firstLineDay, const std::function<void
 {
     // Every pass shows its day on one progress line and looks for Cancel every 150 days.
     const QString format = uiText(text);
-    m_progress->startStepBar(DayCount);
-    m_progress->addStep(formatText(format, firstLineDay, DayCount));
+    UF_Progress().StartStepBar(DayCount);
+    UF_Progress().AddProgressStep(formatText(format, firstLineDay, DayCount));
     for (int d = 1; d <= DayCount; ++d) {
         computeDay(d);
-        m_progress->updateLastStep(formatText(format, d, DayCount));
+        UF_Progress().UpdateLastStep(formatText(format, d, DayCount));
         if (d % 150 == 0)
             checkCancel();
     }
-    m_progress->appendLastStep(uiText(CompleteText));
-    m_progress->showStepBar(false);
+    UF_Progress().AppendLastStep(uiText(CompleteText));
+    UF_Progress().ShowStepBar(false);
 }
 
 void TvoProcess::spreadPerDay(int kind, const std::vector<double> &perDay, int column, int text)

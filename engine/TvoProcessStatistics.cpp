@@ -3,10 +3,10 @@
 // slippage and growth, and each task's.
 #include "engine/TvoProcess.h"
 
+#include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
-#include "engine/ProcessProgress.h"
 
 #include <array>
 #include <cmath>
@@ -73,12 +73,12 @@ void TvoProcess::addQuantityStats(int kind, bool costs)
     const int p = curveKind(kind).seriesPosition;
     const QString format = uiText(kStatsTexts[static_cast<size_t>(kind)][costs ? 1 : 0]);
 
-    m_progress->startStepBar(c.ValidCount);
-    m_progress->addStep(formatText(format, 0, c.ValidCount));
+    UF_Progress().StartStepBar(c.ValidCount);
+    UF_Progress().AddProgressStep(formatText(format, 0, c.ValidCount));
     double total = 0;
     for (int k = 1; k <= c.ValidCount; ++k) {
         total += costs ? e.Cost[k] : e.MH[k];
-        m_progress->updateLastStep(formatText(format, k, c.ValidCount));
+        UF_Progress().UpdateLastStep(formatText(format, k, c.ValidCount));
         if (k % CancelPollTasks == 0)
             checkCancel();
     }
@@ -115,8 +115,8 @@ void TvoProcess::addQuantityStats(int kind, bool costs)
         if (c.DurationTotal != 0)
             c.CostAvgPerDay = c.CostTotal / c.DurationTotal;
     }
-    m_progress->appendLastStep(uiText(CompleteText));
-    m_progress->showStepBar(false);
+    UF_Progress().AppendLastStep(uiText(CompleteText));
+    UF_Progress().ShowStepBar(false);
 }
 
 bool TvoProcess::isComparing() const { return Generate[Kind::BL] && (Generate[Kind::ACT] || Generate[Kind::TGT]); }
@@ -127,7 +127,7 @@ void TvoProcess::CalcProjectGrowth()
         checkCancel();
         if (!isComparing())
             return;
-        m_progress->addStep(uiText(ProjectGrowthText));
+        UF_Progress().AddProgressStep(uiText(ProjectGrowthText));
         // The project's dates are compared with the Target's when it is on.
         const int compared = Generate[Kind::TGT] ? Kind::TGT : Kind::ACT;
         const int start = wholeDay(Entries[Kind::BL].EarliestStart);
@@ -144,7 +144,7 @@ void TvoProcess::CalcProjectGrowth()
                 s.GrowthCost += TaskTotalCost[i] - BaselineCost[i];
             }
         }
-        m_progress->appendLastStep(uiText(CompleteText));
+        UF_Progress().AppendLastStep(uiText(CompleteText));
     });
 }
 
@@ -160,7 +160,7 @@ void TvoProcess::CalcTaskGrowth()
         if (!isComparing())
             return;
         const QString format = uiText(TaskGrowthText);
-        m_progress->addStep(formatText(format, 0, TaskCount));
+        UF_Progress().AddProgressStep(formatText(format, 0, TaskCount));
         TProjectStats &s = ProjectStats;
         for (int i = 1; i <= TaskCount; ++i) {
             if (!TaskEmpty[i] && TaskMatchesFilter[i]) {
@@ -189,10 +189,10 @@ void TvoProcess::CalcTaskGrowth()
                 TaskSummaryState[14][i] = GraphMH ? state : tsfvtNA;
                 TaskSummaryState[15][i] = GraphCost ? state : tsfvtNA;
             }
-            m_progress->updateLastStep(formatText(format, i, TaskCount));
+            UF_Progress().UpdateLastStep(formatText(format, i, TaskCount));
             if (i % CancelPollTasks == 0)
                 checkCancel();
         }
-        m_progress->appendLastStep(uiText(CompleteText));
+        UF_Progress().AppendLastStep(uiText(CompleteText));
     });
 }

@@ -4,9 +4,9 @@
 #include "engine/TvoProcess.h"
 
 #include "config/TvoSDs.h"
+#include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
 #include "engine/EngineTexts.h"
-#include "engine/ProcessProgress.h"
 #include "report_layout/TvoRFs.h"
 #include "report_layout/TvoRHs.h"
 
@@ -243,7 +243,7 @@ void TvoProcess::fillSummary(int which)
     const SummaryFamily &f = family(which);
     TvoRFs &fields = listOf(f.fields);
     checkCancel();
-    m_progress->addStep(uiText(f.populateText));
+    UF_Progress().AddProgressStep(uiText(f.populateText));
     fields.ResetValues();
     setTitle(f.headings);
     fillRunDetails(*this, fields);
@@ -301,7 +301,7 @@ void TvoProcess::PopulateProjectSummaryFields()
             }
         }
         PopulateProjectStatusFields();
-        m_progress->appendLastStep(uiText(CompleteText));
+        UF_Progress().AppendLastStep(uiText(CompleteText));
     });
 }
 
@@ -368,7 +368,7 @@ void TvoProcess::setSummaryStatus(int which)
     constexpr std::uint8_t NA = TvoRF::StatusNotApplicable;
     constexpr std::uint8_t NoData = TvoRF::StatusNoData;
     checkCancel();
-    m_progress->addStep(uiText(f.formatText));
+    UF_Progress().AddProgressStep(uiText(f.formatText));
     const int hoursFirst = valueField(ManHoursFirstRow, 0);
     const int costFirst = valueField(CostFirstRow, 0);
     const bool isProject = which == ProjectSummary;
@@ -417,7 +417,7 @@ void TvoProcess::setSummaryStatus(int which)
     }
     if (!isProject && isKindOn(other) && Counters[other].ValidCount == 0)
         setProgressStatus(fields, otherColumns, NoData);
-    m_progress->appendLastStep(uiText(CompleteText));
+    UF_Progress().AppendLastStep(uiText(CompleteText));
 }
 
 void TvoProcess::SetProjectSummaryValueStatus()
@@ -429,7 +429,7 @@ void TvoProcess::PopulateBaselineSummaryFields()
 {
     guarded([&] {
         fillSummary(BaselineSummary);
-        m_progress->appendLastStep(uiText(CompleteText));
+        UF_Progress().AppendLastStep(uiText(CompleteText));
     });
 }
 
@@ -442,7 +442,7 @@ void TvoProcess::PopulateTargetSummaryFields()
 {
     guarded([&] {
         fillSummary(TargetSummary);
-        m_progress->appendLastStep(uiText(CompleteText));
+        UF_Progress().AppendLastStep(uiText(CompleteText));
     });
 }
 
@@ -457,7 +457,7 @@ void TvoProcess::PopulateTaskSummaryFields()
 {
     guarded([&] {
         checkCancel();
-        m_progress->addStep(uiText(PopulateTaskSummaryText));
+        UF_Progress().AddProgressStep(uiText(PopulateTaskSummaryText));
         TvoRFs &fields = listOf(&RFs_TS);
         fields.ResetValues();
         setTitle(&RHs_TS);
@@ -472,7 +472,7 @@ void TvoProcess::PopulateTaskSummaryFields()
             if (GraphCost)
                 field(fields, 17).setValueStatus(TvoRF::StatusData);
         }
-        m_progress->appendLastStep(uiText(CompleteText));
+        UF_Progress().AppendLastStep(uiText(CompleteText));
     });
 }
 
@@ -480,7 +480,7 @@ void TvoProcess::PopulateChartDataFields()
 {
     guarded([&] {
         checkCancel();
-        m_progress->addStep(uiText(PopulateChartDataText));
+        UF_Progress().AddProgressStep(uiText(PopulateChartDataText));
         TvoRFs &fields = listOf(&RFs_CD);
         fields.ResetValues();
         setTitle(&RHs_CD);
@@ -495,7 +495,7 @@ void TvoProcess::PopulateChartDataFields()
             field(fields, 7).setStrValue(d->PD->getProjectNumber());
             field(fields, 8).setStrValue(d->PD->getProjectClient());
         }
-        m_progress->appendLastStep(uiText(CompleteText));
+        UF_Progress().AppendLastStep(uiText(CompleteText));
     });
 }
 

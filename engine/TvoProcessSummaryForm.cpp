@@ -1,13 +1,13 @@
 // Filling the Summary window's four grids from the report field lists and
 // the task table: texts first, then colours, widths and hidden columns.
-#include "engine/ProcessSummaryForm.h"
 #include "engine/EngineTexts.h"
+#include "engine/ProcessSummaryForm.h"
 #include "engine/TvoProcess.h"
 
 #include "config/TvoSCF.h"
+#include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
 #include "base/TextFormat.h"
-#include "engine/ProcessProgress.h"
 #include "report_layout/TvoRFs.h"
 #include "report_layout/TvoRHs.h"
 
@@ -106,10 +106,13 @@ void formatSummaryGrid(ProcessSummaryForm &form, int grid, const TvoRFs &fields,
 
 void TvoProcess::PopulateSummaryForm()
 {
+    ProcessSummaryForm *shown = summaryForm();
+    if (!shown)
+        return; // no Summary window to fill
     guarded([&] {
         checkCancel();
-        m_progress->addStep(uiText(PopulatingFormText));
-        ProcessSummaryForm &form = *SummaryForm;
+        UF_Progress().AddProgressStep(uiText(PopulatingFormText));
+        ProcessSummaryForm &form = *shown;
         using G = ProcessSummaryForm;
         const std::pair<int, std::pair<TvoRHs *, TvoRFs *>> summaries[] = {
             {G::ProjectSummary, {RHs_PS.get(), RFs_PS.get()}},
@@ -172,16 +175,19 @@ void TvoProcess::PopulateSummaryForm()
                 }
             }
         }
-        m_progress->appendLastStep(uiText(CompleteText));
+        UF_Progress().AppendLastStep(uiText(CompleteText));
     });
 }
 
 void TvoProcess::FormatSummaryForm(int runMode)
 {
+    ProcessSummaryForm *shown = summaryForm();
+    if (!shown)
+        return; // no Summary window to fill
     guarded([&] {
         checkCancel();
-        m_progress->addStep(uiText(FormattingFormText));
-        ProcessSummaryForm &form = *SummaryForm;
+        UF_Progress().AddProgressStep(uiText(FormattingFormText));
+        ProcessSummaryForm &form = *shown;
         using G = ProcessSummaryForm;
         formatSummaryGrid(form, G::ProjectSummary, *RFs_PS, {22, 24, 26, 178, 180, 181, 183, 184, 186},
                           {187, 189, 190, 192});
@@ -214,6 +220,6 @@ void TvoProcess::FormatSummaryForm(int runMode)
         formatSummaryGrid(form, G::BaselineSummary, *RFs_BLS, {22, 24, 26}, {});
         formatSummaryGrid(form, G::TargetSummary, *RFs_TGTS, {22, 24, 26}, {});
         form.setOpenOutputFileVisible(runMode == 0);
-        m_progress->appendLastStep(uiText(CompleteText));
+        UF_Progress().AppendLastStep(uiText(CompleteText));
     });
 }

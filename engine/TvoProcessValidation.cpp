@@ -2,6 +2,7 @@
 #include "engine/TvoProcess.h"
 
 #include "config/TvoSDs.h"
+#include "core/ProgressWindow.h"
 #include "core/StdDlg.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
@@ -9,7 +10,6 @@
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
-#include "engine/ProcessProgress.h"
 
 #include <QHash>
 #include <QLocale>
@@ -106,8 +106,8 @@ void TvoProcess::validateTasksOf(int kind)
     const CurveKindTraits &traits = curveKind(kind);
     checkCancel();
     const QString text = uiText(traits.validatingText);
-    m_progress->startStepBar(TaskCount);
-    m_progress->addStep(formatText(text, 0, TaskCount));
+    UF_Progress().StartStepBar(TaskCount);
+    UF_Progress().AddProgressStep(formatText(text, 0, TaskCount));
 
     TKindEntries &entries = Entries[kind];
     const size_t slotCount = static_cast<size_t>(TaskCount) + 1;
@@ -181,16 +181,16 @@ void TvoProcess::validateTasksOf(int kind)
                 }
             }
         }
-        m_progress->updateLastStep(formatText(text, j, TaskCount));
+        UF_Progress().UpdateLastStep(formatText(text, j, TaskCount));
         if (j % 150 == 0)
             checkCancel();
     }
-    m_progress->appendLastStep(uiText(CompleteText));
-    m_progress->showStepBar(false);
+    UF_Progress().AppendLastStep(uiText(CompleteText));
+    UF_Progress().ShowStepBar(false);
 
-    m_progress->addStep(uiText(traits.datesText));
+    UF_Progress().AddProgressStep(uiText(traits.datesText));
     setEarliestAndLatest(kind);
-    m_progress->appendLastStep(uiText(CompleteText));
+    UF_Progress().AppendLastStep(uiText(CompleteText));
 }
 
 void TvoProcess::recordAcceptedTask(int kind, int j, double start, double finish, double manHours, double cost,

@@ -10,7 +10,7 @@
 #include "core/Utilities.h"
 #include "base/Errors.h"
 #include "base/TextFormat.h"
-#include "excel/XLBrowseCaches.h"
+#include "config/TvoSDs.h"
 #include "excel/versions/TvoXL_Versions.h"
 #include "platform/automation/Clipboard.h"
 #include "platform/automation/ServerRegistry.h"
@@ -558,7 +558,7 @@ void TvoXL::ExtractValList(const QString &letters, int slot, int intFirstRow, in
         ProgressWindow &progress = UF_Progress();
         progress.StartStepBar(count);
         progress.AddProgressStep(formatText(uiText(2584), 0, count));
-        TvoXLBrowseCaches &caches = xlBrowseCaches();
+        BrowseCaches &caches = browseCaches();
         caches.setVL_TaskFldValCount(slot, count);
         for (int i = 1; i <= count; ++i) {
             caches.setVL_TaskFldValue(slot, i, Values.isArray() ? Values.array().at(i, 1).toText() : QString());

@@ -4,7 +4,8 @@
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
 #include "base/TextFormat.h"
-#include "msproject/MpHost.h"
+#include "core/ProgressWindow.h"
+#include "core/TvoUP.h"
 #include "msproject/MpNames.h"
 #include "msproject/MpProgramFile.h"
 #include "msproject/MpInstallation.h"
@@ -34,10 +35,13 @@ const QString appPathsKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\Curren
 const QString clickToRunKey = QStringLiteral("SOFTWARE\\Microsoft\\Office\\ClickToRun\\Configuration");
 
 // The bound of the sample-value index.
-int sampleCount()
-{
-    return std::clamp(mpHost().importTaskFldValueCount(), 0, 5);
-}
+int sampleCount() { return importTaskFldValueCount(); }
+
+} // namespace
+
+int importTaskFldValueCount() { return std::clamp(UP ? UP->ImportTaskFldValueCount : 3, 0, 5); }
+
+namespace {
 
 template <typename T>
 void resizeRows(std::vector<T> &rows, int count, const T &fill = T())
@@ -104,7 +108,7 @@ int TvoMP::detectFromInstallation()
             return 9;
         return 7;
     } catch (const std::exception &failure) {
-        mpHost().setCancelled(false);
+        UF_Progress().setCancelled(false);
         StdDlg &dialog = UF_StdDlg();
         dialog.MessageLines.clear();
         dialog.MessageLines << uiText(2672) << QString();

@@ -135,3 +135,8 @@ private:
 };
 
 extern std::unique_ptr<TvoMP> MP;
+
+// The number of sample values a task-field browse reads per field: the
+// user's preference ImportTaskFldValueCount, 0 to 5; 3 before the
+// preferences exist.
+int importTaskFldValueCount();

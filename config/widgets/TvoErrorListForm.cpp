@@ -347,8 +347,8 @@ int TvoErrorListForm::ShowModal()
 void TvoErrorListForm::showEvent(QShowEvent *event)
 {
     TvoForm::showEvent(event);
-    if (m_host)
-        m_host->RestoreIfMinimised();
+    if (TvoErrorListHost *mainWindow = host())
+        mainWindow->RestoreIfMinimised();
     m_autoSize->setEnabled(!isMaximized());
     setAutoSizeButton(autoSizePreference());
     if (m_autoSize->isEnabled() && m_autoSize->isChecked())

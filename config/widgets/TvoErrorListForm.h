@@ -2,6 +2,7 @@
 
 #include "config/TvoDV.h"
 #include "config/widgets/TvoErrorListHost.h"
+#include "core/TvoWindowHost.h"
 #include "core/TvoUP.h"
 #include "core/widgets/TvoForm.h"
 
@@ -48,8 +49,6 @@ public:
     TvoErrorListForm(const TvoErrorListLayout &layout, TvoDV *dv, QWidget *parent);
     ~TvoErrorListForm() override;
 
-    void setHost(TvoErrorListHost *host) { m_host = host; }
-
     void RefillRows(int count) override;
     // The count into the status bar, then the columns and panels fitted.
     void UpdateCountAndColumns();
@@ -73,7 +72,8 @@ protected:
     // The validation given at creation, else the program's one (which is
     // freed before the windows at shutdown).
     TvoDV *dv() const { return m_dv ? m_dv : DV.get(); }
-    TvoErrorListHost *host() const { return m_host; }
+    // The main window, as the window host; nullptr without one.
+    static TvoErrorListHost *host() { return windowHostAs<TvoErrorListHost>(); }
 
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -95,7 +95,6 @@ private:
 
     TvoErrorListLayout m_layout;
     TvoDV *m_dv;
-    TvoErrorListHost *m_host = nullptr;
 
     QHeaderView *m_header = nullptr;
     QStandardItemModel *m_headerModel = nullptr;

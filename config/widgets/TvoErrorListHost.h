@@ -1,6 +1,7 @@
 #pragma once
 
-// What the two error-list windows ask of the main window.
+// What the two error-list windows ask of the main window: a facet of the
+// window host (core/TvoWindowHost.h) that the main window implements.
 class TvoErrorListHost {
 public:
     virtual ~TvoErrorListHost() = default;

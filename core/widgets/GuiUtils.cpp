@@ -1,8 +1,8 @@
 #include "core/widgets/GuiUtils.h"
 
-#include <QApplication>
+#include "core/FileDialogs.h"
+
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -60,8 +60,10 @@ void ApplySystemFont(QFont &font)
 
 QString BrowseForFolder(const QString &title)
 {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, QString(),
-                                             QFileDialog::ShowDirsOnly).trimmed();
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::PickFolder;
+    request.title = title;
+    return fileDialogs().choose(request).value_or(QString()).trimmed();
 }
 
 bool ShellOpen(const QString &fileName)

@@ -16,7 +16,7 @@ QString EllipsisPath(const QString &text, const QFontMetrics &metrics, int width
 // The desktop's icon-title font (the application's general font here).
 void ApplySystemFont(QFont &font);
 
-// The folder the user picked, or empty when cancelled.
+// The folder the user picked (through the file-dialog seam), or empty when cancelled.
 QString BrowseForFolder(const QString &title);
 
 // Opens a document, a folder or a web address with the desktop's program.

@@ -102,14 +102,9 @@ TUF_Progress::TUF_Progress(QWidget *parent)
 
     ResetProgress();
     prepareForm();
-    setProgressWindow(this);
 }
 
-TUF_Progress::~TUF_Progress()
-{
-    if (&UF_Progress() == this)
-        setProgressWindow(nullptr);
-}
+TUF_Progress::~TUF_Progress() = default;
 
 // ---- Preparation ------------------------------------------------------------
 

@@ -15,7 +15,7 @@ class QStatusBar;
 // step, "Step n of m" in the status bar and the same progress on the
 // taskbar.  Cancel sets a flag that the operation polls (pollProgress()); its
 // first press in each showing writes a line into the operation log.  Made at
-// start-up, it installs itself as the program's progress window.
+// start-up; the window host hands it out as the program's progress window.
 class TUF_Progress : public TvoForm, public ProgressWindow {
     Q_OBJECT
 public:

@@ -10,7 +10,7 @@
 #include "base/TextFormat.h"
 #include "core/StringUtils.h"
 #include "excel/TvoXL.h"
-#include "excel/XLBrowseCaches.h"
+#include "config/TvoSDs.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/AutomationObject.h"
 #include "platform/automation/ServerRegistry.h"
@@ -472,7 +472,7 @@ void TvoXLAdapter::ExtractWSNames(int slot)
 {
     runFramed(
         [&] {
-            TvoXLBrowseCaches &caches = xlBrowseCaches();
+            BrowseCaches &caches = browseCaches();
             const int count = worksheetCount();
             caches.setWSL_Count(slot, count);
             ProgressWindow &progress = UF_Progress();
@@ -495,7 +495,7 @@ void TvoXLAdapter::ExtractFldList(int intHeaderRow)
 {
     runFramed(
         [&] {
-            TvoXLBrowseCaches &caches = xlBrowseCaches();
+            BrowseCaches &caches = browseCaches();
             activate();
             const int count = m_xl.ColCount;
             caches.setFL_Count(count);

@@ -5,7 +5,8 @@
 #include "core/UserInterface.h"
 #include "base/Errors.h"
 #include "base/TextFormat.h"
-#include "msproject/MpHost.h"
+#include "config/TvoSDs.h"
+#include "core/ProgressWindow.h"
 #include "msproject/MpNames.h"
 #include "msproject/MpTaskFieldData.h"
 #include "msproject/TvoMP.h"
@@ -125,15 +126,7 @@ void TvoMP_Adapter::FillTaskFldDataTypes()
 
 // ---- the frame --------------------------------------------------------------
 
-void TvoMP_Adapter::cancelPoint()
-{
-    MpHost &host = mpHost();
-    host.processMessages();
-    if (host.cancelled()) {
-        host.setCancelled(false);
-        throw TvoAbort();
-    }
-}
+void TvoMP_Adapter::cancelPoint() { pollProgress(); }
 
 void TvoMP_Adapter::runFrame(const std::function<void()> &steps, const std::function<QStringList()> &errorLines)
 {
@@ -141,15 +134,15 @@ void TvoMP_Adapter::runFrame(const std::function<void()> &steps, const std::func
     try {
         steps();
     } catch (const TvoAbort &) {
-        mpHost().setCancelled(false);
+        UF_Progress().setCancelled(false);
         m_facade.ErrorList.clear();
         throw;
     } catch (...) {
-        mpHost().setCancelled(false);
+        UF_Progress().setCancelled(false);
         m_facade.ErrorList = errorLines();
         throw;
     }
-    mpHost().processMessages();
+    userInterface().processEvents();
 }
 
 // "<label>" line, empty, "<label>: <path>", empty: the lines of a failure
@@ -183,7 +176,7 @@ void TvoMP_Adapter::OpenMP(bool visible)
 {
     cancelPoint();
     if (!waitForRunningInstance()) {
-        mpHost().setCancelled(false);
+        UF_Progress().setCancelled(false);
         m_facade.ErrorList = {formatText(uiText(2684), m_versionName), QString()};
         throw TvoError(QString());
     }
@@ -260,16 +253,15 @@ void TvoMP_Adapter::ExtractTaskFldList()
 
 void TvoMP_Adapter::extractTables()
 {
-    MpHost &host = mpHost();
     AutomationObject &application = held(Application, "Microsoft Project");
     AutomationObject &project = held(Project, "The project");
     const int tableCount = objectOf(project.get(QStringLiteral("TaskTableList")), "The table list")->get(QStringLiteral("Count")).toInt();
     m_facade.setMP_TableCount(tableCount);
-    host.startStepBar(tableCount);
+    UF_Progress().StartStepBar(tableCount);
     QString name = tableCount > 1
                        ? objectOf(project.get(QStringLiteral("TaskTableList")), "The table list")->get(QStringLiteral("Item"), {Variant(1)}).toText()
                        : QString();
-    host.addProgressStep(formatText(uiText(2650), name, 0, tableCount));
+    UF_Progress().AddProgressStep(formatText(uiText(2650), name, 0, tableCount));
 
     const int idRow = MpTaskFieldData::instance().versionFields(m_traits.version).idFieldRow;
     for (int t = 1; t <= tableCount; ++t) {
@@ -302,23 +294,22 @@ void TvoMP_Adapter::extractTables()
             if (column < columns)
                 application.call(QStringLiteral("SelectCellRight"), {Variant(1), Variant(false)});
         }
-        host.updateLastStep(formatText(uiText(2650), name, t, tableCount));
+        UF_Progress().UpdateLastStep(formatText(uiText(2650), name, t, tableCount));
     }
-    host.appendLastStep(uiText(681));
+    UF_Progress().AppendLastStep(uiText(681));
     cancelPoint();
 }
 
 void TvoMP_Adapter::extractDescriptions()
 {
-    MpHost &host = mpHost();
     AutomationObject &application = held(Application, "Microsoft Project");
     const int fields = m_facade.MP_TaskFldCount;
-    host.setFL_Count(fields);
+    browseCaches().setFL_Count(fields);
     for (int k = 1; k <= fields; ++k) {
-        host.setFL_TaskFld(k, m_facade.getMP_TaskFld(k));
+        browseCaches().setFL_TaskFld(k, m_facade.getMP_TaskFld(k));
         m_facade.setMP_TaskFldDesc(
             k, application.call(QStringLiteral("FieldConstantToFieldName"), {Variant(m_facade.getMP_TaskFldID(k))}).toText());
-        host.setFL_TaskFldDesc(k, m_facade.getMP_TaskFldDesc(k));
+        browseCaches().setFL_TaskFldDesc(k, m_facade.getMP_TaskFldDesc(k));
     }
 }
 
@@ -327,15 +318,14 @@ void TvoMP_Adapter::extractDescriptions()
 // shows a value of an earlier schedule.
 void TvoMP_Adapter::extractSamples()
 {
-    MpHost &host = mpHost();
     AutomationObject &tasks = held(Tasks, "The task collection");
-    const int wanted = std::clamp(host.importTaskFldValueCount(), 0, 5);
+    const int wanted = importTaskFldValueCount();
     const int samples = std::min(tasks.get(QStringLiteral("Count")).toInt(), wanted);
     if (wanted == 0)
         return;
     const int fields = m_facade.MP_TaskFldCount;
-    host.startStepBar(samples * 10);
-    host.addProgressStep(formatText(uiText(2651), 0, samples, 0));
+    UF_Progress().StartStepBar(samples * 10);
+    UF_Progress().AddProgressStep(formatText(uiText(2651), 0, samples, 0));
     for (int k = 1; k <= fields; ++k)
         for (int j = 1; j <= wanted; ++j)
             m_facade.setMP_TaskFldValue(k, j, QString());
@@ -344,24 +334,24 @@ void TvoMP_Adapter::extractSamples()
         if (tasks.get(QStringLiteral("Item"), {Variant(j)}).isEmpty())
             continue; // a blank row
         cancelPoint();
-        host.updateLastStep(formatText(uiText(2651), j, samples, 0));
+        UF_Progress().UpdateLastStep(formatText(uiText(2651), j, samples, 0));
         for (int k = 1; k <= fields; ++k) {
             if (k > 1 && (k - 1) % 87 == 0 && (k - 1) / 87 <= 9) {
                 cancelPoint();
-                host.updateLastStep(formatText(uiText(2651), j, samples, 10 * ((k - 1) / 87)));
+                UF_Progress().UpdateLastStep(formatText(uiText(2651), j, samples, 10 * ((k - 1) / 87)));
             }
             const auto task = objectOf(tasks.get(QStringLiteral("Item"), {Variant(j)}), "The task");
             m_facade.setMP_TaskFldValue(k, j, task->call(QStringLiteral("GetField"), {Variant(m_facade.getMP_TaskFldID(k))}).toText());
         }
     }
-    host.updateLastStep(formatText(uiText(2651), samples, samples, 100));
+    UF_Progress().UpdateLastStep(formatText(uiText(2651), samples, samples, 100));
     cancelPoint();
     // Every wanted position goes to the definition, the empty ones too, so
     // that its list keeps nothing of an earlier schedule either.
     for (int k = 1; k <= fields; ++k)
         for (int j = 1; j <= wanted; ++j)
-            host.setFL_TaskFldValue(k, j, m_facade.getMP_TaskFldValue(k, j));
-    host.appendLastStep(uiText(681));
+            browseCaches().setFL_TaskFldValue(k, j, m_facade.getMP_TaskFldValue(k, j));
+    UF_Progress().AppendLastStep(uiText(681));
 }
 
 // ---- one field of every task ------------------------------------------------
@@ -369,26 +359,25 @@ void TvoMP_Adapter::extractSamples()
 void TvoMP_Adapter::readEveryTask(const QString &fieldName, int valueListSlot, bool showProgress,
                                   const std::function<QString(AutomationObject &task)> &read)
 {
-    MpHost &host = mpHost();
     runFrame(
         [&] {
             AutomationObject &tasks = held(Tasks, "The task collection");
             const int count = tasks.get(QStringLiteral("Count")).toInt();
-            host.setVL_TaskFldValCount(valueListSlot, count);
+            browseCaches().setVL_TaskFldValCount(valueListSlot, count);
             for (int i = 1; i <= count; ++i) {
                 cancelPoint();
                 if (showProgress)
-                    host.updateLastStep(formatText(uiText(2652), i, count));
+                    UF_Progress().UpdateLastStep(formatText(uiText(2652), i, count));
                 // A blank row reads as the empty text, never as what the list held before.
                 if (tasks.get(QStringLiteral("Item"), {Variant(i)}).isEmpty()) {
-                    host.setVL_TaskFldValue(valueListSlot, i, QString());
+                    browseCaches().setVL_TaskFldValue(valueListSlot, i, QString());
                     continue;
                 }
-                host.setVL_TaskFldValue(valueListSlot, i,
+                browseCaches().setVL_TaskFldValue(valueListSlot, i,
                                         read(*objectOf(tasks.get(QStringLiteral("Item"), {Variant(i)}), "The task")));
             }
             if (showProgress)
-                host.appendLastStep(uiText(681));
+                UF_Progress().AppendLastStep(uiText(681));
         },
         [&] {
             return QStringList{formatText(uiText(2679), m_facade.FileLabel), QString(), formatText(uiText(2649), fieldName),
@@ -492,7 +481,7 @@ void TvoMP_Adapter::showGiveUpDialog()
 // runs after a Cancel too.
 void TvoMP_Adapter::CloseMP()
 {
-    mpHost().processMessages();
+    userInterface().processEvents();
     for (;;) {
         try {
             if (Application)
@@ -502,7 +491,7 @@ void TvoMP_Adapter::CloseMP()
             Application.reset();
             break;
         } catch (const std::exception &failure) {
-            mpHost().setCancelled(false);
+            UF_Progress().setCancelled(false);
             if (mpUpperCase(failureMessage(failure)) != busyMessage) {
                 m_facade.ErrorList = {formatText(uiText(2681), m_versionName), QString()};
                 throw;
@@ -517,5 +506,5 @@ void TvoMP_Adapter::CloseMP()
             throw;
         }
     }
-    mpHost().processMessages();
+    userInterface().processEvents();
 }

@@ -1,5 +1,6 @@
 #include "platform/workbook/WorkbookServer.h"
 
+#include "base/FilePaths.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Clipboard.h"
 #include "platform/automation/ServerRegistry.h"
@@ -626,15 +627,6 @@ WorkbookDocument::SaveFormat saveFormat(const QString &path, const Variant &file
     }
 }
 
-bool samePath(const QString &a, const QString &b)
-{
-    const QString canonicalA = QFileInfo(a).canonicalFilePath();
-    const QString canonicalB = QFileInfo(b).canonicalFilePath();
-    if (!canonicalA.isEmpty() && !canonicalB.isEmpty())
-        return canonicalA == canonicalB;
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
-}
-
 int lockFile(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
@@ -712,7 +704,7 @@ protected:
                 refuse(QStringLiteral("The workbook server does not save workbooks with a password"));
             const QString path = QFileInfo(arguments[0].toText()).absoluteFilePath();
             for (const auto &other : application->workbooks()) {
-                if (other != m_workbook && samePath(other->path, path))
+                if (other != m_workbook && isSameFile(other->path, path))
                     refuse(QStringLiteral("Cannot save as '%1': a workbook of that name is open").arg(path));
             }
             saveTo(path, argumentAt(arguments, 1));
@@ -730,7 +722,7 @@ private:
         if (!bytes)
             refuse(bytes.error());
         writeFile(path, bytes.value());
-        if (!samePath(path, m_workbook->path)) {
+        if (!isSameFile(path, m_workbook->path)) {
             m_workbook->releaseLock();
             m_workbook->path = path;
             m_workbook->readOnly = false;
@@ -744,7 +736,7 @@ private:
             refuse(QStringLiteral("The workbook has been closed"));
         if (given(arguments, 0) && arguments[0].toBool()) {
             const QString path = given(arguments, 1) ? QFileInfo(arguments[1].toText()).absoluteFilePath() : m_workbook->path;
-            if (m_workbook->readOnly && samePath(path, m_workbook->path))
+            if (m_workbook->readOnly && isSameFile(path, m_workbook->path))
                 refuse(QStringLiteral("The workbook '%1' is open read-only; save it under another name").arg(path));
             saveTo(path, Variant::missing());
         }
@@ -880,7 +872,7 @@ std::shared_ptr<WorkbookApplication::OpenWorkbook> WorkbookApplication::open(con
         refuse(QStringLiteral("The workbook server has ended"));
     const QString path = QFileInfo(rawPath).absoluteFilePath();
     for (const auto &workbook : m_workbooks) {
-        if (samePath(workbook->path, path)) { // already open: it becomes the active one
+        if (isSameFile(workbook->path, path)) { // already open: it becomes the active one
             m_active = workbook;
             return workbook;
         }

@@ -7,7 +7,7 @@
 #include "core/widgets/TUF_Splash.h"
 #include "main_window/TUF_Main.h"
 #include "msproject/TvoMP.h"
-#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/RecordingHost.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -78,10 +78,10 @@ class FailingStep : public ::testing::TestWithParam<int> {};
 TEST_P(FailingStep, ShowsTheFatalMessageAndFreesWhatWasMade)
 {
     const int failing = GetParam();
-    RecordingUserInterface ui;
+    RecordingHost ui;
     QStringList freed;
     StartupHooks hooks;
-    hooks.userInterface = &ui;
+    hooks.windowHost = &ui;
     hooks.onFree = [&](const QString &global) { freed << global; };
     // The failing step's error: steps 1 and 2 throw before they made anything;
     // the others throw a message, except step 6, whose error has none.
@@ -146,12 +146,12 @@ class EndRequestedDuringStep : public ::testing::TestWithParam<int> {};
 TEST_P(EndRequestedDuringStep, SkipsTheRestAndFreesWhatWasMade)
 {
     const int requesting = GetParam();
-    RecordingUserInterface ui;
+    RecordingHost ui;
     QStringList freed;
     int lastStepRun = 0;
     bool reachedLoop = false;
     StartupHooks hooks;
-    hooks.userInterface = &ui;
+    hooks.windowHost = &ui;
     hooks.splashMinimumMs = 0;
     hooks.onFree = [&](const QString &global) { freed << global; };
     hooks.onMessageLoop = [&] {
@@ -186,11 +186,11 @@ INSTANTIATE_TEST_SUITE_P(SomeSteps, EndRequestedDuringStep, ::testing::Values(2,
 
 TEST(Startup, RunsEveryStepToTheMessageLoopAndClosesCleanly)
 {
-    RecordingUserInterface ui;
+    RecordingHost ui;
     QStringList freed;
     bool reachedLoop = false;
     StartupHooks hooks;
-    hooks.userInterface = &ui;
+    hooks.windowHost = &ui;
     hooks.splashMinimumMs = 0;
     hooks.onFree = [&](const QString &global) { freed << global; };
     hooks.onMessageLoop = [&] {
@@ -207,7 +207,7 @@ TEST(Startup, RunsEveryStepToTheMessageLoopAndClosesCleanly)
 
 TEST(Startup, TheSplashShowsEveryStepAndStaysFifteenHundredMillisecondsOnTheClock)
 {
-    RecordingUserInterface ui;
+    RecordingHost ui;
     Clock::setMonotonicMs(0);
     QStringList seen;
     bool splashShownDuringSteps = true;
@@ -225,7 +225,7 @@ TEST(Startup, TheSplashShowsEveryStepAndStaysFifteenHundredMillisecondsOnTheCloc
     });
     driver.start(1);
     StartupHooks hooks;
-    hooks.userInterface = &ui;
+    hooks.windowHost = &ui;
     hooks.insideStep = [&](int step) {
         const auto *splash = dynamic_cast<TUF_Splash *>(splashSink());
         if (step >= 4) {

@@ -20,7 +20,6 @@ void ConfigTest::SetUp()
     UP->setDefaultXLExtn(2); // new workbooks are .xlsx, as with an installed Excel 2007 or later
     DF = std::make_unique<TvoDF>();
     DV = std::make_unique<TvoDV>();
-    setDefinitionHost(&host);
     ASSERT_TRUE(m_dir.isValid());
 }
 
@@ -31,7 +30,6 @@ void ConfigTest::TearDown()
     DF.reset();
     DV.reset();
     UP.reset();
-    setDefinitionHost(nullptr);
     Clock::reset();
     QLocale::setDefault(QLocale::c());
 }

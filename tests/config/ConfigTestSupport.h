@@ -2,24 +2,45 @@
 
 #include "config/DataFileSections.h"
 #include "config/DefinitionHost.h"
-#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/RecordingHost.h"
 
 #include <QTemporaryDir>
 
+#include <deque>
+#include <optional>
 #include <ostream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-// Counts the progress steps that the model reports while it loads or saves.
-class CountingHost final : public DefinitionHost {
+// The main window as the data file and its commands see it: the recording
+// host (message boxes, file dialogs answered from queues, every request
+// kept) with the status-bar progress, the definitions list and the caption.
+class DataFileWindow final : public RecordingHost, public DefinitionHost {
 public:
     void stepProgress() override { ++steps; }
+    void setProgressMax(int value) override { progressMax = value; }
+    void setProgressVisible(bool visible) override { progressShown = visible; }
+    void refreshDefinitionsList() override { ++listRefreshes; }
+    void dataFileChanged() override { ++captionRefreshes; }
+    QString sampleDataFolder() const override
+    {
+        return sampleFolder.isEmpty() ? DefinitionHost::sampleDataFolder() : sampleFolder;
+    }
 
     int steps = 0;
+    int progressMax = 0;
+    bool progressShown = false;
+    int listRefreshes = 0;
+    int captionRefreshes = 0;
+    QString sampleFolder; // with its trailing separator
+    std::deque<std::optional<QString>> &openAnswers = dialogs.openAnswers;
+    std::deque<std::optional<QString>> &saveAnswers = dialogs.saveAnswers;
+    std::vector<FileDialogRequest> &requests = dialogs.requests;
 };
 
 // Every configuration test: the catalogue, an English locale, a fixed day,
-// default preferences, a recording user interface and a folder of its own.
+// default preferences, the recording window host and a folder of its own.
 class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -30,8 +51,8 @@ protected:
     QString writeFile(const QString &name, const QByteArray &bytes) const;
     QByteArray readFile(const QString &filePath) const;
 
-    RecordingUserInterface ui;
-    CountingHost host;
+    DataFileWindow ui;
+    DataFileWindow &host = ui;
 
 private:
     QTemporaryDir m_dir;

@@ -21,7 +21,6 @@ protected:
     void SetUp() override
     {
         ConfigTest::SetUp();
-        setDefinitionHost(&window);
         SDs = std::make_unique<TvoSDs>();
         MRUs = std::make_unique<TvoMRUs>();
         while (MRUs->Add()) {
@@ -57,7 +56,7 @@ protected:
         return ids;
     }
 
-    DataFileWindow window;
+    DataFileWindow &window = ui;
 };
 
 TEST_F(TvoDFCommandsTest, NewGivesAnUntitledFileThatSavesUnderANewName)
@@ -75,7 +74,7 @@ TEST_F(TvoDFCommandsTest, NewGivesAnUntitledFileThatSavesUnderANewName)
     window.saveAnswers = {std::nullopt};
     EXPECT_FALSE(DF->Save());
     ASSERT_EQ(window.requests.size(), 1u);
-    const DataFileDialogRequest &request = window.requests[0];
+    const FileDialogRequest &request = window.requests[0];
     EXPECT_EQ(request.fileName, QStringLiteral("Untitled.zave"));
     EXPECT_EQ(request.title, formatText(QStringLiteral(" %s "), uiText(2320)));
     EXPECT_EQ(request.filters, QStringList{QStringLiteral("Data Files (*.zave *.ZAVE)")});
@@ -222,7 +221,7 @@ TEST_F(TvoDFCommandsTest, OpenDialogOffersEveryEditionAndChecksTheExtension)
     window.openAnswers = {std::nullopt};
     EXPECT_FALSE(DF->Open());
     ASSERT_EQ(window.requests.size(), 1u);
-    const DataFileDialogRequest &request = window.requests[0];
+    const FileDialogRequest &request = window.requests[0];
     EXPECT_EQ(request.title, uiText(2314));
     ASSERT_EQ(request.filters.size(), 5);
     EXPECT_EQ(request.filters[0], QStringLiteral("Data Files (*.zave *.ZAVE *.~zave* *.~ZAVE*)"));

@@ -23,7 +23,6 @@ protected:
     void SetUp() override
     {
         ConfigTest::SetUp();
-        setDefinitionHost(&window);
         SDs = std::make_unique<TvoSDs>();
         MRUs = std::make_unique<TvoMRUs>();
         while (MRUs->Add()) {
@@ -72,7 +71,7 @@ protected:
     }
     QStringList filesInFolder() const { return QDir(path(QString())).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
-    DataFileWindow window;
+    DataFileWindow &window = ui;
 };
 
 // Every definition survives a save and an open: the second save of what was

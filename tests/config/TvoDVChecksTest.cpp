@@ -2,7 +2,7 @@
 #include "config/TvoDVFacts.h"
 #include "core/TvoUILs.h"
 #include "base/Clock.h"
-#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -90,7 +90,7 @@ protected:
     QString existing;
     FakeExcel excel;
     FakeProject project;
-    RecordingUserInterface ui;
+    RecordingHost ui;
 };
 
 const QString L = QStringLiteral("Data Source File");

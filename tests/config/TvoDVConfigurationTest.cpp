@@ -4,7 +4,7 @@
 #include "config/TvoSDs.h"
 #include "core/TvoUP.h"
 #include "base/Clock.h"
-#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -102,7 +102,7 @@ protected:
         return list;
     }
 
-    RecordingUserInterface ui;
+    RecordingHost ui;
     QTemporaryDir dir;
     TvoDV dv;
     RecordingView view;

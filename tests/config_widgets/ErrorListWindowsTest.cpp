@@ -2,7 +2,7 @@
 #include "config/widgets/TUF_CfgErr.h"
 #include "config/widgets/TUF_DFVErr.h"
 #include "core/TvoUP.h"
-#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QGuiApplication>
@@ -19,7 +19,8 @@
 
 namespace {
 
-class RecordingHost final : public TvoErrorListHost {
+// The recording window host with the main window's part for the error lists.
+class ErrorListWindowHost final : public RecordingHost, public TvoErrorListHost {
 public:
     void GoToConfigError(int index) override { jumps.push_back(index); }
     void RestoreIfMinimised() override { ++restores; }
@@ -56,9 +57,9 @@ protected:
         });
     }
 
-    RecordingUserInterface ui;
+    ErrorListWindowHost ui;
     TvoDV dv;
-    RecordingHost host;
+    ErrorListWindowHost &host = ui;
 };
 
 TEST_F(ErrorListWindowsTest, ConfigurationErrorsAreListedAndCounted)
@@ -95,7 +96,6 @@ TEST_F(ErrorListWindowsTest, ConfigurationErrorsAreListedAndCounted)
 TEST_F(ErrorListWindowsTest, DoubleClickAsksTheMainWindowToJumpAndStaysOpen)
 {
     TUF_CfgErr window(nullptr, &dv);
-    window.setHost(&host);
     addThreeConfigErrors();
     dv.RefillCfgErrView();
     window.UpdateCountAndColumns();
@@ -165,7 +165,6 @@ TEST_F(ErrorListWindowsTest, DataFileErrorsAreListedInFourColumns)
     dv.AddDFVErr(1, QStringLiteral("Project Title"), QStringLiteral("The Project Title is too long."));
     dv.AddDFVErr(2, QStringLiteral("ZAV Definition Description"), QStringLiteral("Renamed."));
     TUF_DFVErr window(nullptr, &dv);
-    window.setHost(&host);
     EXPECT_EQ(window.windowTitle(), QStringLiteral(" Telvane ZAV Orvex: Data File Validation Errors "));
     dv.RefillDFVErrView();
     window.UpdateCountAndColumns();

@@ -1,6 +1,6 @@
 #include "core/TvoUILs.h"
 
-#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
@@ -39,7 +39,7 @@ protected:
         UILs.reset();
         UILs_MP.reset();
     }
-    RecordingUserInterface ui;
+    RecordingHost ui;
 };
 
 TEST_F(CatalogueTest, EveryTextOfTheTableIsStoredUnderItsNumber)

@@ -2,7 +2,7 @@
 
 #include "core/TvoAD.h"
 #include "base/Errors.h"
-#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -27,7 +27,7 @@ protected:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
-    RecordingUserInterface ui;
+    RecordingHost ui;
 };
 
 TEST_F(UtilitiesTest, CheckIndexRangeBoundsAndMessage)

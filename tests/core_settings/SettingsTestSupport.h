@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/RegUtils.h"
-#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
@@ -17,9 +17,7 @@ protected:
         loadCatalogueForTests();
         ASSERT_TRUE(m_folder.isValid());
         qputenv("TVO_REGISTRY_DIR", QFile::encodeName(m_folder.path()));
-        setUserInterface(&ui);
     }
-    void TearDown() override { setUserInterface(nullptr); }
 
     QString folder() const { return m_folder.path(); }
     QString userFile() const { return registry::filePath(registry::Root::CurrentUser); }
@@ -35,7 +33,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    RecordingUserInterface ui;
+    RecordingHost ui;
 
 private:
     QTemporaryDir m_folder;

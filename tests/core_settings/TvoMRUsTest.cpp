@@ -9,16 +9,6 @@ namespace {
 const QString mruKey = QStringLiteral("Software\\Quillfen\\Telvane ZAV Orvex\\MRUs\\MRU_");
 const QString mruValue = QStringLiteral("MRU_DF_DrivePathFilenameExtn");
 
-class RecordingMenu final : public TvoMRUMenu {
-public:
-    void setFileItem(int n, const QString &caption, bool visible) override { file[n] = visible ? caption : QString(); }
-    void setFileSeparatorVisible(bool visible) override { separator = visible; }
-    void setOpenItem(int n, const QString &caption, bool visible) override { open[n] = visible ? caption : QString(); }
-    void setPurgeResetEnabled(bool enabled) override { purgeReset = enabled; }
-    QString file[10], open[10];
-    bool separator = true, purgeReset = true;
-};
-
 class TvoMRUsTest : public SettingsTest {
 protected:
     void store(int n, const QString &path) { RegWriteString(HKEY_CURRENT_USER, mruKey + QString::number(n), mruValue, path); }
@@ -57,11 +47,11 @@ TEST_F(TvoMRUsTest, StartUpClosesGapsDropsUnusableAndDuplicateEntries)
     store(3, QStringLiteral("/d/notes.txt"));
     store(4, QStringLiteral("  /d/b.~zave2 "));
     store(6, QStringLiteral("C:\\Old\\c.zave"));
-    store(7, QStringLiteral("/D/A.ZAVE"));
+    store(7, QStringLiteral("/d/./x/../a.zave"));
     store(8, QStringLiteral("/d/missing.zave"));
     startUp(false);
     EXPECT_EQ(mrus->Count(), 9);
-    EXPECT_EQ(paths(), (QStringList{QStringLiteral("/d/b.~zave2"), QStringLiteral("/D/A.ZAVE"), QStringLiteral("/d/missing.zave"),
+    EXPECT_EQ(paths(), (QStringList{QStringLiteral("/d/b.~zave2"), QStringLiteral("/d/./x/../a.zave"), QStringLiteral("/d/missing.zave"),
                                     {}, {}, {}, {}, {}, {}}));
     EXPECT_EQ(stored(1), QStringLiteral("/d/b.~zave2"));
     EXPECT_EQ(stored(9), QString());
@@ -94,8 +84,8 @@ TEST_F(TvoMRUsTest, AddToTopMovesAnExistingEntryAndDropsTheLast)
     startUp(false);
     for (int n = 9; n >= 1; --n)
         mrus->AddToTop(QStringLiteral("/d/f%1.zave").arg(n));
-    mrus->AddToTop(QStringLiteral("/d/F4.ZAVE"));
-    EXPECT_EQ(paths().mid(0, 6), (QStringList{QStringLiteral("/d/F4.ZAVE"), QStringLiteral("/d/f1.zave"), QStringLiteral("/d/f2.zave"),
+    mrus->AddToTop(QStringLiteral("/d//f4.zave"));
+    EXPECT_EQ(paths().mid(0, 6), (QStringList{QStringLiteral("/d//f4.zave"), QStringLiteral("/d/f1.zave"), QStringLiteral("/d/f2.zave"),
                                               QStringLiteral("/d/f3.zave"), QStringLiteral("/d/f5.zave"), QStringLiteral("/d/f6.zave")}));
     mrus->AddToTop(QStringLiteral("/d/new.zave"));
     EXPECT_EQ(paths().value(0), QStringLiteral("/d/new.zave"));
@@ -103,11 +93,37 @@ TEST_F(TvoMRUsTest, AddToTopMovesAnExistingEntryAndDropsTheLast)
     EXPECT_EQ(mrus->Count(), 9);
 }
 
+TEST_F(TvoMRUsTest, FilesDifferingOnlyInLetterCaseStayTwoEntries)
+{
+    const QString lower = existing(QStringLiteral("x.zave"));
+    const QString upper = existing(QStringLiteral("X.zave"));
+    startUp(false);
+    mrus->AddToTop(lower);
+    mrus->AddToTop(upper);
+    mrus->AddToTop(lower);
+    EXPECT_EQ(paths().mid(0, 3), (QStringList{lower, upper, QString()}));
+    mrus->SaveAll();
+    startUp(true);
+    EXPECT_EQ(paths().mid(0, 3), (QStringList{lower, upper, QString()}));
+    EXPECT_TRUE(mrus->Remove(upper));
+    EXPECT_EQ(paths().mid(0, 2), (QStringList{lower, QString()}));
+}
+
+TEST_F(TvoMRUsTest, ALinkToAListedFileIsTheSameEntry)
+{
+    const QString file = existing(QStringLiteral("real.zave"));
+    const QString link = QDir(folder()).filePath(QStringLiteral("link.zave"));
+    ASSERT_TRUE(QFile::link(file, link));
+    startUp(false);
+    mrus->AddToTop(file);
+    mrus->AddToTop(link);
+    EXPECT_EQ(paths().mid(0, 2), (QStringList{link, QString()}));
+}
+
 TEST_F(TvoMRUsTest, MenuItemsShowUsedEntriesWithTheirAmpersands)
 {
     startUp(false);
-    RecordingMenu menu;
-    mrus->setMenu(&menu);
+    RecordingRecentFilesMenu &menu = ui.recentFiles;
     mrus->UpdateMenuItems();
     EXPECT_FALSE(menu.separator);
     EXPECT_FALSE(menu.purgeReset);

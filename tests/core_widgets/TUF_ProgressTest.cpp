@@ -4,6 +4,7 @@
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "core/widgets/QtUserInterface.h"
+#include "core/widgets/QtWindowHost.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/TUF_Progress.h"
 #include "platform/taskbar/TaskbarProgress.h"
@@ -27,14 +28,13 @@ protected:
     {
         loadCatalogueForTests();
         AD = std::make_unique<TvoAD>();
-        setUserInterface(&m_ui);
         TaskbarProgress::resetForTests();
         m_progress = std::make_unique<TUF_Progress>();
+        m_host.setProgressWindow(m_progress.get());
     }
     void TearDown() override
     {
         m_progress.reset();
-        setUserInterface(nullptr);
         setProgressLineFormats({});
         setWorkAreaForTests(QRect());
         AD.reset();
@@ -56,7 +56,8 @@ protected:
         progress.showProgress();
     }
 
-    QtUserInterface m_ui;
+    QtWindowHost m_host;
+    WindowHostInstaller m_installer{m_host};
     std::unique_ptr<TUF_Progress> m_progress;
 };
 

@@ -3,11 +3,11 @@
 #include "core/StdDlg.h"
 #include "core/TvoAD.h"
 #include "core/TvoUILs.h"
-#include "core/widgets/QtUserInterface.h"
+#include "core/widgets/QtWindowHost.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/TUF_StdDlg.h"
 #include "core/widgets/TvoImageList.h"
-#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -58,13 +58,11 @@ protected:
     {
         loadCatalogueForTests();
         AD = std::make_unique<TvoAD>();
-        setUserInterface(&m_ui);
         m_box = std::make_unique<TUF_StdDlg>();
     }
     void TearDown() override
     {
         m_box.reset();
-        setUserInterface(nullptr);
         setPromptPreferenceWriter({});
         setWorkAreaForTests(QRect());
         AD.reset();
@@ -79,7 +77,8 @@ protected:
         return dialog.ShowModal();
     }
 
-    QtUserInterface m_ui;
+    QtWindowHost m_host;
+    WindowHostInstaller m_installer{m_host};
     std::unique_ptr<TUF_StdDlg> m_box;
 };
 
@@ -388,7 +387,7 @@ TEST_F(TUF_StdDlgTest, HintsCarryTheShortcutLineOfTheirGlyph)
 TEST_F(TUF_StdDlgTest, AGlyphOutsideTheImageListIsReportedAndLeftOff)
 {
     ASSERT_EQ(IL_Main_16().Count(), 61);
-    RecordingUserInterface recorder;
+    RecordingHost recorder;
     m_box->MessageLines = {QStringLiteral("x")};
     m_box->SetupStdDlg_R(sdkWarning, QStringLiteral("T006"), QString(), uiText(488), ModalResult::Close, 60);
     EXPECT_TRUE(recorder.systemErrors.empty());

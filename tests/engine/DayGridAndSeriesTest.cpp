@@ -193,7 +193,7 @@ TEST_F(Cancel, APendingCancelEndsTheNextStageSilently)
     run({baselineTask(march(1), march(3), 0)});
     progress.setCancelled(true);
     EXPECT_THROW(engine->CalcSeriesBL(), TvoAbort);
-    EXPECT_FALSE(progress.isCancelled());
+    EXPECT_FALSE(progress.Cancelled());
 }
 
 TEST_F(Cancel, DayLoopsLookEveryHundredAndFiftyDays)
@@ -207,7 +207,7 @@ TEST_F(Cancel, DayLoopsLookEveryHundredAndFiftyDays)
     progress.cancelAtUpdate(updatesBefore + 20);
     EXPECT_THROW(engine->CalcSeriesBL(), TvoAbort);
     EXPECT_EQ(progress.updates - updatesBefore, 150);
-    EXPECT_FALSE(progress.isCancelled());
+    EXPECT_FALSE(progress.Cancelled());
 }
 
 TEST_F(Cancel, ValidationLooksEveryHundredAndFiftyTasks)
@@ -229,7 +229,7 @@ TEST_F(Cancel, AFailureClearsAPendingCancel)
     loadTasks({baselineTask(march(1), march(2), 1), baselineTask(march(1), march(2), 1)});
     progress.cancelAtUpdate(progress.updates + 1);
     EXPECT_THROW(engine->FilterTasksXL(), TvoError);
-    EXPECT_FALSE(progress.isCancelled());
+    EXPECT_FALSE(progress.Cancelled());
 }
 
 TEST_F(DayGrid, FreeRunArraysLeavesSettingsAndCounters)

@@ -10,63 +10,6 @@
 
 #include <QLocale>
 
-int RecordingProgress::addStep(const QString &text)
-{
-    lines.push_back({true, text});
-    return static_cast<int>(lines.size()) - 1;
-}
-
-void RecordingProgress::addNote(const QString &text) { lines.push_back({false, text}); }
-
-void RecordingProgress::updateLastStep(const QString &text)
-{
-    ++updates;
-    if (m_cancelAtUpdate > 0 && updates == m_cancelAtUpdate)
-        m_cancelled = true;
-    if (!lines.empty())
-        lines.back().text = text;
-}
-
-void RecordingProgress::appendLastStep(const QString &text)
-{
-    if (!lines.empty())
-        lines.back().text = lines.back().text.trimmed() + QLatin1Char(' ') + text;
-}
-
-void RecordingProgress::appendStepLine(const QString &text, int index)
-{
-    if (index >= 0 && static_cast<size_t>(index) < lines.size())
-        lines[static_cast<size_t>(index)].text = lines[static_cast<size_t>(index)].text.trimmed() + QLatin1Char(' ') + text;
-}
-
-bool RecordingProgress::isCancelled() const
-{
-    ++polls;
-    if (m_cancelAtPoll > 0 && polls == m_cancelAtPoll)
-        m_cancelled = true;
-    return m_cancelled;
-}
-
-std::vector<QString> RecordingProgress::steps() const
-{
-    std::vector<QString> result;
-    for (const Line &line : lines) {
-        if (line.numbered)
-            result.push_back(line.text);
-    }
-    return result;
-}
-
-std::vector<QString> RecordingProgress::notes() const
-{
-    std::vector<QString> result;
-    for (const Line &line : lines) {
-        if (!line.numbered)
-            result.push_back(line.text);
-    }
-    return result;
-}
-
 double day(int year, int month, int dayOfMonth) { return DaySerial::fromDate(QDate(year, month, dayOfMonth)); }
 
 QString dateText(int year, int month, int dayOfMonth)
@@ -96,8 +39,6 @@ void EngineTest::SetUp()
     SDs->setActiveSD(SDs->AddDefinition());
     SDs->activeItem()->SCF->setDataSourceType(TvoSCF::DataSourceXL);
     engine = std::make_unique<TvoProcess>();
-    engine->setProgress(&progress);
-    engine->setMainWindow(&mainWindow);
 }
 
 void EngineTest::TearDown()

@@ -2,9 +2,9 @@
 
 #include "config/TvoSDs.h"
 #include "engine/ProcessMainWindow.h"
-#include "engine/ProcessProgress.h"
+#include "engine/ProcessWindows.h"
 #include "engine/TvoProcess.h"
-#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/RecordingHost.h"
 
 #include <QDate>
 #include <QString>
@@ -16,44 +16,6 @@
 
 #include <gtest/gtest.h>
 
-// Records what the engine shows in the progress window; presses Cancel
-// when asked to at a given poll of the Cancel flag.
-class RecordingProgress final : public ProcessProgress {
-public:
-    void setTotalSteps(int stepCount) override { totalSteps = stepCount; }
-    int addStep(const QString &text) override;
-    void addNote(const QString &text) override;
-    void updateLastStep(const QString &text) override;
-    void appendLastStep(const QString &text) override;
-    void appendStepLine(const QString &text, int index) override;
-    void startStepBar(int maximum) override { stepBarMaximum = maximum; }
-    void showStepBar(bool) override {}
-    bool isCancelled() const override;
-    void setCancelled(bool cancelled) override { m_cancelled = cancelled; }
-
-    // Presses Cancel just before the given poll (1 = the first) is answered,
-    // or while the given line rewrite (1 = the first) is shown.
-    void cancelAtPoll(int poll) { m_cancelAtPoll = poll; }
-    void cancelAtUpdate(int update) { m_cancelAtUpdate = update; }
-
-    struct Line {
-        bool numbered;
-        QString text;
-    };
-    std::vector<Line> lines;
-    std::vector<QString> steps() const;
-    std::vector<QString> notes() const;
-    int totalSteps = 0;
-    int stepBarMaximum = 0;
-    int updates = 0;
-    mutable int polls = 0;
-
-private:
-    mutable bool m_cancelled = false;
-    int m_cancelAtPoll = 0;
-    int m_cancelAtUpdate = 0;
-};
-
 class RecordingMainWindow final : public ProcessMainWindow {
 public:
     void setCutOffDatePickers(double cutOffDate) override { pickerDates.push_back(cutOffDate); }
@@ -61,6 +23,22 @@ public:
 
     std::vector<double> pickerDates;
     int fileStateUpdates = 0;
+};
+
+// The recording window host with the windows a run fills: the main window
+// is recorded; the Summary window and the previews are filled when a test
+// hands one over.
+class EngineHost final : public RecordingHost, public ProcessWindows {
+public:
+    ProcessMainWindow *processMainWindow() override { return &mainWindow; }
+    ProcessSummaryForm *summaryForm() override { return summary; }
+    ProcessDatePreviewForm *datePreviewForm() override { return datePreview; }
+    ProcessDSFPreviewForm *filterPreviewForm() override { return filterPreview; }
+
+    RecordingMainWindow mainWindow;
+    ProcessSummaryForm *summary = nullptr;
+    ProcessDatePreviewForm *datePreview = nullptr;
+    ProcessDSFPreviewForm *filterPreview = nullptr;
 };
 
 // One task as an extraction hands it to the engine: date texts, numbers as
@@ -95,8 +73,8 @@ void markCloseHints();
 QString closeHint(const StdDlgMessage &message);
 
 // Every engine test: the catalogue, an English (United Kingdom) locale, a
-// fixed day, one definition in SDs, a recording user interface, progress
-// window and main window, and an engine of its own.
+// fixed day, one definition in SDs, the recording window host (user,
+// progress window, main window) and an engine of its own.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -115,9 +93,9 @@ protected:
     // Column c of the series table, days 1..DayCount.
     std::vector<double> column(int c) const;
 
-    RecordingUserInterface ui;
-    RecordingProgress progress;
-    RecordingMainWindow mainWindow;
+    EngineHost ui; // the user, the progress window and the windows a run fills
+    RecordingProgress &progress = ui.progress;
+    RecordingMainWindow &mainWindow = ui.mainWindow;
     std::unique_ptr<TvoProcess> engine;
 };
 

@@ -348,7 +348,7 @@ TEST_F(ExtractTasks, SourcesWithoutTasksAreRefused)
     EXPECT_EQ(extractionMessage(), QStringLiteral("The Task Worksheet does not contain any Tasks.\r\n\r\n"
                                                   "Task Worksheet: Tasks\r\n\r\n"
                                                   "Please select a valid Task Worksheet."));
-    EXPECT_FALSE(progress.isCancelled());
+    EXPECT_FALSE(progress.Cancelled());
 
     useProject(writeFile(QStringLiteral("Empty.xml"), scheduleXml({})));
     EXPECT_EQ(extractionMessage(), QStringLiteral("The Data Source File does not contain any Tasks.\r\n\r\n"

@@ -61,7 +61,7 @@ protected:
         options().setGenerateACT(true);
         for (int row = 1; row <= d.DSM->Count(); ++row)
             d.DSM->getItems(row)->setTaskFldRequired(row == MapRow::StartDate || row == MapRow::PctComplete);
-        engine->DSFPreviewForm = &form;
+        ui.filterPreview = &form;
         engine->Reading.ExtractTasksXL = [this] { readTasks(); };
         engine->Reading.ExtractTasksMP = [this] { readTasks(); };
     }
@@ -215,7 +215,7 @@ TEST_F(FilterPreview, CancelWhileReadingShowsTheCancelMessage)
     EXPECT_EQ(form.fills, 0);
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back().messageId, QStringLiteral("UP046"));
-    EXPECT_FALSE(progress.isCancelled());
+    EXPECT_FALSE(progress.Cancelled());
 }
 
 TEST_F(FilterPreview, PendingCancelStopsBeforeAnything)
@@ -256,7 +256,7 @@ protected:
         TvoDSFx &row = *filter.getItems(filter.Add());
         row.setTaskFldXL(QStringLiteral("C"));
         row.setFilterOperator(7); // Is Not Blank
-        engine->DSFPreviewForm = &form;
+        ui.filterPreview = &form;
     }
     void TearDown() override
     {

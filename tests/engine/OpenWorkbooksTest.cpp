@@ -117,7 +117,7 @@ TEST_F(OpenWorkbooks, FacadeFailurePassesItsLinesOn)
     SDs->activeItem()->SCF->setDSF_DrivePathFilenameExtnXL(folder.filePath(QStringLiteral("Missing.xlsx")));
     EXPECT_FALSE(openingMessage().isEmpty());
     EXPECT_FALSE(XL->ErrorList.isEmpty());
-    EXPECT_FALSE(progress.isCancelled());
+    EXPECT_FALSE(progress.Cancelled());
 
     // The next run starts with no lines of this one.
     loadSettings();
@@ -146,7 +146,7 @@ TEST_F(OpenWorkbooks, CancelBeforeTheStageIsSilent)
     loadSettings();
     progress.setCancelled(true);
     EXPECT_THROW(engine->OpenWorkbooks(), TvoAbort);
-    EXPECT_FALSE(progress.isCancelled());
+    EXPECT_FALSE(progress.Cancelled());
     EXPECT_TRUE(progress.lines.empty());
 }
 

@@ -232,7 +232,7 @@ TEST_F(OutputWorkbook, CancelWhileWritingLeavesNoOutputFile)
     computeWorkedExample();
     progress.cancelAtPoll(progress.polls + 6);
     EXPECT_THROW(writeAndSave(), TvoAbort);
-    EXPECT_FALSE(progress.isCancelled());
+    EXPECT_FALSE(progress.Cancelled());
     EXPECT_FALSE(QFileInfo::exists(outputPath));
 }
 

@@ -160,7 +160,7 @@ public:
 TEST_F(SampleRuns, DatePreviewShowsEachKindAndTheValidDateRange)
 {
     RecordingDatePreview form;
-    engine->DatePreviewForm = &form;
+    ui.datePreview = &form;
     for (int i = 1; i <= 2; ++i) {
         SCOPED_TRACE(i);
         SDs->setActiveSD(i);

@@ -136,7 +136,7 @@ TEST_F(RunSettings, APendingCancelStopsTheCountBeforeTheWindowShows)
     loadSettings();
     progress.setCancelled(true);
     EXPECT_THROW(engine->CountProcessSteps(), TvoAbort);
-    EXPECT_FALSE(progress.isCancelled());
+    EXPECT_FALSE(progress.Cancelled());
 }
 
 } // namespace

@@ -56,7 +56,7 @@ protected:
         engine->Reading.ExtractTasksXL = [this] { loadTasks(handSchedule()); };
         engine->Reading.OpenWorkbooks = [] {};
         engine->Reading.CheckDataSourceWorkbook = [] {};
-        engine->SummaryForm = &form;
+        ui.summary = &form;
     }
     void TearDown() override
     {
@@ -112,7 +112,7 @@ TEST_F(Runs, CancelAtAnyStepLeavesNoOutputFileAndShowsTheCancelMessage)
         EXPECT_EQ(lastMessage()->messageId, QStringLiteral("UP003"));
         EXPECT_FALSE(lastMessage()->lines.join(QLatin1Char('\n')).contains(QStringLiteral("Details:")));
         EXPECT_TRUE(engine->SeriesTable.empty());
-        EXPECT_FALSE(progress.isCancelled());
+        EXPECT_FALSE(progress.Cancelled());
     }
 }
 
@@ -427,14 +427,15 @@ private:
     bool m_immutable = false;
 };
 
-// Answers every question with Yes and lets the test act before each answer.
-class ActingUserInterface final : public UserInterface {
+// Answers every question with Yes and lets the test act before each answer;
+// while it lives it is the program's window host, in place of the fixture's.
+class ActingUserInterface final : public TvoWindowHost, public UserInterface {
 public:
-    explicit ActingUserInterface(std::function<void(const StdDlgMessage &)> act) : m_act(std::move(act))
+    explicit ActingUserInterface(std::function<void(const StdDlgMessage &)> act)
+        : m_act(std::move(act)), m_installer(*this)
     {
-        setUserInterface(this);
     }
-    ~ActingUserInterface() override { setUserInterface(nullptr); }
+    UserInterface *userInterface() override { return this; }
     void showSystemError(const QString &, const QString &) override {}
     StdDlgAnswer showStdDlg(const StdDlgMessage &message) override
     {
@@ -446,6 +447,7 @@ public:
 
 private:
     std::function<void(const StdDlgMessage &)> m_act;
+    WindowHostInstaller m_installer;
 };
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -514,7 +516,6 @@ TEST_F(Runs, OutputFileOpenElsewhereIsAskedForUntilClosedOrRefused)
         EXPECT_TRUE(engine->ProcessDefinition(index()));
         EXPECT_EQ(messageIds(closing.messages), QStringList({QStringLiteral("UP027"), QStringLiteral("UP028")}));
     }
-    setUserInterface(&ui);
     EXPECT_NE(readFile(outputPath), QByteArray("old"));
 }
 

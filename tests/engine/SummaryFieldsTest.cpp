@@ -247,7 +247,7 @@ TEST_F(Summaries, CancelDuringTheStatisticsEndsTheRunAndClearsTheFlag)
     runAll();
     progress.cancelAtPoll(progress.polls + 1);
     EXPECT_THROW(engine->PopulateProjectSummaryFields(), TvoAbort);
-    EXPECT_FALSE(progress.isCancelled());
+    EXPECT_FALSE(progress.Cancelled());
 }
 
 } // namespace

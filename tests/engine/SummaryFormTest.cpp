@@ -15,7 +15,7 @@ protected:
     {
         EngineTest::SetUp();
         makeReportLists();
-        engine->SummaryForm = &form;
+        ui.summary = &form;
     }
     void TearDown() override
     {

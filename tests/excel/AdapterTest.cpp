@@ -10,12 +10,14 @@
 #include "platform/automation/FaultInjection.h"
 #include "platform/workbook/WorkbookServer.h"
 #include "tests/excel/ExcelTestSupport.h"
-#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +51,7 @@ protected:
     void SetUp() override
     {
         loadCatalogueForTests();
-        setUserInterface(&ui);
+        ui.recordCaches = true;
         CallJournal::clear();
         CallJournal::start();
         FaultInjection::clear();
@@ -65,7 +67,6 @@ protected:
         CallJournal::stop();
         CallJournal::clear();
         UF_Progress().setCancelled(false);
-        setUserInterface(nullptr);
     }
 
     // Opens the plan as the engine does, on the Tasks worksheet.
@@ -127,8 +128,8 @@ protected:
 
     QTemporaryDir folder;
     QString planPath;
-    RecordingUserInterface ui;
-    RecordedCaches caches;
+    RecordingHost ui;
+    RecordingCaches &caches = ui.caches;
 };
 
 TEST_F(Adapter, ReadsValuesTextsWorksheetNamesAndFieldLists)
@@ -165,22 +166,22 @@ TEST_F(Adapter, ReadsValuesTextsWorksheetNamesAndFieldLists)
     EXPECT_FALSE(CallJournal::linesStartingWith(QStringLiteral("put Range.Hidden() := False")).isEmpty());
 
     xl.ExtractWSNames(1);
-    EXPECT_EQ(caches.worksheets[1], (QStringList{QStringLiteral("Tasks"), QStringLiteral("Notes"), QStringLiteral("Report")}));
+    EXPECT_EQ(caches.worksheetNames(1), (QStringList{QStringLiteral("Tasks"), QStringLiteral("Notes"), QStringLiteral("Report")}));
     EXPECT_TRUE(UF_Progress().progressLines().last().contains(QStringLiteral("Extracting Worksheet Names: 3 of 3...")));
 
     xl.ExtractFldList(1);
-    EXPECT_EQ(caches.fields, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}));
-    EXPECT_EQ(caches.descriptions, (QStringList{QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Start"), QStringLiteral("Cost")}));
-    EXPECT_EQ(caches.samples[2][1], QStringLiteral("Design"));
-    EXPECT_EQ(caches.samples[4][2], QStringLiteral("#N/A"));
-    EXPECT_EQ(caches.samples[4][3], QStringLiteral("n/a"));
-    EXPECT_TRUE(caches.samples[3][2].isEmpty());
-    EXPECT_FALSE(caches.samples[3][1].isEmpty()); // a date as text
-    EXPECT_NE(caches.samples[3][1], QStringLiteral("45000"));
+    EXPECT_EQ(caches.fieldNames(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}));
+    EXPECT_EQ(caches.descriptions(), (QStringList{QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Start"), QStringLiteral("Cost")}));
+    EXPECT_EQ(caches.fieldList.at(2).samples[1], QStringLiteral("Design"));
+    EXPECT_EQ(caches.fieldList.at(4).samples[2], QStringLiteral("#N/A"));
+    EXPECT_EQ(caches.fieldList.at(4).samples[3], QStringLiteral("n/a"));
+    EXPECT_TRUE(caches.fieldList.at(3).samples[2].isEmpty());
+    EXPECT_FALSE(caches.fieldList.at(3).samples[1].isEmpty()); // a date as text
+    EXPECT_NE(caches.fieldList.at(3).samples[1], QStringLiteral("45000"));
     EXPECT_TRUE(UF_Progress().progressLines().last().contains(QStringLiteral("Extracting Task Fields: 4 of 4...")));
 
     xl.ExtractValList(QStringLiteral("B"), 2, 2, 4);
-    EXPECT_EQ(caches.valueLists[2], (QStringList{QStringLiteral("Design"), QStringLiteral("Build"), QStringLiteral("Test")}));
+    EXPECT_EQ(caches.values(2), (QStringList{QStringLiteral("Design"), QStringLiteral("Build"), QStringLiteral("Test")}));
     EXPECT_TRUE(UF_Progress().progressLines().last().contains(QStringLiteral("Extracting Task Field Values: 3 of 3...")));
 
     xl.CloseWorkbook(false);
@@ -299,15 +300,15 @@ TEST_F(Adapter, FindsWorksheetsByNameMeasuresThemAndListsTheirFields)
     UP = std::make_unique<TvoUP>();
     UP->setImportTaskFldValueCount(5);
     xl.ExtractFldList(3);
-    EXPECT_EQ(caches.fields, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
-    EXPECT_EQ(caches.descriptions, (QStringList{QString(), QString(), QStringLiteral("Head")}));
-    EXPECT_EQ(caches.samples[3].size(), 5u);
+    EXPECT_EQ(caches.fieldNames(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(caches.descriptions(), (QStringList{QString(), QString(), QStringLiteral("Head")}));
+    EXPECT_EQ(caches.fieldList.at(3).samples.size(), 5u);
     xl.ExtractFldList(xl.GetMaxRows() - 2);
-    EXPECT_TRUE(caches.samples[1].count(2) && !caches.samples[1].count(6));
+    EXPECT_TRUE(caches.fieldList.at(1).samples.count(2) && !caches.fieldList.at(1).samples.count(6));
     UP->setImportTaskFldValueCount(0);
-    caches.samples.clear();
     xl.ExtractFldList(3);
-    EXPECT_TRUE(caches.samples.empty());
+    EXPECT_TRUE(std::all_of(caches.fieldList.begin(), caches.fieldList.end(),
+                            [](const RecordingCaches::Field &field) { return field.samples.empty(); }));
     UP.reset();
 
     // A value list whose column cannot be read names the field and the files.
@@ -509,7 +510,7 @@ namespace {
 // Without a test's caches, what the adapters list goes into the active definition.
 TEST_F(Adapter, ListsGoIntoTheActiveDefinition)
 {
-    setXLBrowseCaches(nullptr);
+    ui.recordCaches = false;
     SDs = std::make_unique<TvoSDs>();
     SDs->AddDefinition();
     SDs->AddDefinition();

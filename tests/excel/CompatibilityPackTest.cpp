@@ -1,7 +1,7 @@
 #include "excel/TvoOCP.h"
 #include "excel/TvoXL.h"
 #include "tests/excel/ExcelTestSupport.h"
-#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +13,10 @@ protected:
     void SetUp() override
     {
         loadCatalogueForTests();
-        setUserInterface(&ui);
     }
     void TearDown() override
     {
         XL.reset();
-        setUserInterface(nullptr);
     }
 
     void installExcel(int version, std::optional<QString> pack)
@@ -30,7 +28,7 @@ protected:
     }
 
     OfficeRegistry office;
-    RecordingUserInterface ui;
+    RecordingHost ui;
 };
 
 TEST_F(CompatibilityPack, AnOldExcelWithoutThePackAsksBeforeOpeningAnXlsxFile)

@@ -2,7 +2,7 @@
 #include "excel/versions/TvoXL_Versions.h"
 #include "platform/registry/Registry.h"
 #include "tests/excel/ExcelTestSupport.h"
-#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -17,17 +17,15 @@ protected:
     void SetUp() override
     {
         loadCatalogueForTests();
-        setUserInterface(&ui);
         registry::setProcessIs32Bit(false);
     }
     void TearDown() override
     {
         registry::setProcessIs32Bit(false);
-        setUserInterface(nullptr);
     }
 
     OfficeRegistry office;
-    RecordingUserInterface ui;
+    RecordingHost ui;
 };
 
 // The adapter global of each version, and whether it holds the facade's adapter.

@@ -100,38 +100,6 @@ void OfficeRegistry::install(const Excel &excel)
     writeFile(m_folder.filePath(QStringLiteral("HKEY_LOCAL_MACHINE.json")), QJsonDocument(root).toJson());
 }
 
-// ---------------------------------------------------------------- caches
-
-namespace {
-void storeAt(QStringList &list, int index, const QString &value)
-{
-    while (list.size() < index)
-        list << QString();
-    if (index >= 1)
-        list[index - 1] = value;
-}
-void resize(QStringList &list, int count)
-{
-    while (list.size() > count)
-        list.removeLast();
-    while (list.size() < count)
-        list << QString();
-}
-} // namespace
-
-void RecordedCaches::setWSL_Count(int slot, int count) { resize(worksheets[slot], count); }
-void RecordedCaches::setWSL_WS(int slot, int index, const QString &name) { storeAt(worksheets[slot], index, name); }
-void RecordedCaches::setFL_Count(int count)
-{
-    resize(fields, count);
-    resize(descriptions, count);
-}
-void RecordedCaches::setFL_TaskFld(int index, const QString &field) { storeAt(fields, index, field.trimmed()); }
-void RecordedCaches::setFL_TaskFldDesc(int index, const QString &description) { storeAt(descriptions, index, description); }
-void RecordedCaches::setFL_TaskFldValue(int index, int sample, const QString &value) { samples[index][sample] = value; }
-void RecordedCaches::setVL_TaskFldValCount(int list, int count) { resize(valueLists[list], count); }
-void RecordedCaches::setVL_TaskFldValue(int list, int index, const QString &value) { storeAt(valueLists[list], index, value); }
-
 // ---------------------------------------------------------------- workbooks
 
 QString numberCell(const QString &ref, double value, int style)

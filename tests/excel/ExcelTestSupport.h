@@ -1,6 +1,5 @@
 #pragma once
 
-#include "excel/XLBrowseCaches.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -45,28 +44,6 @@ public:
 private:
     QTemporaryDir m_folder;
     QByteArray m_previous;
-};
-
-// The browse caches of a definition, as tests read them back.
-class RecordedCaches final : public TvoXLBrowseCaches {
-public:
-    RecordedCaches() { setXLBrowseCaches(this); }
-    ~RecordedCaches() override { setXLBrowseCaches(nullptr); }
-
-    void setWSL_Count(int slot, int count) override;
-    void setWSL_WS(int slot, int index, const QString &name) override;
-    void setFL_Count(int count) override;
-    void setFL_TaskFld(int index, const QString &field) override;
-    void setFL_TaskFldDesc(int index, const QString &description) override;
-    void setFL_TaskFldValue(int index, int sample, const QString &value) override;
-    void setVL_TaskFldValCount(int list, int count) override;
-    void setVL_TaskFldValue(int list, int index, const QString &value) override;
-
-    std::map<int, QStringList> worksheets;   // slot: names 1..count
-    QStringList fields;                      // 1..count
-    QStringList descriptions;                // 1..count
-    std::map<int, std::map<int, QString>> samples; // field: sample: value
-    std::map<int, QStringList> valueLists;   // list: values 1..count
 };
 
 // A small .xlsx workbook: each sheet is a name and the inner XML of its

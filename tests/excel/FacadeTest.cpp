@@ -3,7 +3,7 @@
 #include "excel/TvoXL.h"
 #include "platform/automation/Clipboard.h"
 #include "tests/excel/ExcelTestSupport.h"
-#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +15,9 @@ protected:
     void SetUp() override
     {
         loadCatalogueForTests();
-        setUserInterface(&ui);
     }
-    void TearDown() override { setUserInterface(nullptr); }
 
-    RecordingUserInterface ui;
+    RecordingHost ui;
 };
 
 // The message of the index error an argument check raises.

@@ -1,5 +1,6 @@
 #include "tests/msproject/MpTestSupport.h"
 
+#include "core/TvoUP.h"
 #include "platform/automation/CallJournal.h"
 #include "platform/automation/FaultInjection.h"
 #include "platform/automation/RunningObjectTable.h"
@@ -15,47 +16,6 @@
 #include <QLocale>
 
 #include <gtest/gtest.h>
-
-void RecordingMpHost::processMessages()
-{
-    ++messageCalls;
-    if (onMessage)
-        onMessage(messageCalls);
-    if (cancelAfterMessages >= 0 && messageCalls == cancelAfterMessages)
-        m_cancelled = true;
-}
-
-void RecordingMpHost::updateLastStep(const QString &line)
-{
-    if (progressLines.isEmpty())
-        progressLines.append(line);
-    else
-        progressLines.last() = line;
-    ++stepBarPosition;
-}
-
-void RecordingMpHost::appendLastStep(const QString &text)
-{
-    if (progressLines.isEmpty())
-        progressLines.append(QString());
-    progressLines.last() += text;
-}
-
-void RecordingMpHost::setFL_TaskFldValue(int field, int sample, const QString &text)
-{
-    fieldList.at(static_cast<size_t>(field)).samples[sample] = text;
-}
-
-void RecordingMpHost::setVL_TaskFldValCount(int slot, int count)
-{
-    // Keeps entries 1..old count, empties the entries it adds.
-    valueLists[slot].resize(static_cast<size_t>(count) + 1);
-}
-
-void RecordingMpHost::setVL_TaskFldValue(int slot, int entry, const QString &text)
-{
-    valueLists.at(slot).at(static_cast<size_t>(entry)) = text;
-}
 
 QByteArray localMachineJson(const std::vector<std::pair<QString, std::vector<std::pair<QString, QString>>>> &keys)
 {
@@ -77,17 +37,22 @@ void MpTest::SetUp()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ASSERT_TRUE(folder.isValid());
     qputenv("TVO_REGISTRY_DIR", QFile::encodeName(folder.path()));
-    setUserInterface(&ui);
-    setMpHost(&host);
+    ui.recordCaches = true;
     FaultInjection::clear();
     RunningObjectTable::clear();
+}
+
+void MpTest::setSampleCount(int count)
+{
+    if (!UP)
+        UP = std::make_unique<TvoUP>();
+    UP->setImportTaskFldValueCount(count);
 }
 
 void MpTest::TearDown()
 {
     MP.reset();
-    setMpHost(nullptr);
-    setUserInterface(nullptr);
+    UP.reset();
     FaultInjection::clear();
     RunningObjectTable::clear();
     CallJournal::stop();

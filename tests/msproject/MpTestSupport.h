@@ -1,8 +1,7 @@
 #pragma once
 
-#include "msproject/MpHost.h"
 #include "msproject/TvoMP.h"
-#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/RecordingHost.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -13,48 +12,8 @@
 
 #include <gtest/gtest.h>
 
-// Stands in for the progress window, the preferences and the active
-// definition: records what the adapters write and cancels on request.
-class RecordingMpHost : public MpHost {
-public:
-    void processMessages() override;
-    bool cancelled() const override { return m_cancelled; }
-    void setCancelled(bool value) override { m_cancelled = value; }
-    void startStepBar(int maximum) override { stepBarMaximum = maximum; stepBarPosition = 0; }
-    void addProgressStep(const QString &line) override { progressLines.append(line); }
-    void updateLastStep(const QString &line) override;
-    void appendLastStep(const QString &text) override;
-    int importTaskFldValueCount() const override { return sampleCount; }
-
-    void setFL_Count(int count) override { fieldList.assign(static_cast<size_t>(count) + 1, {}); }
-    void setFL_TaskFld(int field, const QString &name) override { fieldList.at(static_cast<size_t>(field)).name = name; }
-    void setFL_TaskFldDesc(int field, const QString &text) override { fieldList.at(static_cast<size_t>(field)).description = text; }
-    void setFL_TaskFldValue(int field, int sample, const QString &text) override;
-    void setVL_TaskFldValCount(int slot, int count) override;
-    void setVL_TaskFldValue(int slot, int entry, const QString &text) override;
-
-    struct Field {
-        QString name;
-        QString description;
-        std::map<int, QString> samples;
-    };
-
-    int sampleCount = 3;
-    int cancelAfterMessages = -1; // set the Cancel flag at this call of the message loop
-    std::function<void(int call)> onMessage; // runs at every call of the message loop
-    int messageCalls = 0;
-    int stepBarMaximum = 0;
-    int stepBarPosition = 0;
-    QStringList progressLines;
-    std::vector<Field> fieldList;
-    std::map<int, std::vector<QString>> valueLists;
-
-private:
-    bool m_cancelled = false;
-};
-
 // A registry of its own, describing the Microsoft Project a test installs,
-// a recording user and host; the facade is made by install().
+// and the recording host; the facade is made by install().
 class MpTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -87,8 +46,10 @@ protected:
     void install2021();
     static QString programFileOf(int major, bool is64Bit = true);
 
-    RecordingUserInterface ui;
-    RecordingMpHost host;
+    // The preference ImportTaskFldValueCount (the preferences are made for it).
+    static void setSampleCount(int count);
+
+    RecordingHost ui; // records the progress lines and the browse caches
     QTemporaryDir folder;
 };
 

@@ -94,11 +94,11 @@ TEST_F(TaskFieldStoreTest, AccessorsCheckTheirIndexes)
     EXPECT_EQ(MP->getMP_Table_TaskFldName(3, 99), QString()); // no tables: one box, the column is not tested
     EXPECT_EQ(ui.systemErrors.size(), 3u);
 
-    host.sampleCount = 0;
+    setSampleCount(0);
     MP->ResizeTaskFldValues();
     EXPECT_EQ(MP->getMP_TaskFldValue(1, 1), QString());
     EXPECT_EQ(ui.systemErrors.size(), 4u);
-    host.sampleCount = 5;
+    setSampleCount(5);
     MP->setMP_TaskFldValue(1, 5, QStringLiteral("v"));
     EXPECT_EQ(MP->getMP_TaskFldValue(1, 5), QStringLiteral("v"));
     MP->ResizeTaskFldValues();

@@ -82,9 +82,9 @@ TEST_F(TvoMPDetectionTest, EveryVersionsAdapterOpensAndReads)
         MP->OpenProject(schedule, QString());
         EXPECT_EQ(MP->TaskCount, 1);
         MP->ExtractTaskFldValues(QStringLiteral("Work"), 1, MP->TaskFldIDByName(QStringLiteral("Work")));
-        EXPECT_EQ(host.valueLists.at(1).at(1), QStringLiteral("1.5"));
+        EXPECT_EQ(ui.caches.valueLists.at(1).at(1), QStringLiteral("1.5"));
         MP->ExtractTaskFldText(QStringLiteral("Name"), 2, MP->TaskFldIDByName(QStringLiteral("Name")), false);
-        EXPECT_EQ(host.valueLists.at(2).at(1), QStringLiteral("Only"));
+        EXPECT_EQ(ui.caches.valueLists.at(2).at(1), QStringLiteral("Only"));
         MP->CloseProject();
         MP->CloseMP();
         EXPECT_TRUE(MP->ErrorList.isEmpty());
@@ -171,7 +171,7 @@ TEST_F(TvoMPDetectionTest, MissingProjectIsReportedAndOperationsDoNothing)
     MP->CloseProject();
     MP->CloseMP();
     EXPECT_EQ(MP->ErrorList, QStringList{QStringLiteral("kept")});
-    EXPECT_TRUE(host.valueLists.empty());
+    EXPECT_TRUE(ui.caches.valueLists.empty());
 }
 
 TEST_F(TvoMPDetectionTest, DamagedRegistryIsReported)

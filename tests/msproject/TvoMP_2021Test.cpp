@@ -171,7 +171,7 @@ protected:
                        .arg(i).arg(name).toUtf8();
         return writeFile(name + QStringLiteral(".xml"), xml + "</Tasks></Project>");
     }
-    const std::vector<QString> &values(int slot) { return host.valueLists.at(slot); }
+    const std::vector<QString> &values(int slot) { return ui.caches.valueLists.at(slot); }
 };
 
 TEST_F(TvoMP_2021Test, ReadsTheRunFieldsOfEveryFixture)
@@ -216,7 +216,7 @@ TEST_F(TvoMP_2021Test, BlankRowsReadAsEmptyNeverAsAnEarlierValue)
     ASSERT_EQ(MP->TaskCount, 8);
     const int nameId = MP->TaskFldIDByName(QStringLiteral("Name"));
     for (int pass = 0; pass < 2; ++pass) {
-        host.valueLists[1] = std::vector<QString>(9, QStringLiteral("stale"));
+        ui.caches.valueLists[1] = std::vector<QString>(9, QStringLiteral("stale"));
         if (pass == 0)
             MP->ExtractTaskFldValues(QStringLiteral("Name"), 1, nameId);
         else
@@ -225,8 +225,8 @@ TEST_F(TvoMP_2021Test, BlankRowsReadAsEmptyNeverAsAnEarlierValue)
                                                    QStringLiteral("Task 2"), QStringLiteral("Task 3"), QString(),
                                                    QStringLiteral("Task 4"), QString(), QStringLiteral("Task 5")}));
     }
-    EXPECT_EQ(host.progressLines.value(0), QStringLiteral("Extracting Task Field Values: 8 of 8…Complete."));
-    EXPECT_EQ(host.stepBarPosition, 8);
+    EXPECT_EQ(ui.progress.progressLines().value(0), QStringLiteral("Extracting Task Field Values: 8 of 8… Complete."));
+    EXPECT_EQ(ui.progress.stepBarPosition, 8);
 }
 
 TEST_F(TvoMP_2021Test, TypedReadRules)
@@ -253,8 +253,8 @@ TEST_F(TvoMP_2021Test, FailureAndCancelWhileReadingTasks)
 
     // The message loop runs once on entry and once before every task: the
     // fault is armed just before task 5 is read.
-    const int firstCall = host.messageCalls;
-    host.onMessage = [&](int call) {
+    const int firstCall = ui.messageCalls;
+    ui.onMessage = [&](int call) {
         if (call == firstCall + 6)
             FaultInjection::failOn(QStringLiteral("Task.GetField"), AutomationError(AutomationCode::Fail, QStringLiteral("Broken")));
     };
@@ -264,19 +264,19 @@ TEST_F(TvoMP_2021Test, FailureAndCancelWhileReadingTasks)
     EXPECT_EQ(MP->ErrorList, (QStringList{QStringLiteral("Unable to extract Task Field Values from the Data Source File."), QString(),
                                           QStringLiteral("Task Field: Name"), QString(),
                                           QStringLiteral("Data Source File: ") + path, QString()}));
-    host.onMessage = nullptr;
+    ui.onMessage = nullptr;
     FaultInjection::clear();
 
-    host.cancelAfterMessages = host.messageCalls + 4;
+    ui.cancelAfterMessages = ui.messageCalls + 4;
     EXPECT_THROW(MP->ExtractTaskFldValues(QStringLiteral("Name"), 2, nameId), TvoAbort);
     EXPECT_TRUE(MP->ErrorList.isEmpty());
-    EXPECT_FALSE(host.cancelled());
+    EXPECT_FALSE(ui.progress.Cancelled());
     EXPECT_EQ(values(2)[2], QStringLiteral("ten task 2"));
 }
 
 TEST_F(TvoMP_2021Test, FieldListOfTheBrowserNeverShowsAnotherFile)
 {
-    host.sampleCount = 5;
+    setSampleCount(5);
     open(smallSchedule(QStringLiteral("first"), 4));
     MP->ExtractTaskFldList();
     ASSERT_GE(MP->MP_TableCount, 10);
@@ -293,9 +293,9 @@ TEST_F(TvoMP_2021Test, FieldListOfTheBrowserNeverShowsAnotherFile)
     EXPECT_EQ(MP->getMP_TaskFldDesc(nameRow), QStringLiteral("Name"));
     EXPECT_EQ(MP->getMP_TaskFldValue(nameRow, 4), QStringLiteral("first task 4"));
     EXPECT_EQ(MP->getMP_TaskFldValue(866, 2), QStringLiteral("2 hrs"));
-    ASSERT_EQ(host.fieldList.size(), 869u);
-    EXPECT_EQ(host.fieldList[nameRow].samples.at(1), QStringLiteral("first task 1"));
-    EXPECT_TRUE(host.progressLines.value(1).endsWith(QStringLiteral("Complete.")));
+    ASSERT_EQ(ui.caches.fieldList.size(), 869u);
+    EXPECT_EQ(ui.caches.fieldList[nameRow].samples.at(1), QStringLiteral("first task 1"));
+    EXPECT_TRUE(ui.progress.progressLines().value(1).endsWith(QStringLiteral("Complete.")));
     MP->CloseProject();
     MP->CloseMP();
 
@@ -304,7 +304,7 @@ TEST_F(TvoMP_2021Test, FieldListOfTheBrowserNeverShowsAnotherFile)
     EXPECT_EQ(MP->getMP_TaskFldValue(nameRow, 1), QStringLiteral("second task 1"));
     EXPECT_EQ(MP->getMP_TaskFldValue(nameRow, 3), QString());
     EXPECT_EQ(MP->getMP_TaskFldValue(nameRow, 4), QString());
-    EXPECT_EQ(host.fieldList[nameRow].samples.at(4), QString());
+    EXPECT_EQ(ui.caches.fieldList[nameRow].samples.at(4), QString());
     MP->CloseProject();
     MP->CloseMP();
 }
@@ -354,9 +354,9 @@ TEST_F(TvoMP_2021Test, CloseProjectHonoursCancelAndReportsFailures)
 {
     const QString path = smallSchedule(QStringLiteral("close"), 1);
     open(path);
-    host.setCancelled(true);
+    ui.progress.setCancelled(true);
     EXPECT_THROW(MP->CloseProject(), TvoAbort);
-    EXPECT_FALSE(host.cancelled());
+    EXPECT_FALSE(ui.progress.Cancelled());
     EXPECT_NE(MP->adapter()->Project, nullptr);
 
     FaultInjection::failOn(QStringLiteral("Application.FileClose"), AutomationError(AutomationCode::Fail, QStringLiteral("No")));
@@ -372,7 +372,6 @@ TEST_F(TvoMP_2021Test, CloseProjectHonoursCancelAndReportsFailures)
 TEST_F(TvoMP_2021Test, TheProgramsProgressWindowByDefault)
 {
     open(smallSchedule(QStringLiteral("progress"), 2));
-    setMpHost(nullptr);
     UF_Progress().ResetProgress();
     UF_Progress().AddProgressStep(QStringLiteral("Reading"));
     MP->ExtractTaskFldText(QStringLiteral("Name"), 1, MP->TaskFldIDByName(QStringLiteral("Name")), true);
@@ -382,7 +381,6 @@ TEST_F(TvoMP_2021Test, TheProgramsProgressWindowByDefault)
     EXPECT_FALSE(UF_Progress().Cancelled());
     MP->CloseProject();
     MP->CloseMP();
-    setMpHost(&host);
 }
 
 TEST_F(TvoMP_2021Test, StartingWaitsForARunningInstance)
@@ -397,7 +395,7 @@ TEST_F(TvoMP_2021Test, StartingWaitsForARunningInstance)
     EXPECT_EQ(MP->ErrorList, (QStringList{QStringLiteral("MS Project 2021 (64 Bit) is open. Please close MS Project 2021 (64 Bit) and try again."), QString()}));
 
     RunningObjectTable::clear();
-    host.setCancelled(true);
+    ui.progress.setCancelled(true);
     MP->ErrorList = {QStringLiteral("kept")};
     EXPECT_THROW(MP->OpenMP(false), TvoAbort);
     EXPECT_EQ(MP->ErrorList, QStringList{QStringLiteral("kept")});
@@ -436,11 +434,10 @@ TEST_F(TvoMP_2021Test, OpenFailuresNameTheFileNeverThePassword)
 
 namespace {
 
-// With the program's own host, the field browser's list goes into the active definition.
+// When the host leaves the caches alone, the field browser's list goes into the active definition.
 TEST_F(TvoMP_2021Test, FieldListGoesIntoTheActiveDefinition)
 {
-    MpHost programHost;
-    setMpHost(&programHost);
+    ui.recordCaches = false;
     SDs = std::make_unique<TvoSDs>();
     SDs->AddDefinition();
     SDs->setActiveSD(1);
@@ -452,7 +449,6 @@ TEST_F(TvoMP_2021Test, FieldListGoesIntoTheActiveDefinition)
     MP->CloseProject();
     MP->CloseMP();
     SDs.reset();
-    setMpHost(&host);
 }
 
 } // namespace

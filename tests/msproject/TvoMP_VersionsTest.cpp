@@ -255,7 +255,7 @@ TEST_F(TvoMP_VersionsTest, LifetimeOfEveryVersion)
              ScheduleApplication::startOtherInstance();
              ui.queueAnswer(ModalResult::Yes);
              ui.queueAnswer(ModalResult::Cancel);
-             host.setCancelled(false);
+             ui.progress.setCancelled(false);
              try {
                  MP->OpenMP(false);
                  ADD_FAILURE() << "a failure expected";
@@ -288,7 +288,7 @@ TEST_F(TvoMP_VersionsTest, LifetimeOfEveryVersion)
              ASSERT_NE(server(), nullptr);
              MP->CloseMP();
              EXPECT_EQ(callsMade().last(), QStringLiteral("5008 Quit"));
-             EXPECT_FALSE(host.cancelled());
+             EXPECT_FALSE(ui.progress.Cancelled());
          }},
         {"visibility gets the flag, alerts False",
          [this](const VersionCase &) {
@@ -337,16 +337,16 @@ TEST_F(TvoMP_VersionsTest, LifetimeOfEveryVersion)
         {"a Cancel already set aborts with no call",
          [this](const VersionCase &) {
              MP->ErrorList = {QStringLiteral("kept")};
-             host.setCancelled(true);
+             ui.progress.setCancelled(true);
              EXPECT_THROW(MP->OpenMP(false), TvoAbort);
-             EXPECT_FALSE(host.cancelled());
+             EXPECT_FALSE(ui.progress.Cancelled());
              MP->OpenMP(false);
              ScheduleApplication::clearJournal();
              for (const std::function<void()> &step : std::vector<std::function<void()>>{
                       [] { MP->OpenProject(QStringLiteral("/nowhere.xml"), QString(), true); }, [] { MP->CloseProject(); }}) {
-                 host.setCancelled(true);
+                 ui.progress.setCancelled(true);
                  EXPECT_THROW(step(), TvoAbort);
-                 EXPECT_FALSE(host.cancelled());
+                 EXPECT_FALSE(ui.progress.Cancelled());
              }
              EXPECT_TRUE(ScheduleApplication::journal().isEmpty());
              EXPECT_EQ(MP->ErrorList, QStringList{QStringLiteral("kept")});
@@ -369,15 +369,15 @@ TEST_F(TvoMP_VersionsTest, LifetimeOfEveryVersion)
                  MP->ErrorList = {QStringLiteral("earlier")};
                  ScheduleApplication::clearJournal();
                  // The first cancel point precedes the file open; the later ones precede each step.
-                 const int first = host.messageCalls;
-                 host.onMessage = [this, first, point](int call) {
+                 const int first = ui.messageCalls;
+                 ui.onMessage = [this, first, point](int call) {
                      if (call == first + 2 + point)
-                         host.setCancelled(true);
+                         ui.progress.setCancelled(true);
                  };
                  EXPECT_THROW(MP->OpenProject(path, QString(), true), TvoAbort);
-                 host.onMessage = nullptr;
+                 ui.onMessage = nullptr;
                  EXPECT_TRUE(MP->ErrorList.isEmpty());
-                 EXPECT_FALSE(host.cancelled());
+                 EXPECT_FALSE(ui.progress.Cancelled());
                  EXPECT_EQ(callsMade().mid(1), reached[point]);
                  EXPECT_NE(MP->adapter()->Project, nullptr);
                  EXPECT_NE(MP->adapter()->Tasks, nullptr);
@@ -477,7 +477,7 @@ TEST_F(TvoMP_VersionsTest, LifetimeOfEveryVersion)
              const std::optional<ScheduleCall> fileOpen = lastCall(c.year >= 2007 ? QStringLiteral("FileOpenEx") : QStringLiteral("FileOpen"));
              ASSERT_TRUE(fileOpen);
              EXPECT_EQ(fileOpen->arguments.value(12), QStringLiteral("String ***"));
-             EXPECT_FALSE(host.progressLines.join(QString()).contains(password));
+             EXPECT_FALSE(ui.progress.progressLines().join(QString()).contains(password));
              for (const StdDlgMessage &message : ui.messages)
                  EXPECT_FALSE(message.lines.join(QString()).contains(password));
          }},

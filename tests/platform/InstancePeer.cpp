@@ -7,6 +7,7 @@
 //       a start of the program: prints "second" when another instance took
 //       over, else "first"; every box it showed is printed after "box:".
 #include "core/SingleInstance.h"
+#include "core/TvoWindowHost.h"
 #include "core/UserInterface.h"
 
 #include <QCoreApplication>
@@ -16,14 +17,29 @@
 
 namespace {
 
-class PrintingUserInterface final : public UserInterface {
+// The running instance's windows: boxes are printed, hand-overs recorded.
+class PeerHost final : public TvoWindowHost, public UserInterface {
 public:
+    UserInterface *userInterface() override { return this; }
+    bool receiveHandOver(const QStringList &paths) override
+    {
+        if (record.isEmpty())
+            return false;
+        QFile file(record);
+        if (file.open(QIODevice::Append))
+            file.write(paths.join(u'|').toUtf8() + "\n");
+        return accept;
+    }
+
     void showSystemError(const QString &, const QString &text) override
     {
         std::printf("box:%s\n", qPrintable(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("/"))));
         std::fflush(stdout);
     }
     StdDlgAnswer showStdDlg(const StdDlgMessage &) override { return {}; }
+
+    bool accept = false;
+    QString record; // empty: answers busy
 };
 
 } // namespace
@@ -31,8 +47,8 @@ public:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    PrintingUserInterface ui;
-    setUserInterface(&ui);
+    PeerHost host;
+    const WindowHostInstaller installHost(host);
     QStringList arguments = app.arguments().mid(1);
     const QString mode = arguments.value(0);
     if (mode == QLatin1String("first") && arguments.size() == 3) {
@@ -40,14 +56,8 @@ int main(int argc, char **argv)
             std::printf("second\n");
             return 1;
         }
-        const bool accept = arguments[1] == QLatin1String("accept");
-        const QString record = arguments[2];
-        setHandOverReceiver([accept, record](const QStringList &paths) {
-            QFile file(record);
-            if (file.open(QIODevice::Append))
-                file.write(paths.join(u'|').toUtf8() + "\n");
-            return accept;
-        });
+        host.accept = arguments[1] == QLatin1String("accept");
+        host.record = arguments[2];
         std::printf("ready\n");
         std::fflush(stdout);
         return app.exec();

@@ -4,7 +4,7 @@
 #include "base/DaySerial.h"
 #include "base/Errors.h"
 #include "report_layout/ReportLayoutReader.h"
-#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
@@ -109,7 +109,7 @@ protected:
         Clock::reset();
     }
 
-    RecordingUserInterface ui;
+    RecordingHost ui;
 };
 
 TEST_F(ReportLayouts, EveryListHasItsCount)

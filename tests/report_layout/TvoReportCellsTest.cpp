@@ -3,7 +3,7 @@
 
 #include "base/Clock.h"
 #include "base/DaySerial.h"
-#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QLocale>
@@ -29,7 +29,7 @@ protected:
     }
     double today() const { return DaySerial::fromDate(fixedNow.date()); }
 
-    RecordingUserInterface ui;
+    RecordingHost ui;
 };
 
 void expectDefaultLayout(const TvoReportCell &cell)

@@ -7,7 +7,7 @@
 #include "core/TvoUP.h"
 #include "base/Clock.h"
 #include "tests/samples/SampleDefinitions.h"
-#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -21,7 +21,7 @@ namespace {
 
 // The program as installed from this source tree: its folder holds
 // Templates/ and Samples/.
-class SourceTreeHost final : public DefinitionHost {
+class SourceTreeHost final : public RecordingHost, public DefinitionHost {
 public:
     QString programFolder() const override { return sourceDir() + u'/'; }
 };
@@ -57,7 +57,6 @@ protected:
         UP->setDefaultOFFolderOther(m_outputDir.path());
         DF = std::make_unique<TvoDF>();
         DV = std::make_unique<TvoDV>();
-        setDefinitionHost(&m_host);
         setDVExcelFacts(&m_excel);
         setDVProjectFacts(&m_project);
     }
@@ -66,7 +65,6 @@ protected:
         IniClose(false);
         setDVProjectFacts(nullptr);
         setDVExcelFacts(nullptr);
-        setDefinitionHost(nullptr);
         SDs.reset();
         DV.reset();
         DF.reset();
@@ -92,9 +90,8 @@ protected:
         return text;
     }
 
-    RecordingUserInterface ui;
+    SourceTreeHost ui; // the recording window host, the program installed from this source tree
     QTemporaryDir m_outputDir;
-    SourceTreeHost m_host;
     CurrentExcel m_excel;
     ProjectFields m_project;
 };

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// The rules for paths that every layer shares: when two paths name the same
+// file, and which file names the system reserves.  They sit at the bottom so
+// that the workbook server's lock, the data file, validation and the recent
+// files all decide alike.
+
+// The canonical form of a path: the longest leading part that exists is
+// resolved through the file system (symbolic links, ".", ".."), the rest is
+// cleaned as text.  A relative path is taken from the working folder.
+QString canonicalPath(const QString &path);
+
+// Whether a path was written on Windows: it starts with a drive letter and a
+// colon, or with the two backslashes of a network share.
+bool isWindowsPath(const QString &path);
+
+// Whether two paths name the same file.  Linux paths are compared by their
+// canonical forms, so letter case counts and links, "." and ".." do not; two
+// names of one file on disk (a hard link) are the same file too.  Paths
+// written on Windows name no file here and compare as Windows compares them,
+// without regard to case.  Empty paths name no file.
+bool isSameFile(const QString &first, const QString &second);
+
+// Whether a file name without its folder and extension is one of the device
+// names that Windows reserves (AUX, CON, NUL, PRN, COM1-9, LPT1-9), in any
+// case.  Data files travel between systems, so these stay refused here.
+bool isReservedFileName(const QString &name);

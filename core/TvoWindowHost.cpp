@@ -1,0 +1,45 @@
+#include "core/TvoWindowHost.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+// The installed hosts, the one in force last.  A host leaves the list when
+// its installer ends or when it goes itself, whatever the order, so the list
+// never holds a host that is gone.
+std::vector<TvoWindowHost *> &installedHosts()
+{
+    static std::vector<TvoWindowHost *> hosts;
+    return hosts;
+}
+
+void removeHost(TvoWindowHost *host)
+{
+    auto &hosts = installedHosts();
+    const auto found = std::find(hosts.rbegin(), hosts.rend(), host);
+    if (found != hosts.rend())
+        hosts.erase(std::next(found).base());
+}
+
+} // namespace
+
+TvoWindowHost::~TvoWindowHost()
+{
+    auto &hosts = installedHosts();
+    hosts.erase(std::remove(hosts.begin(), hosts.end(), this), hosts.end());
+}
+
+TvoWindowHost *windowHost()
+{
+    const auto &hosts = installedHosts();
+    return hosts.empty() ? nullptr : hosts.back();
+}
+
+WindowHostInstaller::WindowHostInstaller(TvoWindowHost &host) : m_host(&host)
+{
+    installedHosts().push_back(&host);
+}
+
+WindowHostInstaller::~WindowHostInstaller() { removeHost(m_host); }

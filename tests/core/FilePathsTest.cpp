@@ -1,0 +1,77 @@
+#include "base/FilePaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString S(const char *text) { return QString::fromUtf8(text); }
+
+class FilePathsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkdir(S("sub")));
+        existing = make(S("sub/tasks.xlsx"));
+        ASSERT_TRUE(QFile::link(existing, dir.filePath(S("link.xlsx"))));
+        ASSERT_TRUE(QFile::copy(existing, dir.filePath(S("copy.xlsx"))));
+    }
+    QString make(const QString &name)
+    {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return file.fileName();
+    }
+    QTemporaryDir dir;
+    QString existing;
+};
+
+TEST_F(FilePathsTest, SameFileIsDecidedOnCanonicalPaths)
+{
+    const QString root = dir.path();
+    struct Case {
+        const char *name;
+        QString first, second;
+        bool same;
+    } cases[] = {
+        {"the same text", existing, existing, true},
+        {"dot and dot-dot", root + S("/sub/../sub/./tasks.xlsx"), existing, true},
+        {"a symbolic link", root + S("/link.xlsx"), existing, true},
+        {"doubled separators, not on disk", root + S("//sub//new.xlsx"), root + S("/sub/new.xlsx"), true},
+        {"letter case counts", root + S("/sub/TASKS.xlsx"), existing, false},
+        {"missing files differing in case", S("/nowhere/X.zave"), S("/nowhere/x.zave"), false},
+        {"a copy is another file", root + S("/copy.xlsx"), existing, false},
+        {"Windows paths ignore case", S("C:\\A\\x.xlsx"), S("c:\\a\\X.XLSX"), true},
+        {"a network share", S("\\\\server\\share\\a.zave"), S("\\\\SERVER\\Share\\A.zave"), true},
+        {"a Windows and a Linux path", S("C:\\a.zave"), S("/a.zave"), false},
+        {"empty names no file", QString(), QString(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isSameFile(c.first, c.second), c.same);
+        EXPECT_EQ(isSameFile(c.second, c.first), c.same);
+    }
+}
+
+TEST_F(FilePathsTest, AHardLinkIsTheSameFile)
+{
+    const QString hard = dir.filePath(S("hard.xlsx"));
+    ASSERT_EQ(::link(QFile::encodeName(existing).constData(), QFile::encodeName(hard).constData()), 0);
+    EXPECT_TRUE(isSameFile(hard, existing));
+}
+
+TEST(FilePaths, ReservedNamesInAnyCase)
+{
+    for (const char *name : {"CON", "con", "Aux", "NUL", "prn", "COM1", "lpt9"})
+        EXPECT_TRUE(isReservedFileName(S(name))) << name;
+    for (const char *name : {"", "CONS", "COM0", "COM10", "LPT", "tasks", "con.x"})
+        EXPECT_FALSE(isReservedFileName(S(name))) << name;
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+#include "core/TvoWindowHost.h"
+
+#include "core/FileDialogs.h"
+#include "core/ProgressWindow.h"
+#include "core/UserInterface.h"
+#include "tests/support/RecordingHost.h"
+
+#include <memory>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A facet of a higher layer, as the data file or the engine declares one.
+class HigherFacet {
+public:
+    virtual ~HigherFacet() = default;
+    virtual int answer() { return 42; }
+};
+
+class HostWithFacet final : public TvoWindowHost, public HigherFacet {};
+
+TEST(TvoWindowHost, WithoutAHostEveryFacetIsHeadless)
+{
+    ASSERT_EQ(windowHost(), nullptr);
+    StdDlgMessage question;
+    question.buttons[2] = StdDlgButton{QString(), true, QStringLiteral("&Yes"), ModalResult::Yes, -1};
+    EXPECT_EQ(userInterface().showStdDlg(question).modalResult, ModalResult::Cancel);
+    EXPECT_EQ(fileDialogs().choose({}), std::nullopt);
+    UF_Progress().setCancelled(true);
+    EXPECT_TRUE(UF_Progress().Cancelled());
+    UF_Progress().closeProgress();
+    EXPECT_FALSE(UF_Progress().Cancelled());
+    EXPECT_EQ(windowHostAs<HigherFacet>(), nullptr);
+}
+
+TEST(TvoWindowHost, OneInstallHooksEveryFacetAndItsEndUnhooksThem)
+{
+    {
+        RecordingHost host;
+        EXPECT_EQ(windowHost(), &host);
+        EXPECT_EQ(&userInterface(), static_cast<UserInterface *>(&host));
+        EXPECT_EQ(&UF_Progress(), static_cast<ProgressWindow *>(&host.progress));
+        EXPECT_EQ(&fileDialogs(), static_cast<FileDialogs *>(&host.dialogs));
+        EXPECT_EQ(windowHostAs<HigherFacet>(), nullptr);
+    }
+    EXPECT_EQ(windowHost(), nullptr);
+    EXPECT_NE(&UF_Progress(), nullptr);
+}
+
+TEST(TvoWindowHost, HigherLayersFindTheirFacetOnTheHost)
+{
+    HostWithFacet host;
+    const WindowHostInstaller installer(host);
+    HigherFacet *facet = windowHostAs<HigherFacet>();
+    ASSERT_NE(facet, nullptr);
+    EXPECT_EQ(facet->answer(), 42);
+    EXPECT_EQ(host.fileDialogs(), nullptr); // a facet it does not give stays headless
+    EXPECT_EQ(fileDialogs().choose({}), std::nullopt);
+    EXPECT_FALSE(host.receiveHandOver({QStringLiteral("/a.zave")})); // busy
+}
+
+TEST(TvoWindowHost, InstallersNestAndAHostThatGoesFirstUnhooksItself)
+{
+    HostWithFacet outer;
+    auto outerInstaller = std::make_unique<WindowHostInstaller>(outer);
+    {
+        auto inner = std::make_unique<HostWithFacet>();
+        const WindowHostInstaller innerInstaller(*inner);
+        EXPECT_EQ(windowHost(), inner.get());
+        inner.reset(); // the window closes before its installer ends
+        EXPECT_EQ(windowHost(), &outer);
+    }
+    EXPECT_EQ(windowHost(), &outer);
+
+    // Installers that end out of order leave the one still installed in force.
+    HostWithFacet later;
+    auto laterInstaller = std::make_unique<WindowHostInstaller>(later);
+    outerInstaller.reset();
+    EXPECT_EQ(windowHost(), &later);
+    laterInstaller.reset();
+    EXPECT_EQ(windowHost(), nullptr);
+}
+
+} // namespace
