@@ -143,7 +143,7 @@ QString InstanceServer::socketPath() const
 void InstanceServer::onNewConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        std::erase_if(m_open, [](const QPointer<QLocalSocket> &open) { return open.isNull(); });
+        std::erase_if(m_open, [](const QPointer<QLocalSocket> &open) { return open.isNull() || open->property("dropped").toBool(); });
         while (static_cast<int>(m_open.size()) >= maxOpenConnections) {
             QPointer<QLocalSocket> oldest = m_open.front();
             m_open.pop_front();
