@@ -8,16 +8,17 @@
 #
 # fuzz/corpus/<target>/ holds the committed seeds and every input that once
 # failed; the seeds made from the repository's own samples and test data,
-# and the fixtures in ../shared when present, are added at run time.  What a
-# run learns stays in build-fuzz/corpus/<target>/.  A crash, a leak, a
-# timeout or running out of memory fails the script, and the input is kept
-# in fuzz/corpus/<target>/ as a regression case (commit it with the fix).
+# and the fixtures in ../shared (or TVO_SHARED_DIR) when present, are added
+# at run time.  What a run learns stays in build-fuzz/corpus/<target>/.  A
+# crash, a leak, a timeout or running out of memory fails the script, and the
+# input is kept in fuzz/corpus/<target>/ as a regression case (commit it with
+# the fix).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-25}
 targets=${FUZZ_TARGETS:-data_file registry xlsx_package xlsx_part office_crypto schedule_xml hand_over}
-shared=$root/../shared/fixtures
+shared=${TVO_SHARED_DIR:-$root/../shared}/fixtures
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVO_FUZZ=ON "$@" >/dev/null
 cmake --build "$build_dir" --parallel "${JOBS:-$(nproc)}" --target fuzzers
@@ -33,7 +34,7 @@ add_seeds() { # target prefix-byte-or-empty files...
   local file
   for file in "$@"; do
     [ -f "$file" ] || continue
-    { [ -n "$prefix" ] && printf "\\x$prefix"; cat "$file"; } >"$seeds/$target/$(basename "$file").$prefix"
+    { [ -n "$prefix" ] && printf "\\x$prefix"; cat "$file"; } >"$seeds/$target/$(basename "$file")${prefix:+.$prefix}"
   done
 }
 add_seeds data_file 00 "$root"/tests/config/data/*.zave "$root"/Samples/*.zave
