@@ -2,8 +2,17 @@
 
 #include "base/TextFormat.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,33 +27,100 @@ Status writeFailure(const QString &path, const QString &reason)
     return Status::failure(formatText(QStringLiteral("Cannot write \"%s\": %s"), path, reason));
 }
 
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// The temporary file's name stands for its target without a dot, so that no
+// file filter of the program ("*.zave", "*.~zave*", "*.xls*", ...) lists a
+// temporary left by a kill: ".~tvo-plant_~zave3-AbC123.tmp".
+QString temporaryStem(const QString &path)
+{
+    QString name = QFileInfo(path).fileName().left(120);
+    name.replace(u'.', u'_');
+    return QStringLiteral(".~tvo-") + name + u'-';
+}
+
+// A save killed half-way leaves its temporary file; the next save of the same
+// file removes it.  Only names of exactly our own pattern are touched.
+void removeStaleTemporaries(const QString &path)
+{
+    const QDir folder(QFileInfo(path).absolutePath());
+    const QString stem = temporaryStem(path);
+    static const QRegularExpression randomPart(QStringLiteral("^[A-Za-z0-9]{6}\\.tmp$"));
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.startsWith(stem) && randomPart.match(QStringView(name).mid(stem.size())).hasMatch())
+            QFile::remove(folder.filePath(name));
+    }
+}
+
+// From here on the file's descriptor writes to /dev/full: what a disk that
+// fills up does, with the system's own error.
+bool fillDiskForTests(QFile &file)
+{
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (full < 0)
+        return false;
+    const bool redirected = ::dup2(full, file.handle()) >= 0;
+    ::close(full);
+    return redirected;
+}
+
+// Writes every byte or fails with the device's own error text.  A full disk
+// can take part of a write without an error: the next write reports it.
+bool writeAll(QFile &file, const QByteArray &bytes, std::optional<qint64> failAfter, QString *reason)
+{
+    qint64 offset = 0;
+    const auto writePart = [&](qint64 end) {
+        while (offset < end) {
+            const qint64 written = file.write(bytes.constData() + offset, end - offset);
+            if (written <= 0)
+                return false;
+            offset += written;
+        }
+        return true;
+    };
+    bool complete = true;
+    if (failAfter) {
+        complete = writePart(qBound<qint64>(0, *failAfter, bytes.size())) && file.flush() && fillDiskForTests(file);
+    }
+    complete = complete && writePart(bytes.size()) && file.flush();
+    if (!complete)
+        *reason = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("the disk may be full");
+    return complete;
+}
+
 } // namespace
 
 void setDataFileWriteFaultForTests(DataFileWriteFault fault) { writeFault() = std::move(fault); }
 
-Status writeDataFileBytes(const QString &path, const QByteArray &bytes)
+QString dataFileTemporaryTemplate(const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return writeFailure(path, file.errorString());
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    qint64 length = bytes.size();
+    return QDir(QFileInfo(path).absolutePath()).filePath(temporaryStem(path) + QStringLiteral("XXXXXX.tmp"));
+}
+
+Status writeDataFileBytes(const QString &requestedPath, const QByteArray &bytes)
+{
+    // A link is kept: the file it points to is replaced.
+    const QFileInfo requested(requestedPath);
+    const QString path = requested.isSymLink() ? requested.symLinkTarget() : requestedPath;
+    removeStaleTemporaries(path);
+    // Created readable by its owner only, since data files can hold open passwords.
+    QTemporaryFile file(dataFileTemporaryTemplate(path));
+    if (!file.open())
+        return writeFailure(requestedPath, file.errorString());
     std::optional<qint64> failAfter;
     if (writeFault())
         failAfter = writeFault()(path);
-    if (failAfter)
-        length = qBound<qint64>(0, *failAfter, length);
-    if (file.write(bytes.constData(), length) != length) {
-        file.cancelWriting();
-        return writeFailure(path, file.errorString());
-    }
-    if (failAfter) {
-        // What a full disk does half-way through: the temporary file is dropped.
-        file.cancelWriting();
-        return writeFailure(path, QStringLiteral("No space left on device"));
-    }
-    if (!file.commit())
-        return writeFailure(path, file.errorString());
+    QString reason;
+    if (!writeAll(file, bytes, failAfter, &reason))
+        return writeFailure(requestedPath, reason); // the temporary file goes with `file`
+    if (::fsync(file.handle()) != 0)
+        return writeFailure(requestedPath, systemError(errno));
+    file.close();
+    // Until here the file may have had no name (see QTemporaryFile); asking
+    // for it gives it one.  rename() replaces the old file in one step, so it is always whole.
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return writeFailure(requestedPath, systemError(errno));
+    file.setAutoRemove(false);
     return {};
 }
 

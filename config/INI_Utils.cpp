@@ -36,6 +36,8 @@ bool openDocumentOn(const QString &fileName)
         if (file.error() != QFileDevice::NoError)
             failAndClose(formatText(QStringLiteral("Cannot read \"%s\": %s"), fileName, file.errorString()));
         document->loadBytes(bytes);
+        if (!document->decodingProblem().isEmpty())
+            failAndClose(formatText(QStringLiteral("Cannot read \"%s\": %s."), fileName, document->decodingProblem()));
     }
     IniFile = std::move(document);
     return true;

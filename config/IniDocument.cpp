@@ -66,6 +66,39 @@ bool isAsciiHexDigits(QStringView text)
     return true;
 }
 
+// The line (from 1, counting CR, LF and CR LF as one break each, as the
+// parser does) that holds the character at index.
+qsizetype lineOf(const QString &text, qsizetype index)
+{
+    qsizetype line = 1;
+    for (qsizetype i = 0; i < index; ++i) {
+        if (text[i] == u'\n' || (text[i] == u'\r' && !(i + 1 < text.size() && text[i + 1] == u'\n')))
+            ++line;
+    }
+    return line;
+}
+
+// UTF-16 that cannot be written back as it was read: a surrogate without its
+// partner, or an odd number of bytes.  Empty when the text is sound.
+QString utf16Problem(const QString &text, qsizetype byteCount)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate())
+            return formatText(QStringLiteral("line %d holds a broken character (a lone UTF-16 surrogate, code %s)"),
+                              static_cast<int>(lineOf(text, i)),
+                              QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper());
+    }
+    if (byteCount % 2 != 0)
+        return formatText(QStringLiteral("line %d ends inside a character (the file has an odd number of bytes)"),
+                          static_cast<int>(lineOf(text, text.size())));
+    return {};
+}
+
 } // namespace
 
 QString decodeWindows1252(const QByteArray &bytes)
@@ -79,16 +112,22 @@ QString decodeWindows1252(const QByteArray &bytes)
     return text;
 }
 
-QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding)
+QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding, QString *problem)
 {
     IniEncoding found;
     QString text;
+    if (problem)
+        problem->clear();
     if (startsWith(bytes, {0xFF, 0xFE})) {
         found = IniEncoding::Utf16LE;
         text = decodeWith(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2));
+        if (problem)
+            *problem = utf16Problem(text, bytes.size());
     } else if (startsWith(bytes, {0xFE, 0xFF})) {
         found = IniEncoding::Utf16BE;
         text = decodeWith(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
+        if (problem)
+            *problem = utf16Problem(text, bytes.size());
     } else if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
         found = IniEncoding::Utf8Bom;
         text = decodeWith(QStringConverter::Utf8, QByteArrayView(bytes).sliced(3));
@@ -109,7 +148,7 @@ IniDocument::IniDocument(QString fileName) : m_fileName(std::move(fileName)) {}
 void IniDocument::loadBytes(const QByteArray &bytes)
 {
     IniEncoding encoding = IniEncoding::None;
-    const QString text = decodeIniBytes(bytes, &encoding);
+    const QString text = decodeIniBytes(bytes, &encoding, &m_decodingProblem);
     m_encoding = encoding;
     parseText(text);
 }

@@ -32,6 +32,11 @@ public:
     // Decodes bytes by their byte-order mark (else UTF-8 when valid, else
     // Windows-1252) and parses the text.
     void loadBytes(const QByteArray &bytes);
+    // Why the bytes given to loadBytes cannot be kept as they are (UTF-16
+    // that holds a lone surrogate or ends inside a character, which no save
+    // could write back); empty when they can.  The file must then be refused:
+    // a save would change its text without a word.
+    const QString &decodingProblem() const { return m_decodingProblem; }
     void parseText(const QString &text);
 
     // The document as a data file: UTF-8 with a byte-order mark, every line
@@ -67,12 +72,14 @@ private:
 
     QString m_fileName;
     IniEncoding m_encoding = IniEncoding::None;
+    QString m_decodingProblem;
     std::vector<Section> m_sections;
     QHash<QString, int> m_sectionIndex; // folded name -> first section of that name
 };
 
-// Decoding of a data file's bytes (exposed for tests).
-QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding = nullptr);
+// Decoding of a data file's bytes (exposed for tests).  With problem, also
+// says why UTF-16 bytes cannot be kept as they are (see decodingProblem()).
+QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding = nullptr, QString *problem = nullptr);
 QString decodeWindows1252(const QByteArray &bytes);
 
 // Value forms of the data file.

@@ -73,6 +73,8 @@ Result<QStringList> decode(const QByteArray &message)
     qsizetype start = 0;
     while (true) {
         const qsizetype end = text.indexOf(QChar(0), start);
+        if (end < 0) // the last path's 0 ends the block: the empty one is missing
+            return R::failure(QStringLiteral("the block is not ended"));
         if (end == start)
             break;
         paths << text.mid(start, end - start);

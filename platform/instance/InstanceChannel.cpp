@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
@@ -23,8 +24,6 @@
 namespace instance {
 
 namespace {
-
-constexpr int connectionTimeLimitMs = 5000;
 
 // Held for the life of the process once this process is the first instance.
 int heldLockDescriptor = -1;
@@ -106,16 +105,34 @@ InstanceServer::InstanceServer(QObject *parent) : QObject(parent), m_server(new 
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     m_server->setMaxPendingConnections(8);
     connect(m_server, &QLocalServer::newConnection, this, &InstanceServer::onNewConnection);
+    // The server closes itself when accepting a connection fails (no
+    // descriptor left) and says nothing: look now and then.
+    auto *watch = new QTimer(this);
+    connect(watch, &QTimer::timeout, this, &InstanceServer::keepListening);
+    watch->start(listeningCheckMs);
 }
 
 Status InstanceServer::listen(const QString &socketPath)
 {
     // We hold the lock, so a socket file here was left by an instance that
     // ended without removing it.
+    m_socketPath = socketPath;
     QLocalServer::removeServer(socketPath);
     if (!m_server->listen(socketPath))
         return Status::failure(QStringLiteral("The socket \"") + socketPath + QStringLiteral("\" cannot be made: ") + m_server->errorString());
     return {};
+}
+
+void InstanceServer::keepListening()
+{
+    const bool fileThere = QFileInfo(m_socketPath).exists();
+    if (m_server->isListening() && fileThere)
+        return;
+    m_server->close();
+    // Fails again while no descriptor is free; the next look tries once more.
+    const Status listening = listen(m_socketPath);
+    if (!listening)
+        qWarning("%s", qPrintable(listening.error()));
 }
 
 QString InstanceServer::socketPath() const
@@ -126,6 +143,13 @@ QString InstanceServer::socketPath() const
 void InstanceServer::onNewConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        std::erase_if(m_open, [](const QPointer<QLocalSocket> &open) { return open.isNull() || open->property("dropped").toBool(); });
+        while (static_cast<int>(m_open.size()) >= maxOpenConnections) {
+            QPointer<QLocalSocket> oldest = m_open.front();
+            m_open.pop_front();
+            drop(oldest);
+        }
+        m_open.push_back(socket);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (peerUserId(socket->socketDescriptor()) != static_cast<long>(::getuid())) {
             drop(socket);
@@ -140,10 +164,15 @@ void InstanceServer::onNewConnection()
 
 void InstanceServer::drop(QLocalSocket *socket)
 {
-    if (socket->property("answered").toBool())
+    if (!socket || socket->property("dropped").toBool())
         return;
-    socket->setProperty("answered", true);
-    ++m_ignored;
+    socket->setProperty("dropped", true);
+    if (!socket->property("answered").toBool()) {
+        socket->setProperty("answered", true);
+        ++m_ignored;
+    }
+    // An answered connection goes too: its peer has had the answer or will
+    // never read it.  Its descriptor is freed now, not when the peer goes.
     socket->abort();
     socket->deleteLater();
 }

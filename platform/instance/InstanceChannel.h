@@ -3,8 +3,10 @@
 #include "base/Result.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 
 class QLocalServer;
@@ -55,17 +57,29 @@ SendResult sendToRunningInstance(const QStringList &paths, int timeoutMs = 5000)
 // The listening side.  Each connection from this user that delivers one
 // well-formed message within the time limit is handed to the receiver, whose
 // code is the answer; anything else is dropped without an answer.
+//
+// Whoever connects can hold connections open, so their cost is bounded:
+// at most maxOpenConnections are open at once (a new one drops the oldest,
+// so a start that just connected is served), and each is dropped when its
+// time limit passes.  When the listening socket fails anyway (the process
+// ran out of descriptors, the socket file was removed), the server listens
+// again, so later starts are never left without an answer.
 class InstanceServer : public QObject {
     Q_OBJECT
 public:
     // Answers handover::acceptedCode or handover::busyCode.
     using Receiver = std::function<quint32(const QStringList &paths)>;
 
+    static constexpr int maxOpenConnections = 32;
+    static constexpr int connectionTimeLimitMs = 5000;
+    static constexpr int listeningCheckMs = 1000;
+
     // Without a receiver every hand-over is answered busy (the main window
     // installs its own once it can take files).
     void setReceiver(Receiver receiver) { m_receiver = std::move(receiver); }
     QString socketPath() const;
     int ignoredMessages() const { return m_ignored; }
+    int openConnections() const { return static_cast<int>(m_open.size()); }
 
 private:
     friend Result<Claim> claim();
@@ -74,8 +88,11 @@ private:
     void onNewConnection();
     void onReadyRead(QLocalSocket *socket);
     void drop(QLocalSocket *socket);
+    void keepListening();
 
     QLocalServer *m_server = nullptr;
+    QString m_socketPath;
+    std::deque<QPointer<QLocalSocket>> m_open; // oldest first
     Receiver m_receiver;
     int m_ignored = 0;
 };

@@ -13,6 +13,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string_view>
 
@@ -47,6 +49,13 @@ struct Hive {
 };
 
 std::map<QString, Hive> hives; // by file path
+
+WriteFault &writeFault()
+{
+    static WriteFault fault;
+    return fault;
+}
+
 int batchDepth = 0;
 bool simulate32Bit = false;
 
@@ -138,8 +147,9 @@ Result<StoredValue> parseValue(const QJsonObject &object, bool expand)
     case Kind::DWord: {
         if (!data.isDouble())
             return bad();
+        // The range first: converting a double outside it to an integer is undefined.
         const double number = data.toDouble();
-        if (number != static_cast<double>(static_cast<qint64>(number)) || number < -2147483648.0 || number > 4294967295.0)
+        if (!(number >= -2147483648.0 && number <= 4294967295.0) || number != std::trunc(number))
             return bad();
         stored.value.number = static_cast<qint32>(static_cast<quint32>(static_cast<qint64>(number)));
         break;
@@ -273,16 +283,42 @@ Hive &loadHive(Root root)
 Status flushHive(const QString &path, Hive &hive)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return Status::failure(QStringLiteral("The registry folder \"") + folder + QStringLiteral("\" cannot be created."));
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!QFileInfo(folder).isDir()) {
+        if (!QDir().mkpath(folder))
+            return Status::failure(QStringLiteral("The registry folder \"") + folder + QStringLiteral("\" cannot be created."));
+        // Only a folder of our own is made private: one the user pointed us
+        // at (a shared folder, say) keeps the mode it has.
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const auto failed = [&](const QString &reason) {
+        // The unwritten change is forgotten: the file, kept as it was, is
+        // what the next call (and the next start) reads.
+        hive.dirty = false;
+        hive.loaded = false;
+        return Status::failure(QStringLiteral("The registry file \"") + path + QStringLiteral("\" cannot be written: ") + reason
+                               + QStringLiteral(". The settings it held are kept."));
+    };
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("The registry file \"") + path + QStringLiteral("\" cannot be written: ") + file.errorString());
+        return failed(file.errorString());
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(serialiseHive(hive, hive.root));
+    const QByteArray bytes = serialiseHive(hive, hive.root);
+    qint64 length = bytes.size();
+    if (writeFault())
+        if (const std::optional<qint64> taken = writeFault()(path))
+            length = qBound<qint64>(0, *taken, length);
+    // A full disk can take part of a write without reporting an error; the
+    // count is the only sign, and commit() would put the short file in place.
+    const qint64 written = file.write(bytes.constData(), length);
+    if (written != bytes.size()) {
+        const QString reason = file.error() != QFileDevice::NoError
+            ? file.errorString()
+            : QStringLiteral("only %1 of %2 bytes could be written (the disk may be full)").arg(std::max<qint64>(written, 0)).arg(bytes.size());
+        file.cancelWriting();
+        return failed(reason);
+    }
     if (!file.commit())
-        return Status::failure(QStringLiteral("The registry file \"") + path + QStringLiteral("\" cannot be written: ") + file.errorString());
+        return failed(file.errorString());
     hive.dirty = false;
     hive.fileExisted = ::stat(QFile::encodeName(path).constData(), &hive.signature) == 0;
     return {};
@@ -531,6 +567,7 @@ Status deleteKey(Root root, const QString &key)
 }
 
 void setProcessIs32Bit(bool is32Bit) { simulate32Bit = is32Bit; }
+void setWriteFaultForTests(WriteFault fault) { writeFault() = std::move(fault); }
 bool processIs32Bit() { return simulate32Bit; }
 
 QByteArray defaultLocalMachineData()

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // A file-backed stand-in for the system registry.
@@ -64,7 +65,9 @@ Result<QStringList> valueNames(Root root, const QString &key, View view = View::
 Result<QStringList> subkeyNames(Root root, const QString &key, View view = View::Process);
 
 // Stores a value, creating the key and every missing key above it.
-// HKEY_LOCAL_MACHINE is read-only; a damaged file is never rewritten.
+// HKEY_LOCAL_MACHINE is read-only; a damaged file is never rewritten.  A
+// write that fails (a full disk) leaves the file as it was and forgets the
+// change, so what the calls read is what the file holds.
 Status writeValue(Root root, const QString &key, const QString &name, const Value &value);
 Status createKey(Root root, const QString &key);
 // Removes a key with its subkeys; removing a missing key succeeds.
@@ -96,5 +99,12 @@ private:
 
 // The default HKEY_LOCAL_MACHINE as compiled in (the install's data file).
 QByteArray defaultLocalMachineData();
+
+// For tests, which run with rights that no folder refuses: the hook is asked
+// for every write of a root's file; when it answers a byte count, the disk
+// takes only that many bytes of the file, as a full disk does.  An empty
+// hook removes it.
+using WriteFault = std::function<std::optional<qint64>(const QString &path)>;
+void setWriteFaultForTests(WriteFault fault);
 
 } // namespace registry

@@ -196,6 +196,51 @@ TEST_F(IniDocumentTest, FailuresLeaveNoDocument)
     EXPECT_EQ(IniFile, nullptr);
 }
 
+// UTF-16 that no save could write back (a lone surrogate, an odd byte) is
+// refused at the open, naming the line, instead of coming back changed.
+TEST_F(IniDocumentTest, BrokenUtf16IsRefusedNamingTheLine)
+{
+    const auto utf16 = [](const std::u16string &text, bool littleEndian) {
+        QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
+        for (char16_t unit : text) {
+            const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+            bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
+        }
+        return bytes;
+    };
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *expected; // empty: opens and keeps the text
+    };
+    const Case cases[] = {
+        {"lone high", utf16(u"[S]\r\nA=1\r\nK=x\xD800y\r\n", true), "line 3 holds a broken character"},
+        {"lone low, big-endian", utf16(u"[S]\nK=\xDC00\n", false), "line 2 holds a broken character"},
+        {"swapped pair", utf16(u"[S]\rA=1\rB=2\rK=\xDC00\xD800\r", true), "line 4 holds a broken character"},
+        {"odd byte", utf16(u"[S]\r\nK=v", true) + "x", "line 2 ends inside a character"},
+        {"sound pair", utf16(u"[S]\r\nK=\xD83D\xDE00\r\n", true), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = writeFile(QStringLiteral("broken.zave"), c.bytes);
+        if (*c.expected == 0) {
+            ASSERT_TRUE(IniOpenForRead(file));
+            EXPECT_EQ(IniReadString(QStringLiteral("S"), QStringLiteral("K"), {}), QString::fromUtf16(u"\xD83D\xDE00"));
+            IniClose(false);
+            continue;
+        }
+        try {
+            IniOpenForRead(file);
+            ADD_FAILURE() << "opened";
+        } catch (const TvoError &error) {
+            EXPECT_TRUE(error.message().contains(QString::fromLatin1(c.expected))) << error.what();
+            EXPECT_TRUE(error.message().contains(file)) << error.what();
+        }
+        EXPECT_EQ(IniFile, nullptr);
+        EXPECT_EQ(readFile(file), c.bytes);
+    }
+}
+
 TEST_F(IniDocumentTest, UnreadableFileFailsTheOpen)
 {
     const QString locked = writeFile(QStringLiteral("locked.zave"), "[S]\nK=1\n");

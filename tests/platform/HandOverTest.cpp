@@ -48,6 +48,8 @@ TEST(HandOverTest, AnythingButTheExactFormatIsRefused)
         {"lone surrogate", header(handover::tag, 8) + utf16(QStringLiteral("/")) + QByteArray("\x00\xD8", 2) + QByteArray(4, '\0')},
         {"control character", header(handover::tag, 8) + utf16(QStringLiteral("/\n")) + QByteArray(4, '\0')},
         {"header only", header(handover::tag, 0)},
+        // Found by fuzzing: the reader went round for ever, collecting paths.
+        {"last path without the empty one", header(handover::tag, 6) + utf16(QStringLiteral("/a")) + QByteArray(2, '\0')},
     };
     for (const auto &c : cases)
         EXPECT_FALSE(handover::decode(c.message)) << c.name;

@@ -2,7 +2,8 @@
 //
 //   instance_peer first accept|busy <record file>
 //       becomes the running instance; records each hand-over as one line of
-//       its paths joined by '|' and answers as told; prints "ready".
+//       its paths joined by '|' and answers as told; prints "ready".  With
+//       TVO_PEER_OPEN_FILES set, it may hold that many descriptors at most.
 //   instance_peer start [paths...]
 //       a start of the program: prints "second" when another instance took
 //       over, else "first"; every box it showed is printed after "box:".
@@ -14,6 +15,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -52,6 +54,12 @@ int main(int argc, char **argv)
     QStringList arguments = app.arguments().mid(1);
     const QString mode = arguments.value(0);
     if (mode == QLatin1String("first") && arguments.size() == 3) {
+        if (const int openFiles = qEnvironmentVariableIntValue("TVO_PEER_OPEN_FILES"); openFiles > 0) {
+            rlimit limit {};
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = static_cast<rlim_t>(openFiles);
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
         if (AlreadyRunning({})) {
             std::printf("second\n");
             return 1;

@@ -3,11 +3,26 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <cerrno>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -135,6 +150,74 @@ TEST_F(InstanceTest, ChannelFolderIsPrivate)
     ASSERT_TRUE(folder) << folder.error().toStdString();
     EXPECT_EQ(QFile::permissions(folder.value()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::ExeOther),
               QFileDevice::Permissions());
+}
+
+// Opens a connection to the socket and keeps it open, saying nothing; -1
+// when it cannot be made.
+int connectIdle(const QString &socketPath)
+{
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return -1;
+    timeval wait{2, 0}; // a full backlog makes connect() wait for the server
+    ::setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socketPath);
+    std::memcpy(address.sun_path, path.constData(), std::min<size_t>(path.size(), sizeof address.sun_path - 1));
+    if (::connect(descriptor, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+// 2,000 idle connections against an instance that may hold 1,024 descriptors:
+// it keeps few of them open and still answers a start.
+TEST_F(InstanceTest, IdleConnectionsCannotSilenceTheInstance)
+{
+    rlimit limit {};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_max < 2200)
+        GTEST_SKIP() << "this test needs 2,200 descriptors";
+    limit.rlim_cur = std::max<rlim_t>(limit.rlim_cur, 2200);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+
+    m_environment.insert(QStringLiteral("TVO_PEER_OPEN_FILES"), QStringLiteral("1024"));
+    startFirst("accept");
+    std::vector<int> idle;
+    for (int n = 0; n < 2000; ++n)
+        if (const int descriptor = connectIdle(socketPath()); descriptor >= 0)
+            idle.push_back(descriptor);
+    EXPECT_GT(idle.size(), 1500u);
+    EXPECT_EQ(start({QStringLiteral("/d/one.zave")}), QStringLiteral("second"));
+    for (int descriptor : idle)
+        ::close(descriptor);
+    EXPECT_EQ(start({QStringLiteral("/d/two.zave")}), QStringLiteral("second"));
+    EXPECT_EQ(recorded().mid(0, 2), (QStringList{QStringLiteral("/d/one.zave"), QStringLiteral("/d/two.zave")}));
+}
+
+// The server closes itself when it cannot accept a connection; it listens again.
+TEST_F(InstanceTest, ServerThatStoppedListeningListensAgain)
+{
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    const auto claimed = instance::claim();
+    ASSERT_TRUE(claimed) << claimed.error().toStdString();
+    ASSERT_EQ(claimed.value().outcome, instance::ClaimOutcome::First);
+    auto *server = claimed.value().server->findChild<QLocalServer *>();
+    ASSERT_NE(server, nullptr);
+    server->close(); // what the server does when accept() fails: the socket file goes
+    ASSERT_FALSE(QFile::exists(socketPath()));
+    const QDeadlineTimer deadline(10000);
+    while (!server->isListening() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        QThread::msleep(20);
+    }
+    EXPECT_TRUE(server->isListening());
+    const int descriptor = connectIdle(socketPath());
+    EXPECT_GE(descriptor, 0);
+    if (descriptor >= 0)
+        ::close(descriptor);
 }
 
 } // namespace

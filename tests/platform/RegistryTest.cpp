@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using registry::Kind;
@@ -21,7 +23,11 @@ protected:
         qputenv("TVO_REGISTRY_DIR", QFile::encodeName(m_folder.path()));
         registry::setProcessIs32Bit(false);
     }
-    void TearDown() override { registry::setProcessIs32Bit(false); }
+    void TearDown() override
+    {
+        registry::setProcessIs32Bit(false);
+        registry::setWriteFaultForTests({});
+    }
 
     void writeFile(Root root, const QByteArray &bytes)
     {
@@ -155,6 +161,69 @@ TEST_F(RegistryTest, BatchWritesTheFileOnce)
         ASSERT_TRUE(batch.commit());
     }
     EXPECT_TRUE(readFile(Root::CurrentUser).contains("\"a\""));
+}
+
+TEST_F(RegistryTest, WriteOnAFullDiskKeepsThePreviousFile)
+{
+    for (int n = 0; n < 20; ++n)
+        ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("Software\\Settings"), QString::number(n),
+                                         Value::string(QStringLiteral("value %1").arg(n))));
+    const QByteArray before = readFile(Root::CurrentUser);
+    ASSERT_FALSE(before.isEmpty());
+    // The disk takes the first 100 bytes of the new file and no more.
+    registry::setWriteFaultForTests([](const QString &) { return std::optional<qint64>(100); });
+    const Status written = registry::writeValue(Root::CurrentUser, QStringLiteral("Software\\Settings"), QStringLiteral("new"),
+                                                Value::string(QStringLiteral("lost")));
+    ASSERT_FALSE(written);
+    EXPECT_TRUE(written.error().contains(registry::filePath(Root::CurrentUser))) << written.error().toStdString();
+    EXPECT_TRUE(written.error().contains(QStringLiteral("kept"))) << written.error().toStdString();
+    registry::setWriteFaultForTests({});
+
+    EXPECT_EQ(readFile(Root::CurrentUser), before);
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("HKEY_CURRENT_USER.json")});
+    // What is read is what the file holds: every earlier setting, not the failed one.
+    for (int n = 0; n < 20; ++n)
+        EXPECT_EQ(read(Root::CurrentUser, QStringLiteral("Software\\Settings"), QString::number(n)),
+                  Value::string(QStringLiteral("value %1").arg(n)));
+    EXPECT_EQ(read(Root::CurrentUser, QStringLiteral("Software\\Settings"), QStringLiteral("new")), std::nullopt);
+    // Once there is room again, writes work.
+    ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("Software\\Settings"), QStringLiteral("new"),
+                                     Value::string(QStringLiteral("kept"))));
+    EXPECT_EQ(read(Root::CurrentUser, QStringLiteral("Software\\Settings"), QStringLiteral("19")),
+              Value::string(QStringLiteral("value 19")));
+}
+
+TEST_F(RegistryTest, AnExistingFolderKeepsItsMode)
+{
+    const QByteArray folder = QFile::encodeName(m_folder.path());
+    ASSERT_EQ(::chmod(folder.constData(), 01777), 0);
+    ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("v"), Value::dword(1)));
+    struct stat status {};
+    ASSERT_EQ(::stat(folder.constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 01777u);
+
+    // A folder the program makes is its own, readable by the user only.
+    const QString made = QDir(m_folder.path()).filePath(QStringLiteral("made/registry"));
+    qputenv("TVO_REGISTRY_DIR", QFile::encodeName(made));
+    ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("v"), Value::dword(1)));
+    ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+}
+
+TEST_F(RegistryTest, NumbersOutOfRangeAreDamage)
+{
+    // 1e300 would overflow any integer it were converted to before the check.
+    for (const char *data : {"1e300", "-1e300", "4294967296", "-2147483649", "1.5"}) {
+        SCOPED_TRACE(data);
+        writeFile(Root::CurrentUser, QByteArray(R"({ "format": "Telvane ZAV Orvex registry", "version": 1, "keys": [
+            { "key": "K", "values": [ { "name": "v", "type": "REG_DWORD", "data": )") + data + "} ] } ] }");
+        const auto value = registry::readValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("v"));
+        ASSERT_FALSE(value);
+        EXPECT_TRUE(value.error().contains(QStringLiteral("wrong form"))) << value.error().toStdString();
+    }
+    writeFile(Root::CurrentUser, R"({ "format": "Telvane ZAV Orvex registry", "version": 1, "keys": [
+        { "key": "K", "values": [ { "name": "v", "type": "REG_DWORD", "data": 4294967295 } ] } ] })");
+    EXPECT_EQ(read(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("v")), Value::dword(-1));
 }
 
 } // namespace

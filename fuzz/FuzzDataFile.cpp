@@ -1,0 +1,91 @@
+// A data file of any edition, opened as the program opens one: the header,
+// the edition, every definition's parts and the checks after loading.  The
+// first byte chooses the file's extension (the current edition and the three
+// earlier ones each have their own).
+#include "config/DefinitionHost.h"
+#include "config/INI_Utils.h"
+#include "config/IniDocument.h"
+#include "config/TvoDF.h"
+#include "config/TvoDV.h"
+#include "config/TvoSDs.h"
+#include "core/TvoUILs.h"
+#include "core/TvoUP.h"
+#include "core/UserInterface.h"
+#include "core/base/Clock.h"
+#include "core/base/Errors.h"
+#include "fuzz/FuzzSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+namespace {
+
+// Answers every question Yes, as a user who opens whatever is offered would.
+class AgreeingUserInterface final : public UserInterface {
+public:
+    void showSystemError(const QString &, const QString &) override {}
+    StdDlgAnswer showStdDlg(const StdDlgMessage &) override { return {ModalResult::Yes, false}; }
+};
+
+void setUpOnce()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    fuzzSetUp();
+    UILIndex = 0;
+    UILs = std::make_unique<TvoUILs>();
+    LoadEnglish(*UILs, UILIndex);
+    UILIndex_MP = 0;
+    UILs_MP = std::make_unique<TvoUILs_MP>();
+    LoadEnglishMP(*UILs_MP, UILIndex_MP);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    Clock::setFixedNow(QDateTime(QDate(2024, 5, 17), QTime(14, 30)));
+    static AgreeingUserInterface ui;
+    setUserInterface(&ui);
+    static DefinitionHost host;
+    setDefinitionHost(&host);
+    UP = std::make_unique<TvoUP>();
+    DV = std::make_unique<TvoDV>();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    setUpOnce();
+    if (size == 0)
+        return 0;
+    static QTemporaryDir folder;
+    static const char *const extensions[] = {"zave", "ZAVP", "zavc", "zav"};
+    const QByteArray bytes = fuzzBytes(data + 1, size - 1);
+
+    // The document alone: whatever it reads, it writes again and reads back the same.
+    IniDocument document;
+    document.loadBytes(bytes);
+    IniDocument again;
+    again.loadBytes(document.toBytes());
+    if (again.toText() != document.toText())
+        __builtin_trap();
+
+    const QString path = folder.filePath(QStringLiteral("fuzz.") + QString::fromLatin1(extensions[data[0] % 4]));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        __builtin_trap();
+    file.write(bytes);
+    file.close();
+    SDs = std::make_unique<TvoSDs>();
+    DF = std::make_unique<TvoDF>();
+    try {
+        (void)DF->OpenDataFileCore(path, false);
+    } catch (const TvoError &) {
+        // an operation that stops with the user's message
+    }
+    IniClose(false);
+    SDs.reset();
+    DF.reset();
+    return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+
+#include <cstddef>
+#include <cstdint>
+
+// What every fuzz target needs once: an application object (some readers ask
+// it for the program's folder) and silence, since Qt's warnings about broken
+// input would cost more than the reading.
+inline void fuzzSetUp()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
+}
+
+inline QByteArray fuzzBytes(const uint8_t *data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+}

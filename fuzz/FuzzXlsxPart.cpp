@@ -1,0 +1,41 @@
+// One part of a sound package: the first byte chooses which part of a small
+// workbook (formulas, names, merges, a table, a chart) the rest replaces, so
+// the mutations reach each part's reader instead of the zip's checks.
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzWorkbook.h"
+#include "tests/platform_workbook/MiniWorkbook.h"
+
+#include <QDir>
+#include <QFile>
+
+// With TVO_FUZZ_WRITE_SEEDS=<folder>, writes one seed per part (its index
+// byte, then the part as the small workbook has it) and goes on as usual.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    const QString folder = qEnvironmentVariable("TVO_FUZZ_WRITE_SEEDS");
+    if (folder.isEmpty())
+        return 0;
+    QDir().mkpath(folder);
+    int index = 0;
+    for (const auto &[name, bytes] : miniWorkbookParts()) {
+        QFile file(QDir(folder).filePath(QStringLiteral("part-%1").arg(index)));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(1, static_cast<char>(index)) + bytes);
+        ++index;
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzzSetUp();
+    static const std::map<QString, QByteArray> sound = miniWorkbookParts();
+    if (size == 0)
+        return 0;
+    std::map<QString, QByteArray> parts = sound;
+    auto part = parts.begin();
+    std::advance(part, static_cast<long>(data[0] % parts.size()));
+    part->second = fuzzBytes(data + 1, size - 1);
+    readWorkbook(zipParts(parts));
+    return 0;
+}

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang with libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) into build-fuzz and runs each one on its corpus.
+#
+#   FUZZ_SECONDS   how long each target runs (default 25)
+#   FUZZ_TARGETS   the targets to run (default: all), e.g. "registry hand_over"
+#   FUZZ_JOBS      targets run side by side (default 1)
+#   FUZZ_TIMEOUT   seconds one input may take before it counts as a hang (default 20)
+#
+# fuzz/corpus/<target>/ holds the committed seeds and every input that once
+# failed; the seeds made from the repository's own samples and test data,
+# and the fixtures in ../shared (or TVO_SHARED_DIR) when present, are added
+# at run time.  What a run learns stays in build-fuzz/corpus/<target>/.  A
+# crash, a leak, a timeout or running out of memory fails the script, and the
+# input is kept in fuzz/corpus/<target>/ as a regression case (commit it with
+# the fix).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+seconds=${FUZZ_SECONDS:-25}
+targets=${FUZZ_TARGETS:-data_file registry xlsx_package xlsx_part office_crypto schedule_xml hand_over}
+shared=${TVO_SHARED_DIR:-$root/../shared}/fixtures
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVO_FUZZ=ON "$@" >/dev/null
+cmake --build "$build_dir" --parallel "${JOBS:-$(nproc)}" --target fuzzers
+
+# Seeds from the repository's own files (and ../shared when present); a
+# prefix byte goes first where the target reads one.
+seeds=$build_dir/seeds
+rm -rf "$seeds"
+add_seeds() { # target prefix-byte-or-empty files...
+  local target=$1 prefix=$2
+  shift 2
+  mkdir -p "$seeds/$target"
+  local file
+  for file in "$@"; do
+    [ -f "$file" ] || continue
+    { [ -n "$prefix" ] && printf "\\x$prefix"; cat "$file"; } >"$seeds/$target/$(basename "$file")${prefix:+.$prefix}"
+  done
+}
+add_seeds data_file 00 "$root"/tests/config/data/*.zave "$root"/Samples/*.zave
+add_seeds data_file 01 "$root"/tests/config/data/*.ZAVP
+add_seeds data_file 02 "$root"/tests/config/data/*.zavc
+add_seeds data_file 03 "$root"/tests/config/data/*.zav
+add_seeds registry 00 "$root"/platform/registry/data/*.json
+add_seeds registry 01 "$root"/platform/registry/data/*.json
+add_seeds xlsx_package "" "$root"/Samples/*.xlsx "$root"/Templates/*.xlsx "$shared"/xlsx-excel-made/*.xlsx
+add_seeds xlsx_part ""
+add_seeds office_crypto "" "$root"/tests/platform_officecrypto/fixtures/*.xlsx
+# The same with one round of key stretching instead of 100,000, so that the
+# fuzzer spends its time in the readers rather than in SHA-512.
+for file in "$seeds"/office_crypto/*; do
+  python3 -c 'import sys; d=open(sys.argv[1],"rb").read(); open(sys.argv[1]+".fast","wb").write(d.replace(b"spinCount=\"100000\"", b"spinCount=\"000001\""))' "$file"
+done
+add_seeds schedule_xml "" "$shared"/msproject-xml/mspdi*.xml
+add_seeds hand_over ""
+
+status=0
+run_target() {
+  local target=$1 dictionary=()
+  local program=$build_dir/fuzz/fuzz_$target
+  case $target in
+    data_file) dictionary=(-dict="$root/fuzz/dict/ini.dict") ;;
+    registry) dictionary=(-dict="$root/fuzz/dict/json.dict") ;;
+    xlsx_package | xlsx_part | office_crypto | schedule_xml) dictionary=(-dict="$root/fuzz/dict/xml.dict") ;;
+  esac
+  mkdir -p "$build_dir/corpus/$target" "$root/fuzz/corpus/$target"
+  echo "== fuzz $target (${seconds} s)"
+  # Only the log's summary is shown unless the run fails.
+  local log=$build_dir/fuzz-$target.log
+  if ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      "$program" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-20}" -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len=262144 \
+      -print_final_stats=1 -artifact_prefix="$root/fuzz/corpus/$target/" "${dictionary[@]}" \
+      "$build_dir/corpus/$target" "$root/fuzz/corpus/$target" "$seeds/$target" >"$log" 2>&1; then
+    echo "$target: $(grep -E '^Done' "$log" || true)"
+  else
+    cat "$log"
+    echo "fuzz target $target failed; the input is kept in fuzz/corpus/$target/" >&2
+    return 1
+  fi
+}
+pids=()
+for target in $targets; do
+  if [ "${FUZZ_JOBS:-1}" -gt 1 ]; then
+    run_target "$target" &
+    pids+=($!)
+  else
+    run_target "$target" || status=1
+  fi
+done
+for pid in "${pids[@]}"; do
+  wait "$pid" || status=1
+done
+exit $status

@@ -1,0 +1,124 @@
+#include "config/DataFileWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
+namespace {
+
+class DataFileWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    void TearDown() override { setDataFileWriteFaultForTests({}); }
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    void writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray readFile(const QString &name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    QTemporaryDir m_dir;
+};
+
+// Lets the process write files of up to `bytes` only, as a nearly full disk
+// does; the system then fails writes with its own error.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved {};
+    void (*m_handler)(int) = nullptr;
+};
+
+TEST_F(DataFileWriterTest, AFailedWriteReportsTheSystemsReasonAndKeepsTheFile)
+{
+    writeFile(QStringLiteral("plant.zave"), "old contents");
+    const QByteArray large(1024 * 1024, 'x');
+    Status written;
+    {
+        FileSizeLimit limit(64 * 1024);
+        written = writeDataFileBytes(path(QStringLiteral("plant.zave")), large);
+    }
+    ASSERT_FALSE(written);
+    EXPECT_TRUE(written.error().contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << written.error().toStdString();
+    EXPECT_FALSE(written.error().contains(QStringLiteral("canceled"))) << written.error().toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("plant.zave")), "old contents");
+    EXPECT_EQ(files(), QStringList{QStringLiteral("plant.zave")});
+
+    // A disk that fills up after 100 bytes: the system's own words reach the user.
+    setDataFileWriteFaultForTests([](const QString &) { return std::optional<qint64>(100); });
+    written = writeDataFileBytes(path(QStringLiteral("plant.zave")), large);
+    ASSERT_FALSE(written);
+    EXPECT_TRUE(written.error().endsWith(QStringLiteral(": No space left on device"))) << written.error().toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("plant.zave")), "old contents");
+    EXPECT_EQ(files(), QStringList{QStringLiteral("plant.zave")});
+}
+
+TEST_F(DataFileWriterTest, TemporaryFilesMatchNoFilterOfTheProgram)
+{
+    // Every pattern of the program's open and browse filters, in any case.
+    const QStringList patterns{QStringLiteral("*.zave"), QStringLiteral("*.~zave*"), QStringLiteral("*.zav"), QStringLiteral("*.~zav"),
+                               QStringLiteral("*.zavc"), QStringLiteral("*.~zavc*"), QStringLiteral("*.zavp"), QStringLiteral("*.~zavp*"),
+                               QStringLiteral("*.xls*"), QStringLiteral("*.xlt*"), QStringLiteral("*.xml"), QStringLiteral("*.mpp")};
+    for (const char *target : {"plant.zave", "plant.~zave3", "xlsx.plant.~zave", "mpp.zave.xml", "zave"}) {
+        for (const char *random : {"AbC123", "xlsxml", "zave00"}) {
+            const QString name = QFileInfo(dataFileTemporaryTemplate(path(QString::fromLatin1(target))))
+                                     .fileName()
+                                     .replace(QStringLiteral("XXXXXX"), QString::fromLatin1(random));
+            EXPECT_EQ(QFileInfo(dataFileTemporaryTemplate(path(QString::fromLatin1(target)))).absolutePath(), m_dir.path());
+            for (const QString &pattern : patterns) {
+                const QRegularExpression filter(QRegularExpression::wildcardToRegularExpression(pattern),
+                                                QRegularExpression::CaseInsensitiveOption);
+                EXPECT_FALSE(filter.match(name).hasMatch()) << name.toStdString() << " " << pattern.toStdString();
+            }
+        }
+    }
+    // A save leaves no file but its target.
+    ASSERT_TRUE(writeDataFileBytes(path(QStringLiteral("plant.~zave3")), "contents"));
+    EXPECT_EQ(files(), QStringList{QStringLiteral("plant.~zave3")});
+}
+
+TEST_F(DataFileWriterTest, TheNextSaveRemovesTemporariesLeftByAKill)
+{
+    writeFile(QStringLiteral("plant.~zave3"), "backup");
+    writeFile(QStringLiteral(".~tvo-plant_~zave3-AbC123.tmp"), "left by a kill");
+    writeFile(QStringLiteral(".~tvo-plant_~zave3-x.tmp"), "not of our pattern");
+    writeFile(QStringLiteral(".~tvo-other_zave-AbC123.tmp"), "another file's");
+    writeFile(QStringLiteral("plant.~zave3.AbC123"), "not ours");
+    ASSERT_TRUE(writeDataFileBytes(path(QStringLiteral("plant.~zave3")), "new backup"));
+    EXPECT_EQ(readFile(QStringLiteral("plant.~zave3")), "new backup");
+    EXPECT_EQ(files(), (QStringList{QStringLiteral(".~tvo-other_zave-AbC123.tmp"), QStringLiteral(".~tvo-plant_~zave3-x.tmp"),
+                                    QStringLiteral("plant.~zave3"), QStringLiteral("plant.~zave3.AbC123")}));
+    EXPECT_EQ(QFile::permissions(path(QStringLiteral("plant.~zave3"))) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
+} // namespace
