@@ -11,8 +11,8 @@
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
 #include "core/UserInterface.h"
-#include "core/base/Clock.h"
-#include "core/base/Errors.h"
+#include "base/Clock.h"
+#include "base/Errors.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <QDir>
