@@ -266,7 +266,8 @@ void TvoMP_Adapter::extractTables()
     const int tableCount = objectOf(project.get(QStringLiteral("TaskTableList")), "The table list")->get(QStringLiteral("Count")).toInt();
     m_facade.setMP_TableCount(tableCount);
     host.startStepBar(tableCount);
-    QString name = tableCount > 1
+    const int namedFrom = m_traits.namesSingleTableAtOnce ? 1 : 2;
+    QString name = tableCount >= namedFrom
                        ? objectOf(project.get(QStringLiteral("TaskTableList")), "The table list")->get(QStringLiteral("Item"), {Variant(1)}).toText()
                        : QString();
     host.addProgressStep(formatText(uiText(2650), name, 0, tableCount));
@@ -331,24 +332,30 @@ void TvoMP_Adapter::extractSamples()
     AutomationObject &tasks = held(Tasks, "The task collection");
     const int wanted = std::clamp(host.importTaskFldValueCount(), 0, 5);
     const int samples = std::min(tasks.get(QStringLiteral("Count")).toInt(), wanted);
-    if (wanted == 0)
-        return;
     const int fields = m_facade.MP_TaskFldCount;
-    host.startStepBar(samples * 10);
-    host.addProgressStep(formatText(uiText(2651), 0, samples, 0));
     for (int k = 1; k <= fields; ++k)
         for (int j = 1; j <= wanted; ++j)
             m_facade.setMP_TaskFldValue(k, j, QString());
+    if (wanted == 0) {
+        if (m_traits.completeTwiceWithoutSamples)
+            host.appendLastStep(uiText(681));
+        return;
+    }
+    host.startStepBar(samples * 10);
+    host.addProgressStep(formatText(uiText(2651), 0, samples, 0));
 
+    const auto &progressFields = m_traits.sampleProgressFields;
     for (int j = 1; j <= samples; ++j) {
         if (tasks.get(QStringLiteral("Item"), {Variant(j)}).isEmpty())
             continue; // a blank row
         cancelPoint();
         host.updateLastStep(formatText(uiText(2651), j, samples, 0));
+        size_t point = 0;
         for (int k = 1; k <= fields; ++k) {
-            if (k > 1 && (k - 1) % 87 == 0 && (k - 1) / 87 <= 9) {
+            if (point < progressFields.size() && k == progressFields[point]) {
+                ++point;
                 cancelPoint();
-                host.updateLastStep(formatText(uiText(2651), j, samples, 10 * ((k - 1) / 87)));
+                host.updateLastStep(formatText(uiText(2651), j, samples, static_cast<int>(10 * point)));
             }
             const auto task = objectOf(tasks.get(QStringLiteral("Item"), {Variant(j)}), "The task");
             m_facade.setMP_TaskFldValue(k, j, task->call(QStringLiteral("GetField"), {Variant(m_facade.getMP_TaskFldID(k))}).toText());

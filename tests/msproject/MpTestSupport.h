@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <typeinfo>
 #include <map>
 #include <vector>
 
@@ -21,7 +22,11 @@ public:
     bool cancelled() const override { return m_cancelled; }
     void setCancelled(bool value) override { m_cancelled = value; }
     void startStepBar(int maximum) override { stepBarMaximum = maximum; stepBarPosition = 0; }
-    void addProgressStep(const QString &line) override { progressLines.append(line); }
+    void addProgressStep(const QString &line) override
+    {
+        progressLines.append(line);
+        addedSteps.append(line);
+    }
     void updateLastStep(const QString &line) override;
     void appendLastStep(const QString &text) override;
     int importTaskFldValueCount() const override { return sampleCount; }
@@ -46,6 +51,7 @@ public:
     int stepBarMaximum = 0;
     int stepBarPosition = 0;
     QStringList progressLines;
+    QStringList addedSteps; // every line as it was added
     std::vector<Field> fieldList;
     std::map<int, std::vector<QString>> valueLists;
 
@@ -100,3 +106,27 @@ QByteArray localMachineJson(const std::vector<std::pair<QString, std::vector<std
 // standing for the program that carries the schedule server; then makes MP
 // and fills its task-field table as start-up does.
 void installProject2021Facade();
+// The same for Microsoft Project of the given year (2000 to 2021).
+void installProjectFacade(int year);
+
+// A Microsoft Project version as the registry describes it, and what the
+// facade makes of it: 2000 to 2021 in order.
+struct VersionCase {
+    int year;
+    int major;
+    const char *clickToRun;
+    int version;
+    const char *versionName;
+    const std::type_info &adapter;
+};
+extern const VersionCase versionCases[9];
+
+// The year of the Microsoft Project that saved a schedule: the project's own
+// name carries it ("task-dates-project2016-mspdi.xml"); the format's version
+// (SaveVersion: none before 2007, 12 for 2007, 14 from 2010) must agree.
+// Year 0 when the name tells none.
+struct SavedBy {
+    int year = 0;
+    int taskCount = 0;
+};
+SavedBy savedBy(const QString &path);
