@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int firstFieldId = 0x0B400000;
 const QString busyMessage = QStringLiteral("OLE ERROR 800AC472");
 
 // Dispatch ids of the members that opening and closing call.
@@ -411,20 +410,10 @@ void TvoMP_Adapter::ExtractTaskFldText(const QString &fieldName, int valueListSl
     });
 }
 
-// The group by which a field's typed value is read; None for a constant
-// outside this version's range or no task field of the table.
+// The group by which this version reads a field's typed value.
 int TvoMP_Adapter::typedGroupOf(int fieldId) const
 {
-    const MpTaskFieldData &data = MpTaskFieldData::instance();
-    const auto offset = static_cast<unsigned>(fieldId) - static_cast<unsigned>(firstFieldId);
-    const auto highest = static_cast<unsigned>(data.versionFields(m_traits.version).maxFieldId - firstFieldId);
-    const MpTaskFieldRow *row = data.byId(fieldId);
-    if (offset > highest || !row)
-        return static_cast<int>(MpReadGroup::None);
-    if ((m_traits.displayTextColumn == MpVersionTraits::DisplayTextOf2000 && row->displayTextIn2000)
-        || (m_traits.displayTextColumn == MpVersionTraits::DisplayTextOf2002 && row->displayTextIn2002))
-        return static_cast<int>(MpReadGroup::DisplayText);
-    return static_cast<int>(readGroupOf(*row));
+    return static_cast<int>(typedReadGroup(m_traits.version, fieldId));
 }
 
 QString TvoMP_Adapter::typedRead(AutomationObject &task, int fieldId, int group)

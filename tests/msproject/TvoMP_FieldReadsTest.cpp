@@ -1,5 +1,6 @@
 #include "core/base/Errors.h"
 #include "msproject/MpTaskFieldData.h"
+#include "msproject/versions/MpReadGroup.h"
 #include "msproject/versions/TvoMP_Adapter.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/CallJournal.h"
@@ -297,7 +298,183 @@ TEST_P(TvoMP_FieldReadsTest, FailureInTheWalkAndCancelDuringTheSamples)
     close();
 }
 
+// The typed read: what every version gives for the same schedule, in the C
+// locale and in one that writes a decimal comma.
+TEST_P(TvoMP_FieldReadsTest, TypedValuesConvertAlikeInEveryVersion)
+{
+    QStringList tasks;
+    tasks << QStringLiteral("<Name>a</Name><OutlineLevel>1</OutlineLevel><Work>PT7H30M0S</Work><WorkVariance>450000</WorkVariance>"
+                            "<ExtendedAttribute><FieldID>%1</FieldID><Value>2.5</Value></ExtendedAttribute>"
+                            "<ExtendedAttribute><FieldID>%2</FieldID><Value>0.33333333333333333</Value></ExtendedAttribute>")
+                 .arg(MP->TaskFldIDByName(QStringLiteral("Number1")))
+                 .arg(MP->TaskFldIDByName(QStringLiteral("Number2")))
+          << QStringLiteral("<Name>b</Name><OutlineLevel>2</OutlineLevel><Work>PT8H0M0S</Work>")
+          << QStringLiteral("<Name>c</Name><OutlineLevel>2</OutlineLevel><Work>PT1H40M0S</Work>")
+          << QString();
+    for (int i = 5; i <= 12; ++i)
+        tasks << QStringLiteral("<Name>t%1</Name>").arg(i);
+    open(writeSchedule(QStringLiteral("typed"), tasks));
+
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        const QString point = locale.decimalPoint();
+        typed("Work");
+        EXPECT_EQ(values(1)[1], QStringLiteral("7") + point + QStringLiteral("5"));
+        EXPECT_EQ(values(1)[2], QStringLiteral("8"));
+        EXPECT_EQ(values(1)[3], QStringLiteral("1") + point + QStringLiteral("66666666666667"));
+        EXPECT_EQ(values(1)[4], QString()); // the blank row
+        EXPECT_EQ(typed("Work Variance"), QStringLiteral("450"));
+        EXPECT_EQ(typed("Number1"), QStringLiteral("2") + point + QStringLiteral("5"));
+        EXPECT_EQ(typed("Number2"), QStringLiteral("0") + point + QStringLiteral("333333333333333"));
+        typed("ID");
+        EXPECT_EQ(values(1)[12], QStringLiteral("12"));
+        // Read by its 16-bit property from 2003 on, as display text before.
+        EXPECT_EQ(typedReadGroup(MP->Version(), MP->TaskFldIDByName(QStringLiteral("Outline Level"))),
+                  GetParam().year >= 2003 ? MpReadGroup::Int16 : MpReadGroup::DisplayText);
+        typed("Outline Level");
+        EXPECT_EQ(values(1)[1], QStringLiteral("1"));
+        EXPECT_EQ(values(1)[3], QStringLiteral("2"));
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    // An ID the version does not know gives the empty text for every task.
+    MP->ExtractTaskFldValues(QStringLiteral("Unknown"), 2, 0);
+    EXPECT_EQ(values(2), std::vector<QString>(13));
+    MP->ExtractTaskFldValues(QStringLiteral("n=114"), 2, 188743680 + 114);
+    EXPECT_EQ(values(2), std::vector<QString>(13));
+
+    // A value that cannot be converted fails the read with six lines and
+    // leaves the entries read before it.
+    host.valueLists[3] = std::vector<QString>(13, QStringLiteral("earlier"));
+    int messages = 0;
+    host.onMessage = [&](int) {
+        if (++messages == 4)
+            FaultInjection::failOn(QStringLiteral("Task.FieldValue"), AutomationError(AutomationCode::TypeMismatch, QStringLiteral("Invalid use of Null")));
+    };
+    EXPECT_THROW(typed("Work", 3), AutomationError);
+    host.onMessage = nullptr;
+    EXPECT_EQ(MP->ErrorList, (QStringList{QStringLiteral("Unable to extract Task Field Values from the Data Source File."), QString(),
+                                          QStringLiteral("Task Field: Work"), QString(),
+                                          QStringLiteral("Data Source File: ") + MP->FilePath, QString()}));
+    EXPECT_EQ(values(3)[1], QStringLiteral("7.5"));
+    EXPECT_EQ(values(3)[2], QStringLiteral("8"));
+    EXPECT_EQ(values(3)[3], QStringLiteral("earlier"));
+    FaultInjection::clear();
+
+    // The display text of every version.
+    MP->ExtractTaskFldText(QStringLiteral("Name"), 4, MP->TaskFldIDByName(QStringLiteral("Name")), true);
+    EXPECT_EQ(values(4)[1], QStringLiteral("a"));
+    EXPECT_EQ(values(4)[4], QString());
+    EXPECT_EQ(values(4)[12], QStringLiteral("t12"));
+    EXPECT_EQ(host.progressLines.last(), QStringLiteral("Extracting Task Field Values: 12 of 12…Complete."));
+    close();
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryOlderVersion, TvoMP_FieldReadsTest, ::testing::ValuesIn(scanCases),
                          [](const ::testing::TestParamInfo<ScanCase> &info) { return "MP" + std::to_string(info.param.year); });
+
+
+// How many fields each version reads by each group of the typed read.
+TEST(TypedReadGroups, CountsOfEveryVersion)
+{
+    using G = MpReadGroup;
+    struct Counts {
+        int year;
+        std::map<G, int> groups;
+    };
+    const Counts expected[] = {
+        {2000, {{G::Variant, 150}, {G::WorkHours, 8}, {G::String, 61}, {G::DisplayText, 17}, {G::Float, 20}, {G::Int32, 4}}},
+        {2002, {{G::Variant, 274}, {G::WorkHours, 18}, {G::String, 131}, {G::DisplayText, 231}, {G::Float, 63}, {G::Int32, 4}}},
+        {2003, {{G::Variant, 346}, {G::WorkHours, 18}, {G::String, 201}, {G::DisplayText, 60}, {G::Float, 103}, {G::Int32, 4}, {G::Int16, 1}}},
+        {2007, {{G::Variant, 373}, {G::WorkHours, 30}, {G::String, 207}, {G::DisplayText, 71}, {G::Float, 103}, {G::Int32, 5}, {G::Int16, 2}}},
+        {2010, {{G::Variant, 394}, {G::WorkHours, 30}, {G::String, 243}, {G::DisplayText, 72}, {G::Float, 103}, {G::Int32, 5}, {G::Int16, 2}}},
+        {2013, {{G::Variant, 394}, {G::WorkHours, 30}, {G::String, 243}, {G::DisplayText, 72}, {G::Float, 103}, {G::Int32, 5}, {G::Int16, 2}}},
+        {2016, {{G::Variant, 394}, {G::WorkHours, 30}, {G::String, 243}, {G::DisplayText, 72}, {G::Float, 103}, {G::Int32, 5}, {G::Int16, 2}}},
+    };
+    const MpTaskFieldData &data = MpTaskFieldData::instance();
+    for (const Counts &c : expected) {
+        SCOPED_TRACE(c.year);
+        const int version = versionOf(c.year).version;
+        std::map<G, int> counts;
+        for (const MpTaskFieldRow *row : data.tableOf(version))
+            ++counts[typedReadGroup(version, row->id)];
+        EXPECT_EQ(counts, c.groups);
+    }
+    // 2019: 72 fields by their text, 30 in hours, the other 766 by their property.
+    std::map<G, int> counts;
+    for (const MpTaskFieldRow *row : data.tableOf(8))
+        ++counts[typedReadGroup(8, row->id)];
+    EXPECT_EQ(counts[G::DisplayText], 72);
+    EXPECT_EQ(counts[G::WorkHours], 30);
+    EXPECT_EQ(counts[G::Variant] + counts[G::String] + counts[G::Float] + counts[G::Int32] + counts[G::Int16], 766);
+    EXPECT_EQ(counts.count(G::None), 0u);
+    // Outside a version's table nothing is read.
+    EXPECT_EQ(typedReadGroup(1, 188745101), G::None);
+}
+
+
+class TvoMP_RealSchedulesTest : public MpTest {
+protected:
+    // Every field a run reads, typed and as display text, for every task.
+    std::vector<std::vector<QString>> readRunFields(const QString &path)
+    {
+        static const char *const fields[] = {"ID", "Name", "Start", "Finish", "Early Start", "Early Finish",
+                                             "Late Start", "Late Finish", "Baseline Start", "Baseline Finish",
+                                             "Baseline Work", "Baseline Cost", "Work", "Cost", "% Complete"};
+        MP->setFileLabel(QStringLiteral("Data Source File"));
+        MP->setFilePath(path);
+        MP->OpenMP(false);
+        MP->OpenProject(path, QString());
+        std::vector<std::vector<QString>> lists;
+        int slot = 0;
+        for (const char *field : fields) {
+            const QString name = QString::fromLatin1(field);
+            const int id = MP->TaskFldIDByName(name);
+            EXPECT_NE(id, 0) << field;
+            MP->ExtractTaskFldValues(name, ++slot, id);
+            lists.push_back(host.valueLists.at(slot));
+            if (slot <= 2) {
+                MP->ExtractTaskFldText(name, 99, id, false);
+                lists.push_back(host.valueLists.at(99));
+            }
+        }
+        MP->CloseProject();
+        MP->CloseMP();
+        EXPECT_TRUE(MP->ErrorList.isEmpty());
+        return lists;
+    }
+};
+
+// Each real schedule, read through the version that saved it, gives what the
+// 2021 adapter reads of it.
+TEST_F(TvoMP_RealSchedulesTest, EveryVersionReadsWhat2021Reads)
+{
+    TVO_SKIP_WITHOUT_SHARED();
+    const QDir fixtures(sharedFixture(QStringLiteral("msproject-xml")));
+    const QStringList files = fixtures.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    QSet<int> yearsSeen;
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QString path = fixtures.filePath(file);
+        const SavedBy saved = savedBy(path);
+        if (saved.year < 2002 || saved.year > 2019)
+            continue;
+        yearsSeen.insert(saved.year);
+        install2021();
+        const auto expected = readRunFields(path);
+        const VersionCase &c = versionOf(saved.year);
+        install(installation(true, programFileOf(c.major), true, QString::fromLatin1(c.clickToRun)));
+        ASSERT_EQ(MP->Version(), c.version);
+        const auto actual = readRunFields(path);
+        ASSERT_EQ(actual.size(), expected.size());
+        for (size_t f = 0; f < expected.size(); ++f) {
+            EXPECT_EQ(actual[f], expected[f]) << "list " << f;
+            EXPECT_EQ(static_cast<int>(actual[f].size()), saved.taskCount + 1) << "list " << f;
+        }
+    }
+    EXPECT_EQ(yearsSeen, (QSet<int>{2002, 2003, 2007, 2010, 2013, 2016, 2019}));
+}
 
 } // namespace
