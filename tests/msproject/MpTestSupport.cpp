@@ -77,6 +77,27 @@ QByteArray localMachineJson(const std::vector<std::pair<QString, std::vector<std
     return QJsonDocument(root).toJson();
 }
 
+namespace {
+
+using RegistryKeys = std::vector<std::pair<QString, std::vector<std::pair<QString, QString>>>>;
+
+// Writes HKEY_LOCAL_MACHINE and makes MP, its task-field table filled as
+// start-up does.
+void makeFacade(const RegistryKeys &keys)
+{
+    QFile file(registry::filePath(registry::Root::LocalMachine));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(localMachineJson(keys));
+    file.close();
+    MP.reset();
+    MP = std::make_unique<TvoMP>();
+    MP->FillTaskFldIDs();
+    MP->FillTaskFldNames();
+    MP->FillTaskFldDataTypes();
+}
+
+} // namespace
+
 void MpTest::SetUp()
 {
     loadCatalogueForTests();
@@ -112,7 +133,7 @@ QString MpTest::programFileOf(int major, bool is64Bit)
 
 void MpTest::install(const Installation &installation)
 {
-    std::vector<std::pair<QString, std::vector<std::pair<QString, QString>>>> keys;
+    RegistryKeys keys;
     if (installation.classRegistered)
         keys.push_back({QStringLiteral("SOFTWARE\\Classes\\MSProject.Application\\CurVer"),
                         {{QString(), QStringLiteral("MSProject.Application.16")}}});
@@ -138,16 +159,7 @@ void MpTest::install(const Installation &installation)
     if (!installation.clickToRun32.isEmpty())
         keys.push_back({QStringLiteral("SOFTWARE\\WOW6432Node\\Microsoft\\Office\\ClickToRun\\Configuration"),
                         {{QStringLiteral("ProductReleaseIds"), installation.clickToRun32}}});
-    QFile file(registry::filePath(registry::Root::LocalMachine));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(localMachineJson(keys));
-    file.close();
-
-    MP.reset();
-    MP = std::make_unique<TvoMP>();
-    MP->FillTaskFldIDs();
-    MP->FillTaskFldNames();
-    MP->FillTaskFldDataTypes();
+    makeFacade(keys);
 }
 
 void MpTest::install2021()
@@ -176,39 +188,24 @@ void installProjectFacade(int year)
     ASSERT_TRUE(programFile.open(QIODevice::WriteOnly));
     programFile.write(QStringLiteral("FileVersion=%1.0.1234.5678\nMachine=x64\n").arg(version->major).toUtf8());
     programFile.close();
-    std::vector<std::pair<QString, std::vector<std::pair<QString, QString>>>> keys = {
+    RegistryKeys keys = {
         {QStringLiteral("SOFTWARE\\Classes\\MSProject.Application\\CurVer"), {{QString(), QStringLiteral("MSProject.Application.16")}}},
         {QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\winproj.exe"), {{QString(), program}}}};
     if (*version->clickToRun)
         keys.push_back({QStringLiteral("SOFTWARE\\Microsoft\\Office\\ClickToRun\\Configuration"),
                         {{QStringLiteral("ProductReleaseIds"), QString::fromLatin1(version->clickToRun)}}});
-    QFile file(registry::filePath(registry::Root::LocalMachine));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(localMachineJson(keys));
-    file.close();
-    MP.reset();
-    MP = std::make_unique<TvoMP>();
+    makeFacade(keys);
     ASSERT_EQ(MP->Version(), version->version);
-    MP->FillTaskFldIDs();
-    MP->FillTaskFldNames();
-    MP->FillTaskFldDataTypes();
 }
 
 void installProject2021Facade()
 {
-    QFile file(registry::filePath(registry::Root::LocalMachine));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(localMachineJson(
+    makeFacade(
         {{QStringLiteral("SOFTWARE\\Classes\\MSProject.Application\\CurVer"), {{QString(), QStringLiteral("MSProject.Application.16")}}},
          {QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\winproj.exe"),
           {{QString(), QCoreApplication::applicationFilePath()}}},
          {QStringLiteral("SOFTWARE\\Microsoft\\Office\\ClickToRun\\Configuration"),
-          {{QStringLiteral("ProductReleaseIds"), QStringLiteral("ProPlus2021Volume,ProjectPro2021Volume")}}}}));
-    file.close();
-    MP = std::make_unique<TvoMP>();
-    MP->FillTaskFldIDs();
-    MP->FillTaskFldNames();
-    MP->FillTaskFldDataTypes();
+          {{QStringLiteral("ProductReleaseIds"), QStringLiteral("ProPlus2021Volume,ProjectPro2021Volume")}}}});
 }
 
 const VersionCase versionCases[9] = {
@@ -266,4 +263,20 @@ SavedBy savedBy(const QString &path)
     const int expectedSaveVersion = result.year >= 2010 ? 14 : result.year == 2007 ? 12 : 0;
     EXPECT_EQ(saveVersion, expectedSaveVersion) << path.toStdString();
     return result;
+}
+
+std::vector<std::pair<QString, SavedBy>> savedSchedules()
+{
+    std::vector<std::pair<QString, SavedBy>> schedules;
+    const QString folder = sharedFixture(QStringLiteral("msproject-xml"));
+    if (folder.isEmpty())
+        return schedules;
+    const QDir fixtures(folder);
+    for (const QString &file : fixtures.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
+        const QString path = fixtures.filePath(file);
+        const SavedBy saved = savedBy(path);
+        if (saved.year >= 2002 && saved.year <= 2019)
+            schedules.emplace_back(path, saved);
+    }
+    return schedules;
 }

@@ -130,3 +130,7 @@ struct SavedBy {
     int taskCount = 0;
 };
 SavedBy savedBy(const QString &path);
+
+// The real schedules of the fixtures that Microsoft Project 2002 to 2019
+// saved, by path, each with what saved it; none when ../shared is absent.
+std::vector<std::pair<QString, SavedBy>> savedSchedules();

@@ -451,16 +451,9 @@ protected:
 TEST_F(TvoMP_RealSchedulesTest, EveryVersionReadsWhat2021Reads)
 {
     TVO_SKIP_WITHOUT_SHARED();
-    const QDir fixtures(sharedFixture(QStringLiteral("msproject-xml")));
-    const QStringList files = fixtures.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
-    ASSERT_FALSE(files.isEmpty());
     QSet<int> yearsSeen;
-    for (const QString &file : files) {
-        SCOPED_TRACE(file.toStdString());
-        const QString path = fixtures.filePath(file);
-        const SavedBy saved = savedBy(path);
-        if (saved.year < 2002 || saved.year > 2019)
-            continue;
+    for (const auto &[path, saved] : savedSchedules()) {
+        SCOPED_TRACE(path.toStdString());
         yearsSeen.insert(saved.year);
         install2021();
         const auto expected = readRunFields(path);
