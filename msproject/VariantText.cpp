@@ -43,12 +43,32 @@ QString dateText(double serial)
 
 } // namespace
 
+// The engine reads these texts back as numbers, so a magnitude that the
+// general format would give in exponent notation is written out in full:
+// its 15 significant digits with the decimal point moved by the exponent.
 QString generalNumberText(double value)
 {
-    if (value == 0.0)
-        return QStringLiteral("0");
+    if (value == 0.0 || !std::isfinite(value))
+        return value == 0.0 ? QStringLiteral("0") : withLocaleSeparator(QString::number(value));
     QString text = QString::number(value, 'g', 15);
-    text.replace(QLatin1Char('e'), QLatin1Char('E'));
+    const qsizetype exponentAt = text.indexOf(QLatin1Char('e'));
+    if (exponentAt >= 0) {
+        const bool negative = text.startsWith(QLatin1Char('-'));
+        const QString mantissa = text.mid(negative ? 1 : 0, exponentAt - (negative ? 1 : 0));
+        const int exponent = text.mid(exponentAt + 1).toInt();
+        const qsizetype dot = mantissa.indexOf(QLatin1Char('.'));
+        QString digits = mantissa;
+        digits.remove(QLatin1Char('.'));
+        const qsizetype point = (dot < 0 ? mantissa.size() : dot) + exponent;
+        if (point <= 0)
+            text = QStringLiteral("0.") + QString(-point, QLatin1Char('0')) + digits;
+        else if (point >= digits.size())
+            text = digits + QString(point - digits.size(), QLatin1Char('0'));
+        else
+            text = digits.left(point) + QLatin1Char('.') + digits.mid(point);
+        if (negative)
+            text.prepend(QLatin1Char('-'));
+    }
     return withLocaleSeparator(text);
 }
 

@@ -12,6 +12,6 @@
 QString variantToText(const Variant &value);
 
 // At most 15 significant digits, trailing zeros dropped, the user's decimal
-// separator, no thousands separators; exponent notation below 0.0001 and
-// from 10 to the power 15 on.
+// separator, no thousands separators, and never exponent notation (1E15 is
+// "1000000000000000", 1.5E-5 is "0.000015").
 QString generalNumberText(double value);

@@ -1,5 +1,7 @@
 #include "msproject/versions/MpReadGroup.h"
 
+#include "msproject/versions/MpVersionTraits.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -82,4 +84,20 @@ MpReadGroup readGroupOf(const MpTaskFieldRow &field)
     default:
         return MpReadGroup::None;
     }
+}
+
+MpReadGroup typedReadGroup(int version, int fieldId)
+{
+    constexpr int firstFieldId = 0x0B400000;
+    const MpTaskFieldData &data = MpTaskFieldData::instance();
+    const auto offset = static_cast<unsigned>(fieldId) - static_cast<unsigned>(firstFieldId);
+    const auto highest = static_cast<unsigned>(data.versionFields(version).maxFieldId - firstFieldId);
+    const MpTaskFieldRow *row = data.byId(fieldId);
+    if (offset > highest || !row || row->rowInVersion[static_cast<size_t>(version - 1)] == 0)
+        return MpReadGroup::None;
+    const MpVersionTraits &traits = MpVersionTraits::of(version);
+    if ((traits.displayTextColumn == MpVersionTraits::DisplayTextOf2000 && row->displayTextIn2000)
+        || (traits.displayTextColumn == MpVersionTraits::DisplayTextOf2002 && row->displayTextIn2002))
+        return MpReadGroup::DisplayText;
+    return readGroupOf(*row);
 }

@@ -17,3 +17,10 @@ enum class MpReadGroup {
 // The group of a field of the task-field table (of the largest version; the
 // older versions replace some by DisplayText through their traits).
 MpReadGroup readGroupOf(const MpTaskFieldRow &field);
+
+// The group by which a version (the facade's Version, 1 to 9) reads the typed
+// value of a PjField constant: None for a constant outside the version's
+// range or no task field of the table; DisplayText where that version reads
+// the field's text (2000 and 2002, from the task-field data); else the group
+// of the field.
+MpReadGroup typedReadGroup(int version, int fieldId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 // One argument of a version's file-open call.
@@ -29,6 +30,16 @@ struct MpVersionTraits {
     // by their property (from the task-field data), by the data's column.
     enum DisplayTextColumn { NoDisplayTextColumn, DisplayTextOf2000, DisplayTextOf2002 };
     DisplayTextColumn displayTextColumn = NoDisplayTextColumn;
+
+    // The task-field scan.  Whether its first table line names the project's
+    // only task table at once (else that line shows an empty name until the
+    // table is read); whether a scan that reads no samples appends
+    // "Complete." to the table line a second time; and the fields of the
+    // version's table before which the samples of a task report 10, 20, ...,
+    // 90 per cent.
+    bool namesSingleTableAtOnce = false;
+    bool completeTwiceWithoutSamples = false;
+    std::array<int, 9> sampleProgressFields{};
 
     // The traits of Version 1 to 9.
     static const MpVersionTraits &of(int version);

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int firstFieldId = 0x0B400000;
 const QString busyMessage = QStringLiteral("OLE ERROR 800AC472");
 
 // Dispatch ids of the members that opening and closing call.
@@ -258,7 +257,8 @@ void TvoMP_Adapter::extractTables()
     const int tableCount = objectOf(project.get(QStringLiteral("TaskTableList")), "The table list")->get(QStringLiteral("Count")).toInt();
     m_facade.setMP_TableCount(tableCount);
     UF_Progress().StartStepBar(tableCount);
-    QString name = tableCount > 1
+    const int namedFrom = m_traits.namesSingleTableAtOnce ? 1 : 2;
+    QString name = tableCount >= namedFrom
                        ? objectOf(project.get(QStringLiteral("TaskTableList")), "The table list")->get(QStringLiteral("Item"), {Variant(1)}).toText()
                        : QString();
     UF_Progress().AddProgressStep(formatText(uiText(2650), name, 0, tableCount));
@@ -321,24 +321,30 @@ void TvoMP_Adapter::extractSamples()
     AutomationObject &tasks = held(Tasks, "The task collection");
     const int wanted = importTaskFldValueCount();
     const int samples = std::min(tasks.get(QStringLiteral("Count")).toInt(), wanted);
-    if (wanted == 0)
-        return;
     const int fields = m_facade.MP_TaskFldCount;
-    UF_Progress().StartStepBar(samples * 10);
-    UF_Progress().AddProgressStep(formatText(uiText(2651), 0, samples, 0));
     for (int k = 1; k <= fields; ++k)
         for (int j = 1; j <= wanted; ++j)
             m_facade.setMP_TaskFldValue(k, j, QString());
+    if (wanted == 0) {
+        if (m_traits.completeTwiceWithoutSamples)
+            UF_Progress().AppendLastStep(uiText(681));
+        return;
+    }
+    UF_Progress().StartStepBar(samples * 10);
+    UF_Progress().AddProgressStep(formatText(uiText(2651), 0, samples, 0));
 
+    const auto &progressFields = m_traits.sampleProgressFields;
     for (int j = 1; j <= samples; ++j) {
         if (tasks.get(QStringLiteral("Item"), {Variant(j)}).isEmpty())
             continue; // a blank row
         cancelPoint();
         UF_Progress().UpdateLastStep(formatText(uiText(2651), j, samples, 0));
+        size_t point = 0;
         for (int k = 1; k <= fields; ++k) {
-            if (k > 1 && (k - 1) % 87 == 0 && (k - 1) / 87 <= 9) {
+            if (point < progressFields.size() && k == progressFields[point]) {
+                ++point;
                 cancelPoint();
-                UF_Progress().UpdateLastStep(formatText(uiText(2651), j, samples, 10 * ((k - 1) / 87)));
+                UF_Progress().UpdateLastStep(formatText(uiText(2651), j, samples, static_cast<int>(10 * point)));
             }
             const auto task = objectOf(tasks.get(QStringLiteral("Item"), {Variant(j)}), "The task");
             m_facade.setMP_TaskFldValue(k, j, task->call(QStringLiteral("GetField"), {Variant(m_facade.getMP_TaskFldID(k))}).toText());
@@ -393,20 +399,10 @@ void TvoMP_Adapter::ExtractTaskFldText(const QString &fieldName, int valueListSl
     });
 }
 
-// The group by which a field's typed value is read; None for a constant
-// outside this version's range or no task field of the table.
+// The group by which this version reads a field's typed value.
 int TvoMP_Adapter::typedGroupOf(int fieldId) const
 {
-    const MpTaskFieldData &data = MpTaskFieldData::instance();
-    const auto offset = static_cast<unsigned>(fieldId) - static_cast<unsigned>(firstFieldId);
-    const auto highest = static_cast<unsigned>(data.versionFields(m_traits.version).maxFieldId - firstFieldId);
-    const MpTaskFieldRow *row = data.byId(fieldId);
-    if (offset > highest || !row)
-        return static_cast<int>(MpReadGroup::None);
-    if ((m_traits.displayTextColumn == MpVersionTraits::DisplayTextOf2000 && row->displayTextIn2000)
-        || (m_traits.displayTextColumn == MpVersionTraits::DisplayTextOf2002 && row->displayTextIn2002))
-        return static_cast<int>(MpReadGroup::DisplayText);
-    return static_cast<int>(readGroupOf(*row));
+    return static_cast<int>(typedReadGroup(m_traits.version, fieldId));
 }
 
 QString TvoMP_Adapter::typedRead(AutomationObject &task, int fieldId, int group)

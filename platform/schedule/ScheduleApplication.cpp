@@ -234,7 +234,7 @@ protected:
             return Variant(QFileInfo(m_document->filePath).fileName());
         if (member == QLatin1String("tasktablelist")) {
             QStringList names;
-            for (const auto &table : ScheduleTables::defaultTaskTables())
+            for (const auto &table : ScheduleTables::taskTables())
                 names.append(table.name);
             return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleList>(names)));
         }

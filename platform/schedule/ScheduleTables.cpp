@@ -1,5 +1,7 @@
 #include "platform/schedule/ScheduleTables.h"
 
+#include <optional>
+
 namespace ScheduleTables {
 
 namespace {
@@ -37,9 +39,32 @@ const std::vector<TaskTable> &defaultTaskTables()
     return tables;
 }
 
+namespace {
+std::optional<std::vector<TaskTable>> &setTables()
+{
+    static std::optional<std::vector<TaskTable>> tables;
+    return tables;
+}
+} // namespace
+
+const std::vector<TaskTable> &taskTables()
+{
+    return setTables() ? *setTables() : defaultTaskTables();
+}
+
+void setTaskTables(std::vector<TaskTable> tables)
+{
+    setTables() = std::move(tables);
+}
+
+void resetTaskTables()
+{
+    setTables().reset();
+}
+
 const TaskTable *findTaskTable(const QString &name)
 {
-    for (const TaskTable &table : defaultTaskTables())
+    for (const TaskTable &table : taskTables())
         if (table.name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
             return &table;
     return nullptr;

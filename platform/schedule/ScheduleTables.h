@@ -15,6 +15,11 @@ struct TaskTable {
 };
 
 const std::vector<TaskTable> &defaultTaskTables();
+// The task tables every schedule offers: the defaults, unless a test set
+// others (a schedule with no table, one table, a table of the ID column only).
+const std::vector<TaskTable> &taskTables();
+void setTaskTables(std::vector<TaskTable> tables);
+void resetTaskTables();
 const TaskTable *findTaskTable(const QString &name);
 bool isView(const QString &name);
 bool isFilter(const QString &name);

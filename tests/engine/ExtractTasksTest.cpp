@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -302,6 +303,40 @@ TEST_F(ExtractTasks, HandScheduleGivesTheSameTableAndSeriesFromBothSources)
     // Every enabled kind counts the blank row once as invalid.
     for (int kind = 0; kind < Kind::Count; ++kind)
         EXPECT_GE(engine->Counters[kind].InvalidCount, 1) << "kind " << kind;
+}
+
+// The worked example gives the same task table and daily series through the
+// adapter of every Microsoft Project version.
+TEST_F(ExtractTasks, HandScheduleGivesTheSameSeriesThroughEveryProjectVersion)
+{
+    useProject(writeFile(QStringLiteral("Hand.xml"), scheduleXml(handSchedule())));
+    const RunResult from2021 = run();
+    ASSERT_EQ(from2021.taskCount, 4);
+    for (int year : {2000, 2002, 2003, 2007, 2010, 2013, 2016, 2019}) {
+        SCOPED_TRACE(year);
+        installProjectFacade(year);
+        const RunResult fromVersion = run();
+        EXPECT_EQ(fromVersion.empty, from2021.empty);
+        EXPECT_EQ(fromVersion.ids, from2021.ids);
+        EXPECT_EQ(fromVersion.names, from2021.names);
+        EXPECT_EQ(fromVersion.numbers, from2021.numbers);
+        if (year == 2000) {
+            // Microsoft Project 2000 has no Baseline1 and Baseline2 fields,
+            // so its early and late baselines are missing: the other kinds agree.
+            EXPECT_EQ(MP->TaskFldIDByName(QStringLiteral("Baseline1 Start")), 0);
+            for (size_t c = 0; c < from2021.series.size(); ++c) {
+                const bool missing = std::all_of(fromVersion.series[c].begin(), fromVersion.series[c].end(),
+                                                 [](double v) { return v == 0.0; });
+                if (!missing)
+                    EXPECT_EQ(fromVersion.series[c], from2021.series[c]) << "column " << c;
+            }
+            continue;
+        }
+        EXPECT_EQ(fromVersion.valid, from2021.valid);
+        EXPECT_EQ(fromVersion.dates, from2021.dates);
+        EXPECT_EQ(fromVersion.series, from2021.series);
+    }
+    installProjectFacade(2021); // the schedule server plays 2021 again
 }
 
 TEST_F(ExtractTasks, ProgressLinesOfBothSources)

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <typeinfo>
 #include <map>
 #include <vector>
 
@@ -61,3 +62,31 @@ QByteArray localMachineJson(const std::vector<std::pair<QString, std::vector<std
 // standing for the program that carries the schedule server; then makes MP
 // and fills its task-field table as start-up does.
 void installProject2021Facade();
+// The same for Microsoft Project of the given year (2000 to 2021).
+void installProjectFacade(int year);
+
+// A Microsoft Project version as the registry describes it, and what the
+// facade makes of it: 2000 to 2021 in order.
+struct VersionCase {
+    int year;
+    int major;
+    const char *clickToRun;
+    int version;
+    const char *versionName;
+    const std::type_info &adapter;
+};
+extern const VersionCase versionCases[9];
+
+// The year of the Microsoft Project that saved a schedule: the project's own
+// name carries it ("task-dates-project2016-mspdi.xml"); the format's version
+// (SaveVersion: none before 2007, 12 for 2007, 14 from 2010) must agree.
+// Year 0 when the name tells none.
+struct SavedBy {
+    int year = 0;
+    int taskCount = 0;
+};
+SavedBy savedBy(const QString &path);
+
+// The real schedules of the fixtures that Microsoft Project 2002 to 2019
+// saved, by path, each with what saved it; none when ../shared is absent.
+std::vector<std::pair<QString, SavedBy>> savedSchedules();

@@ -65,8 +65,12 @@ TEST(VariantText, TheRunTimeConversions)
     EXPECT_EQ(variantToText(Variant(-42)), QStringLiteral("-42"));
     EXPECT_EQ(variantToText(Variant(1.5)), QStringLiteral("1,5"));
     EXPECT_EQ(variantToText(Variant(1.0 / 3.0)), QStringLiteral("0,333333333333333"));
-    EXPECT_EQ(variantToText(Variant(1e15)), QStringLiteral("1E+15"));
-    EXPECT_EQ(variantToText(Variant(0.00001)), QStringLiteral("1E-05"));
+    // Never exponent notation: the engine reads these texts back.
+    EXPECT_EQ(variantToText(Variant(1e15)), QStringLiteral("1000000000000000"));
+    EXPECT_EQ(variantToText(Variant(0.00001)), QStringLiteral("0,00001"));
+    EXPECT_EQ(variantToText(Variant(-1.5e-5)), QStringLiteral("-0,000015"));
+    EXPECT_EQ(variantToText(Variant(1.23456789012345e20)), QStringLiteral("123456789012345000000"));
+    EXPECT_EQ(variantToText(Variant(2.5e-10 / 3.0)), QStringLiteral("0,0000000000833333333333333"));
     EXPECT_EQ(variantToText(Variant(123456789012345.0)), QStringLiteral("123456789012345"));
     EXPECT_EQ(variantToText(Variant::currency(12345000)), QStringLiteral("1234,5"));
     EXPECT_EQ(variantToText(Variant(true)), QStringLiteral("True"));

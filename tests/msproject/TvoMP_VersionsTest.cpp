@@ -19,29 +19,6 @@
 
 namespace {
 
-// A Microsoft Project version as the registry describes it, and what the
-// facade makes of it.
-struct VersionCase {
-    int year;
-    int major;
-    const char *clickToRun;
-    int version;
-    const char *versionName;
-    const std::type_info &adapter;
-};
-
-const VersionCase versionCases[] = {
-    {2000, 9, "", 1, "2000", typeid(TvoMP_2000)},
-    {2002, 10, "", 2, "2002", typeid(TvoMP_2002)},
-    {2003, 11, "", 3, "2003", typeid(TvoMP_2003)},
-    {2007, 12, "", 4, "2007", typeid(TvoMP_2007)},
-    {2010, 14, "", 5, "2010 (64 Bit)", typeid(TvoMP_2010)},
-    {2013, 15, "", 6, "2013 (64 Bit)", typeid(TvoMP_2013)},
-    {2016, 16, "", 7, "2016 (64 Bit)", typeid(TvoMP_2016)},
-    {2019, 16, "O365ProPlusRetail,ProjectPro2019Retail", 8, "2019 (64 Bit)", typeid(TvoMP_2019)},
-    {2021, 16, "ProPlus2021Volume,ProjectPro2021Volume", 9, "2021 (64 Bit)", typeid(TvoMP_2021)},
-};
-
 class TvoMP_VersionsTest : public MpTest {
 protected:
     void SetUp() override
@@ -502,72 +479,12 @@ TEST_F(TvoMP_VersionsTest, LifetimeOfEveryVersion)
 
 // ---- the real schedules -------------------------------------------------------
 
-// The year of the Microsoft Project that saved a schedule: the project's own
-// name carries it ("task-dates-project2016-mspdi.xml"); the format's version
-// (SaveVersion: none before 2007, 12 for 2007, 14 from 2010) must agree.
-struct SavedBy {
-    int year = 0;
-    int taskCount = 0;
-};
-
-SavedBy savedBy(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&file);
-    SavedBy result;
-    QString name;
-    int saveVersion = 0;
-    int depth = 0;
-    bool inTask = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isEndElement()) {
-            --depth;
-            if (depth == 2)
-                inTask = false;
-            continue;
-        }
-        if (!xml.isStartElement())
-            continue;
-        ++depth;
-        const QStringView element = xml.name();
-        if (depth == 2 && element == QLatin1String("Name"))
-            name = xml.readElementText();
-        else if (depth == 2 && element == QLatin1String("SaveVersion"))
-            saveVersion = xml.readElementText().toInt();
-        else if (depth == 3 && element == QLatin1String("Task"))
-            inTask = true;
-        else if (inTask && depth == 4 && element == QLatin1String("ID"))
-            result.taskCount = std::max(result.taskCount, xml.readElementText().toInt());
-        else
-            continue;
-        if (xml.isEndElement())
-            --depth;
-    }
-    static const QRegularExpression yearInName(QStringLiteral("project(20\\d\\d)"));
-    const QRegularExpressionMatch match = yearInName.match(name);
-    if (!match.hasMatch())
-        return result;
-    result.year = match.captured(1).toInt();
-    const int expectedSaveVersion = result.year >= 2010 ? 14 : result.year == 2007 ? 12 : 0;
-    EXPECT_EQ(saveVersion, expectedSaveVersion) << path.toStdString();
-    return result;
-}
-
 TEST_F(TvoMP_VersionsTest, EachRealScheduleOpensInTheVersionThatSavedIt)
 {
     TVO_SKIP_WITHOUT_SHARED();
-    const QDir fixtures(sharedFixture(QStringLiteral("msproject-xml")));
-    const QStringList files = fixtures.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
-    ASSERT_FALSE(files.isEmpty());
     QSet<int> yearsSeen;
-    for (const QString &file : files) {
-        SCOPED_TRACE(file.toStdString());
-        const QString path = fixtures.filePath(file);
-        const SavedBy saved = savedBy(path);
-        if (saved.year < 2002 || saved.year > 2019)
-            continue;
+    for (const auto &[path, saved] : savedSchedules()) {
+        SCOPED_TRACE(path.toStdString());
         const VersionCase *version = nullptr;
         for (const VersionCase &c : versionCases)
             if (c.year == saved.year)

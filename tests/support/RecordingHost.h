@@ -47,6 +47,7 @@ public:
         QString text;
     };
     std::vector<Line> lines;
+    QStringList addedSteps; // every numbered line as it was added, before any rewrite
     std::vector<QString> steps() const;
     std::vector<QString> notes() const;
     QString caption;
