@@ -22,8 +22,8 @@ bool isOneOf(const pugi::xml_node &node, std::initializer_list<const char *> nam
     return false;
 }
 
-// Collects the elements of a document (iteratively: parts come from outside
-// and may nest deeply).
+// Collects the elements of a part, the root element included (a table part's
+// range is on its root), iteratively: parts come from outside and may nest deeply.
 std::vector<pugi::xml_node> elements(const pugi::xml_node &root, std::initializer_list<const char *> names)
 {
     struct Walker : pugi::xml_tree_walker {
@@ -37,6 +37,8 @@ std::vector<pugi::xml_node> elements(const pugi::xml_node &root, std::initialize
         }
     } walker;
     walker.names = names;
+    if (root.type() == pugi::node_element && isOneOf(root, names))
+        walker.found.push_back(root); // traverse() visits descendants only
     pugi::xml_node(root).traverse(walker);
     return walker.found;
 }

@@ -33,16 +33,6 @@ bool mayChange(const QString &part)
     return false;
 }
 
-QString pythonWithOpenpyxl()
-{
-    for (const QString &candidate : {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable(QStringLiteral("python3"))}) {
-        if (!candidate.isEmpty() && QFile::exists(candidate) &&
-            runProgram(candidate, {QStringLiteral("-c"), QStringLiteral("import openpyxl")}) == 0)
-            return candidate;
-    }
-    return {};
-}
-
 TEST(WorkbookRoundTripTest, EveryExcelMadeWorkbookTakesWritesAndSavesFaithfully)
 {
     TVO_SKIP_WITHOUT_SHARED();

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <vector>
 
 namespace {
@@ -135,6 +137,122 @@ TEST(WorkbookRowMovesTest, InsertedAndDeletedRowsMoveFormulasNamesMergesTablesAn
                 EXPECT_TRUE(content.contains(text)) << e.part << " lacks " << e.text;
         }
     }
+}
+
+// The range of a table part's own <table> element and of its filter.
+std::pair<QString, QString> tableRanges(const QString &path, const QString &part)
+{
+    const QByteArray bytes = partText(path, part).toUtf8();
+    pugi::xml_document document;
+    if (!document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size())))
+        return {};
+    const pugi::xml_node table = document.document_element();
+    return {QString::fromUtf8(table.attribute("ref").value()), QString::fromUtf8(table.child("autoFilter").attribute("ref").value())};
+}
+
+struct TableMoveCase {
+    const char *name;
+    bool insert;
+    int first;
+    int last;
+    std::vector<const char *> refs; // of table1.xml, table2.xml ...
+};
+
+void checkTableMoves(const QString &source, const char *sheetName, const std::vector<TableMoveCase> &moves)
+{
+    QTemporaryDir dir;
+    int caseNumber = 0;
+    for (const TableMoveCase &c : moves) {
+        SCOPED_TRACE(c.name);
+        ServerSession session;
+        auto workbook = session.open(source);
+        auto sheet = ServerSession::sheet(workbook, QString::fromUtf8(sheetName));
+        if (c.insert)
+            ServerSession::insertRows(sheet, c.first, c.last);
+        else
+            ServerSession::deleteRows(sheet, c.first, c.last);
+        const QString saved = dir.filePath(QStringLiteral("tables%1.xlsx").arg(++caseNumber));
+        ServerSession::saveAs(workbook, saved);
+        for (std::size_t i = 0; i < c.refs.size(); ++i) {
+            const auto [tableRef, filterRef] = tableRanges(saved, QStringLiteral("xl/tables/table%1.xml").arg(i + 1));
+            EXPECT_EQ(tableRef, QString::fromUtf8(c.refs[i])) << "table " << i + 1;
+            EXPECT_EQ(filterRef, QString::fromUtf8(c.refs[i])) << "filter of table " << i + 1;
+        }
+    }
+}
+
+QString writeTwoTables(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("two-tables.xlsx"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(twoTableWorkbook());
+    return path;
+}
+
+TEST(WorkbookRowMovesTest, TablesMoveWholeAboveAndGrowOrShrinkInside)
+{
+    QTemporaryDir dir;
+    checkTableMoves(writeTwoTables(dir), "Tasks",
+                    {
+                        {"insert above both", true, 1, 1, {"A3:B5", "A8:B10"}},
+                        {"insert at the first table's header", true, 2, 2, {"A3:B5", "A8:B10"}},
+                        {"insert inside the first", true, 3, 4, {"A2:B6", "A9:B11"}},
+                        {"insert between them", true, 6, 6, {"A2:B4", "A8:B10"}},
+                        {"insert inside the second", true, 9, 9, {"A2:B4", "A7:B10"}},
+                        {"insert below both", true, 12, 14, {"A2:B4", "A7:B9"}},
+                        {"delete above both", false, 1, 1, {"A1:B3", "A6:B8"}},
+                        {"delete inside the first", false, 3, 3, {"A2:B3", "A6:B8"}},
+                        {"delete between them", false, 5, 6, {"A2:B4", "A5:B7"}},
+                        {"delete inside the second", false, 8, 8, {"A2:B4", "A7:B8"}},
+                        {"delete below both", false, 11, 11, {"A2:B4", "A7:B9"}},
+                    });
+}
+
+TEST(WorkbookRowMovesTest, AnExcelMadeTableMovesWithRows)
+{
+    const QString source = sharedFixture(QStringLiteral("xlsx-excel-made/table01.xlsx"));
+    if (source.isEmpty())
+        GTEST_SKIP() << "../shared/fixtures/xlsx-excel-made/table01.xlsx is absent";
+    checkTableMoves(source, "Sheet1",
+                    {
+                        {"insert above", true, 1, 3, {"C6:F16"}},
+                        {"insert inside", true, 5, 6, {"C3:F15"}},
+                        {"insert below", true, 20, 20, {"C3:F13"}},
+                        {"delete above", false, 1, 1, {"C2:F12"}},
+                        {"delete inside", false, 5, 6, {"C3:F11"}},
+                        {"delete below", false, 20, 22, {"C3:F13"}},
+                    });
+}
+
+// An independent reader finds both tables over their own header rows after a
+// run's kind of changes: rows inserted inside the first, deleted above both.
+TEST(WorkbookRowMovesTest, MovedTablesOpenInAnIndependentReader)
+{
+    const QString python = pythonWithOpenpyxl();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3-openpyxl is absent";
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("processed.xlsx"));
+    {
+        ServerSession session;
+        auto workbook = session.open(writeTwoTables(dir));
+        auto sheet = ServerSession::sheet(workbook, QStringLiteral("Tasks"));
+        ServerSession::insertRows(sheet, 4, 6);
+        ServerSession::deleteRows(sheet, 1, 1);
+        ServerSession::saveAs(workbook, saved);
+    }
+    const QString script = QStringLiteral(
+        "import sys, warnings, openpyxl\n"
+        "warnings.simplefilter('ignore')\n"
+        "ws = openpyxl.load_workbook(sys.argv[1])['Tasks']\n"
+        "for name in sorted(ws.tables):\n"
+        "    table = ws.tables[name]\n"
+        "    header = [c.value for c in ws[table.ref][0]]\n"
+        "    print(name, table.ref, table.autoFilter.ref, header == [c.name for c in table.tableColumns])\n");
+    QString output;
+    ASSERT_EQ(runProgram(python, {QStringLiteral("-c"), script, saved}, &output), 0) << output.toStdString();
+    EXPECT_EQ(output.trimmed(), QStringLiteral("Lower A9:B11 A9:B11 True\nUpper A1:B6 A1:B6 True"));
 }
 
 TEST(WorkbookRowMovesTest, InsertedRowsInsideAChartRangeAreWrittenAndPlotted)

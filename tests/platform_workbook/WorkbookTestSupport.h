@@ -2,7 +2,10 @@
 
 #include "platform/automation/AutomationObject.h"
 #include "platform/workbook/WorkbookServer.h"
+#include "tests/support/TestEnvironment.h"
 
+#include <QFile>
+#include <QStandardPaths>
 #include <QString>
 
 #include <memory>
@@ -57,3 +60,15 @@ struct ServerSession {
             ->call(QStringLiteral("Delete"), {-4162});
     }
 };
+
+// Debian's python3 with openpyxl, the independent reader of saved workbooks;
+// empty when it is not installed.
+inline QString pythonWithOpenpyxl()
+{
+    for (const QString &candidate : {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable(QStringLiteral("python3"))}) {
+        if (!candidate.isEmpty() && QFile::exists(candidate) &&
+            runProgram(candidate, {QStringLiteral("-c"), QStringLiteral("import openpyxl")}) == 0)
+            return candidate;
+    }
+    return {};
+}
