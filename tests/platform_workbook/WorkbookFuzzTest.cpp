@@ -141,4 +141,66 @@ TEST(WorkbookFuzzTest, DeepNestingAndOversizedPartsAreBounded)
     EXPECT_FALSE(ZipPackage::read(miniWorkbook(), limits).ok());
 }
 
+// The package with one part's declared (uncompressed) size rewritten, in its
+// local header and in the central directory alike.
+QByteArray withDeclaredSize(QByteArray zip, const QByteArray &partName, quint32 size)
+{
+    auto number = [&zip](qsizetype at, int bytes) {
+        quint32 value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = value << 8 | static_cast<quint8>(zip[at + i]);
+        return static_cast<qsizetype>(value);
+    };
+    auto store = [&zip](qsizetype at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            zip[at + i] = static_cast<char>(value >> (8 * i) & 0xff);
+    };
+    struct Header {
+        const char *signature;
+        int sizeAt, nameLengthAt, nameAt;
+    };
+    for (const Header &header : {Header{"PK\x03\x04", 22, 26, 30}, Header{"PK\x01\x02", 24, 28, 46}}) {
+        for (qsizetype at = zip.indexOf(header.signature); at >= 0; at = zip.indexOf(header.signature, at + 4)) {
+            if (zip.mid(at + header.nameAt, number(at + header.nameLengthAt, 2)) == partName)
+                store(at + header.sizeAt, size);
+        }
+    }
+    return zip;
+}
+
+// A compressed bomb is refused on the sizes the package declares, before a
+// byte is inflated; a part that inflates to other than its declared size is
+// damaged, so a lie in the directory buys no memory either.
+TEST(WorkbookFuzzTest, CompressedBombsAreRefusedOnTheirDeclaredSizes)
+{
+    const QByteArray zip = miniWorkbook();
+    const QByteArray sheet = "xl/worksheets/sheet1.xml";
+    const qsizetype sheetBytes = miniWorkbookParts()[QString::fromLatin1(sheet)].size();
+    struct Case {
+        const char *name;
+        QByteArray package;
+        const char *message;
+    };
+    QByteArray manyLargeParts = zip;
+    for (const char *part : {"xl/workbook.xml", "xl/styles.xml", "xl/sharedStrings.xml", "xl/worksheets/sheet2.xml"})
+        manyLargeParts = withDeclaredSize(manyLargeParts, part, 400u * 1024 * 1024);
+    const Case cases[] = {
+        {"one part declares a gigabyte", withDeclaredSize(zip, sheet, 1u << 30), "too large"},
+        {"one part declares 4 GB", withDeclaredSize(zip, sheet, 0xfffffff0u), "too large"},
+        {"parts declare more than all parts may hold", manyLargeParts, "too large"},
+        {"a part inflates past its declared size", withDeclaredSize(zip, sheet, static_cast<quint32>(sheetBytes / 2)), "damaged"},
+        {"a part inflates short of its declared size", withDeclaredSize(zip, sheet, static_cast<quint32>(sheetBytes * 2)), "damaged"},
+    };
+    ASSERT_TRUE(ZipPackage::read(withDeclaredSize(zip, sheet, static_cast<quint32>(sheetBytes))).ok());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result<ZipPackage> read = ZipPackage::read(c.package);
+        ASSERT_FALSE(read.ok());
+        EXPECT_TRUE(read.error().contains(QString::fromLatin1(c.message))) << read.error().toStdString();
+        const auto document = WorkbookDocument::fromPackage(c.package);
+        ASSERT_FALSE(document.ok());
+        EXPECT_TRUE(document.error().contains(QString::fromLatin1(c.message))) << document.error().toStdString();
+    }
+}
+
 } // namespace
