@@ -20,13 +20,8 @@ struct SourceFreer {
 const QString kDamaged = QStringLiteral("The file is damaged: it is not a readable workbook package");
 const QString kTooLarge = QStringLiteral("The file is too large to be a workbook this program can open");
 
-// Deflate packs at most about 1032 bytes into one; a part that claims more
-// than that could never have been written by a zip writer.
-constexpr qint64 kMaxDeflateRatio = 1032;
-
 struct EntrySize {
-    qint64 declared = 0;   // what the package says the part inflates to
-    qint64 compressed = 0; // what it takes in the file
+    qint64 declared = 0; // what the package says the part inflates to
 };
 
 // The declared sizes of an entry, from the package's directory, before any
@@ -35,12 +30,11 @@ Result<EntrySize> entrySize(zip_t *archive, zip_uint64_t index)
 {
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE))
+    if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
         return Result<EntrySize>::failure(kDamaged);
-    if (stat.size > static_cast<zip_uint64_t>(std::numeric_limits<qint64>::max()) ||
-        stat.comp_size > static_cast<zip_uint64_t>(std::numeric_limits<qint64>::max()))
+    if (stat.size > static_cast<zip_uint64_t>(std::numeric_limits<qint64>::max()))
         return Result<EntrySize>::failure(kTooLarge);
-    return EntrySize{static_cast<qint64>(stat.size), static_cast<qint64>(stat.comp_size)};
+    return EntrySize{static_cast<qint64>(stat.size)};
 }
 
 // Inflates one entry into exactly its declared size: a part that inflates
@@ -51,8 +45,6 @@ Result<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, const EntrySize
     if (!file)
         return Result<QByteArray>::failure(kDamaged);
     QByteArray bytes;
-    if (size.declared <= size.compressed * kMaxDeflateRatio + 65536)
-        bytes.reserve(static_cast<qsizetype>(size.declared));
     char buffer[65536];
     for (;;) {
         const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
