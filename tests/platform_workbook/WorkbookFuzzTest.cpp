@@ -7,6 +7,7 @@
 #include "tests/platform_workbook/MiniWorkbook.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -57,25 +58,14 @@ const char *const kHostileSnippets[] = {
     "Target=\"../../../../etc/passwd\"", "Target=\"/\"", "<c:f>(((((</c:f>", "\xff\xfe", "\0",
 };
 
-TEST(WorkbookFuzzTest, DamagedPackagesGiveErrorsNeverCrashes)
+// Damages a copy of the seed's parts, round after round, and feeds each
+// damaged package, a damaged zip of it and a cut-off zip to the reader.
+void damageAndFeed(const std::map<QString, QByteArray> &seed, int rounds)
 {
-    std::vector<std::map<QString, QByteArray>> seeds{miniWorkbookParts()};
-    for (const char *name : {"chart_line01.xlsx", "defined_name01.xlsx", "table01.xlsx", "merge_range01.xlsx"}) {
-        const QString path = sharedFixture(QStringLiteral("xlsx-excel-made/") + QString::fromLatin1(name));
-        QFile file(path);
-        if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-            continue;
-        const ZipPackage package = ZipPackage::read(file.readAll()).value();
-        std::map<QString, QByteArray> parts;
-        for (const QString &part : package.partNames())
-            parts[part] = package.part(part);
-        seeds.push_back(parts);
-    }
-
     std::mt19937 random(20261213);
     auto pick = [&random](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
-    for (int round = 0; round < 600; ++round) {
-        std::map<QString, QByteArray> parts = seeds[pick(seeds.size())];
+    for (int round = 0; round < rounds; ++round) {
+        std::map<QString, QByteArray> parts = seed;
         auto part = parts.begin();
         std::advance(part, static_cast<long>(pick(parts.size())));
         QByteArray &bytes = part->second;
@@ -112,6 +102,46 @@ TEST(WorkbookFuzzTest, DamagedPackagesGiveErrorsNeverCrashes)
         feed(zip.left(static_cast<qsizetype>(pick(static_cast<std::size_t>(zip.size())))));
     }
 }
+
+TEST(WorkbookFuzzTest, DamagedPackagesGiveErrorsNeverCrashes)
+{
+    damageAndFeed(miniWorkbookParts(), 600);
+}
+
+// Every workbook of the spreadsheet program's own is a seed of its own test,
+// so a new file in the folder is covered and each test stays short.
+QStringList excelMadeWorkbooks()
+{
+    const QString shared = sharedDir();
+    if (shared.isEmpty())
+        return {};
+    return QDir(shared + QStringLiteral("/fixtures/xlsx-excel-made")).entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
+}
+
+class WorkbookFuzzOfExcelMade : public ::testing::TestWithParam<QString> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WorkbookFuzzOfExcelMade);
+
+TEST_P(WorkbookFuzzOfExcelMade, DamagedCopiesGiveErrorsNeverCrashes)
+{
+    QFile file(sharedDir() + QStringLiteral("/fixtures/xlsx-excel-made/") + GetParam());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Result<ZipPackage> read = ZipPackage::read(file.readAll());
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    std::map<QString, QByteArray> parts;
+    for (const QString &part : read->partNames())
+        parts[part] = read->part(part);
+    damageAndFeed(parts, 150);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, WorkbookFuzzOfExcelMade, ::testing::ValuesIn(excelMadeWorkbooks()),
+                         [](const ::testing::TestParamInfo<QString> &info) {
+                             std::string name;
+                             for (const QChar c : info.param) {
+                                 if (c.isLetterOrNumber() && c.unicode() < 128)
+                                     name += static_cast<char>(c.unicode());
+                             }
+                             return name;
+                         });
 
 TEST(WorkbookFuzzTest, DeepNestingAndOversizedPartsAreBounded)
 {

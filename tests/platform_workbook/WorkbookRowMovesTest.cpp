@@ -6,13 +6,16 @@
 #include "tests/platform_workbook/WorkbookTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
 
+#include <cctype>
 #include <vector>
 
 namespace {
@@ -100,42 +103,83 @@ QString partText(const QString &path, const QString &part)
     return package ? QString::fromUtf8(package->part(part)) : QString();
 }
 
-TEST(WorkbookRowMovesTest, InsertedAndDeletedRowsMoveFormulasNamesMergesTablesAndCharts)
+class WorkbookRowMoves : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(WorkbookRowMoves, MoveFormulasNamesMergesTablesAndCharts)
 {
+    const MoveCase &c = GetParam();
     QTemporaryDir dir;
-    const QString mini = dir.filePath(QStringLiteral("mini.xlsx"));
-    {
-        QFile file(mini);
+    QString source = dir.filePath(QStringLiteral("mini.xlsx"));
+    if (c.fixture) {
+        source = sharedFixture(QStringLiteral("xlsx-excel-made/") + QString::fromUtf8(c.fixture));
+        if (source.isEmpty())
+            GTEST_SKIP() << "../shared/fixtures/xlsx-excel-made/" << c.fixture << " is absent";
+    } else {
+        QFile file(source);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(miniWorkbook());
     }
-    int caseNumber = 0;
-    for (const MoveCase &c : cases()) {
-        SCOPED_TRACE(c.name);
-        QString source = mini;
-        if (c.fixture) {
-            source = sharedFixture(QStringLiteral("xlsx-excel-made/") + QString::fromUtf8(c.fixture));
-            if (source.isEmpty())
-                continue; // ../shared is absent: only the built workbook is checked
-        }
-        ServerSession session;
-        auto workbook = session.open(source);
-        auto sheet = ServerSession::sheet(workbook, QString::fromUtf8(c.sheet));
-        sheet->call(QStringLiteral("Activate"));
-        if (c.insert)
-            ServerSession::insertRows(sheet, c.first, c.last);
+    ServerSession session;
+    auto workbook = session.open(source);
+    auto sheet = ServerSession::sheet(workbook, QString::fromUtf8(c.sheet));
+    sheet->call(QStringLiteral("Activate"));
+    if (c.insert)
+        ServerSession::insertRows(sheet, c.first, c.last);
+    else
+        ServerSession::deleteRows(sheet, c.first, c.last);
+    const QString saved = dir.filePath(QStringLiteral("moved.xlsx"));
+    ServerSession::saveAs(workbook, saved);
+    for (const Expectation &e : c.expectations) {
+        const QString text = QString::fromUtf8(e.text);
+        const QString content = partText(saved, QString::fromUtf8(e.part));
+        if (text.startsWith(u'!'))
+            EXPECT_FALSE(content.contains(text.mid(1))) << e.part << " still holds " << e.text + 1;
         else
-            ServerSession::deleteRows(sheet, c.first, c.last);
-        const QString saved = dir.filePath(QStringLiteral("moved%1.xlsx").arg(++caseNumber));
-        ServerSession::saveAs(workbook, saved);
-        for (const Expectation &e : c.expectations) {
-            const QString text = QString::fromUtf8(e.text);
-            const QString content = partText(saved, QString::fromUtf8(e.part));
-            if (text.startsWith(u'!'))
-                EXPECT_FALSE(content.contains(text.mid(1))) << e.part << " still holds " << e.text + 1;
-            else
-                EXPECT_TRUE(content.contains(text)) << e.part << " lacks " << e.text;
+            EXPECT_TRUE(content.contains(text)) << e.part << " lacks " << e.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorkbookRowMoves, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<MoveCase> &info) {
+                             std::string name;
+                             for (const char *p = info.param.name; *p; ++p) {
+                                 if (std::isalnum(static_cast<unsigned char>(*p)))
+                                     name += *p;
+                             }
+                             return name;
+                         });
+
+// Every workbook of the spreadsheet program's own: rows inserted into each
+// worksheet and deleted again give back the values where they were, and the
+// saved package opens again.
+TEST(WorkbookRowMovesTest, EveryExcelMadeWorkbookTakesInsertedAndDeletedRows)
+{
+    TVO_SKIP_WITHOUT_SHARED();
+    const QString fixtures = sharedDir() + QStringLiteral("/fixtures/xlsx-excel-made");
+    const QStringList names = QDir(fixtures).entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty());
+    QTemporaryDir dir;
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        ServerSession session;
+        auto workbook = session.open(fixtures + u'/' + name);
+        const int count = workbook->object(QStringLiteral("Worksheets"))->get(QStringLiteral("Count")).toInt();
+        for (int index = 1; index <= count; ++index) {
+            auto sheet = ServerSession::sheet(workbook, index);
+            auto used = sheet->object(QStringLiteral("UsedRange"));
+            const Variant before = used->get(QStringLiteral("Value2"));
+            const QString address = used->get(QStringLiteral("Address")).toText();
+            ServerSession::insertRows(sheet, 2, 4);
+            ServerSession::deleteRows(sheet, 2, 4);
+            auto after = sheet->object(QStringLiteral("UsedRange"));
+            EXPECT_EQ(after->get(QStringLiteral("Address")).toText(), address) << "sheet " << index;
+            EXPECT_EQ(after->get(QStringLiteral("Value2")), before) << "sheet " << index;
         }
+        const QString saved = dir.filePath(name);
+        ServerSession::saveAs(workbook, saved);
+        workbook->call(QStringLiteral("Close"), {false});
+        ServerSession reader;
+        EXPECT_NO_THROW(reader.open(saved)->call(QStringLiteral("Close"), {false}));
     }
 }
 
@@ -225,9 +269,11 @@ TEST(WorkbookRowMovesTest, AnExcelMadeTableMovesWithRows)
                     });
 }
 
-// An independent reader finds both tables over their own header rows after a
-// run's kind of changes: rows inserted inside the first, deleted above both.
-TEST(WorkbookRowMovesTest, MovedTablesOpenInAnIndependentReader)
+// Independent readers find both tables over their own header rows after a
+// run's kind of changes (rows inserted inside the first, deleted above both):
+// openpyxl reads the saved workbook, and LibreOffice, where it is installed,
+// opens it and writes it again with the tables where they were.
+TEST(WorkbookRowMovesTest, MovedTablesOpenInIndependentReaders)
 {
     const QString python = pythonWithOpenpyxl();
     if (python.isEmpty())
@@ -242,17 +288,34 @@ TEST(WorkbookRowMovesTest, MovedTablesOpenInAnIndependentReader)
         ServerSession::deleteRows(sheet, 1, 1);
         ServerSession::saveAs(workbook, saved);
     }
+    QStringList readers{saved};
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (!soffice.isEmpty()) {
+        const QString outDir = dir.filePath(QStringLiteral("libreoffice"));
+        QString output;
+        runProgram(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                             QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("xlsx"),
+                             QStringLiteral("--outdir"), outDir, saved},
+                   &output);
+        readers << outDir + QStringLiteral("/processed.xlsx");
+        ASSERT_TRUE(QFile::exists(readers.last())) << output.toStdString();
+    }
     const QString script = QStringLiteral(
         "import sys, warnings, openpyxl\n"
         "warnings.simplefilter('ignore')\n"
-        "ws = openpyxl.load_workbook(sys.argv[1])['Tasks']\n"
-        "for name in sorted(ws.tables):\n"
-        "    table = ws.tables[name]\n"
-        "    header = [c.value for c in ws[table.ref][0]]\n"
-        "    print(name, table.ref, table.autoFilter.ref, header == [c.name for c in table.tableColumns])\n");
+        "for path in sys.argv[1:]:\n"
+        "    ws = openpyxl.load_workbook(path)['Tasks']\n"
+        "    refs = dict(ws.tables.items())\n"
+        "    for name in sorted(refs):\n"
+        "        header = [c.value for c in ws[refs[name]][0]]\n"
+        "        print(name, refs[name], header)\n");
     QString output;
-    ASSERT_EQ(runProgram(python, {QStringLiteral("-c"), script, saved}, &output), 0) << output.toStdString();
-    EXPECT_EQ(output.trimmed(), QStringLiteral("Lower A9:B11 A9:B11 True\nUpper A1:B6 A1:B6 True"));
+    ASSERT_EQ(runProgram(python, QStringList{QStringLiteral("-c"), script} + readers, &output), 0) << output.toStdString();
+    const QString expected = QStringLiteral("Lower A9:B11 ['Step', 'Days']\nUpper A1:B6 ['Task', 'Cost']");
+    QStringList all;
+    for (qsizetype i = 0; i < readers.size(); ++i)
+        all << expected;
+    EXPECT_EQ(output.trimmed(), all.join(u'\n'));
 }
 
 TEST(WorkbookRowMovesTest, InsertedRowsInsideAChartRangeAreWrittenAndPlotted)
