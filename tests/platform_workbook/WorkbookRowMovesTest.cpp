@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -101,6 +100,11 @@ QString partText(const QString &path, const QString &part)
         return {};
     const Result<ZipPackage> package = ZipPackage::read(file.readAll());
     return package ? QString::fromUtf8(package->part(part)) : QString();
+}
+
+void PrintTo(const MoveCase &c, std::ostream *out)
+{
+    *out << c.name;
 }
 
 class WorkbookRowMoves : public ::testing::TestWithParam<MoveCase> {};
@@ -269,53 +273,17 @@ TEST(WorkbookRowMovesTest, AnExcelMadeTableMovesWithRows)
                     });
 }
 
-// Independent readers find both tables over their own header rows after a
-// run's kind of changes (rows inserted inside the first, deleted above both):
-// openpyxl reads the saved workbook, and LibreOffice, where it is installed,
-// opens it and writes it again with the tables where they were.
-TEST(WorkbookRowMovesTest, MovedTablesOpenInIndependentReaders)
+// An independent reader finds both tables over their own header rows after a
+// run's kind of changes (LibreOffice's reading is in the writers test).
+TEST(WorkbookRowMovesTest, MovedTablesOpenInAnIndependentReader)
 {
     const QString python = pythonWithOpenpyxl();
     if (python.isEmpty())
         GTEST_SKIP() << "python3-openpyxl is absent";
     QTemporaryDir dir;
     const QString saved = dir.filePath(QStringLiteral("processed.xlsx"));
-    {
-        ServerSession session;
-        auto workbook = session.open(writeTwoTables(dir));
-        auto sheet = ServerSession::sheet(workbook, QStringLiteral("Tasks"));
-        ServerSession::insertRows(sheet, 4, 6);
-        ServerSession::deleteRows(sheet, 1, 1);
-        ServerSession::saveAs(workbook, saved);
-    }
-    QStringList readers{saved};
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (!soffice.isEmpty()) {
-        const QString outDir = dir.filePath(QStringLiteral("libreoffice"));
-        QString output;
-        runProgram(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                             QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("xlsx"),
-                             QStringLiteral("--outdir"), outDir, saved},
-                   &output);
-        readers << outDir + QStringLiteral("/processed.xlsx");
-        ASSERT_TRUE(QFile::exists(readers.last())) << output.toStdString();
-    }
-    const QString script = QStringLiteral(
-        "import sys, warnings, openpyxl\n"
-        "warnings.simplefilter('ignore')\n"
-        "for path in sys.argv[1:]:\n"
-        "    ws = openpyxl.load_workbook(path)['Tasks']\n"
-        "    refs = dict(ws.tables.items())\n"
-        "    for name in sorted(refs):\n"
-        "        header = [c.value for c in ws[refs[name]][0]]\n"
-        "        print(name, refs[name], header)\n");
-    QString output;
-    ASSERT_EQ(runProgram(python, QStringList{QStringLiteral("-c"), script} + readers, &output), 0) << output.toStdString();
-    const QString expected = QStringLiteral("Lower A9:B11 ['Step', 'Days']\nUpper A1:B6 ['Task', 'Cost']");
-    QStringList all;
-    for (qsizetype i = 0; i < readers.size(); ++i)
-        all << expected;
-    EXPECT_EQ(output.trimmed(), all.join(u'\n'));
+    saveWithTablesMoved(writeTwoTables(dir), saved);
+    EXPECT_EQ(tablesAsOpenpyxlReadsThem(python, {saved}), kMovedTablesAsRead);
 }
 
 TEST(WorkbookRowMovesTest, InsertedRowsInsideAChartRangeAreWrittenAndPlotted)

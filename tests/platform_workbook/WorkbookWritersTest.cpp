@@ -4,6 +4,7 @@
 // libxlsxwriter (shared and inline strings).  A writer that is not installed
 // is skipped.
 #include "platform/automation/AutomationError.h"
+#include "tests/platform_workbook/MiniWorkbook.h"
 #include "tests/platform_workbook/QtPrinting.h"
 #include "tests/platform_workbook/WorkbookTestSupport.h"
 
@@ -64,24 +65,6 @@ void writeWithOpenpyxl(const QTemporaryDir &dir, std::vector<WrittenSheet> &shee
     sheets.push_back({QStringLiteral("openpyxl write-only"), writeOnly, Variant()});
 }
 
-// LibreOffice rewrites openpyxl's sheet in its own form (and calculates it).
-void writeWithLibreOffice(const QTemporaryDir &dir, std::vector<WrittenSheet> &sheets)
-{
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty() || sheets.empty())
-        return;
-    const QString outDir = dir.filePath(QStringLiteral("libreoffice"));
-    QDir().mkpath(outDir);
-    QString output;
-    runProgram(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("xlsx"),
-                         QStringLiteral("--outdir"), outDir, sheets.front().path},
-               &output);
-    const QString converted = outDir + QStringLiteral("/openpyxl.xlsx");
-    ASSERT_TRUE(QFile::exists(converted)) << output.toStdString();
-    sheets.push_back({QStringLiteral("LibreOffice"), converted, Variant(201.0)});
-}
-
 #ifdef TVO_HAVE_XLSXWRITER
 void writeWithXlsxwriter(const QString &path, bool constantMemory)
 {
@@ -125,41 +108,81 @@ void writeWithXlsxwriter(const QTemporaryDir &dir, std::vector<WrittenSheet> &sh
 #endif
 }
 
+// Reads the sheet as a data source is read.
+void checkTaskSheet(const WrittenSheet &written)
+{
+    SCOPED_TRACE(written.writer.toStdString());
+    ServerSession session;
+    std::shared_ptr<AutomationObject> workbook;
+    try {
+        workbook = session.open(written.path);
+    } catch (const AutomationError &error) {
+        ADD_FAILURE() << "refused: " << error.message().toStdString();
+        return;
+    }
+    auto sheet = ServerSession::sheet(workbook, QStringLiteral("Tasks"));
+    auto cell = [&sheet](const char *reference, const char *member = "Value2") {
+        return ServerSession::range(sheet, QString::fromLatin1(reference))->get(QString::fromLatin1(member));
+    };
+    EXPECT_EQ(cell("A1"), Variant(QStringLiteral("Task")));
+    EXPECT_EQ(cell("A2"), Variant(QStringLiteral("Dig \u2713")));
+    EXPECT_EQ(cell("A3"), Variant(QStringLiteral("Pour")));
+    EXPECT_EQ(cell("B2"), Variant(45366.0));
+    EXPECT_EQ(cell("B3", "Value"), Variant::date(45383.0));
+    EXPECT_EQ(cell("C2"), Variant(100.5));
+    EXPECT_EQ(cell("C3"), Variant(7.0));
+    EXPECT_EQ(cell("D2", "Formula"), Variant(QStringLiteral("=C2*2")));
+    EXPECT_EQ(cell("D2"), written.firstFormulaValue);
+    EXPECT_EQ(sheet->object(QStringLiteral("UsedRange"))->get(QStringLiteral("Address")), Variant(QStringLiteral("$A$1:$D$3")));
+    workbook->call(QStringLiteral("Close"), {false});
+}
+
 TEST(WorkbookWritersTest, TaskSheetsOfTheUsualWritersOpenAndRead)
 {
     QTemporaryDir dir;
     std::vector<WrittenSheet> sheets;
     writeWithOpenpyxl(dir, sheets);
-    writeWithLibreOffice(dir, sheets);
     writeWithXlsxwriter(dir, sheets);
     if (sheets.empty())
         GTEST_SKIP() << "neither python3-openpyxl nor libxlsxwriter is at hand";
-    for (const WrittenSheet &written : sheets) {
-        SCOPED_TRACE(written.writer.toStdString());
-        ServerSession session;
-        std::shared_ptr<AutomationObject> workbook;
-        try {
-            workbook = session.open(written.path);
-        } catch (const AutomationError &error) {
-            ADD_FAILURE() << "refused: " << error.message().toStdString();
-            continue;
-        }
-        auto sheet = ServerSession::sheet(workbook, QStringLiteral("Tasks"));
-        auto cell = [&sheet](const char *reference, const char *member = "Value2") {
-            return ServerSession::range(sheet, QString::fromLatin1(reference))->get(QString::fromLatin1(member));
-        };
-        EXPECT_EQ(cell("A1"), Variant(QStringLiteral("Task")));
-        EXPECT_EQ(cell("A2"), Variant(QStringLiteral("Dig \u2713")));
-        EXPECT_EQ(cell("A3"), Variant(QStringLiteral("Pour")));
-        EXPECT_EQ(cell("B2"), Variant(45366.0));
-        EXPECT_EQ(cell("B3", "Value"), Variant::date(45383.0));
-        EXPECT_EQ(cell("C2"), Variant(100.5));
-        EXPECT_EQ(cell("C3"), Variant(7.0));
-        EXPECT_EQ(cell("D2", "Formula"), Variant(QStringLiteral("=C2*2")));
-        EXPECT_EQ(cell("D2"), written.firstFormulaValue);
-        EXPECT_EQ(sheet->object(QStringLiteral("UsedRange"))->get(QStringLiteral("Address")), Variant(QStringLiteral("$A$1:$D$3")));
-        workbook->call(QStringLiteral("Close"), {false});
+    for (const WrittenSheet &written : sheets)
+        checkTaskSheet(written);
+}
+
+// LibreOffice, where it is installed, in one start: it writes openpyxl's task
+// sheet again in its own form (and calculates it), which the server reads, and
+// opens a workbook whose tables the server moved, writing it again with the
+// tables where they were.
+TEST(WorkbookWritersTest, LibreOfficeWritesWhatTheServerReadsAndReadsWhatItWrites)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString python = pythonWithOpenpyxl();
+    if (soffice.isEmpty() || python.isEmpty())
+        GTEST_SKIP() << "LibreOffice or python3-openpyxl is absent";
+    QTemporaryDir dir;
+    std::vector<WrittenSheet> sheets;
+    writeWithOpenpyxl(dir, sheets);
+    ASSERT_FALSE(sheets.empty());
+    const QString twoTables = dir.filePath(QStringLiteral("two-tables.xlsx"));
+    {
+        QFile file(twoTables);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(twoTableWorkbook());
     }
+    const QString processed = dir.filePath(QStringLiteral("processed.xlsx"));
+    saveWithTablesMoved(twoTables, processed);
+
+    const QString outDir = dir.filePath(QStringLiteral("libreoffice"));
+    QString output;
+    runProgram(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("xlsx"),
+                         QStringLiteral("--outdir"), outDir, sheets.front().path, processed},
+               &output);
+    const QString taskSheet = outDir + QStringLiteral("/openpyxl.xlsx");
+    const QString tables = outDir + QStringLiteral("/processed.xlsx");
+    ASSERT_TRUE(QFile::exists(taskSheet) && QFile::exists(tables)) << output.toStdString();
+    checkTaskSheet({QStringLiteral("LibreOffice"), taskSheet, Variant(201.0)});
+    EXPECT_EQ(tablesAsOpenpyxlReadsThem(python, {tables}), kMovedTablesAsRead);
 }
 
 } // namespace
