@@ -82,40 +82,48 @@ void readProjectProperties(const pugi::xml_node &project, ScheduleDocument &docu
 }
 
 // Positions in the task collection follow the task IDs; ID 0 is the
-// project summary task, which the collection does not hold.
-void readTasks(const pugi::xml_node &project, ScheduleDocument &document)
+// project summary task, which the collection does not hold.  Of two tasks
+// with one ID, the later in the file holds the position.
+Status readTasks(const pugi::xml_node &project, const QString &fileName, ScheduleDocument &document)
 {
-    std::vector<std::pair<int, ScheduleTaskRecord>> byId;
+    std::vector<ScheduleTaskRecord> &records = document.records;
     for (pugi::xml_node node : project.child("Tasks").children("Task")) {
-        const int id = intValue(node, "ID");
+        const qint64 id = QByteArray(node.child_value("ID")).trimmed().toLongLong();
         if (id <= 0)
             continue;
+        if (id > ScheduleDocument::kMaxTaskId)
+            return Status::failure(QStringLiteral("The task with ID %1 (UID %2) in \"%3\" has an ID above %4, the highest a schedule "
+                                                  "can hold. Renumber the tasks in Microsoft Project and save the schedule again.")
+                                       .arg(id)
+                                       .arg(intValue(node, "UID"))
+                                       .arg(fileName)
+                                       .arg(ScheduleDocument::kMaxTaskId));
         ScheduleTaskRecord task;
+        task.position = static_cast<int>(id);
         readTask(node, task);
-        document.idByUid.insert(intValue(node, "UID"), id);
-        byId.emplace_back(id, std::move(task));
+        document.idByUid.insert(intValue(node, "UID"), task.position);
+        records.push_back(std::move(task));
     }
-    std::stable_sort(byId.begin(), byId.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    const int highestId = byId.empty() ? 0 : byId.back().first;
-    document.tasks.resize(static_cast<size_t>(highestId));
-    // A position the file does not describe is a blank row.
-    for (auto &task : document.tasks)
-        task.isBlank = true;
-    for (auto &[id, task] : byId)
-        document.tasks[static_cast<size_t>(id - 1)] = std::move(task);
+    std::stable_sort(records.begin(), records.end(), [](const auto &a, const auto &b) { return a.position < b.position; });
+    // Keep the last of equal positions.
+    auto kept = std::unique(records.rbegin(), records.rend(), [](const auto &a, const auto &b) { return a.position == b.position; });
+    records.erase(records.begin(), kept.base());
+    document.taskCount = records.empty() ? 0 : records.back().position;
 
-    QHash<int, int> positionByUid;
-    for (size_t i = 0; i < document.tasks.size(); ++i)
-        if (!document.tasks[i].isBlank)
-            positionByUid.insert(intValue(document.tasks[i].node, "UID"), static_cast<int>(i));
-    for (auto &task : document.tasks) {
+    QHash<int, std::size_t> recordByUid;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (!records[i].isBlank)
+            recordByUid.insert(intValue(records[i].node, "UID"), i);
+    }
+    for (const ScheduleTaskRecord &task : records) {
         const int uid = intValue(task.node, "UID");
         for (int predecessor : task.predecessorUids) {
-            const auto it = positionByUid.constFind(predecessor);
-            if (it != positionByUid.constEnd())
-                document.tasks[static_cast<size_t>(*it)].successorUids.append(uid);
+            const auto it = recordByUid.constFind(predecessor);
+            if (it != recordByUid.constEnd())
+                records[*it].successorUids.append(uid);
         }
     }
+    return {};
 }
 
 } // namespace
@@ -160,8 +168,18 @@ Result<ScheduleDocument> MspdiReader::readText(const QByteArray &xml, const QStr
     document.xml = dom;
     document.filePath = filePath;
     readProjectProperties(project, document);
-    readTasks(project, document);
+    const Status tasks = readTasks(project, fileName, document);
+    if (!tasks)
+        return Result<ScheduleDocument>::failure(tasks.error());
     return document;
+}
+
+const ScheduleTaskRecord &ScheduleDocument::task(int position) const
+{
+    static const ScheduleTaskRecord blankRow{0, true, {}, {}, {}, {}, {}};
+    const auto it = std::lower_bound(records.begin(), records.end(), position,
+                                     [](const ScheduleTaskRecord &record, int wanted) { return record.position < wanted; });
+    return it != records.end() && it->position == position ? *it : blankRow;
 }
 
 std::optional<QString> ScheduleTaskRecord::element(const char *name) const

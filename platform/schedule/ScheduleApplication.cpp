@@ -202,14 +202,14 @@ public:
 protected:
     Variant invoke(CallKind, const QString &member, const VariantList &arguments, const Variant *) override
     {
-        const int count = static_cast<int>(m_document->tasks.size());
+        const int count = m_document->taskCount;
         if (member == QLatin1String("count"))
             return Variant(count);
         if (member == QLatin1String("item")) {
             const int position = indexArgument(arguments);
             if (position < 1 || position > count)
                 throw AutomationError(AutomationCode::BadIndex);
-            if (m_document->tasks[static_cast<size_t>(position - 1)].isBlank)
+            if (m_document->task(position).isBlank)
                 return Variant(std::shared_ptr<AutomationObject>());
             return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleTaskObject>(m_document, position)));
         }

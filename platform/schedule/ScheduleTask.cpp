@@ -151,7 +151,7 @@ std::optional<double> ScheduleUnits::dateSerial(const QString &text)
 }
 
 ScheduleTask::ScheduleTask(const ScheduleDocument &document, int position)
-    : m_document(document), m_record(document.tasks.at(static_cast<size_t>(position - 1))), m_position(position)
+    : m_document(document), m_record(document.task(position)), m_position(position)
 {
 }
 

@@ -9,6 +9,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -283,6 +284,15 @@ std::pair<int, int> cellPosition(const char *reference)
     return {row, column};
 }
 
+bool isBlankText(const char *text)
+{
+    for (; *text; ++text) {
+        if (!std::isspace(static_cast<unsigned char>(*text)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Status WorkbookDocument::loadSheet(Sheet &sheet)
@@ -338,8 +348,12 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
                 if (std::strcmp(name, "r") && std::strcmp(name, "s") && std::strcmp(name, "t"))
                     cell.ensureExtra().attributes.emplace_back(name, attribute.value());
             }
-            const pugi::xml_node valueNode = XmlPart::child(cellNode, "v");
+            // An empty <v> is a formula that its writer never calculated: the cell
+            // has no cached value (a text result alone may be empty).
+            pugi::xml_node valueNode = XmlPart::child(cellNode, "v");
             const char *valueText = valueNode.text().get();
+            if (type != "str" && isBlankText(valueText))
+                valueNode = pugi::xml_node();
             if (const pugi::xml_node formula = XmlPart::child(cellNode, "f")) {
                 CellExtra &extra = cell.ensureExtra();
                 extra.formula = QString::fromUtf8(formula.text().get());

@@ -22,8 +22,8 @@ bool isOneOf(const pugi::xml_node &node, std::initializer_list<const char *> nam
     return false;
 }
 
-// Collects the elements of a document (iteratively: parts come from outside
-// and may nest deeply).
+// Collects the elements of a part, the root element included (a table part's
+// range is on its root), iteratively: parts come from outside and may nest deeply.
 std::vector<pugi::xml_node> elements(const pugi::xml_node &root, std::initializer_list<const char *> names)
 {
     struct Walker : pugi::xml_tree_walker {
@@ -37,6 +37,8 @@ std::vector<pugi::xml_node> elements(const pugi::xml_node &root, std::initialize
         }
     } walker;
     walker.names = names;
+    if (root.type() == pugi::node_element && isOneOf(root, names))
+        walker.found.push_back(root); // traverse() visits descendants only
     pugi::xml_node(root).traverse(walker);
     return walker.found;
 }
@@ -489,15 +491,37 @@ double WorkbookDocument::columnWidth(int sheetIndex, int column) const
     return defaultColumnWidth(root);
 }
 
+// The merged areas of a worksheet that reach into columns first..last.
+static std::vector<CellReference::Area> mergedAreas(const pugi::xml_node &worksheet, int firstColumn, int lastColumn)
+{
+    std::vector<CellReference::Area> areas;
+    for (pugi::xml_node merge : XmlPart::child(worksheet, "mergeCells").children()) {
+        if (!XmlPart::hasLocalName(merge, "mergeCell"))
+            continue;
+        const auto area = CellReference::parseArea(QString::fromUtf8(merge.attribute("ref").value()));
+        if (area && area->lastColumn >= firstColumn && area->firstColumn <= lastColumn)
+            areas.push_back(*area);
+    }
+    return areas;
+}
+
 void WorkbookDocument::autoFitColumns(int sheetIndex, int firstColumn, int lastColumn)
 {
     Sheet &target = sheetAt(sheetIndex);
     if (!target.xml)
         throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
+    // A merged cell's text spans its area, not its column: fitting ignores it,
+    // as the spreadsheet program's does.
+    const std::vector<CellReference::Area> merged = mergedAreas(target.xml->document_element(), firstColumn, lastColumn);
+    auto isMerged = [&merged](int row, int column) {
+        return std::any_of(merged.begin(), merged.end(), [row, column](const CellReference::Area &area) {
+            return area.firstRow <= row && row <= area.lastRow && area.firstColumn <= column && column <= area.lastColumn;
+        });
+    };
     std::vector<int> longest(static_cast<std::size_t>(lastColumn - firstColumn + 1), 0);
     for (const SheetRow &row : target.rows) {
         for (const Cell &cell : row.cells) {
-            if (cell.column < firstColumn || cell.column > lastColumn || cell.kind == CellKind::Blank)
+            if (cell.column < firstColumn || cell.column > lastColumn || cell.kind == CellKind::Blank || isMerged(row.index, cell.column))
                 continue;
             int length = 0;
             for (const QString &line : displayedText(sheetIndex, row.index, cell.column).split(u'\n'))

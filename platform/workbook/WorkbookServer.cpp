@@ -892,7 +892,9 @@ std::shared_ptr<WorkbookApplication::OpenWorkbook> WorkbookApplication::open(con
         refuse(QStringLiteral("'%1' cannot be read: %2").arg(path, file.errorString()));
     if (file.size() > kMaxWorkbookBytes)
         refuse(QStringLiteral("'%1' is too large to be opened").arg(path));
-    QByteArray bytes = file.read(kMaxWorkbookBytes + 1);
+    // Read what the file holds: a read of the largest size allowed would
+    // reserve that much for every workbook, however small.
+    QByteArray bytes = file.read(std::min(file.size(), kMaxWorkbookBytes) + 1);
     file.close();
 
     static const QByteArray compoundFile = QByteArray::fromHex("D0CF11E0A1B11AE1");

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -17,8 +18,28 @@ struct SourceFreer {
 };
 
 const QString kDamaged = QStringLiteral("The file is damaged: it is not a readable workbook package");
+const QString kTooLarge = QStringLiteral("The file is too large to be a workbook this program can open");
 
-Result<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, qint64 budget)
+struct EntrySize {
+    qint64 declared = 0; // what the package says the part inflates to
+};
+
+// The declared sizes of an entry, from the package's directory, before any
+// byte of it is inflated.
+Result<EntrySize> entrySize(zip_t *archive, zip_uint64_t index)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        return Result<EntrySize>::failure(kDamaged);
+    if (stat.size > static_cast<zip_uint64_t>(std::numeric_limits<qint64>::max()))
+        return Result<EntrySize>::failure(kTooLarge);
+    return EntrySize{static_cast<qint64>(stat.size)};
+}
+
+// Inflates one entry into exactly its declared size: a part that inflates
+// past it is damaged (and costs no more than the declared size).
+Result<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, const EntrySize &size)
 {
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive, index, 0));
     if (!file)
@@ -31,11 +52,29 @@ Result<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, qint64 budget)
             return Result<QByteArray>::failure(kDamaged);
         if (got == 0)
             break;
-        if (bytes.size() + got > budget)
-            return Result<QByteArray>::failure(QStringLiteral("The file is too large to be a workbook this program can open"));
+        if (bytes.size() + got > size.declared)
+            return Result<QByteArray>::failure(kDamaged);
         bytes.append(buffer, static_cast<qsizetype>(got));
     }
+    if (bytes.size() != size.declared)
+        return Result<QByteArray>::failure(kDamaged);
     return bytes;
+}
+
+// Refuses a package on the sizes its directory declares, before inflating:
+// one part or all parts together beyond the limits.
+Status checkDeclaredSizes(zip_t *archive, zip_int64_t count, const ZipPackage::Limits &limits)
+{
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const Result<EntrySize> size = entrySize(archive, static_cast<zip_uint64_t>(i));
+        if (!size)
+            return Status::failure(size.error());
+        if (size->declared > limits.partBytes || size->declared > limits.totalBytes - total)
+            return Status::failure(kTooLarge);
+        total += size->declared;
+    }
+    return {};
 }
 
 } // namespace
@@ -68,9 +107,10 @@ Result<ZipPackage> ZipPackage::read(const QByteArray &bytes, const Limits &limit
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     if (count <= 0 || count > limits.parts)
         return Result<ZipPackage>::failure(kDamaged);
+    if (const Status sizes = checkDeclaredSizes(archive.get(), count, limits); !sizes)
+        return Result<ZipPackage>::failure(sizes.error());
 
     ZipPackage package;
-    qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *rawName = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!rawName)
@@ -78,10 +118,12 @@ Result<ZipPackage> ZipPackage::read(const QByteArray &bytes, const Limits &limit
         const QString name = QString::fromUtf8(rawName);
         if (name.isEmpty() || name.endsWith(u'/'))
             continue; // folder entries carry nothing
-        Result<QByteArray> entry = readEntry(archive.get(), static_cast<zip_uint64_t>(i), std::min(limits.partBytes, limits.totalBytes - total));
+        const Result<EntrySize> size = entrySize(archive.get(), static_cast<zip_uint64_t>(i));
+        if (!size)
+            return Result<ZipPackage>::failure(size.error());
+        Result<QByteArray> entry = readEntry(archive.get(), static_cast<zip_uint64_t>(i), *size);
         if (!entry)
             return Result<ZipPackage>::failure(entry.error());
-        total += entry->size();
         if (package.contains(name))
             return Result<ZipPackage>::failure(kDamaged); // two parts of one name: ambiguous
         package.setPart(name, std::move(entry).value());

@@ -11,8 +11,10 @@
 // The parts of an Open Packaging (zip) file, in memory, by part name.
 //
 // Reading is bounded, since workbooks come from outside: at most kMaxParts
-// entries, kMaxPartBytes per part and kMaxTotalBytes in all, sizes checked as
-// the bytes arrive (a zip's declared sizes are not trusted).  Part names are
+// entries, kMaxPartBytes per part and kMaxTotalBytes in all.  A package is
+// refused on the sizes its directory declares before anything is inflated,
+// and a part that inflates to more (or less) than it declares is damaged, so
+// a compressed bomb costs little more than its file.  Part names are
 // only keys here: nothing read from a package is ever used as a file path.
 // Writing keeps the order in which the parts were read; a part's bytes are
 // written as they are held, so a part nobody changed comes back byte for byte.

@@ -211,8 +211,10 @@ TEST_F(TvoMP_2021Test, ReadsTheRunFieldsOfEveryFixture)
 
 TEST_F(TvoMP_2021Test, BlankRowsReadAsEmptyNeverAsAnEarlierValue)
 {
-    TVO_SKIP_WITHOUT_SHARED();
-    open(sharedFixture(QStringLiteral("msproject-xml/mspdinulltasks.xml")));
+    const QString path = sharedFixture(QStringLiteral("msproject-xml/mspdinulltasks.xml"));
+    if (path.isEmpty())
+        GTEST_SKIP() << "../shared/fixtures/msproject-xml/mspdinulltasks.xml is absent";
+    open(path);
     ASSERT_EQ(MP->TaskCount, 8);
     const int nameId = MP->TaskFldIDByName(QStringLiteral("Name"));
     for (int pass = 0; pass < 2; ++pass) {

@@ -131,7 +131,7 @@ TEST_F(ScheduleServerTest, UnitsOfTheFormat)
 TEST_F(ScheduleServerTest, TypedValuesInTheUnitsOfAutomation)
 {
     const ScheduleDocument document = sample();
-    ASSERT_EQ(document.tasks.size(), 3u);
+    ASSERT_EQ(document.taskCount, 3);
     const ScheduleTask task(document, 1);
     struct Case {
         const char *field;
@@ -201,8 +201,8 @@ TEST_F(ScheduleServerTest, RefusesBinaryFilesAndUnsafeXml)
                               + "\">]><Project><Name>&leak;</Name><Tasks><Task><ID>1</ID><Name>&leak;</Name></Task></Tasks></Project>";
     const Result<ScheduleDocument> document = MspdiReader::readText(entity, QStringLiteral("entity.xml"));
     if (document.ok()) {
-        ASSERT_EQ(document->tasks.size(), 1u);
-        EXPECT_FALSE(document->tasks[0].element("Name").value_or(QString()).contains(QStringLiteral("TOP-SECRET")));
+        ASSERT_EQ(document->taskCount, 1);
+        EXPECT_FALSE(document->task(1).element("Name").value_or(QString()).contains(QStringLiteral("TOP-SECRET")));
         EXPECT_FALSE(document->name.contains(QStringLiteral("TOP-SECRET")));
     }
 
@@ -415,15 +415,50 @@ TEST_F(ScheduleServerTest, HooksForAnotherInstanceAndABusyQuit)
 }
 
 TEST_F(ScheduleServerTest, ReadsEveryFixtureWithBlankRows)
+
+TEST_F(ScheduleServerTest, ReadsAFixtureWithBlankRows)
 {
-    TVO_SKIP_WITHOUT_SHARED();
-    const Result<ScheduleDocument> nulls = MspdiReader::read(sharedFixture(QStringLiteral("msproject-xml/mspdinulltasks.xml")));
+    const QString path = sharedFixture(QStringLiteral("msproject-xml/mspdinulltasks.xml"));
+    if (path.isEmpty())
+        GTEST_SKIP() << "../shared/fixtures/msproject-xml/mspdinulltasks.xml is absent";
+    const Result<ScheduleDocument> nulls = MspdiReader::read(path);
     ASSERT_TRUE(nulls.ok()) << nulls.error().toStdString();
-    ASSERT_EQ(nulls->tasks.size(), 8u);
+    ASSERT_EQ(nulls->taskCount, 8);
     std::vector<bool> blank;
-    for (const auto &task : nulls->tasks)
-        blank.push_back(task.isBlank);
+    for (int position = 1; position <= nulls->taskCount; ++position)
+        blank.push_back(nulls->task(position).isBlank);
     EXPECT_EQ(blank, (std::vector<bool>{false, true, false, false, true, false, true, false}));
+}
+
+// Memory and time follow the file's content: the rows between task IDs are
+// blank and held by nothing; an ID beyond what a schedule can hold is refused
+// by name before anything is made for it.
+TEST_F(ScheduleServerTest, TaskIdsFarApartCostNothingAndHugeIdsAreRefused)
+{
+    auto schedule = [](const QByteArray &tasks) {
+        return "<?xml version=\"1.0\"?><Project xmlns=\"http://schemas.microsoft.com/project\"><Name>p</Name><Tasks>" + tasks +
+               "</Tasks></Project>";
+    };
+    const QByteArray farApart = schedule("<Task><UID>1</UID><ID>1</ID><Name>First</Name></Task>"
+                                         "<Task><UID>7</UID><ID>1048575</ID><Name>Last</Name>"
+                                         "<PredecessorLink><PredecessorUID>1</PredecessorUID></PredecessorLink></Task>");
+    const Result<ScheduleDocument> document = MspdiReader::readText(farApart, QStringLiteral("far.xml"));
+    ASSERT_TRUE(document.ok()) << document.error().toStdString();
+    EXPECT_EQ(document->taskCount, ScheduleDocument::kMaxTaskId);
+    EXPECT_EQ(document->records.size(), 2u);
+    EXPECT_TRUE(document->task(2).isBlank);
+    EXPECT_TRUE(document->task(1048574).isBlank);
+    EXPECT_EQ(document->task(1048575).element("Name"), QStringLiteral("Last"));
+    EXPECT_EQ(ScheduleTask(*document, 1).GetField(fieldId("Successors")), QStringLiteral("1048575"));
+
+    for (const char *id : {"1048576", "20000000", "2147483647", "99999999999"}) {
+        SCOPED_TRACE(id);
+        const QByteArray huge = schedule(QByteArray("<Task><UID>3</UID><ID>") + id + "</ID><Name>Far</Name></Task>");
+        const Result<ScheduleDocument> refused = MspdiReader::readText(huge, QStringLiteral("huge.xml"));
+        ASSERT_FALSE(refused.ok());
+        EXPECT_TRUE(refused.error().contains(QStringLiteral("ID %1 (UID 3)").arg(QString::fromLatin1(id)))) << refused.error().toStdString();
+        EXPECT_TRUE(refused.error().contains(QStringLiteral("huge.xml")));
+    }
 }
 
 } // namespace

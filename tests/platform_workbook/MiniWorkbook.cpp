@@ -106,6 +106,72 @@ QByteArray zipParts(const std::map<QString, QByteArray> &parts)
     return package.write().value();
 }
 
+namespace {
+
+QByteArray tablePart(int id, const char *name, const char *ref, const char *first, const char *second)
+{
+    return QByteArray(kHeader) + "<table xmlns=\"" + kMain + "\" id=\"" + QByteArray::number(id) + "\" name=\"" + name +
+           "\" displayName=\"" + name + "\" ref=\"" + ref + "\" totalsRowShown=\"0\"><autoFilter ref=\"" + ref +
+           "\"/><tableColumns count=\"2\"><tableColumn id=\"1\" name=\"" + first + "\"/><tableColumn id=\"2\" name=\"" + second +
+           "\"/></tableColumns><tableStyleInfo name=\"TableStyleMedium9\" showRowStripes=\"1\"/></table>";
+}
+
+QByteArray inlineCell(const char *reference, const char *text)
+{
+    return QByteArray("<c r=\"") + reference + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+}
+
+QByteArray numberCell(const char *reference, int value)
+{
+    return QByteArray("<c r=\"") + reference + "\"><v>" + QByteArray::number(value) + "</v></c>";
+}
+
+} // namespace
+
+QByteArray twoTableWorkbook()
+{
+    std::map<QString, QByteArray> parts;
+    const QByteArray header(kHeader);
+    parts[QStringLiteral("[Content_Types].xml")] = header +
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+        "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+        "<Override PartName=\"/xl/tables/table1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml\"/>"
+        "<Override PartName=\"/xl/tables/table2.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml\"/>"
+        "</Types>";
+    parts[QStringLiteral("_rels/.rels")] = header +
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+        "</Relationships>";
+    parts[QStringLiteral("xl/workbook.xml")] = header + "<workbook xmlns=\"" + kMain +
+        "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<sheets><sheet name=\"Tasks\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    parts[QStringLiteral("xl/_rels/workbook.xml.rels")] = header +
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+        "</Relationships>";
+    parts[QStringLiteral("xl/worksheets/sheet1.xml")] = header + "<worksheet xmlns=\"" + kMain +
+        "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheetData>"
+        "<row r=\"1\">" + inlineCell("A1", "Title") + "</row>"
+        "<row r=\"2\">" + inlineCell("A2", "Task") + inlineCell("B2", "Cost") + "</row>"
+        "<row r=\"3\">" + inlineCell("A3", "Dig") + numberCell("B3", 10) + "</row>"
+        "<row r=\"4\">" + inlineCell("A4", "Pour") + numberCell("B4", 20) + "</row>"
+        "<row r=\"7\">" + inlineCell("A7", "Step") + inlineCell("B7", "Days") + "</row>"
+        "<row r=\"8\">" + inlineCell("A8", "Plan") + numberCell("B8", 3) + "</row>"
+        "<row r=\"9\">" + inlineCell("A9", "Build") + numberCell("B9", 5) + "</row>"
+        "</sheetData><tableParts count=\"2\"><tablePart r:id=\"rId1\"/><tablePart r:id=\"rId2\"/></tableParts></worksheet>";
+    parts[QStringLiteral("xl/worksheets/_rels/sheet1.xml.rels")] = header +
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/table\" Target=\"../tables/table1.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/table\" Target=\"../tables/table2.xml\"/>"
+        "</Relationships>";
+    parts[QStringLiteral("xl/tables/table1.xml")] = tablePart(1, "Upper", "A2:B4", "Task", "Cost");
+    parts[QStringLiteral("xl/tables/table2.xml")] = tablePart(2, "Lower", "A7:B9", "Step", "Days");
+    return zipParts(parts);
+}
+
 QByteArray miniWorkbook()
 {
     return zipParts(miniWorkbookParts());

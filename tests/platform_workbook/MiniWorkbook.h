@@ -16,4 +16,7 @@
 //   Name Costs = Data!$B$2:$B$4; chart series Data!$B$2:$B$3.
 std::map<QString, QByteArray> miniWorkbookParts();
 QByteArray miniWorkbook();
+// One worksheet "Tasks" with two tables, their headers inline texts:
+//   Upper A2:B4 (header "Task", "Cost"), Lower A7:B9 (header "Step", "Days").
+QByteArray twoTableWorkbook();
 QByteArray zipParts(const std::map<QString, QByteArray> &parts);

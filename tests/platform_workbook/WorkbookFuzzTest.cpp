@@ -7,6 +7,7 @@
 #include "tests/platform_workbook/MiniWorkbook.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -57,25 +58,14 @@ const char *const kHostileSnippets[] = {
     "Target=\"../../../../etc/passwd\"", "Target=\"/\"", "<c:f>(((((</c:f>", "\xff\xfe", "\0",
 };
 
-TEST(WorkbookFuzzTest, DamagedPackagesGiveErrorsNeverCrashes)
+// Damages a copy of the seed's parts, round after round, and feeds each
+// damaged package, a damaged zip of it and a cut-off zip to the reader.
+void damageAndFeed(const std::map<QString, QByteArray> &seed, int rounds)
 {
-    std::vector<std::map<QString, QByteArray>> seeds{miniWorkbookParts()};
-    for (const char *name : {"chart_line01.xlsx", "defined_name01.xlsx", "table01.xlsx", "merge_range01.xlsx"}) {
-        const QString path = sharedFixture(QStringLiteral("xlsx-excel-made/") + QString::fromLatin1(name));
-        QFile file(path);
-        if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-            continue;
-        const ZipPackage package = ZipPackage::read(file.readAll()).value();
-        std::map<QString, QByteArray> parts;
-        for (const QString &part : package.partNames())
-            parts[part] = package.part(part);
-        seeds.push_back(parts);
-    }
-
     std::mt19937 random(20261213);
     auto pick = [&random](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
-    for (int round = 0; round < 600; ++round) {
-        std::map<QString, QByteArray> parts = seeds[pick(seeds.size())];
+    for (int round = 0; round < rounds; ++round) {
+        std::map<QString, QByteArray> parts = seed;
         auto part = parts.begin();
         std::advance(part, static_cast<long>(pick(parts.size())));
         QByteArray &bytes = part->second;
@@ -113,6 +103,46 @@ TEST(WorkbookFuzzTest, DamagedPackagesGiveErrorsNeverCrashes)
     }
 }
 
+TEST(WorkbookFuzzTest, DamagedPackagesGiveErrorsNeverCrashes)
+{
+    damageAndFeed(miniWorkbookParts(), 600);
+}
+
+// Every workbook of the spreadsheet program's own is a seed of its own test,
+// so a new file in the folder is covered and each test stays short.
+QStringList excelMadeWorkbooks()
+{
+    const QString shared = sharedDir();
+    if (shared.isEmpty())
+        return {};
+    return QDir(shared + QStringLiteral("/fixtures/xlsx-excel-made")).entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
+}
+
+class WorkbookFuzzOfExcelMade : public ::testing::TestWithParam<QString> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WorkbookFuzzOfExcelMade);
+
+TEST_P(WorkbookFuzzOfExcelMade, DamagedCopiesGiveErrorsNeverCrashes)
+{
+    QFile file(sharedDir() + QStringLiteral("/fixtures/xlsx-excel-made/") + GetParam());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Result<ZipPackage> read = ZipPackage::read(file.readAll());
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    std::map<QString, QByteArray> parts;
+    for (const QString &part : read->partNames())
+        parts[part] = read->part(part);
+    damageAndFeed(parts, 150);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, WorkbookFuzzOfExcelMade, ::testing::ValuesIn(excelMadeWorkbooks()),
+                         [](const ::testing::TestParamInfo<QString> &info) {
+                             std::string name;
+                             for (const QChar c : info.param) {
+                                 if (c.isLetterOrNumber() && c.unicode() < 128)
+                                     name += static_cast<char>(c.unicode());
+                             }
+                             return name;
+                         });
+
 TEST(WorkbookFuzzTest, DeepNestingAndOversizedPartsAreBounded)
 {
     auto parts = miniWorkbookParts();
@@ -139,6 +169,68 @@ TEST(WorkbookFuzzTest, DeepNestingAndOversizedPartsAreBounded)
     limits = ZipPackage::Limits();
     limits.parts = 3;
     EXPECT_FALSE(ZipPackage::read(miniWorkbook(), limits).ok());
+}
+
+// The package with one part's declared (uncompressed) size rewritten, in its
+// local header and in the central directory alike.
+QByteArray withDeclaredSize(QByteArray zip, const QByteArray &partName, quint32 size)
+{
+    auto number = [&zip](qsizetype at, int bytes) {
+        quint32 value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = value << 8 | static_cast<quint8>(zip[at + i]);
+        return static_cast<qsizetype>(value);
+    };
+    auto store = [&zip](qsizetype at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            zip[at + i] = static_cast<char>(value >> (8 * i) & 0xff);
+    };
+    struct Header {
+        const char *signature;
+        int sizeAt, nameLengthAt, nameAt;
+    };
+    for (const Header &header : {Header{"PK\x03\x04", 22, 26, 30}, Header{"PK\x01\x02", 24, 28, 46}}) {
+        for (qsizetype at = zip.indexOf(header.signature); at >= 0; at = zip.indexOf(header.signature, at + 4)) {
+            if (zip.mid(at + header.nameAt, number(at + header.nameLengthAt, 2)) == partName)
+                store(at + header.sizeAt, size);
+        }
+    }
+    return zip;
+}
+
+// A compressed bomb is refused on the sizes the package declares, before a
+// byte is inflated; a part that inflates to other than its declared size is
+// damaged, so a lie in the directory buys no memory either.
+TEST(WorkbookFuzzTest, CompressedBombsAreRefusedOnTheirDeclaredSizes)
+{
+    const QByteArray zip = miniWorkbook();
+    const QByteArray sheet = "xl/worksheets/sheet1.xml";
+    const qsizetype sheetBytes = miniWorkbookParts()[QString::fromLatin1(sheet)].size();
+    struct Case {
+        const char *name;
+        QByteArray package;
+        const char *message;
+    };
+    QByteArray manyLargeParts = zip;
+    for (const char *part : {"xl/workbook.xml", "xl/styles.xml", "xl/sharedStrings.xml", "xl/worksheets/sheet2.xml"})
+        manyLargeParts = withDeclaredSize(manyLargeParts, part, 400u * 1024 * 1024);
+    const Case cases[] = {
+        {"one part declares a gigabyte", withDeclaredSize(zip, sheet, 1u << 30), "too large"},
+        {"one part declares 4 GB", withDeclaredSize(zip, sheet, 0xfffffff0u), "too large"},
+        {"parts declare more than all parts may hold", manyLargeParts, "too large"},
+        {"a part inflates past its declared size", withDeclaredSize(zip, sheet, static_cast<quint32>(sheetBytes / 2)), "damaged"},
+        {"a part inflates short of its declared size", withDeclaredSize(zip, sheet, static_cast<quint32>(sheetBytes * 2)), "damaged"},
+    };
+    ASSERT_TRUE(ZipPackage::read(withDeclaredSize(zip, sheet, static_cast<quint32>(sheetBytes))).ok());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result<ZipPackage> read = ZipPackage::read(c.package);
+        ASSERT_FALSE(read.ok());
+        EXPECT_TRUE(read.error().contains(QString::fromLatin1(c.message))) << read.error().toStdString();
+        const auto document = WorkbookDocument::fromPackage(c.package);
+        ASSERT_FALSE(document.ok());
+        EXPECT_TRUE(document.error().contains(QString::fromLatin1(c.message))) << document.error().toStdString();
+    }
 }
 
 } // namespace

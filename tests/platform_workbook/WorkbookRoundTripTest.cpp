@@ -33,16 +33,6 @@ bool mayChange(const QString &part)
     return false;
 }
 
-QString pythonWithOpenpyxl()
-{
-    for (const QString &candidate : {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable(QStringLiteral("python3"))}) {
-        if (!candidate.isEmpty() && QFile::exists(candidate) &&
-            runProgram(candidate, {QStringLiteral("-c"), QStringLiteral("import openpyxl")}) == 0)
-            return candidate;
-    }
-    return {};
-}
-
 TEST(WorkbookRoundTripTest, EveryExcelMadeWorkbookTakesWritesAndSavesFaithfully)
 {
     TVO_SKIP_WITHOUT_SHARED();
@@ -52,7 +42,7 @@ TEST(WorkbookRoundTripTest, EveryExcelMadeWorkbookTakesWritesAndSavesFaithfully)
     const QString python = pythonWithOpenpyxl();
     QTemporaryDir out;
     ServerSession session;
-    int peerChecked = 0;
+    QStringList peerArguments; // saved workbook, sheet name, ...
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
         const QString source = fixtures + u'/' + name;
@@ -89,22 +79,28 @@ TEST(WorkbookRoundTripTest, EveryExcelMadeWorkbookTakesWritesAndSavesFaithfully)
         EXPECT_EQ(ServerSession::range(readSheet, QStringLiteral("Z102"))->get(QStringLiteral("Value2")), Variant(45366.0));
         EXPECT_EQ(ServerSession::range(readSheet, QStringLiteral("Z102"))->get(QStringLiteral("Text")), Variant(QStringLiteral("3/15/2024")));
         reopened->call(QStringLiteral("Close"), {false});
-
-        if (!python.isEmpty()) {
-            const QString script = QStringLiteral(
-                "import sys, openpyxl\n"
-                "wb = openpyxl.load_workbook(sys.argv[1])\n"
-                "ws = wb[sys.argv[2]]\n"
-                "print(repr(ws['Z100'].value), repr(ws['Z101'].value), ws['Z102'].value.date().isoformat())\n");
-            QString output;
-            EXPECT_EQ(runProgram(python, {QStringLiteral("-c"), script, saved, sheetName}, &output), 0) << output.toStdString();
-            EXPECT_TRUE(output.contains(QStringLiteral("'Round trip \u2713' 1234.5 2024-03-15"))) << output.toStdString();
-            ++peerChecked;
-        }
+        peerArguments << saved << sheetName;
     }
     if (python.isEmpty())
         GTEST_SKIP() << "python3-openpyxl is absent: the saved workbooks were not checked by an independent reader";
-    EXPECT_EQ(peerChecked, names.size());
+    // One reader for all workbooks: starting Python per workbook costs more than the reading.
+    const QString script = QStringLiteral(
+        "import sys, os, warnings, openpyxl\n"
+        "warnings.simplefilter('ignore')\n"
+        "args = sys.argv[1:]\n"
+        "for path, sheet in zip(args[0::2], args[1::2]):\n"
+        "    try:\n"
+        "        ws = openpyxl.load_workbook(path)[sheet]\n"
+        "        found = (ws['Z100'].value, ws['Z101'].value, ws['Z102'].value.date().isoformat())\n"
+        "        print(os.path.basename(path), 'ok' if found == ('Round trip \u2713', 1234.5, '2024-03-15') else repr(found))\n"
+        "    except Exception as error:\n"
+        "        print(os.path.basename(path), 'failed:', repr(error))\n");
+    QString output;
+    EXPECT_EQ(runProgram(python, QStringList{QStringLiteral("-c"), script} + peerArguments, &output), 0) << output.toStdString();
+    QStringList expected;
+    for (const QString &name : names)
+        expected << QStringLiteral("out-") + name + QStringLiteral(" ok");
+    EXPECT_EQ(output.trimmed().split(u'\n'), expected) << output.toStdString();
 }
 
 } // namespace

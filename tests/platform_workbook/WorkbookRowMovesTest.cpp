@@ -6,11 +6,15 @@
 #include "tests/platform_workbook/WorkbookTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
+#include <cctype>
 #include <vector>
 
 namespace {
@@ -98,43 +102,188 @@ QString partText(const QString &path, const QString &part)
     return package ? QString::fromUtf8(package->part(part)) : QString();
 }
 
-TEST(WorkbookRowMovesTest, InsertedAndDeletedRowsMoveFormulasNamesMergesTablesAndCharts)
+void PrintTo(const MoveCase &c, std::ostream *out)
 {
+    *out << c.name;
+}
+
+class WorkbookRowMoves : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(WorkbookRowMoves, MoveFormulasNamesMergesTablesAndCharts)
+{
+    const MoveCase &c = GetParam();
     QTemporaryDir dir;
-    const QString mini = dir.filePath(QStringLiteral("mini.xlsx"));
-    {
-        QFile file(mini);
+    QString source = dir.filePath(QStringLiteral("mini.xlsx"));
+    if (c.fixture) {
+        source = sharedFixture(QStringLiteral("xlsx-excel-made/") + QString::fromUtf8(c.fixture));
+        if (source.isEmpty())
+            GTEST_SKIP() << "../shared/fixtures/xlsx-excel-made/" << c.fixture << " is absent";
+    } else {
+        QFile file(source);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(miniWorkbook());
     }
-    int caseNumber = 0;
-    for (const MoveCase &c : cases()) {
-        SCOPED_TRACE(c.name);
-        QString source = mini;
-        if (c.fixture) {
-            source = sharedFixture(QStringLiteral("xlsx-excel-made/") + QString::fromUtf8(c.fixture));
-            if (source.isEmpty())
-                continue; // ../shared is absent: only the built workbook is checked
+    ServerSession session;
+    auto workbook = session.open(source);
+    auto sheet = ServerSession::sheet(workbook, QString::fromUtf8(c.sheet));
+    sheet->call(QStringLiteral("Activate"));
+    if (c.insert)
+        ServerSession::insertRows(sheet, c.first, c.last);
+    else
+        ServerSession::deleteRows(sheet, c.first, c.last);
+    const QString saved = dir.filePath(QStringLiteral("moved.xlsx"));
+    ServerSession::saveAs(workbook, saved);
+    for (const Expectation &e : c.expectations) {
+        const QString text = QString::fromUtf8(e.text);
+        const QString content = partText(saved, QString::fromUtf8(e.part));
+        if (text.startsWith(u'!'))
+            EXPECT_FALSE(content.contains(text.mid(1))) << e.part << " still holds " << e.text + 1;
+        else
+            EXPECT_TRUE(content.contains(text)) << e.part << " lacks " << e.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorkbookRowMoves, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<MoveCase> &info) {
+                             std::string name;
+                             for (const char *p = info.param.name; *p; ++p) {
+                                 if (std::isalnum(static_cast<unsigned char>(*p)))
+                                     name += *p;
+                             }
+                             return name;
+                         });
+
+// Every workbook of the spreadsheet program's own: rows inserted into each
+// worksheet and deleted again give back the values where they were, and the
+// saved package opens again.
+TEST(WorkbookRowMovesTest, EveryExcelMadeWorkbookTakesInsertedAndDeletedRows)
+{
+    TVO_SKIP_WITHOUT_SHARED();
+    const QString fixtures = sharedDir() + QStringLiteral("/fixtures/xlsx-excel-made");
+    const QStringList names = QDir(fixtures).entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty());
+    QTemporaryDir dir;
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        ServerSession session;
+        auto workbook = session.open(fixtures + u'/' + name);
+        const int count = workbook->object(QStringLiteral("Worksheets"))->get(QStringLiteral("Count")).toInt();
+        for (int index = 1; index <= count; ++index) {
+            auto sheet = ServerSession::sheet(workbook, index);
+            auto used = sheet->object(QStringLiteral("UsedRange"));
+            const Variant before = used->get(QStringLiteral("Value2"));
+            const QString address = used->get(QStringLiteral("Address")).toText();
+            ServerSession::insertRows(sheet, 2, 4);
+            ServerSession::deleteRows(sheet, 2, 4);
+            auto after = sheet->object(QStringLiteral("UsedRange"));
+            EXPECT_EQ(after->get(QStringLiteral("Address")).toText(), address) << "sheet " << index;
+            EXPECT_EQ(after->get(QStringLiteral("Value2")), before) << "sheet " << index;
         }
+        const QString saved = dir.filePath(name);
+        ServerSession::saveAs(workbook, saved);
+        workbook->call(QStringLiteral("Close"), {false});
+        ServerSession reader;
+        EXPECT_NO_THROW(reader.open(saved)->call(QStringLiteral("Close"), {false}));
+    }
+}
+
+// The range of a table part's own <table> element and of its filter.
+std::pair<QString, QString> tableRanges(const QString &path, const QString &part)
+{
+    const QByteArray bytes = partText(path, part).toUtf8();
+    pugi::xml_document document;
+    if (!document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size())))
+        return {};
+    const pugi::xml_node table = document.document_element();
+    return {QString::fromUtf8(table.attribute("ref").value()), QString::fromUtf8(table.child("autoFilter").attribute("ref").value())};
+}
+
+struct TableMoveCase {
+    const char *name;
+    bool insert;
+    int first;
+    int last;
+    std::vector<const char *> refs; // of table1.xml, table2.xml ...
+};
+
+void checkTableMoves(const QString &source, const char *sheetName, const std::vector<TableMoveCase> &moves)
+{
+    QTemporaryDir dir;
+    int caseNumber = 0;
+    for (const TableMoveCase &c : moves) {
+        SCOPED_TRACE(c.name);
         ServerSession session;
         auto workbook = session.open(source);
-        auto sheet = ServerSession::sheet(workbook, QString::fromUtf8(c.sheet));
-        sheet->call(QStringLiteral("Activate"));
+        auto sheet = ServerSession::sheet(workbook, QString::fromUtf8(sheetName));
         if (c.insert)
             ServerSession::insertRows(sheet, c.first, c.last);
         else
             ServerSession::deleteRows(sheet, c.first, c.last);
-        const QString saved = dir.filePath(QStringLiteral("moved%1.xlsx").arg(++caseNumber));
+        const QString saved = dir.filePath(QStringLiteral("tables%1.xlsx").arg(++caseNumber));
         ServerSession::saveAs(workbook, saved);
-        for (const Expectation &e : c.expectations) {
-            const QString text = QString::fromUtf8(e.text);
-            const QString content = partText(saved, QString::fromUtf8(e.part));
-            if (text.startsWith(u'!'))
-                EXPECT_FALSE(content.contains(text.mid(1))) << e.part << " still holds " << e.text + 1;
-            else
-                EXPECT_TRUE(content.contains(text)) << e.part << " lacks " << e.text;
+        for (std::size_t i = 0; i < c.refs.size(); ++i) {
+            const auto [tableRef, filterRef] = tableRanges(saved, QStringLiteral("xl/tables/table%1.xml").arg(i + 1));
+            EXPECT_EQ(tableRef, QString::fromUtf8(c.refs[i])) << "table " << i + 1;
+            EXPECT_EQ(filterRef, QString::fromUtf8(c.refs[i])) << "filter of table " << i + 1;
         }
     }
+}
+
+QString writeTwoTables(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("two-tables.xlsx"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(twoTableWorkbook());
+    return path;
+}
+
+TEST(WorkbookRowMovesTest, TablesMoveWholeAboveAndGrowOrShrinkInside)
+{
+    QTemporaryDir dir;
+    checkTableMoves(writeTwoTables(dir), "Tasks",
+                    {
+                        {"insert above both", true, 1, 1, {"A3:B5", "A8:B10"}},
+                        {"insert at the first table's header", true, 2, 2, {"A3:B5", "A8:B10"}},
+                        {"insert inside the first", true, 3, 4, {"A2:B6", "A9:B11"}},
+                        {"insert between them", true, 6, 6, {"A2:B4", "A8:B10"}},
+                        {"insert inside the second", true, 9, 9, {"A2:B4", "A7:B10"}},
+                        {"insert below both", true, 12, 14, {"A2:B4", "A7:B9"}},
+                        {"delete above both", false, 1, 1, {"A1:B3", "A6:B8"}},
+                        {"delete inside the first", false, 3, 3, {"A2:B3", "A6:B8"}},
+                        {"delete between them", false, 5, 6, {"A2:B4", "A5:B7"}},
+                        {"delete inside the second", false, 8, 8, {"A2:B4", "A7:B8"}},
+                        {"delete below both", false, 11, 11, {"A2:B4", "A7:B9"}},
+                    });
+}
+
+TEST(WorkbookRowMovesTest, AnExcelMadeTableMovesWithRows)
+{
+    const QString source = sharedFixture(QStringLiteral("xlsx-excel-made/table01.xlsx"));
+    if (source.isEmpty())
+        GTEST_SKIP() << "../shared/fixtures/xlsx-excel-made/table01.xlsx is absent";
+    checkTableMoves(source, "Sheet1",
+                    {
+                        {"insert above", true, 1, 3, {"C6:F16"}},
+                        {"insert inside", true, 5, 6, {"C3:F15"}},
+                        {"insert below", true, 20, 20, {"C3:F13"}},
+                        {"delete above", false, 1, 1, {"C2:F12"}},
+                        {"delete inside", false, 5, 6, {"C3:F11"}},
+                        {"delete below", false, 20, 22, {"C3:F13"}},
+                    });
+}
+
+// An independent reader finds both tables over their own header rows after a
+// run's kind of changes (LibreOffice's reading is in the writers test).
+TEST(WorkbookRowMovesTest, MovedTablesOpenInAnIndependentReader)
+{
+    const QString python = pythonWithOpenpyxl();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3-openpyxl is absent";
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("processed.xlsx"));
+    saveWithTablesMoved(writeTwoTables(dir), saved);
+    EXPECT_EQ(tablesAsOpenpyxlReadsThem(python, {saved}), kMovedTablesAsRead);
 }
 
 TEST(WorkbookRowMovesTest, InsertedRowsInsideAChartRangeAreWrittenAndPlotted)

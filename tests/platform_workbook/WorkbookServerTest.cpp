@@ -269,6 +269,40 @@ TEST_F(WorkbookServerTest, ColumnsRowsFiltersAndPanesChangeAsAsked)
     EXPECT_TRUE(xml.contains(QStringLiteral("bestFit=\"1\"")));
 }
 
+// Fitting a column measures the texts of its own cells: a merged cell's text
+// spans its whole area (a header across the report's columns) and is left
+// out, as the spreadsheet program leaves it out.
+TEST_F(WorkbookServerTest, AutoFitLeavesMergedCellsOut)
+{
+    const QString header(60, u'H');
+    struct Case {
+        const char *name;
+        const char *cell; // where the long header text goes: A6 is merged with B6, A7 is not
+        bool widens;
+    } cases[] = {{"merged", "A6", false}, {"not merged", "A7", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto workbook = m_session.open(m_path);
+        auto sheet = ServerSession::sheet(workbook, QStringLiteral("Data"));
+        ServerSession::range(sheet, QString::fromLatin1(c.cell))->put(QStringLiteral("Value"), {10}, header);
+        ServerSession::range(sheet, QStringLiteral("A1"), QStringLiteral("B1"))->object(QStringLiteral("EntireColumn"))->call(QStringLiteral("AutoFit"));
+        const QString saved = m_dir.filePath(QStringLiteral("fitted.xlsx"));
+        ServerSession::saveAs(workbook, saved);
+        workbook->call(QStringLiteral("Close"), {false});
+        QFile file(saved);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString xml = QString::fromUtf8(ZipPackage::read(file.readAll())->part(QStringLiteral("xl/worksheets/sheet1.xml")));
+        const qsizetype at = xml.indexOf(QStringLiteral("<col min=\"1\" max=\"1\" width=\""));
+        ASSERT_GE(at, 0) << xml.toStdString();
+        const double width = xml.mid(at + 28).section(u'"', 0, 0).toDouble();
+        // Column A otherwise fits " Third ", seven characters.
+        if (c.widens)
+            EXPECT_GT(width, 60.0);
+        else
+            EXPECT_LT(width, 10.0);
+    }
+}
+
 } // namespace
 
 namespace {

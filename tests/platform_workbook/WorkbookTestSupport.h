@@ -2,7 +2,10 @@
 
 #include "platform/automation/AutomationObject.h"
 #include "platform/workbook/WorkbookServer.h"
+#include "tests/support/TestEnvironment.h"
 
+#include <QFile>
+#include <QStandardPaths>
 #include <QString>
 
 #include <memory>
@@ -57,3 +60,48 @@ struct ServerSession {
             ->call(QStringLiteral("Delete"), {-4162});
     }
 };
+
+// Debian's python3 with openpyxl, the independent reader of saved workbooks;
+// empty when it is not installed.
+inline QString pythonWithOpenpyxl()
+{
+    for (const QString &candidate : {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable(QStringLiteral("python3"))}) {
+        if (!candidate.isEmpty() && QFile::exists(candidate) &&
+            runProgram(candidate, {QStringLiteral("-c"), QStringLiteral("import openpyxl")}) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+// Opens the two-table workbook (MiniWorkbook's twoTableWorkbook), inserts and
+// deletes rows as a run does (three inside the first table, one above both)
+// and saves it: the first table then stands at A1:B6, the second at A9:B11.
+inline void saveWithTablesMoved(const QString &source, const QString &saved)
+{
+    ServerSession session;
+    auto workbook = session.open(source);
+    auto sheet = ServerSession::sheet(workbook, QStringLiteral("Tasks"));
+    ServerSession::insertRows(sheet, 4, 6);
+    ServerSession::deleteRows(sheet, 1, 1);
+    ServerSession::saveAs(workbook, saved);
+    workbook->call(QStringLiteral("Close"), {false});
+}
+
+// What openpyxl finds of the tables of sheet Tasks in each workbook: a line
+// "name ref [header texts]" per table; the reader's error text when it fails.
+inline QString tablesAsOpenpyxlReadsThem(const QString &python, const QStringList &paths)
+{
+    const QString script = QStringLiteral(
+        "import sys, warnings, openpyxl\n"
+        "warnings.simplefilter('ignore')\n"
+        "for path in sys.argv[1:]:\n"
+        "    ws = openpyxl.load_workbook(path)['Tasks']\n"
+        "    refs = dict(ws.tables.items())\n"
+        "    for name in sorted(refs):\n"
+        "        print(name, refs[name], [c.value for c in ws[refs[name]][0]])\n");
+    QString output;
+    runProgram(python, QStringList{QStringLiteral("-c"), script} + paths, &output);
+    return output.trimmed();
+}
+
+inline const QString kMovedTablesAsRead = QStringLiteral("Lower A9:B11 ['Step', 'Days']\nUpper A1:B6 ['Task', 'Cost']");
