@@ -84,7 +84,7 @@ void readProjectProperties(const pugi::xml_node &project, ScheduleDocument &docu
 // Positions in the task collection follow the task IDs; ID 0 is the
 // project summary task, which the collection does not hold.  Of two tasks
 // with one ID, the later in the file holds the position.
-Status readTasks(const pugi::xml_node &project, const QString &fileName, ScheduleDocument &document)
+Status readTasks(const pugi::xml_node &project, const QString &file, ScheduleDocument &document)
 {
     std::vector<ScheduleTaskRecord> &records = document.records;
     for (pugi::xml_node node : project.child("Tasks").children("Task")) {
@@ -92,12 +92,11 @@ Status readTasks(const pugi::xml_node &project, const QString &fileName, Schedul
         if (id <= 0)
             continue;
         if (id > ScheduleDocument::kMaxTaskId)
-            return Status::failure(QStringLiteral("The task with ID %1 (UID %2) in \"%3\" has an ID above %4, the highest a schedule "
-                                                  "can hold. Renumber the tasks in Microsoft Project and save the schedule again.")
-                                       .arg(id)
-                                       .arg(intValue(node, "UID"))
-                                       .arg(fileName)
-                                       .arg(ScheduleDocument::kMaxTaskId));
+            return Status::failure(file + QStringLiteral(" holds the task with ID %1 (UID %2), above %3, the highest ID a schedule "
+                                                         "can hold. Renumber the tasks in Microsoft Project and save the schedule again.")
+                                              .arg(id)
+                                              .arg(intValue(node, "UID"))
+                                              .arg(ScheduleDocument::kMaxTaskId));
         ScheduleTaskRecord task;
         task.position = static_cast<int>(id);
         readTask(node, task);
@@ -168,7 +167,7 @@ Result<ScheduleDocument> MspdiReader::readText(const QByteArray &xml, const QStr
     document.xml = dom;
     document.filePath = filePath;
     readProjectProperties(project, document);
-    const Status tasks = readTasks(project, fileName, document);
+    const Status tasks = readTasks(project, file, document);
     if (!tasks)
         return Result<ScheduleDocument>::failure(tasks.error());
     return document;

@@ -219,10 +219,13 @@ TEST_F(TvoMP_2021Test, BlankRowsReadAsEmptyNeverAsAnEarlierValue)
     const int nameId = MP->TaskFldIDByName(QStringLiteral("Name"));
     for (int pass = 0; pass < 2; ++pass) {
         ui.caches.valueLists[1] = std::vector<QString>(9, QStringLiteral("stale"));
-        if (pass == 0)
+        if (pass == 0) {
             MP->ExtractTaskFldValues(QStringLiteral("Name"), 1, nameId);
-        else
+        } else {
+            // The caller's step line, which the read rewrites as it goes.
+            ui.progress.AddProgressStep(QString());
             MP->ExtractTaskFldText(QStringLiteral("Name"), 1, nameId, true);
+        }
         EXPECT_EQ(values(1), (std::vector<QString>{QStringLiteral("stale"), QStringLiteral("Task 1"), QString(),
                                                    QStringLiteral("Task 2"), QStringLiteral("Task 3"), QString(),
                                                    QStringLiteral("Task 4"), QString(), QStringLiteral("Task 5")}));

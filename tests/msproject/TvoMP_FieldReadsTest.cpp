@@ -362,7 +362,8 @@ TEST_P(TvoMP_FieldReadsTest, TypedValuesConvertAlikeInEveryVersion)
     EXPECT_EQ(values(3)[3], QStringLiteral("earlier"));
     FaultInjection::clear();
 
-    // The display text of every version.
+    // The display text of every version, rewriting the caller's step line.
+    ui.progress.AddProgressStep(QString());
     MP->ExtractTaskFldText(QStringLiteral("Name"), 4, MP->TaskFldIDByName(QStringLiteral("Name")), true);
     EXPECT_EQ(values(4)[1], QStringLiteral("a"));
     EXPECT_EQ(values(4)[4], QString());

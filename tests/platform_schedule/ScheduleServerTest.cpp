@@ -414,8 +414,6 @@ TEST_F(ScheduleServerTest, HooksForAnotherInstanceAndABusyQuit)
     EXPECT_TRUE(server.hasQuit());
 }
 
-TEST_F(ScheduleServerTest, ReadsEveryFixtureWithBlankRows)
-
 TEST_F(ScheduleServerTest, ReadsAFixtureWithBlankRows)
 {
     const QString path = sharedFixture(QStringLiteral("msproject-xml/mspdinulltasks.xml"));
