@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QPainter;
 class QRegion;
@@ -135,6 +136,30 @@ public:
     int VerSnapPos() const;
     int TopVisibleRow() const;
     int BottomVisibleRow() const;
+
+    // ---- Moving the current cell (keys, mouse, program) -------------------------
+    // MoveToCell makes a selectable data cell current; MoveToPrevCell and
+    // MoveToNextCell go up or down (MoveDown) else left or right, under the
+    // wrap rule of MoveWrap.
+    void MoveToCell(int col, int row);
+    void MoveToPrevCell();
+    void MoveToNextCell();
+    void UpdateCurrentCell(int oldCol, int oldRow);
+    // The searches: the backward ones set PrevTarget, the forward ones
+    // NextTarget; with nothing selectable found the target is the current cell.
+    void FindLeftCell();
+    void FindUpCell();
+    void FindRowStartCell();
+    void FindFirstCell();
+    void FindPageUpCell();
+    void FindRightCell();
+    void FindDownCell();
+    void FindLastCell();
+    void FindPageDownCell();
+    QPoint PrevTarget() const { return {m_prevTargetCol, m_prevTargetRow}; }
+    QPoint NextTarget() const { return {m_nextTargetCol, m_nextTargetRow}; }
+    bool ShiftSelecting() const { return m_shiftSelecting; }
+    QString TypingText() const { return m_typingText; }
 
     // ---- Typing caret --------------------------------------------------------
     bool CaretVisible() const { return m_caretVisible; }
@@ -439,6 +464,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     struct TGridColumn {
@@ -508,6 +534,22 @@ private:
     void onScrollAction(Qt::Orientation bar, int action);
     int verticalBarWidth() const;
     int horizontalBarHeight() const;
+
+    // Keyboard and moves
+    void moveStep(int col, int row);
+    void moveToTarget(int col, int row); // the move step, for a selectable target only
+    void DoColRowChanged();
+    void DoSelectCell(int col, int row);
+    // Answers whether the key is one of the grid's keys (it then never
+    // reaches the scroll area's own key handling).
+    bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void KeyPress(QChar key);
+    void typingStep();
+    void clearCurrentCell();
+    void extendSelection(bool right);
+    bool currentWritable() const;
+    bool selectable(int col, int row) const;
+    int pageTargetScroll(int position) const;
 
     // Painting
     void paintGrid(QPainter &painter);
@@ -583,6 +625,19 @@ private:
     int m_caretHeight = 0;
     QPoint m_caretPos{-1, -1};
     QTimer m_caretTimer;
+
+    // Keyboard selection and navigation
+    bool m_shiftSelecting = false;
+    int m_shiftAnchorCol = 0;
+    int m_shiftAnchorRow = 0;
+    int m_shiftCol = 0;
+    int m_shiftRow = 0;
+    int m_prevTargetCol = 0;
+    int m_prevTargetRow = 0;
+    int m_nextTargetCol = 0;
+    int m_nextTargetRow = 0;
+    QString m_typingText;
+    QString m_textBeforeTyping;
 
     // Properties with their own setting rules
     bool m_enabled = true;
