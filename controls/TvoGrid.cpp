@@ -36,6 +36,8 @@ TvoGrid::TvoGrid(QWidget *parent)
     // The grid paints every pixel of its client area itself.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
+    // Hover over a border shows the split cursor.
+    viewport()->setMouseTracking(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetBorderStyle(bsSingle);

@@ -14,6 +14,7 @@
 
 class QKeyEvent;
 class QLabel;
+class QMouseEvent;
 class QPainter;
 class QRegion;
 
@@ -45,6 +46,10 @@ public:
     using TOnSelectCell = std::function<void(TvoGrid *sender, int col, int row)>;
     using TOnUserColWidthChanged = std::function<void(TvoGrid *sender, int col)>;
     using TOnUserRowHeightChanged = std::function<void(TvoGrid *sender, int row)>;
+    // A mouse button pressed or released over the client area (client
+    // coordinates), after the grid has done its part.
+    using TOnMouse = std::function<void(TvoGrid *sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                                        int x, int y)>;
     // Shows the text of a bad-index report (three lines).
     using TIndexErrorReporter = std::function<void(const QString &text)>;
 
@@ -59,6 +64,8 @@ public:
     TOnSelectCell OnSelectCell;
     TOnUserColWidthChanged OnUserColWidthChanged;
     TOnUserRowHeightChanged OnUserRowHeightChanged;
+    TOnMouse OnMouseDown;
+    TOnMouse OnMouseUp;
 
     // Where bad indexes are reported: by default the system's standard error
     // box.  Tests put a recorder here.
@@ -160,6 +167,17 @@ public:
     QPoint NextTarget() const { return {m_nextTargetCol, m_nextTargetRow}; }
     bool ShiftSelecting() const { return m_shiftSelecting; }
     QString TypingText() const { return m_typingText; }
+
+    // ---- Mouse ------------------------------------------------------------------
+    // What lies under a client point: 0 nothing special, 1 a column border
+    // (sets ResizeCol), 2 a row border (sets ResizeRow), 3 a URL cell.
+    enum THitKind { hkNone = 0, hkColBorder = 1, hkRowBorder = 2, hkURL = 3 };
+    int BorderHitTest(int x, int y);
+    // The grid's own record of the mouse cursor it shows (a split cursor
+    // while a border can be or is being dragged).
+    int HitKind() const { return m_hitKind; }
+    int ResizeCol() const { return m_resizeCol; }
+    int ResizeRow() const { return m_resizeRow; }
 
     // ---- Typing caret --------------------------------------------------------
     bool CaretVisible() const { return m_caretVisible; }
@@ -465,6 +483,10 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     struct TGridColumn {
@@ -550,6 +572,12 @@ private:
     bool currentWritable() const;
     bool selectable(int col, int row) const;
     int pageTargetScroll(int position) const;
+
+    // Mouse
+    void MouseDown(QMouseEvent *event, bool doubleClick);
+    void setHitKind(int kind);
+    void DoUserColWidthChanged(int col);
+    void DoUserRowHeightChanged(int row);
 
     // Painting
     void paintGrid(QPainter &painter);
@@ -638,6 +666,15 @@ private:
     int m_nextTargetRow = 0;
     QString m_typingText;
     QString m_textBeforeTyping;
+
+    // Mouse: border drags
+    int m_hitKind = hkNone;
+    int m_resizeCol = -1;
+    int m_resizeColLeft = -1;
+    int m_resizeRow = -1;
+    int m_resizeRowTop = -1;
+    bool m_colWidthDragged = false;
+    bool m_rowHeightDragged = false;
 
     // Properties with their own setting rules
     bool m_enabled = true;
