@@ -38,6 +38,10 @@ TvoGrid::TvoGrid(QWidget *parent)
     viewport()->setAutoFillBackground(false);
     // Hover over a border shows the split cursor.
     viewport()->setMouseTracking(true);
+    // The grid's menu shows only from its own right click: no automatic
+    // context menu, and none of the parent's either.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetBorderStyle(bsSingle);
@@ -45,6 +49,7 @@ TvoGrid::TvoGrid(QWidget *parent)
     m_popUpTexts[1] = QStringLiteral("Copy");
     m_popUpTexts[2] = QStringLiteral("Paste");
     m_popUpTexts[3] = QStringLiteral("Clear");
+    createPopUpMenu();
 
     m_cellFont = m_gutterFont = m_headerFont = m_homeFont = Font();
 

@@ -14,6 +14,7 @@
 
 class QKeyEvent;
 class QLabel;
+class QMenu;
 class QMouseEvent;
 class QPainter;
 class QRegion;
@@ -269,6 +270,25 @@ public:
     void HideCellEditor(int col, int row);
     bool ColHasEditor(int col) const;
     bool RowHasEditor(int row) const;
+
+    // ---- Clipboard and pop-up menu -------------------------------------------
+    // The clipboard text of a range: one line per row ended by CR LF, cell
+    // texts separated by tabs, hidden columns left out.
+    void CutToClipboard();
+    void CopyToClipboard();
+    // Pastes tab-separated lines at the current cell.  A read-only target
+    // cell keeps its text and still takes its field.
+    void PasteFromClipboard();
+    void CopyAllToClipboard();
+    // The grid's own menu (Cut, Copy, Paste, Clear), shown by a right click
+    // when ShowPopUp is set.  PopUpMenuPopup sets its items' enabling as it
+    // is about to show; each item tests its condition again when clicked.
+    QMenu *DefaultPopUpMenu() const { return m_popUpMenu; }
+    void PopUpMenuPopup();
+    void PopUpCutClick();
+    void PopUpCopyClick();
+    void PopUpPasteClick();
+    void PopUpClearClick();
 
     // ---- Host conveniences ---------------------------------------------------
     void ClearCells();
@@ -578,6 +598,11 @@ private:
     void setHitKind(int kind);
     void DoUserColWidthChanged(int col);
     void DoUserRowHeightChanged(int row);
+    void popUpAt(const QPoint &globalPos);
+    // Clipboard
+    void createPopUpMenu();
+    QString rangeLine(int row, int firstCol, int lastCol, bool empty);
+    QString rangeText(const TGridRect &range, bool empty);
 
     // Painting
     void paintGrid(QPainter &painter);
@@ -675,6 +700,7 @@ private:
     int m_resizeRowTop = -1;
     bool m_colWidthDragged = false;
     bool m_rowHeightDragged = false;
+    QMenu *m_popUpMenu = nullptr;
 
     // Properties with their own setting rules
     bool m_enabled = true;

@@ -433,6 +433,19 @@ bool TvoGrid::KeyDown(int key, Qt::KeyboardModifiers modifiers)
             if (writable)
                 clearCurrentCell();
             return true;
+        case Qt::Key_C:
+        case Qt::Key_Insert:
+            if (single)
+                CopyToClipboard();
+            return true;
+        case Qt::Key_V:
+            if (writable)
+                PasteFromClipboard();
+            return true;
+        case Qt::Key_X:
+            if (writable)
+                CutToClipboard();
+            return true;
         case Qt::Key_Space:
             return true;
         default:
@@ -450,6 +463,14 @@ bool TvoGrid::KeyDown(int key, Qt::KeyboardModifiers modifiers)
                     FindLeftCell();
                 moveToTarget(m_prevTargetCol, m_prevTargetRow);
             }
+            return true;
+        case Qt::Key_Insert:
+            if (writable)
+                PasteFromClipboard();
+            return true;
+        case Qt::Key_Delete:
+            if (writable)
+                CutToClipboard();
             return true;
         case Qt::Key_Left:
         case Qt::Key_Right:

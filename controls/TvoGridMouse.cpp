@@ -178,8 +178,11 @@ void TvoGrid::MouseDown(QMouseEvent *event, bool doubleClick)
     const QPoint at = CellAtPoint(x, y);
     const int col = at.x();
     const int row = at.y();
+    const QPoint globalPos = event->globalPosition().toPoint();
     if (col == m_col && row == m_row && col >= 1 && row >= 1) {
         ScrollCellIntoView(m_col, m_row);
+        if (button == Qt::RightButton && m_ShowPopUp)
+            popUpAt(globalPos);
         setFocus(Qt::MouseFocusReason);
         inherited();
         return;
@@ -191,6 +194,8 @@ void TvoGrid::MouseDown(QMouseEvent *event, bool doubleClick)
     }
     if (selectable(col, row)) {
         moveStep(col, row);
+        if (button == Qt::RightButton && m_ShowPopUp)
+            popUpAt(globalPos);
         setFocus(Qt::MouseFocusReason);
     }
     inherited();
