@@ -1,5 +1,7 @@
 #include "controls/TvoGrid.h"
 
+#include "controls/TF2Editor.h"
+
 #include "core/UserInterface.h"
 
 #include <QEvent>
@@ -50,6 +52,7 @@ TvoGrid::TvoGrid(QWidget *parent)
     m_popUpTexts[2] = QStringLiteral("Paste");
     m_popUpTexts[3] = QStringLiteral("Clear");
     createPopUpMenu();
+    m_f2Editor = new TF2Editor(this);
 
     m_cellFont = m_gutterFont = m_headerFont = m_homeFont = Font();
 
@@ -71,7 +74,12 @@ TvoGrid::TvoGrid(QWidget *parent)
     CellStorageResize(2, 2, 0, 0);
 }
 
-TvoGrid::~TvoGrid() = default;
+TvoGrid::~TvoGrid()
+{
+    // Freed first, so that no focus change on the way down reaches a half-destroyed grid through it.
+    delete m_f2Editor;
+    m_f2Editor = nullptr;
+}
 
 void TvoGrid::SetIndexErrorReporter(TIndexErrorReporter reporter)
 {

@@ -15,6 +15,7 @@
 class QKeyEvent;
 class QLabel;
 class QMenu;
+class TF2Editor;
 class QMouseEvent;
 class QPainter;
 class QRegion;
@@ -37,6 +38,7 @@ class QRegion;
 // (TRect).
 class TvoGrid : public QAbstractScrollArea {
     Q_OBJECT
+    friend class TF2Editor; // works on the typing state of the grid it edits
 
 public:
     using TOnCellChange = std::function<void(TvoGrid *sender, int col, int row, const QString &text)>;
@@ -284,6 +286,8 @@ public:
     // when ShowPopUp is set.  PopUpMenuPopup sets its items' enabling as it
     // is about to show; each item tests its condition again when clicked.
     QMenu *DefaultPopUpMenu() const { return m_popUpMenu; }
+    // The in-place edit box of F2 and the double click.
+    TF2Editor *F2Editor() const { return m_f2Editor; }
     void PopUpMenuPopup();
     void PopUpCutClick();
     void PopUpCopyClick();
@@ -599,6 +603,7 @@ private:
     void DoUserColWidthChanged(int col);
     void DoUserRowHeightChanged(int row);
     void popUpAt(const QPoint &globalPos);
+    void startF2Editing();
     // Clipboard
     void createPopUpMenu();
     QString rangeLine(int row, int firstCol, int lastCol, bool empty);
@@ -701,6 +706,7 @@ private:
     bool m_colWidthDragged = false;
     bool m_rowHeightDragged = false;
     QMenu *m_popUpMenu = nullptr;
+    TF2Editor *m_f2Editor = nullptr;
 
     // Properties with their own setting rules
     bool m_enabled = true;

@@ -3,6 +3,8 @@
 
 #include "controls/TvoGrid.h"
 
+#include "controls/TF2Editor.h"
+
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -541,6 +543,11 @@ bool TvoGrid::KeyDown(int key, Qt::KeyboardModifiers modifiers)
         if (writable)
             clearCurrentCell();
         return true;
+    case Qt::Key_F2:
+        m_shiftSelecting = false;
+        if (writable)
+            startF2Editing();
+        return true;
     default:
         return false;
     }
@@ -576,6 +583,13 @@ void TvoGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
     else
         QWidget::keyPressEvent(event); // leaves it to the parent
+}
+
+void TvoGrid::startF2Editing()
+{
+    ScrollCellIntoView(m_col, m_row);
+    m_f2Editing = true;
+    m_f2Editor->EditCell(m_col, m_row);
 }
 
 // ---- Typing in place ----------------------------------------------------------------------

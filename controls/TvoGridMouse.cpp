@@ -181,6 +181,11 @@ void TvoGrid::MouseDown(QMouseEvent *event, bool doubleClick)
     const QPoint globalPos = event->globalPosition().toPoint();
     if (col == m_col && row == m_row && col >= 1 && row >= 1) {
         ScrollCellIntoView(m_col, m_row);
+        if (doubleClick && currentWritable()) {
+            startF2Editing(); // the focus goes to the box
+            inherited();
+            return;
+        }
         if (button == Qt::RightButton && m_ShowPopUp)
             popUpAt(globalPos);
         setFocus(Qt::MouseFocusReason);
