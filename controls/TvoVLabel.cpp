@@ -66,6 +66,12 @@ void TvoVLabel::applyAutoSize()
     // and the font here instead.
     if (m_autoSize)
         resize(GetTextHeight(), GetTextWidth());
+    updateGeometry();
+}
+
+QSize TvoVLabel::sizeHint() const
+{
+    return m_autoSize ? QSize(GetTextHeight(), GetTextWidth()) : QWidget::sizeHint();
 }
 
 void TvoVLabel::changeEvent(QEvent *event)

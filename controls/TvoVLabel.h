@@ -49,6 +49,8 @@ public:
     // and its length.
     int GetTextHeight() const;
     int GetTextWidth() const;
+    // In a layout an auto-sized label asks for the turned caption's size.
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -72,6 +72,7 @@ TEST(TvoVLabel, AutoSizeTakesTheTurnedCaptionOnCaptionAndFontChange)
     EXPECT_EQ(label->size(), QSize(metrics.height(), metrics.horizontalAdvance(caption)));
     EXPECT_EQ(label->GetTextWidth(), metrics.horizontalAdvance(caption));
     EXPECT_EQ(label->GetTextHeight(), metrics.height());
+    EXPECT_EQ(label->sizeHint(), label->size()); // what a layout gives it
 
     QFont bigger = labelFont();
     bigger.setPixelSize(20);
