@@ -345,3 +345,32 @@ TEST(TvoGridTyping, MaximumLengthFilterAndReadOnly)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TvoGridKeys, PageKeysScrollAndKeepTheRowsDistance)
+{
+    GridFixture f(3, 40, 300, 200);
+    TvoGrid &grid = *f.grid;
+    ASSERT_GT(grid.VerScrollMax(), 0);
+    grid.MoveToCell(2, 3);
+    QTest::keyClick(&grid, Qt::Key_PageDown);
+    EXPECT_GT(grid.VerScrollPos(), 0);
+    EXPECT_EQ(grid.Col(), 2);
+    EXPECT_EQ(grid.Row(), grid.TopVisibleRow() + 2); // three rows from the top, as before
+    QTest::keyClick(&grid, Qt::Key_PageUp);
+    EXPECT_EQ(grid.VerScrollPos(), 0);
+    EXPECT_EQ(grid.Row(), 3);
+
+    // With the last row in view and a row starting exactly at the top, PgDn
+    // reaches the last row.
+    grid.SetVerScrollPos(grid.VerScrollMax());
+    grid.SetVerScrollPos(grid.VerSnapPos());
+    grid.MoveToCell(2, grid.TopVisibleRow());
+    ASSERT_EQ(grid.BottomVisibleRow(), 40);
+    ASSERT_EQ(grid.CalcRowTop(grid.TopVisibleRow()), grid.VerScrollPos());
+    QTest::keyClick(&grid, Qt::Key_PageDown);
+    EXPECT_EQ(grid.Row(), 40);
+}
+
+} // namespace
