@@ -53,6 +53,9 @@ public:
     // coordinates), after the grid has done its part.
     using TOnMouse = std::function<void(TvoGrid *sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                                         int x, int y)>;
+    // A character typed into the grid, before the grid types it in place;
+    // the handler may change it (a null character is then not typed).
+    using TOnKeyPress = std::function<void(TvoGrid *sender, QChar &key)>;
     // Shows the text of a bad-index report (three lines).
     using TIndexErrorReporter = std::function<void(const QString &text)>;
 
@@ -69,6 +72,7 @@ public:
     TOnUserRowHeightChanged OnUserRowHeightChanged;
     TOnMouse OnMouseDown;
     TOnMouse OnMouseUp;
+    TOnKeyPress OnKeyPress;
 
     // Where bad indexes are reported: by default the system's standard error
     // box.  Tests put a recorder here.

@@ -604,6 +604,9 @@ void TvoGrid::typingStep()
 
 void TvoGrid::KeyPress(QChar key)
 {
+    // The host's handler sees the character first and may change it.
+    if (OnKeyPress)
+        OnKeyPress(this, key);
     if (!m_enabled || m_colCount == 0 || m_rowCount == 0 || !currentWritable())
         return;
     const ushort code = key.unicode();

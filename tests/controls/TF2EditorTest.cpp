@@ -135,3 +135,47 @@ TEST(TF2Editor, ReturnAndTabHandBackAndMove)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TF2Editor, VerticalPlacementAndColour)
+{
+    GridFixture f(3, 3);
+    TvoGrid &grid = *f.grid;
+    grid.setRowHeights(2, 40);
+    TF2Editor *box = grid.F2Editor();
+    const TRect cell = grid.DataToClientRect(grid.CellRect(1, 2));
+    const TRect inner = cell.adjusted(4, 2, -4, -2);
+    struct Case {
+        TVerAlign align;
+        int top;
+    };
+    const Case cases[] = {
+        {vaTop, inner.Top - 1},
+        {vaCenter, inner.Top + (inner.height() - FakeTextOut::height) / 2},
+        {vaBottom, inner.Bottom - FakeTextOut::height + 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.align));
+        grid.SetGridVerAlign(c.align);
+        grid.MoveToCell(1, 2);
+        QTest::keyClick(&grid, Qt::Key_F2);
+        ASSERT_TRUE(box->isVisible());
+        EXPECT_EQ(box->y(), c.top);
+        grid.MoveToCell(2, 2);
+    }
+    grid.setCellColor(1, 2, clRed);
+    grid.SetF2EditorColor(clYellow);
+    grid.SetUseF2EditorColor(true);
+    grid.MoveToCell(1, 2);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    EXPECT_EQ(box->palette().color(QPalette::Base), f.color(clYellow));
+    // The inner cell of a merged block shows no box.
+    grid.MoveToCell(3, 3);
+    grid.MergeCells(2, 1, 3, 3);
+    box->HideEditor();
+    box->EditCell(3, 3);
+    EXPECT_FALSE(box->isVisible());
+}
+
+} // namespace

@@ -374,3 +374,27 @@ TEST(TvoGridKeys, PageKeysScrollAndKeepTheRowsDistance)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TvoGridTyping, EventOrderOfATypedCharacter)
+{
+    GridFixture f(2, 2);
+    TvoGrid &grid = *f.grid;
+    grid.MoveToCell(1, 1);
+    QStringList events;
+    grid.OnKeyPress = [&](TvoGrid *, QChar &key) {
+        events << QStringLiteral("key ") + key;
+        if (key == QLatin1Char('-'))
+            key = QChar(); // the host swallows it
+    };
+    grid.OnFilterChar = [&](TvoGrid *, int, int, QChar &key, const TRect &, bool &, const QString &) {
+        events << QStringLiteral("filter ") + key;
+    };
+    grid.OnCellChange = [&](TvoGrid *, int, int, const QString &text) { events << QStringLiteral("change ") + text; };
+    QTest::keyClicks(&grid, QStringLiteral("k-"));
+    EXPECT_EQ(events, (QStringList{"key k", "filter k", "change k", "key -"}));
+    EXPECT_EQ(grid.getCells(1, 1), QStringLiteral("k"));
+}
+
+} // namespace

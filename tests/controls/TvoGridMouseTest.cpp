@@ -164,3 +164,23 @@ TEST(TvoGridMouse, ColumnBordersWithoutHeaderOnlyOnTheTopPixelRow)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TvoGridMouse, AHostCursorStartsNoDrag)
+{
+    GridFixture f(3, 3, 400, 300);
+    TvoGrid &grid = *f.grid;
+    grid.SetOptions(goResizeCol);
+    // The grid decides by what lies under the mouse, never by the cursor shown.
+    grid.viewport()->setCursor(Qt::SplitHCursor);
+    const QPoint point = inside(grid, 2, 2);
+    mouse(grid, QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton);
+    mouse(grid, QEvent::MouseMove, {point.x() - 30, point.y()}, Qt::NoButton, Qt::LeftButton);
+    mouse(grid, QEvent::MouseButtonRelease, {point.x() - 30, point.y()}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(QPoint(grid.Col(), grid.Row()), QPoint(2, 2));
+    EXPECT_EQ(grid.getColWidths(1), 64);
+    EXPECT_EQ(grid.getColWidths(2), 64);
+}
+
+} // namespace
