@@ -184,3 +184,26 @@ TEST(TvoGridMouse, AHostCursorStartsNoDrag)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TvoGridMouse, ReadOnlyWithoutSelectionAndDisabledGridsMoveNothing)
+{
+    GridFixture f(3, 3, 400, 300);
+    TvoGrid &grid = *f.grid;
+    grid.MoveToCell(1, 1);
+    grid.SetGridReadOnly(true);
+    grid.SetShowSelection(false);
+    Recorder recorder(grid);
+    click(grid, inside(grid, 2, 2));
+    EXPECT_EQ(QPoint(grid.Col(), grid.Row()), QPoint(1, 1));
+    EXPECT_EQ(recorder.events, (QStringList{"down", "click 2,2", "up"}));
+
+    grid.SetGridReadOnly(false);
+    grid.SetShowSelection(true);
+    grid.SetEnabled(false);
+    click(grid, inside(grid, 3, 3));
+    EXPECT_EQ(QPoint(grid.Col(), grid.Row()), QPoint(1, 1));
+}
+
+} // namespace
