@@ -1,5 +1,7 @@
 #include "controls/TvoGrid.h"
 
+#include "controls/TF2Editor.h"
+
 #include "core/UserInterface.h"
 
 #include <QEvent>
@@ -36,6 +38,12 @@ TvoGrid::TvoGrid(QWidget *parent)
     // The grid paints every pixel of its client area itself.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
+    // Hover over a border shows the split cursor.
+    viewport()->setMouseTracking(true);
+    // The grid's menu shows only from its own right click: no automatic
+    // context menu, and none of the parent's either.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetBorderStyle(bsSingle);
@@ -43,6 +51,8 @@ TvoGrid::TvoGrid(QWidget *parent)
     m_popUpTexts[1] = QStringLiteral("Copy");
     m_popUpTexts[2] = QStringLiteral("Paste");
     m_popUpTexts[3] = QStringLiteral("Clear");
+    createPopUpMenu();
+    m_f2Editor = new TF2Editor(this);
 
     m_cellFont = m_gutterFont = m_headerFont = m_homeFont = Font();
 
@@ -64,7 +74,12 @@ TvoGrid::TvoGrid(QWidget *parent)
     CellStorageResize(2, 2, 0, 0);
 }
 
-TvoGrid::~TvoGrid() = default;
+TvoGrid::~TvoGrid()
+{
+    // Freed first, so that no focus change on the way down reaches a half-destroyed grid through it.
+    delete m_f2Editor;
+    m_f2Editor = nullptr;
+}
 
 void TvoGrid::SetIndexErrorReporter(TIndexErrorReporter reporter)
 {

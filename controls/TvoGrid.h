@@ -12,7 +12,11 @@
 #include <memory>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
+class QMenu;
+class TF2Editor;
+class QMouseEvent;
 class QPainter;
 class QRegion;
 
@@ -34,6 +38,7 @@ class QRegion;
 // (TRect).
 class TvoGrid : public QAbstractScrollArea {
     Q_OBJECT
+    friend class TF2Editor; // works on the typing state of the grid it edits
 
 public:
     using TOnCellChange = std::function<void(TvoGrid *sender, int col, int row, const QString &text)>;
@@ -44,6 +49,13 @@ public:
     using TOnSelectCell = std::function<void(TvoGrid *sender, int col, int row)>;
     using TOnUserColWidthChanged = std::function<void(TvoGrid *sender, int col)>;
     using TOnUserRowHeightChanged = std::function<void(TvoGrid *sender, int row)>;
+    // A mouse button pressed or released over the client area (client
+    // coordinates), after the grid has done its part.
+    using TOnMouse = std::function<void(TvoGrid *sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                                        int x, int y)>;
+    // A character typed into the grid, before the grid types it in place;
+    // the handler may change it (a null character is then not typed).
+    using TOnKeyPress = std::function<void(TvoGrid *sender, QChar &key)>;
     // Shows the text of a bad-index report (three lines).
     using TIndexErrorReporter = std::function<void(const QString &text)>;
 
@@ -58,6 +70,9 @@ public:
     TOnSelectCell OnSelectCell;
     TOnUserColWidthChanged OnUserColWidthChanged;
     TOnUserRowHeightChanged OnUserRowHeightChanged;
+    TOnMouse OnMouseDown;
+    TOnMouse OnMouseUp;
+    TOnKeyPress OnKeyPress;
 
     // Where bad indexes are reported: by default the system's standard error
     // box.  Tests put a recorder here.
@@ -135,6 +150,41 @@ public:
     int VerSnapPos() const;
     int TopVisibleRow() const;
     int BottomVisibleRow() const;
+
+    // ---- Moving the current cell (keys, mouse, program) -------------------------
+    // MoveToCell makes a selectable data cell current; MoveToPrevCell and
+    // MoveToNextCell go up or down (MoveDown) else left or right, under the
+    // wrap rule of MoveWrap.
+    void MoveToCell(int col, int row);
+    void MoveToPrevCell();
+    void MoveToNextCell();
+    void UpdateCurrentCell(int oldCol, int oldRow);
+    // The searches: the backward ones set PrevTarget, the forward ones
+    // NextTarget; with nothing selectable found the target is the current cell.
+    void FindLeftCell();
+    void FindUpCell();
+    void FindRowStartCell();
+    void FindFirstCell();
+    void FindPageUpCell();
+    void FindRightCell();
+    void FindDownCell();
+    void FindLastCell();
+    void FindPageDownCell();
+    QPoint PrevTarget() const { return {m_prevTargetCol, m_prevTargetRow}; }
+    QPoint NextTarget() const { return {m_nextTargetCol, m_nextTargetRow}; }
+    bool ShiftSelecting() const { return m_shiftSelecting; }
+    QString TypingText() const { return m_typingText; }
+
+    // ---- Mouse ------------------------------------------------------------------
+    // What lies under a client point: 0 nothing special, 1 a column border
+    // (sets ResizeCol), 2 a row border (sets ResizeRow), 3 a URL cell.
+    enum THitKind { hkNone = 0, hkColBorder = 1, hkRowBorder = 2, hkURL = 3 };
+    int BorderHitTest(int x, int y);
+    // The grid's own record of the mouse cursor it shows (a split cursor
+    // while a border can be or is being dragged).
+    int HitKind() const { return m_hitKind; }
+    int ResizeCol() const { return m_resizeCol; }
+    int ResizeRow() const { return m_resizeRow; }
 
     // ---- Typing caret --------------------------------------------------------
     bool CaretVisible() const { return m_caretVisible; }
@@ -226,6 +276,27 @@ public:
     void HideCellEditor(int col, int row);
     bool ColHasEditor(int col) const;
     bool RowHasEditor(int row) const;
+
+    // ---- Clipboard and pop-up menu -------------------------------------------
+    // The clipboard text of a range: one line per row ended by CR LF, cell
+    // texts separated by tabs, hidden columns left out.
+    void CutToClipboard();
+    void CopyToClipboard();
+    // Pastes tab-separated lines at the current cell.  A read-only target
+    // cell keeps its text and still takes its field.
+    void PasteFromClipboard();
+    void CopyAllToClipboard();
+    // The grid's own menu (Cut, Copy, Paste, Clear), shown by a right click
+    // when ShowPopUp is set.  PopUpMenuPopup sets its items' enabling as it
+    // is about to show; each item tests its condition again when clicked.
+    QMenu *DefaultPopUpMenu() const { return m_popUpMenu; }
+    // The in-place edit box of F2 and the double click.
+    TF2Editor *F2Editor() const { return m_f2Editor; }
+    void PopUpMenuPopup();
+    void PopUpCutClick();
+    void PopUpCopyClick();
+    void PopUpPasteClick();
+    void PopUpClearClick();
 
     // ---- Host conveniences ---------------------------------------------------
     void ClearCells();
@@ -439,6 +510,11 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     struct TGridColumn {
@@ -508,6 +584,34 @@ private:
     void onScrollAction(Qt::Orientation bar, int action);
     int verticalBarWidth() const;
     int horizontalBarHeight() const;
+
+    // Keyboard and moves
+    void moveStep(int col, int row);
+    void moveToTarget(int col, int row); // the move step, for a selectable target only
+    void DoColRowChanged();
+    void DoSelectCell(int col, int row);
+    // Answers whether the key is one of the grid's keys (it then never
+    // reaches the scroll area's own key handling).
+    bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void KeyPress(QChar key);
+    void typingStep();
+    void clearCurrentCell();
+    void extendSelection(bool right);
+    bool currentWritable() const;
+    bool selectable(int col, int row) const;
+    int pageTargetScroll(int position) const;
+
+    // Mouse
+    void MouseDown(QMouseEvent *event, bool doubleClick);
+    void setHitKind(int kind);
+    void DoUserColWidthChanged(int col);
+    void DoUserRowHeightChanged(int row);
+    void popUpAt(const QPoint &globalPos);
+    void startF2Editing();
+    // Clipboard
+    void createPopUpMenu();
+    QString rangeLine(int row, int firstCol, int lastCol, bool empty);
+    QString rangeText(const TGridRect &range, bool empty);
 
     // Painting
     void paintGrid(QPainter &painter);
@@ -583,6 +687,30 @@ private:
     int m_caretHeight = 0;
     QPoint m_caretPos{-1, -1};
     QTimer m_caretTimer;
+
+    // Keyboard selection and navigation
+    bool m_shiftSelecting = false;
+    int m_shiftAnchorCol = 0;
+    int m_shiftAnchorRow = 0;
+    int m_shiftCol = 0;
+    int m_shiftRow = 0;
+    int m_prevTargetCol = 0;
+    int m_prevTargetRow = 0;
+    int m_nextTargetCol = 0;
+    int m_nextTargetRow = 0;
+    QString m_typingText;
+    QString m_textBeforeTyping;
+
+    // Mouse: border drags
+    int m_hitKind = hkNone;
+    int m_resizeCol = -1;
+    int m_resizeColLeft = -1;
+    int m_resizeRow = -1;
+    int m_resizeRowTop = -1;
+    bool m_colWidthDragged = false;
+    bool m_rowHeightDragged = false;
+    QMenu *m_popUpMenu = nullptr;
+    TF2Editor *m_f2Editor = nullptr;
 
     // Properties with their own setting rules
     bool m_enabled = true;

@@ -1,5 +1,7 @@
 #include "controls/TvoGrid.h"
 
+#include "controls/TF2Editor.h"
+
 #include <QFocusEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -572,10 +574,10 @@ void TvoGrid::EndTyping()
     }
     m_caretVisible = false;
     m_typing = false;
-    if (m_f2Editing) {
-        m_f2Editing = false;
-        InvalidateCells();
-    }
+    // Hiding the box also ends F2Editing and repaints the data area; a scroll
+    // with no box about repaints nothing more.
+    if (m_f2Editor && (m_f2Editing || m_f2Editor->isVisible()))
+        m_f2Editor->HideEditor();
 }
 
 void TvoGrid::ShowTypingCaret()
@@ -604,7 +606,9 @@ void TvoGrid::focusInEvent(QFocusEvent *event)
 void TvoGrid::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
-    EndTyping();
+    // The focus going to the F2 box continues the editing.
+    if (!m_f2Editing)
+        EndTyping();
     m_caretExists = false;
     m_caretVisible = false;
     m_caretTimer.stop();

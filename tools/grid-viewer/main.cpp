@@ -1,12 +1,14 @@
 // Shows a filled grid for a reviewer's eye: gutter and header, merged cells,
 // long texts with both ellipsis kinds, word wrap, alignments, colours, the
-// selection and a speed-button editor.
+// selection and a speed-button editor; beside it two vertical axis captions,
+// one sized to its caption and one disabled (embossed) and centred.
 //
 //   grid-viewer [--screenshot out.png [--crop x,y,w,h]] [--disabled] [--scrolled]
 //
 // --crop saves that part of the window four times enlarged, pixel for pixel.
 
 #include "controls/TvoGrid.h"
+#include "controls/TvoVLabel.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -101,6 +103,18 @@ int main(int argc, char **argv)
     QWidget window;
     window.setWindowTitle(QStringLiteral("Grid viewer"));
     auto *layout = new QHBoxLayout(&window);
+    auto *axis = new TvoVLabel(&window);
+    axis->SetCaption(QStringLiteral("Cumulative cost (k&M) \u2192"));
+    axis->SetColor(0x00F0F8FF);
+    layout->addWidget(axis, 0, Qt::AlignBottom);
+    auto *disabledAxis = new TvoVLabel(&window);
+    disabledAxis->SetAutoSize(false);
+    disabledAxis->SetAlignment(taCenter);
+    disabledAxis->SetColor(clBtnFace);
+    disabledAxis->SetCaption(QStringLiteral("Hours per week"));
+    disabledAxis->setFixedWidth(disabledAxis->GetTextHeight() + 2);
+    disabledAxis->setEnabled(false);
+    layout->addWidget(disabledAxis);
     auto *grid = new TvoGrid(&window);
     layout->addWidget(grid);
     auto *speedButton = new QToolButton;
