@@ -62,6 +62,8 @@ protected:
     [[noreturn]] void memberNotFound(const QString &member) const;
 
 private:
+    template <class Object>
+    friend class MemberTable; // reports the members it has no handler for
     Variant dispatch(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value,
                      int dispatchId = -1);
     QString memberName(int dispatchId) const;

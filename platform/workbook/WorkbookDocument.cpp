@@ -293,6 +293,77 @@ bool isBlankText(const char *text)
     return true;
 }
 
+// The formulas of a worksheet that later cells share, by their shared index.
+struct SharedFormula {
+    int row, column;
+    QString text;
+};
+using SharedFormulas = std::map<int, SharedFormula>;
+
+// A cell's formula; a cell that shares a formula gets the first cell's text moved to its place.
+void readFormula(Cell &cell, const pugi::xml_node &formula, int row, SharedFormulas &shared)
+{
+    CellExtra &extra = cell.ensureExtra();
+    extra.formula = QString::fromUtf8(formula.text().get());
+    const QString formulaType = attributeText(formula, "t");
+    if (formulaType == u"shared") {
+        const int index = formula.attribute("si").as_int(-1);
+        if (!extra.formula.isEmpty())
+            shared[index] = SharedFormula{row, cell.column, extra.formula};
+        else if (const auto master = shared.find(index); master != shared.end())
+            extra.formula = ReferenceShifter::translateFormula(master->second.text, row - master->second.row,
+                                                               cell.column - master->second.column);
+    } else {
+        for (pugi::xml_attribute attribute = formula.first_attribute(); attribute; attribute = attribute.next_attribute())
+            extra.formulaAttributes.emplace_back(attribute.name(), attribute.value());
+    }
+}
+
+// A cell's value by its type; false for a number that cannot be read.
+bool readCellValue(Cell &cell, const QByteArray &type, const pugi::xml_node &cellNode, const pugi::xml_node &valueNode,
+                   const char *valueText)
+{
+    if (type == "s") {
+        if (valueNode) {
+            cell.kind = CellKind::SharedText;
+            cell.number = valueNode.text().as_int(-1);
+        }
+    } else if (type == "inlineStr") {
+        cell.kind = CellKind::InlineText;
+        cell.ensureExtra().text = itemText(XmlPart::child(cellNode, "is"));
+    } else if (type == "b") {
+        if (valueNode) {
+            cell.kind = CellKind::Boolean;
+            cell.number = valueNode.text().as_int(0) ? 1 : 0;
+        }
+    } else if (type == "e") {
+        if (valueNode) {
+            cell.kind = CellKind::Error;
+            cell.ensureExtra().text = QString::fromUtf8(valueText);
+        }
+    } else if (type == "str") {
+        if (valueNode) {
+            cell.kind = CellKind::FormulaText;
+            cell.ensureExtra().text = PackagePaths::decodeEscapes(QString::fromUtf8(valueText));
+        }
+    } else if (type == "d") {
+        const QDateTime when = QDateTime::fromString(QString::fromUtf8(valueText), Qt::ISODate);
+        if (when.isValid()) {
+            cell.kind = CellKind::Number;
+            cell.number = TextConversion::serialOfDate(when.date().year(), when.date().month(), when.date().day()) +
+                          when.time().msecsSinceStartOfDay() / 86400000.0;
+        }
+    } else if (valueNode) {
+        char *end = nullptr;
+        const double number = std::strtod(valueText, &end);
+        if (end == valueText || !std::isfinite(number))
+            return false;
+        cell.kind = CellKind::Number;
+        cell.number = number;
+    }
+    return true;
+}
+
 } // namespace
 
 Status WorkbookDocument::loadSheet(Sheet &sheet)
@@ -305,11 +376,7 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
     if (!sheetData)
         return Status::failure(kDamagedWorkbook.arg(QStringLiteral("the worksheet %1 has no cells part").arg(sheet.name)));
 
-    struct SharedFormula {
-        int row, column;
-        QString text;
-    };
-    std::map<int, SharedFormula> shared;
+    SharedFormulas shared;
     int previousRow = 0;
     for (pugi::xml_node rowNode : sheetData.children()) {
         if (rowNode.type() != pugi::node_element || !XmlPart::hasLocalName(rowNode, "row"))
@@ -354,60 +421,10 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
             const char *valueText = valueNode.text().get();
             if (type != "str" && isBlankText(valueText))
                 valueNode = pugi::xml_node();
-            if (const pugi::xml_node formula = XmlPart::child(cellNode, "f")) {
-                CellExtra &extra = cell.ensureExtra();
-                extra.formula = QString::fromUtf8(formula.text().get());
-                const QString formulaType = attributeText(formula, "t");
-                if (formulaType == u"shared") {
-                    const int index = formula.attribute("si").as_int(-1);
-                    if (!extra.formula.isEmpty())
-                        shared[index] = SharedFormula{row.index, cell.column, extra.formula};
-                    else if (const auto master = shared.find(index); master != shared.end())
-                        extra.formula = ReferenceShifter::translateFormula(master->second.text, row.index - master->second.row,
-                                                                           cell.column - master->second.column);
-                } else {
-                    for (pugi::xml_attribute attribute = formula.first_attribute(); attribute; attribute = attribute.next_attribute())
-                        extra.formulaAttributes.emplace_back(attribute.name(), attribute.value());
-                }
-            }
-            if (type == "s") {
-                if (valueNode) {
-                    cell.kind = CellKind::SharedText;
-                    cell.number = valueNode.text().as_int(-1);
-                }
-            } else if (type == "inlineStr") {
-                cell.kind = CellKind::InlineText;
-                cell.ensureExtra().text = itemText(XmlPart::child(cellNode, "is"));
-            } else if (type == "b") {
-                if (valueNode) {
-                    cell.kind = CellKind::Boolean;
-                    cell.number = valueNode.text().as_int(0) ? 1 : 0;
-                }
-            } else if (type == "e") {
-                if (valueNode) {
-                    cell.kind = CellKind::Error;
-                    cell.ensureExtra().text = QString::fromUtf8(valueText);
-                }
-            } else if (type == "str") {
-                if (valueNode) {
-                    cell.kind = CellKind::FormulaText;
-                    cell.ensureExtra().text = PackagePaths::decodeEscapes(QString::fromUtf8(valueText));
-                }
-            } else if (type == "d") {
-                const QDateTime when = QDateTime::fromString(QString::fromUtf8(valueText), Qt::ISODate);
-                if (when.isValid()) {
-                    cell.kind = CellKind::Number;
-                    cell.number = TextConversion::serialOfDate(when.date().year(), when.date().month(), when.date().day()) +
-                                  when.time().msecsSinceStartOfDay() / 86400000.0;
-                }
-            } else if (valueNode) {
-                char *end = nullptr;
-                const double number = std::strtod(valueText, &end);
-                if (end == valueText || !std::isfinite(number))
-                    return Status::failure(kDamagedWorkbook.arg(QStringLiteral("a number in the worksheet %1 is unreadable").arg(sheet.name)));
-                cell.kind = CellKind::Number;
-                cell.number = number;
-            }
+            if (const pugi::xml_node formula = XmlPart::child(cellNode, "f"))
+                readFormula(cell, formula, row.index, shared);
+            if (!readCellValue(cell, type, cellNode, valueNode, valueText))
+                return Status::failure(kDamagedWorkbook.arg(QStringLiteral("a number in the worksheet %1 is unreadable").arg(sheet.name)));
             row.cells.push_back(std::move(cell));
         }
         sheet.rows.push_back(std::move(row));

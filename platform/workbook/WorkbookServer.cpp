@@ -3,6 +3,7 @@
 #include "base/FilePaths.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Clipboard.h"
+#include "platform/automation/MemberTable.h"
 #include "platform/automation/ServerRegistry.h"
 #include "platform/officecrypto/OfficeCrypto.h"
 #include "platform/workbook/CellReference.h"
@@ -103,13 +104,18 @@ public:
 
 protected:
     QString memberOfDispatchId(int dispatchId) const override { return workbookMemberOfDispatchId(dispatchId); }
-    Variant invoke(CallKind kind, const QString &member, const VariantList &, const Variant *value) override
+    Variant invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value) override
     {
-        if (member != u"color")
-            memberNotFound(member);
+        static const MemberTable<ColourObject> members{{"Color", &ColourObject::colour}};
+        return members.invoke(*this, kind, member, arguments, value);
+    }
+
+private:
+    Variant colour(const MemberCall &call)
+    {
         WorkbookDocument &document = documentOf(m_workbook);
-        if (kind == CallKind::PropertyPut) {
-            const qint64 colour = value->toInt64();
+        if (call.isPut()) {
+            const qint64 colour = call.value->toInt64();
             if (colour < 0 || colour > 0xFFFFFF)
                 refuse(QStringLiteral("Unable to set the Color property of the %1 class").arg(className()));
             if (m_isFont)
@@ -123,7 +129,6 @@ protected:
         return Variant(static_cast<double>(colour.value_or(m_isFont ? 0 : 0xFFFFFF)));
     }
 
-private:
     OpenWorkbookPtr m_workbook;
     int m_sheet;
     CellReference::Area m_area;
@@ -164,6 +169,37 @@ private:
     {
         return m_axis == Mode::Columns || m_mode == Mode::Columns || (m_area.isEntireColumns() && !m_area.isEntireRows());
     }
+    static const MemberTable<RangeObject> &members();
+    Variant entireColumn(const MemberCall &call);
+    Variant entireRow(const MemberCall &call);
+    Variant lines(const MemberCall &call, Mode mode);
+    Variant columns(const MemberCall &call);
+    Variant rows(const MemberCall &call);
+    Variant cells(const MemberCall &call);
+    Variant itemMember(const MemberCall &call);
+    Variant defaultMember(const MemberCall &call);
+    Variant count(const MemberCall &call);
+    Variant row(const MemberCall &call);
+    Variant column(const MemberCall &call);
+    Variant address(const MemberCall &call);
+    Variant selectAs(const char *method);
+    Variant select(const MemberCall &call);
+    Variant activate(const MemberCall &call);
+    Variant autoFit(const MemberCall &call);
+    Variant hidden(const MemberCall &call);
+    Variant shiftRows(const MemberCall &call, bool insert);
+    Variant deleteRows(const MemberCall &call);
+    Variant insertRows(const MemberCall &call);
+    Variant values(const MemberCall &call, bool asValue);
+    Variant value(const MemberCall &call);
+    Variant value2(const MemberCall &call);
+    Variant text(const MemberCall &call);
+    Variant formula(const MemberCall &call);
+    Variant numberFormat(const MemberCall &call);
+    Variant copy(const MemberCall &call);
+    Variant font(const MemberCall &call);
+    Variant interior(const MemberCall &call);
+
     Variant item(const VariantList &arguments) const;
     Variant read(bool asValue) const;
     void write(const Variant &value);
@@ -322,135 +358,262 @@ QString RangeObject::copyText() const
     return text;
 }
 
+const MemberTable<RangeObject> &RangeObject::members()
+{
+    static const MemberTable<RangeObject> table{
+        {"EntireColumn", &RangeObject::entireColumn},
+        {"EntireRow", &RangeObject::entireRow},
+        {"Columns", &RangeObject::columns},
+        {"Rows", &RangeObject::rows},
+        {"Cells", &RangeObject::cells},
+        {"Item", &RangeObject::itemMember},
+        {"_default", &RangeObject::defaultMember},
+        {"Count", &RangeObject::count},
+        {"Row", &RangeObject::row},
+        {"Column", &RangeObject::column},
+        {"Address", &RangeObject::address},
+        {"Select", &RangeObject::select},
+        {"Activate", &RangeObject::activate},
+        {"AutoFit", &RangeObject::autoFit},
+        {"Hidden", &RangeObject::hidden},
+        {"Delete", &RangeObject::deleteRows},
+        {"Insert", &RangeObject::insertRows},
+        {"Value", &RangeObject::value},
+        {"Value2", &RangeObject::value2},
+        {"Text", &RangeObject::text},
+        {"Formula", &RangeObject::formula},
+        {"NumberFormat", &RangeObject::numberFormat},
+        {"Copy", &RangeObject::copy},
+        {"Font", &RangeObject::font},
+        {"Interior", &RangeObject::interior},
+    };
+    return table;
+}
+
 Variant RangeObject::invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value)
 {
-    WorkbookDocument &document = documentOf(m_workbook);
-    const bool entireRows = m_area.isEntireRows();
-    const bool entireColumns = m_area.isEntireColumns();
-    if (member == u"entirecolumn")
-        return with({1, m_area.firstColumn, CellReference::kMaxRows, m_area.lastColumn}, Mode::Cells, Mode::Columns);
-    if (member == u"entirerow")
-        return with({m_area.firstRow, 1, m_area.lastRow, CellReference::kMaxColumns}, Mode::Cells, Mode::Rows);
-    if (member == u"columns" || member == u"rows") {
-        const auto range = with(m_area, member == u"rows" ? Mode::Rows : Mode::Columns, m_axis);
-        return given(arguments, 0) ? std::static_pointer_cast<RangeObject>(range)->item(arguments) : Variant(range);
+    documentOf(m_workbook); // a closed workbook's ranges answer nothing
+    return members().invoke(*this, kind, member, arguments, value);
+}
+
+Variant RangeObject::entireColumn(const MemberCall &)
+{
+    return with({1, m_area.firstColumn, CellReference::kMaxRows, m_area.lastColumn}, Mode::Cells, Mode::Columns);
+}
+
+Variant RangeObject::entireRow(const MemberCall &)
+{
+    return with({m_area.firstRow, 1, m_area.lastRow, CellReference::kMaxColumns}, Mode::Cells, Mode::Rows);
+}
+
+Variant RangeObject::lines(const MemberCall &call, Mode mode)
+{
+    const auto range = with(m_area, mode, m_axis);
+    return given(call.arguments, 0) ? std::static_pointer_cast<RangeObject>(range)->item(call.arguments) : Variant(range);
+}
+
+Variant RangeObject::columns(const MemberCall &call)
+{
+    return lines(call, Mode::Columns);
+}
+
+Variant RangeObject::rows(const MemberCall &call)
+{
+    return lines(call, Mode::Rows);
+}
+
+Variant RangeObject::cells(const MemberCall &call)
+{
+    return given(call.arguments, 0) ? std::static_pointer_cast<RangeObject>(with(m_area))->item(call.arguments) : Variant(with(m_area));
+}
+
+Variant RangeObject::itemMember(const MemberCall &call)
+{
+    return item(call.arguments);
+}
+
+Variant RangeObject::defaultMember(const MemberCall &call)
+{
+    if (given(call.arguments, 0))
+        return item(call.arguments);
+    // without arguments a range's default member is its value
+    if (call.isPut()) {
+        write(*call.value);
+        return {};
     }
-    if (member == u"cells")
-        return given(arguments, 0) ? std::static_pointer_cast<RangeObject>(with(m_area))->item(arguments) : Variant(with(m_area));
-    if (member == u"item" || (member == u"_default" && given(arguments, 0)))
-        return item(arguments);
-    if (member == u"_default") { // without arguments a range's default member is its value
-        if (kind == CallKind::PropertyPut) {
-            write(*value);
-            return {};
-        }
-        return read(true);
-    }
-    if (member == u"count") {
-        const double count = m_mode == Mode::Rows ? m_area.rowCount()
+    return read(true);
+}
+
+Variant RangeObject::count(const MemberCall &)
+{
+    const double cellCount = m_mode == Mode::Rows ? m_area.rowCount()
                              : m_mode == Mode::Columns ? m_area.columnCount()
                                                        : static_cast<double>(m_area.rowCount()) * m_area.columnCount();
-        return count <= 2147483647.0 ? Variant(static_cast<int>(count)) : Variant(count);
+    return cellCount <= 2147483647.0 ? Variant(static_cast<int>(cellCount)) : Variant(cellCount);
+}
+
+Variant RangeObject::row(const MemberCall &)
+{
+    return Variant(m_area.firstRow);
+}
+
+Variant RangeObject::column(const MemberCall &)
+{
+    return Variant(m_area.firstColumn);
+}
+
+Variant RangeObject::address(const MemberCall &)
+{
+    QString address = CellReference::areaName(m_area);
+    QString absolute;
+    for (int i = 0; i < address.size(); ++i) {
+        const bool startsPart = i == 0 || address[i - 1] == u':' || (address[i].isDigit() && !address[i - 1].isDigit());
+        if (startsPart)
+            absolute += u'$';
+        absolute += address[i];
     }
-    if (member == u"row")
-        return Variant(m_area.firstRow);
-    if (member == u"column")
-        return Variant(m_area.firstColumn);
-    if (member == u"address") {
-        QString address = CellReference::areaName(m_area);
-        QString absolute;
-        for (int i = 0; i < address.size(); ++i) {
-            const bool startsPart = i == 0 || address[i - 1] == u':' || (address[i].isDigit() && !address[i - 1].isDigit());
-            if (startsPart)
-                absolute += u'$';
-            absolute += address[i];
-        }
-        return absolute;
-    }
-    if (member == u"select" || member == u"activate") {
-        requireActiveSheet(member == u"select" ? "Select" : "Activate");
-        document.select(m_sheet, m_area);
-        return true;
-    }
-    if (member == u"autofit") {
-        if (standsForRows() && !standsForColumns())
-            return true; // row heights follow their contents already
-        if (!standsForColumns())
-            refuse(QStringLiteral("AutoFit method of Range class failed"));
-        document.autoFitColumns(m_sheet, m_area.firstColumn, m_area.lastColumn);
-        return true;
-    }
-    if (member == u"hidden") {
-        const bool rows = entireRows && standsForRows();
-        const bool columns = entireColumns && standsForColumns() && !rows;
-        if (!rows && !columns)
-            refuse(QStringLiteral("Unable to set the Hidden property of the Range class"));
-        if (kind == CallKind::PropertyPut) {
-            if (columns)
-                document.setColumnsHidden(m_sheet, m_area.firstColumn, m_area.lastColumn, value->toBool());
-            else
-                document.setRowsHidden(m_sheet, m_area.firstRow, m_area.lastRow, value->toBool());
-            return {};
-        }
-        return columns ? document.isColumnHidden(m_sheet, m_area.firstColumn) : document.isRowHidden(m_sheet, m_area.firstRow);
-    }
-    if (member == u"delete" || member == u"insert") {
-        const bool insert = member == u"insert";
-        if (!entireRows || !standsForRows())
-            refuse(QStringLiteral("The workbook server inserts and deletes whole rows only"));
-        const Variant shift = argumentAt(arguments, 0);
-        const int expected = insert ? -4121 : -4162; // shift down / shift up
-        if (given(arguments, 0) && shift.toInt() != expected)
-            refuse(QStringLiteral("The workbook server inserts and deletes whole rows only"));
-        if (insert)
-            document.insertRows(m_sheet, m_area.firstRow, m_area.rowCount());
+    return absolute;
+}
+
+Variant RangeObject::selectAs(const char *method)
+{
+    requireActiveSheet(method);
+    documentOf(m_workbook).select(m_sheet, m_area);
+    return true;
+}
+
+Variant RangeObject::select(const MemberCall &)
+{
+    return selectAs("Select");
+}
+
+Variant RangeObject::activate(const MemberCall &)
+{
+    return selectAs("Activate");
+}
+
+Variant RangeObject::autoFit(const MemberCall &)
+{
+    if (standsForRows() && !standsForColumns())
+        return true; // row heights follow their contents already
+    if (!standsForColumns())
+        refuse(QStringLiteral("AutoFit method of Range class failed"));
+    documentOf(m_workbook).autoFitColumns(m_sheet, m_area.firstColumn, m_area.lastColumn);
+    return true;
+}
+
+Variant RangeObject::hidden(const MemberCall &call)
+{
+    WorkbookDocument &document = documentOf(m_workbook);
+    const bool wholeRows = m_area.isEntireRows() && standsForRows();
+    const bool wholeColumns = m_area.isEntireColumns() && standsForColumns() && !wholeRows;
+    if (!wholeRows && !wholeColumns)
+        refuse(QStringLiteral("Unable to set the Hidden property of the Range class"));
+    if (call.isPut()) {
+        if (wholeColumns)
+            document.setColumnsHidden(m_sheet, m_area.firstColumn, m_area.lastColumn, call.value->toBool());
         else
-            document.deleteRows(m_sheet, m_area.firstRow, m_area.rowCount());
-        return true;
+            document.setRowsHidden(m_sheet, m_area.firstRow, m_area.lastRow, call.value->toBool());
+        return {};
     }
-    if (member == u"value" || member == u"value2") {
-        if (given(arguments, 0) && arguments[0].toInt() != 10)
-            refuse(QStringLiteral("The workbook server gives values only in their default form"));
-        if (kind == CallKind::PropertyPut) {
-            write(*value);
-            return {};
-        }
-        return read(member == u"value");
+    return wholeColumns ? document.isColumnHidden(m_sheet, m_area.firstColumn) : document.isRowHidden(m_sheet, m_area.firstRow);
+}
+
+Variant RangeObject::shiftRows(const MemberCall &call, bool insert)
+{
+    WorkbookDocument &document = documentOf(m_workbook);
+    if (!m_area.isEntireRows() || !standsForRows())
+        refuse(QStringLiteral("The workbook server inserts and deletes whole rows only"));
+    const Variant shift = argumentAt(call.arguments, 0);
+    const int expected = insert ? -4121 : -4162; // shift down / shift up
+    if (given(call.arguments, 0) && shift.toInt() != expected)
+        refuse(QStringLiteral("The workbook server inserts and deletes whole rows only"));
+    if (insert)
+        document.insertRows(m_sheet, m_area.firstRow, m_area.rowCount());
+    else
+        document.deleteRows(m_sheet, m_area.firstRow, m_area.rowCount());
+    return true;
+}
+
+Variant RangeObject::deleteRows(const MemberCall &call)
+{
+    return shiftRows(call, false);
+}
+
+Variant RangeObject::insertRows(const MemberCall &call)
+{
+    return shiftRows(call, true);
+}
+
+Variant RangeObject::values(const MemberCall &call, bool asValue)
+{
+    if (given(call.arguments, 0) && call.arguments[0].toInt() != 10)
+        refuse(QStringLiteral("The workbook server gives values only in their default form"));
+    if (call.isPut()) {
+        write(*call.value);
+        return {};
     }
-    if (member == u"text") {
-        const QString first = document.displayedText(m_sheet, m_area.firstRow, m_area.firstColumn);
-        if (static_cast<qint64>(m_area.rowCount()) * m_area.columnCount() > 1) {
-            const CellReference::Area used = document.usedRange(m_sheet);
-            for (int row = m_area.firstRow; row <= std::min(m_area.lastRow, std::max(used.lastRow, m_area.firstRow)); ++row) {
-                for (int column = m_area.firstColumn; column <= std::min(m_area.lastColumn, std::max(used.lastColumn, m_area.firstColumn)); ++column) {
-                    if (document.displayedText(m_sheet, row, column) != first)
-                        return Variant::null();
-                }
+    return read(asValue);
+}
+
+Variant RangeObject::value(const MemberCall &call)
+{
+    return values(call, true);
+}
+
+Variant RangeObject::value2(const MemberCall &call)
+{
+    return values(call, false);
+}
+
+Variant RangeObject::text(const MemberCall &)
+{
+    const WorkbookDocument &document = documentOf(m_workbook);
+    const QString first = document.displayedText(m_sheet, m_area.firstRow, m_area.firstColumn);
+    if (static_cast<qint64>(m_area.rowCount()) * m_area.columnCount() > 1) {
+        const CellReference::Area used = document.usedRange(m_sheet);
+        for (int r = m_area.firstRow; r <= std::min(m_area.lastRow, std::max(used.lastRow, m_area.firstRow)); ++r) {
+            for (int c = m_area.firstColumn; c <= std::min(m_area.lastColumn, std::max(used.lastColumn, m_area.firstColumn)); ++c) {
+                if (document.displayedText(m_sheet, r, c) != first)
+                    return Variant::null();
             }
         }
-        return first;
     }
-    if (member == u"formula") {
-        const Cell *cell = document.cell(m_sheet, m_area.firstRow, m_area.firstColumn);
-        if (cell && cell->hasFormula())
-            return QStringLiteral("=") + cell->extra->formula;
-        return document.value2(m_sheet, m_area.firstRow, m_area.firstColumn).isEmpty()
-                   ? Variant(QString())
-                   : Variant(document.value2(m_sheet, m_area.firstRow, m_area.firstColumn).toText());
-    }
-    if (member == u"numberformat")
-        return document.numberFormatOf(m_sheet, m_area.firstRow, m_area.firstColumn);
-    if (member == u"copy") {
-        if (given(arguments, 0))
-            refuse(QStringLiteral("The workbook server copies to the clipboard only"));
-        Clipboard::setText(copyText());
-        return true;
-    }
-    if (member == u"font")
-        return std::shared_ptr<AutomationObject>(std::make_shared<ColourObject>(QStringLiteral("Font"), m_workbook, m_sheet, m_area, true));
-    if (member == u"interior")
-        return std::shared_ptr<AutomationObject>(std::make_shared<ColourObject>(QStringLiteral("Interior"), m_workbook, m_sheet, m_area, false));
-    memberNotFound(member);
+    return first;
+}
+
+Variant RangeObject::formula(const MemberCall &)
+{
+    const WorkbookDocument &document = documentOf(m_workbook);
+    const Cell *cell = document.cell(m_sheet, m_area.firstRow, m_area.firstColumn);
+    if (cell && cell->hasFormula())
+        return QStringLiteral("=") + cell->extra->formula;
+    return document.value2(m_sheet, m_area.firstRow, m_area.firstColumn).isEmpty()
+               ? Variant(QString())
+               : Variant(document.value2(m_sheet, m_area.firstRow, m_area.firstColumn).toText());
+}
+
+Variant RangeObject::numberFormat(const MemberCall &)
+{
+    return documentOf(m_workbook).numberFormatOf(m_sheet, m_area.firstRow, m_area.firstColumn);
+}
+
+Variant RangeObject::copy(const MemberCall &call)
+{
+    if (given(call.arguments, 0))
+        refuse(QStringLiteral("The workbook server copies to the clipboard only"));
+    Clipboard::setText(copyText());
+    return true;
+}
+
+Variant RangeObject::font(const MemberCall &)
+{
+    return std::shared_ptr<AutomationObject>(std::make_shared<ColourObject>(QStringLiteral("Font"), m_workbook, m_sheet, m_area, true));
+}
+
+Variant RangeObject::interior(const MemberCall &)
+{
+    return std::shared_ptr<AutomationObject>(std::make_shared<ColourObject>(QStringLiteral("Interior"), m_workbook, m_sheet, m_area, false));
 }
 
 // ---------------------------------------------------------------- Worksheet
@@ -466,53 +629,77 @@ protected:
     QString memberOfDispatchId(int dispatchId) const override { return workbookMemberOfDispatchId(dispatchId); }
     Variant invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value) override
     {
-        WorkbookDocument &document = documentOf(m_workbook);
-        auto range = [&](const CellReference::Area &area, RangeObject::Mode mode = RangeObject::Mode::Cells) {
-            return std::shared_ptr<AutomationObject>(std::make_shared<RangeObject>(m_workbook, m_sheet, area, mode));
+        static const MemberTable<WorksheetObject> members{
+            {"Activate", &WorksheetObject::activate},
+            {"Select", &WorksheetObject::activate},
+            {"Name", &WorksheetObject::name},
+            {"Index", &WorksheetObject::index},
+            {"AutoFilterMode", &WorksheetObject::autoFilterMode},
+            {"UsedRange", &WorksheetObject::usedRange},
+            {"Range", &WorksheetObject::range},
+            {"Cells", &WorksheetObject::cells},
+            {"Rows", &WorksheetObject::rows},
+            {"Columns", &WorksheetObject::columns},
         };
-        const CellReference::Area wholeSheet{1, 1, CellReference::kMaxRows, CellReference::kMaxColumns};
-        if (member == u"activate" || member == u"select") {
-            document.setActiveSheet(m_sheet);
-            if (auto application = m_workbook->application.lock())
-                application->activate(m_workbook);
-            return {};
-        }
-        if (member == u"name") {
-            // Renaming would have to rewrite every reference to the sheet; the program never renames.
-            if (kind == CallKind::PropertyPut)
-                refuse(QStringLiteral("The workbook server does not rename worksheets"));
-            return document.sheet(m_sheet).name;
-        }
-        if (member == u"index")
-            return m_sheet + 1;
-        if (member == u"autofiltermode") {
-            if (kind == CallKind::PropertyPut) {
-                if (value->toBool())
-                    refuse(QStringLiteral("Unable to set the AutoFilterMode property of the Worksheet class"));
-                document.removeAutoFilter(m_sheet);
-                return {};
-            }
-            return document.hasAutoFilter(m_sheet);
-        }
-        if (member == u"usedrange") {
-            const CellReference::Area used = document.usedRange(m_sheet);
-            return range(used.lastRow ? used : CellReference::Area{});
-        }
-        if (member == u"range")
-            return range(rangeArguments(arguments, m_sheet));
-        if (member == u"cells") {
-            auto cells = range(wholeSheet);
-            return given(arguments, 0) ? cells->get(QStringLiteral("Item"), arguments) : Variant(cells);
-        }
-        if (member == u"rows" || member == u"columns") {
-            auto all = range(wholeSheet, member == u"rows" ? RangeObject::Mode::Rows : RangeObject::Mode::Columns);
-            return given(arguments, 0) ? all->get(QStringLiteral("Item"), arguments) : Variant(all);
-        }
-        memberNotFound(member);
+        documentOf(m_workbook); // a closed workbook's sheets answer nothing
+        return members.invoke(*this, kind, member, arguments, value);
     }
     friend class WorksheetsObject;
 
 private:
+    std::shared_ptr<AutomationObject> rangeOf(const CellReference::Area &area, RangeObject::Mode mode = RangeObject::Mode::Cells) const
+    {
+        return std::make_shared<RangeObject>(m_workbook, m_sheet, area, mode);
+    }
+    static CellReference::Area wholeSheet() { return {1, 1, CellReference::kMaxRows, CellReference::kMaxColumns}; }
+
+    Variant activate(const MemberCall &)
+    {
+        documentOf(m_workbook).setActiveSheet(m_sheet);
+        if (auto application = m_workbook->application.lock())
+            application->activate(m_workbook);
+        return {};
+    }
+
+    Variant name(const MemberCall &call)
+    {
+        // Renaming would have to rewrite every reference to the sheet; the program never renames.
+        if (call.isPut())
+            refuse(QStringLiteral("The workbook server does not rename worksheets"));
+        return documentOf(m_workbook).sheet(m_sheet).name;
+    }
+
+    Variant index(const MemberCall &) { return m_sheet + 1; }
+
+    Variant autoFilterMode(const MemberCall &call)
+    {
+        WorkbookDocument &document = documentOf(m_workbook);
+        if (call.isPut()) {
+            if (call.value->toBool())
+                refuse(QStringLiteral("Unable to set the AutoFilterMode property of the Worksheet class"));
+            document.removeAutoFilter(m_sheet);
+            return {};
+        }
+        return document.hasAutoFilter(m_sheet);
+    }
+
+    Variant usedRange(const MemberCall &)
+    {
+        const CellReference::Area used = documentOf(m_workbook).usedRange(m_sheet);
+        return rangeOf(used.lastRow ? used : CellReference::Area{});
+    }
+
+    Variant range(const MemberCall &call) { return rangeOf(rangeArguments(call.arguments, m_sheet)); }
+
+    Variant itemOf(const std::shared_ptr<AutomationObject> &all, const MemberCall &call)
+    {
+        return given(call.arguments, 0) ? all->get(QStringLiteral("Item"), call.arguments) : Variant(all);
+    }
+
+    Variant cells(const MemberCall &call) { return itemOf(rangeOf(wholeSheet()), call); }
+    Variant rows(const MemberCall &call) { return itemOf(rangeOf(wholeSheet(), RangeObject::Mode::Rows), call); }
+    Variant columns(const MemberCall &call) { return itemOf(rangeOf(wholeSheet(), RangeObject::Mode::Columns), call); }
+
     OpenWorkbookPtr m_workbook;
     int m_sheet;
 };
@@ -545,19 +732,26 @@ public:
 
 protected:
     QString memberOfDispatchId(int dispatchId) const override { return workbookMemberOfDispatchId(dispatchId); }
-    Variant invoke(CallKind, const QString &member, const VariantList &arguments, const Variant *) override
+    Variant invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value) override
     {
-        if (member == u"count")
-            return static_cast<int>(documentOf(m_workbook).worksheetIndexes().size());
-        if (member == u"item" || member == u"_default") {
-            if (!given(arguments, 0))
-                throw AutomationError(AutomationCode::ParamNotFound);
-            return itemOf(arguments[0]);
-        }
-        memberNotFound(member);
+        static const MemberTable<WorksheetsObject> members{
+            {"Count", &WorksheetsObject::count},
+            {"Item", &WorksheetsObject::item},
+            {"_default", &WorksheetsObject::item},
+        };
+        return members.invoke(*this, kind, member, arguments, value);
     }
 
 private:
+    Variant count(const MemberCall &) { return static_cast<int>(documentOf(m_workbook).worksheetIndexes().size()); }
+
+    Variant item(const MemberCall &call)
+    {
+        if (!given(call.arguments, 0))
+            throw AutomationError(AutomationCode::ParamNotFound);
+        return itemOf(call.arguments[0]);
+    }
+
     OpenWorkbookPtr m_workbook;
 };
 
@@ -569,33 +763,44 @@ public:
 
 protected:
     QString memberOfDispatchId(int dispatchId) const override { return workbookMemberOfDispatchId(dispatchId); }
-    Variant invoke(CallKind kind, const QString &member, const VariantList &, const Variant *value) override
+    Variant invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value) override
     {
-        WorkbookDocument &document = documentOf(m_workbook);
-        const int sheet = document.activeSheet();
-        if (member == u"freezepanes") {
-            if (kind == CallKind::PropertyPut) {
-                if (value->toBool())
-                    refuse(QStringLiteral("The workbook server does not freeze panes"));
-                if (document.hasFrozenPanes(sheet))
-                    document.removeSplit(sheet);
-                return {};
-            }
-            return document.hasFrozenPanes(sheet);
-        }
-        if (member == u"split") {
-            if (kind == CallKind::PropertyPut) {
-                if (value->toBool())
-                    refuse(QStringLiteral("The workbook server does not split windows"));
-                document.removeSplit(sheet);
-                return {};
-            }
-            return document.hasSplit(sheet);
-        }
-        memberNotFound(member);
+        static const MemberTable<WindowObject> members{
+            {"FreezePanes", &WindowObject::freezePanes},
+            {"Split", &WindowObject::split},
+        };
+        documentOf(m_workbook); // a closed workbook's window answers nothing
+        return members.invoke(*this, kind, member, arguments, value);
     }
 
 private:
+    Variant freezePanes(const MemberCall &call)
+    {
+        WorkbookDocument &document = documentOf(m_workbook);
+        const int sheet = document.activeSheet();
+        if (call.isPut()) {
+            if (call.value->toBool())
+                refuse(QStringLiteral("The workbook server does not freeze panes"));
+            if (document.hasFrozenPanes(sheet))
+                document.removeSplit(sheet);
+            return {};
+        }
+        return document.hasFrozenPanes(sheet);
+    }
+
+    Variant split(const MemberCall &call)
+    {
+        WorkbookDocument &document = documentOf(m_workbook);
+        const int sheet = document.activeSheet();
+        if (call.isPut()) {
+            if (call.value->toBool())
+                refuse(QStringLiteral("The workbook server does not split windows"));
+            document.removeSplit(sheet);
+            return {};
+        }
+        return document.hasSplit(sheet);
+    }
+
     OpenWorkbookPtr m_workbook;
 };
 
@@ -665,52 +870,80 @@ protected:
         return member == u"saveas" ? QList<int>{2, 3} : QList<int>{};
     }
 
-    Variant invoke(CallKind, const QString &member, const VariantList &arguments, const Variant *) override
+    Variant invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value) override
     {
-        if (member == u"close") {
-            close(arguments);
-            return {};
+        static const MemberTable<WorkbookObject> members{
+            {"Close", &WorkbookObject::closeMember},
+            {"Activate", &WorkbookObject::activate},
+            {"Worksheets", &WorkbookObject::worksheets},
+            {"Sheets", &WorkbookObject::worksheets},
+            {"ActiveSheet", &WorkbookObject::activeSheet},
+            {"Name", &WorkbookObject::name},
+            {"FullName", &WorkbookObject::fullName},
+            {"Path", &WorkbookObject::path},
+            {"ReadOnly", &WorkbookObject::readOnly},
+            {"Save", &WorkbookObject::save},
+            {"SaveAs", &WorkbookObject::saveAs},
+        };
+        // A closed workbook can still be asked to close (and says why it cannot); nothing else.
+        if (members.find(member) != &WorkbookObject::closeMember) {
+            documentOf(m_workbook);
+            applicationOf(m_workbook);
         }
-        WorkbookDocument &document = documentOf(m_workbook);
-        const auto application = applicationOf(m_workbook);
-        if (member == u"activate") {
-            application->activate(m_workbook);
-            return {};
+        return members.invoke(*this, kind, member, arguments, value);
+    }
+
+private:
+    Variant closeMember(const MemberCall &call)
+    {
+        close(call.arguments);
+        return {};
+    }
+
+    Variant activate(const MemberCall &)
+    {
+        applicationOf(m_workbook)->activate(m_workbook);
+        return {};
+    }
+
+    Variant worksheets(const MemberCall &call)
+    {
+        auto sheets = std::make_shared<WorksheetsObject>(m_workbook);
+        return given(call.arguments, 0) ? sheets->itemOf(call.arguments[0]) : Variant(std::shared_ptr<AutomationObject>(sheets));
+    }
+
+    Variant activeSheet(const MemberCall &)
+    {
+        return std::shared_ptr<AutomationObject>(std::make_shared<WorksheetObject>(m_workbook, documentOf(m_workbook).activeSheet()));
+    }
+
+    Variant name(const MemberCall &) { return QFileInfo(m_workbook->path).fileName(); }
+    Variant fullName(const MemberCall &) { return m_workbook->path; }
+    Variant path(const MemberCall &) { return QFileInfo(m_workbook->path).absolutePath(); }
+    Variant readOnly(const MemberCall &) { return m_workbook->readOnly; }
+
+    Variant save(const MemberCall &)
+    {
+        if (m_workbook->readOnly)
+            refuse(QStringLiteral("The workbook '%1' is open read-only; save it under another name").arg(m_workbook->path));
+        saveTo(m_workbook->path, Variant::missing());
+        return {};
+    }
+
+    Variant saveAs(const MemberCall &call)
+    {
+        const VariantList &arguments = call.arguments;
+        if (!given(arguments, 0))
+            throw AutomationError(AutomationCode::ParamNotFound);
+        if (given(arguments, 2) && !arguments[2].toText().isEmpty())
+            refuse(QStringLiteral("The workbook server does not save workbooks with a password"));
+        const QString path = QFileInfo(arguments[0].toText()).absoluteFilePath();
+        for (const auto &other : applicationOf(m_workbook)->workbooks()) {
+            if (other != m_workbook && isSameFile(other->path, path))
+                refuse(QStringLiteral("Cannot save as '%1': a workbook of that name is open").arg(path));
         }
-        if (member == u"worksheets" || member == u"sheets") {
-            auto sheets = std::make_shared<WorksheetsObject>(m_workbook);
-            return given(arguments, 0) ? sheets->itemOf(arguments[0]) : Variant(std::shared_ptr<AutomationObject>(sheets));
-        }
-        if (member == u"activesheet")
-            return std::shared_ptr<AutomationObject>(std::make_shared<WorksheetObject>(m_workbook, document.activeSheet()));
-        if (member == u"name")
-            return QFileInfo(m_workbook->path).fileName();
-        if (member == u"fullname")
-            return m_workbook->path;
-        if (member == u"path")
-            return QFileInfo(m_workbook->path).absolutePath();
-        if (member == u"readonly")
-            return m_workbook->readOnly;
-        if (member == u"save") {
-            if (m_workbook->readOnly)
-                refuse(QStringLiteral("The workbook '%1' is open read-only; save it under another name").arg(m_workbook->path));
-            saveTo(m_workbook->path, Variant::missing());
-            return {};
-        }
-        if (member == u"saveas") {
-            if (!given(arguments, 0))
-                throw AutomationError(AutomationCode::ParamNotFound);
-            if (given(arguments, 2) && !arguments[2].toText().isEmpty())
-                refuse(QStringLiteral("The workbook server does not save workbooks with a password"));
-            const QString path = QFileInfo(arguments[0].toText()).absoluteFilePath();
-            for (const auto &other : application->workbooks()) {
-                if (other != m_workbook && isSameFile(other->path, path))
-                    refuse(QStringLiteral("Cannot save as '%1': a workbook of that name is open").arg(path));
-            }
-            saveTo(path, argumentAt(arguments, 1));
-            return {};
-        }
-        memberNotFound(member);
+        saveTo(path, argumentAt(arguments, 1));
+        return {};
     }
 
 private:
@@ -762,34 +995,47 @@ protected:
         return member == u"open" ? QList<int>{4, 5} : QList<int>{};
     }
 
-    Variant invoke(CallKind, const QString &member, const VariantList &arguments, const Variant *) override
+    Variant invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value) override
     {
-        const auto &open = m_application->workbooks();
-        if (member == u"count")
-            return static_cast<int>(open.size());
-        if (member == u"item" || member == u"_default") {
-            if (!given(arguments, 0))
-                throw AutomationError(AutomationCode::ParamNotFound);
-            if (arguments[0].kind() == Variant::Kind::String) {
-                for (const auto &workbook : open) {
-                    if (QFileInfo(workbook->path).fileName().compare(arguments[0].toText(), Qt::CaseInsensitive) == 0)
-                        return m_application->workbookObject(workbook);
-                }
-                throw AutomationError(AutomationCode::BadIndex);
+        static const MemberTable<WorkbooksObject> members{
+            {"Count", &WorkbooksObject::count},
+            {"Item", &WorkbooksObject::item},
+            {"_default", &WorkbooksObject::item},
+            {"Open", &WorkbooksObject::open},
+        };
+        return members.invoke(*this, kind, member, arguments, value);
+    }
+
+private:
+    Variant count(const MemberCall &) { return static_cast<int>(m_application->workbooks().size()); }
+
+    Variant item(const MemberCall &call)
+    {
+        const auto &workbooks = m_application->workbooks();
+        const VariantList &arguments = call.arguments;
+        if (!given(arguments, 0))
+            throw AutomationError(AutomationCode::ParamNotFound);
+        if (arguments[0].kind() == Variant::Kind::String) {
+            for (const auto &workbook : workbooks) {
+                if (QFileInfo(workbook->path).fileName().compare(arguments[0].toText(), Qt::CaseInsensitive) == 0)
+                    return m_application->workbookObject(workbook);
             }
-            const int index = arguments[0].toInt();
-            if (index < 1 || index > static_cast<int>(open.size()))
-                throw AutomationError(AutomationCode::BadIndex);
-            return m_application->workbookObject(open[static_cast<std::size_t>(index - 1)]);
+            throw AutomationError(AutomationCode::BadIndex);
         }
-        if (member == u"open") {
-            if (!given(arguments, 0))
-                throw AutomationError(AutomationCode::ParamNotFound);
-            const bool readOnly = given(arguments, 2) && arguments[2].toBool();
-            const QString password = given(arguments, 4) ? arguments[4].toText() : QString();
-            return m_application->workbookObject(m_application->open(arguments[0].toText(), readOnly, password));
-        }
-        memberNotFound(member);
+        const int index = arguments[0].toInt();
+        if (index < 1 || index > static_cast<int>(workbooks.size()))
+            throw AutomationError(AutomationCode::BadIndex);
+        return m_application->workbookObject(workbooks[static_cast<std::size_t>(index - 1)]);
+    }
+
+    Variant open(const MemberCall &call)
+    {
+        const VariantList &arguments = call.arguments;
+        if (!given(arguments, 0))
+            throw AutomationError(AutomationCode::ParamNotFound);
+        const bool readOnly = given(arguments, 2) && arguments[2].toBool();
+        const QString password = given(arguments, 4) ? arguments[4].toText() : QString();
+        return m_application->workbookObject(m_application->open(arguments[0].toText(), readOnly, password));
     }
 
 private:
@@ -925,46 +1171,90 @@ std::shared_ptr<WorkbookApplication::OpenWorkbook> WorkbookApplication::open(con
     return workbook;
 }
 
+const MemberTable<WorkbookApplication> &WorkbookApplication::members()
+{
+    static const MemberTable<WorkbookApplication> table{
+        {"Visible", &WorkbookApplication::visible},
+        {"DisplayAlerts", &WorkbookApplication::displayAlerts},
+        {"Version", &WorkbookApplication::version},
+        {"Workbooks", &WorkbookApplication::workbooksMember},
+        {"ActiveWorkbook", &WorkbookApplication::activeWorkbookMember},
+        {"ActiveWindow", &WorkbookApplication::activeWindow},
+        {"ActiveSheet", &WorkbookApplication::activeSheet},
+        {"Range", &WorkbookApplication::activeSheetMember},
+        {"Cells", &WorkbookApplication::activeSheetMember},
+        {"Quit", &WorkbookApplication::quit},
+    };
+    return table;
+}
+
 Variant WorkbookApplication::invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value)
 {
-    if (m_quit && member != u"quit")
+    if (m_quit && members().find(member) != &WorkbookApplication::quit)
         refuse(QStringLiteral("The workbook server has ended"));
-    if (member == u"visible") {
-        if (kind == CallKind::PropertyPut)
-            m_visible = value->toBool();
-        return m_visible;
-    }
-    if (member == u"displayalerts") {
-        if (kind == CallKind::PropertyPut)
-            m_displayAlerts = value->toBool();
-        return m_displayAlerts;
-    }
-    if (member == u"version")
-        return QStringLiteral("16.0");
-    if (member == u"workbooks") {
-        auto workbooks = std::make_shared<WorkbooksObject>(std::static_pointer_cast<WorkbookApplication>(shared_from_this()));
-        return given(arguments, 0) ? workbooks->get(QStringLiteral("Item"), arguments) : Variant(std::shared_ptr<AutomationObject>(workbooks));
-    }
-    if (member == u"activeworkbook") {
-        const auto active = activeWorkbook();
-        return active ? Variant(workbookObject(active)) : Variant();
-    }
-    if (member == u"activewindow") {
-        const auto active = activeWorkbook();
-        return active ? Variant(std::shared_ptr<AutomationObject>(std::make_shared<WindowObject>(active))) : Variant();
-    }
-    if (member == u"activesheet" || member == u"range" || member == u"cells") {
-        const auto active = activeWorkbook();
-        if (!active)
-            refuse();
-        auto sheet = std::make_shared<WorksheetObject>(active, documentOf(active).activeSheet());
-        return member == u"activesheet" ? Variant(std::shared_ptr<AutomationObject>(sheet)) : sheet->get(member, arguments);
-    }
-    if (member == u"quit") {
-        for (const auto &workbook : std::vector(m_workbooks))
-            close(workbook);
-        m_quit = true;
-        return {};
-    }
-    memberNotFound(member);
+    return members().invoke(*this, kind, member, arguments, value);
+}
+
+Variant WorkbookApplication::visible(const MemberCall &call)
+{
+    if (call.isPut())
+        m_visible = call.value->toBool();
+    return m_visible;
+}
+
+Variant WorkbookApplication::displayAlerts(const MemberCall &call)
+{
+    if (call.isPut())
+        m_displayAlerts = call.value->toBool();
+    return m_displayAlerts;
+}
+
+Variant WorkbookApplication::version(const MemberCall &)
+{
+    return QStringLiteral("16.0");
+}
+
+Variant WorkbookApplication::workbooksMember(const MemberCall &call)
+{
+    auto workbooks = std::make_shared<WorkbooksObject>(std::static_pointer_cast<WorkbookApplication>(shared_from_this()));
+    return given(call.arguments, 0) ? workbooks->get(QStringLiteral("Item"), call.arguments)
+                                    : Variant(std::shared_ptr<AutomationObject>(workbooks));
+}
+
+Variant WorkbookApplication::activeWorkbookMember(const MemberCall &)
+{
+    const auto active = activeWorkbook();
+    return active ? Variant(workbookObject(active)) : Variant();
+}
+
+Variant WorkbookApplication::activeWindow(const MemberCall &)
+{
+    const auto active = activeWorkbook();
+    return active ? Variant(std::shared_ptr<AutomationObject>(std::make_shared<WindowObject>(active))) : Variant();
+}
+
+std::shared_ptr<AutomationObject> WorkbookApplication::activeWorksheet() const
+{
+    const auto active = activeWorkbook();
+    if (!active)
+        refuse();
+    return std::make_shared<WorksheetObject>(active, documentOf(active).activeSheet());
+}
+
+Variant WorkbookApplication::activeSheet(const MemberCall &)
+{
+    return activeWorksheet();
+}
+
+Variant WorkbookApplication::activeSheetMember(const MemberCall &call)
+{
+    return activeWorksheet()->get(call.member, call.arguments);
+}
+
+Variant WorkbookApplication::quit(const MemberCall &)
+{
+    for (const auto &workbook : std::vector(m_workbooks))
+        close(workbook);
+    m_quit = true;
+    return {};
 }

@@ -12,6 +12,9 @@
 #include <vector>
 
 class WorkbookDocument;
+struct MemberCall;
+template <class Object>
+class MemberTable;
 
 // The workbook server: the spreadsheet application's object model, in
 // process, on real .xlsx/.xlsm files.  Its objects are called by name through
@@ -83,6 +86,19 @@ private:
     void close(const std::shared_ptr<OpenWorkbook> &workbook);
     std::shared_ptr<OpenWorkbook> activeWorkbook() const;
     std::shared_ptr<AutomationObject> workbookObject(const std::shared_ptr<OpenWorkbook> &workbook);
+    std::shared_ptr<AutomationObject> activeWorksheet() const;
+
+    // The members, by name (see the table in the source).
+    static const MemberTable<WorkbookApplication> &members();
+    Variant visible(const MemberCall &call);
+    Variant displayAlerts(const MemberCall &call);
+    Variant version(const MemberCall &call);
+    Variant workbooksMember(const MemberCall &call);
+    Variant activeWorkbookMember(const MemberCall &call);
+    Variant activeWindow(const MemberCall &call);
+    Variant activeSheet(const MemberCall &call);
+    Variant activeSheetMember(const MemberCall &call); // Range and Cells of the active sheet
+    Variant quit(const MemberCall &call);
 
     bool m_visible = false;
     bool m_displayAlerts = true;
