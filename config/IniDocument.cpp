@@ -154,6 +154,22 @@ void IniDocument::loadBytes(const QByteArray &bytes)
     parseText(text);
 }
 
+namespace {
+
+// trimText on a view: control characters and blanks off both ends.
+QStringView trimmedView(QStringView text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size() - 1;
+    while (first <= last && text[first].unicode() <= 32)
+        ++first;
+    while (last >= first && text[last].unicode() <= 32)
+        --last;
+    return text.sliced(first, last - first + 1);
+}
+
+} // namespace
+
 void IniDocument::parseText(const QString &text)
 {
     m_sections.clear();
@@ -162,19 +178,22 @@ void IniDocument::parseText(const QString &text)
     Section *current = nullptr;
     qsizetype start = 0;
     const qsizetype length = text.size();
+    const QStringView all(text);
+    // Lines are cut as views of the text: only the names, keys and values
+    // kept are copied.
     while (start <= length) {
         qsizetype end = start;
-        while (end < length && text[end] != u'\r' && text[end] != u'\n')
+        while (end < length && all[end] != u'\r' && all[end] != u'\n')
             ++end;
-        const QString line = trimText(text.mid(start, end - start));
-        if (end < length && text[end] == u'\r' && end + 1 < length && text[end + 1] == u'\n')
+        const QStringView line = trimmedView(all.sliced(start, end - start));
+        if (end < length && all[end] == u'\r' && end + 1 < length && all[end + 1] == u'\n')
             ++end;
         start = end + 1;
 
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']') && line.size() >= 2) {
-            const QString name = trimText(line.mid(1, line.size() - 2));
+            const QString name = trimmedView(line.sliced(1, line.size() - 2)).toString();
             m_sections.push_back(Section{name, {}, {}, false});
             const QString folded = foldName(name);
             if (!m_sectionIndex.contains(folded))
@@ -188,10 +207,10 @@ void IniDocument::parseText(const QString &text)
         const qsizetype equals = line.indexOf(u'=');
         if (equals >= 0) {
             entry.hasKey = true;
-            entry.key = trimText(line.left(equals));
-            entry.value = trimText(line.mid(equals + 1));
+            entry.key = trimmedView(line.first(equals)).toString();
+            entry.value = trimmedView(line.sliced(equals + 1)).toString();
         } else {
-            entry.raw = line;
+            entry.raw = line.toString();
         }
         current->append(std::move(entry));
     }
