@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -153,27 +154,47 @@ void IniDocument::loadBytes(const QByteArray &bytes)
     parseText(text);
 }
 
+namespace {
+
+// trimText on a view: control characters and blanks off both ends.
+QStringView trimmedView(QStringView text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size() - 1;
+    while (first <= last && text[first].unicode() <= 32)
+        ++first;
+    while (last >= first && text[last].unicode() <= 32)
+        --last;
+    return text.sliced(first, last - first + 1);
+}
+
+} // namespace
+
 void IniDocument::parseText(const QString &text)
 {
     m_sections.clear();
     m_sectionIndex.clear();
+    m_lastSection = -1;
     Section *current = nullptr;
     qsizetype start = 0;
     const qsizetype length = text.size();
+    const QStringView all(text);
+    // Lines are cut as views of the text: only the names, keys and values
+    // kept are copied.
     while (start <= length) {
         qsizetype end = start;
-        while (end < length && text[end] != u'\r' && text[end] != u'\n')
+        while (end < length && all[end] != u'\r' && all[end] != u'\n')
             ++end;
-        const QString line = trimText(text.mid(start, end - start));
-        if (end < length && text[end] == u'\r' && end + 1 < length && text[end + 1] == u'\n')
+        const QStringView line = trimmedView(all.sliced(start, end - start));
+        if (end < length && all[end] == u'\r' && end + 1 < length && all[end + 1] == u'\n')
             ++end;
         start = end + 1;
 
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']') && line.size() >= 2) {
-            const QString name = trimText(line.mid(1, line.size() - 2));
-            m_sections.push_back(Section{name, {}});
+            const QString name = trimmedView(line.sliced(1, line.size() - 2)).toString();
+            m_sections.push_back(Section{name, {}, {}, false});
             const QString folded = foldName(name);
             if (!m_sectionIndex.contains(folded))
                 m_sectionIndex.insert(folded, static_cast<int>(m_sections.size()) - 1);
@@ -186,23 +207,41 @@ void IniDocument::parseText(const QString &text)
         const qsizetype equals = line.indexOf(u'=');
         if (equals >= 0) {
             entry.hasKey = true;
-            entry.key = trimText(line.left(equals));
-            entry.value = trimText(line.mid(equals + 1));
+            entry.key = trimmedView(line.first(equals)).toString();
+            entry.value = trimmedView(line.sliced(equals + 1)).toString();
         } else {
-            entry.raw = line;
+            entry.raw = line.toString();
         }
-        current->lines.push_back(std::move(entry));
+        current->append(std::move(entry));
     }
 }
 
 QString IniDocument::toText() const
 {
-    const QString crlf = QStringLiteral("\r\n");
-    QString text;
+    const QLatin1StringView crlf("\r\n");
+    qsizetype size = 0;
     for (const Section &section : m_sections) {
-        text += u'[' + section.name + u']' + crlf;
+        size += section.name.size() + 6;
         for (const Line &line : section.lines)
-            text += (line.hasKey ? line.key + u'=' + line.value : line.raw) + crlf;
+            size += (line.hasKey ? line.key.size() + 1 + line.value.size() : line.raw.size()) + 2;
+    }
+    QString text;
+    text.reserve(size);
+    for (const Section &section : m_sections) {
+        text += u'[';
+        text += section.name;
+        text += u']';
+        text += crlf;
+        for (const Line &line : section.lines) {
+            if (line.hasKey) {
+                text += line.key;
+                text += u'=';
+                text += line.value;
+            } else {
+                text += line.raw;
+            }
+            text += crlf;
+        }
         text += crlf;
     }
     return text;
@@ -213,29 +252,113 @@ QByteArray IniDocument::toBytes() const
     return QByteArray("\xEF\xBB\xBF", 3) + toText().toUtf8();
 }
 
+namespace {
+
+// Two keys the same but for letter case.  Keys are plain ASCII but for a rare
+// hand edit: those are compared here, the rest by the full Unicode rule.
+bool sameKey(const QString &a, const QString &b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    const QChar *p = a.constData();
+    const QChar *q = b.constData();
+    for (qsizetype i = 0; i < common; ++i) {
+        char16_t x = p[i].unicode();
+        char16_t y = q[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + 32);
+        if (x != y)
+            return false;
+    }
+    // Equal so far: the same only when neither goes on.
+    return a.size() == b.size();
+}
+
+} // namespace
+
+QString IniDocument::foldName(const QString &name)
+{
+    // Section names and keys are plain ASCII but for a rare hand edit: those
+    // are folded here, the rest by the full Unicode folding.
+    QString folded(name.size(), Qt::Uninitialized);
+    const QChar *in = name.constData();
+    QChar *out = folded.data();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t u = in[i].unicode();
+        if (u >= 0x80)
+            return name.toCaseFolded();
+        out[i] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+    }
+    return folded;
+}
+
 const IniDocument::Section *IniDocument::findSection(const QString &name) const
 {
+    if (m_lastSection >= 0 && name == m_lastSectionName)
+        return &m_sections[static_cast<size_t>(m_lastSection)];
     const auto it = m_sectionIndex.constFind(foldName(name));
-    return it == m_sectionIndex.constEnd() ? nullptr : &m_sections[static_cast<size_t>(*it)];
+    if (it == m_sectionIndex.constEnd())
+        return nullptr;
+    m_lastSectionName = name;
+    m_lastSection = *it;
+    return &m_sections[static_cast<size_t>(*it)];
 }
 
 IniDocument::Section &IniDocument::sectionForWrite(const QString &name)
 {
-    const auto it = m_sectionIndex.constFind(foldName(name));
-    if (it != m_sectionIndex.constEnd())
-        return m_sections[static_cast<size_t>(*it)];
-    m_sections.push_back(Section{name, {}});
+    if (const Section *found = findSection(name))
+        return m_sections[static_cast<size_t>(found - m_sections.data())];
+    m_sections.push_back(Section{name, {}, {}, false});
     m_sectionIndex.insert(foldName(name), static_cast<int>(m_sections.size()) - 1);
     return m_sections.back();
 }
 
+// Most sections hold a few keys, found quickest by a walk of the lines; a
+// section that grows past this many keys gets an index of them.
+constexpr size_t kKeyIndexFrom = 24;
+
+void IniDocument::Section::append(Line line)
+{
+    if (indexed) {
+        if (line.hasKey) {
+            const QString folded = foldName(line.key);
+            if (!keyIndex.contains(folded))
+                keyIndex.insert(folded, static_cast<int>(lines.size()));
+        }
+    } else if (lines.size() + 1 >= kKeyIndexFrom) {
+        lines.push_back(std::move(line));
+        indexed = true;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (!lines[i].hasKey)
+                continue;
+            const QString folded = foldName(lines[i].key);
+            if (!keyIndex.contains(folded))
+                keyIndex.insert(folded, static_cast<int>(i));
+        }
+        return;
+    }
+    lines.push_back(std::move(line));
+}
+
 const IniDocument::Line *IniDocument::findLine(const Section &section, const QString &key)
 {
-    for (const Line &line : section.lines) {
-        if (line.hasKey && line.key.compare(key, Qt::CaseInsensitive) == 0)
-            return &line;
+    if (!section.indexed) {
+        for (const Line &line : section.lines) {
+            if (line.hasKey && sameKey(line.key, key))
+                return &line;
+        }
+        return nullptr;
     }
-    return nullptr;
+    const auto it = section.keyIndex.constFind(foldName(key));
+    return it == section.keyIndex.constEnd() ? nullptr : &section.lines[static_cast<size_t>(*it)];
+}
+
+IniDocument::Line *IniDocument::findLine(Section &section, const QString &key)
+{
+    return const_cast<Line *>(findLine(std::as_const(section), key));
 }
 
 bool IniDocument::sectionExists(const QString &section) const
@@ -265,18 +388,16 @@ void IniDocument::setValue(const QString &section, const QString &key, const QSt
 {
     Section &target = sectionForWrite(section);
     const QString stored = lineBreaksToBlanks(value);
-    for (Line &line : target.lines) {
-        if (line.hasKey && line.key.compare(key, Qt::CaseInsensitive) == 0) {
-            // Replaced in place; the key keeps the letter case of its first writing.
-            line.value = stored;
-            return;
-        }
+    if (Line *line = findLine(target, key)) {
+        // Replaced in place; the key keeps the letter case of its first writing.
+        line->value = stored;
+        return;
     }
     Line line;
     line.hasKey = true;
     line.key = lineBreaksToBlanks(key);
     line.value = stored;
-    target.lines.push_back(std::move(line));
+    target.append(std::move(line));
 }
 
 QString iniFloatToText(double value, const QLocale &locale)

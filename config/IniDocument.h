@@ -63,18 +63,26 @@ private:
     struct Section {
         QString name;
         std::vector<Line> lines;
+        QHash<QString, int> keyIndex; // folded key -> first line of that key, once indexed
+        bool indexed = false;
+        void append(Line line);
     };
 
     const Section *findSection(const QString &name) const;
     Section &sectionForWrite(const QString &name);
     static const Line *findLine(const Section &section, const QString &key);
-    static QString foldName(const QString &name) { return name.toCaseFolded(); }
+    static Line *findLine(Section &section, const QString &key);
+    static QString foldName(const QString &name);
 
     QString m_fileName;
     IniEncoding m_encoding = IniEncoding::None;
     QString m_decodingProblem;
     std::vector<Section> m_sections;
     QHash<QString, int> m_sectionIndex; // folded name -> first section of that name
+    // The section found last, by its name as asked: a definition's fields are
+    // read and written one section at a time.
+    mutable QString m_lastSectionName;
+    mutable int m_lastSection = -1;
 };
 
 // Decoding of a data file's bytes (exposed for tests).  With problem, also

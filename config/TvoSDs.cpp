@@ -77,8 +77,14 @@ void TvoSDs::CopyContents(const TvoSD &from, TvoSD &to)
 
 void TvoSDs::LoadDF(int count, DataFileEdition edition)
 {
-    for (int i = 1; i <= count; ++i)
-        getItems(AddDefinition())->LoadDF(i, edition);
+    // The lists held are reset once, not once for each definition read: a
+    // new definition starts with empty lists and reading one fills none.
+    if (count > 0)
+        resetAllLists();
+    for (int i = 1; i <= count; ++i) {
+        m_items.push_back(std::make_unique<TvoSD>());
+        getItems(Count())->LoadDF(i, edition);
+    }
 }
 
 void TvoSDs::SaveDF() const
@@ -195,18 +201,39 @@ void TvoSDs::renameDuplicateDescriptions()
 {
     TvoDV &dv = DefinitionRepairs::validation();
     const QString descriptionField = uiText(1598);
+    // Every pair of definitions is compared: the capitals of each description
+    // are made once, and only a pair that matches goes through the check that
+    // words the repair.  The check also clears the last repair texts when a
+    // pair differs; the last pair compared is checked again at the end when
+    // it differed, so that those texts end as they would after checking all.
+    std::vector<QString> capitals(static_cast<size_t>(Count()) + 1);
+    for (int k = 1; k <= Count(); ++k)
+        capitals[static_cast<size_t>(k)] = m_items[static_cast<size_t>(k)]->getDescription().toUpper();
+    int lastI = 0;
+    int lastJ = 0;
+    bool lastDiffered = false;
     for (int i = 1; i < Count(); ++i) {
-        const QString labelI = formatText(uiText(1597), i);
-        const QString descriptionI = m_items[static_cast<size_t>(i)]->getDescription();
         for (int j = i + 1; j <= Count(); ++j) {
             TvoSD &item = *m_items[static_cast<size_t>(j)];
             if (item.getDescription().isEmpty())
                 continue;
-            if (!dv.CheckDescriptionUnique(i, formatText(uiText(1597), j), item.getDescription(), labelI, descriptionI))
+            lastI = i;
+            lastJ = j;
+            lastDiffered = capitals[static_cast<size_t>(i)] != capitals[static_cast<size_t>(j)];
+            if (lastDiffered)
+                continue;
+            const QString descriptionI = m_items[static_cast<size_t>(i)]->getDescription();
+            if (!dv.CheckDescriptionUnique(i, formatText(uiText(1597), j), item.getDescription(),
+                                           formatText(uiText(1597), i), descriptionI))
                 continue;
             DefinitionRepairs::record(i, descriptionField);
             item.setDescription(uniqueDescription(j));
+            capitals[static_cast<size_t>(j)] = item.getDescription().toUpper();
         }
+    }
+    if (lastDiffered) {
+        dv.CheckDescriptionUnique(lastI, formatText(uiText(1597), lastJ), m_items[static_cast<size_t>(lastJ)]->getDescription(),
+                                  formatText(uiText(1597), lastI), m_items[static_cast<size_t>(lastI)]->getDescription());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "config/INI_Utils.h"
+#include "config/IniDocument.h"
 
 #include "base/Errors.h"
 #include "tests/config/ConfigTestSupport.h"
@@ -94,6 +95,37 @@ TEST_F(IniDocumentTest, ParsesLinesAsTheDataFileWritesThem)
                                                     "[first]\r\nKey One=second section of the same name\r\n\r\n"));
     ASSERT_TRUE(IniOpenForRead(file));
     EXPECT_EQ(IniReadString(QStringLiteral("First"), QStringLiteral("Key One"), {}), QStringLiteral("kept blanks"));
+}
+
+// Keys match without regard to letter case (the first of a doubled key
+// wins) both in a short section and in a long one, which keeps an index of
+// its keys; sections asked for in turn each give their own lines.
+TEST_F(IniDocumentTest, KeysMatchAlikeInShortAndLongSections)
+{
+    for (const int extraKeys : {2, 60}) {
+        SCOPED_TRACE(extraKeys);
+        QByteArray text = "[Short]\nKey=short\n[Long]\n";
+        for (int k = 0; k < extraKeys; ++k)
+            text += "Filler" + QByteArray::number(k) + "=" + QByteArray::number(k) + "\n";
+        text += "Twice=first\nTWICE=second\n\xc3\x84rger=umlaut\n";
+        IniDocument document;
+        document.loadBytes(text);
+        const QString longSection = QStringLiteral("long");
+        EXPECT_EQ(document.value(longSection, QStringLiteral("twice")), QStringLiteral("first"));
+        EXPECT_EQ(document.value(QStringLiteral("SHORT"), QStringLiteral("key")), QStringLiteral("short"));
+        EXPECT_EQ(document.value(longSection, QStringLiteral("\u00e4RGER")), QStringLiteral("umlaut"));
+        EXPECT_EQ(document.value(longSection, QStringLiteral("filler1")), QStringLiteral("1"));
+        EXPECT_FALSE(document.valueExists(longSection, QStringLiteral("Twic")));
+        EXPECT_FALSE(document.valueExists(longSection, QStringLiteral("Twice2")));
+        document.setValue(longSection, QStringLiteral("tWiCe"), QStringLiteral("replaced"));
+        document.setValue(longSection, QStringLiteral("New"), QStringLiteral("added"));
+        EXPECT_EQ(document.value(QStringLiteral("Long"), QStringLiteral("TWICE")), QStringLiteral("replaced"));
+        EXPECT_EQ(document.value(QStringLiteral("Long"), QStringLiteral("new")), QStringLiteral("added"));
+        EXPECT_FALSE(document.valueExists(QStringLiteral("Short"), QStringLiteral("New")));
+        const QString saved = document.toText();
+        EXPECT_TRUE(saved.contains(QStringLiteral("\r\nTwice=replaced\r\nTWICE=second\r\n")));
+        EXPECT_TRUE(saved.endsWith(QStringLiteral("\r\nNew=added\r\n\r\n")));
+    }
 }
 
 TEST_F(IniDocumentTest, ValueWithLineBreaksStaysOneLine)
