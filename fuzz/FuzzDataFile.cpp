@@ -10,6 +10,7 @@
 #include "config/TvoSDs.h"
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
+#include "core/TvoWindowHost.h"
 #include "core/UserInterface.h"
 #include "base/Clock.h"
 #include "base/Errors.h"
@@ -22,9 +23,12 @@
 
 namespace {
 
-// Answers every question Yes, as a user who opens whatever is offered would.
-class AgreeingUserInterface final : public UserInterface {
+// The program's windows as the data file sees them: every question is
+// answered Yes, as a user who opens whatever is offered would; the status
+// bar and the file dialogs are the data file's headless defaults.
+class AgreeingHost final : public TvoWindowHost, public UserInterface, public DefinitionHost {
 public:
+    UserInterface *userInterface() override { return this; }
     void showSystemError(const QString &, const QString &) override {}
     StdDlgAnswer showStdDlg(const StdDlgMessage &) override { return {ModalResult::Yes, false}; }
 };
@@ -44,10 +48,8 @@ void setUpOnce()
     LoadEnglishMP(*UILs_MP, UILIndex_MP);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     Clock::setFixedNow(QDateTime(QDate(2024, 5, 17), QTime(14, 30)));
-    static AgreeingUserInterface ui;
-    setUserInterface(&ui);
-    static DefinitionHost host;
-    setDefinitionHost(&host);
+    static AgreeingHost host;
+    static WindowHostInstaller installer(host);
     UP = std::make_unique<TvoUP>();
     DV = std::make_unique<TvoDV>();
 }
