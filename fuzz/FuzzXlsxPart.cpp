@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     QDir().mkpath(folder);
     int index = 0;
     for (const auto &[name, bytes] : miniWorkbookParts()) {
-        QFile file(QDir(folder).filePath(QStringLiteral("part-%1").arg(index)));
+        QFile file(QDir(folder).filePath(QStringLiteral("seed-%1").arg(index)));
         if (file.open(QIODevice::WriteOnly))
             file.write(QByteArray(1, static_cast<char>(index)) + bytes);
         ++index;
