@@ -1,41 +1,12 @@
 #pragma once
 
-#include "platform/automation/AutomationError.h"
 #include "platform/workbook/WorkbookDocument.h"
+#include "tests/platform_workbook/WorkbookExercise.h"
 
-#include <algorithm>
-
-// Everything the program does with a workbook that opened: read the used
-// range, write values, move rows, format, save.  Refusing (an automation
-// error) is a fine answer; anything else that escapes is a finding.
-inline void exerciseWorkbook(WorkbookDocument &document)
-{
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    for (int sheet : document.worksheetIndexes()) {
-        try {
-            const CellReference::Area used = document.usedRange(sheet);
-            for (int row = used.firstRow; row <= std::min(used.lastRow, used.firstRow + 10); ++row) {
-                for (int column = used.firstColumn; column <= std::min(used.lastColumn, used.firstColumn + 5); ++column) {
-                    (void)document.displayedText(sheet, row, column);
-                    (void)document.value(sheet, row, column);
-                }
-            }
-            document.setValue(sheet, 2, 2, Variant(QStringLiteral("3/15/2024")), english);
-            document.insertRows(sheet, 2, 3);
-            document.deleteRows(sheet, 1, 2);
-            document.setFontColour(sheet, {1, 1, 2, 2}, 255);
-            document.setColumnsHidden(sheet, 2, 3, true);
-            document.autoFitColumns(sheet, 1, 4);
-            document.removeSplit(sheet);
-        } catch (const AutomationError &) {
-        }
-    }
-    (void)document.save(WorkbookDocument::SaveFormat::Workbook);
-}
-
+// Opens a package and, when it opens, does with it what a run does.
 inline void readWorkbook(const QByteArray &bytes)
 {
     auto document = WorkbookDocument::fromPackage(bytes);
     if (document)
-        exerciseWorkbook(*document.value());
+        exerciseWorkbook(*document.value(), 10);
 }

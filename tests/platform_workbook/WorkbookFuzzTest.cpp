@@ -5,6 +5,7 @@
 #include "platform/workbook/WorkbookDocument.h"
 #include "platform/workbook/ZipPackage.h"
 #include "tests/platform_workbook/MiniWorkbook.h"
+#include "tests/platform_workbook/WorkbookExercise.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -16,38 +17,11 @@
 
 namespace {
 
-// Everything a caller may do with a workbook that opened.
-void exercise(WorkbookDocument &document)
-{
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    for (int sheet : document.worksheetIndexes()) {
-        try {
-            const CellReference::Area used = document.usedRange(sheet);
-            for (int row = used.firstRow; row <= std::min(used.lastRow, used.firstRow + 20); ++row) {
-                for (int column = used.firstColumn; column <= std::min(used.lastColumn, used.firstColumn + 5); ++column) {
-                    document.displayedText(sheet, row, column);
-                    document.value(sheet, row, column);
-                }
-            }
-            document.setValue(sheet, 2, 2, Variant(QStringLiteral("3/15/2024")), english);
-            document.insertRows(sheet, 2, 3);
-            document.deleteRows(sheet, 1, 2);
-            document.setFontColour(sheet, {1, 1, 2, 2}, 255);
-            document.setColumnsHidden(sheet, 2, 3, true);
-            document.autoFitColumns(sheet, 1, 4);
-            document.removeSplit(sheet);
-        } catch (const AutomationError &) {
-            // refusing is a fine answer
-        }
-    }
-    (void)document.save(WorkbookDocument::SaveFormat::Workbook);
-}
-
 void feed(const QByteArray &bytes)
 {
     Result<std::unique_ptr<WorkbookDocument>> document = WorkbookDocument::fromPackage(bytes);
     if (document)
-        exercise(*document.value());
+        exerciseWorkbook(*document.value(), 20);
 }
 
 const char *const kHostileSnippets[] = {
