@@ -1,0 +1,43 @@
+#pragma once
+
+#include "dialogs/TvoDialog.h"
+#include "tests/support/RecordingHost.h"
+
+#include <QHash>
+
+#include <deque>
+
+// The recording window host that also plays the user of the dialogs: an
+// action queued for a dialog (by its object name) runs at the dialog's next
+// showing, once it is activated.  A showing without a queued action ends at
+// once with the dialog's cancel result, so a test never waits for a user.
+class DialogTestHost : public RecordingHost, public DialogAnswerer {
+public:
+    void queueDialog(const QString &objectName, DialogAnswer action)
+    {
+        m_answers[objectName].push_back(std::move(action));
+    }
+    // Answers a dialog with a plain result (its buttons untouched).
+    void queueDialogResult(const QString &objectName, int result)
+    {
+        queueDialog(objectName, [result](TvoDialog &) { return result; });
+    }
+
+    DialogAnswer takeDialogAnswer(const TvoDialog &dialog) override
+    {
+        shownDialogs << dialog.objectName();
+        auto &queue = m_answers[dialog.objectName()];
+        if (queue.empty()) {
+            const int cancel = dialog.cancelResult();
+            return [cancel](TvoDialog &) { return cancel; };
+        }
+        DialogAnswer answer = std::move(queue.front());
+        queue.pop_front();
+        return answer;
+    }
+
+    QStringList shownDialogs;
+
+private:
+    QHash<QString, std::deque<DialogAnswer>> m_answers;
+};
