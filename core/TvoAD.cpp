@@ -19,11 +19,11 @@ int UISpeedButtonPad = 11;
 
 namespace {
 
-// Kept in step with the project's version in the top-level CMakeLists.txt
-// (a test compares them).
-constexpr int VersionMajor = 8;
-constexpr int VersionMinor = 0;
-constexpr int VersionRelease = 0;
+// The build's one version number (the project's in the top-level
+// CMakeLists.txt): the documents' title pages print the same.
+constexpr int VersionMajor = TVO_VERSION_MAJOR;
+constexpr int VersionMinor = TVO_VERSION_MINOR;
+constexpr int VersionRelease = TVO_VERSION_PATCH;
 constexpr int VersionBuild = 0;
 
 // How far above the program folder a source tree is looked for
