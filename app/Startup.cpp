@@ -132,32 +132,6 @@ void makeSDs() { SDs = std::make_unique<TvoSDs>(); }
 void makeDF() { DF = std::make_unique<TvoDF>(); }
 void makeProcess() { Process = std::make_unique<TvoProcess>(); }
 
-void makeRHs()
-{
-    for (auto *list : {&RHs_PS, &RHs_BLS, &RHs_TGTS, &RHs_TS, &RHs_CD})
-        list->reset();
-    for (auto *list : {&RHs_PS, &RHs_BLS, &RHs_TGTS, &RHs_TS, &RHs_CD})
-        *list = std::make_unique<TvoRHs>();
-    InitPSReportHeaders();
-    InitBLSReportHeaders();
-    InitTGTSReportHeaders();
-    InitTSReportHeaders();
-    InitCDReportHeaders();
-}
-
-void makeRFs()
-{
-    for (auto *list : {&RFs_PS, &RFs_TS, &RFs_BLS, &RFs_TGTS, &RFs_CD})
-        list->reset();
-    for (auto *list : {&RFs_PS, &RFs_TS, &RFs_BLS, &RFs_TGTS, &RFs_CD})
-        *list = std::make_unique<TvoRFs>();
-    InitPSReportFields();
-    InitTSReportFields();
-    InitBLSReportFields();
-    InitTGTSReportFields();
-    InitCDReportFields();
-}
-
 void makeMP()
 {
     MP = std::make_unique<TvoMP>();
@@ -186,8 +160,8 @@ const StartupStep startupSteps[] = {
     {"InitSDs", 14, 2452, makeSDs},
     {"InitDF", 7, 2444, makeDF},
     {"InitProcess", 11, 2449, makeProcess},
-    {"InitRHs", 12, 2450, makeRHs},
-    {"InitRFs", 13, 2451, makeRFs},
+    {"InitRHs", 12, 2450, makeReportHeadingLists},
+    {"InitRFs", 13, 2451, makeReportFieldLists},
     {"InitMP", 18, 2456, makeMP},
 };
 
