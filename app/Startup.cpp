@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/AppTexts.h"
 #include "config/TvoDF.h"
 #include "config/TvoDV.h"
 #include "config/TvoSDs.h"
@@ -18,6 +19,7 @@
 #include "core/UserInterface.h"
 #include "base/Errors.h"
 #include "base/TextFormat.h"
+#include "core/CoreTexts.h"
 #include "core/TvoWindowHost.h"
 #include "core/widgets/QtUserInterface.h"
 #include "core/widgets/QtWindowHost.h"
@@ -132,32 +134,6 @@ void makeSDs() { SDs = std::make_unique<TvoSDs>(); }
 void makeDF() { DF = std::make_unique<TvoDF>(); }
 void makeProcess() { Process = std::make_unique<TvoProcess>(); }
 
-void makeRHs()
-{
-    for (auto *list : {&RHs_PS, &RHs_BLS, &RHs_TGTS, &RHs_TS, &RHs_CD})
-        list->reset();
-    for (auto *list : {&RHs_PS, &RHs_BLS, &RHs_TGTS, &RHs_TS, &RHs_CD})
-        *list = std::make_unique<TvoRHs>();
-    InitPSReportHeaders();
-    InitBLSReportHeaders();
-    InitTGTSReportHeaders();
-    InitTSReportHeaders();
-    InitCDReportHeaders();
-}
-
-void makeRFs()
-{
-    for (auto *list : {&RFs_PS, &RFs_TS, &RFs_BLS, &RFs_TGTS, &RFs_CD})
-        list->reset();
-    for (auto *list : {&RFs_PS, &RFs_TS, &RFs_BLS, &RFs_TGTS, &RFs_CD})
-        *list = std::make_unique<TvoRFs>();
-    InitPSReportFields();
-    InitTSReportFields();
-    InitBLSReportFields();
-    InitTGTSReportFields();
-    InitCDReportFields();
-}
-
 void makeMP()
 {
     MP = std::make_unique<TvoMP>();
@@ -186,8 +162,8 @@ const StartupStep startupSteps[] = {
     {"InitSDs", 14, 2452, makeSDs},
     {"InitDF", 7, 2444, makeDF},
     {"InitProcess", 11, 2449, makeProcess},
-    {"InitRHs", 12, 2450, makeRHs},
-    {"InitRFs", 13, 2451, makeRFs},
+    {"InitRHs", 12, 2450, makeReportHeadingLists},
+    {"InitRFs", 13, 2451, makeReportFieldLists},
     {"InitMP", 18, 2456, makeMP},
 };
 
@@ -271,11 +247,11 @@ bool runStep(int number, const StartupStep &step)
         return true;
     } catch (const TvoError &error) {
         if (!error.message().isEmpty())
-            InitErrorDetails = formatText(number <= 2 ? fixedDetails : uiText(2460), error.message());
+            InitErrorDetails = formatText(number <= 2 ? fixedDetails : uiText(CoreText::DetailsText), error.message());
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
         if (!message.isEmpty())
-            InitErrorDetails = formatText(number <= 2 ? fixedDetails : uiText(2460), message);
+            InitErrorDetails = formatText(number <= 2 ? fixedDetails : uiText(CoreText::DetailsText), message);
     }
     return false;
 }
@@ -381,13 +357,13 @@ int ProgramMain(int &argc, char **argv, const StartupHooks &hooks)
             // 5. The splash window.
             UF_Splash = new TUF_Splash();
             UF_Splash->installEventFilter(&terminationWatcher);
-            WriteSplashLine(6);
+            WriteSplashLine(AppText::InitialisingText);
             UF_Splash->show();
             UF_Splash->repaint();
             // 6-8. The other global objects, the windows, the splash wait.
             if (runSteps(4, 15, true)) {
                 windows = createWindows(qtHost);
-                WriteSplashLine(38);
+                WriteSplashLine(AppText::InitialisationCompleteText);
                 waitForSplashMinimum(hooks.splashMinimumMs);
                 delete UF_Splash;
                 UF_Splash = nullptr;

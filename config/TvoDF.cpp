@@ -18,6 +18,8 @@
 #include "base/Errors.h"
 #include "base/FilePaths.h"
 #include "base/TextFormat.h"
+#include "config/ConfigTexts.h"
+#include "core/CoreTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,7 +82,7 @@ QStringList details(const QString &message)
 {
     if (message.isEmpty())
         return {};
-    return {QString(), formatText(uiText(2460), message), QString()};
+    return {QString(), formatText(uiText(CoreText::DetailsText), message), QString()};
 }
 
 int ask(const QString &id, const QStringList &lines, const StdDlgButton &yes, const StdDlgButton &no)
@@ -191,11 +193,12 @@ QStringList openFilters()
         {2308, QStringLiteral("Telvane ZAV"), QStringLiteral("zav"), QStringLiteral("~zav")},
     };
     const QString backups = QStringLiteral("~zave*");
-    QStringList filters{dialogFilter(formatText(uiText(2307), kExtension, backups), formatText(uiText(2312), kExtension, backups))};
+    QStringList filters{dialogFilter(formatText(uiText(ConfigText::DataFilesFilterText), kExtension, backups),
+                                     formatText(uiText(ConfigText::DataFilesPatternText), kExtension, backups))};
     for (const Row &row : rows)
         filters << dialogFilter(formatText(uiText(row.nameText), row.product, row.extension, row.backup),
-                                formatText(uiText(2312), row.extension, row.backup));
-    filters << dialogFilter(uiText(2311), uiText(2313));
+                                formatText(uiText(ConfigText::DataFilesPatternText), row.extension, row.backup));
+    filters << dialogFilter(uiText(ConfigText::AllFilesFilterText), uiText(ConfigText::AllFilesPatternText));
     return filters;
 }
 
@@ -215,9 +218,11 @@ bool acceptIdentity(const EditionInfo &info, const QString &path, const QString 
 {
     return found.compare(info.identity, Qt::CaseInsensitive) == 0
         || askYesNo(info.identityId,
-                    spaced({formatText(uiText(2331), info.product), path, formatText(uiText(2332), info.identity),
-                            formatText(uiText(2333), found), uiText(2334)}),
-                    2225, 2226);
+                    spaced({formatText(uiText(ConfigText::OtherProductText), info.product), path,
+                            formatText(uiText(ConfigText::ExpectedProductText), info.identity),
+                            formatText(uiText(ConfigText::FoundProductText), found),
+                            uiText(ConfigText::OtherProductOpenQuestionText)}),
+                    ConfigText::OtherProductOpenHintText, ConfigText::OtherProductDoNotOpenHintText);
 }
 
 // A file of another major release is refused.
@@ -226,10 +231,11 @@ bool acceptVersionFamily(const EditionInfo &info, const QString &path, const QSt
     if (fileVersion.toUpper().left(1) == info.supportedVersion.left(1))
         return true;
     warn(info.versionId,
-         spaced({formatText(uiText(2434), info.product), path,
-                 formatText(uiText(2435), info.product, info.supportedVersion), formatText(uiText(2436), fileVersion),
-                 uiText(2437)}),
-         2227);
+         spaced({formatText(uiText(ConfigText::InvalidVersionText), info.product), path,
+                 formatText(uiText(ConfigText::SupportedVersionsText), info.product, info.supportedVersion),
+                 formatText(uiText(ConfigText::InvalidVersionNumberText), fileVersion),
+                 uiText(ConfigText::CannotOpenDataFileText)}),
+         ConfigText::InvalidVersionCloseHintText);
     return false;
 }
 
@@ -290,14 +296,14 @@ bool TvoDF::DataFileExists()
 {
     if (NoFile || IsUntitled)
         return false;
-    return CheckFileExists(uiText(1586), DPFE);
+    return CheckFileExists(uiText(ConfigText::DataFileLabel), DPFE);
 }
 
 void TvoDF::RefreshReadOnly()
 {
     IsReadOnly = false;
     if (!NoFile && !IsUntitled && DataFileExists())
-        IsReadOnly = FileIsReadOnly(uiText(1586), DPFE);
+        IsReadOnly = FileIsReadOnly(uiText(ConfigText::DataFileLabel), DPFE);
 }
 
 bool TvoDF::MustSaveAs(bool refresh)
@@ -345,12 +351,18 @@ bool TvoDF::OpenDataFileCore(const QString &path, bool relocate)
 {
     DetectBackupFile(path);
     if (IsBackup) {
-        if (!askYesNo(QStringLiteral("UDF001"), spaced({uiText(2328), path, uiText(2329), uiText(2330)}), 2221, 2222)) {
+        if (!askYesNo(QStringLiteral("UDF001"),
+                      spaced({uiText(ConfigText::BackupFileText), path, uiText(ConfigText::BackupCannotSaveText),
+                              uiText(ConfigText::BackupOpenQuestionText)}),
+                      ConfigText::BackupOpenHintText, ConfigText::BackupDoNotOpenHintText)) {
             RestoreState();
             return false;
         }
-    } else if (FileIsReadOnly(uiText(1586), path)) {
-        if (!askYesNo(QStringLiteral("UDF002"), spaced({uiText(2325), path, uiText(2326), uiText(2327)}), 2219, 2220)) {
+    } else if (FileIsReadOnly(uiText(ConfigText::DataFileLabel), path)) {
+        if (!askYesNo(QStringLiteral("UDF002"),
+                      spaced({uiText(ConfigText::ReadOnlyFileText), path, uiText(ConfigText::ReadOnlyCannotSaveText),
+                              uiText(ConfigText::ReadOnlyOpenQuestionText)}),
+                      ConfigText::ReadOnlyOpenHintText, ConfigText::ReadOnlyDoNotOpenHintText)) {
             RestoreState();
             return false;
         }
@@ -380,7 +392,9 @@ bool TvoDF::OpenDataFileCore(const QString &path, bool relocate)
     } catch (const TvoError &error) {
         showProgress(false);
         IniClose(false);
-        warn(QStringLiteral("UDF003"), spaced({uiText(2439), path}) + details(error.message()), 2224);
+        warn(QStringLiteral("UDF003"),
+             spaced({uiText(ConfigText::CannotOpenFollowingText), path}) + details(error.message()),
+             ConfigText::CannotOpenCloseHintText);
         putBack();
         return false;
     }
@@ -402,16 +416,20 @@ bool TvoDF::ReadDataFileHeader(const QString &path)
     }
     if (IniSectionExists(kFirstHeader))
         return readFirstEditionHeader(path);
-    warn(QStringLiteral("UDF016"), spaced({uiText(2438), path}), 2234);
+    warn(QStringLiteral("UDF016"), spaced({uiText(ConfigText::InvalidDataFileText), path}),
+         ConfigText::InvalidFileCloseHintText);
     return false;
 }
 
 bool TvoDF::askTooMany(const QString &path, const QString &id, int found)
 {
-    return askYesNo(id,
-                    spaced({uiText(2343), path, formatText(uiText(2344), found), formatText(uiText(2345), MaxDefinitions),
-                            uiText(2346), uiText(2347)}),
-                    2232, 2233);
+    return askYesNo(
+        id,
+        spaced({uiText(ConfigText::TooManyDefinitionsText), path,
+                formatText(uiText(ConfigText::DefinitionsFoundText), found),
+                formatText(uiText(ConfigText::MaximumDefinitionsText), MaxDefinitions),
+                uiText(ConfigText::ExtraDefinitionsNotLoadedText), uiText(ConfigText::TooManyOpenQuestionText)}),
+        ConfigText::TooManyOpenHintText, ConfigText::TooManyDoNotOpenHintText);
 }
 
 bool TvoDF::readCurrentStyleHeader(const QString &path, DataFileEdition edition)
@@ -427,14 +445,18 @@ bool TvoDF::readCurrentStyleHeader(const QString &path, DataFileEdition edition)
     if (edition == DataFileEdition::Current) {
         if (FileVersion.toUpper() != programVersion().toUpper()
             && !askYesNo(info.editionId,
-                         spaced({formatText(uiText(2335), info.product), path, formatText(uiText(2336), FileVersion),
-                                 uiText(2337), uiText(2338)}),
-                         2228, 2229))
+                         spaced({formatText(uiText(ConfigText::OtherVersionText), info.product), path,
+                                 formatText(uiText(ConfigText::OtherVersionNumberText), FileVersion),
+                                 uiText(ConfigText::OtherVersionCannotSaveText),
+                                 uiText(ConfigText::OtherVersionOpenQuestionText)}),
+                         ConfigText::OtherVersionOpenHintText, ConfigText::OtherVersionDoNotOpenHintText))
             return false;
     } else if (!askYesNo(info.editionId,
-                         spaced({formatText(uiText(2339), info.product), path, formatText(uiText(2340), FileVersion),
-                                 uiText(2341), uiText(2342)}),
-                         2230, 2231)) {
+                         spaced({formatText(uiText(ConfigText::OlderEditionText), info.product), path,
+                                 formatText(uiText(ConfigText::OlderEditionVersionText), FileVersion),
+                                 uiText(ConfigText::OlderEditionCannotSaveText),
+                                 uiText(ConfigText::OlderEditionOpenQuestionText)}),
+                         ConfigText::OlderEditionOpenHintText, ConfigText::OlderEditionDoNotOpenHintText)) {
         return false;
     }
 
@@ -466,10 +488,12 @@ bool TvoDF::readFirstEditionHeader(const QString &path)
     FileVersion = trimText(IniReadString(kFirstHeader, QStringLiteral("Version"), {}));
     if (!acceptVersionFamily(info, path, FileVersion))
         return false;
-    if (!askYesNo(info.editionId,
-                  spaced({formatText(uiText(2339), info.product), path, formatText(uiText(2340), FileVersion),
-                          uiText(2341), uiText(2342)}),
-                  2230, 2231))
+    if (!askYesNo(
+            info.editionId,
+            spaced({formatText(uiText(ConfigText::OlderEditionText), info.product), path,
+                    formatText(uiText(ConfigText::OlderEditionVersionText), FileVersion),
+                    uiText(ConfigText::OlderEditionCannotSaveText), uiText(ConfigText::OlderEditionOpenQuestionText)}),
+            ConfigText::OlderEditionOpenHintText, ConfigText::OlderEditionDoNotOpenHintText))
         return false;
 
     // The first edition kept no count: its definitions are counted up to the first gap.
@@ -510,7 +534,8 @@ bool TvoDF::loadDefinitions(const QString &path, bool relocate)
         const QString id = fileEdition == DataFileEdition::Current ? QStringLiteral("UDF017")
                            : fileEdition == DataFileEdition::First ? QStringLiteral("UDF019")
                                                                    : QStringLiteral("UDF018");
-        warn(id, spaced({uiText(2439), path}) + details(error.message()), 2224);
+        warn(id, spaced({uiText(ConfigText::CannotOpenFollowingText), path}) + details(error.message()),
+             ConfigText::CannotOpenCloseHintText);
         return false;
     }
 }
@@ -528,8 +553,8 @@ QByteArray TvoDF::dataFileBytes(const TvoSDs &list, const QString &version, cons
     IniWriteString(header, QStringLiteral("Application"), editionInfo(DataFileEdition::Current).identity);
     IniWriteString(header, QStringLiteral("Version"), version);
     IniWriteString(header, QStringLiteral("Author"), QStringLiteral("Quillfen"));
-    IniWriteString(header, QStringLiteral("Legal_1"), formatText(uiText(1594), years));
-    IniWriteString(header, QStringLiteral("Legal_2"), uiText(1595));
+    IniWriteString(header, QStringLiteral("Legal_1"), formatText(uiText(CoreText::CopyrightLineText), years));
+    IniWriteString(header, QStringLiteral("Legal_2"), uiText(CoreText::RightsReservedText));
     IniWriteInteger(header, QStringLiteral("PB_Count"), steps);
     IniWriteInteger(header, QStringLiteral("SD_Count"), list.Count());
     list.SaveDF();
@@ -561,10 +586,10 @@ bool TvoDF::WriteDataFile(bool allowBackup)
     } catch (const TvoError &error) {
         showProgress(false);
         IniClose(false);
-        QStringList lines = spaced({uiText(2440), DPFE});
+        QStringList lines = spaced({uiText(ConfigText::CannotSaveText), DPFE});
         if (backupFailed)
-            lines << QString() << uiText(2427);
-        warn(QStringLiteral("UDF020"), lines + details(error.message()), 2235);
+            lines << QString() << uiText(ConfigText::CannotCreateBackupText);
+        warn(QStringLiteral("UDF020"), lines + details(error.message()), ConfigText::CannotSaveCloseHintText);
         RestoreState();
         return false;
     }
@@ -583,8 +608,8 @@ QString TvoDF::backupPath(const QString &path, int n)
 
 void TvoDF::BackupDataFile()
 {
-    const QString backupLabel = uiText(1585);
-    const QString dataLabel = uiText(1586);
+    const QString backupLabel = uiText(ConfigText::BackupDataFileLabel);
+    const QString dataLabel = uiText(ConfigText::DataFileLabel);
     const QString backup = backupPath(DPFE, 0);
     const auto copy = [](const QString &source, const QString &target) {
         if (isSameFile(source, target))
@@ -611,8 +636,12 @@ void TvoDF::PromptSaveMissingFile()
 {
     if (DataFileExists() || MustSaveAs(true))
         return;
-    const int answer = ask(QStringLiteral("UDF021"), spaced({uiText(2431), DPFE, uiText(2432), uiText(2433)}),
-                           StdDlgPreset::Yes(uiText(2236)), StdDlgPreset::No(uiText(2237)));
+    const int answer =
+        ask(QStringLiteral("UDF021"),
+            spaced({uiText(ConfigText::DataFileMissingText), DPFE, uiText(ConfigText::DataFileMissingReasonText),
+                    uiText(ConfigText::SaveNowQuestionText)}),
+            StdDlgPreset::Yes(uiText(ConfigText::MissingSaveHintText)),
+            StdDlgPreset::No(uiText(ConfigText::MissingDoNotSaveHintText)));
     if (answer != ModalResult::No)
         WriteDataFile(true);
 }
@@ -621,11 +650,13 @@ int TvoDF::PromptSaveChanges(bool allowCancel)
 {
     if (NoFile)
         return ModalResult::Cancel;
-    const QStringList lines = spaced({uiText(2324), DPFE});
-    const int answer = allowCancel ? ask(QStringLiteral("UDF022"), lines, StdDlgPreset::Yes(uiText(2238)),
-                                         StdDlgPreset::No(uiText(2239)), StdDlgPreset::Cancel(uiText(2240)))
-                                   : ask(QStringLiteral("UDF023"), lines, StdDlgPreset::Yes(uiText(2238)),
-                                         StdDlgPreset::No(uiText(2239)));
+    const QStringList lines = spaced({uiText(ConfigText::SaveChangesQuestionText), DPFE});
+    const int answer = allowCancel
+        ? ask(QStringLiteral("UDF022"), lines, StdDlgPreset::Yes(uiText(ConfigText::SaveChangesHintText)),
+              StdDlgPreset::No(uiText(ConfigText::DiscardChangesHintText)),
+              StdDlgPreset::Cancel(uiText(ConfigText::SaveChangesCancelHintText)))
+        : ask(QStringLiteral("UDF023"), lines, StdDlgPreset::Yes(uiText(ConfigText::SaveChangesHintText)),
+              StdDlgPreset::No(uiText(ConfigText::DiscardChangesHintText)));
     if (answer != ModalResult::Yes)
         return answer;
     const bool saved = MustSaveAs(true) ? SaveAs() : WriteDataFile(true);
@@ -636,12 +667,13 @@ int TvoDF::PromptReopen(const QString &path)
 {
     if (NoFile || IsUntitled || !isSameFile(path, DPFE))
         return 0;
-    QStringList lines = spaced({uiText(2428), path});
+    QStringList lines = spaced({uiText(ConfigText::AlreadyOpenText), path});
     lines << QString();
     if (Modified)
-        lines << uiText(2429) << QString();
-    lines << uiText(2430);
-    return ask(QStringLiteral("UDF024"), lines, StdDlgPreset::Yes(uiText(2241)), StdDlgPreset::No(uiText(2242)));
+        lines << uiText(ConfigText::ReopenLosesChangesText) << QString();
+    lines << uiText(ConfigText::ReopenQuestionText);
+    return ask(QStringLiteral("UDF024"), lines, StdDlgPreset::Yes(uiText(ConfigText::ReopenHintText)),
+               StdDlgPreset::No(uiText(ConfigText::DoNotReopenHintText)));
 }
 
 // ---------------------------------------------------------------- commands
@@ -685,25 +717,29 @@ bool TvoDF::openCommand(const QString &path, bool relocate, bool updateRecentFil
     if (askFileName) {
         FileDialogRequest request;
         request.kind = FileDialogRequest::OpenFile;
-        request.title = uiText(2314);
+        request.title = uiText(ConfigText::OpenDataFileTitleText);
         request.filters = openFilters();
         request.startFolder = existingFolder(DPFE);
         if (request.startFolder.isEmpty())
             request.startFolder = QDir::currentPath();
         request.defaultSuffix = kExtension;
-        request.okCaption = uiText(2362);
+        request.okCaption = uiText(ConfigText::OpenButtonText);
         const std::optional<QString> answer = fileDialogs().choose(request);
         if (!answer)
             return false;
         chosen = trimText(*answer);
-        if (chosen.isEmpty() || DefinitionRepairs::validation().CheckDataFileExtnDlg(uiText(1586), chosen))
+        if (chosen.isEmpty()
+            || DefinitionRepairs::validation().CheckDataFileExtnDlg(uiText(ConfigText::DataFileLabel), chosen))
             return false;
     }
     if (PromptReopen(chosen) == ModalResult::No)
         return false;
-    if (relocate && !CheckFileExists(uiText(1589), chosen)) {
+    if (relocate && !CheckFileExists(uiText(ConfigText::SampleDataFileLabel), chosen)) {
         warn(QStringLiteral("UDF025"),
-             spaced({uiText(2541), chosen, uiText(2542), formatText(uiText(2543), kProduct)}) << QString(), 2244);
+             spaced({uiText(ConfigText::SampleMissingText), chosen, uiText(ConfigText::SampleMissingReasonText),
+                     formatText(uiText(ConfigText::ReinstallText), kProduct)})
+                 << QString(),
+             ConfigText::SampleMissingCloseHintText);
         return false;
     }
     // The questions above may have saved the file under another name: the
@@ -759,8 +795,9 @@ bool TvoDF::SaveAs()
 
     FileDialogRequest request;
     request.kind = FileDialogRequest::SaveFile;
-    request.title = formatText(QStringLiteral(" %s "), uiText(2320));
-    request.filters = {dialogFilter(formatText(uiText(2322), kExtension), formatText(uiText(2323), kExtension))};
+    request.title = formatText(QStringLiteral(" %s "), uiText(ConfigText::SaveDataFileAsTitleText));
+    request.filters = {dialogFilter(formatText(uiText(ConfigText::DataFileFilterText), kExtension),
+                                    formatText(uiText(ConfigText::DataFilePatternText), kExtension))};
     request.startFolder = existingFolder(DPFE);
     if (request.startFolder.isEmpty() && UP)
         request.startFolder = existingFolder(UP->getDefaultOFFolder());
@@ -781,11 +818,14 @@ bool TvoDF::SaveAs()
             path = DefinitionRepairs::withExtension(path, u'.' + kExtension);
             request.fileName = fileNameOf(path);
         }
-        if (!CheckFileExists(uiText(1586), path))
+        if (!CheckFileExists(uiText(ConfigText::DataFileLabel), path))
             break;
-        const int overwrite = ask(QStringLiteral("UDF026"), spaced({uiText(2348), path, uiText(2349)}),
-                                  StdDlgPreset::Yes(uiText(2245)), StdDlgPreset::No(uiText(2246)),
-                                  StdDlgPreset::Cancel(uiText(2247)));
+        const int overwrite =
+            ask(QStringLiteral("UDF026"),
+                spaced({uiText(ConfigText::FileExistsText), path, uiText(ConfigText::OverwriteQuestionText)}),
+                StdDlgPreset::Yes(uiText(ConfigText::OverwriteHintText)),
+                StdDlgPreset::No(uiText(ConfigText::DoNotOverwriteHintText)),
+                StdDlgPreset::Cancel(uiText(ConfigText::OverwriteCancelHintText)));
         if (overwrite == ModalResult::Yes)
             break;
         if (overwrite != ModalResult::No)
@@ -827,7 +867,7 @@ bool TvoDF::New()
     list.Clear();
     const int index = list.AddDefinition();
     list.setActiveSD(index);
-    list.getItems(index)->setDescription(uiText(270));
+    list.getItems(index)->setDescription(uiText(ConfigText::EnterDescriptionText));
     definitionHost().refreshDefinitionsList();
     definitionHost().dataFileChanged();
     return true;

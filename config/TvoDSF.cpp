@@ -8,6 +8,7 @@
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
 #include "base/TextFormat.h"
+#include "config/ConfigTexts.h"
 
 #include <array>
 
@@ -26,7 +27,6 @@ constexpr std::array<const char *, 8> kFirstEditionWords = {
 };
 // How operators 0..5 read in a filter's description.
 constexpr std::array<const char *, 6> kOperatorSigns = {" = ", " <> ", " < ", " <= ", " > ", " >= "};
-constexpr int kFirstOperatorText = 1720;
 
 const QString kDSFxCount = QStringLiteral("DSFxCount");
 
@@ -134,14 +134,14 @@ QString TvoDSF::FilterOperatorToText(int value)
 {
     if (value < 1 || value > TvoDSFx::HighestOperator)
         value = 0;
-    return uiText(kFirstOperatorText + value);
+    return uiText(ConfigText::FirstOperatorText + value);
 }
 
 TFilterOperator TvoDSF::TextToFilterOperator(const QString &text)
 {
     const QString wanted = trimText(text);
     for (int value = 0; value <= TvoDSFx::HighestOperator; ++value) {
-        if (wanted.compare(uiText(kFirstOperatorText + value), Qt::CaseInsensitive) == 0)
+        if (wanted.compare(uiText(ConfigText::FirstOperatorText + value), Qt::CaseInsensitive) == 0)
             return static_cast<TFilterOperator>(value);
     }
     return 0;
@@ -153,9 +153,10 @@ QString TvoDSF::DescribeFilter(int dataSourceType) const
 {
     if (dataSourceType != 0 && dataSourceType != 1)
         return {};
-    QString text = uiText(Enabled ? 1717 : 1718) + QStringLiteral(", ");
+    QString text =
+        uiText(Enabled ? ConfigText::FilterEnabledText : ConfigText::FilterDisabledText) + QStringLiteral(", ");
     if (Count() == 0)
-        return text + uiText(1719);
+        return text + uiText(ConfigText::FilterUndefinedText);
     for (int k = 1; k <= Count(); ++k) {
         const TvoDSFx &row = *m_rows[static_cast<size_t>(k)];
         const bool excel = dataSourceType == 1;

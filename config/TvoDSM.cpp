@@ -8,6 +8,7 @@
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
 #include "base/TextFormat.h"
+#include "config/ConfigTexts.h"
 
 #include <array>
 
@@ -229,7 +230,7 @@ void TvoDSMx::ValidateDF(int i, int dataSourceType)
 
 bool TvoDSMx::IsTaskFldValid(const QString &fileLabel, const QString &filePath, int dataSourceType)
 {
-    const QString fieldLabel = formatText(uiText(1650), TaskFldLabel);
+    const QString fieldLabel = formatText(uiText(ConfigText::MapTaskFieldLabel), TaskFldLabel);
     TvoDV &dv = DefinitionRepairs::validation();
     if (dataSourceType == 1)
         return !dv.CheckTaskFldXL(fileLabel, filePath, fieldLabel, getTaskFldXL());

@@ -6,6 +6,8 @@
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
 #include "base/TextFormat.h"
+#include "config/ConfigTexts.h"
+#include "core/CoreTexts.h"
 
 std::unique_ptr<TvoDV> DV;
 
@@ -159,7 +161,8 @@ bool TvoDV::showWarningIf(bool invalid)
     StdDlg &dialog = UF_StdDlg();
     dialog.MessageLines.clear();
     dialog.MessageLines << LastMessage;
-    dialog.SetupStdDlg_R(sdkWarning, LastMessageID, uiText(2276), uiText(488), ModalResult::Close, 12);
+    dialog.SetupStdDlg_R(sdkWarning, LastMessageID, uiText(ConfigText::ValidationCloseHintText),
+                         uiText(CoreText::CloseButtonText), ModalResult::Close, 12);
     dialog.ShowModal();
     return true;
 }

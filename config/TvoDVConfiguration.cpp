@@ -1,5 +1,6 @@
 // The validation of the active definition, tab by tab, before Validate,
 // Preview and Process, and before the two previews.
+#include "config/ConfigTexts.h"
 #include "config/TvoDV.h"
 
 #include "config/TvoDF.h"
@@ -245,7 +246,8 @@ void TvoDV::ValidateSCF_OF()
     if (CheckNotSamePath(label, file.path, templateLabel, templatePath))
         errors.add(FldOutputFile);
     if (file.path.startsWith(u'/') && CheckFileExists(label, file.path, true) && FileIsReadOnly(label, file.path))
-        AddCfgErr(uiText(TabSCF), label, formatText(uiText(1789), label), file.path, TabSCF, FldOutputFile, 0);
+        AddCfgErr(uiText(TabSCF), label, formatText(uiText(ConfigText::OutputReadOnlyText), label), file.path, TabSCF,
+                  FldOutputFile, 0);
 }
 
 void TvoDV::ValidateSCO()
@@ -296,7 +298,7 @@ void TvoDV::ValidateSCO()
             markModified();
         }
     }
-    if (CheckQuantity(activeIndex(), uiText(1642), sco.MHQty)) {
+    if (CheckQuantity(activeIndex(), uiText(ConfigText::ManHoursQuantityLabel), sco.MHQty)) {
         errors.add(FldMHQty);
         sco.ResetMHQty();
         markModified();
@@ -306,7 +308,7 @@ void TvoDV::ValidateSCO()
         sco.setMHPPPD(TvoSCO::DefaultMHPPPD);
         markModified();
     }
-    if (CheckQuantity(activeIndex(), uiText(1645), sco.CostQty)) {
+    if (CheckQuantity(activeIndex(), uiText(ConfigText::CostQuantityLabel), sco.CostQty)) {
         errors.add(FldCostQty);
         sco.ResetCostQty();
         markModified();
@@ -353,12 +355,12 @@ void TvoDV::ValidateDSM()
         if (!dsm.Visible(r))
             continue;
         TvoDSMx &row = *dsm.getItems(r);
-        labels[static_cast<size_t>(r)] = formatText(uiText(1650), row.TaskFldLabel);
+        labels[static_cast<size_t>(r)] = formatText(uiText(ConfigText::MapTaskFieldLabel), row.TaskFldLabel);
         fields[static_cast<size_t>(r)] = source.isExcel ? row.getTaskFldXL() : row.getTaskFldMP();
         if (checkField(*this, source, labels[static_cast<size_t>(r)], fields[static_cast<size_t>(r)], row.TaskFldRequired))
             errors.add(labels[static_cast<size_t>(r)], FldMapTaskField, r);
 
-        const QString descLabel = formatText(uiText(1651), row.TaskFldLabel);
+        const QString descLabel = formatText(uiText(ConfigText::MapTaskFieldDescriptionLabel), row.TaskFldLabel);
         const QString description = source.isExcel ? row.getTaskFldDescXL() : row.getTaskFldDescMP();
         if (CheckTooLong(descLabel, description, DescriptionMax)) {
             if (source.isExcel)
@@ -395,7 +397,7 @@ void TvoDV::ValidateDSF()
     const int count = dsf.Count();
 
     if (CheckFilterDefined(true, count))
-        errors.add(uiText(1707), FldFilterTaskField, 0);
+        errors.add(uiText(ConfigText::DataSourceFilterLabel), FldFilterTaskField, 0);
 
     struct Row {
         QString field, description, value, operatorName, rowLabel;
@@ -413,15 +415,17 @@ void TvoDV::ValidateDSF()
         row.value = source.isExcel ? item.TaskFldValueXL : item.TaskFldValueMP;
         row.filterOperator = item.FilterOperator;
         row.andFlag = item.AndFlag;
-        row.rowLabel = formatText(uiText(1716), i);
-        const QString fieldLabel = formatText(uiText(1712), i);
+        row.rowLabel = formatText(uiText(ConfigText::FilterRowLabel), i);
+        const QString fieldLabel = formatText(uiText(ConfigText::FilterTaskFieldLabel), i);
 
         row.fieldOk = !checkField(*this, source, fieldLabel, row.field, true);
         if (!row.fieldOk) {
             errors.add(fieldLabel, FldFilterTaskField, i);
             row.valid = false;
         }
-        if (row.valid && CheckTooLong(formatText(uiText(1713), i), row.description, DescriptionMax)) {
+        if (row.valid
+            && CheckTooLong(formatText(uiText(ConfigText::FilterTaskFieldDescriptionLabel), i), row.description,
+                            DescriptionMax)) {
             row.description = row.description.left(DescriptionMax);
             if (source.isExcel)
                 item.setTaskFldDescXL(row.description);
@@ -429,8 +433,10 @@ void TvoDV::ValidateDSF()
                 item.setTaskFldDescMP(row.description);
             markModified();
         }
-        if (row.valid && CheckFilterOperatorRange(activeIndex(), formatText(uiText(1714), i), row.filterOperator)) {
-            errors.add(formatText(uiText(1714), i), FldFilterOperator, i);
+        if (row.valid
+            && CheckFilterOperatorRange(activeIndex(), formatText(uiText(ConfigText::FilterOperatorLabel), i),
+                                        row.filterOperator)) {
+            errors.add(formatText(uiText(ConfigText::FilterOperatorLabel), i), FldFilterOperator, i);
             item.ResetFilterOperator();
             markModified();
             row.valid = false;
@@ -439,8 +445,9 @@ void TvoDV::ValidateDSF()
             errors.add(fieldLabel, FldFilterTaskField, i);
             row.valid = false;
         }
-        if (row.valid && CheckFilterValue(row.filterOperator, formatText(uiText(1715), i), row.value)) {
-            errors.add(formatText(uiText(1715), i), FldFilterValue, i);
+        if (row.valid
+            && CheckFilterValue(row.filterOperator, formatText(uiText(ConfigText::FilterValueLabel), i), row.value)) {
+            errors.add(formatText(uiText(ConfigText::FilterValueLabel), i), FldFilterValue, i);
             row.valid = false;
         }
         row.operatorName = FilterOperatorName(row.filterOperator);

@@ -1,4 +1,5 @@
 // The checks of the S curve options, the data source map and the filter.
+#include "config/ConfigTexts.h"
 #include "config/TvoDV.h"
 
 #include "config/TvoDVFacts.h"
@@ -32,7 +33,6 @@ enum FilterOperator : int {
     OpContains = 12,
     OpDoesNotContain = 13,
 };
-constexpr int FirstOperatorText = 1720;
 constexpr int LastOperator = OpDoesNotContain;
 
 bool isOperator(int value)
@@ -50,13 +50,13 @@ std::pair<int, int> unordered(int a, int b)
 
 QString TvoDV::FilterOperatorName(int filterOperator)
 {
-    return isOperator(filterOperator) ? uiText(FirstOperatorText + filterOperator) : QString();
+    return isOperator(filterOperator) ? uiText(ConfigText::FirstOperatorText + filterOperator) : QString();
 }
 
 int TvoDV::FilterOperatorFromName(const QString &name)
 {
     for (int op = 0; op <= LastOperator; ++op) {
-        if (uiText(FirstOperatorText + op).compare(trimText(name), Qt::CaseInsensitive) == 0)
+        if (uiText(ConfigText::FirstOperatorText + op).compare(trimText(name), Qt::CaseInsensitive) == 0)
             return op;
     }
     return -1;
@@ -97,7 +97,7 @@ bool TvoDV::checkExcelColumn(const QString &path, const QString &label, const QS
     const QString range = formatText(uiText(TextValidRangeLetters), first, lastColumn);
     LastStatus = statusLines(invalid, range);
     LastMessage = messageLines({invalid, range, formatText(uiText(TextPleaseEnter), label)});
-    LastCfgErrDetails = formatText(uiText(1779), label, first, lastColumn);
+    LastCfgErrDetails = formatText(uiText(ConfigText::InvalidColumnRangeText), label, first, lastColumn);
     LastCfgErrFldVal = letters;
     LastMessageID = QStringLiteral("UDV%1").arg(id, 3, 10, QLatin1Char('0'));
     return true;
@@ -157,7 +157,7 @@ bool TvoDV::CheckDataOptions(bool generateBL, bool generateACT, bool generateTGT
     clearLastTexts();
     if (generateBL || generateACT || generateTGT)
         return false;
-    LastDFVErrDetails = uiText(1793);
+    LastDFVErrDetails = uiText(ConfigText::DataOptionNeededText);
     LastStatus = LastDFVErrDetails;
     LastCfgErrDetails = LastDFVErrDetails;
     LastCfgErrFldVal = uiText(TextNA);
@@ -182,10 +182,11 @@ bool TvoDV::CheckQuantityOptions(bool noDataOption, bool graphMH, bool graphCost
     clearLastTexts();
     if (graphMH || graphCost)
         return false;
-    LastStatus = uiText(1786);
+    LastStatus = uiText(ConfigText::QuantityNeededText);
     if (noDataOption)
-        LastStatus = statusLines(statusLines(LastStatus, uiText(1787)), uiText(1788));
-    LastCfgErrDetails = uiText(1786);
+        LastStatus = statusLines(statusLines(LastStatus, uiText(ConfigText::QuantityNeedsDataOptionText)),
+                                 uiText(ConfigText::SelectDataOptionAboveText));
+    LastCfgErrDetails = uiText(ConfigText::QuantityNeededText);
     LastCfgErrFldVal = uiText(TextNA);
     return true;
 }
@@ -195,7 +196,7 @@ bool TvoDV::CheckQuantity(int, const QString &label, int value)
     clearLastTexts();
     if (value == 0 || value == 1)
         return false;
-    LastDFVErrDetails = formatText(uiText(TextResetTo), label, uiText(1646));
+    LastDFVErrDetails = formatText(uiText(TextResetTo), label, uiText(ConfigText::TaskTotalText));
     LastCfgErrDetails = LastDFVErrDetails;
     LastCfgErrFldVal = uiText(TextNA);
     return true;
@@ -217,7 +218,7 @@ bool TvoDV::CheckMHPPPD(double value)
     if (value >= 0.0 && value <= 24.0)
         return false;
     const QString label = uiText(FldMHPPPD);
-    LastDFVErrDetails = formatText(uiText(1778), label, 0, 24, 8);
+    LastDFVErrDetails = formatText(uiText(ConfigText::InvalidResetToDefaultText), label, 0, 24, 8);
     LastCfgErrDetails = LastDFVErrDetails;
     LastStatus = statusLines(formatText(uiText(TextInvalid), label), formatText(uiText(TextValidRangeNumbers), 0, 24));
     // Shortest form in the user's locale, never in exponent notation.
@@ -232,7 +233,7 @@ bool TvoDV::CheckFilterDefined(bool enabled, int count)
     clearLastTexts();
     if (!enabled || count != 0)
         return false;
-    LastStatus = uiText(1761);
+    LastStatus = uiText(ConfigText::FilterEnabledButUndefinedText);
     LastCfgErrDetails = LastStatus;
     LastCfgErrFldVal = uiText(TextUndefined);
     return true;
@@ -243,7 +244,7 @@ bool TvoDV::CheckFilterOperatorRange(int, const QString &label, int filterOperat
     clearLastTexts();
     if (isOperator(filterOperator))
         return false;
-    LastDFVErrDetails = formatText(uiText(TextResetTo), label, uiText(FirstOperatorText + OpEquals));
+    LastDFVErrDetails = formatText(uiText(TextResetTo), label, uiText(ConfigText::FirstOperatorText + OpEquals));
     LastCfgErrDetails = LastDFVErrDetails;
     LastCfgErrFldVal = uiText(TextNA);
     return true;
@@ -260,7 +261,7 @@ bool TvoDV::CheckFilterRowDefined(const QString &label, const QString &field, co
     } else {
         if (isOperator(filterOperator))
             return false;
-        LastCfgErrDetails = formatText(uiText(1808), label);
+        LastCfgErrDetails = formatText(uiText(ConfigText::FilterOperatorUndefinedText), label);
     }
     LastCfgErrFldVal = uiText(TextUndefined);
     return true;
@@ -270,7 +271,7 @@ bool TvoDV::CheckFilterRowCells(const QString &andOr, const QString &label, cons
                                 const QString &description, const QString &filterOperator, const QString &value)
 {
     clearLastTexts();
-    const QString notProcessed = uiText(1809);
+    const QString notProcessed = uiText(ConfigText::RowNotProcessedText);
     if (field.isEmpty()) {
         if (andOr.isEmpty() && description.isEmpty() && filterOperator.isEmpty() && value.isEmpty())
             return false;
@@ -278,11 +279,11 @@ bool TvoDV::CheckFilterRowCells(const QString &andOr, const QString &label, cons
         return true;
     }
     if (andOr.isEmpty()) {
-        LastStatus = statusLines(formatText(uiText(1807), label), notProcessed);
+        LastStatus = statusLines(formatText(uiText(ConfigText::AndOrUndefinedText), label), notProcessed);
         return true;
     }
     if (filterOperator.isEmpty()) {
-        LastStatus = statusLines(formatText(uiText(1808), label), notProcessed);
+        LastStatus = statusLines(formatText(uiText(ConfigText::FilterOperatorUndefinedText), label), notProcessed);
         return true;
     }
     return false;
@@ -298,12 +299,12 @@ bool TvoDV::CheckFilterValue(int filterOperator, const QString &label, const QSt
                                              OpContains, OpDoesNotContain};
         if (!needValue.contains(filterOperator))
             return false;
-        LastStatus = formatText(uiText(1758), label, name);
+        LastStatus = formatText(uiText(ConfigText::ValueNeededForOperatorText), label, name);
         LastCfgErrFldVal = uiText(TextUndefined);
     } else {
         if (filterOperator != OpIsBlank && filterOperator != OpIsNotBlank)
             return false;
-        LastStatus = formatText(uiText(1806), label, name);
+        LastStatus = formatText(uiText(ConfigText::ValueMustBeUndefinedText), label, name);
         LastCfgErrFldVal = value;
     }
     LastCfgErrDetails = LastStatus;
@@ -314,9 +315,10 @@ namespace {
 void setExclusive(TvoDV &dv, const QString &field2, const QString &label2, const QString &opText2, const QString &value2,
                   const QString &field1, const QString &label1, const QString &opText1, const QString &value1)
 {
-    dv.LastStatus = formatText(uiText(1781), label2, label1);
+    dv.LastStatus = formatText(uiText(ConfigText::MutuallyExclusiveText), label2, label1);
     dv.LastCfgErrDetails = dv.LastStatus;
-    dv.LastCfgErrFldVal = formatText(uiText(1782), label2, field2, opText2, value2, label1, field1, opText1, value1);
+    dv.LastCfgErrFldVal = formatText(uiText(ConfigText::ConflictingConditionsText), label2, field2, opText2, value2,
+                                     label1, field1, opText1, value1);
 }
 } // namespace
 
@@ -369,6 +371,6 @@ bool TvoDV::CheckDuplicateFilterRow(const QString &label2, const QString &field2
         return false;
     LastStatus = formatText(uiText(TextSameAs), label2, label1);
     LastCfgErrDetails = LastStatus;
-    LastCfgErrFldVal = formatText(uiText(1760), field2, opText2, value2);
+    LastCfgErrFldVal = formatText(uiText(ConfigText::FilterConditionText), field2, opText2, value2);
     return true;
 }

@@ -1,4 +1,5 @@
 // The checks of paths, files, worksheets and the plain values of a definition.
+#include "config/ConfigTexts.h"
 #include "config/TvoDV.h"
 
 #include "config/TvoDVFacts.h"
@@ -87,7 +88,8 @@ bool TvoDV::CheckDataFileFound(const QString &label, const QString &path, bool f
     clearLastTexts();
     if (isLinuxPath(path) && CheckFileExists(label, path, flag))
         return false;
-    LastMessage = messageLines({uiText(2441), path, uiText(2442)});
+    LastMessage =
+        messageLines({uiText(ConfigText::DataFileNotFoundText), path, uiText(ConfigText::DataFileNotFoundReasonText)});
     LastMessageID = QStringLiteral("UDV001");
     return true;
 }
@@ -100,13 +102,14 @@ bool TvoDV::CheckDataFileExtn(const QString &label, const QString &path)
         QStringLiteral("^(ZAVE|ZAV|ZAVC|ZAVP|~ZAVE|~ZAVP|~ZAVC|~ZAV|~ZAVE[1-9]|~ZAVP[1-9]|~ZAVC[1-9])$"));
     if (!ext.isEmpty() && valid.match(ext).hasMatch())
         return false;
-    const QString tail1 = formatText(uiText(1810), productName());
-    const QString tail2 = formatText(uiText(1811), productName(), label);
+    const QString tail1 = formatText(uiText(ConfigText::CannotBeOpenedText), productName());
+    const QString tail2 = formatText(uiText(ConfigText::SelectValidFileText), productName(), label);
     if (ext.isEmpty()) {
-        LastMessage = messageLines({formatText(uiText(1803), label), path, tail1, tail2});
+        LastMessage = messageLines({formatText(uiText(ConfigText::ExtensionUndefinedText), label), path, tail1, tail2});
         LastMessageID = QStringLiteral("UDV002");
     } else {
-        LastMessage = messageLines({formatText(uiText(1776), productName(), label), path, tail1, tail2});
+        LastMessage =
+            messageLines({formatText(uiText(ConfigText::NotValidFileText), productName(), label), path, tail1, tail2});
         LastMessageID = QStringLiteral("UDV003");
     }
     return true;
@@ -117,8 +120,9 @@ bool TvoDV::CheckFileFound(const QString &label, const QString &path)
     clearLastTexts();
     if (!fileIsMissing(label, path))
         return false;
-    LastMessage = messageLines({formatText(uiText(1784), label), path, formatText(uiText(TextPleaseEnter), label)});
-    LastCfgErrDetails = formatText(uiText(1783), label);
+    LastMessage = messageLines({formatText(uiText(ConfigText::FollowingCannotBeFoundText), label), path,
+                                formatText(uiText(TextPleaseEnter), label)});
+    LastCfgErrDetails = formatText(uiText(ConfigText::CannotBeFoundText), label);
     LastCfgErrFldVal = path;
     LastMessageID = QStringLiteral("UDV004");
     return true;
@@ -144,10 +148,10 @@ bool TvoDV::CheckDrive(const QString &label, const QString &path)
     m_illegalChars.clear();
     const QString drive = trimText(driveOf(path));
     if (drive.isEmpty())
-        return reportUndefined(1799, label, QStringLiteral("UDV007"));
+        return reportUndefined(ConfigText::DriveUndefinedText, label, QStringLiteral("UDV007"));
     collectIllegalChars(drive, PathChars);
     if (!m_illegalChars.isEmpty())
-        return reportIllegal(1766, label, path, QStringLiteral("UDV008"));
+        return reportIllegal(ConfigText::DriveIllegalCharsText, label, path, QStringLiteral("UDV008"));
     if (drive == QLatin1String("/"))
         return false;
     bool valid = false;
@@ -162,7 +166,7 @@ bool TvoDV::CheckDrive(const QString &label, const QString &path)
     }
     if (valid)
         return false;
-    return reportInvalid(formatText(uiText(1769), label), label, path, id);
+    return reportInvalid(formatText(uiText(ConfigText::DriveInvalidText), label), label, path, id);
 }
 
 bool TvoDV::CheckFilename(const QString &label, const QString &path)
@@ -171,14 +175,15 @@ bool TvoDV::CheckFilename(const QString &label, const QString &path)
     m_illegalChars.clear();
     const QString name = nameNoExt(path);
     if (name.isEmpty())
-        return reportUndefined(1802, label, QStringLiteral("UDV011"));
+        return reportUndefined(ConfigText::FilenameUndefinedText, label, QStringLiteral("UDV011"));
     collectIllegalChars(name, FilenameChars);
     if (!m_illegalChars.isEmpty())
-        return reportIllegal(1767, label, path, QStringLiteral("UDV012"));
+        return reportIllegal(ConfigText::FilenameIllegalCharsText, label, path, QStringLiteral("UDV012"));
     const QString upper = name.toUpper();
     if (!isReservedFileName(upper))
         return false;
-    return reportInvalid(formatText(uiText(1790), label, upper), label, path, QStringLiteral("UDV013"));
+    return reportInvalid(formatText(uiText(ConfigText::ReservedFilenameText), label, upper), label, path,
+                         QStringLiteral("UDV013"));
 }
 
 namespace {
@@ -198,9 +203,10 @@ static bool checkExtension(TvoDV &dv, const QString &label, const QString &path,
         return false; // other checks report a missing path or name
     const QString ext = extNoDot(path).toUpper();
     if (ext.isEmpty()) {
-        dv.LastDFVErrDetails = formatText(uiText(1804), label, rule.defaultExtension);
+        dv.LastDFVErrDetails =
+            formatText(uiText(ConfigText::ExtensionUndefinedChangedText), label, rule.defaultExtension);
         dv.LastCfgErrDetails = dv.LastDFVErrDetails;
-        dv.LastStatus = formatText(uiText(1803), label);
+        dv.LastStatus = formatText(uiText(ConfigText::ExtensionUndefinedText), label);
         dv.LastMessage = messageLines({dv.LastStatus, formatText(uiText(TextChangedTo), rule.defaultExtension)});
         dv.LastCfgErrFldVal = uiText(TextUndefined);
         dv.LastMessageID = QStringLiteral("UDV014");
@@ -208,9 +214,9 @@ static bool checkExtension(TvoDV &dv, const QString &label, const QString &path,
     }
     if (rule.valid.contains(ext))
         return false;
-    dv.LastDFVErrDetails = formatText(uiText(1775), label, rule.defaultExtension);
+    dv.LastDFVErrDetails = formatText(uiText(ConfigText::ExtensionInvalidChangedText), label, rule.defaultExtension);
     dv.LastCfgErrDetails = dv.LastDFVErrDetails;
-    dv.LastStatus = formatText(uiText(1770), label);
+    dv.LastStatus = formatText(uiText(ConfigText::ExtensionInvalidText), label);
     dv.LastMessage = messageLines({dv.LastStatus, formatText(uiText(TextChangedTo), rule.defaultExtension)});
     dv.LastCfgErrFldVal = ext;
     dv.LastMessageID = QStringLiteral("UDV015");
@@ -237,8 +243,9 @@ bool TvoDV::CheckXLFile(const QString &label, const QString &path)
     const QString ext = extNoDot(path);
     if (sameText(ext, "xls") || sameText(ext, "xlsx"))
         return false;
-    LastMessage = messageLines({formatText(uiText(1771), label), path,
-                                formatText(uiText(1772), QStringLiteral(".xls"), QStringLiteral(".xlsx"))});
+    LastMessage = messageLines(
+        {formatText(uiText(ConfigText::NotExcelFileText), label), path,
+         formatText(uiText(ConfigText::ExcelExtensionsText), QStringLiteral(".xls"), QStringLiteral(".xlsx"))});
     LastMessageID = QStringLiteral("UDV016");
     return true;
 }
@@ -249,8 +256,8 @@ bool TvoDV::CheckMPFile(const QString &label, const QString &path)
     const QString ext = extNoDot(path);
     if (sameText(ext, "xml") || sameText(ext, "mpp"))
         return false;
-    LastMessage = messageLines({formatText(uiText(1773), label), path,
-                                formatText(uiText(1774), QStringLiteral(".xml, .mpp"))});
+    LastMessage = messageLines({formatText(uiText(ConfigText::NotProjectFileText), label), path,
+                                formatText(uiText(ConfigText::ProjectExtensionsText), QStringLiteral(".xml, .mpp"))});
     LastMessageID = QStringLiteral("UDV016");
     return true;
 }
@@ -285,7 +292,7 @@ bool TvoDV::CheckTHR(const QString &, const QString &path, const QString &label,
     else
         LastMessageID = QStringLiteral("UDV024");
     const int last = maxRows - 1;
-    LastDFVErrDetails = formatText(uiText(1778), label, 1, last, 1);
+    LastDFVErrDetails = formatText(uiText(ConfigText::InvalidResetToDefaultText), label, 1, last, 1);
     LastCfgErrDetails = LastDFVErrDetails;
     LastStatus = statusLines(formatText(uiText(TextInvalid), label), formatText(uiText(TextValidRangeNumbers), 1, last));
     LastMessage = messageLines({formatText(uiText(TextInvalid), label), formatText(uiText(TextValidRangeNumbers), 1, last),
@@ -306,9 +313,10 @@ bool TvoDV::CheckExtnMatch(const QString &label1, const QString &path1, const QS
     if (extNoDot(path1).compare(extNoDot(path2), Qt::CaseInsensitive) == 0)
         return false;
     const QString ext2 = extNoDot(path2, true);
-    LastDFVErrDetails = formatText(uiText(1763), label2, label1, ext2);
-    LastStatus = formatText(uiText(1762), label1, label2);
-    LastMessage = messageLines({formatText(uiText(1762), label2, label1), formatText(uiText(TextChangedTo), ext2)});
+    LastDFVErrDetails = formatText(uiText(ConfigText::ExtensionMismatchChangedText), label2, label1, ext2);
+    LastStatus = formatText(uiText(ConfigText::ExtensionMismatchText), label1, label2);
+    LastMessage = messageLines({formatText(uiText(ConfigText::ExtensionMismatchText), label2, label1),
+                                formatText(uiText(TextChangedTo), ext2)});
     LastMessageID = QStringLiteral("UDV034");
     return true;
 }
@@ -319,7 +327,7 @@ void setSameAs(TvoDV &dv, const QString &label1, const QString &value1, const QS
     const QString text = formatText(uiText(TextSameAs), label1, label2);
     dv.LastStatus = text;
     dv.LastCfgErrDetails = text;
-    dv.LastMessage = messageLines({text, formatText(uiText(1759), label1)});
+    dv.LastMessage = messageLines({text, formatText(uiText(ConfigText::SelectDifferentText), label1)});
     dv.LastCfgErrFldVal = value1;
     dv.LastMessageID = QStringLiteral("UDV035");
 }
@@ -359,7 +367,7 @@ bool TvoDV::CheckTooLong(const QString &label, const QString &text, int max)
     clearLastTexts();
     if (text.size() <= max)
         return false;
-    LastDFVErrDetails = formatText(uiText(1794), label, static_cast<int>(text.size()), max);
+    LastDFVErrDetails = formatText(uiText(ConfigText::TooLongTruncatedText), label, static_cast<int>(text.size()), max);
     LastCfgErrDetails = LastDFVErrDetails;
     LastCfgErrFldVal = text;
     return true;
@@ -380,7 +388,7 @@ bool TvoDV::CheckPath(const QString &label, const QString &path)
     folder.remove(u'/');
     folder.remove(u'\\');
     if (trimText(folder).isEmpty()) {
-        LastStatus = formatText(uiText(1800), label);
+        LastStatus = formatText(uiText(ConfigText::PathUndefinedText), label);
         return true;
     }
     collectIllegalChars(rest, FolderChars);
@@ -402,7 +410,7 @@ bool TvoDV::CheckDescription(const QString &description)
     clearLastTexts();
     if (!description.isEmpty())
         return false;
-    LastStatus = uiText(1798);
+    LastStatus = uiText(ConfigText::DescriptionUndefinedText);
     return true;
 }
 
@@ -412,7 +420,7 @@ bool TvoDV::CheckDescriptionUnique(int, const QString &label1, const QString &de
     clearLastTexts();
     if (description1.toUpper() != description2.toUpper())
         return false;
-    LastDFVErrDetails = formatText(uiText(1792), label1, label2);
-    LastStatus = uiText(2552);
+    LastDFVErrDetails = formatText(uiText(ConfigText::SameAsRenamedText), label1, label2);
+    LastStatus = uiText(ConfigText::DuplicateDescriptionText);
     return true;
 }

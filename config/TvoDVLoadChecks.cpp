@@ -1,4 +1,5 @@
 // The checks that only the validation of a loaded data file uses.
+#include "config/ConfigTexts.h"
 #include "config/TvoDV.h"
 
 #include "config/TvoDVTexts.h"
@@ -11,7 +12,7 @@ bool TvoDV::CheckDescriptionDF(int, const QString &label, const QString &descrip
     clearLastTexts();
     if (!description.isEmpty())
         return false;
-    LastDFVErrDetails = formatText(uiText(1805), label);
+    LastDFVErrDetails = formatText(uiText(ConfigText::UndefinedRenamedText), label);
     return true;
 }
 
@@ -20,8 +21,9 @@ bool TvoDV::CheckUndefinedToDefault(const QString &label, const QString &value, 
     clearLastTexts();
     if (!value.isEmpty())
         return false;
-    LastDFVErrDetails = formatText(uiText(1796), label, label);
-    LastMessage = messageLines({formatText(uiText(TextUndefinedField), label), formatText(uiText(1755), label), defaultValue});
+    LastDFVErrDetails = formatText(uiText(ConfigText::UndefinedChangedToDefaultText), label, label);
+    LastMessage = messageLines({formatText(uiText(TextUndefinedField), label),
+                                formatText(uiText(ConfigText::ChangedToDefaultText), label), defaultValue});
     LastMessageID = QStringLiteral("UDV032");
     return true;
 }
@@ -35,8 +37,9 @@ bool TvoDV::CheckFolderToDefault(const QString &label, const QString &path, cons
     const bool hasFolder = lastSeparator >= 0 && (!folder.isEmpty() || path.startsWith(u'/'));
     if (FileNameNoExt(path).isEmpty() || hasFolder)
         return false;
-    LastDFVErrDetails = formatText(uiText(1797), label, label);
-    LastMessage = messageLines({formatText(uiText(1801), label), formatText(uiText(1756), label), defaultValue});
+    LastDFVErrDetails = formatText(uiText(ConfigText::FolderUndefinedChangedText), label, label);
+    LastMessage = messageLines({formatText(uiText(ConfigText::FolderUndefinedText), label),
+                                formatText(uiText(ConfigText::ChangedToDefaultFolderText), label), defaultValue});
     LastMessageID = QStringLiteral("UDV033");
     return true;
 }
@@ -57,7 +60,7 @@ bool TvoDV::CheckProgramFilesFolder(const QString &label, const QString &path)
         if (CheckFileFound(label, candidate))
             return false;
         clearLastTexts();
-        LastDFVErrDetails = formatText(uiText(1764), label, from, to);
+        LastDFVErrDetails = formatText(uiText(ConfigText::FolderChangedText), label, from, to);
         m_relocatedPath = candidate;
         return true;
     };

@@ -1,31 +1,13 @@
 #pragma once
 
+#include "config/ConfigTexts.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <initializer_list>
 
-// Catalogue numbers that validation uses more than once, and the field ids
-// that name the fields of the configuration-error list.
-enum TvoDVText : int {
-    TextTabSCF = 99,
-    TextExcelFileType = 102,
-    TextTabSCO = 133,
-    TextTabDSM = 214,
-    TextTabDSF = 224,
-    TextNA = 1741,
-    TextChangedTo = 1754,
-    TextIllegalChars = 1765,
-    TextInvalid = 1768,
-    TextResetTo = 1777,
-    TextSameAs = 1791,
-    TextUndefinedField = 1795,
-    TextPleaseEnter = 1812,
-    TextValidRangeNumbers = 1813,
-    TextValidRangeLetters = 1814,
-    TextUndefined = 2461,
-};
-
+// The field ids that name the fields of the configuration-error list.
 enum TvoDVField : int {
     FldDataSourceType = 1605,
     FldDataSourceFile = 1606,

@@ -9,6 +9,7 @@
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
 #include "base/TextFormat.h"
+#include "config/ConfigTexts.h"
 
 namespace {
 
@@ -143,9 +144,9 @@ void TvoSCF::SaveDF(int i) const { saveFields(*this, fields(), section(DataFileE
 void TvoSCF::ValidateDF(int i, bool relocate)
 {
     TvoDV &dv = DefinitionRepairs::validation();
-    if (dv.CheckDataSourceType(i, uiText(1605), DataSourceType,
-                               formatText(uiText(102), QStringLiteral("xls"), QStringLiteral("xlsx")))) {
-        DefinitionRepairs::record(i, uiText(1605));
+    if (dv.CheckDataSourceType(i, uiText(ConfigText::DataSourceTypeLabel), DataSourceType,
+                               formatText(uiText(TextExcelFileType), QStringLiteral("xls"), QStringLiteral("xlsx")))) {
+        DefinitionRepairs::record(i, uiText(ConfigText::DataSourceTypeLabel));
         ResetDataSourceType();
     }
     if (relocate)
@@ -191,8 +192,8 @@ void TvoSCF::repairSource(int i, const QString &label, QString &path, bool excel
 
 void TvoSCF::repairTHR(TvoSCF &files, int i, const QString &label)
 {
-    if (DefinitionRepairs::validation().CheckTHR(uiText(1606), files.getDSF_DrivePathFilenameExtnXL(), label,
-                                                 files.DSF_THR)) {
+    if (DefinitionRepairs::validation().CheckTHR(uiText(ConfigText::DataSourceFileLabel),
+                                                 files.getDSF_DrivePathFilenameExtnXL(), label, files.DSF_THR)) {
         DefinitionRepairs::record(i, label);
         files.ResetDSF_THR();
     }
@@ -225,7 +226,7 @@ void TvoSCF::repairOutput(TvoSCF &files, int i, const QString &outputLabel)
     using namespace DefinitionRepairs;
     TvoDV &dv = validation();
     TvoUP &up = preferences();
-    const QString templateLabel = uiText(1611);
+    const QString templateLabel = uiText(ConfigText::TemplateFileLabel);
     QString &path = files.m_ofDrivePathFilenameExtnXL;
     const QString outputFolder = up.getDefaultOFFolder();
     if (!outputFolder.isEmpty() && dv.CheckFolderToDefault(outputLabel, trimText(path), outputFolder)) {

@@ -9,6 +9,7 @@
 #include "base/Clock.h"
 #include "base/DaySerial.h"
 #include "base/TextFormat.h"
+#include "config/ConfigTexts.h"
 
 #include <QLocale>
 
@@ -32,9 +33,9 @@ QString earlyLateSuffix(bool early, bool late, int earlyText, int lateText)
 QString qtySuffix(TQtyOption option)
 {
     if (option == 0)
-        return QStringLiteral(" (") + uiText(1646) + u')';
+        return QStringLiteral(" (") + uiText(ConfigText::TaskTotalText) + u')';
     if (option == 1)
-        return QStringLiteral(" (") + uiText(1647) + u')';
+        return QStringLiteral(" (") + uiText(ConfigText::ExpendedToDateText) + u')';
     return {};
 }
 
@@ -97,29 +98,32 @@ QString TvoSCO::DescribeDataOptions() const
 {
     QString text;
     if (GenerateBL)
-        text += uiText(1622) + earlyLateSuffix(GenerateEarlyBL, GenerateLateBL, 1623, 1624);
+        text += uiText(ConfigText::BaselineOptionText)
+            + earlyLateSuffix(GenerateEarlyBL, GenerateLateBL, ConfigText::BaselineEarlyText,
+                              ConfigText::BaselineLateText);
     if (GenerateACT)
-        text += (GenerateBL ? QStringLiteral(", ") : QString()) + uiText(1625);
+        text += (GenerateBL ? QStringLiteral(", ") : QString()) + uiText(ConfigText::ActualOptionText);
     if (GenerateTGT) {
-        text += (GenerateBL || GenerateACT ? QStringLiteral(", ") : QString()) + uiText(1626);
-        text += earlyLateSuffix(GenerateEarlyTGT, GenerateLateTGT, 1627, 1628);
+        text += (GenerateBL || GenerateACT ? QStringLiteral(", ") : QString()) + uiText(ConfigText::TargetOptionText);
+        text +=
+            earlyLateSuffix(GenerateEarlyTGT, GenerateLateTGT, ConfigText::TargetEarlyText, ConfigText::TargetLateText);
     }
     if (GenerateBL || GenerateTGT) {
         if (GeneratePSC || GeneratePHG) {
             text += QStringLiteral(", ");
             if (GeneratePSC && GeneratePHG)
-                text += uiText(1629) + QStringLiteral(", ") + uiText(1630);
+                text += uiText(ConfigText::SCurvesText) + QStringLiteral(", ") + uiText(ConfigText::HistogramsText);
             else
-                text += uiText(GeneratePSC ? 1629 : 1630);
+                text += uiText(GeneratePSC ? ConfigText::SCurvesText : ConfigText::HistogramsText);
             text += QStringLiteral(" (");
             if (GenerateBL)
-                text += uiText(1631);
+                text += uiText(ConfigText::BaselineProgressText);
             if (GenerateTGT)
-                text += (GenerateBL ? QStringLiteral(", ") : QString()) + uiText(1632);
+                text += (GenerateBL ? QStringLiteral(", ") : QString()) + uiText(ConfigText::TargetProgressText);
             text += u')';
         }
         if (GenerateTPD)
-            text += QStringLiteral(", ") + uiText(1633);
+            text += QStringLiteral(", ") + uiText(ConfigText::TaskProgressText);
     }
     return text;
 }
@@ -128,9 +132,9 @@ QString TvoSCO::DescribeQuantityOptions() const
 {
     QString text;
     if (GraphMH)
-        text += uiText(1640) + qtySuffix(MHQty);
+        text += uiText(ConfigText::ManHoursText) + qtySuffix(MHQty);
     if (GraphCost)
-        text += (GraphMH ? QStringLiteral(", ") : QString()) + uiText(1643) + qtySuffix(CostQty);
+        text += (GraphMH ? QStringLiteral(", ") : QString()) + uiText(ConfigText::CostText) + qtySuffix(CostQty);
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include "core/TvoWindowHost.h"
 #include "core/Utilities.h"
 #include "base/TextFormat.h"
+#include "config/ConfigTexts.h"
 
 std::unique_ptr<TvoSDs> SDs;
 
@@ -138,15 +139,15 @@ void TvoSDs::ValidateLoadedDefinitions(bool relocate)
     dv.DefinitionDescription = [this](int i) {
         return i >= 1 && i <= Count() ? m_items[static_cast<size_t>(i)]->getDescription() : QString();
     };
-    const QString descriptionField = uiText(1598);
+    const QString descriptionField = uiText(ConfigText::DescriptionLabel);
     for (int i = 1; i <= Count(); ++i) {
         TvoSD &item = *m_items[static_cast<size_t>(i)];
-        const QString label = formatText(uiText(1597), i);
+        const QString label = formatText(uiText(ConfigText::NumberedDescriptionLabel), i);
         const QString description = item.getDescription();
         if (dv.CheckDescriptionDF(i, label, description)) {
             // Recorded before the rename, so the entry shows it as undefined.
             DefinitionRepairs::record(i, descriptionField);
-            item.setDescription(formatText(uiText(1599), i));
+            item.setDescription(formatText(uiText(ConfigText::UndefinedDefinitionText), i));
         }
         if (dv.CheckTooLong(label, description, MaxDescription)) {
             DefinitionRepairs::record(i, descriptionField);
@@ -179,7 +180,8 @@ QString TvoSDs::uniqueDescription(int j) const
     QString candidate = original;
     for (;;) {
         // Descriptions are kept trimmed: compare the text that will be stored.
-        const QString next = trimText(formatText(uiText(1600), j, candidate).left(MaxDescription));
+        const QString next =
+            trimText(formatText(uiText(ConfigText::NumberedDescriptionText), j, candidate).left(MaxDescription));
         if (next == candidate)
             break; // the prefix no longer fits in the longest description
         candidate = next;
@@ -188,7 +190,7 @@ QString TvoSDs::uniqueDescription(int j) const
     }
     // Only a file made to defeat the rule gets here.  There are fewer other
     // definitions than numbered names, so one of them is free.
-    const QString base = formatText(uiText(1600), j, original);
+    const QString base = formatText(uiText(ConfigText::NumberedDescriptionText), j, original);
     for (int n = 1;; ++n) {
         const QString suffix = QStringLiteral(" (") + QString::number(n) + u')';
         candidate = base.left(MaxDescription - suffix.size()) + suffix;
@@ -200,7 +202,7 @@ QString TvoSDs::uniqueDescription(int j) const
 void TvoSDs::renameDuplicateDescriptions()
 {
     TvoDV &dv = DefinitionRepairs::validation();
-    const QString descriptionField = uiText(1598);
+    const QString descriptionField = uiText(ConfigText::DescriptionLabel);
     // Every pair of definitions is compared: the capitals of each description
     // are made once, and only a pair that matches goes through the check that
     // words the repair.  The check also clears the last repair texts when a
@@ -223,8 +225,9 @@ void TvoSDs::renameDuplicateDescriptions()
             if (lastDiffered)
                 continue;
             const QString descriptionI = m_items[static_cast<size_t>(i)]->getDescription();
-            if (!dv.CheckDescriptionUnique(i, formatText(uiText(1597), j), item.getDescription(),
-                                           formatText(uiText(1597), i), descriptionI))
+            if (!dv.CheckDescriptionUnique(i, formatText(uiText(ConfigText::NumberedDescriptionLabel), j),
+                                           item.getDescription(),
+                                           formatText(uiText(ConfigText::NumberedDescriptionLabel), i), descriptionI))
                 continue;
             DefinitionRepairs::record(i, descriptionField);
             item.setDescription(uniqueDescription(j));
@@ -232,8 +235,10 @@ void TvoSDs::renameDuplicateDescriptions()
         }
     }
     if (lastDiffered) {
-        dv.CheckDescriptionUnique(lastI, formatText(uiText(1597), lastJ), m_items[static_cast<size_t>(lastJ)]->getDescription(),
-                                  formatText(uiText(1597), lastI), m_items[static_cast<size_t>(lastI)]->getDescription());
+        dv.CheckDescriptionUnique(lastI, formatText(uiText(ConfigText::NumberedDescriptionLabel), lastJ),
+                                  m_items[static_cast<size_t>(lastJ)]->getDescription(),
+                                  formatText(uiText(ConfigText::NumberedDescriptionLabel), lastI),
+                                  m_items[static_cast<size_t>(lastI)]->getDescription());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/TvoUILs.h"
 #include "core/UserInterface.h"
 #include "base/TextFormat.h"
+#include "core/CoreTexts.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ bool write(RegRootKey rootKey, const QString &key, const QString &name, const re
 void showRegistryBox(int firstLineId, int secondLineId, const QString &details)
 {
     const QString text = u' ' + uiText(firstLineId) + QStringLiteral(" \r\n\r\n ") + uiText(secondLineId)
-        + QStringLiteral(" \r\n\r\n ") + formatText(uiText(2460), details) + u' ';
+        + QStringLiteral(" \r\n\r\n ") + formatText(uiText(CoreText::DetailsText), details) + u' ';
     userInterface().showSystemError(productName(), text);
 }
 

@@ -1,5 +1,6 @@
 #include "core/StdDlg.h"
 
+#include "core/CoreTexts.h"
 #include "core/PromptPreferences.h"
 #include "core/TvoUILs.h"
 
@@ -62,12 +63,13 @@ StdDlg &UF_StdDlg()
 }
 
 namespace StdDlgPreset {
-StdDlgButton Close(const QString &hint) { return button(hint, uiText(488), ModalResult::Close, 12); }
-StdDlgButton Yes(const QString &hint) { return button(hint, uiText(493), ModalResult::Yes, 55); }
-StdDlgButton No(const QString &hint) { return button(hint, uiText(490), ModalResult::No, 27); }
-StdDlgButton Cancel(const QString &hint) { return button(hint, uiText(487), ModalResult::Cancel, 10); }
-StdDlgButton Continue(const QString &hint) { return button(hint, uiText(489), ModalResult::Yes, 13); }
-StdDlgButton Retry(const QString &hint) { return button(hint, uiText(492), ModalResult::Retry, 44); }
+using namespace CoreText;
+StdDlgButton Close(const QString &hint) { return button(hint, uiText(CloseButtonText), ModalResult::Close, 12); }
+StdDlgButton Yes(const QString &hint) { return button(hint, uiText(YesButtonText), ModalResult::Yes, 55); }
+StdDlgButton No(const QString &hint) { return button(hint, uiText(NoButtonText), ModalResult::No, 27); }
+StdDlgButton Cancel(const QString &hint) { return button(hint, uiText(CancelButtonText), ModalResult::Cancel, 10); }
+StdDlgButton Continue(const QString &hint) { return button(hint, uiText(ContinueButtonText), ModalResult::Yes, 13); }
+StdDlgButton Retry(const QString &hint) { return button(hint, uiText(RetryButtonText), ModalResult::Retry, 44); }
 } // namespace StdDlgPreset
 
 int ShowCloseMessage(int kind, const QString &msgId, const QStringList &lines, const QString &closeHint)

@@ -2,6 +2,7 @@
 
 #include "core/TvoUILs.h"
 #include "base/TextFormat.h"
+#include "core/CoreTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,10 +91,12 @@ void TvoAD::Initialise()
         m_appFileName = QFileInfo(program).fileName();
     }
 
-    const QString sampleName = uiText(1737) + QStringLiteral(".zave");
-    const QString tutorialName = QStringLiteral("Telvane_ZAV_Orvex_") + uiText(1738) + QStringLiteral(".pdf");
-    const QString userManualName = QStringLiteral("Telvane_ZAV_Orvex_") + uiText(1739) + QStringLiteral(".pdf");
-    const QString whitePaperName = uiText(1740) + QStringLiteral(".pdf");
+    const QString sampleName = uiText(CoreText::SampleFileNameText) + QStringLiteral(".zave");
+    const QString tutorialName =
+        QStringLiteral("Telvane_ZAV_Orvex_") + uiText(CoreText::TutorialFileNameText) + QStringLiteral(".pdf");
+    const QString userManualName =
+        QStringLiteral("Telvane_ZAV_Orvex_") + uiText(CoreText::UserManualFileNameText) + QStringLiteral(".pdf");
+    const QString whitePaperName = uiText(CoreText::WhitePaperFileNameText) + QStringLiteral(".pdf");
     m_sampleDataFile = documentPath(QStringLiteral("Samples"), sampleName);
     m_tutorialFile = documentPath(QStringLiteral("Tutorial"), tutorialName);
     m_userManualFile = documentPath(QStringLiteral("User_Manual"), userManualName);

@@ -8,6 +8,7 @@
 #include "core/Utilities.h"
 #include "core/FileTypeRegistration.h"
 #include "base/TextFormat.h"
+#include "core/CoreTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -311,10 +312,11 @@ bool TvoUP::RegisterFileTypes()
         NotifyFileTypesChanged();
         return true;
     } catch (const TvoError &error) {
-        QStringList lines{uiText(2535), QString(), uiText(2536)};
+        QStringList lines{uiText(CoreText::RegistryAccessFailedText), QString(),
+                          uiText(CoreText::AdministratorRightsText)};
         if (!error.message().isEmpty())
-            lines << QString() << formatText(uiText(2460), error.message());
-        ShowCloseMessage(sdkWarning, QStringLiteral("UPO001"), lines, uiText(2275));
+            lines << QString() << formatText(uiText(CoreText::DetailsText), error.message());
+        ShowCloseMessage(sdkWarning, QStringLiteral("UPO001"), lines, uiText(CoreText::RegistryCloseHintText));
         return false;
     }
 }

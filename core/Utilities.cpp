@@ -7,6 +7,7 @@
 #include "base/DaySerial.h"
 #include "base/Errors.h"
 #include "base/TextFormat.h"
+#include "core/CoreTexts.h"
 
 #include <QDir>
 #include <QLocale>
@@ -23,9 +24,9 @@ bool CheckIndexRange(int index, int low, int high, const QString &name)
 {
     if (index >= low && index <= high)
         return false;
-    const QString text = formatText(uiText(2457), name) + QStringLiteral("\r\n\r\n")
-        + formatText(uiText(2458), low, high) + QStringLiteral("\r\n\r\n")
-        + formatText(uiText(2459), index);
+    const QString text = formatText(uiText(CoreText::IndexInvalidText), name) + QStringLiteral("\r\n\r\n")
+        + formatText(uiText(CoreText::IndexValidRangeText), low, high) + QStringLiteral("\r\n\r\n")
+        + formatText(uiText(CoreText::IndexValueText), index);
     userInterface().showSystemError(productName(), text);
     return true;
 }
@@ -71,7 +72,7 @@ bool reportFailure(const QString &msgId, int messageTextId, int hintTextId, cons
 {
     QStringList lines{formatText(uiText(messageTextId), label), QString(), path, QString()};
     if (!details.isEmpty())
-        lines << formatText(uiText(2460), details) << QString();
+        lines << formatText(uiText(CoreText::DetailsText), details) << QString();
     ShowCloseMessage(sdkWarning, msgId, lines, uiText(hintTextId));
     return false;
 }
@@ -90,7 +91,8 @@ bool CheckDirExists(const QString &label, const QString &path)
         return false;
     const FileQuestion q = statQuestion(path, true);
     if (q.failed)
-        return reportFailure(QStringLiteral("U001"), 2517, 2214, label, path, q.details);
+        return reportFailure(QStringLiteral("U001"), CoreText::CannotVerifyFolderText,
+                             CoreText::FolderCheckCloseHintText, label, path, q.details);
     return q.answer;
 }
 
@@ -98,7 +100,8 @@ bool CheckFileExists(const QString &label, const QString &fileName, bool)
 {
     const FileQuestion q = statQuestion(fileName, false);
     if (q.failed)
-        return reportFailure(QStringLiteral("U004"), 2519, 2216, label, fileName, q.details);
+        return reportFailure(QStringLiteral("U004"), CoreText::CannotVerifyFileText, CoreText::FileCheckCloseHintText,
+                             label, fileName, q.details);
     return q.answer;
 }
 
@@ -106,7 +109,8 @@ bool DeleteFileChecked(const QString &label, const QString &fileName)
 {
     if (::unlink(nativePath(fileName).constData()) == 0)
         return true;
-    return reportFailure(QStringLiteral("U005"), 2522, 2217, label, fileName, systemReason(errno));
+    return reportFailure(QStringLiteral("U005"), CoreText::CannotDeleteFileText, CoreText::DeleteCloseHintText, label,
+                         fileName, systemReason(errno));
 }
 
 bool FileIsReadOnly(const QString &label, const QString &fileName)
@@ -116,14 +120,16 @@ bool FileIsReadOnly(const QString &label, const QString &fileName)
     if (::stat(native.constData(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return false;
-        return reportFailure(QStringLiteral("U006"), 2521, 2218, label, fileName, systemReason(errno));
+        return reportFailure(QStringLiteral("U006"), CoreText::CannotVerifyReadOnlyText,
+                             CoreText::ReadOnlyCheckCloseHintText, label, fileName, systemReason(errno));
     }
     // Read-only: no write permission for this user, or a read-only file system.
     if (::access(native.constData(), W_OK) == 0)
         return false;
     if (errno == EACCES || errno == EROFS || errno == EPERM)
         return true;
-    return reportFailure(QStringLiteral("U006"), 2521, 2218, label, fileName, systemReason(errno));
+    return reportFailure(QStringLiteral("U006"), CoreText::CannotVerifyReadOnlyText,
+                         CoreText::ReadOnlyCheckCloseHintText, label, fileName, systemReason(errno));
 }
 
 bool ForceDirCreate(const QString &label, const QString &path)
@@ -135,11 +141,11 @@ bool ForceDirCreate(const QString &label, const QString &path)
         return false; // a bare name has no folder part
     const FileQuestion existing = statQuestion(withoutSlash, true);
     if (existing.failed)
-        logAndThrow(2516, label, path, existing.details);
+        logAndThrow(CoreText::CannotCreateFolderText, label, path, existing.details);
     if (existing.answer)
         return false;
     if (!QDir().mkpath(withoutSlash))
-        logAndThrow(2516, label, path, systemReason(errno));
+        logAndThrow(CoreText::CannotCreateFolderText, label, path, systemReason(errno));
     return true;
 }
 
@@ -147,7 +153,7 @@ bool FileExistsLogged(const QString &label, const QString &fileName, bool)
 {
     const FileQuestion q = statQuestion(fileName, false);
     if (q.failed)
-        logAndThrow(2519, label, fileName, q.details);
+        logAndThrow(CoreText::CannotVerifyFileText, label, fileName, q.details);
     return q.answer;
 }
 

@@ -5,6 +5,7 @@
 #include "core/StringUtils.h"
 #include "core/TvoUILs.h"
 #include "base/TextFormat.h"
+#include "excel/ExcelTexts.h"
 #include "excel/TvoXL.h"
 
 std::unique_ptr<TvoOCP> OCP;
@@ -17,10 +18,10 @@ const QString kProductName = QStringLiteral("ProductName");
 
 void showPackCheckFailure(const QString &details)
 {
-    QStringList lines{uiText(2574), QString()};
+    QStringList lines{uiText(ExcelText::CannotVerifyPackText), QString()};
     if (!details.isEmpty())
-        lines << formatText(uiText(2563), details);
-    ShowCloseMessage(sdkWarning, QStringLiteral("UOCP001"), lines, uiText(2571));
+        lines << formatText(uiText(ExcelText::PackDetailsText), details);
+    ShowCloseMessage(sdkWarning, QStringLiteral("UOCP001"), lines, uiText(ExcelText::PackCloseHintText));
 }
 
 } // namespace
@@ -29,7 +30,7 @@ TvoOCP::TvoOCP() { GetPackName(); }
 
 QString TvoOCP::GetPackName()
 {
-    QString name = uiText(2562);
+    QString name = uiText(ExcelText::PackNotInstalledText);
     Installed = false;
     try {
         if (RegValueExists(HKEY_CLASSES_ROOT, kPackKey, kProductName)) {
@@ -42,7 +43,7 @@ QString TvoOCP::GetPackName()
     } catch (const std::exception &error) {
         Installed = false;
         showPackCheckFailure(QString::fromUtf8(error.what()));
-        return uiText(2562);
+        return uiText(ExcelText::PackNotInstalledText);
     }
     return name;
 }
@@ -58,23 +59,23 @@ bool TvoOCP::ConfirmOpen(const QString &fileLabel, const QString &filePath)
     if (!NeedsPack(filePath))
         return false;
     StdDlg &dialog = UF_StdDlg();
-    dialog.MessageLines = {formatText(uiText(2564), XL->GetVersionName(), fileLabel),
+    dialog.MessageLines = {formatText(uiText(ExcelText::PackRequiredText), XL->GetVersionName(), fileLabel),
                            QString(),
                            filePath,
                            QString(),
-                           uiText(2565),
+                           uiText(ExcelText::PackNotInstalledLineText),
                            QString(),
-                           uiText(2566),
+                           uiText(ExcelText::ResolveIssueText),
                            QString(),
-                           formatText(uiText(2567), fileLabel),
+                           formatText(uiText(ExcelText::ConvertToXlsText), fileLabel),
                            QString(),
-                           uiText(2568),
+                           uiText(ExcelText::InstallPackText),
                            QString(),
-                           uiText(2569),
+                           uiText(ExcelText::InstallNewerExcelText),
                            QString(),
-                           formatText(uiText(2570), fileLabel)};
-    const StdDlgButton go = StdDlgPreset::Continue(formatText(uiText(2572), fileLabel));
-    const StdDlgButton stop = StdDlgPreset::Cancel(formatText(uiText(2573), fileLabel));
+                           formatText(uiText(ExcelText::ClickContinueToOpenText), fileLabel)};
+    const StdDlgButton go = StdDlgPreset::Continue(formatText(uiText(ExcelText::AttemptOpenHintText), fileLabel));
+    const StdDlgButton stop = StdDlgPreset::Cancel(formatText(uiText(ExcelText::DoNotOpenHintText), fileLabel));
     dialog.SetupStdDlg_MR(sdkQuestion, QStringLiteral("UOCP002"), go.hint, go.caption, go.modalResult, go.glyph, stop.hint,
                           stop.caption, stop.modalResult, stop.glyph);
     return dialog.ShowModal() == ModalResult::Cancel;

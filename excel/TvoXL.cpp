@@ -11,6 +11,7 @@
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "config/TvoSDs.h"
+#include "excel/ExcelTexts.h"
 #include "excel/versions/TvoXL_Versions.h"
 #include "platform/automation/Clipboard.h"
 #include "platform/automation/ServerRegistry.h"
@@ -97,10 +98,10 @@ int clickToRunVersion(const QString &excelPath)
 void showDetectionFailure(const QString &details)
 {
     UF_Progress().setCancelled(false);
-    QStringList lines{uiText(2600), QString()};
+    QStringList lines{uiText(ExcelText::CannotVerifyInstalledText), QString()};
     if (!details.isEmpty())
-        lines << formatText(uiText(2637), details);
-    ShowCloseMessage(sdkWarning, QStringLiteral("XL002"), lines, uiText(2590));
+        lines << formatText(uiText(ExcelText::DetailsText), details);
+    ShowCloseMessage(sdkWarning, QStringLiteral("XL002"), lines, uiText(ExcelText::CannotVerifyCloseHintText));
 }
 
 std::optional<ProgramFile::FileVersion> fileVersion(const QString &path)
@@ -111,7 +112,9 @@ std::optional<ProgramFile::FileVersion> fileVersion(const QString &path)
 
 QStringList indexLines(const QString &name, int low, int high, int value)
 {
-    return {formatText(uiText(2645), name), formatText(uiText(2646), low, high), formatText(uiText(2647), value)};
+    return {formatText(uiText(ExcelText::IndexInvalidText), name),
+            formatText(uiText(ExcelText::IndexValidRangeText), low, high),
+            formatText(uiText(ExcelText::IndexValueText), value)};
 }
 
 [[noreturn]] void throwIndexError(const QString &name, int low, int high, int value)
@@ -243,7 +246,7 @@ QString TvoXL::GetVersionName() const
 {
     const ExcelVersionTraits &row = traits();
     if (row.version == ExcelVersions::NotInstalled)
-        return uiText(2575);
+        return uiText(ExcelText::NotInstalledText);
     QString name = QString::fromLatin1(row.displayName);
     if (row.showsBitness)
         name += m_is64Bit ? QStringLiteral(" (64 Bit)") : QStringLiteral(" (32 Bit)");
@@ -277,8 +280,10 @@ bool TvoXL::CheckInstalled() const
 {
     if (IsInstalled())
         return false;
-    ShowCloseMessage(sdkWarning, QStringLiteral("XL001"), {uiText(2601), QString(), uiText(2602), QString(), uiText(2603)},
-                     uiText(2589));
+    ShowCloseMessage(sdkWarning, QStringLiteral("XL001"),
+                     {uiText(ExcelText::ExcelRequiredText), QString(), uiText(ExcelText::ExcelNotFoundText), QString(),
+                      uiText(ExcelText::EnsureInstalledText)},
+                     uiText(ExcelText::NotFoundCloseHintText));
     return true;
 }
 
@@ -360,13 +365,15 @@ void TvoXL::ReadClipboardValues(const QString &letters, int count)
     } catch (const std::exception &error) {
         UF_Progress().setCancelled(false);
         ErrorList.clear();
-        ErrorList << formatText(uiText(2618), SheetLabel, FileLabel) << QString();
+        ErrorList << formatText(uiText(ExcelText::CannotExtractFormattedValuesText), SheetLabel, FileLabel)
+                  << QString();
         const QString message = QString::fromUtf8(error.what());
         if (!message.isEmpty()) {
             if (message.toUpper() == u"OLE ERROR 800A03EC")
-                ErrorList << formatText(uiText(2576), letters) << QString() << uiText(2619) << QString();
+                ErrorList << formatText(uiText(ExcelText::TaskFieldText), letters) << QString()
+                          << uiText(ExcelText::CheckFilterFieldsText) << QString();
             else
-                ErrorList << formatText(uiText(2637), message) << QString();
+                ErrorList << formatText(uiText(ExcelText::DetailsText), message) << QString();
         }
         throw TvoError(QString());
     }
@@ -557,12 +564,12 @@ void TvoXL::ExtractValList(const QString &letters, int slot, int intFirstRow, in
         const int count = intLastRow - intFirstRow + 1;
         ProgressWindow &progress = UF_Progress();
         progress.StartStepBar(count);
-        progress.AddProgressStep(formatText(uiText(2584), 0, count));
+        progress.AddProgressStep(formatText(uiText(ExcelText::ExtractingFieldValuesText), 0, count));
         BrowseCaches &caches = browseCaches();
         caches.setVL_TaskFldValCount(slot, count);
         for (int i = 1; i <= count; ++i) {
             caches.setVL_TaskFldValue(slot, i, Values.isArray() ? Values.array().at(i, 1).toText() : QString());
-            progress.UpdateLastStep(formatText(uiText(2584), i, count));
+            progress.UpdateLastStep(formatText(uiText(ExcelText::ExtractingFieldValuesText), i, count));
         }
         progress.ShowStepBar(false);
         userInterface().processEvents();
@@ -573,7 +580,8 @@ void TvoXL::ExtractValList(const QString &letters, int slot, int intFirstRow, in
     } catch (const std::exception &error) {
         UF_Progress().setCancelled(false);
         ErrorList.clear();
-        for (const QString &line : {formatText(uiText(2622), SheetLabel, FileLabel), formatText(uiText(2576), letters),
+        for (const QString &line : {formatText(uiText(ExcelText::CannotExtractFieldValuesText), SheetLabel, FileLabel),
+                                    formatText(uiText(ExcelText::TaskFieldText), letters),
                                     formatText(QStringLiteral("%s: %s"), SheetLabel, SheetName),
                                     formatText(QStringLiteral("%s: %s"), FileLabel, FilePath)})
             ErrorList << line << QString();

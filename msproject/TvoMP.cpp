@@ -4,11 +4,13 @@
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
 #include "base/TextFormat.h"
+#include "core/CoreTexts.h"
 #include "core/ProgressWindow.h"
 #include "core/TvoUP.h"
 #include "msproject/MpNames.h"
 #include "msproject/MpProgramFile.h"
 #include "msproject/MpInstallation.h"
+#include "msproject/MsProjectTexts.h"
 #include "msproject/TvoMP_None.h"
 #include "msproject/versions/TvoMP_Adapter.h"
 #include "platform/schedule/ScheduleApplication.h"
@@ -111,11 +113,12 @@ int TvoMP::detectFromInstallation()
         UF_Progress().setCancelled(false);
         StdDlg &dialog = UF_StdDlg();
         dialog.MessageLines.clear();
-        dialog.MessageLines << uiText(2672) << QString();
+        dialog.MessageLines << uiText(MsProjectText::CannotVerifyInstalledText) << QString();
         const QString details = QString::fromUtf8(failure.what());
         if (!details.isEmpty())
-            dialog.MessageLines << formatText(uiText(2682), details);
-        dialog.SetupStdDlg_R(sdkWarning, QStringLiteral("MP002"), uiText(2660), uiText(488), ModalResult::Close, 12);
+            dialog.MessageLines << formatText(uiText(MsProjectText::DetailsText), details);
+        dialog.SetupStdDlg_R(sdkWarning, QStringLiteral("MP002"), uiText(MsProjectText::CannotVerifyCloseHintText),
+                             uiText(CoreText::CloseButtonText), ModalResult::Close, 12);
         dialog.ShowModal();
         return result;
     }
@@ -140,8 +143,11 @@ bool TvoMP::CheckInstalled()
         return false;
     StdDlg &dialog = UF_StdDlg();
     dialog.MessageLines.clear();
-    dialog.MessageLines << uiText(2673) << QString() << uiText(2674) << QString() << uiText(2675);
-    dialog.SetupStdDlg_R(sdkWarning, QStringLiteral("MP001"), uiText(2659), uiText(488), ModalResult::Close, 12);
+    dialog.MessageLines << uiText(MsProjectText::ProjectRequiredText) << QString()
+                        << uiText(MsProjectText::ProjectNotFoundText) << QString()
+                        << uiText(MsProjectText::EnsureInstalledText);
+    dialog.SetupStdDlg_R(sdkWarning, QStringLiteral("MP001"), uiText(MsProjectText::NotFoundCloseHintText),
+                         uiText(CoreText::CloseButtonText), ModalResult::Close, 12);
     dialog.ShowModal();
     return true;
 }
@@ -160,7 +166,7 @@ QString TvoMP::GetVersionName()
 {
     const int version = DetectVersion();
     if (version == 0)
-        return uiText(2648);
+        return uiText(MsProjectText::NotInstalledText);
     const VersionRow &row = versionRows[version - 1];
     QString name = QString::fromLatin1(row.name);
     if (row.showsBitness)

@@ -3,7 +3,9 @@
 #include "base/Errors.h"
 #include "report_layout/ReportLayoutReader.h"
 
+#include <memory>
 #include <string_view>
+#include <type_traits>
 
 // The layout tables, compiled in from report_layout/data.
 extern const std::string_view tvoReportProjectSummaryHeadings;
@@ -89,4 +91,65 @@ void InitTGTSReportFields()
 void InitCDReportFields()
 {
     buildFields(RFs_CD, "RFs_CD", tvoReportChartDataFields, "report-chart-data-fields.tsv");
+}
+
+namespace {
+
+// The lists in the order they are built, each with its builder.
+struct HeadingList {
+    std::unique_ptr<TvoRHs> *list;
+    void (*build)();
+};
+
+struct FieldList {
+    std::unique_ptr<TvoRFs> *list;
+    void (*build)();
+};
+
+const HeadingList headingLists[] = {
+    {&RHs_PS, InitPSReportHeaders},   {&RHs_BLS, InitBLSReportHeaders}, {&RHs_TGTS, InitTGTSReportHeaders},
+    {&RHs_TS, InitTSReportHeaders},   {&RHs_CD, InitCDReportHeaders},
+};
+
+const FieldList fieldLists[] = {
+    {&RFs_PS, InitPSReportFields},    {&RFs_TS, InitTSReportFields},   {&RFs_BLS, InitBLSReportFields},
+    {&RFs_TGTS, InitTGTSReportFields}, {&RFs_CD, InitCDReportFields},
+};
+
+// Every list of the kind is freed before any is made, then each is built.
+template <typename Lists>
+void makeLists(const Lists &lists)
+{
+    for (const auto &entry : lists)
+        entry.list->reset();
+    for (const auto &entry : lists)
+        *entry.list = std::make_unique<typename std::remove_reference_t<decltype(*entry.list)>::element_type>();
+    for (const auto &entry : lists)
+        entry.build();
+}
+
+} // namespace
+
+void makeReportHeadingLists()
+{
+    makeLists(headingLists);
+}
+
+void makeReportFieldLists()
+{
+    makeLists(fieldLists);
+}
+
+void makeReportLists()
+{
+    makeReportHeadingLists();
+    makeReportFieldLists();
+}
+
+void freeReportLists()
+{
+    for (const HeadingList &entry : headingLists)
+        entry.list->reset();
+    for (const FieldList &entry : fieldLists)
+        entry.list->reset();
 }

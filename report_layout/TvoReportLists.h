@@ -19,3 +19,13 @@ void InitTSReportFields();
 void InitBLSReportFields();
 void InitTGTSReportFields();
 void InitCDReportFields();
+
+// The report lists as start-up makes them: each list of its kind made anew
+// and empty, then built by its builder, in the order above.  Start-up makes
+// the heading lists and the field lists in two steps; tests, benchmarks and
+// tools make both with makeReportLists().  A fault throws TvoError.
+void makeReportHeadingLists();
+void makeReportFieldLists();
+void makeReportLists();
+// Frees the ten lists (tests and tools; start-up frees them in its own order).
+void freeReportLists();

@@ -3,6 +3,7 @@
 #include "core/TvoAD.h"
 #include "core/TvoUILs.h"
 #include "base/TextFormat.h"
+#include "core/CoreTexts.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "platform/taskbar/TaskbarProgress.h"
 
@@ -61,7 +62,7 @@ bool taskbarShown()
 } // namespace
 
 TUF_Progress::TUF_Progress(QWidget *parent)
-    : TvoForm(33, QStringLiteral("UF_Progress"), parent)
+    : TvoForm(CoreText::InitialisingProgressText, QStringLiteral("UF_Progress"), parent)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(false);
@@ -110,18 +111,18 @@ TUF_Progress::~TUF_Progress() = default;
 
 void TUF_Progress::SetCaptions()
 {
-    m_lblStep->setText(caption(453));
-    m_lblTotal->setText(caption(454));
-    m_btnCancel->setText(caption(455));
-    setPanel(0, caption(456));
-    setPanel(2, caption(457));
+    m_lblStep->setText(caption(CoreText::StepProgressCaption));
+    m_lblTotal->setText(caption(CoreText::TotalProgressCaption));
+    m_btnCancel->setText(caption(CoreText::ProgressCancelCaption));
+    setPanel(0, caption(CoreText::StepPanelCaption));
+    setPanel(2, caption(CoreText::OfPanelCaption));
     setPanel(4, QString());
     m_panels[4]->setFixedWidth(0);
 }
 
 void TUF_Progress::SetHints()
 {
-    m_btnCancel->setToolTip(uiText(2137) + u'\n' + uiText(2138));
+    m_btnCancel->setToolTip(uiText(CoreText::CancelProcessHintText) + u'\n' + uiText(CoreText::EscapeShortcutHintText));
 }
 
 void TUF_Progress::SetFonts()
@@ -405,7 +406,7 @@ void TUF_Progress::pressCancel()
     QCoreApplication::processEvents();
     m_pnlButton->setFocus();
     if (!CancelNoted)
-        appendToOperationLog({uiText(2409), QString()});
+        appendToOperationLog({uiText(CoreText::CancelledByUserText), QString()});
     setCancelled(true);
     CancelNoted = true;
     ResetProgress();

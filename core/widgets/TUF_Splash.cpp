@@ -4,6 +4,7 @@
 #include "core/TvoUILs.h"
 #include "base/Clock.h"
 #include "base/TextFormat.h"
+#include "core/CoreTexts.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/TvoImageList.h"
 
@@ -89,9 +90,10 @@ TUF_Splash::~TUF_Splash()
 
 void TUF_Splash::SetCaptions()
 {
-    m_lblVer->setText(framed(formatText(uiText(1), AD ? AD->getVersion() : TvoAD::ReadFileVersion())));
-    m_lblLegal1->setText(framed(formatText(uiText(1594), QString::fromLatin1(LegalYears))));
-    m_lblLegal2->setText(framed(uiText(1595)));
+    m_lblVer->setText(
+        framed(formatText(uiText(CoreText::VersionText), AD ? AD->getVersion() : TvoAD::ReadFileVersion())));
+    m_lblLegal1->setText(framed(formatText(uiText(CoreText::CopyrightLineText), QString::fromLatin1(LegalYears))));
+    m_lblLegal2->setText(framed(uiText(CoreText::RightsReservedText)));
 }
 
 void TUF_Splash::SetFonts()

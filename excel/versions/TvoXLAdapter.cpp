@@ -11,6 +11,7 @@
 #include "core/StringUtils.h"
 #include "excel/TvoXL.h"
 #include "config/TvoSDs.h"
+#include "excel/ExcelTexts.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/AutomationObject.h"
 #include "platform/automation/ServerRegistry.h"
@@ -205,8 +206,8 @@ QStringList TvoXLAdapter::extractDetails(const QString &message, const QString &
     if (message.isEmpty())
         return {};
     if (message.toUpper() == kRefusedMessage)
-        return {formatText(uiText(2576), letters), uiText(hintTextId)};
-    return {formatText(uiText(2637), message)};
+        return {formatText(uiText(ExcelText::TaskFieldText), letters), uiText(hintTextId)};
+    return {formatText(uiText(ExcelText::DetailsText), message)};
 }
 
 // ---------------------------------------------------------------- lifecycle and opening
@@ -231,7 +232,10 @@ void TvoXLAdapter::OpenExcel(bool visible)
             Application->put(QStringLiteral("Visible"), visible);
             Application->put(QStringLiteral("DisplayAlerts"), false);
         },
-        [&](const QString &) { return QStringList{formatText(uiText(2604), m_xl.GetVersionName())}; }, Details::Keep);
+        [&](const QString &) {
+            return QStringList{formatText(uiText(ExcelText::CannotOpenExcelText), m_xl.GetVersionName())};
+        },
+        Details::Keep);
     pumpMessages();
 }
 
@@ -253,7 +257,10 @@ void TvoXLAdapter::OpenWorkbook(const QString &path, const QString &password, co
                 if (!Workbook)
                     notHeld("workbook");
             },
-            [&](const QString &) { return QStringList{formatText(uiText(2605), m_xl.FileLabel), bookLine()}; }, Details::Keep);
+            [&](const QString &) {
+                return QStringList{formatText(uiText(ExcelText::CannotOpenFileText), m_xl.FileLabel), bookLine()};
+            },
+            Details::Keep);
     } catch (const TvoError &error) {
         // The details are shown to the user: they never carry a password.
         QString details = error.message();
@@ -275,7 +282,12 @@ void TvoXLAdapter::CloseWorkbook(bool saveChanges)
             Worksheet.reset();
             Workbook.reset();
         },
-        [&](const QString &) { return QStringList{formatText(uiText(saveChanges ? 2634 : 2635), m_xl.FileLabel), bookLine()}; });
+        [&](const QString &) {
+            return QStringList{
+                formatText(uiText(saveChanges ? ExcelText::CannotSaveAndCloseText : ExcelText::CannotCloseFileText),
+                           m_xl.FileLabel),
+                bookLine()};
+        });
 }
 
 // ---------------------------------------------------------------- worksheets, columns and rows
@@ -300,7 +312,10 @@ bool TvoXLAdapter::WorksheetExists(const QString &name)
                 }
             }
         },
-        [&](const QString &) { return QStringList{formatText(uiText(2606), m_xl.SheetLabel)}; }, Details::Keep);
+        [&](const QString &) {
+            return QStringList{formatText(uiText(ExcelText::CannotVerifySheetText), m_xl.SheetLabel)};
+        },
+        Details::Keep);
     pumpMessages();
     return found;
 }
@@ -321,7 +336,7 @@ void TvoXLAdapter::InitWorksheet()
             m_xl.setColCount(worksheet().object(QStringLiteral("UsedRange"))->object(QStringLiteral("Columns"))->get(QStringLiteral("Count")).toInt());
             m_xl.setRowCount(worksheet().object(QStringLiteral("UsedRange"))->object(QStringLiteral("Rows"))->get(QStringLiteral("Count")).toInt());
         },
-        [&](const QString &) { return sheetAndBook(2608); });
+        [&](const QString &) { return sheetAndBook(ExcelText::CannotInitialiseSheetText); });
 }
 
 void TvoXLAdapter::AutoFitCols(const QString &strFirstCol, const QString &strLastCol)
@@ -334,7 +349,7 @@ void TvoXLAdapter::AutoFitCols(const QString &strFirstCol, const QString &strLas
             range(c1, c2)->object(QStringLiteral("EntireColumn"))->object(QStringLiteral("Columns"))->call(QStringLiteral("Select"));
             range(c1, c2)->object(QStringLiteral("EntireColumn"))->call(QStringLiteral("AutoFit"));
         },
-        [&](const QString &) { return sheetAndBook(2610); });
+        [&](const QString &) { return sheetAndBook(ExcelText::CannotAdjustColumnWidthsText); });
 }
 
 void TvoXLAdapter::HideCol(const QString &letters)
@@ -346,7 +361,7 @@ void TvoXLAdapter::HideCol(const QString &letters)
             range(c, c)->object(QStringLiteral("EntireColumn"))->object(QStringLiteral("Columns"))->call(QStringLiteral("Select"));
             range(c, c)->object(QStringLiteral("EntireColumn"))->put(QStringLiteral("Hidden"), true);
         },
-        [&](const QString &) { return sheetAndBook(2611); });
+        [&](const QString &) { return sheetAndBook(ExcelText::CannotHideColumnText); });
 }
 
 void TvoXLAdapter::UnhideCols()
@@ -359,7 +374,7 @@ void TvoXLAdapter::UnhideCols()
             range(QStringLiteral("A1"), c2)->object(QStringLiteral("EntireColumn"))->put(QStringLiteral("Hidden"), false);
             SelectCell(QStringLiteral("A1"));
         },
-        [&](const QString &) { return sheetAndBook(2612); });
+        [&](const QString &) { return sheetAndBook(ExcelText::CannotUnhideColumnsText); });
 }
 
 void TvoXLAdapter::UnhideRows()
@@ -372,7 +387,7 @@ void TvoXLAdapter::UnhideRows()
             range(QStringLiteral("A1"), c2)->object(QStringLiteral("EntireRow"))->put(QStringLiteral("Hidden"), false);
             SelectCell(QStringLiteral("A1"));
         },
-        [&](const QString &) { return sheetAndBook(2613); });
+        [&](const QString &) { return sheetAndBook(ExcelText::CannotUnhideRowsText); });
 }
 
 void TvoXLAdapter::DeleteRows(int intFirstRow, int intLastRow)
@@ -384,7 +399,7 @@ void TvoXLAdapter::DeleteRows(int intFirstRow, int intLastRow)
             const QString c2 = cellName(QStringLiteral("A"), intLastRow);
             range(c1, c2)->object(QStringLiteral("EntireRow"))->object(QStringLiteral("Rows"))->call(QStringLiteral("Delete"), {xlShiftUp});
         },
-        [&](const QString &) { return sheetAndBook(2614); });
+        [&](const QString &) { return sheetAndBook(ExcelText::CannotDeleteRowsText); });
 }
 
 void TvoXLAdapter::InsertRows(int intFirstRow, int intLastRow)
@@ -400,7 +415,7 @@ void TvoXLAdapter::InsertRows(int intFirstRow, int intLastRow)
             range(c1, c2)->object(QStringLiteral("EntireRow"))->object(QStringLiteral("Rows"))->call(QStringLiteral("Insert"), arguments);
             range(c1, c1)->call(QStringLiteral("Select"));
         },
-        [&](const QString &) { return sheetAndBook(2615); });
+        [&](const QString &) { return sheetAndBook(ExcelText::CannotInsertRowsText); });
 }
 
 void TvoXLAdapter::SelectCell(const QString &cell)
@@ -411,8 +426,8 @@ void TvoXLAdapter::SelectCell(const QString &cell)
             application().object(QStringLiteral("Range"), {cell, cell})->call(QStringLiteral("Select"));
         },
         [&](const QString &) {
-            return QStringList{formatText(uiText(2627), m_xl.SheetLabel, m_xl.FileLabel), formatText(uiText(2578), cell),
-                               sheetLine(), bookLine()};
+            return QStringList{formatText(uiText(ExcelText::CannotSelectCellText), m_xl.SheetLabel, m_xl.FileLabel),
+                               formatText(uiText(ExcelText::CellText), cell), sheetLine(), bookLine()};
         });
 }
 
@@ -443,7 +458,9 @@ void TvoXLAdapter::ExtractRawValues(const QString &letters, int intFirstRow, int
             m_xl.Values = Variant(std::move(values));
         },
         [&](const QString &message) {
-            return QStringList{formatText(uiText(2616), m_xl.SheetLabel, m_xl.FileLabel)} + extractDetails(message, letters, 2617);
+            return QStringList{
+                       formatText(uiText(ExcelText::CannotExtractMapValuesText), m_xl.SheetLabel, m_xl.FileLabel)}
+            + extractDetails(message, letters, ExcelText::CheckMapFieldsText);
         },
         Details::Drop);
 }
@@ -463,7 +480,9 @@ void TvoXLAdapter::ExtractFmtValues(const QString &letters, int intFirstRow, int
             m_xl.ReadClipboardValues(letters, count);
         },
         [&](const QString &message) {
-            return QStringList{formatText(uiText(2618), m_xl.SheetLabel, m_xl.FileLabel)} + extractDetails(message, letters, 2619);
+            return QStringList{
+                       formatText(uiText(ExcelText::CannotExtractFormattedValuesText), m_xl.SheetLabel, m_xl.FileLabel)}
+            + extractDetails(message, letters, ExcelText::CheckFilterFieldsText);
         },
         Details::Drop);
 }
@@ -477,18 +496,21 @@ void TvoXLAdapter::ExtractWSNames(int slot)
             caches.setWSL_Count(slot, count);
             ProgressWindow &progress = UF_Progress();
             progress.StartStepBar(count);
-            progress.AddProgressStep(formatText(uiText(2582), 0, count));
+            progress.AddProgressStep(formatText(uiText(ExcelText::ExtractingWorksheetNamesText), 0, count));
             for (int i = 1; i <= count; ++i) {
                 pollProgress();
                 Worksheet2.reset();
                 Worksheet2 = worksheetItem(i);
                 caches.setWSL_WS(slot, i, Worksheet2->get(QStringLiteral("Name")).toText());
-                progress.UpdateLastStep(formatText(uiText(2582), i, count));
+                progress.UpdateLastStep(formatText(uiText(ExcelText::ExtractingWorksheetNamesText), i, count));
             }
             progress.ShowStepBar(false);
             Worksheet2.reset();
         },
-        [&](const QString &) { return QStringList{formatText(uiText(2620), m_xl.FileLabel), bookLine()}; });
+        [&](const QString &) {
+            return QStringList{formatText(uiText(ExcelText::CannotExtractWorksheetNamesText), m_xl.FileLabel),
+                               bookLine()};
+        });
 }
 
 void TvoXLAdapter::ExtractFldList(int intHeaderRow)
@@ -501,7 +523,7 @@ void TvoXLAdapter::ExtractFldList(int intHeaderRow)
             caches.setFL_Count(count);
             ProgressWindow &progress = UF_Progress();
             progress.StartStepBar(count);
-            progress.AddProgressStep(formatText(uiText(2583), 0, count));
+            progress.AddProgressStep(formatText(uiText(ExcelText::ExtractingTaskFieldsText), 0, count));
             for (int column = 1; column <= count; ++column) {
                 pollProgress();
                 caches.setFL_TaskFld(column, m_xl.ColToLetters(column));
@@ -512,11 +534,11 @@ void TvoXLAdapter::ExtractFldList(int intHeaderRow)
                     if (intHeaderRow + j <= m_xl.GetMaxRows())
                         caches.setFL_TaskFldValue(column, j, cellText(intHeaderRow + j, column));
                 }
-                progress.UpdateLastStep(formatText(uiText(2583), column, count));
+                progress.UpdateLastStep(formatText(uiText(ExcelText::ExtractingTaskFieldsText), column, count));
             }
             progress.ShowStepBar(false);
         },
-        [&](const QString &) { return sheetAndBook(2621); });
+        [&](const QString &) { return sheetAndBook(ExcelText::CannotExtractTaskFieldsText); });
 }
 
 // ---------------------------------------------------------------- writing
@@ -539,15 +561,17 @@ void TvoXLAdapter::setRangeColour(const QString &firstCell, const QString &lastC
 void TvoXLAdapter::InsertValues(const QString &letters, int intFirstRow, int intLastRow)
 {
     runFramed([&] { setRangeValue(cellName(letters, intFirstRow), cellName(letters, intLastRow), m_xl.InsertArray); },
-              [&](const QString &) { return sheetAndBook(2623); });
+              [&](const QString &) { return sheetAndBook(ExcelText::CannotInsertValuesText); });
 }
 
 void TvoXLAdapter::InsertText(const QString &cell, const QString &text)
 {
     runFramed([&] { setRangeValue(cell, cell, text); },
               [&](const QString &) {
-                  return QStringList{formatText(uiText(2625), m_xl.SheetLabel, m_xl.FileLabel), formatText(uiText(2581), text),
-                                     formatText(uiText(2578), cell), sheetLine(), bookLine()};
+                  return QStringList{
+                      formatText(uiText(ExcelText::CannotInsertTextText), m_xl.SheetLabel, m_xl.FileLabel),
+                      formatText(uiText(ExcelText::TextValueText), text), formatText(uiText(ExcelText::CellText), cell),
+                      sheetLine(), bookLine()};
               });
 }
 
@@ -555,8 +579,10 @@ void TvoXLAdapter::InsertNumber(const QString &cell, double number)
 {
     runFramed([&] { setRangeValue(cell, cell, number); },
               [&](const QString &) {
-                  return QStringList{formatText(uiText(2626), m_xl.SheetLabel, m_xl.FileLabel), formatText(uiText(2580), number),
-                                     formatText(uiText(2578), cell), sheetLine(), bookLine()};
+                  return QStringList{
+                      formatText(uiText(ExcelText::CannotInsertNumberText), m_xl.SheetLabel, m_xl.FileLabel),
+                      formatText(uiText(ExcelText::NumberValueText), number),
+                      formatText(uiText(ExcelText::CellText), cell), sheetLine(), bookLine()};
               });
 }
 
@@ -564,8 +590,9 @@ void TvoXLAdapter::SetCellFontColour(const QString &cell, qint32 colour)
 {
     runFramed([&] { setRangeColour(cell, cell, "Font", colour); },
               [&](const QString &) {
-                  return QStringList{formatText(uiText(2629), m_xl.SheetLabel, m_xl.FileLabel), formatText(uiText(2578), cell),
-                                     sheetLine(), bookLine()};
+                  return QStringList{
+                      formatText(uiText(ExcelText::CannotColourCellFontText), m_xl.SheetLabel, m_xl.FileLabel),
+                      formatText(uiText(ExcelText::CellText), cell), sheetLine(), bookLine()};
               });
 }
 
@@ -573,8 +600,8 @@ void TvoXLAdapter::SetCellBackColour(const QString &cell, qint32 colour)
 {
     runFramed([&] { setRangeColour(cell, cell, "Interior", colour); },
               [&](const QString &) {
-                  return QStringList{formatText(uiText(2628), m_xl.SheetLabel, m_xl.FileLabel), formatText(uiText(2578), cell),
-                                     sheetLine(), bookLine()};
+                  return QStringList{formatText(uiText(ExcelText::CannotFillCellText), m_xl.SheetLabel, m_xl.FileLabel),
+                                     formatText(uiText(ExcelText::CellText), cell), sheetLine(), bookLine()};
               });
 }
 
@@ -582,8 +609,9 @@ void TvoXLAdapter::SetRangeFontColour(const QString &firstCell, const QString &l
 {
     runFramed([&] { setRangeColour(firstCell, lastCell, "Font", colour); },
               [&](const QString &) {
-                  return QStringList{formatText(uiText(2631), m_xl.SheetLabel, m_xl.FileLabel),
-                                     formatText(uiText(2577), firstCell, lastCell), sheetLine(), bookLine()};
+                  return QStringList{
+                      formatText(uiText(ExcelText::CannotColourRangeFontText), m_xl.SheetLabel, m_xl.FileLabel),
+                      formatText(uiText(ExcelText::RangeText), firstCell, lastCell), sheetLine(), bookLine()};
               });
 }
 
@@ -591,8 +619,9 @@ void TvoXLAdapter::SetRangeBackColour(const QString &firstCell, const QString &l
 {
     runFramed([&] { setRangeColour(firstCell, lastCell, "Interior", colour); },
               [&](const QString &) {
-                  return QStringList{formatText(uiText(2630), m_xl.SheetLabel, m_xl.FileLabel),
-                                     formatText(uiText(2577), firstCell, lastCell), sheetLine(), bookLine()};
+                  return QStringList{
+                      formatText(uiText(ExcelText::CannotFillRangeText), m_xl.SheetLabel, m_xl.FileLabel),
+                      formatText(uiText(ExcelText::RangeText), firstCell, lastCell), sheetLine(), bookLine()};
               });
 }
 
@@ -619,7 +648,7 @@ void TvoXLAdapter::SaveWorkbookAs(const QString &label, const QString &path)
             m_xl.setFilePath(path);
         },
         [&](const QString &) {
-            return QStringList{formatText(uiText(2633), m_xl.FileLabel, label), bookLine(),
+            return QStringList{formatText(uiText(ExcelText::CannotSaveAsText), m_xl.FileLabel, label), bookLine(),
                                formatText(QStringLiteral("%s: %s"), label, path)};
         });
 }
@@ -628,11 +657,20 @@ int TvoXLAdapter::showBusyQuestion() const
 {
     const QString name = m_xl.GetVersionName();
     StdDlg &dialog = UF_StdDlg();
-    dialog.MessageLines = {formatText(uiText(2591), name, productName()), QString(), formatText(uiText(2592), name), QString(),
-                           formatText(uiText(2593), name), QString(), uiText(2594), QString(), uiText(2595), QString(),
-                           formatText(uiText(2596), name)};
-    const StdDlgButton retry = StdDlgPreset::Retry(uiText(2585));
-    const StdDlgButton cancel = StdDlgPreset::Cancel(uiText(2586) + u'\n' + uiText(2587));
+    dialog.MessageLines = {formatText(uiText(ExcelText::BusyText), name, productName()),
+                           QString(),
+                           formatText(uiText(ExcelText::BusyCannotCloseText), name),
+                           QString(),
+                           formatText(uiText(ExcelText::MayNotBeActivatedText), name),
+                           QString(),
+                           uiText(ExcelText::CloseActivationDialogueText),
+                           QString(),
+                           uiText(ExcelText::CloseAllInstancesText),
+                           QString(),
+                           formatText(uiText(ExcelText::ClickRetryText), name)};
+    const StdDlgButton retry = StdDlgPreset::Retry(uiText(ExcelText::RetryCloseHintText));
+    const StdDlgButton cancel = StdDlgPreset::Cancel(uiText(ExcelText::CancelCloseHintText) + u'\n'
+                                                     + uiText(ExcelText::UseTaskManagerHintText));
     dialog.SetupStdDlg_MR(sdkQuestion, QStringLiteral("XL003"), retry.hint, retry.caption, retry.modalResult, retry.glyph,
                           cancel.hint, cancel.caption, cancel.modalResult, cancel.glyph);
     return dialog.ShowModal();
@@ -641,9 +679,11 @@ int TvoXLAdapter::showBusyQuestion() const
 void TvoXLAdapter::showGiveUpNotice() const
 {
     ShowCloseMessage(sdkWarning, QStringLiteral("XL004"),
-                     {formatText(uiText(2641), m_xl.GetVersionName()), QString(), uiText(2642), QString(), uiText(2643),
-                      QString(), uiText(2644)},
-                     uiText(2588));
+                     {formatText(uiText(ExcelText::ManualCloseCannotCloseText), m_xl.GetVersionName()), QString(),
+                      uiText(ExcelText::ManualCloseAllInstancesText), QString(),
+                      uiText(ExcelText::ManualCloseTaskManagerText), QString(),
+                      uiText(ExcelText::ManualCloseEndProcessesText)},
+                     uiText(ExcelText::CannotCloseCloseHintText));
 }
 
 void TvoXLAdapter::CloseExcel()
@@ -660,13 +700,15 @@ void TvoXLAdapter::CloseExcel()
             UF_Progress().setCancelled(false);
             const QString name = m_xl.GetVersionName();
             if (message.toUpper() != kBusyMessage) {
-                m_xl.ErrorList = QStringList{formatText(uiText(2636), name), QString()};
+                m_xl.ErrorList = QStringList{formatText(uiText(ExcelText::CannotCloseExcelText), name), QString()};
                 throw TvoError(message);
             }
             if (showBusyQuestion() == ModalResult::Cancel) {
                 showGiveUpNotice();
-                m_xl.ErrorList = QStringList{formatText(uiText(2638), name, productName()), QString(),
-                                             formatText(uiText(2639), name), QString(), formatText(uiText(2640), name), QString()};
+                m_xl.ErrorList =
+                    QStringList{formatText(uiText(ExcelText::BusyErrorText), name, productName()), QString(),
+                                formatText(uiText(ExcelText::BusyCannotCloseErrorText), name),     QString(),
+                                formatText(uiText(ExcelText::ActivateExcelErrorText), name),       QString()};
                 throw TvoError(message);
             }
         }

@@ -6,9 +6,11 @@
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "config/TvoSDs.h"
+#include "core/CoreTexts.h"
 #include "core/ProgressWindow.h"
 #include "msproject/MpNames.h"
 #include "msproject/MpTaskFieldData.h"
+#include "msproject/MsProjectTexts.h"
 #include "msproject/TvoMP.h"
 #include "msproject/VariantText.h"
 #include "msproject/versions/MpReadGroup.h"
@@ -161,10 +163,12 @@ bool TvoMP_Adapter::waitForRunningInstance()
     while (RunningObjectTable::isRunning(QString::fromLatin1(ScheduleApplication::ProgId))) {
         StdDlg &dialog = UF_StdDlg();
         dialog.MessageLines.clear();
-        dialog.MessageLines << formatText(uiText(2661), m_versionName) << QString()
-                            << formatText(uiText(2662), m_versionName);
-        dialog.SetupStdDlg_MR(sdkQuestion, QStringLiteral("MP001"), uiText(2653), uiText(489), ModalResult::Yes, 13,
-                              uiText(2654), uiText(487), ModalResult::Cancel, 10);
+        dialog.MessageLines << formatText(uiText(MsProjectText::ProjectOpenText), m_versionName) << QString()
+                            << formatText(uiText(MsProjectText::CloseProjectFirstText), m_versionName);
+        dialog.SetupStdDlg_MR(sdkQuestion, QStringLiteral("MP001"), uiText(MsProjectText::ContinueHintText),
+                              uiText(CoreText::ContinueButtonText), ModalResult::Yes, 13,
+                              uiText(MsProjectText::CancelProcessHintText), uiText(CoreText::CancelButtonText),
+                              ModalResult::Cancel, 10);
         if (dialog.ShowModal() == ModalResult::Cancel)
             return false;
     }
@@ -176,7 +180,7 @@ void TvoMP_Adapter::OpenMP(bool visible)
     cancelPoint();
     if (!waitForRunningInstance()) {
         UF_Progress().setCancelled(false);
-        m_facade.ErrorList = {formatText(uiText(2684), m_versionName), QString()};
+        m_facade.ErrorList = {formatText(uiText(MsProjectText::ProjectOpenErrorText), m_versionName), QString()};
         throw TvoError(QString());
     }
     Tasks.reset();
@@ -189,7 +193,9 @@ void TvoMP_Adapter::OpenMP(bool visible)
             Application->putById(Dispid::visible, {}, Variant(visible));
             Application->putById(Dispid::displayAlerts, {}, Variant(false));
         },
-        [&] { return QStringList{formatText(uiText(2676), m_versionName), QString()}; });
+        [&] {
+            return QStringList{formatText(uiText(MsProjectText::CannotOpenProjectText), m_versionName), QString()};
+        });
 }
 
 // The file-open call of this version, argument by argument.  The password
@@ -225,16 +231,19 @@ void TvoMP_Adapter::OpenProject(const QString &path, const QString &password, bo
             Tasks.reset();
             Tasks = objectOf(Project->getById(Dispid::projectTasks), "The task collection");
             cancelPoint();
-            application.callById(Dispid::viewApply, {Variant(mpText(1)), Variant(true), Variant(false)});
+            application.callById(Dispid::viewApply,
+                                 {Variant(mpText(MsProjectText::GanttChartViewName)), Variant(true), Variant(false)});
             cancelPoint();
-            application.callById(Dispid::tableApply, {Variant(mpText(2))});
+            application.callById(Dispid::tableApply, {Variant(mpText(MsProjectText::EntryTableName))});
             cancelPoint();
             application.callById(Dispid::afterTableApply);
             cancelPoint();
-            application.callById(Dispid::filterApply, {Variant(mpText(3)), Variant(false), Variant(QString()), Variant(QString())});
+            application.callById(Dispid::filterApply,
+                                 {Variant(mpText(MsProjectText::AllTasksFilterName)), Variant(false),
+                                  Variant(QString()), Variant(QString())});
             m_facade.setTaskCount(Tasks->get(QStringLiteral("Count")).toInt());
         },
-        [&] { return fileLines(2677); });
+        [&] { return fileLines(MsProjectText::CannotOpenFileText); });
 }
 
 // ---- the task-field list ----------------------------------------------------
@@ -247,7 +256,7 @@ void TvoMP_Adapter::ExtractTaskFldList()
             extractDescriptions();
             extractSamples();
         },
-        [&] { return fileLines(2678); });
+        [&] { return fileLines(MsProjectText::CannotExtractFieldsText); });
 }
 
 void TvoMP_Adapter::extractTables()
@@ -261,7 +270,7 @@ void TvoMP_Adapter::extractTables()
     QString name = tableCount >= namedFrom
                        ? objectOf(project.get(QStringLiteral("TaskTableList")), "The table list")->get(QStringLiteral("Item"), {Variant(1)}).toText()
                        : QString();
-    UF_Progress().AddProgressStep(formatText(uiText(2650), name, 0, tableCount));
+    UF_Progress().AddProgressStep(formatText(uiText(MsProjectText::ExtractingTableFieldsText), name, 0, tableCount));
 
     const int idRow = MpTaskFieldData::instance().versionFields(m_traits.version).idFieldRow;
     for (int t = 1; t <= tableCount; ++t) {
@@ -273,7 +282,9 @@ void TvoMP_Adapter::extractTables()
         cancelPoint();
         application.call(QStringLiteral("SelectBeginning"));
         cancelPoint();
-        application.call(QStringLiteral("FilterApply"), {Variant(mpText(3)), Variant(false), Variant(QString()), Variant(QString())});
+        application.call(QStringLiteral("FilterApply"),
+                         {Variant(mpText(MsProjectText::AllTasksFilterName)), Variant(false), Variant(QString()),
+                          Variant(QString())});
         cancelPoint();
         application.call(QStringLiteral("SelectAll"));
         const auto selection = objectOf(application.get(QStringLiteral("ActiveSelection")), "The selection");
@@ -294,9 +305,9 @@ void TvoMP_Adapter::extractTables()
             if (column < columns)
                 application.call(QStringLiteral("SelectCellRight"), {Variant(1), Variant(false)});
         }
-        UF_Progress().UpdateLastStep(formatText(uiText(2650), name, t, tableCount));
+        UF_Progress().UpdateLastStep(formatText(uiText(MsProjectText::ExtractingTableFieldsText), name, t, tableCount));
     }
-    UF_Progress().AppendLastStep(uiText(681));
+    UF_Progress().AppendLastStep(uiText(MsProjectText::CompleteText));
     cancelPoint();
 }
 
@@ -327,37 +338,38 @@ void TvoMP_Adapter::extractSamples()
             m_facade.setMP_TaskFldValue(k, j, QString());
     if (wanted == 0) {
         if (m_traits.completeTwiceWithoutSamples)
-            UF_Progress().AppendLastStep(uiText(681));
+            UF_Progress().AppendLastStep(uiText(MsProjectText::CompleteText));
         return;
     }
     UF_Progress().StartStepBar(samples * 10);
-    UF_Progress().AddProgressStep(formatText(uiText(2651), 0, samples, 0));
+    UF_Progress().AddProgressStep(formatText(uiText(MsProjectText::ExtractingSampleValuesText), 0, samples, 0));
 
     const auto &progressFields = m_traits.sampleProgressFields;
     for (int j = 1; j <= samples; ++j) {
         if (tasks.get(QStringLiteral("Item"), {Variant(j)}).isEmpty())
             continue; // a blank row
         cancelPoint();
-        UF_Progress().UpdateLastStep(formatText(uiText(2651), j, samples, 0));
+        UF_Progress().UpdateLastStep(formatText(uiText(MsProjectText::ExtractingSampleValuesText), j, samples, 0));
         size_t point = 0;
         for (int k = 1; k <= fields; ++k) {
             if (point < progressFields.size() && k == progressFields[point]) {
                 ++point;
                 cancelPoint();
-                UF_Progress().UpdateLastStep(formatText(uiText(2651), j, samples, static_cast<int>(10 * point)));
+                UF_Progress().UpdateLastStep(formatText(uiText(MsProjectText::ExtractingSampleValuesText), j, samples,
+                                                        static_cast<int>(10 * point)));
             }
             const auto task = objectOf(tasks.get(QStringLiteral("Item"), {Variant(j)}), "The task");
             m_facade.setMP_TaskFldValue(k, j, task->call(QStringLiteral("GetField"), {Variant(m_facade.getMP_TaskFldID(k))}).toText());
         }
     }
-    UF_Progress().UpdateLastStep(formatText(uiText(2651), samples, samples, 100));
+    UF_Progress().UpdateLastStep(formatText(uiText(MsProjectText::ExtractingSampleValuesText), samples, samples, 100));
     cancelPoint();
     // Every wanted position goes to the definition, the empty ones too, so
     // that its list keeps nothing of an earlier schedule either.
     for (int k = 1; k <= fields; ++k)
         for (int j = 1; j <= wanted; ++j)
             browseCaches().setFL_TaskFldValue(k, j, m_facade.getMP_TaskFldValue(k, j));
-    UF_Progress().AppendLastStep(uiText(681));
+    UF_Progress().AppendLastStep(uiText(MsProjectText::CompleteText));
 }
 
 // ---- one field of every task ------------------------------------------------
@@ -373,7 +385,8 @@ void TvoMP_Adapter::readEveryTask(const QString &fieldName, int valueListSlot, b
             for (int i = 1; i <= count; ++i) {
                 cancelPoint();
                 if (showProgress)
-                    UF_Progress().UpdateLastStep(formatText(uiText(2652), i, count));
+                    UF_Progress().UpdateLastStep(
+                        formatText(uiText(MsProjectText::ExtractingFieldValuesText), i, count));
                 // A blank row reads as the empty text, never as what the list held before.
                 if (tasks.get(QStringLiteral("Item"), {Variant(i)}).isEmpty()) {
                     browseCaches().setVL_TaskFldValue(valueListSlot, i, QString());
@@ -383,11 +396,14 @@ void TvoMP_Adapter::readEveryTask(const QString &fieldName, int valueListSlot, b
                                         read(*objectOf(tasks.get(QStringLiteral("Item"), {Variant(i)}), "The task")));
             }
             if (showProgress)
-                UF_Progress().AppendLastStep(uiText(681));
+                UF_Progress().AppendLastStep(uiText(MsProjectText::CompleteText));
         },
         [&] {
-            return QStringList{formatText(uiText(2679), m_facade.FileLabel), QString(), formatText(uiText(2649), fieldName),
-                               QString(), formatText(QStringLiteral("%s: %s"), m_facade.FileLabel, m_facade.FilePath),
+            return QStringList{formatText(uiText(MsProjectText::CannotExtractFieldValuesText), m_facade.FileLabel),
+                               QString(),
+                               formatText(uiText(MsProjectText::TaskFieldText), fieldName),
+                               QString(),
+                               formatText(QStringLiteral("%s: %s"), m_facade.FileLabel, m_facade.FilePath),
                                QString()};
         });
 }
@@ -446,7 +462,7 @@ void TvoMP_Adapter::CloseProject()
             Tasks.reset();
             Project.reset();
         },
-        [&] { return fileLines(2680); });
+        [&] { return fileLines(MsProjectText::CannotCloseFileText); });
 }
 
 bool TvoMP_Adapter::showBusyDialog()
@@ -454,12 +470,17 @@ bool TvoMP_Adapter::showBusyDialog()
     const QString version = m_versionName;
     StdDlg &dialog = UF_StdDlg();
     dialog.MessageLines.clear();
-    dialog.MessageLines << formatText(uiText(2663), version, productName()) << QString()
-                        << formatText(uiText(2664), version) << QString() << formatText(uiText(2665), version)
-                        << QString() << uiText(2666) << QString() << uiText(2667) << QString()
-                        << formatText(uiText(2668), version);
-    dialog.SetupStdDlg_MR(sdkQuestion, QStringLiteral("MP002"), uiText(2669), uiText(492), ModalResult::Retry, 44,
-                          uiText(2670) + QLatin1Char('\n') + uiText(2671), uiText(487), ModalResult::Cancel, 10);
+    dialog.MessageLines << formatText(uiText(MsProjectText::BusyText), version, productName()) << QString()
+                        << formatText(uiText(MsProjectText::BusyCannotCloseText), version) << QString()
+                        << formatText(uiText(MsProjectText::MayNotBeActivatedText), version) << QString()
+                        << uiText(MsProjectText::CloseActivationDialogueText) << QString()
+                        << uiText(MsProjectText::CloseAllInstancesText) << QString()
+                        << formatText(uiText(MsProjectText::ClickRetryText), version);
+    dialog.SetupStdDlg_MR(sdkQuestion, QStringLiteral("MP002"), uiText(MsProjectText::RetryCloseHintText),
+                          uiText(CoreText::RetryButtonText), ModalResult::Retry, 44,
+                          uiText(MsProjectText::CancelCloseHintText) + QLatin1Char('\n')
+                              + uiText(MsProjectText::UseTaskManagerHintText),
+                          uiText(CoreText::CancelButtonText), ModalResult::Cancel, 10);
     return dialog.ShowModal() != ModalResult::Cancel;
 }
 
@@ -467,9 +488,12 @@ void TvoMP_Adapter::showGiveUpDialog()
 {
     StdDlg &dialog = UF_StdDlg();
     dialog.MessageLines.clear();
-    dialog.MessageLines << formatText(uiText(2688), m_versionName) << QString() << uiText(2689)
-                        << QString() << uiText(2690) << QString() << uiText(2691);
-    dialog.SetupStdDlg_R(sdkWarning, QStringLiteral("MP003"), uiText(2658), uiText(488), ModalResult::Close, 12);
+    dialog.MessageLines << formatText(uiText(MsProjectText::ManualCloseCannotCloseText), m_versionName) << QString()
+                        << uiText(MsProjectText::ManualCloseAllInstancesText) << QString()
+                        << uiText(MsProjectText::ManualCloseTaskManagerText) << QString()
+                        << uiText(MsProjectText::ManualCloseEndProcessesText);
+    dialog.SetupStdDlg_R(sdkWarning, QStringLiteral("MP003"), uiText(MsProjectText::CannotCloseCloseHintText),
+                         uiText(CoreText::CloseButtonText), ModalResult::Close, 12);
     dialog.ShowModal();
 }
 
@@ -489,16 +513,17 @@ void TvoMP_Adapter::CloseMP()
         } catch (const std::exception &failure) {
             UF_Progress().setCancelled(false);
             if (mpUpperCase(failureMessage(failure)) != busyMessage) {
-                m_facade.ErrorList = {formatText(uiText(2681), m_versionName), QString()};
+                m_facade.ErrorList = {formatText(uiText(MsProjectText::CannotCloseProjectText), m_versionName),
+                                      QString()};
                 throw;
             }
             if (showBusyDialog())
                 continue;
             showGiveUpDialog();
             const QString version = m_versionName;
-            m_facade.ErrorList = {formatText(uiText(2685), version, productName()), QString(),
-                                  formatText(uiText(2686), version), QString(),
-                                  formatText(uiText(2687), version), QString()};
+            m_facade.ErrorList = {formatText(uiText(MsProjectText::BusyErrorText), version, productName()), QString(),
+                                  formatText(uiText(MsProjectText::BusyCannotCloseErrorText), version),     QString(),
+                                  formatText(uiText(MsProjectText::ActivateProjectErrorText), version),     QString()};
             throw;
         }
     }

@@ -1,6 +1,7 @@
 #include "platform/schedule/ScheduleApplication.h"
 
 #include "platform/automation/AutomationError.h"
+#include "platform/automation/MemberTable.h"
 #include "platform/automation/RunningObjectTable.h"
 #include "platform/automation/ServerRegistry.h"
 #include "platform/schedule/MspdiReader.h"
@@ -148,17 +149,14 @@ public:
     explicit ScheduleList(QStringList items) : AutomationObject(QStringLiteral("List")), m_items(std::move(items)) {}
 
 protected:
-    Variant invoke(CallKind, const QString &member, const VariantList &arguments, const Variant *) override
+    Variant invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value) override
     {
-        if (member == QLatin1String("count"))
-            return Variant(static_cast<int>(m_items.size()));
-        if (member == QLatin1String("item") || member == QLatin1String("_default")) {
-            const int index = indexArgument(arguments);
-            if (index < 1 || index > m_items.size())
-                throw AutomationError(AutomationCode::BadIndex);
-            return Variant(m_items[index - 1]);
-        }
-        memberNotFound(member);
+        static const MemberTable<ScheduleList> members{
+            {"Count", &ScheduleList::count},
+            {"Item", &ScheduleList::item},
+            {"_default", &ScheduleList::item},
+        };
+        return members.invoke(*this, kind, member, arguments, value);
     }
 
     QString memberOfDispatchId(int dispatchId) const override
@@ -167,6 +165,16 @@ protected:
     }
 
 private:
+    Variant count(const MemberCall &) { return Variant(static_cast<int>(m_items.size())); }
+
+    Variant item(const MemberCall &call)
+    {
+        const int index = indexArgument(call.arguments);
+        if (index < 1 || index > m_items.size())
+            throw AutomationError(AutomationCode::BadIndex);
+        return Variant(m_items[index - 1]);
+    }
+
     QStringList m_items;
 };
 
@@ -178,16 +186,19 @@ public:
     }
 
 protected:
-    Variant invoke(CallKind, const QString &member, const VariantList &arguments, const Variant *) override
+    Variant invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value) override
     {
-        if (member == QLatin1String("getfield"))
-            return Variant(m_task.GetField(indexArgument(arguments)));
-        if (member == QLatin1String("fieldvalue"))
-            return m_task.property(indexArgument(arguments));
-        memberNotFound(member);
+        static const MemberTable<ScheduleTaskObject> members{
+            {"GetField", &ScheduleTaskObject::getField},
+            {"FieldValue", &ScheduleTaskObject::fieldValue},
+        };
+        return members.invoke(*this, kind, member, arguments, value);
     }
 
 private:
+    Variant getField(const MemberCall &call) { return Variant(m_task.GetField(indexArgument(call.arguments))); }
+    Variant fieldValue(const MemberCall &call) { return m_task.property(indexArgument(call.arguments)); }
+
     std::shared_ptr<const ScheduleDocument> m_document;
     ScheduleTask m_task;
 };
@@ -200,23 +211,29 @@ public:
     }
 
 protected:
-    Variant invoke(CallKind, const QString &member, const VariantList &arguments, const Variant *) override
+    Variant invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value) override
     {
-        const int count = m_document->taskCount;
-        if (member == QLatin1String("count"))
-            return Variant(count);
-        if (member == QLatin1String("item")) {
-            const int position = indexArgument(arguments);
-            if (position < 1 || position > count)
-                throw AutomationError(AutomationCode::BadIndex);
-            if (m_document->task(position).isBlank)
-                return Variant(std::shared_ptr<AutomationObject>());
-            return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleTaskObject>(m_document, position)));
-        }
-        memberNotFound(member);
+        static const MemberTable<ScheduleTasks> members{
+            {"Count", &ScheduleTasks::count},
+            {"Item", &ScheduleTasks::item},
+        };
+        return members.invoke(*this, kind, member, arguments, value);
     }
 
 private:
+    Variant count(const MemberCall &) { return Variant(m_document->taskCount); }
+
+    // A blank row of the schedule is a task position with no task object.
+    Variant item(const MemberCall &call)
+    {
+        const int position = indexArgument(call.arguments);
+        if (position < 1 || position > m_document->taskCount)
+            throw AutomationError(AutomationCode::BadIndex);
+        if (m_document->task(position).isBlank)
+            return Variant(std::shared_ptr<AutomationObject>());
+        return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleTaskObject>(m_document, position)));
+    }
+
     std::shared_ptr<const ScheduleDocument> m_document;
 };
 
@@ -228,20 +245,16 @@ public:
     }
 
 protected:
-    Variant invoke(CallKind, const QString &member, const VariantList &, const Variant *) override
+    Variant invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value) override
     {
-        if (member == QLatin1String("name"))
-            return Variant(QFileInfo(m_document->filePath).fileName());
-        if (member == QLatin1String("tasktablelist")) {
-            QStringList names;
-            for (const auto &table : ScheduleTables::taskTables())
-                names.append(table.name);
-            return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleList>(names)));
-        }
-        if (member == QLatin1String("tasks"))
-            return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleTasks>(m_document)));
-        memberNotFound(member);
+        static const MemberTable<ScheduleProject> members{
+            {"Name", &ScheduleProject::name},
+            {"TaskTableList", &ScheduleProject::taskTableList},
+            {"Tasks", &ScheduleProject::tasks},
+        };
+        return members.invoke(*this, kind, member, arguments, value);
     }
+
     QString memberOfDispatchId(int dispatchId) const override
     {
         if (dispatchId == 1)
@@ -250,6 +263,21 @@ protected:
     }
 
 private:
+    Variant name(const MemberCall &) { return Variant(QFileInfo(m_document->filePath).fileName()); }
+
+    Variant taskTableList(const MemberCall &)
+    {
+        QStringList names;
+        for (const auto &table : ScheduleTables::taskTables())
+            names.append(table.name);
+        return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleList>(names)));
+    }
+
+    Variant tasks(const MemberCall &)
+    {
+        return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleTasks>(m_document)));
+    }
+
     std::shared_ptr<const ScheduleDocument> m_document;
 };
 
@@ -258,14 +286,18 @@ public:
     explicit ScheduleSelection(int fieldCount) : AutomationObject(QStringLiteral("Selection")), m_fieldCount(fieldCount) {}
 
 protected:
-    Variant invoke(CallKind, const QString &member, const VariantList &, const Variant *) override
+    Variant invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value) override
     {
-        if (member == QLatin1String("fieldidlist"))
-            return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleList>(QStringList(m_fieldCount, QString()))));
-        memberNotFound(member);
+        static const MemberTable<ScheduleSelection> members{{"FieldIDList", &ScheduleSelection::fieldIdList}};
+        return members.invoke(*this, kind, member, arguments, value);
     }
 
 private:
+    Variant fieldIdList(const MemberCall &)
+    {
+        return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleList>(QStringList(m_fieldCount, QString()))));
+    }
+
     int m_fieldCount;
 };
 
@@ -274,19 +306,25 @@ public:
     explicit ScheduleCell(QString fieldName) : AutomationObject(QStringLiteral("Cell")), m_fieldName(std::move(fieldName)) {}
 
 protected:
-    Variant invoke(CallKind, const QString &member, const VariantList &, const Variant *) override
+    Variant invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value) override
     {
-        if (member == QLatin1String("fieldname"))
-            return Variant(m_fieldName);
-        if (member == QLatin1String("fieldid")) {
-            // A column whose field is no task field (none of the defaults) has no constant.
-            const auto *field = ScheduleFieldCatalogue::instance().byName(m_fieldName);
-            return Variant(field ? field->id : 0);
-        }
-        memberNotFound(member);
+        static const MemberTable<ScheduleCell> members{
+            {"FieldName", &ScheduleCell::fieldName},
+            {"FieldID", &ScheduleCell::fieldId},
+        };
+        return members.invoke(*this, kind, member, arguments, value);
     }
 
 private:
+    Variant fieldName(const MemberCall &) { return Variant(m_fieldName); }
+
+    // A column whose field is no task field (none of the defaults) has no constant.
+    Variant fieldId(const MemberCall &)
+    {
+        const auto *field = ScheduleFieldCatalogue::instance().byName(m_fieldName);
+        return Variant(field ? field->id : 0);
+    }
+
     QString m_fieldName;
 };
 
@@ -461,110 +499,168 @@ QString ScheduleApplication::activeCellField() const
     return table->columns[m_activeColumn - 1];
 }
 
+const MemberTable<ScheduleApplication> &ScheduleApplication::members()
+{
+    static const MemberTable<ScheduleApplication> table{
+        {"Visible", &ScheduleApplication::visible},
+        {"DisplayAlerts", &ScheduleApplication::displayAlerts},
+        {"FileOpenEx", &ScheduleApplication::fileOpen},
+        {"FileOpen", &ScheduleApplication::fileOpen},
+        {"ActiveProject", &ScheduleApplication::activeProject},
+        {"FileClose", &ScheduleApplication::fileClose},
+        {"Quit", &ScheduleApplication::quitMember},
+        {"ViewApply", &ScheduleApplication::viewApply},
+        {"TableApply", &ScheduleApplication::tableApply},
+        {"FilterApply", &ScheduleApplication::filterApply},
+        {"SelectBeginning", &ScheduleApplication::selectBeginning},
+        {"SelectAll", &ScheduleApplication::selectAll},
+        {"ActiveSelection", &ScheduleApplication::activeSelection},
+        {"SelectTaskField", &ScheduleApplication::selectTaskField},
+        {"SelectCellRight", &ScheduleApplication::selectCellRight},
+        {"ActiveCell", &ScheduleApplication::activeCell},
+        {"FieldConstantToFieldName", &ScheduleApplication::fieldConstantToFieldName},
+    };
+    return table;
+}
+
 Variant ScheduleApplication::invoke(CallKind kind, const QString &member, const VariantList &arguments, const Variant *value)
 {
+    // Every call is journalled, an unknown member too.
     record(member, arguments, value);
-    if (member == QLatin1String("visible")) {
-        if (kind == CallKind::PropertyPut)
-            m_visible = value->toBool();
-        return Variant(m_visible);
-    }
-    if (member == QLatin1String("displayalerts")) {
-        if (kind == CallKind::PropertyPut)
-            m_displayAlerts = value->toBool();
-        return Variant(m_displayAlerts);
-    }
-    if (member == QLatin1String("fileopenex") || member == QLatin1String("fileopen")) {
-        requireRunning();
-        checkFileOpenShape(member, arguments);
-        openFile(arguments);
-        return Variant(true);
-    }
-    if (member == QLatin1String("activeproject")) {
-        requireProject();
-        return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleProject>(m_document)));
-    }
-    if (member == QLatin1String("fileclose")) {
-        requireProject();
-        m_document.reset();
-        return Variant(true);
-    }
-    if (member == QLatin1String("quit")) {
-        quit();
-        return Variant();
-    }
-    if (member == QLatin1String("viewapply")) {
-        requireProject();
-        const QString name = stringArgument(arguments, 0);
-        if (!ScheduleTables::isView(name))
-            fail(QStringLiteral("There is no view of that name"));
-        m_view = name;
-        return Variant(true);
-    }
-    if (member == QLatin1String("tableapply")) {
-        requireProject();
-        const auto *table = ScheduleTables::findTaskTable(stringArgument(arguments, 0));
-        if (!table)
-            fail(QStringLiteral("There is no table of that name"));
-        m_table = table->name;
-        m_activeColumn = 1;
-        m_allSelected = false;
-        return Variant(true);
-    }
-    if (member == QLatin1String("filterapply")) {
-        requireProject();
-        const QString name = stringArgument(arguments, 0);
-        if (!ScheduleTables::isFilter(name))
-            fail(QStringLiteral("There is no filter of that name"));
-        m_filter = name;
-        return Variant(true);
-    }
-    if (member == QLatin1String("selectbeginning")) {
-        requireProject();
-        m_activeColumn = 1;
-        m_allSelected = false;
-        return Variant(true);
-    }
-    if (member == QLatin1String("selectall")) {
-        requireProject();
-        m_allSelected = true;
-        return Variant(true);
-    }
-    if (member == QLatin1String("activeselection")) {
-        requireProject();
-        const int fields = m_allSelected ? std::max(0, tableColumnCount() - 1) : 0;
-        return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleSelection>(fields)));
-    }
-    if (member == QLatin1String("selecttaskfield")) {
-        requireProject();
-        const int row = argument(arguments, 0).toInt();
-        const int column = argument(arguments, 1).toInt();
-        if (row < 1 || column < 1)
-            fail(QStringLiteral("The cell cannot be selected"));
-        // A table of one column keeps the cell in that column.
-        m_activeColumn = std::min(column, tableColumnCount());
-        m_allSelected = false;
-        return Variant(true);
-    }
-    if (member == QLatin1String("selectcellright")) {
-        requireProject();
-        const int count = isGiven(arguments, 0) ? argument(arguments, 0).toInt() : 1;
-        if (m_activeColumn + count > tableColumnCount())
-            fail(QStringLiteral("The active cell cannot move right"));
-        m_activeColumn += count;
-        return Variant(true);
-    }
-    if (member == QLatin1String("activecell")) {
-        requireProject();
-        return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleCell>(activeCellField())));
-    }
-    if (member == QLatin1String("fieldconstanttofieldname")) {
-        requireRunning();
-        const int fieldId = indexArgument(arguments);
-        const auto *field = ScheduleFieldCatalogue::instance().byId(fieldId);
-        if (!field)
-            throw AutomationError(AutomationCode::InvalidArgument, QStringLiteral("The argument value is not valid"));
-        return Variant(field->name);
-    }
-    memberNotFound(member);
+    return members().invoke(*this, kind, member, arguments, value);
+}
+
+Variant ScheduleApplication::visible(const MemberCall &call)
+{
+    if (call.isPut())
+        m_visible = call.value->toBool();
+    return Variant(m_visible);
+}
+
+Variant ScheduleApplication::displayAlerts(const MemberCall &call)
+{
+    if (call.isPut())
+        m_displayAlerts = call.value->toBool();
+    return Variant(m_displayAlerts);
+}
+
+// FileOpenEx and FileOpen: the version in play accepts only its own (checkFileOpenShape).
+Variant ScheduleApplication::fileOpen(const MemberCall &call)
+{
+    requireRunning();
+    checkFileOpenShape(call.member, call.arguments);
+    openFile(call.arguments);
+    return Variant(true);
+}
+
+Variant ScheduleApplication::activeProject(const MemberCall &)
+{
+    requireProject();
+    return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleProject>(m_document)));
+}
+
+Variant ScheduleApplication::fileClose(const MemberCall &)
+{
+    requireProject();
+    m_document.reset();
+    return Variant(true);
+}
+
+Variant ScheduleApplication::quitMember(const MemberCall &)
+{
+    quit();
+    return Variant();
+}
+
+Variant ScheduleApplication::viewApply(const MemberCall &call)
+{
+    requireProject();
+    const QString name = stringArgument(call.arguments, 0);
+    if (!ScheduleTables::isView(name))
+        fail(QStringLiteral("There is no view of that name"));
+    m_view = name;
+    return Variant(true);
+}
+
+Variant ScheduleApplication::tableApply(const MemberCall &call)
+{
+    requireProject();
+    const auto *table = ScheduleTables::findTaskTable(stringArgument(call.arguments, 0));
+    if (!table)
+        fail(QStringLiteral("There is no table of that name"));
+    m_table = table->name;
+    m_activeColumn = 1;
+    m_allSelected = false;
+    return Variant(true);
+}
+
+Variant ScheduleApplication::filterApply(const MemberCall &call)
+{
+    requireProject();
+    const QString name = stringArgument(call.arguments, 0);
+    if (!ScheduleTables::isFilter(name))
+        fail(QStringLiteral("There is no filter of that name"));
+    m_filter = name;
+    return Variant(true);
+}
+
+Variant ScheduleApplication::selectBeginning(const MemberCall &)
+{
+    requireProject();
+    m_activeColumn = 1;
+    m_allSelected = false;
+    return Variant(true);
+}
+
+Variant ScheduleApplication::selectAll(const MemberCall &)
+{
+    requireProject();
+    m_allSelected = true;
+    return Variant(true);
+}
+
+Variant ScheduleApplication::activeSelection(const MemberCall &)
+{
+    requireProject();
+    const int fields = m_allSelected ? std::max(0, tableColumnCount() - 1) : 0;
+    return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleSelection>(fields)));
+}
+
+Variant ScheduleApplication::selectTaskField(const MemberCall &call)
+{
+    requireProject();
+    const int row = argument(call.arguments, 0).toInt();
+    const int column = argument(call.arguments, 1).toInt();
+    if (row < 1 || column < 1)
+        fail(QStringLiteral("The cell cannot be selected"));
+    // A table of one column keeps the cell in that column.
+    m_activeColumn = std::min(column, tableColumnCount());
+    m_allSelected = false;
+    return Variant(true);
+}
+
+Variant ScheduleApplication::selectCellRight(const MemberCall &call)
+{
+    requireProject();
+    const int count = isGiven(call.arguments, 0) ? argument(call.arguments, 0).toInt() : 1;
+    if (m_activeColumn + count > tableColumnCount())
+        fail(QStringLiteral("The active cell cannot move right"));
+    m_activeColumn += count;
+    return Variant(true);
+}
+
+Variant ScheduleApplication::activeCell(const MemberCall &)
+{
+    requireProject();
+    return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleCell>(activeCellField())));
+}
+
+Variant ScheduleApplication::fieldConstantToFieldName(const MemberCall &call)
+{
+    requireRunning();
+    const int fieldId = indexArgument(call.arguments);
+    const auto *field = ScheduleFieldCatalogue::instance().byId(fieldId);
+    if (!field)
+        throw AutomationError(AutomationCode::InvalidArgument, QStringLiteral("The argument value is not valid"));
+    return Variant(field->name);
 }

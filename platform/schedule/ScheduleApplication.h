@@ -9,6 +9,10 @@
 
 #include <memory>
 
+template <class Object>
+class MemberTable;
+struct MemberCall;
+
 // One call on the schedule server's application object, as its journal
 // keeps it.  Each argument is its kind and value ("String \"/a.xml\"",
 // "Boolean True", "Integer 0", "plain Integer 0", "missing", "Null"); a
@@ -106,6 +110,25 @@ private:
     void openFile(const VariantList &arguments);
     int tableColumnCount() const;
     QString activeCellField() const;
+
+    // The members, by name (see the table in the source).
+    static const MemberTable<ScheduleApplication> &members();
+    Variant visible(const MemberCall &call);
+    Variant displayAlerts(const MemberCall &call);
+    Variant fileOpen(const MemberCall &call); // FileOpenEx and FileOpen
+    Variant activeProject(const MemberCall &call);
+    Variant fileClose(const MemberCall &call);
+    Variant quitMember(const MemberCall &call);
+    Variant viewApply(const MemberCall &call);
+    Variant tableApply(const MemberCall &call);
+    Variant filterApply(const MemberCall &call);
+    Variant selectBeginning(const MemberCall &call);
+    Variant selectAll(const MemberCall &call);
+    Variant activeSelection(const MemberCall &call);
+    Variant selectTaskField(const MemberCall &call);
+    Variant selectCellRight(const MemberCall &call);
+    Variant activeCell(const MemberCall &call);
+    Variant fieldConstantToFieldName(const MemberCall &call);
 
     bool m_visible = true;
     bool m_displayAlerts = true;

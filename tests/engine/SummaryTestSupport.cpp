@@ -57,32 +57,6 @@ std::vector<TaskRow> handSchedule()
     return {design, build, test, blank, bad};
 }
 
-void makeReportLists()
-{
-    for (auto *list : {&RHs_PS, &RHs_BLS, &RHs_TGTS, &RHs_TS, &RHs_CD})
-        *list = std::make_unique<TvoRHs>();
-    InitPSReportHeaders();
-    InitBLSReportHeaders();
-    InitTGTSReportHeaders();
-    InitTSReportHeaders();
-    InitCDReportHeaders();
-    for (auto *list : {&RFs_PS, &RFs_TS, &RFs_BLS, &RFs_TGTS, &RFs_CD})
-        *list = std::make_unique<TvoRFs>();
-    InitPSReportFields();
-    InitTSReportFields();
-    InitBLSReportFields();
-    InitTGTSReportFields();
-    InitCDReportFields();
-}
-
-void freeReportLists()
-{
-    for (auto *list : {&RHs_PS, &RHs_BLS, &RHs_TGTS, &RHs_TS, &RHs_CD})
-        list->reset();
-    for (auto *list : {&RFs_PS, &RFs_TS, &RFs_BLS, &RFs_TGTS, &RFs_CD})
-        list->reset();
-}
-
 // The field of a list at a worksheet cell.
 const TvoRF &at(const TvoRFs &fields, const char *cell)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report_layout/TvoRFs.h"
+#include "report_layout/TvoReportLists.h" // makeReportLists, freeReportLists
 #include "tests/engine/EngineTestSupport.h"
 
 #include <vector>
@@ -9,10 +10,6 @@
 // 2024 (Design, Build, Test, a blank row and a row with bad dates), every
 // kind's dates, both quantities and % complete.
 std::vector<TaskRow> handSchedule();
-
-// The ten report layout lists, made and filled as the start-up does; and freed.
-void makeReportLists();
-void freeReportLists();
 
 // The field of a list at a worksheet cell ("B27").
 const TvoRF &at(const TvoRFs &fields, const char *cell);

@@ -84,27 +84,11 @@ protected:
         Clock::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         // As the start-up steps make and fill them.
-        for (auto *list : {&RHs_PS, &RHs_BLS, &RHs_TGTS, &RHs_TS, &RHs_CD})
-            *list = std::make_unique<TvoRHs>();
-        InitPSReportHeaders();
-        InitBLSReportHeaders();
-        InitTGTSReportHeaders();
-        InitTSReportHeaders();
-        InitCDReportHeaders();
-        for (auto *list : {&RFs_PS, &RFs_TS, &RFs_BLS, &RFs_TGTS, &RFs_CD})
-            *list = std::make_unique<TvoRFs>();
-        InitPSReportFields();
-        InitTSReportFields();
-        InitBLSReportFields();
-        InitTGTSReportFields();
-        InitCDReportFields();
+        makeReportLists();
     }
     void TearDown() override
     {
-        for (auto *list : {&RHs_PS, &RHs_BLS, &RHs_TGTS, &RHs_TS, &RHs_CD})
-            list->reset();
-        for (auto *list : {&RFs_PS, &RFs_TS, &RFs_BLS, &RFs_TGTS, &RFs_CD})
-            list->reset();
+        freeReportLists();
         QLocale::setDefault(QLocale::c());
         Clock::reset();
     }

@@ -528,20 +528,7 @@ void buildLists()
     UILIndex = 0;
     UILs = std::make_unique<TvoUILs>();
     LoadEnglish(*UILs, UILIndex);
-    for (auto *list : {&RHs_PS, &RHs_BLS, &RHs_TGTS, &RHs_TS, &RHs_CD})
-        *list = std::make_unique<TvoRHs>();
-    for (auto *list : {&RFs_PS, &RFs_TS, &RFs_BLS, &RFs_TGTS, &RFs_CD})
-        *list = std::make_unique<TvoRFs>();
-    InitPSReportHeaders();
-    InitBLSReportHeaders();
-    InitTGTSReportHeaders();
-    InitTSReportHeaders();
-    InitCDReportHeaders();
-    InitPSReportFields();
-    InitTSReportFields();
-    InitBLSReportFields();
-    InitTGTSReportFields();
-    InitCDReportFields();
+    makeReportLists();
 }
 
 int writeTemplate(const char *path, const QDate &placeholder)
