@@ -26,6 +26,7 @@
 #include "core/widgets/TUF_Splash.h"
 #include "core/widgets/TUF_StdDlg.h"
 #include "dialogs/PlaceholderDialogs.h"
+#include "dialogs/TUF_PreviewDate.h"
 #include "engine/TvoProcess.h"
 #include "excel/TvoOCP.h"
 #include "excel/TvoXL.h"
