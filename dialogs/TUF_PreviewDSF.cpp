@@ -11,6 +11,7 @@
 #include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/TvoImageList.h"
 #include "core/widgets/WindowMetrics.h"
+#include "dialogs/TvoStatusPanels.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -79,19 +80,29 @@ int widestOf(std::initializer_list<const QLabel *> labels)
 
 } // namespace
 
-TUF_PreviewDSF::TUF_PreviewDSF(QWidget *parent)
-    : TvoDialog(SplashText, QStringLiteral("UF_PreviewDSF"), ModalResult::Close, parent)
+namespace {
+
+ListWindowSpec filterPreviewSpec()
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    ListWindowSpec spec;
+    spec.splashTextId = SplashText;
+    spec.objectName = QStringLiteral("UF_PreviewDSF");
+    spec.placementIndex = 8;
+    spec.defaultSize = QSize(800, 600);
+    spec.interimMinimum = QSize(288, 276);
+    spec.autoSize = TVO_LIST_PREFERENCE(AutoSizePreviewDSF);
+    spec.maximisable = true;
+    spec.statusPanelCount = 0;
+    return spec;
+}
+
+} // namespace
+
+TUF_PreviewDSF::TUF_PreviewDSF(QWidget *parent)
+    : TvoListWindow(filterPreviewSpec(), parent)
+{
     createControls();
-    SetCaptions();
-    SetHints();
-    SetFonts();
-    SetControlSizes();
-    ArrangeControls();
-    SetMinSize();
-    usePlacement(8, QSize(800, 600));
+    createListWindow();
     if (!UF_PreviewDSF)
         UF_PreviewDSF = this;
 }
@@ -157,12 +168,11 @@ void TUF_PreviewDSF::createControls()
     SG_PreviewDSF->SetColCount(2);
     SG_PreviewDSF->SetRowCount(1);
 
-    Pnl_PreviewDSF_BBtn = new QWidget(this);
-    Pnl_PreviewDSF_BBtn->setObjectName(QStringLiteral("Pnl_PreviewDSF_BBtn"));
-    SBtn_AutoSize = new QToolButton(Pnl_PreviewDSF_BBtn);
-    SBtn_AutoSize->setObjectName(QStringLiteral("SBtn_AutoSize"));
-    SBtn_AutoSize->setCheckable(true);
-    SBtn_AutoSize->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    TvoListWindow::setContent(m_content);
+    // The window has no status bar.
+    statusPanels()->hide();
+    Pnl_PreviewDSF_BBtn = buttonPanel();
+    SBtn_AutoSize = autoSizeButton();
     BBtn_Refresh = new QPushButton(Pnl_PreviewDSF_BBtn);
     BBtn_Refresh->setObjectName(QStringLiteral("BBtn_Refresh"));
     BBtn_Refresh->setIcon(IL_Main_16().image(RetryGlyph));
@@ -173,6 +183,14 @@ void TUF_PreviewDSF::createControls()
     BBtn_Close->setAutoDefault(false);
     connect(BBtn_Refresh, &QPushButton::clicked, this, [this] { BBtn_RefreshClick(); });
     connect(BBtn_Close, &QPushButton::clicked, this, [this] { setModalResult(ModalResult::Close); });
+    addLeftButton(BBtn_Refresh);
+    addRightButton(BBtn_Close);
+}
+
+void TUF_PreviewDSF::reject()
+{
+    // Escape and the title bar's close press Close.
+    done(ModalResult::Close);
 }
 
 void TUF_PreviewDSF::SetCaptions()
@@ -207,7 +225,7 @@ void TUF_PreviewDSF::SetHints()
 
 void TUF_PreviewDSF::SetFonts()
 {
-    TvoDialog::SetFonts();
+    TvoListWindow::SetFonts();
     SG_PreviewDSF->SetHeaderWordWrap(true);
     SG_PreviewDSF->setColHorAlign(RowNoCol, haRight);
     SG_PreviewDSF->setColHorAlign(StatusCol, haCenter);
@@ -215,6 +233,8 @@ void TUF_PreviewDSF::SetFonts()
 
 void TUF_PreviewDSF::SetControlSizes()
 {
+    TvoListWindow::SetControlSizes();
+    statusPanels()->setFixedHeight(0);
     const int boxHeight = TB_DSF->sizeHint().height();
     for (QLineEdit *box : {TB_DSF, TB_DataOptions, TB_QtyOptions, TB_FilterDetails, TB_TotalTasks, TB_TasksNEFilter,
                            TB_TasksEQFilter})
@@ -225,10 +245,6 @@ void TUF_PreviewDSF::SetControlSizes()
     Bvl_PreviewDSF_Details->resize(2, Pnl_PreviewDSF_Details->height() - 12);
     SG_PreviewDSF->SetHeaderHeight(UITextHeight + 8);
     SG_PreviewDSF->SetDefaultRowHeight(UITextHeight + 8);
-    SBtn_AutoSize->resize(scaledWidth(80), UITextHeight + UISpeedButtonPad);
-    BBtn_Refresh->resize(scaledWidth(80), buttonHeight());
-    BBtn_Close->resize(scaledWidth(80), buttonHeight());
-    m_buttonPanelHeight = BBtn_Close->height() + 12;
 }
 
 void TUF_PreviewDSF::ArrangeControls()
@@ -255,21 +271,17 @@ void TUF_PreviewDSF::ArrangeControls()
     for (const auto &[label, box] : left)
         box->move(boxesLeft, box->y());
     Bvl_PreviewDSF_Details->move(TB_DSF->geometry().right() + 1 + 8, 6);
-    BBtn_Refresh->move(SBtn_AutoSize->x() + SBtn_AutoSize->width() + 8, 6);
-    SBtn_AutoSize->move(8, 6);
-    BBtn_Refresh->move(SBtn_AutoSize->x() + SBtn_AutoSize->width() + 8, 6);
+    TvoListWindow::ArrangeControls();
     layoutContent();
     AlignControls(false);
 }
 
 void TUF_PreviewDSF::layoutContent()
 {
-    const int panelTop = std::max(height() - m_buttonPanelHeight, 0);
-    Pnl_PreviewDSF_BBtn->setGeometry(0, panelTop, width(), m_buttonPanelHeight);
-    m_content->setGeometry(0, 0, width(), panelTop);
+    const int width = m_content->width();
     const int detailsHeight = Pnl_PreviewDSF_Details->height();
-    Pnl_PreviewDSF_Details->setGeometry(0, 0, width(), detailsHeight);
-    SG_PreviewDSF->setGeometry(0, detailsHeight, width(), std::max(panelTop - detailsHeight, 0));
+    Pnl_PreviewDSF_Details->setGeometry(0, 0, width, detailsHeight);
+    SG_PreviewDSF->setGeometry(0, detailsHeight, width, std::max(m_content->height() - detailsHeight, 0));
 }
 
 void TUF_PreviewDSF::AlignControls(bool refreshTexts)
@@ -283,7 +295,7 @@ void TUF_PreviewDSF::AlignControls(bool refreshTexts)
     for (QLabel *label : {Lbl_TotalTasks, Lbl_TasksNEFilter, Lbl_TasksEQFilter})
         label->move(labelsLeft, label->y());
     Bvl_PreviewDSF_Details->move(labelsLeft - 8, Bvl_PreviewDSF_Details->y());
-    BBtn_Close->move(Pnl_PreviewDSF_BBtn->width() - BBtn_Close->width() - 8, 6);
+    AlignButtons();
     if (!refreshTexts)
         return;
     const int boxWidth = std::max(Bvl_PreviewDSF_Details->x() - 8 - TB_DSF->x(), 0);
@@ -301,12 +313,31 @@ void TUF_PreviewDSF::AlignControls(bool refreshTexts)
         box->setCursorPosition(0);
 }
 
-void TUF_PreviewDSF::SetMinSize()
+QSize TUF_PreviewDSF::computeMinimumSize() const
 {
-    const int width = SBtn_AutoSize->width() + BBtn_Refresh->width() + BBtn_Close->width() + 32;
+    const WindowMetrics metrics = windowMetrics();
     const int height = Pnl_PreviewDSF_Details->height() + SG_PreviewDSF->HeaderHeight()
-        + 3 * SG_PreviewDSF->DefaultRowHeight() + m_buttonPanelHeight + 4;
-    setMinimumSize(width, height);
+        + 3 * SG_PreviewDSF->DefaultRowHeight() + Pnl_PreviewDSF_BBtn->height() + 4;
+    return {ListSizeRules::fittedWidth(metrics, {buttonRowWidth()}), ListSizeRules::fittedHeight(metrics, height)};
+}
+
+QSize TUF_PreviewDSF::wantedSize() const
+{
+    const WindowMetrics metrics = windowMetrics();
+    const int height = Pnl_PreviewDSF_Details->height() + gridContentHeight() + Pnl_PreviewDSF_BBtn->height();
+    return {ListSizeRules::fittedWidth(metrics, {captionWidth(), detailsRowWidth(), gridContentWidth(), buttonRowWidth()}),
+            ListSizeRules::fittedHeight(metrics, height)};
+}
+
+void TUF_PreviewDSF::beginMeasure()
+{
+    SG_PreviewDSF->SetScrollBarKind(ssNone);
+    SG_PreviewDSF->AutoSizeGutter(true);
+}
+
+void TUF_PreviewDSF::endMeasure()
+{
+    SG_PreviewDSF->SetScrollBarKind(ssBoth);
 }
 
 int TUF_PreviewDSF::detailsRowWidth() const
@@ -322,9 +353,9 @@ int TUF_PreviewDSF::gridContentHeight() const
         + std::max(SG_PreviewDSF->RowCount() * rowHeight + 4, 3 * rowHeight + 4);
 }
 
-int TUF_PreviewDSF::gridContentWidth()
+int TUF_PreviewDSF::gridContentWidth() const
 {
-    SG_PreviewDSF->AutoSizeGutter(true);
+    // Room for a vertical scroll bar when the grid cannot show every row.
     int width = SG_PreviewDSF->CalcTotalWidth();
     if (SG_PreviewDSF->height() < SG_PreviewDSF->CalcTotalHeight())
         width += windowMetrics().scrollBar;
@@ -333,18 +364,19 @@ int TUF_PreviewDSF::gridContentWidth()
 
 void TUF_PreviewDSF::resizeEvent(QResizeEvent *event)
 {
-    TvoDialog::resizeEvent(event);
+    TvoListWindow::resizeEvent(event);
     layoutContent();
     AlignControls(true);
 }
 
-void TUF_PreviewDSF::FormActivate()
+void TUF_PreviewDSF::prepareActivation()
 {
-    UF_Progress().closeProgress();
     AlignControls(true);
-    applyPositionReset();
-    if (SG_PreviewDSF->isEnabled())
-        SG_PreviewDSF->setFocus();
+}
+
+QWidget *TUF_PreviewDSF::focusTarget() const
+{
+    return SG_PreviewDSF;
 }
 
 void TUF_PreviewDSF::setContent(const Content &content)

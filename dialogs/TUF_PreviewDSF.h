@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/TvoDialog.h"
+#include "dialogs/TvoListWindow.h"
 #include "engine/ProcessDSFPreviewForm.h"
 
 class QFrame;
@@ -18,8 +18,9 @@ class TvoGrid;
 // fields (filled by the engine's filter preview).  The path and the filter
 // are shortened to their boxes at every resize; the boxes' hints keep the
 // full texts.  Results: Close (11; also Escape), Retry (4, Refresh) the
-// caller runs the preview again.
-class TUF_PreviewDSF : public TvoDialog, public ProcessDSFPreviewForm {
+// caller runs the preview again.  One of the resizable list windows: while
+// Auto Size is down it fits the details row and the grid's rows.
+class TUF_PreviewDSF : public TvoListWindow, public ProcessDSFPreviewForm {
     Q_OBJECT
 public:
     explicit TUF_PreviewDSF(QWidget *parent = nullptr);
@@ -51,19 +52,22 @@ public:
     QPushButton *BBtn_Close = nullptr;
 
     void BBtn_RefreshClick();
+    void reject() override;
 
 protected:
-    void FormActivate() override;
+    void prepareActivation() override;
+    QWidget *focusTarget() const override;
     void SetCaptions() override;
     void SetHints() override;
     void SetFonts() override;
     void SetControlSizes() override;
     void ArrangeControls() override;
-    void SetMinSize() override;
+    QSize computeMinimumSize() const override;
+    QSize wantedSize() const override;
+    void beginMeasure() override;
+    void endMeasure() override;
     void resizeEvent(QResizeEvent *event) override;
 
-    // The details panel and the grid.
-    QWidget *content() const { return m_content; }
     void layoutContent();
     // Places the right column at the right edge and, with refreshTexts,
     // widens the left boxes and shortens their texts to the new width.
@@ -71,7 +75,7 @@ protected:
     // The width of the details row and of the grid (with a vertical scroll
     // bar's room when the grid is lower than its rows) that a fit must show.
     int detailsRowWidth() const;
-    int gridContentWidth();
+    int gridContentWidth() const;
     int gridContentHeight() const;
 
 private:
@@ -80,7 +84,6 @@ private:
     QLabel *makeLabel(const char *name);
 
     QWidget *m_content = nullptr;
-    int m_buttonPanelHeight = 0;
     QString m_dataSourcePath;
     QString m_dataOptions;
     QString m_quantityOptions;

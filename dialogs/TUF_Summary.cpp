@@ -11,7 +11,9 @@
 #include "core/widgets/GuiUtils.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/TvoImageList.h"
+#include "core/widgets/WindowMetrics.h"
 #include "dialogs/GuardedHandler.h"
+#include "dialogs/TvoStatusPanels.h"
 #include "excel/TvoOCP.h"
 #include "report_layout/TvoRFs.h"
 #include "report_layout/TvoRHs.h"
@@ -104,20 +106,29 @@ QSize layoutExtent(const TvoRHs &headings, const TvoRFs &fields)
 
 } // namespace
 
-TUF_Summary::TUF_Summary(QWidget *parent)
-    : TvoDialog(SplashText, QStringLiteral("UF_Summary"), ModalResult::Close, parent)
+namespace {
+
+ListWindowSpec summarySpec()
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    ListWindowSpec spec;
+    spec.splashTextId = SplashText;
+    spec.objectName = QStringLiteral("UF_Summary");
+    spec.placementIndex = 9;
+    spec.defaultSize = QSize(800, 600);
+    spec.interimMinimum = QSize(634, 177);
+    spec.autoSize = TVO_LIST_PREFERENCE(AutoSizeSummary);
+    spec.maximisable = true;
+    spec.statusPanelCount = 0;
+    return spec;
+}
+
+} // namespace
+
+TUF_Summary::TUF_Summary(QWidget *parent)
+    : TvoListWindow(summarySpec(), parent)
+{
     createControls();
-    SetCaptions();
-    SetHints();
-    SetFonts();
-    LayoutSummaryGrids();
-    SetControlSizes();
-    ArrangeControls();
-    SetMinSize();
-    usePlacement(9, QSize(800, 600));
+    createListWindow();
     if (!UF_Summary)
         UF_Summary = this;
 }
@@ -160,12 +171,11 @@ void TUF_Summary::createControls()
     }
     connect(PC_Summary, &QTabWidget::currentChanged, this, [this] { PC_SummaryChange(); });
 
-    Pnl_Summary_BBtn = new QWidget(this);
-    Pnl_Summary_BBtn->setObjectName(QStringLiteral("Pnl_Summary_BBtn"));
-    SBtn_AutoSize = new QToolButton(Pnl_Summary_BBtn);
-    SBtn_AutoSize->setObjectName(QStringLiteral("SBtn_AutoSize"));
-    SBtn_AutoSize->setCheckable(true);
-    SBtn_AutoSize->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setContent(m_content);
+    // The window has no status bar.
+    statusPanels()->hide();
+    Pnl_Summary_BBtn = buttonPanel();
+    SBtn_AutoSize = autoSizeButton();
     auto makeButton = [this](const char *name) {
         auto *button = new QPushButton(Pnl_Summary_BBtn);
         button->setObjectName(QLatin1String(name));
@@ -181,6 +191,15 @@ void TUF_Summary::createControls()
     connect(BBtn_OpenDSF, &QPushButton::clicked, this, [this] { BBtn_OpenDSFClick(); });
     connect(BBtn_OpenOF, &QPushButton::clicked, this, [this] { BBtn_OpenOFClick(); });
     connect(BBtn_Close, &QPushButton::clicked, this, [this] { setModalResult(ModalResult::Close); });
+    for (QPushButton *button : {BBtn_Copy, BBtn_OpenDSF, BBtn_OpenOF})
+        addLeftButton(button);
+    addRightButton(BBtn_Close);
+}
+
+void TUF_Summary::reject()
+{
+    // Escape and the title bar's close press Close.
+    done(ModalResult::Close);
 }
 
 TvoGrid *TUF_Summary::grid(int page) const
@@ -212,6 +231,12 @@ void TUF_Summary::SetHints()
     BBtn_OpenOF->setToolTip(twoLines(OpenOFHintText, OpenOFHintText + 1));
     BBtn_Close->setToolTip(twoLines(CloseHintText, CloseHintText + 1));
     BBtn_Copy->setToolTip(twoLines(FirstCopyHintText, FirstCopyHintText + 1));
+}
+
+void TUF_Summary::SetFonts()
+{
+    TvoListWindow::SetFonts();
+    LayoutSummaryGrids();
 }
 
 void TUF_Summary::LayoutSummaryGrids()
@@ -267,36 +292,24 @@ void TUF_Summary::SetControlSizes()
             g.AdjustRowHeight(headingRow, false);
         }
     }
-    SBtn_AutoSize->resize(scaledWidth(80), UITextHeight + UISpeedButtonPad);
-    BBtn_Copy->resize(scaledWidth(130), buttonHeight());
-    BBtn_OpenDSF->resize(scaledWidth(150), buttonHeight());
-    BBtn_OpenOF->resize(scaledWidth(130), buttonHeight());
-    BBtn_Close->resize(scaledWidth(80), buttonHeight());
-    m_buttonPanelHeight = BBtn_Close->height() + 12;
+    TvoListWindow::SetControlSizes();
+    statusPanels()->setFixedHeight(0);
+    BBtn_Copy->setFixedSize(scaledWidth(130), buttonHeight());
+    BBtn_OpenDSF->setFixedSize(scaledWidth(150), buttonHeight());
+    BBtn_OpenOF->setFixedSize(scaledWidth(130), buttonHeight());
 }
 
 void TUF_Summary::ArrangeControls()
 {
-    SBtn_AutoSize->move(8, 6);
-    BBtn_Copy->move(SBtn_AutoSize->x() + SBtn_AutoSize->width() + 8, 6);
-    BBtn_OpenDSF->move(BBtn_Copy->x() + BBtn_Copy->width() + 8, 6);
-    BBtn_OpenOF->move(BBtn_OpenDSF->x() + BBtn_OpenDSF->width() + 8, 6);
+    TvoListWindow::ArrangeControls();
     layoutContent();
-    AlignButtons();
 }
 
 void TUF_Summary::layoutContent()
 {
-    const int panelTop = std::max(height() - m_buttonPanelHeight, 0);
-    Pnl_Summary_BBtn->setGeometry(0, panelTop, width(), m_buttonPanelHeight);
-    m_content->setGeometry(0, 0, width(), panelTop);
-    Bvl_Summary_T->setGeometry(0, 0, width(), 2);
-    PC_Summary->setGeometry(0, 2, width(), std::max(panelTop - 2, 0));
-}
-
-void TUF_Summary::AlignButtons()
-{
-    BBtn_Close->move(Pnl_Summary_BBtn->width() - BBtn_Close->width() - 8, 6);
+    const int width = m_content->width();
+    Bvl_Summary_T->setGeometry(0, 0, width, 2);
+    PC_Summary->setGeometry(0, 2, width, std::max(m_content->height() - 2, 0));
 }
 
 int TUF_Summary::tabHeight() const
@@ -304,12 +317,35 @@ int TUF_Summary::tabHeight() const
     return QFontMetrics(PC_Summary->tabBar()->font()).height() + 8;
 }
 
-void TUF_Summary::SetMinSize()
+QSize TUF_Summary::computeMinimumSize() const
 {
-    const int buttons = SBtn_AutoSize->width() + BBtn_Copy->width() + BBtn_OpenDSF->width() + BBtn_OpenOF->width()
-        + BBtn_Close->width() + 48;
-    const int height = Bvl_Summary_T->height() + tabHeight() + 3 * UITextHeight + m_buttonPanelHeight + 22;
-    setMinimumSize(buttons, height);
+    const WindowMetrics metrics = windowMetrics();
+    const int panels = Bvl_Summary_T->height() + tabHeight() + Pnl_Summary_BBtn->height();
+    return {ListSizeRules::fittedWidth(metrics, {buttonRowWidth()}),
+            ListSizeRules::fittedHeight(metrics, panels + 3 * UITextHeight + 22)};
+}
+
+QSize TUF_Summary::wantedSize() const
+{
+    const WindowMetrics metrics = windowMetrics();
+    const QSize page = pageContentSize();
+    const int panels = Bvl_Summary_T->height() + tabHeight() + Pnl_Summary_BBtn->height();
+    // The Open Output File button counts even while hidden: the button row
+    // keeps its room whichever run filled the window.
+    return {ListSizeRules::fittedWidth(metrics, {captionWidth(), page.width() + 8, buttonRowWidth()}),
+            ListSizeRules::fittedHeight(metrics, panels + page.height() + 10)};
+}
+
+void TUF_Summary::beginMeasure()
+{
+    for (int page = 0; page < 4; ++page)
+        grid(page)->SetScrollBarKind(ssNone);
+}
+
+void TUF_Summary::endMeasure()
+{
+    for (int page = 0; page < 4; ++page)
+        grid(page)->SetScrollBarKind(ssBoth);
 }
 
 QSize TUF_Summary::pageContentSize() const
@@ -320,9 +356,8 @@ QSize TUF_Summary::pageContentSize() const
 
 void TUF_Summary::resizeEvent(QResizeEvent *event)
 {
-    TvoDialog::resizeEvent(event);
+    TvoListWindow::resizeEvent(event);
     layoutContent();
-    AlignButtons();
 }
 
 void TUF_Summary::focusPages()
@@ -331,23 +366,29 @@ void TUF_Summary::focusPages()
         PC_Summary->setFocus();
 }
 
-void TUF_Summary::FormActivate()
+QWidget *TUF_Summary::focusTarget() const
 {
-    UF_Progress().closeProgress();
+    return PC_Summary;
+}
+
+bool TUF_Summary::prepareContent()
+{
     setWindowTitle(framed(productName()));
+    // Every showing starts on the Project Summary, without the page change's fit.
     {
         const QSignalBlocker blocker(PC_Summary);
         PC_Summary->setCurrentIndex(0);
     }
     BBtn_Copy->setToolTip(twoLines(FirstCopyHintText, FirstCopyHintText + 1));
-    applyPositionReset();
-    focusPages();
+    return true;
 }
 
 void TUF_Summary::PC_SummaryChange()
 {
     const int page = std::max(PC_Summary->currentIndex(), 0);
     BBtn_Copy->setToolTip(twoLines(FirstCopyHintText + 2 * page, FirstCopyHintText + 2 * page + 1));
+    if (!isUpdating() && SBtn_AutoSize->isEnabled() && SBtn_AutoSize->isChecked())
+        FitSummaryToPage();
 }
 
 void TUF_Summary::BBtn_CopyClick()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/TvoDialog.h"
+#include "dialogs/TvoListWindow.h"
 #include "engine/ProcessSummaryForm.h"
 
 #include <array>
@@ -20,8 +20,10 @@ class TvoRHs;
 // once at creation from the report layouts; every run writes its texts and
 // colours into them (ProcessSummaryForm).  Below the pages: Auto Size, Copy
 // To Clipboard (the page shown), Open Data Source File, Open Output File
-// (full runs only) and Close (11).  Each showing starts on the first page.
-class TUF_Summary : public TvoDialog, public ProcessSummaryForm {
+// (full runs only) and Close (11; also Escape).  Each showing starts on the
+// first page.  One of the resizable list windows: while Auto Size is down
+// the window fits the grid of the page shown, also when the page changes.
+class TUF_Summary : public TvoListWindow, public ProcessSummaryForm {
     Q_OBJECT
 public:
     explicit TUF_Summary(QWidget *parent = nullptr);
@@ -62,35 +64,40 @@ public:
     void BBtn_CopyClick();
     void BBtn_OpenDSFClick();
     void BBtn_OpenOFClick();
+    // This window's fit: the grid of the page shown.
+    void FitSummaryToPage() { AutoSizeForm(); }
+
+    void reject() override;
 
 protected:
-    void FormActivate() override;
+    bool prepareContent() override;
+    QWidget *focusTarget() const override;
     void SetCaptions() override;
     void SetHints() override;
+    // The fonts, then the grids laid out from the report layouts.
+    void SetFonts() override;
     void SetControlSizes() override;
     void ArrangeControls() override;
-    void SetMinSize() override;
+    QSize computeMinimumSize() const override;
+    QSize wantedSize() const override;
+    void beginMeasure() override;
+    void endMeasure() override;
     void resizeEvent(QResizeEvent *event) override;
-
-    // The page area: the bevel and the page control.
-    QWidget *content() const { return m_content; }
-    void layoutContent();
-    // The total size of the page shown (scroll bars not counted).
-    QSize pageContentSize() const;
-    int tabHeight() const;
 
 private:
     void createControls();
     void LayoutSummaryGrids();
     void layoutGrid(TvoGrid &grid, const TvoRHs &headings, const TvoRFs &fields, int headingRow);
-    void AlignButtons();
+    void layoutContent();
+    // The total size of the page shown (scroll bars not counted).
+    QSize pageContentSize() const;
+    int tabHeight() const;
     void focusPages();
     // Opens a file of the active definition with its program, after its checks.
     void openFile(int labelText, const QString &path, bool isWorkbook, bool resetCaches);
 
     QWidget *m_content = nullptr;
     std::array<int, 4> m_headingRows {};
-    int m_buttonPanelHeight = 0;
 };
 
 extern TUF_Summary *UF_Summary;

@@ -2,6 +2,8 @@
 #include "controls/GridPalette.h"
 #include "controls/TvoGrid.h"
 #include "core/TvoUP.h"
+#include "core/widgets/ScreenMetrics.h"
+#include "core/widgets/WindowMetrics.h"
 #include "dialogs/TUF_PreviewDSF.h"
 #include "tests/dialogs/PreviewWindowsHost.h"
 #include "tests/support/TestEnvironment.h"
@@ -148,6 +150,47 @@ TEST_F(PreviewDSFTest, RefreshAnswersRetryWithTheFlagClearedAndEscapeAnswersClos
               }),
               ModalResult::Close);
     EXPECT_TRUE(SDs->PreviewDSFLoaded);
+}
+
+} // namespace
+
+namespace {
+
+class PreviewDSFSizeTest : public PreviewDSFTest {
+protected:
+    void SetUp() override
+    {
+        setWindowMetricsForTests({.frame = 4, .dialogFrame = 3, .caption = 19, .menu = 19, .scrollBar = 17});
+        setWorkAreaForTests(QRect(0, 0, 2400, 2000));
+        PreviewDSFTest::SetUp();
+    }
+    void TearDown() override
+    {
+        PreviewDSFTest::TearDown();
+        setWorkAreaForTests(QRect());
+        setWindowMetricsForTests({});
+    }
+};
+
+TEST_F(PreviewDSFSizeTest, FewerThanThreeTasksKeepTheRoomOfThreeRows)
+{
+    struct Case {
+        int tasks;
+        int rowsShown;
+    };
+    for (const Case c : {Case {1, 3}, Case {2, 3}, Case {6, 6}}) {
+        SCOPED_TRACE(c.tasks);
+        window->setContent(previewContent(c.tasks));
+        show([&c](TUF_PreviewDSF &w) {
+            const int rowHeight = w.SG_PreviewDSF->DefaultRowHeight();
+            const int expected = 2 * 4 + 19 + w.Pnl_PreviewDSF_Details->height() + w.SG_PreviewDSF->HeaderHeight()
+                + c.rowsShown * rowHeight + 4 + w.Pnl_PreviewDSF_BBtn->height();
+            EXPECT_EQ(w.outerGeometry().height(), expected);
+            // The right column stays at the right edge of the fitted window.
+            EXPECT_EQ(w.TB_TotalTasks->geometry().right() + 1, w.width() - 8);
+            return ModalResult::Close;
+        });
+    }
 }
 
 } // namespace

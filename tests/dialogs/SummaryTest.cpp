@@ -3,6 +3,8 @@
 #include "config/TvoSDs.h"
 #include "controls/TvoGrid.h"
 #include "core/TvoUP.h"
+#include "core/widgets/ScreenMetrics.h"
+#include "core/widgets/WindowMetrics.h"
 #include "dialogs/TUF_Summary.h"
 #include "excel/TvoOCP.h"
 #include "excel/TvoXL.h"
@@ -16,7 +18,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -275,6 +279,71 @@ TEST_F(SummaryOpenTest, AFailureOfTheChecksEndsInTheHandler)
     EXPECT_EQ(summary->ShowModal(), ModalResult::Close);
     expectCachesKept();
     EXPECT_TRUE(shell.opened.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The window's fit with fixed frame measures and a large work area.
+class SummarySizeTest : public SummaryTest {
+protected:
+    void SetUp() override
+    {
+        setWindowMetricsForTests({.frame = 4, .dialogFrame = 3, .caption = 19, .menu = 19, .scrollBar = 17});
+        setWorkAreaForTests(QRect(0, 0, 2400, 2000));
+        SummaryTest::SetUp();
+    }
+    void TearDown() override
+    {
+        SummaryTest::TearDown();
+        setWorkAreaForTests(QRect());
+        setWindowMetricsForTests({});
+    }
+    // The outer height that shows the whole grid of the page shown.
+    static int fittedHeight(TUF_Summary &s, int page)
+    {
+        TvoGrid &grid = *s.grid(page);
+        grid.SetScrollBarKind(ssNone);
+        const int content = grid.CalcTotalHeight();
+        grid.SetScrollBarKind(ssBoth);
+        return 2 * 4 + 19 + s.Bvl_Summary_T->height() + QFontMetrics(s.PC_Summary->tabBar()->font()).height() + 8
+            + content + s.Pnl_Summary_BBtn->height() + 10;
+    }
+};
+
+TEST_F(SummarySizeTest, APageChangeRefitsWhileAutoSizeIsDownAndKeepsTheSizeWhenUp)
+{
+    show([](TUF_Summary &s) {
+        EXPECT_TRUE(s.SBtn_AutoSize->isChecked());
+        EXPECT_EQ(s.outerGeometry().height(), fittedHeight(s, 0));
+        s.PC_Summary->setCurrentIndex(1);
+        EXPECT_EQ(s.outerGeometry().height(), fittedHeight(s, 1));
+        EXPECT_LT(fittedHeight(s, 1), fittedHeight(s, 0));
+        // Auto Size up: the size stays whatever the page.
+        QTest::mouseClick(s.SBtn_AutoSize, Qt::LeftButton);
+        EXPECT_FALSE(s.SBtn_AutoSize->isChecked());
+        const QSize kept = s.outerGeometry().size();
+        s.PC_Summary->setCurrentIndex(0);
+        EXPECT_EQ(s.outerGeometry().size(), kept);
+        return ModalResult::Close;
+    });
+    EXPECT_FALSE(UP->AutoSizeSummary); // stored when the window closed
+}
+
+// Maximise and restore reach the window as state changes (changeEvent).
+TEST_F(SummarySizeTest, MaximisedDisablesAutoSizeAndRestoringRefits)
+{
+    show([](TUF_Summary &s) {
+        const QSize fitted = s.outerGeometry().size();
+        s.setProgramGeometry(QRect(QPoint(30, 40), fitted - QSize(100, 100)));
+        s.setWindowState(s.windowState() | Qt::WindowMaximized);
+        EXPECT_FALSE(s.SBtn_AutoSize->isEnabled());
+        s.setWindowState(s.windowState() & ~Qt::WindowMaximized);
+        EXPECT_TRUE(s.SBtn_AutoSize->isEnabled());
+        EXPECT_EQ(s.outerGeometry().size(), fitted);
+        return ModalResult::Close;
+    });
 }
 
 } // namespace
