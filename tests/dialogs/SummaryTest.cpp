@@ -16,6 +16,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QClipboard>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTabBar>
@@ -207,6 +209,19 @@ TEST_F(SummaryOpenTest, OpeningTheDataSourceForgetsWhatWasReadFromItAndHandsItTo
     expectCachesCleared(false);
     ASSERT_EQ(shell.opened.size(), 2u);
     EXPECT_EQ(shell.opened[1].toLocalFile(), sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xml"));
+}
+
+// A path that a shell would split or run is handed over whole, as one file.
+TEST_F(SummaryOpenTest, APathIsHandedToTheShellAsOneFile)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Tasks; rm -rf $HOME 'x' && echo.xlsx"));
+    ASSERT_TRUE(QFile::copy(sourceWorkbook, path));
+    definition().SCF->setDSF_DrivePathFilenameExtnXL(path);
+    clickOpenDataSource();
+    ASSERT_EQ(shell.opened.size(), 1u);
+    EXPECT_TRUE(shell.opened[0].isLocalFile());
+    EXPECT_EQ(shell.opened[0].toLocalFile(), path);
 }
 
 TEST_F(SummaryOpenTest, CancellingTheCompatibilityPackQuestionOpensAndClearsNothing)
