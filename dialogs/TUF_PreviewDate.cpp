@@ -234,6 +234,8 @@ void TUF_PreviewDate::SetMinSize()
     const int width = std::max({std::max(CaptionTextWidth(windowTitle(), false, true), 0), SG_PreviewDate->CalcTotalWidth(),
                                 statusRow, buttonRow});
     const int height = SG_PreviewDate->CalcTotalHeight() + m_pickerPanelHeight + m_buttonPanelHeight;
+    // The fixed size follows in FitToWorkArea; a larger content may grow it.
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setMinimumSize(width, height);
 }
 

@@ -209,6 +209,25 @@ TEST_F(PreviewDateTest, ASmallWorkAreaLowersTheMinimumHeight)
     setWindowMetricsForTests({});
 }
 
+// Each activation gives the dialog exactly its minimum size for the rows shown.
+TEST_F(PreviewDateTest, EachShowingFitsTheRowsShown)
+{
+    std::vector<Row> few = previewRows();
+    few.erase(few.begin(), few.begin() + 2); // Target and the range
+    int fewHeight = 0;
+    show(few, dayOf(2024, 3, 10), [&fewHeight](TUF_PreviewDate &d) {
+        fewHeight = d.height();
+        EXPECT_EQ(d.size(), d.minimumSize());
+        return ModalResult::Cancel;
+    });
+    show(previewRows(), dayOf(2024, 3, 10), [fewHeight](TUF_PreviewDate &d) {
+        EXPECT_EQ(d.height(), fewHeight + 2 * d.SG_PreviewDate->DefaultRowHeight());
+        EXPECT_EQ(d.size(), d.minimumSize());
+        EXPECT_EQ(d.size(), d.maximumSize());
+        return ModalResult::Cancel;
+    });
+}
+
 // The picker and Select read and write the engine's fixed month names, so a
 // German user's "März" never meets a cell's "Mar".
 TEST_F(PreviewDateTest, TheDatesRoundTripUnderAGermanLocale)
