@@ -1,0 +1,237 @@
+#include "dialogs/TvoColumnList.h"
+#include "dialogs/TvoListWindow.h"
+#include "dialogs/TvoStatusPanels.h"
+#include "tests/dialogs/ListWindowTestSupport.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+// A list window as the browse dialogs build one: a column list, Select and
+// Cancel, Auto Size and Auto Align bound to the Browse Worksheet
+// preferences and its placement record.
+class SampleListWindow : public TvoListWindow {
+public:
+    explicit SampleListWindow(bool maximisable = false)
+        : TvoListWindow(spec(maximisable))
+    {
+        m_columnList = new TvoColumnList(this);
+        m_columnList->setColumns({QStringLiteral(" ID "), QStringLiteral(" Name ")}, {30, 100});
+        setContent(m_columnList);
+        select = new QPushButton(QStringLiteral("&Select"), buttonPanel());
+        cancel = new QPushButton(QStringLiteral("Cancel"), buttonPanel());
+        addRightButton(select);
+        addRightButton(cancel);
+        createListWindow();
+    }
+    static ListWindowSpec spec(bool maximisable)
+    {
+        ListWindowSpec spec;
+        spec.objectName = QStringLiteral("UF_SampleList");
+        spec.placementIndex = 5;
+        spec.defaultSize = QSize(480, 360);
+        spec.interimMinimum = QSize(464, 168);
+        spec.autoSize = TVO_LIST_PREFERENCE(AutoSizeBrowseWS);
+        if (!maximisable)
+            spec.autoAlign = TVO_LIST_PREFERENCE(AutoAlignBrowseWS);
+        spec.maximisable = maximisable;
+        return spec;
+    }
+    void fill(int rows)
+    {
+        m_columnList->clearRows();
+        for (int i = 1; i <= rows; ++i)
+            m_columnList->addRow({QStringLiteral("Sheet%1").arg(i)});
+        statusPanels()->setPanelText(1, framed(QString::number(rows)));
+        m_columnList->FitColumns();
+        statusPanels()->FitStatusPanels();
+    }
+    TvoColumnList *list() const { return m_columnList; }
+    QPushButton *select;
+    QPushButton *cancel;
+    int emptied = 0;
+
+protected:
+    bool prepareContent() override
+    {
+        if (m_columnList->rowCount() == 0)
+            return false;
+        if (m_columnList->selectedRow() < 0)
+            m_columnList->selectRow(0);
+        return true;
+    }
+    void prepareActivation() override { SetMinSize(); }
+    void emptyContent() override { ++emptied; }
+};
+
+TEST_F(ListWindowTest, AnEmptyListEndsWithCancelAndTheModalLoopReturns)
+{
+    SampleListWindow window;
+    host.queueDialogResult(window.objectName(), ModalResult::Ok); // never reached
+    ModalWatchdog watchdog(window);
+    EXPECT_EQ(window.ShowModal(), ModalResult::Cancel);
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_EQ(host.restoreCalls, 1);
+    EXPECT_EQ(window.emptied, 1);
+}
+
+TEST_F(ListWindowTest, ActivationFitsToTheRowsAndHangsUnderTheAnchor)
+{
+    SampleListWindow window;
+    window.fill(2);
+    window.setAlignAnchor(QPoint(900, 300));
+    host.queueDialog(window.objectName(), [](TvoDialog &d) {
+        auto &w = static_cast<SampleListWindow &>(d);
+        const int row = w.list()->rowHeight();
+        // Two rows keep the room of three.
+        const int expectedHeight = 2 * 4 + 18 + w.list()->headerHeight() + 3 * row + 4 + w.buttonPanel()->height()
+                                   + w.statusPanels()->height();
+        EXPECT_EQ(w.outerGeometry().height(), expectedHeight);
+        EXPECT_EQ(w.AutoHeight(), expectedHeight);
+        // Its right edge on the browse button, its top under the field.
+        EXPECT_EQ(w.outerGeometry().right() + 1, 900);
+        EXPECT_EQ(w.outerGeometry().top(), 300);
+        EXPECT_EQ(w.list()->selectedRow(), 0);
+        // Select and Cancel follow the right edge.
+        EXPECT_EQ(w.cancel->geometry().right() + 1, w.buttonPanel()->width() - 8);
+        EXPECT_EQ(w.select->geometry().right() + 1, w.cancel->x() - 8);
+        return int(ModalResult::Ok);
+    });
+    EXPECT_EQ(window.ShowModal(), ModalResult::Ok);
+}
+
+TEST_F(ListWindowTest, UserSizingReleasesAutoSizeAndWritesItsPreferenceAtOnce)
+{
+    SampleListWindow window;
+    window.fill(4);
+    host.queueDialog(window.objectName(), [this](TvoDialog &d) {
+        auto &w = static_cast<SampleListWindow &>(d);
+        EXPECT_TRUE(w.autoSizeButton()->isChecked());
+        w.resize(w.width() + 40, w.height() + 30); // the user drags a border
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w.autoSizeButton()->isChecked());
+        EXPECT_FALSE(w.autoAlignButton()->isChecked());
+        // Auto Size is in the registry before the window closes; Auto
+        // Align only when it closes.
+        EXPECT_FALSE(storedPreferences()->AutoSizeBrowseWS);
+        EXPECT_TRUE(storedPreferences()->AutoAlignBrowseWS);
+        return int(ModalResult::Cancel);
+    });
+    EXPECT_EQ(window.ShowModal(), ModalResult::Cancel);
+    EXPECT_FALSE(storedPreferences()->AutoAlignBrowseWS);
+}
+
+TEST_F(ListWindowTest, MovingReleasesAutoAlignAndAutoSizeOnlyWhenSqueezed)
+{
+    SampleListWindow window;
+    window.fill(4);
+    host.queueDialog(window.objectName(), [](TvoDialog &d) {
+        auto &w = static_cast<SampleListWindow &>(d);
+        w.move(w.x() + 25, w.y() + 15); // the user drags the window
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w.autoAlignButton()->isChecked());
+        EXPECT_TRUE(w.autoSizeButton()->isChecked());
+        return int(ModalResult::Cancel);
+    });
+    window.ShowModal();
+
+    // Squeezed by the work area: smaller than its fitted size.
+    window.fill(200);
+    host.queueDialog(window.objectName(), [](TvoDialog &d) {
+        auto &w = static_cast<SampleListWindow &>(d);
+        EXPECT_EQ(w.outerGeometry().height(), 984);
+        {
+            TvoDialog::ProgramGeometry guard(w);
+            w.resize(w.width(), 600);
+        }
+        w.move(w.x() + 5, w.y() + 5);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w.autoSizeButton()->isChecked());
+        return int(ModalResult::Cancel);
+    });
+    window.ShowModal();
+    EXPECT_FALSE(UP->AutoSizeBrowseWS);
+}
+
+TEST_F(ListWindowTest, PlacementRoundTripsThroughTheRegistry)
+{
+    {
+        SampleListWindow window;
+        window.fill(4);
+        host.queueDialog(window.objectName(), [](TvoDialog &d) {
+            auto &w = static_cast<SampleListWindow &>(d);
+            w.setProgramGeometry(QRect(120, 140, 520, 400));
+            return int(ModalResult::Cancel);
+        });
+        window.ShowModal();
+    }
+    TvoWMs reread;
+    for (int i = 0; i < 9; ++i)
+        reread.Add();
+    reread.LoadAll();
+    const TvoWM &record = reread.getItems(5);
+    EXPECT_EQ(record.Left, 120 + 4);
+    EXPECT_EQ(record.Top, 140 + 18 + 4);
+
+    WMs = std::make_unique<TvoWMs>();
+    for (int i = 0; i < 9; ++i)
+        WMs->Add();
+    WMs->LoadAll();
+    SampleListWindow again;
+    EXPECT_EQ(again.outerGeometry(), QRect(120, 140, 520, 400));
+}
+
+TEST_F(ListWindowTest, OptionsResetCentresTheWindowAtItsNextShowing)
+{
+    // A work area on a second screen.
+    const QRect area(1920, 0, 1920, 1040);
+    setWorkAreaForTests(area);
+    SampleListWindow window;
+    window.fill(4);
+    UP->setAutoAlignBrowseWS(false);
+    host.queueDialog(window.objectName(), [](TvoDialog &d) {
+        d.setProgramGeometry(QRect(2000, 20, 500, 300));
+        return int(ModalResult::Cancel);
+    });
+    window.ShowModal();
+    window.ResetPosition();
+    EXPECT_TRUE(WMs->getItems(5).FormPositionReset);
+    host.queueDialog(window.objectName(), [area](TvoDialog &d) {
+        EXPECT_EQ(d.outerGeometry(), centredIn(area, d.outerGeometry().size()));
+        EXPECT_GT(d.outerGeometry().left(), area.left());
+        return int(ModalResult::Cancel);
+    });
+    window.ShowModal();
+    EXPECT_FALSE(WMs->getItems(5).FormPositionReset);
+}
+
+TEST_F(ListWindowTest, TheMinimumIsAClientSizeConvertedFromTheOuterSize)
+{
+    SampleListWindow window;
+    window.fill(1);
+    const QSize outer = window.minimumOuterSize();
+    EXPECT_EQ(window.minimumSize(), QSize(outer.width() - 8, outer.height() - 8 - 18));
+}
+
+TEST_F(ListWindowTest, AMaximisedGridWindowDisablesAutoSizeAndRefitsWhenRestored)
+{
+    SampleListWindow window(true);
+    window.fill(3);
+    host.queueDialog(window.objectName(), [](TvoDialog &d) {
+        auto &w = static_cast<SampleListWindow &>(d);
+        const QSize fitted = w.outerGeometry().size();
+        w.showMaximized();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w.autoSizeButton()->isEnabled());
+        w.showNormal();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.autoSizeButton()->isEnabled());
+        EXPECT_EQ(w.outerGeometry().size(), fitted);
+        return int(ModalResult::Cancel);
+    });
+    window.ShowModal();
+}
+
+} // namespace
