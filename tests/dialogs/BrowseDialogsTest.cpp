@@ -237,6 +237,24 @@ TEST_F(BrowseDialogsTest, EscapeCancelsAndRefreshAnswersRetryWithTheFlagCleared)
     }
 }
 
+TEST_F(BrowseDialogsTest, BrowseWorksheetHangsUnderTheCreateTemplateFilesFieldWithItsDialogFrame)
+{
+    TUF_BrowseWS dialog;
+    worksheets(3, {QStringLiteral("Project Summary"), QStringLiteral("Chart Data")});
+    int askedKind = 0;
+    dialog.setDialogAnchorSource([&askedKind](int kind) {
+        askedKind = kind;
+        return std::optional<ListSizeRules::DialogAnchorMeasures>({60 + 21, 380 + 24, QPoint(300, 200)});
+    });
+    dialog.SetupBrowseWS(QStringLiteral("Output File"), QStringLiteral("Chart Data Worksheet"), 3, 11);
+    EXPECT_EQ(askedKind, 11);
+    // Caption 18 and dialog border 3 around the field's bottom and the button's right.
+    EXPECT_EQ(QPoint(dialog.AlignRight(), dialog.AlignTop()), QPoint(404 + 3 + 300, 18 + 81 + 3 + 200));
+    // A kind outside 1 to 11 hangs under the work area's top right corner.
+    dialog.SetupBrowseWS(QStringLiteral("Output File"), QStringLiteral("Chart Data Worksheet"), 3, 12);
+    EXPECT_EQ(QPoint(dialog.AlignRight(), dialog.AlignTop()), QPoint(1280, 0));
+}
+
 TEST_F(BrowseDialogsTest, AWorkbookWithoutWorksheetsEndsWithCancelAtOnce)
 {
     TUF_BrowseWS dialog;
