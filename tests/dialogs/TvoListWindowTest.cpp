@@ -236,6 +236,7 @@ TEST_F(ListWindowTest, AMaximisedGridWindowDisablesAutoSizeAndRefitsWhenRestored
         w.showNormal();
         QCoreApplication::processEvents();
         EXPECT_TRUE(w.autoSizeButton()->isEnabled());
+        EXPECT_TRUE(w.autoSizeButton()->isChecked()); // restoring is no user sizing
         EXPECT_EQ(w.outerGeometry().size(), fitted);
         return int(ModalResult::Cancel);
     });
