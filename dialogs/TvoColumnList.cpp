@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <utility>
 
 // The rows and captions behind the list.
 class ColumnListModel final : public QAbstractTableModel {
@@ -76,6 +77,18 @@ public:
 
 namespace {
 
+// The background and text colours of a row.
+std::pair<QColor, QColor> rowColours(const QPalette &palette, bool valid, bool selected)
+{
+    if (!valid)
+        return {selected ? TvoColumnList::inactiveCaption() : palette.color(QPalette::Base),
+                TvoColumnList::inactiveCaptionText()};
+    if (selected)
+        return {palette.color(QPalette::Active, QPalette::Highlight),
+                palette.color(QPalette::Active, QPalette::HighlightedText)};
+    return {palette.color(QPalette::Base), palette.color(QPalette::Text)};
+}
+
 // Draws a cell in its section's span, 4 pixels free on the right, in the
 // colours of a valid or an invalid row.
 class ColumnListDelegate final : public QStyledItemDelegate {
@@ -91,16 +104,7 @@ public:
     {
         const bool valid = m_model.rows.at(static_cast<size_t>(index.row())).valid;
         const bool selected = option.state & QStyle::State_Selected;
-        QColor background = option.palette.color(QPalette::Base);
-        QColor text = option.palette.color(QPalette::Text);
-        if (!valid) {
-            text = TvoColumnList::inactiveCaptionText();
-            if (selected)
-                background = TvoColumnList::inactiveCaption();
-        } else if (selected) {
-            background = option.palette.color(QPalette::Active, QPalette::Highlight);
-            text = option.palette.color(QPalette::Active, QPalette::HighlightedText);
-        }
+        const auto [background, text] = rowColours(option.palette, valid, selected);
         painter->save();
         painter->fillRect(option.rect, background);
         const QRect cellRect = option.rect.adjusted(0, 0, -4, 0);
@@ -322,6 +326,14 @@ QColor TvoColumnList::inactiveCaptionText()
 QColor TvoColumnList::inactiveCaption()
 {
     return QColor(191, 205, 219);
+}
+
+void TvoColumnList::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const bool selected = selectionModel() && selectionModel()->isRowSelected(index.row(), index.parent());
+    const QColor background = rowColours(option.palette, isRowValid(index.row()), selected).first;
+    painter->fillRect(QRect(0, option.rect.y(), viewport()->width(), option.rect.height()), background);
+    QTreeView::drawRow(painter, option, index);
 }
 
 void TvoColumnList::keepSectionMinimum(int column, int, int newWidth)

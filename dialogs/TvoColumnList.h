@@ -66,6 +66,11 @@ signals:
     void rowClicked(int row);
     void rowDoubleClicked(int row);
 
+protected:
+    // The row's background runs the whole width of the list, as a list
+    // row does, also beyond the last section.
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
 private:
     void keepSectionMinimum(int column, int oldWidth, int newWidth);
 

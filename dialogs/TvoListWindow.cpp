@@ -383,8 +383,9 @@ QSize TvoListWindow::wantedSize() const
 {
     const WindowMetrics metrics = windowMetrics();
     const int rows = m_columnList ? m_columnList->rowCount() : 0;
-    std::vector<int> widths{captionWidth(), m_columnList ? m_columnList->columnsWidth() : 0, buttonRowWidth(),
-                            statusPanelsWidth()};
+    // The columns inside the list's own edge, so that no scroll bar is needed.
+    const int columns = m_columnList ? m_columnList->columnsWidth() + 2 * m_columnList->frameWidth() : 0;
+    std::vector<int> widths{captionWidth(), columns, buttonRowWidth(), statusPanelsWidth()};
     for (const int width : otherWidthCandidates())
         widths.push_back(width);
     return {fittedWidth(metrics, widths), fittedListHeight(metrics, listMeasures(), rows)};

@@ -214,8 +214,11 @@ void TvoMP::OpenProject(const QString &path, const QString &password, bool flag)
 
 void TvoMP::ExtractTaskFldList()
 {
-    if (m_adapter)
-        m_adapter->ExtractTaskFldList();
+    TaskFldListPath.clear();
+    if (!m_adapter)
+        return;
+    m_adapter->ExtractTaskFldList();
+    TaskFldListPath = FilePath;
 }
 
 void TvoMP::ExtractTaskFldText(const QString &fieldName, int valueListSlot, int fieldId, bool showProgress)

@@ -102,6 +102,9 @@ public:
     int TaskFldIDByName(const QString &name) const;
 
     QStringList ErrorList;
+    // The schedule the task-field store (tables, descriptions, samples) was
+    // last read from; empty when the last read failed.
+    QString TaskFldListPath;
     int TaskCount = 0;
     QString FileLabel;
     QString FilePath;

@@ -94,6 +94,14 @@ TEST_F(ListWindowTest, ActivationFitsToTheRowsAndHangsUnderTheAnchor)
         EXPECT_EQ(w.outerGeometry().right() + 1, 900);
         EXPECT_EQ(w.outerGeometry().top(), 300);
         EXPECT_EQ(w.list()->selectedRow(), 0);
+        // The program's own fit and alignment are no user sizing.
+        EXPECT_TRUE(w.autoSizeButton()->isChecked());
+        EXPECT_TRUE(w.autoAlignButton()->isChecked());
+        // Pressing Auto Size up leaves the window as it is.
+        const QRect before = w.outerGeometry();
+        w.autoSizeButton()->click();
+        EXPECT_FALSE(w.autoSizeButton()->isChecked());
+        EXPECT_EQ(w.outerGeometry(), before);
         // Select and Cancel follow the right edge.
         EXPECT_EQ(w.cancel->geometry().right() + 1, w.buttonPanel()->width() - 8);
         EXPECT_EQ(w.select->geometry().right() + 1, w.cancel->x() - 8);
@@ -228,6 +236,7 @@ TEST_F(ListWindowTest, AMaximisedGridWindowDisablesAutoSizeAndRefitsWhenRestored
         w.showNormal();
         QCoreApplication::processEvents();
         EXPECT_TRUE(w.autoSizeButton()->isEnabled());
+        EXPECT_TRUE(w.autoSizeButton()->isChecked()); // restoring is no user sizing
         EXPECT_EQ(w.outerGeometry().size(), fitted);
         return int(ModalResult::Cancel);
     });
