@@ -121,7 +121,9 @@ TUF_CreateTF::TUF_CreateTF(QWidget *parent)
         if (field == TemplateFile)
             grid->addWidget(m_templatePanel, row++, 0, 1, 5);
         grid->addWidget(m_labels[field], row, 0);
-        grid->addWidget(fields[field], row, 1);
+        // A worksheet name reaches its browse button, which stands where a
+        // path row has its Open button.
+        grid->addWidget(fields[field], row, 1, 1, isPathField(field) ? 1 : 2);
         if (isPathField(field)) {
             grid->addWidget(browseButtons[field], row, 2);
             grid->addWidget(field == OutputFile ? BBtn_OF_DrivePathFileNameExtn_Open : BBtn_TF_DrivePathFileNameExtn_Open, row, 3);
