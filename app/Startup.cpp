@@ -23,6 +23,7 @@
 #include "core/widgets/QtWindowHost.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/TUF_Progress.h"
+#include "core/widgets/TvoHints.h"
 #include "core/widgets/TUF_Splash.h"
 #include "core/widgets/TUF_StdDlg.h"
 #include "dialogs/PlaceholderDialogs.h"
@@ -324,6 +325,8 @@ std::vector<std::unique_ptr<QWidget>> createWindows(QtWindowHost &host)
     windows.push_back(std::move(progress));
     windows.push_back(std::make_unique<TUF_StdDlg>());
     windows.push_back(std::make_unique<TUF_Summary>());
+    // The hints of every window as the preferences set them.
+    TvoHints::applyPreferences();
     return windows;
 }
 
