@@ -305,3 +305,62 @@ TEST_F(CreateTF, TheBrowseDialogsOfferExcelFilesAsTheCatalogueWordsThem)
 }
 
 } // namespace
+
+#include "config/INI_Utils.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+// The whole way: the sample data file's Excel definition processed into an
+// output workbook, and that workbook turned into a template through the
+// dialog; the template opens in a reader of its own, and in openpyxl where
+// it is installed.
+TEST_F(CreateTF, ATemplateFromAnOutputOfTheSampleDataFileOpensElsewhere)
+{
+    ASSERT_TRUE(IniOpenForRead(sourceDir() + QStringLiteral("/Samples/Sample.zave")));
+    SDs = std::make_unique<TvoSDs>();
+    SDs->LoadDF(2, DataFileEdition::Current);
+    IniClose(false);
+    SDs->setActiveSD(1);
+    TvoSCF &scf = *SDs->activeItem()->SCF;
+    const QString output = folder.filePath(QStringLiteral("Sample Output.xlsx"));
+    scf.setDSF_DrivePathFilenameExtnXL(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xlsx"));
+    scf.setTF_DrivePathFilenameExtnXL(sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx"));
+    scf.setOF_DrivePathFilenameExtnXL(output);
+    ASSERT_TRUE(Process->ProcessDefinition(1)) << (host.messages.empty() ? std::string()
+                                                                          : host.messages.back().lines.join(u'\n').toStdString());
+    ASSERT_TRUE(QFile::exists(output));
+    host.messages.clear();
+
+    const QString templatePath = folder.filePath(QStringLiteral("Sample Template.xlsx"));
+    scf.setTF_DrivePathFilenameExtnXL(templatePath);
+    dialog->LoadCreateTFFromMain();
+    EXPECT_EQ(dialog->fields[Field::OutputFile]->text(), output);
+    host.queueAnswer(ModalResult::Yes); // CTFF001
+    show([](TUF_CreateTF &d) { QTest::mouseClick(d.BBtn_Create, Qt::LeftButton); });
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back().messageId, QStringLiteral("CTFF002"));
+    ASSERT_TRUE(QFile::exists(templatePath));
+
+    auto reader = WorkbookApplication::create();
+    reader->object(QStringLiteral("Workbooks"))->call(QStringLiteral("Open"), {templatePath, false, true});
+    auto chartData = reader->object(QStringLiteral("ActiveWorkbook"))->object(QStringLiteral("Worksheets"), {scf.TF_ChartDataWS});
+    EXPECT_TRUE(chartData->object(QStringLiteral("Range"), {QStringLiteral("A10"), QStringLiteral("A10")})
+                    ->get(QStringLiteral("Value2")).toText().isEmpty());
+    reader->object(QStringLiteral("ActiveWorkbook"))->call(QStringLiteral("Close"), {false});
+
+    QString probe;
+    if (runProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")}, &probe) != 0)
+        GTEST_SKIP() << "python3 with openpyxl is absent";
+    QString sheets;
+    ASSERT_EQ(runProgram(QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import sys, openpyxl; print(','.join(openpyxl.load_workbook(sys.argv[1]).sheetnames))"),
+                          templatePath},
+                         &sheets),
+              0);
+    for (const QString &sheet : sheetNames)
+        EXPECT_TRUE(sheets.contains(sheet)) << sheets.toStdString();
+}
+
+} // namespace

@@ -296,3 +296,27 @@ TEST_F(Options, TheDesktopAndDocumentsChoicesShowTheUsersFolders)
 }
 
 } // namespace
+
+namespace {
+
+// The lists' handlers answer the user's choices only: loading the lists
+// (the program setting their items) neither applies a hint delay nor
+// refills the path fields.
+TEST_F(Options, LoadingTheListsActsOnNothing)
+{
+    TvoHints::setShowDelay(700);
+    UP->setHintPause(1500);
+    UP->setDefaultTFDDLItemIndex(4);
+    UP->setDefaultTFOther(QStringLiteral("/home/me/Stored.xlsx"));
+    dialog->TB_UP_DefaultTF->setText(QStringLiteral("/home/me/Typed.xlsx"));
+    dialog->LoadOptions();
+    EXPECT_EQ(TvoHints::showDelay(), 700);
+    EXPECT_EQ(dialog->DDL_UP_HintPause->currentText(), QStringLiteral("1500"));
+    EXPECT_EQ(dialog->TB_UP_DefaultTF->text(), QStringLiteral("/home/me/Stored.xlsx"));
+    dialog->DDL_UP_DefaultTF->setCurrentIndex(0); // the program's change
+    EXPECT_EQ(dialog->TB_UP_DefaultTF->text(), QStringLiteral("/home/me/Stored.xlsx"));
+    choose(dialog->DDL_UP_DefaultTF, 0); // the user's
+    EXPECT_TRUE(dialog->TB_UP_DefaultTF->text().isEmpty());
+}
+
+} // namespace
