@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -271,6 +272,9 @@ TEST_F(Options, ResettingFormSizesWritesEveryWindowsDefaultPlacement)
 
 TEST_F(Options, ReassociatingAsksThenReports)
 {
+    // The desktop's registration goes to a data folder of the test's own.
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     host.queueAnswer(ModalResult::No);
     show([](TUF_Options &d) { QTest::mouseClick(d.BBtn_UP_ReAssoc, Qt::LeftButton); });
     ASSERT_EQ(host.messages.size(), 1u);
@@ -279,7 +283,8 @@ TEST_F(Options, ReassociatingAsksThenReports)
     host.queueAnswer(ModalResult::Yes);
     show([](TUF_Options &d) { QTest::mouseClick(d.BBtn_UP_ReAssoc, Qt::LeftButton); });
     ASSERT_EQ(host.messages.size(), 3u);
-    EXPECT_TRUE(host.messages[2].messageId == QStringLiteral("OF004") || host.messages[2].messageId == QStringLiteral("OF005"));
+    EXPECT_EQ(host.messages[2].messageId, QStringLiteral("OF004"));
+    qunsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(Options, TheDesktopAndDocumentsChoicesShowTheUsersFolders)
