@@ -29,6 +29,8 @@ protected:
     }
     void TearDown() override
     {
+        // No pack for the next test.
+        RegWriteString(HKEY_CLASSES_ROOT, packKey, QStringLiteral("ProductName"), QString());
         XL.reset();
         OCP.reset();
         AD.reset();
@@ -109,12 +111,15 @@ TEST_F(About, OnlyTheWebsiteValueAndTheLogoOpenTheAddress)
     TUF_About dialog;
     show(dialog, [this](TUF_About &d) {
         TvoGrid *grid = d.SG_About;
-        // The grid reports a click by its cell (the gutter is column 0).
-        ASSERT_TRUE(grid->OnCellClick);
-        grid->OnCellClick(grid, 0, TUF_About::WebsiteRow); // the Website caption
-        grid->OnCellClick(grid, 1, 2);                     // another row's value
+        auto middleOf = [grid](int col, int row) {
+            const TRect rect = grid->DataToClientRect(grid->CellRect(col, row));
+            return QPoint((rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2);
+        };
+        // The Website caption in the gutter, another row's value: nothing.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(4, middleOf(1, TUF_About::WebsiteRow).y()));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, middleOf(1, 2));
         EXPECT_TRUE(host.shellOpens.isEmpty());
-        grid->OnCellClick(grid, 1, TUF_About::WebsiteRow);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, middleOf(1, TUF_About::WebsiteRow));
         ASSERT_EQ(host.shellOpens.size(), 1);
         QTest::mouseClick(d.Img_QF, Qt::LeftButton);
         EXPECT_EQ(host.shellOpens.size(), 2);
