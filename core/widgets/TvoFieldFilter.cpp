@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int TextMaxLength = 1780;     // "The maximum length for this Field is %d characters."
@@ -83,16 +85,17 @@ bool TvoFieldFilter::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     const QString typed = key->text();
-    if (!isControlKey(key->key()) && !typed.isEmpty() && (refuseAtMaximum(typed) || refuseCharacters(typed)))
+    // Shortcuts that add nothing (copy, cut, undo) work at the limit too;
+    // a paste adds text and counts as typing.
+    const bool addsText = key->matches(QKeySequence::Paste)
+        || std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x7F; });
+    if (!isControlKey(key->key()) && addsText && (refuseAtMaximum(typed) || refuseCharacters(typed)))
         return true;
     return QObject::eventFilter(watched, event);
 }
 
 bool TvoFieldFilter::refuseAtMaximum(const QString &)
 {
-    // Keys that type nothing (arrows, Delete, shortcuts) come with no
-    // printable text; control characters other than the four let through
-    // (a paste's Ctrl+V) are refused like a letter.
     if (m_maxLength <= 0 || m_edit->isReadOnly() || m_edit->text().size() != m_maxLength)
         return false;
     if (m_balloon)

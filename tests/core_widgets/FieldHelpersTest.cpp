@@ -8,6 +8,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -82,6 +84,14 @@ TEST_F(FieldWindow, TheKeyPastTheMaximumIsRefusedWithTheBalloonAndBackspaceStill
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("c"));
     EXPECT_EQ(edit->text(), QString(31, u'a'));
+
+    // A paste adds text and is refused.
+    balloon->hideHint();
+    QGuiApplication::clipboard()->setText(QStringLiteral("zz"));
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QString(31, u'a'));
+    EXPECT_TRUE(balloon->isShown());
 
     // The next key hides the balloon; Backspace deletes at the limit.
     edit->end(false);
