@@ -25,13 +25,17 @@
 #include "core/widgets/QtWindowHost.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/TUF_Progress.h"
+#include "core/widgets/TvoHints.h"
 #include "core/widgets/TUF_Splash.h"
 #include "core/widgets/TUF_StdDlg.h"
-#include "dialogs/PlaceholderDialogs.h"
+#include "dialogs/TUF_About.h"
+#include "dialogs/TUF_AddRenameCopy.h"
 #include "dialogs/TUF_BrowseFile.h"
 #include "dialogs/TUF_BrowseFld.h"
 #include "dialogs/TUF_BrowseVal.h"
 #include "dialogs/TUF_BrowseWS.h"
+#include "dialogs/TUF_CreateTF.h"
+#include "dialogs/TUF_Options.h"
 #include "dialogs/TUF_PreviewDSF.h"
 #include "dialogs/TUF_PreviewDate.h"
 #include "dialogs/TUF_Summary.h"
@@ -303,6 +307,8 @@ std::vector<std::unique_ptr<QWidget>> createWindows(QtWindowHost &host)
     windows.push_back(std::move(progress));
     windows.push_back(std::make_unique<TUF_StdDlg>());
     windows.push_back(std::make_unique<TUF_Summary>());
+    // The hints of every window as the preferences set them.
+    TvoHints::applyPreferences();
     return windows;
 }
 

@@ -46,6 +46,7 @@ struct TvoUPValues {
     int HintHidePause = 2500;            // milliseconds, 1000..5000
     int HintPause = 500;                 // milliseconds, 0..2000
     int ImportTaskFldValueCount = 3;     // 0..5
+    bool operator==(const TvoUPValues &) const = default;
 };
 
 // The user's preferences, kept in the registry under
@@ -76,6 +77,11 @@ public:
     const QString &RegistryKey() const { return m_registryKey; }
     const QString &TemplateXls() const { return m_templateXls; }
     const QString &TemplateXlsx() const { return m_templateXlsx; }
+
+    // Every preference at once, as a dialog that edits them keeps them to
+    // put back when the user cancels; restoring writes nothing.
+    TvoUPValues values() const { return m; }
+    void restoreValues(const TvoUPValues &values) { m = values; }
 
     // Every preference to its default, and the fixed paths; writes nothing.
     void SetDefaults();

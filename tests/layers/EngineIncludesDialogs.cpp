@@ -1,2 +1,2 @@
 // The processing engine may not use the dialogs above it: this must not build.
-#include "dialogs/PlaceholderDialogs.h"
+#include "dialogs/TvoDialog.h"

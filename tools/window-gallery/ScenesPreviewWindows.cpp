@@ -34,20 +34,7 @@ class EngineStage : public RecordingHost, public ProcessWindows {
 public:
     EngineStage()
     {
-        for (auto *list : {&RHs_PS, &RHs_BLS, &RHs_TGTS, &RHs_TS, &RHs_CD})
-            *list = std::make_unique<TvoRHs>();
-        InitPSReportHeaders();
-        InitBLSReportHeaders();
-        InitTGTSReportHeaders();
-        InitTSReportHeaders();
-        InitCDReportHeaders();
-        for (auto *list : {&RFs_PS, &RFs_TS, &RFs_BLS, &RFs_TGTS, &RFs_CD})
-            *list = std::make_unique<TvoRFs>();
-        InitPSReportFields();
-        InitTSReportFields();
-        InitBLSReportFields();
-        InitTGTSReportFields();
-        InitCDReportFields();
+        makeReportLists();
         AD = std::make_unique<TvoAD>();
         DV = std::make_unique<TvoDV>();
         XL = std::make_unique<TvoXL>(9);
@@ -74,10 +61,7 @@ public:
         XL.reset();
         DV.reset();
         AD.reset();
-        for (auto *list : {&RHs_PS, &RHs_BLS, &RHs_TGTS, &RHs_TS, &RHs_CD})
-            list->reset();
-        for (auto *list : {&RFs_PS, &RFs_TS, &RFs_BLS, &RFs_TGTS, &RFs_CD})
-            list->reset();
+        freeReportLists();
     }
 
     ProcessSummaryForm *summaryForm() override { return summary; }

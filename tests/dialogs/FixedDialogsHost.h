@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/ShellOpener.h"
+#include "dialogs/DialogsMainWindow.h"
+#include "tests/dialogs/DialogTestHost.h"
+
+#include <QDialog>
+#include <QTimer>
+
+// The dialog host of the fixed-size dialogs' tests: it also records what the
+// program hands to the desktop's opener and stands in for the main window's
+// definitions list, S Curve Files tab and definitions panel.
+class FixedDialogsHost : public DialogTestHost, public ShellOpener, public DialogsMainWindow {
+public:
+    bool openWithShell(const QUrl &address) override
+    {
+        shellOpens << address;
+        return true;
+    }
+    QString selectedDefinitionText() const override { return selectedLine; }
+    bool isSCurveFilesTabShown() const override { return scfTabShown; }
+    QStringList sCurveFilesTemplateFields() const override { return scfFields; }
+    void setDefinitionsPanelWidth(int width) override { panelWidth = width; }
+
+    QList<QUrl> shellOpens;
+    QString selectedLine;
+    bool scfTabShown = false;
+    QStringList scfFields;
+    int panelWidth = -1;
+};
+
+// Fails the test instead of hanging when a modal loop never returns.
+class DialogWatchdog {
+public:
+    explicit DialogWatchdog(QDialog &dialog)
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, &dialog, [&dialog, this] {
+            fired = true;
+            dialog.done(-1);
+        });
+        m_timer.start(10000);
+    }
+    bool fired = false;
+
+private:
+    QTimer m_timer;
+};
