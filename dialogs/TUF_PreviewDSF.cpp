@@ -87,6 +87,7 @@ ListWindowSpec filterPreviewSpec()
     ListWindowSpec spec;
     spec.splashTextId = SplashText;
     spec.objectName = QStringLiteral("UF_PreviewDSF");
+    spec.cancelResult = ModalResult::Close;
     spec.placementIndex = 8;
     spec.defaultSize = QSize(800, 600);
     spec.interimMinimum = QSize(288, 276);
@@ -187,11 +188,6 @@ void TUF_PreviewDSF::createControls()
     addRightButton(BBtn_Close);
 }
 
-void TUF_PreviewDSF::reject()
-{
-    // Escape and the title bar's close press Close.
-    done(ModalResult::Close);
-}
 
 void TUF_PreviewDSF::SetCaptions()
 {

@@ -52,7 +52,6 @@ public:
     QPushButton *BBtn_Close = nullptr;
 
     void BBtn_RefreshClick();
-    void reject() override;
 
 protected:
     void prepareActivation() override;

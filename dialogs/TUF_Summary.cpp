@@ -113,6 +113,7 @@ ListWindowSpec summarySpec()
     ListWindowSpec spec;
     spec.splashTextId = SplashText;
     spec.objectName = QStringLiteral("UF_Summary");
+    spec.cancelResult = ModalResult::Close;
     spec.placementIndex = 9;
     spec.defaultSize = QSize(800, 600);
     spec.interimMinimum = QSize(634, 177);
@@ -196,11 +197,6 @@ void TUF_Summary::createControls()
     addRightButton(BBtn_Close);
 }
 
-void TUF_Summary::reject()
-{
-    // Escape and the title bar's close press Close.
-    done(ModalResult::Close);
-}
 
 TvoGrid *TUF_Summary::grid(int page) const
 {

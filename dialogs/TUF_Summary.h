@@ -67,7 +67,6 @@ public:
     // This window's fit: the grid of the page shown.
     void FitSummaryToPage() { AutoSizeForm(); }
 
-    void reject() override;
 
 protected:
     bool prepareContent() override;

@@ -195,7 +195,7 @@ TvoListWindow::Updating::~Updating()
 }
 
 TvoListWindow::TvoListWindow(const ListWindowSpec &spec, QWidget *parent)
-    : TvoDialog(spec.splashTextId, spec.objectName, ModalResult::Cancel, parent)
+    : TvoDialog(spec.splashTextId, spec.objectName, spec.cancelResult, parent)
     , m_spec(spec)
 {
     Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;

@@ -126,6 +126,7 @@ struct ListWindowSpec {
     bool maximisable = false; // the grid windows
     bool closesProgress = true; // closes the caller's progress window at activation
     int statusPanelCount = 3; // the status bar's panels, the last one empty
+    int cancelResult = ModalResult::Cancel; // what Escape and the title bar's close answer
 };
 
 // The shared behaviour of the six resizable list windows (the four browse

@@ -119,6 +119,14 @@ TEST_F(SummaryTest, CloseAndEscapeAnswerClose)
                   return -1;
               }),
               ModalResult::Close);
+    // The title bar's close, and a showing a test leaves unanswered, end the
+    // same way: the window's own cancel is Close.
+    EXPECT_EQ(show([](TUF_Summary &s) {
+                  s.close();
+                  return -1;
+              }),
+              ModalResult::Close);
+    EXPECT_EQ(summary->cancelResult(), ModalResult::Close);
 }
 
 TEST_F(SummaryTest, CopyLeavesTheHiddenKindColumnsOfTheTaskSummaryOut)
