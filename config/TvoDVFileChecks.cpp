@@ -247,7 +247,7 @@ bool TvoDV::CheckMPFile(const QString &label, const QString &path)
 {
     clearLastTexts();
     const QString ext = extNoDot(path);
-    if (sameText(ext, "xml") || sameText(ext, "mpp"))
+    if (sameText(ext, ProjectSourceExtension) || sameText(ext, "mpp"))
         return false;
     LastMessage = messageLines({formatText(uiText(1773), label), path,
                                 formatText(uiText(1774), QStringLiteral(".xml, .mpp"))});
