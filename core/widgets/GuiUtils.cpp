@@ -1,12 +1,16 @@
 #include "core/widgets/GuiUtils.h"
 
 #include "core/FileDialogs.h"
+#include "core/ShellOpener.h"
+#include "core/TvoWindowHost.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QUrl>
+#include <QWidget>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -66,14 +70,45 @@ QString BrowseForFolder(const QString &title)
     return fileDialogs().choose(request).value_or(QString()).trimmed();
 }
 
+namespace {
+
+bool openAddress(const QUrl &address)
+{
+    if (ShellOpener *opener = windowHostAs<ShellOpener>())
+        return opener->openWithShell(address);
+    return QDesktopServices::openUrl(address);
+}
+
+} // namespace
+
 bool ShellOpen(const QString &fileName)
 {
     const QString trimmed = fileName.trimmed();
     const QUrl web(trimmed, QUrl::StrictMode);
     if (web.isValid() && (web.scheme() == u"https" || web.scheme() == u"http"))
-        return QDesktopServices::openUrl(web);
+        return openAddress(web);
     const QFileInfo info(trimmed);
     if (trimmed.isEmpty() || !info.isAbsolute() || !info.exists())
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    return openAddress(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+void setPlainHint(QWidget *widget, const QString &text)
+{
+    if (!widget)
+        return;
+    widget->setProperty("tvoHint", text);
+    if (Qt::mightBeRichText(text))
+        widget->setToolTip(QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"))
+                           + QStringLiteral("</p>"));
+    else
+        widget->setToolTip(text);
+}
+
+QString hintText(const QWidget *widget)
+{
+    if (!widget)
+        return {};
+    const QVariant stored = widget->property("tvoHint");
+    return stored.isValid() ? stored.toString() : widget->toolTip();
 }

@@ -24,3 +24,9 @@ QString BrowseForFolder(const QString &title);
 // existing file or folder, or an http(s) address, is opened.  Returns false
 // when nothing was opened.
 bool ShellOpen(const QString &fileName);
+
+class QWidget;
+// Sets a widget's hint to text shown as plain text (a path or a description
+// is never read as rich text); hintText() gives back the text as set.
+void setPlainHint(QWidget *widget, const QString &text);
+QString hintText(const QWidget *widget);

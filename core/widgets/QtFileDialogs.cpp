@@ -2,10 +2,41 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QRegularExpression>
 
-std::optional<QString> QtFileDialogs::choose(const FileDialogRequest &request)
+QStringList toolkitNameFilters(const QStringList &filters, bool *hideDetails)
 {
-    QFileDialog dialog(QApplication::activeWindow(), request.title, request.startFolder);
+    static const QRegularExpression named(QStringLiteral("^(.*)\\(([^()]*)\\)\\s*$"));
+    static const QRegularExpression separators(QStringLiteral("[;,\\s]+"));
+    QStringList result;
+    bool hide = false;
+    for (const QString &filter : filters) {
+        const QRegularExpressionMatch match = named.match(filter);
+        if (!match.hasMatch()) {
+            // Bare patterns as written for Windows, "*.a;*.b".
+            result << filter.split(separators, Qt::SkipEmptyParts).join(u' ');
+            continue;
+        }
+        const QString patterns = match.captured(2);
+        const QStringList clean = patterns.split(separators, Qt::SkipEmptyParts);
+        const QString joined = clean.join(u' ');
+        if (joined == patterns.trimmed()) {
+            result << filter;
+            continue;
+        }
+        result << filter.trimmed() + QStringLiteral(" (") + joined + u')';
+        hide = true;
+    }
+    if (hideDetails)
+        *hideDetails = hide;
+    return result;
+}
+
+void prepareFileDialog(QFileDialog &dialog, const FileDialogRequest &request)
+{
+    dialog.setWindowTitle(request.title);
+    if (!request.startFolder.isEmpty())
+        dialog.setDirectory(request.startFolder);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     switch (request.kind) {
     case FileDialogRequest::OpenFile:
@@ -24,14 +55,24 @@ std::optional<QString> QtFileDialogs::choose(const FileDialogRequest &request)
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
         break;
     }
-    if (!request.filters.isEmpty())
-        dialog.setNameFilters(request.filters);
+    if (!request.filters.isEmpty()) {
+        bool hideDetails = false;
+        const QStringList filters = toolkitNameFilters(request.filters, &hideDetails);
+        dialog.setOption(QFileDialog::HideNameFilterDetails, hideDetails);
+        dialog.setNameFilters(filters);
+    }
     if (!request.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     if (!request.okCaption.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, request.okCaption);
+}
+
+std::optional<QString> QtFileDialogs::choose(const FileDialogRequest &request)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    prepareFileDialog(dialog, request);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -260,4 +261,213 @@ QPixmap makerLogoPicture()
     painter.setPen(grey);
     painter.drawText(QRect(38, 0, 107, 37), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Quillfen"));
     return pixmap;
+}
+
+namespace {
+
+// A round mark of the field status: a white cross on red, a white tick on green.
+QPixmap statusMark(bool ok)
+{
+    QPixmap pixmap = blank(22, 21);
+    QPainter painter(&pixmap);
+    prepare(painter);
+    const QColor colour = ok ? green : red;
+    painter.setPen(QPen(colour.darker(130), 1));
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(2.5, 2, 17, 17));
+    painter.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (ok) {
+        painter.drawPolyline(QPolygonF({QPointF(6.5, 10.5), QPointF(9.5, 13.5), QPointF(15.5, 7)}));
+    } else {
+        painter.drawLine(QPointF(7.5, 6.5), QPointF(14.5, 13.5));
+        painter.drawLine(QPointF(14.5, 6.5), QPointF(7.5, 13.5));
+    }
+    return pixmap;
+}
+
+QPixmap plusGlyph()
+{
+    QPixmap pixmap = blank(16, 16);
+    QPainter painter(&pixmap);
+    prepare(painter);
+    painter.setPen(QPen(green.darker(120), 1));
+    painter.setBrush(green);
+    painter.drawRoundedRect(QRectF(6, 1.5, 4, 13), 1, 1);
+    painter.drawRoundedRect(QRectF(1.5, 6, 13, 4), 1, 1);
+    return pixmap;
+}
+
+// A sheet of paper, optionally with a second one behind it (Copy).
+void drawSheet(QPainter &painter, const QRectF &rect)
+{
+    painter.setPen(QPen(grey, 1));
+    painter.setBrush(Qt::white);
+    painter.drawRect(rect);
+    painter.setPen(QPen(QColor(0x90, 0xA4, 0xAE), 1));
+    for (qreal y = rect.top() + 3; y < rect.bottom() - 1; y += 2.5)
+        painter.drawLine(QPointF(rect.left() + 2, y), QPointF(rect.right() - 2, y));
+}
+
+QPixmap copyGlyph()
+{
+    QPixmap pixmap = blank(16, 16);
+    QPainter painter(&pixmap);
+    drawSheet(painter, QRectF(1.5, 1.5, 8, 10));
+    drawSheet(painter, QRectF(6.5, 4.5, 8, 10));
+    return pixmap;
+}
+
+QPixmap renameGlyph()
+{
+    QPixmap pixmap = blank(16, 16);
+    QPainter painter(&pixmap);
+    prepare(painter);
+    // A text cursor over a line of text.
+    painter.setPen(QPen(blue, 1.6));
+    painter.drawLine(QPointF(11, 2), QPointF(11, 14));
+    painter.drawLine(QPointF(9, 2), QPointF(13, 2));
+    painter.drawLine(QPointF(9, 14), QPointF(13, 14));
+    painter.setPen(QPen(grey, 2));
+    painter.drawLine(QPointF(2, 8), QPointF(8, 8));
+    return pixmap;
+}
+
+QPixmap browseGlyph()
+{
+    QPixmap pixmap = blank(16, 16);
+    QPainter painter(&pixmap);
+    prepare(painter);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(grey);
+    for (int i = 0; i < 3; ++i)
+        painter.drawEllipse(QRectF(2 + i * 4.5, 10, 3, 3));
+    return pixmap;
+}
+
+QPixmap folderGlyph(bool open)
+{
+    QPixmap pixmap = blank(16, 16);
+    QPainter painter(&pixmap);
+    prepare(painter);
+    painter.setPen(QPen(amber.darker(150), 1));
+    painter.setBrush(amber);
+    painter.drawPolygon(QPolygonF({QPointF(1.5, 3.5), QPointF(6, 3.5), QPointF(7.5, 5), QPointF(14.5, 5),
+                                   QPointF(14.5, 13.5), QPointF(1.5, 13.5)}));
+    if (open) {
+        painter.setBrush(amber.lighter(130));
+        painter.drawPolygon(QPolygonF({QPointF(3.5, 7.5), QPointF(15.5, 7.5), QPointF(13.5, 13.5), QPointF(1.5, 13.5)}));
+    }
+    return pixmap;
+}
+
+QPixmap createGlyph()
+{
+    QPixmap pixmap = blank(16, 16);
+    QPainter painter(&pixmap);
+    prepare(painter);
+    // A workbook grid with a star: a new file.
+    painter.setPen(QPen(green.darker(120), 1));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(1.5, 3.5, 10, 11));
+    painter.drawLine(QPointF(1.5, 7.5), QPointF(11.5, 7.5));
+    painter.drawLine(QPointF(1.5, 11), QPointF(11.5, 11));
+    painter.drawLine(QPointF(6.5, 3.5), QPointF(6.5, 14.5));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(amber);
+    painter.drawEllipse(QRectF(10, 0.5, 5.5, 5.5));
+    return pixmap;
+}
+
+QPixmap resetGlyph()
+{
+    QPixmap pixmap = blank(16, 16);
+    QPainter painter(&pixmap);
+    prepare(painter);
+    painter.setPen(QPen(blue, 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(QRectF(3, 3, 10, 10), 100 * 16, 280 * 16);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(blue);
+    painter.drawPolygon(QPolygonF({QPointF(5, 0.5), QPointF(9.5, 3), QPointF(5, 6)}));
+    return pixmap;
+}
+
+QPixmap linkGlyph()
+{
+    QPixmap pixmap = blank(16, 16);
+    QPainter painter(&pixmap);
+    prepare(painter);
+    painter.setPen(QPen(blue, 1.8));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(1.5, 5.5, 8, 5), 2.5, 2.5);
+    painter.drawRoundedRect(QRectF(6.5, 5.5, 8, 5), 2.5, 2.5);
+    return pixmap;
+}
+
+QPixmap glyph3216Left(int index)
+{
+    switch (index) {
+    case Glyph3216::Add: return plusGlyph();
+    case Glyph3216::Browse: return browseGlyph();
+    case Glyph3216::Open: return folderGlyph(true);
+    case Glyph3216::Cancel: return crossGlyph(red, false);
+    case Glyph3216::Close: return crossGlyph(red, true);
+    case Glyph3216::Copy: return copyGlyph();
+    case Glyph3216::Create: return createGlyph();
+    case Glyph3216::Reset: return resetGlyph();
+    case Glyph3216::Rename: return renameGlyph();
+    case Glyph3216::Reassociate: return linkGlyph();
+    case Glyph3216::Folder: return folderGlyph(false);
+    default: return plainGlyph(index);
+    }
+}
+
+// The glyph beside its greyed form, as a disabled button shows it.
+QPixmap twoStateGlyph(int index)
+{
+    const QPixmap left = glyph3216Left(index);
+    QImage grey = left.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < grey.height(); ++y) {
+        for (int x = 0; x < grey.width(); ++x) {
+            const QColor c = grey.pixelColor(x, y);
+            const int level = 128 + qGray(c.rgb()) / 3;
+            grey.setPixelColor(x, y, QColor(level, level, level, c.alpha()));
+        }
+    }
+    QPixmap pixmap = blank(32, 16);
+    QPainter painter(&pixmap);
+    painter.drawPixmap(0, 0, left);
+    painter.drawImage(16, 0, grey);
+    return pixmap;
+}
+
+constexpr int Glyph3216Count = 64;
+
+} // namespace
+
+const TvoImageList &IL_Main_2221()
+{
+    static const TvoImageList list = [] {
+        TvoImageList marks(QSize(22, 21));
+        marks.add(statusMark(false));
+        marks.add(statusMark(true));
+        return marks;
+    }();
+    return list;
+}
+
+const TvoImageList &IL_Main_3216()
+{
+    static const TvoImageList list = [] {
+        TvoImageList glyphs(QSize(32, 16));
+        for (int index = 0; index < Glyph3216Count; ++index)
+            glyphs.add(twoStateGlyph(index));
+        return glyphs;
+    }();
+    return list;
+}
+
+QPixmap buttonGlyph(int index)
+{
+    const QPixmap both = IL_Main_3216().image(index);
+    return both.isNull() ? QPixmap() : both.copy(0, 0, 16, 16);
 }

@@ -27,6 +27,28 @@ private:
 // 55 Yes; the main window takes the list over for its menus and buttons.
 const TvoImageList &IL_Main_16();
 
+// The field status marks, 22 x 21: 0 the error mark, 1 the OK mark.
+const TvoImageList &IL_Main_2221();
+
+// The action buttons' glyphs, 32 x 16: the left half is the glyph, the right
+// half its greyed form for a disabled button (buttonGlyph() takes the left).
+namespace Glyph3216 {
+constexpr int Add = 3;
+constexpr int Browse = 5;
+constexpr int Open = 7;
+constexpr int Close = 12;
+constexpr int Copy = 14;
+constexpr int Cancel = 10;
+constexpr int Create = 19;
+constexpr int Reset = 33;
+constexpr int Rename = 41;
+constexpr int Reassociate = 47;
+constexpr int Folder = 52;
+} // namespace Glyph3216
+const TvoImageList &IL_Main_3216();
+// The glyph of entry index of IL_Main_3216 as a 16 x 16 button icon.
+QPixmap buttonGlyph(int index);
+
 // The 32 x 32 picture of a message kind (1 critical, 2 warning,
 // 3 information, 4 question); a null pixmap for any other kind.
 QPixmap messageKindPicture(int kind);

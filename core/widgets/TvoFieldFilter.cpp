@@ -1,0 +1,128 @@
+#include "core/widgets/TvoFieldFilter.h"
+
+#include "base/TextFormat.h"
+#include "core/TvoUILs.h"
+#include "core/widgets/TvoBalloonHint.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int TextMaxLength = 1780;     // "The maximum length for this Field is %d characters."
+constexpr int TextCannotBeUsed = 1757; // "The following characters cannot be used:"
+
+// The characters refused in each kind of field, and the line that lists
+// them in the balloon.  A path keeps its separator '/', so the path line
+// lists only the characters still refused.
+const QString pathRefused = QStringLiteral("\"*<>?|");
+const QString pathLine = QStringLiteral("* ? \" < > |");
+const QString worksheetRefused = QStringLiteral("*/:?[\\]");
+const QString worksheetLine = QStringLiteral("\\ / : * ? [ ]");
+
+bool isControlKey(int key)
+{
+    return key == Qt::Key_Backspace || key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return
+        || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+} // namespace
+
+TvoFieldFilter::TvoFieldFilter(QLineEdit *edit, TvoBalloonHint *balloon, int maxLength, FieldChars chars)
+    : QObject(edit)
+    , m_edit(edit)
+    , m_balloon(balloon)
+    , m_maxLength(maxLength)
+    , m_chars(chars)
+{
+    // The toolkit's "no limit" is its own largest length, not 0.
+    edit->setMaxLength(maxLength > 0 ? maxLength : 32767);
+    edit->installEventFilter(this);
+}
+
+QString TvoFieldFilter::maxLengthText(int maxLength)
+{
+    return formatText(uiText(TextMaxLength), maxLength);
+}
+
+QString TvoFieldFilter::refusedCharsText(FieldChars chars)
+{
+    const QString line = chars == FieldChars::Path ? pathLine : worksheetLine;
+    return uiText(TextCannotBeUsed) + u'\n' + line;
+}
+
+bool TvoFieldFilter::isRefused(QChar character, FieldChars chars)
+{
+    if (character.unicode() >= 256)
+        return false;
+    switch (chars) {
+    case FieldChars::Path: return pathRefused.contains(character);
+    case FieldChars::Worksheet: return worksheetRefused.contains(character);
+    case FieldChars::Any: return false;
+    }
+    return false;
+}
+
+bool TvoFieldFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_edit || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (m_balloon)
+        m_balloon->hideHint();
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        const bool shift = key->modifiers().testFlag(Qt::ShiftModifier);
+        if (onReturn)
+            onReturn(shift);
+        else
+            moveInOrder(shift);
+        return true;
+    }
+    if (key->matches(QKeySequence::SelectAll)) {
+        m_edit->selectAll();
+        return true;
+    }
+    const QString typed = key->text();
+    if (!isControlKey(key->key()) && !typed.isEmpty() && (refuseAtMaximum(typed) || refuseCharacters(typed)))
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
+bool TvoFieldFilter::refuseAtMaximum(const QString &)
+{
+    // Keys that type nothing (arrows, Delete, shortcuts) come with no
+    // printable text; control characters other than the four let through
+    // (a paste's Ctrl+V) are refused like a letter.
+    if (m_maxLength <= 0 || m_edit->isReadOnly() || m_edit->text().size() != m_maxLength)
+        return false;
+    if (m_balloon)
+        m_balloon->showUnder(m_edit, maxLengthText(m_maxLength));
+    return true;
+}
+
+bool TvoFieldFilter::refuseCharacters(const QString &typed)
+{
+    if (m_chars == FieldChars::Any || m_edit->isReadOnly())
+        return false;
+    for (const QChar character : typed) {
+        if (isRefused(character, m_chars)) {
+            if (m_balloon)
+                m_balloon->showUnder(m_edit, refusedCharsText(m_chars));
+            return true;
+        }
+    }
+    return false;
+}
+
+void TvoFieldFilter::moveInOrder(bool backwards)
+{
+    const qsizetype at = m_order.indexOf(m_edit.data());
+    if (at < 0)
+        return;
+    qsizetype next = backwards ? at - 1 : at + 1;
+    // Disabled fields are passed over; at either end the focus stays.
+    while (next >= 0 && next < m_order.size() && !(m_order[next] && m_order[next]->isEnabled()))
+        next += backwards ? -1 : 1;
+    if (next >= 0 && next < m_order.size())
+        m_order[next]->setFocus(Qt::TabFocusReason);
+}

@@ -1,0 +1,271 @@
+#include "core/widgets/GuiUtils.h"
+#include "core/widgets/QtFileDialogs.h"
+#include "core/widgets/TvoBalloonHint.h"
+#include "core/widgets/TvoFieldFilter.h"
+#include "core/widgets/TvoHints.h"
+#include "core/widgets/TvoImageList.h"
+#include "core/widgets/TvoStatusImage.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Types text as the keyboard does, one key press per character (the test
+// library's own typing knows ASCII only).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar character : text) {
+        const int key = character.unicode() < 128 ? QKeySequence(QString(character))[0].key() : Qt::Key_unknown;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// A window with three fields, as the dialogs lay them out.
+class FieldWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        loadCatalogueForTests();
+        auto *layout = new QVBoxLayout(&window);
+        for (QLineEdit *&edit : edits) {
+            edit = new QLineEdit(&window);
+            layout->addWidget(edit);
+        }
+        balloon = new TvoBalloonHint(&window);
+        window.show();
+    }
+
+    TvoFieldFilter *filter(int index, int maxLength, FieldChars chars)
+    {
+        auto *made = new TvoFieldFilter(edits[index], balloon, maxLength, chars);
+        made->setFieldOrder({edits[0], edits[1], edits[2]});
+        return made;
+    }
+
+    QDialog window;
+    QLineEdit *edits[3] = {};
+    TvoBalloonHint *balloon = nullptr;
+};
+
+TEST_F(FieldWindow, TheKeyPastTheMaximumIsRefusedWithTheBalloonAndBackspaceStillWorks)
+{
+    filter(0, 31, FieldChars::Worksheet);
+    QLineEdit *edit = edits[0];
+    QTest::keyClicks(edit, QString(31, u'a'));
+    EXPECT_EQ(edit->text().size(), 31);
+    EXPECT_FALSE(balloon->isShown());
+
+    QTest::keyClicks(edit, QStringLiteral("b"));
+    EXPECT_EQ(edit->text(), QString(31, u'a'));
+    EXPECT_TRUE(balloon->isShown());
+    EXPECT_EQ(balloon->lastText(), QStringLiteral("The maximum length for this Field is 31 characters."));
+
+    // A selection is no room: typing over it is refused too.
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("c"));
+    EXPECT_EQ(edit->text(), QString(31, u'a'));
+
+    // The next key hides the balloon; Backspace deletes at the limit.
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_FALSE(balloon->isShown());
+    EXPECT_EQ(edit->text().size(), 30);
+}
+
+TEST_F(FieldWindow, AMaximumOfZeroMeansNoLimit)
+{
+    filter(0, 0, FieldChars::Any);
+    QTest::keyClicks(edits[0], QString(300, u'x'));
+    EXPECT_EQ(edits[0]->text().size(), 300);
+    EXPECT_FALSE(balloon->isShown());
+}
+
+TEST_F(FieldWindow, RefusedCharactersOfWorksheetNamesAndPaths)
+{
+    filter(0, 31, FieldChars::Worksheet);
+    filter(1, 260, FieldChars::Path);
+    struct Case {
+        int field;
+        QString typed;
+        QString kept;
+        QString balloon; // empty: no balloon
+    };
+    const QString worksheetBalloon = QStringLiteral("The following characters cannot be used:\n\\ / : * ? [ ]");
+    const QString pathBalloon = QStringLiteral("The following characters cannot be used:\n* ? \" < > |");
+    const Case cases[] = {
+        {0, QStringLiteral("Sheet[1]"), QStringLiteral("Sheet1"), worksheetBalloon},
+        {0, QStringLiteral("a/b:c\\d*?"), QStringLiteral("abcd"), worksheetBalloon},
+        {1, QStringLiteral("/home/me/a|b.xlsx"), QStringLiteral("/home/me/ab.xlsx"), pathBalloon},
+        {1, QStringLiteral("<\"*?>"), QString(), pathBalloon},
+        // The separator, a drive-style colon and a backslash are path characters.
+        {1, QStringLiteral("/data/x:y\\z"), QStringLiteral("/data/x:y\\z"), QString()},
+        // Characters from 256 up always pass, as do Latin-1 letters.
+        {0, QStringLiteral("Bericht \u20AC \u0161 \u00E9"), QStringLiteral("Bericht \u20AC \u0161 \u00E9"), QString()},
+        {1, QStringLiteral("/tmp/\uFF0A\u2215"), QStringLiteral("/tmp/\uFF0A\u2215"), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QLineEdit *edit = edits[c.field];
+        edit->clear();
+        balloon->hideHint();
+        const QString before = balloon->lastText();
+        typeText(edit, c.typed);
+        EXPECT_EQ(edit->text(), c.kept);
+        if (c.balloon.isEmpty()) {
+            EXPECT_FALSE(balloon->isShown());
+        } else {
+            EXPECT_EQ(balloon->lastText(), c.balloon);
+        }
+        (void)before;
+    }
+}
+
+TEST_F(FieldWindow, EnterAndShiftEnterFollowTheFieldOrderAndCtrlASelectsAll)
+{
+    for (int i = 0; i < 3; ++i)
+        filter(i, 0, FieldChars::Any);
+    QApplication::setActiveWindow(&window);
+    edits[0]->setFocus();
+    QTest::keyClick(edits[0], Qt::Key_Return);
+    EXPECT_TRUE(edits[1]->hasFocus());
+    edits[2]->setEnabled(false);
+    QTest::keyClick(edits[1], Qt::Key_Enter);
+    EXPECT_TRUE(edits[1]->hasFocus()); // the last enabled field keeps the focus
+    QTest::keyClick(edits[1], Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(edits[0]->hasFocus());
+    QTest::keyClick(edits[0], Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(edits[0]->hasFocus()); // Shift+Enter on the first field stays
+
+    edits[0]->setText(QStringLiteral("alpha beta"));
+    edits[0]->setCursorPosition(3);
+    QTest::keyClick(edits[0], Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(edits[0]->selectedText(), QStringLiteral("alpha beta"));
+}
+
+TEST_F(FieldWindow, TheBalloonHidesWhenItsWindowMovesAndAfterItsTime)
+{
+    filter(0, 2, FieldChars::Any);
+    QTest::keyClicks(edits[0], QStringLiteral("abc"));
+    ASSERT_TRUE(balloon->isShown());
+    window.move(window.pos() + QPoint(10, 10));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(balloon->isShown());
+    EXPECT_EQ(balloon->lastText(), QStringLiteral("The maximum length for this Field is 2 characters."));
+
+    QTest::keyClicks(edits[0], QStringLiteral("d"));
+    ASSERT_TRUE(balloon->isShown());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !balloon->isShown(); }, TvoBalloonHint::HideAfterMs + 2000));
+}
+
+TEST(StatusImage, TheErrorMarksHintIsTheChecksMessage)
+{
+    TvoStatusImage image;
+    EXPECT_EQ(image.Tag(), TvoStatusImage::TagNone);
+    image.SetFieldStatus(QStringLiteral("The Output File is undefined."), true);
+    EXPECT_EQ(image.Tag(), TvoStatusImage::TagError);
+    EXPECT_EQ(hintText(&image), QStringLiteral("The Output File is undefined."));
+    EXPECT_EQ(image.pixmap().toImage(), IL_Main_2221().image(0).toImage());
+    // Still invalid: only the hint follows the new message.
+    image.SetFieldStatus(QStringLiteral("The <Output> File is invalid."), true);
+    EXPECT_EQ(hintText(&image), QStringLiteral("The <Output> File is invalid."));
+    image.SetFieldStatus(QStringLiteral("ignored"), false);
+    EXPECT_EQ(image.Tag(), TvoStatusImage::TagOk);
+    EXPECT_TRUE(hintText(&image).isEmpty());
+    EXPECT_EQ(image.pixmap().toImage(), IL_Main_2221().image(1).toImage());
+}
+
+TEST(ImageLists, TheStatusMarksAndButtonGlyphsAreDrawn)
+{
+    EXPECT_EQ(IL_Main_2221().Count(), 2);
+    EXPECT_EQ(IL_Main_2221().image(0).size(), QSize(22, 21));
+    EXPECT_NE(IL_Main_2221().image(0).toImage(), IL_Main_2221().image(1).toImage());
+    for (int glyph : {Glyph3216::Add, Glyph3216::Rename, Glyph3216::Copy, Glyph3216::Browse, Glyph3216::Open}) {
+        EXPECT_EQ(IL_Main_3216().image(glyph).size(), QSize(32, 16));
+        EXPECT_EQ(buttonGlyph(glyph).size(), QSize(16, 16));
+    }
+    EXPECT_NE(buttonGlyph(Glyph3216::Add).toImage(), buttonGlyph(Glyph3216::Copy).toImage());
+}
+
+TEST(HintService, ADelayAppliesAtOnceToTheToolkit)
+{
+    QLineEdit edit;
+    TvoHints::apply(true, 700, 3250);
+    EXPECT_EQ(edit.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, &edit), 700);
+    TvoHints::setShowDelay(1200);
+    EXPECT_EQ(edit.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, &edit), 1200);
+    EXPECT_EQ(TvoHints::hideDelay(), 3250);
+
+    // Hints off: the widget never receives its tool-tip event.
+    TvoHints::apply(false, 500, 2500);
+    QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+    EXPECT_TRUE(QApplication::sendEvent(&edit, &help));
+    EXPECT_FALSE(help.isAccepted());
+    TvoHints::apply(true, 500, 2500);
+}
+
+TEST(FileDialogFilters, ExcelFilesAsTheCatalogueWordsThemListXlsFiles)
+{
+    bool hide = false;
+    EXPECT_EQ(toolkitNameFilters({QStringLiteral("MS Excel Files (*.xls; *.xlsx)")}, &hide),
+              QStringList({QStringLiteral("MS Excel Files (*.xls; *.xlsx) (*.xls *.xlsx)")}));
+    EXPECT_TRUE(hide);
+    EXPECT_EQ(toolkitNameFilters({QStringLiteral("Data Files (*.zave *.~zave*)")}, &hide),
+              QStringList({QStringLiteral("Data Files (*.zave *.~zave*)")}));
+    EXPECT_FALSE(hide);
+    EXPECT_EQ(toolkitNameFilters({QStringLiteral("*.a;*.b")}, &hide), QStringList({QStringLiteral("*.a *.b")}));
+
+    // The toolkit's own dialog: the catalogue's text shows, both kinds are listed.
+    QTemporaryDir folder;
+    for (const char *name : {"old.xls", "new.xlsx", "notes.txt"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    FileDialogRequest request;
+    request.title = QStringLiteral("Select MS Excel Output File...");
+    request.filters = {QStringLiteral("MS Excel Files (*.xls; *.xlsx)")};
+    request.startFolder = folder.path();
+    request.okCaption = QStringLiteral("&Select");
+    QFileDialog dialog;
+    prepareFileDialog(dialog, request);
+    auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(types->currentText(), QStringLiteral("MS Excel Files (*.xls; *.xlsx)"));
+    EXPECT_EQ(dialog.labelText(QFileDialog::Accept), QStringLiteral("&Select"));
+    auto *model = dialog.findChild<QFileSystemModel *>();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->nameFilters(), QStringList({QStringLiteral("*.xls"), QStringLiteral("*.xlsx")}));
+    const QModelIndex root = model->index(folder.path());
+    dialog.show();
+    QStringList listed;
+    (void)QTest::qWaitFor([&] {
+        listed.clear();
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            const QModelIndex index = model->index(row, 0, root);
+            if ((model->flags(index) & Qt::ItemIsEnabled) && !model->isDir(index))
+                listed << model->fileName(index);
+        }
+        listed.sort();
+        return listed.size() >= 2;
+    }, 5000);
+    EXPECT_EQ(listed, QStringList({QStringLiteral("new.xlsx"), QStringLiteral("old.xls")}));
+}
+
+} // namespace
