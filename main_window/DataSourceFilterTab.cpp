@@ -1,6 +1,7 @@
 #include "main_window/DataSourceFilterTab.h"
 
 #include "controls/TvoGrid.h"
+#include "core/widgets/TvoImageList.h"
 #include "main_window/FormParts.h"
 
 #include <QComboBox>
@@ -32,8 +33,8 @@ DataSourceFilterTab::DataSourceFilterTab(QWidget *parent)
                    button(m_buttons, "BBtn_DSF_Preview")};
     m_andFlag = dropDown(this, "DDL_DSF_AndFlag");
     m_operator = dropDown(this, "DDL_DSF_FilterOperator");
-    m_fieldBrowse = glyphButton(this, "BBtn_DSF_TaskFld_Browse", 6);
-    m_valueBrowse = glyphButton(this, "BBtn_DSF_TaskFldValue_Browse", 6);
+    m_fieldBrowse = glyphButton(this, "BBtn_DSF_TaskFld_Browse", Glyph3216::Browse);
+    m_valueBrowse = glyphButton(this, "BBtn_DSF_TaskFldValue_Browse", Glyph3216::Browse);
     for (QComboBox *box : {m_andFlag, m_operator})
         box->setMaxVisibleItems(16);
     for (QWidget *editor : {static_cast<QWidget *>(m_andFlag), static_cast<QWidget *>(m_operator),
@@ -120,6 +121,4 @@ void DataSourceFilterTab::enableControls(bool enabled)
         button->setEnabled(enabled);
     for (QPushButton *button : m_secondRow)
         button->setEnabled(enabled);
-    m_image->clear();
-    m_image->setToolTip(QString());
 }

@@ -1,6 +1,7 @@
 #include "main_window/DataSourceMapTab.h"
 
 #include "controls/TvoGrid.h"
+#include "core/widgets/TvoImageList.h"
 #include "main_window/FormParts.h"
 
 #include <QLabel>
@@ -24,7 +25,7 @@ DataSourceMapTab::DataSourceMapTab(QWidget *parent)
     m_autoSize = toggleButton(m_buttons, "SBtn_DSM_AutoSize");
     m_updateDescriptions = button(m_buttons, "BBtn_DSM_UpdateTaskFldDesc");
     m_default = button(m_buttons, "BBtn_DSM_Default");
-    m_fieldBrowse = glyphButton(this, "BBtn_DSM_TaskFld_Browse", 6);
+    m_fieldBrowse = glyphButton(this, "BBtn_DSM_TaskFld_Browse", Glyph3216::Browse);
     m_fieldBrowse->hide();
 }
 

@@ -4,6 +4,7 @@
 #include "controls/TvoVLabel.h"
 #include "core/TvoAD.h"
 #include "core/widgets/TvoImageList.h"
+#include "core/widgets/TvoStatusImage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 
 namespace FormParts {
@@ -83,9 +83,10 @@ QPushButton *button(QWidget *parent, const char *name, int glyphIndex)
     return button;
 }
 
-QPushButton *glyphButton(QWidget *parent, const char *name, int glyphIndex)
+QPushButton *glyphButton(QWidget *parent, const char *name, int glyph3216)
 {
-    auto *button = FormParts::button(parent, name, glyphIndex);
+    auto *button = FormParts::button(parent, name);
+    button->setIcon(QIcon(buttonGlyph(glyph3216)));
     button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
@@ -114,14 +115,7 @@ QDateEdit *datePicker(QWidget *parent, const char *name)
     return picker;
 }
 
-QLabel *statusImage(QWidget *parent, const char *name)
-{
-    auto *image = named(new QLabel(parent), name);
-    image->setAlignment(Qt::AlignCenter);
-    image->resize(UIStatusImageWidth, UIStatusImageHeight);
-    image->setProperty("tag", 0);
-    return image;
-}
+QLabel *statusImage(QWidget *parent, const char *name) { return named(new TvoStatusImage(parent), name); }
 
 QFrame *bevel(QWidget *parent, const char *name, bool vertical)
 {
@@ -146,36 +140,6 @@ QLabel *picture(QWidget *parent, const char *name, int width, int height)
 TvoGrid *grid(QWidget *parent, const char *name) { return named(new TvoGrid(parent), name); }
 
 TvoVLabel *verticalLabel(QWidget *parent, const char *name) { return named(new TvoVLabel(parent), name); }
-
-QPixmap statusPicture(int index)
-{
-    QPixmap pixmap(22, 21);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF disc(3.5, 3, 15, 15);
-    if (index == 0) {
-        // Error: a white cross on a red disc.
-        painter.setPen(QPen(QColor(0x9B, 0x1C, 0x1C), 1));
-        painter.setBrush(QColor(0xD3, 0x2F, 0x2F));
-        painter.drawEllipse(disc);
-        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(QPointF(7.5, 7), QPointF(14.5, 14));
-        painter.drawLine(QPointF(14.5, 7), QPointF(7.5, 14));
-    } else {
-        // OK: a white tick on a green disc.
-        painter.setPen(QPen(QColor(0x1B, 0x5E, 0x20), 1));
-        painter.setBrush(QColor(0x2E, 0x9D, 0x3A));
-        painter.drawEllipse(disc);
-        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        QPainterPath tick;
-        tick.moveTo(7, 10.5);
-        tick.lineTo(10, 13.5);
-        tick.lineTo(15, 7.5);
-        painter.drawPath(tick);
-    }
-    return pixmap;
-}
 
 void fitLabel(QLabel *label)
 {

@@ -32,15 +32,16 @@ QLineEdit *displayEdit(QWidget *parent, const char *name);
 // A push button with a caption (and a glyph of the main image list when
 // glyphIndex >= 0).
 QPushButton *button(QWidget *parent, const char *name, int glyphIndex = -1);
-// A small glyph-only button beside an edit box.
-QPushButton *glyphButton(QWidget *parent, const char *name, int glyphIndex);
+// A small glyph-only button beside an edit box, its glyph from the
+// action glyphs (IL_Main_3216).
+QPushButton *glyphButton(QWidget *parent, const char *name, int glyph3216);
 // A toggle button (Auto Size, Enable Filter).
 QPushButton *toggleButton(QWidget *parent, const char *name);
 QCheckBox *checkBox(QWidget *parent, const char *name);
 // A list-only drop-down.
 QComboBox *dropDown(QWidget *parent, const char *name);
 QDateEdit *datePicker(QWidget *parent, const char *name);
-// A field's status image: empty until validated (see setFieldStatus).
+// A field's status image (a TvoStatusImage): empty until validated.
 QLabel *statusImage(QWidget *parent, const char *name);
 // A bevel: a 2-pixel line along its top (or left) edge.
 QFrame *bevel(QWidget *parent, const char *name, bool vertical = false);
@@ -48,9 +49,6 @@ QFrame *bevel(QWidget *parent, const char *name, bool vertical = false);
 QLabel *picture(QWidget *parent, const char *name, int width, int height);
 TvoGrid *grid(QWidget *parent, const char *name);
 TvoVLabel *verticalLabel(QWidget *parent, const char *name);
-
-// The status images' two pictures (22 x 21): 0 error, 1 OK.
-QPixmap statusPicture(int index);
 
 // Colours the window is painted in.
 QColor skyBlue();

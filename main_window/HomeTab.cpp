@@ -1,6 +1,7 @@
 #include "main_window/HomeTab.h"
 
 #include "config/TvoSDs.h"
+#include "core/widgets/TvoImageList.h"
 #include "main_window/FormParts.h"
 
 #include <QDateEdit>
@@ -15,7 +16,7 @@ using namespace FormParts;
 namespace {
 
 // The Open buttons' glyph.
-constexpr int openGlyph = 29;
+constexpr int openGlyph = Glyph3216::Open;
 
 TvoPD &activeDetails()
 {
@@ -182,10 +183,6 @@ void HomeTab::enableControls(bool enabled)
             rows[i].label->setEnabled(enabled);
             if (rows[i].open)
                 rows[i].open->setEnabled(enabled);
-            if (rows[i].image) {
-                rows[i].image->clear();
-                rows[i].image->setToolTip(QString());
-            }
         }
     m_cutOffDate->setEnabled(enabled);
     m_cutOffLabel->setEnabled(enabled);

@@ -1,6 +1,7 @@
 #include "main_window/MainTab.h"
 
 #include "config/TvoSDs.h"
+#include "core/widgets/TvoStatusImage.h"
 
 #include <QLineEdit>
 #include <QResizeEvent>
@@ -23,8 +24,11 @@ void MainTab::EnableTab(bool enabled)
 {
     m_enabled = enabled;
     enableControls(enabled);
-    if (!enabled)
+    if (!enabled) {
         ClearTab();
+        for (TvoStatusImage *image : findChildren<TvoStatusImage *>())
+            image->SetFieldStatus(QString(), false);
+    }
 }
 
 void MainTab::LoadTab()

@@ -1,5 +1,6 @@
 #include "main_window/SCurveFilesTab.h"
 
+#include "core/widgets/TvoImageList.h"
 #include "main_window/FormParts.h"
 
 #include <QComboBox>
@@ -13,9 +14,9 @@ using namespace FormParts;
 
 namespace {
 
-constexpr int openGlyph = 29;
-constexpr int browseGlyph = 6;
-constexpr int defaultGlyph = 11;
+constexpr int openGlyph = Glyph3216::Open;
+constexpr int browseGlyph = Glyph3216::Browse;
+constexpr int defaultGlyph = Glyph3216::Reset;
 
 int rightOf(const QWidget *control) { return control->x() + control->width(); }
 
@@ -248,9 +249,5 @@ void SCurveFilesTab::enableControls(bool enabled)
                                  static_cast<QWidget *>(row.open)})
             if (control)
                 control->setEnabled(enabled);
-        if (row.image) {
-            row.image->clear();
-            row.image->setToolTip(QString());
-        }
     }
 }

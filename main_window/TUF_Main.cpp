@@ -15,11 +15,15 @@
 #include "core/TvoWindowHost.h"
 #include "core/UserInterface.h"
 #include "core/widgets/ScreenMetrics.h"
+#include "core/widgets/TvoBalloonHint.h"
+#include "core/widgets/TvoHints.h"
 #include "core/widgets/TvoImageList.h"
+#include "core/widgets/TvoStatusImage.h"
 #include "core/widgets/WindowMetrics.h"
 #include "main_window/BusyBracket.h"
 #include "main_window/DataSourceFilterTab.h"
 #include "main_window/DataSourceMapTab.h"
+#include "main_window/FieldChecks.h"
 #include "main_window/FormParts.h"
 #include "main_window/HomeTab.h"
 #include "main_window/MainStatusBar.h"
@@ -42,6 +46,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -105,30 +110,6 @@ QLineEdit *focusedEdit()
     return qobject_cast<QLineEdit *>(QApplication::focusWidget());
 }
 
-// Hints (tool tips) are shown only while the Show Hints preference is on.
-class HintSwitch final : public QObject {
-public:
-    bool shown = true;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        (void)watched;
-        return !shown && event->type() == QEvent::ToolTip;
-    }
-};
-
-HintSwitch &hintSwitch()
-{
-    static HintSwitch *instance = [] {
-        auto *filter = new HintSwitch;
-        if (QCoreApplication::instance()) {
-            filter->setParent(QCoreApplication::instance());
-            QCoreApplication::instance()->installEventFilter(filter);
-        }
-        return filter;
-    }();
-    return *instance;
-}
-
 // The windows that BringActiveDialogForward brings to the front.
 const char *const dialogNames[] = {"UF_Splash", "UF_About",   "UF_AddRenameCopy", "UF_BrowseFld", "UF_BrowseVal",
                                    "UF_BrowseWS", "UF_CfgErr", "UF_CreateTF",      "UF_DFVErr",    "UF_Options",
@@ -151,6 +132,8 @@ TUF_Main::TUF_Main(QWidget *parent)
     const QStringList arguments = QCoreApplication::arguments();
     m_commandLineFiles = arguments.mid(1);
 
+    m_balloon = new TvoBalloonHint(this);
+    m_balloon->setObjectName(QStringLiteral("BH_Main"));
     createMenus();
     createToolBar();
     createCentre();
@@ -377,9 +360,12 @@ void TUF_Main::createCentre()
     panel->addWidget(m_definitionButtonsPanel);
     const char *buttonNames[] = {"BBtn_SDs_Add",    "BBtn_SDs_Rename", "BBtn_SDs_Copy",
                                  "BBtn_SDs_Delete", "BBtn_SDs_MoveUp", "BBtn_SDs_MoveDown"};
-    const int buttonGlyphs[] = {3, 41, 14, 11, 52, 9};
-    for (int i = 0; i < 6; ++i)
-        m_definitionButtons[i] = FormParts::button(m_definitionButtonsPanel, buttonNames[i], buttonGlyphs[i]);
+    const int buttonGlyphs[] = {Glyph3216::Add, Glyph3216::Rename, Glyph3216::Copy, 11, 52, 9};
+    for (int i = 0; i < 6; ++i) {
+        m_definitionButtons[i] = FormParts::button(m_definitionButtonsPanel, buttonNames[i], i < 3 ? -1 : buttonGlyphs[i]);
+        if (i < 3)
+            m_definitionButtons[i]->setIcon(QIcon(buttonGlyph(buttonGlyphs[i])));
+    }
     connect(m_definitionsList, &QListWidget::currentRowChanged, this, &TUF_Main::definitionSelected);
 
     // The tabs and the action buttons.
@@ -420,6 +406,10 @@ void TUF_Main::createCentre()
     m_preview = FormParts::button(m_actionPanel, "BBtn_Preview", 39);
     m_process = FormParts::button(m_actionPanel, "BBtn_Process", 37);
     m_actionPanel->installEventFilter(this);
+    // Alt+W names both Previe&w and the filter tab's Do&wn.
+    m_preview->installEventFilter(this);
+    m_filterMoveDown = m_filter->findChild<QPushButton *>(QStringLiteral("BBtn_DSF_MoveDown"));
+    m_filterMoveDown->installEventFilter(this);
     m_definitionButtonsPanel->installEventFilter(this);
 
     m_splitter->addWidget(m_definitionsPanel);
@@ -454,9 +444,8 @@ void TUF_Main::applyPreferences()
     for (QToolButton *button : m_toolBar->findChildren<QToolButton *>())
         if (button->objectName().startsWith(QLatin1String("TBtn_")))
             button->setToolButtonStyle(style);
-    const bool hints = !UP || UP->ShowHints;
-    m_showHints->setChecked(hints);
-    hintSwitch().shown = hints;
+    m_showHints->setChecked(!UP || UP->ShowHints);
+    TvoHints::applyPreferences();
 }
 
 // ---------------------------------------------------------------- layout
@@ -486,6 +475,9 @@ void TUF_Main::SetFonts()
         if (row.maxLength > 0)
             if (auto *edit = findChild<QLineEdit *>(QString::fromLatin1(row.control)))
                 edit->setMaxLength(row.maxLength);
+    FieldChecks::install(this, m_balloon, [this] {
+        return findChild<QLineEdit *>(QStringLiteral("TB_SCF_DSF_DrivePathFileNameExtn"))->text();
+    });
 }
 
 void TUF_Main::SetControlSizes()
@@ -587,6 +579,16 @@ void TUF_Main::resizeEvent(QResizeEvent *event)
 
 bool TUF_Main::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent *>(event)->isAmbiguous()
+        && (watched == m_preview || watched == m_filterMoveDown)) {
+        // Two buttons share the access key; the toolkit would only move the
+        // focus between them.  The key presses the visible tab's own Do&wn,
+        // else the definition's Previe&w.
+        QPushButton *pressed = m_filterMoveDown->isVisible() && m_filterMoveDown->isEnabled() ? m_filterMoveDown : m_preview;
+        if (pressed->isEnabled())
+            pressed->animateClick();
+        return true;
+    }
     if (event->type() == QEvent::Resize) {
         if (watched == m_actionPanel)
             AlignControls(false);
@@ -846,10 +848,17 @@ void TUF_Main::SaveTab(int index)
         page->SaveTab();
 }
 
+void TUF_Main::SetFieldStatus(QWidget *image, const QString &message, bool error)
+{
+    if (auto *status = qobject_cast<TvoStatusImage *>(image))
+        status->SetFieldStatus(message, error);
+}
+
 void TUF_Main::ShowExcelSourceControls(bool visible) { m_files->ShowExcelSourceControls(visible); }
 
 void TUF_Main::PC_MainChange(int index)
 {
+    m_balloon->hideHint();
     SaveTab(m_activeTab);
     m_activeTab = index;
     LoadTab(m_activeTab);
@@ -858,6 +867,7 @@ void TUF_Main::PC_MainChange(int index)
 
 void TUF_Main::showTab(int index)
 {
+    m_balloon->hideHint();
     SaveTab(m_activeTab);
     m_activeTab = index;
     {
@@ -916,6 +926,7 @@ void TUF_Main::definitionSelected(int row)
 bool TUF_Main::runCommand(const QString &messageId, int sentenceTextId, Bracket bracket,
                           const std::function<void()> &command)
 {
+    m_balloon->hideHint();
     std::optional<BusyBracket> busy;
     if (bracket != Bracket::None)
         busy.emplace(*this, bracket == Bracket::BusyDisabled ? BusyBracket::DisableWindow : BusyBracket::KeepEnabled);
@@ -1022,7 +1033,9 @@ void TUF_Main::showHintsToggled(bool shown)
         UP->setShowHints(shown);
         UP->WritePreferences();
     }
-    hintSwitch().shown = shown;
+    TvoHints::applyPreferences();
+    if (!UP)
+        TvoHints::apply(shown, TvoHints::showDelay(), TvoHints::hideDelay());
 }
 
 QAction *TUF_Main::action(const char *name) const { return findChild<QAction *>(QString::fromLatin1(name)); }

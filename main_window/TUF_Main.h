@@ -27,6 +27,7 @@ class QToolBar;
 class QToolButton;
 class SCurveFilesTab;
 class SCurveOptionsTab;
+class TvoBalloonHint;
 
 // The main window: the definitions list on the left, the five tabs that
 // edit the active definition on the right, the menus, the tool bar and the
@@ -76,6 +77,11 @@ public:
     void LoadTab(int index);
     void SaveTab(int index);
     void ShowExcelSourceControls(bool visible);
+    // Puts a field's status image into the error state (with message as its
+    // hint) or the OK state; nothing for a control that is not a status image.
+    static void SetFieldStatus(QWidget *image, const QString &message, bool error);
+    // The balloon that explains a refused key.
+    TvoBalloonHint *balloonHint() const { return m_balloon; }
     // Shows the tab of configuration error index (1-based; 0 nothing) and
     // puts the focus on its field.
     void GoToConfigError(int index);
@@ -196,6 +202,8 @@ private:
     QPushButton *m_validate = nullptr;
     QPushButton *m_preview = nullptr;
     QPushButton *m_process = nullptr;
+    QPushButton *m_filterMoveDown = nullptr;
+    TvoBalloonHint *m_balloon = nullptr;
     QTabWidget *m_pages = nullptr;
     MainStatusBar *m_statusBar = nullptr;
     HomeTab *m_home = nullptr;
