@@ -577,6 +577,18 @@ void TUF_Main::resizeEvent(QResizeEvent *event)
     AlignControls(true);
 }
 
+void TUF_Main::changeEvent(QEvent *event)
+{
+    // A maximised window minimised and then closed from the task bar comes
+    // back maximised: placement entry 1 remembers the state it left.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && WMs) {
+        const Qt::WindowStates before = static_cast<QWindowStateChangeEvent *>(event)->oldState();
+        if (!before.testFlag(Qt::WindowMinimized))
+            WMs->getItems(placementIndex).setRestoreMaximized(before.testFlag(Qt::WindowMaximized));
+    }
+    QMainWindow::changeEvent(event);
+}
+
 bool TUF_Main::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent *>(event)->isAmbiguous()

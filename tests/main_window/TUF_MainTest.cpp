@@ -3,7 +3,9 @@
 #include "base/Errors.h"
 #include "config/TvoDF.h"
 #include "config/TvoSDs.h"
+#include "core/TvoUP.h"
 #include "core/TvoWMs.h"
+#include "core/widgets/TvoHints.h"
 #include "core/UserInterface.h"
 #include "main_window/BusyBracket.h"
 #include "main_window/MainStatusBar.h"
@@ -12,6 +14,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -181,6 +185,55 @@ TEST_F(MainWindowFrame, RestoringAWindowThatStaysMinimisedEnds)
     window->showMinimized();
     window->RestoreIfMinimised(); // returns, restored or not
     SUCCEED();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowFrame, EditCommandsActOnTheFocusedEditBox)
+{
+    makeWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto *title = child<QLineEdit>("TB_PD_ProjectTitle");
+    title->setFocus();
+    QTest::keyClicks(title, QStringLiteral("Bridge"));
+    title->selectAll();
+    child<QAction>("MI_Edit_Cut")->trigger();
+    EXPECT_TRUE(title->text().isEmpty());
+    child<QAction>("MI_Edit_Paste")->trigger();
+    EXPECT_EQ(title->text(), QStringLiteral("Bridge"));
+    child<QToolButton>("TBtn_Edit_Undo")->click();
+    EXPECT_TRUE(title->text().isEmpty());
+}
+
+TEST_F(MainWindowFrame, ShowHintsButtonKeepsThePreference)
+{
+    makeWindow();
+    auto *button = child<QToolButton>("TBtn_ShowHints");
+    EXPECT_TRUE(button->isChecked());
+    button->click();
+    EXPECT_FALSE(UP->ShowHints);
+    EXPECT_FALSE(TvoHints::hintsShown());
+    button->click();
+    EXPECT_TRUE(UP->ShowHints);
+    EXPECT_TRUE(TvoHints::hintsShown());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowFrame, MinimisingAMaximisedWindowRemembersItWasMaximised)
+{
+    makeWindow();
+    window->showMaximized();
+    window->showMinimized();
+    EXPECT_TRUE(WMs->getItems(1).RestoreMaximized);
+    window->showNormal();
+    window->showMinimized();
+    EXPECT_FALSE(WMs->getItems(1).RestoreMaximized);
 }
 
 } // namespace
