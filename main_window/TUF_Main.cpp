@@ -6,6 +6,7 @@
 #include "config/TvoDF.h"
 #include "config/TvoDV.h"
 #include "config/TvoSDs.h"
+#include "controls/TvoGrid.h"
 #include "core/GlobalObjects.h"
 #include "core/Splash.h"
 #include "core/TvoAD.h"
@@ -864,6 +865,38 @@ void TUF_Main::SetFieldStatus(QWidget *image, const QString &message, bool error
 {
     if (auto *status = qobject_cast<TvoStatusImage *>(image))
         status->SetFieldStatus(message, error);
+}
+
+void TUF_Main::WarnMaxLengthSG(TvoGrid *grid, QChar &key, bool &accept, const TRect &cellRect, int maxLength)
+{
+    if (!grid || key.isNull() || maxLength <= 0)
+        return;
+    const ushort code = key.unicode();
+    if (code == 8 || code == 9 || code == 13 || code == 27)
+        return;
+    const int col = grid->Col(), row = grid->Row();
+    if (grid->getCellReadOnly(col, row) || grid->getCells(col, row).size() != maxLength)
+        return;
+    key = QChar();
+    accept = false;
+    const QRect cell(QPoint(cellRect.Left, cellRect.Top), QPoint(cellRect.Right - 1, cellRect.Bottom - 1));
+    m_balloon->showAt(QRect(grid->mapToGlobal(cell.topLeft()), cell.size()), formatText(uiText(1780), maxLength));
+}
+
+QString TUF_Main::selectedDefinitionText() const
+{
+    const QListWidgetItem *item = m_definitionsList->currentItem();
+    return item ? item->text().trimmed() : QString();
+}
+
+QStringList TUF_Main::sCurveFilesTemplateFields() const
+{
+    QStringList texts;
+    for (const char *name : {"TB_SCF_OF_DrivePathFileNameExtn", "TB_SCF_TF_ProjectSummaryWS", "TB_SCF_TF_TaskSummaryWS",
+                             "TB_SCF_TF_BaselineSummaryWS", "TB_SCF_TF_TargetSummaryWS", "TB_SCF_TF_ChartDataWS",
+                             "TB_SCF_TF_DrivePathFileNameExtn"})
+        texts << findChild<QLineEdit *>(QString::fromLatin1(name))->text();
+    return texts;
 }
 
 void TUF_Main::ShowExcelSourceControls(bool visible) { m_files->ShowExcelSourceControls(visible); }

@@ -28,6 +28,8 @@ class QToolButton;
 class SCurveFilesTab;
 class SCurveOptionsTab;
 class TvoBalloonHint;
+class TvoGrid;
+struct TRect;
 
 // The main window: the definitions list on the left, the five tabs that
 // edit the active definition on the right, the menus, the tool bar and the
@@ -80,6 +82,11 @@ public:
     // Puts a field's status image into the error state (with message as its
     // hint) or the OK state; nothing for a control that is not a status image.
     static void SetFieldStatus(QWidget *image, const QString &message, bool error);
+    // The maximum-length warning of a grid cell, from a grid's character
+    // filter: when the current cell (not read-only) already holds maxLength
+    // characters, a key that types is discarded (set to the null character,
+    // accept cleared) and the balloon says why beside the cell.
+    void WarnMaxLengthSG(TvoGrid *grid, QChar &key, bool &accept, const TRect &cellRect, int maxLength);
     // The balloon that explains a refused key.
     TvoBalloonHint *balloonHint() const { return m_balloon; }
     // Shows the tab of configuration error index (1-based; 0 nothing) and
@@ -99,6 +106,13 @@ public:
     // bracket.  False when it failed or was cancelled.
     enum class Bracket { None, Busy, BusyDisabled };
     bool runCommand(const QString &messageId, int sentenceTextId, Bracket bracket, const std::function<void()> &command);
+
+    // What the dialogs read of the window: the definitions list's selected
+    // line (trimmed), whether the S Curve Files tab shows, and its output
+    // file, five worksheet names and template file as they stand.
+    QString selectedDefinitionText() const;
+    bool isSCurveFilesTabShown() const { return m_activeTab == 1; }
+    QStringList sCurveFilesTemplateFields() const;
 
     // A new untitled data file.
     void DoFileNew();

@@ -255,3 +255,41 @@ TEST_F(TabFramework, AltWPressesDownOnTheFilterTabAndPreviewElsewhere)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TabFramework, FullGridCellRefusesAnotherCharacterWithTheBalloon)
+{
+    makeWindow();
+    pages()->setCurrentIndex(4);
+    auto *grid = child<TvoGrid>("SG_DSF");
+    grid->SetRowCount(5);
+    grid->setCells(5, 2, QStringLiteral("abcde"));
+    grid->MoveToCell(5, 2);
+    const TRect cell = grid->CellRect(5, 2);
+
+    QChar key = u'x';
+    bool accept = true;
+    window->WarnMaxLengthSG(grid, key, accept, cell, 5);
+    EXPECT_TRUE(key.isNull());
+    EXPECT_FALSE(accept);
+    EXPECT_TRUE(window->balloonHint()->lastText().contains(QStringLiteral("5 characters")));
+
+    for (const QChar passing : {QChar(8), QChar(9), QChar(13), QChar(27)}) {
+        QChar control = passing;
+        accept = true;
+        window->WarnMaxLengthSG(grid, control, accept, cell, 5);
+        EXPECT_EQ(control, passing);
+        EXPECT_TRUE(accept);
+    }
+    key = u'x';
+    accept = true;
+    window->WarnMaxLengthSG(grid, key, accept, cell, 6); // room left
+    EXPECT_EQ(key, QChar(u'x'));
+    grid->setCellReadOnly(5, 2, true);
+    window->WarnMaxLengthSG(grid, key, accept, cell, 5); // a read-only cell is not checked
+    EXPECT_EQ(key, QChar(u'x'));
+    EXPECT_TRUE(accept);
+}
+
+} // namespace
