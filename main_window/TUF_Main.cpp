@@ -457,11 +457,8 @@ void TUF_Main::SetCaptions()
     for (QMenu *menu : findChildren<QMenu *>())
         if (QAction *menuAction = menu->menuAction(); menuAction && !menu->title().isEmpty())
             menuAction->setText(menu->title());
-    for (MainTab *page : m_tabs)
-        page->setProperty("caption", QVariant());
-    for (int i = 0; i < TabCount; ++i)
-        m_pages->setTabText(i, MainWindowTexts::spaced(m_tabs[i]->tabTextId()));
-    m_definitionsHeader->model()->setHeaderData(0, Qt::Horizontal, MainWindowTexts::spaced(73));
+    // The header shows its one section's caption.
+    m_definitionsHeader->model()->setHeaderData(0, Qt::Horizontal, m_definitionsHeader->property("caption"));
     m_statusBar->setPanelText(0, MainWindowTexts::spaced(252));
     m_statusBar->setPanelText(1, MainWindowTexts::spaced(251));
 }

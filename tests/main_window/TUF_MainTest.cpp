@@ -50,6 +50,9 @@ TEST_F(MainWindowFrame, CommandLineFileOpensAtTheFirstActivationOnly)
     EXPECT_FALSE(DF->NoFile);
     EXPECT_EQ(DF->getDPFE(), file);
     EXPECT_GT(SDs->Count(), 0);
+    // A file saveable in place: its path alone, Save on.
+    EXPECT_EQ(statusText(), u' ' + file + u' ');
+    EXPECT_TRUE(actionEnabled("MI_File_Save"));
     EXPECT_TRUE(window->acceptDrops());
     EXPECT_FALSE(window->isBusy());
 

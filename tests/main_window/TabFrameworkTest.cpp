@@ -293,3 +293,20 @@ TEST_F(TabFramework, FullGridCellRefusesAnotherCharacterWithTheBalloon)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TabFramework, CtrlASelectsAllAlsoInTheReadOnlyBoxes)
+{
+    makeWindow();
+    for (const char *name : {"TB_PD_ProjectTitle", "TB_PD_DSF_DrivePathFileNameExtn", "TB_PD_FilterDetails"}) {
+        SCOPED_TRACE(name);
+        QLineEdit *box = edit(name);
+        box->setText(QStringLiteral("some text"));
+        box->deselect();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(box->selectedText(), QStringLiteral("some text"));
+    }
+}
+
+} // namespace
