@@ -42,6 +42,7 @@
 #include "engine/TvoProcess.h"
 #include "excel/TvoOCP.h"
 #include "excel/TvoXL.h"
+#include "main_window/MainWindowHost.h"
 #include "main_window/TUF_Main.h"
 #include "msproject/TvoMP.h"
 #include "report_layout/TvoReportLists.h"
@@ -348,7 +349,8 @@ int ProgramMain(int &argc, char **argv, const StartupHooks &hooks)
 
     // Every window-facing interface of the lower layers, hooked by one call
     // and unhooked when this function ends.
-    QtWindowHost qtHost;
+    // The main window answers for the windows once it is made.
+    MainWindowHost qtHost;
     const WindowHostInstaller installHost(hooks.windowHost ? *hooks.windowHost : qtHost);
     setFreeGlobalObjectsRoutine(freeAllGlobals);
     installSystemFontMeasurer();

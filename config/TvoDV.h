@@ -39,6 +39,11 @@ public:
     static constexpr int TabDSM = 214;
     static constexpr int TabDSF = 224;
 
+    // The extension of a Microsoft Project data source on this platform
+    // (Microsoft Project XML); ".mpp" is still accepted and reported when
+    // opened.  The windows propose and filter with this one.
+    static constexpr const char *ProjectSourceExtension = "xml";
+
     // --- The configuration-error list (entries 1..CfgErrCount) ---
     int CfgErrCount = 0;
     QString getCfgErrTab(int i) const;

@@ -254,7 +254,7 @@ bool TvoDV::CheckMPFile(const QString &label, const QString &path)
 {
     clearLastTexts();
     const QString ext = extNoDot(path);
-    if (sameText(ext, "xml") || sameText(ext, "mpp"))
+    if (sameText(ext, ProjectSourceExtension) || sameText(ext, "mpp"))
         return false;
     LastMessage = messageLines({formatText(uiText(ConfigText::NotProjectFileText), label), path,
                                 formatText(uiText(ConfigText::ProjectExtensionsText), QStringLiteral(".xml, .mpp"))});

@@ -1,21 +1,232 @@
 #pragma once
 
-#include <QMainWindow>
+#include "core/TvoMRUs.h"
+#include "core/WindowPlacement.h"
+#include "engine/ProcessMainWindow.h"
+#include "main_window/MainWindowMetrics.h"
 
-// The main window.
-class TUF_Main : public QMainWindow {
+#include <QMainWindow>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class DataSourceFilterTab;
+class DataSourceMapTab;
+class HomeTab;
+class MainStatusBar;
+class MainTab;
+class QAction;
+class QHeaderView;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class SCurveFilesTab;
+class SCurveOptionsTab;
+class TvoBalloonHint;
+class TvoGrid;
+struct TRect;
+
+// The main window: the definitions list on the left, the five tabs that
+// edit the active definition on the right, the menus, the tool bar and the
+// status bar.  It is made first of the program's windows and stays until
+// the program ends.  Long and modal commands run inside its busy bracket
+// (BusyBracket); only the visible tab holds live controls, stored into the
+// active definition before every command and loaded after it.
+class TUF_Main : public QMainWindow, public PlacedWindow, public TvoMRUMenu, public ProcessMainWindow {
     Q_OBJECT
 public:
     explicit TUF_Main(QWidget *parent = nullptr);
     ~TUF_Main() override;
 
+    static constexpr int TabCount = 5;
+
     bool isBusy() const { return m_busy; }
+    // The tab whose controls show the active definition (0 Home .. 4 Data
+    // Source Filter); apart from the page control's own index.
+    int activeTab() const { return m_activeTab; }
+    MainTab *tab(int index) const;
+    bool tabLoading(int index) const;
+    bool tabEnabled(int index) const;
+    const MainWindowMetrics &metrics() const { return m_metrics; }
+    // The least size of the window with its frame, title bar and menu.
+    QSize minimumOuterSize() const { return m_minimumOuterSize; }
+
+    // The data files named on the command line (the program's arguments
+    // unless a test sets them).
+    void setCommandLineFiles(const QStringList &paths) { m_commandLineFiles = paths; }
+
+    // The file state: the status text (the path, "[Read-Only]" when the
+    // file must be saved under a new name) and the File commands.
+    void UpdateFileState() override;
+    void UpdateCaption();
+    void EnableActionButtons(bool enabled);
+    void UpdateActionButtons();
+    // Brings a minimised window back, waiting a bounded time for it.
+    void RestoreIfMinimised();
+    // Brings the program's active dialog to the front: true when there was one.
+    bool BringActiveDialogForward();
+
+    // The tab protocol.
+    void ClearAllTabs();
+    void RefreshTabs();
+    void EnableTabs(bool enabled);
+    void ValidateTab(int index);
+    void LoadTab(int index);
+    void SaveTab(int index);
+    void ShowExcelSourceControls(bool visible);
+    // Puts a field's status image into the error state (with message as its
+    // hint) or the OK state; nothing for a control that is not a status image.
+    static void SetFieldStatus(QWidget *image, const QString &message, bool error);
+    // The maximum-length warning of a grid cell, from a grid's character
+    // filter: when the current cell (not read-only) already holds maxLength
+    // characters, a key that types is discarded (set to the null character,
+    // accept cleared) and the balloon says why beside the cell.
+    void WarnMaxLengthSG(TvoGrid *grid, QChar &key, bool &accept, const TRect &cellRect, int maxLength);
+    // The balloon that explains a refused key.
+    TvoBalloonHint *balloonHint() const { return m_balloon; }
+    // Shows the tab of configuration error index (1-based; 0 nothing) and
+    // puts the focus on its field.
+    void GoToConfigError(int index);
+
+    // The definitions panel's splitter was moved (also by the Options
+    // dialog's reset): the list buttons share the panel's width.
+    void Spl_MainMoved();
+    // The width of the definitions panel.
+    int definitionsPanelWidth() const;
+    void setDefinitionsPanelWidth(int width);
+
+    // Runs a command of the window: failures are reported as the command's
+    // warning (message id, its sentence and the details) and a cancel ends
+    // it silently; nothing reaches the event loop.  With busy, inside a busy
+    // bracket.  False when it failed or was cancelled.
+    enum class Bracket { None, Busy, BusyDisabled };
+    bool runCommand(const QString &messageId, int sentenceTextId, Bracket bracket, const std::function<void()> &command);
+
+    // What the dialogs read of the window: the definitions list's selected
+    // line (trimmed), whether the S Curve Files tab shows, and its output
+    // file, five worksheet names and template file as they stand.
+    QString selectedDefinitionText() const;
+    bool isSCurveFilesTabShown() const { return m_activeTab == 1; }
+    QStringList sCurveFilesTemplateFields() const;
+
+    // A new untitled data file.
+    void DoFileNew();
+
+    // The data file's progress on the status bar and its definitions list.
+    void stepProgress();
+    void setProgressMax(int steps);
+    void setProgressVisible(bool visible);
+    void refreshDefinitionsList();
+
+    // PlacedWindow
+    QRect normalRect() const override;
+    void setNormalRect(const QRect &rect) override;
+    QSize minimumWindowSize() const override;
+    bool isWindowMaximized() const override;
+    bool isWindowMinimized() const override;
+    void setWindowMaximized(bool maximized) override;
+    QRect windowWorkArea() const override;
+
+    // TvoMRUMenu
+    void setFileItem(int n, const QString &caption, bool visible) override;
+    void setFileSeparatorVisible(bool visible) override;
+    void setOpenItem(int n, const QString &caption, bool visible) override;
+    void setPurgeResetEnabled(bool enabled) override;
+
+    // ProcessMainWindow
+    void setCutOffDatePickers(double cutOffDate) override;
+
+public slots:
+    // The window was activated: the command-line file is opened at the
+    // first activation.  Called from a queued call after the toolkit's
+    // activation, and by tests.
+    void FormActivate();
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class BusyBracket;
+
+    // Creation.
+    void createMenus();
+    void createToolBar();
+    void createCentre();
+    void restorePlacement();
+    void applyPreferences();
+    // Layout, once at creation, in this order.
+    void SetCaptions();
+    void SetHints();
+    void SetFonts();
+    void SetControlSizes();
+    void ArrangeControls();
+    void SetMinSize();
+    void FitToWorkArea();
+    void AlignControls(bool stretch);
+
+    // Closing: true when the window may close.
+    bool FormCloseQuery();
+    void PC_MainChange(int index);
+    void showTab(int index);
+    void OpenCommandLineFiles();
+    void definitionSelected(int row);
+    void markModified();
+
+    // Commands.
+    void fileOpen();
+    void fileSave();
+    void fileSaveAs();
+    void fileClose();
+    void editCommand(int command);
+    void showHintsToggled(bool shown);
+
+    QAction *action(const char *name) const;
+
+    MainWindowMetrics m_metrics;
     bool m_busy = false;
+    int m_bracketDepth = 0;
+    int m_activeTab = 0;
+    bool m_keyboardCues = false;
+    bool m_shownOnce = false;
+    QStringList m_commandLineFiles;
+    QSize m_minimumOuterSize;
+    int m_storedPanelWidth = 180;
+    int m_panelWidth = 180;
+
+    QToolBar *m_toolBar = nullptr;
+    QToolButton *m_showHints = nullptr;
+    QMenu *m_recentFilesPopup = nullptr;
+    QWidget *m_topBevel = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QWidget *m_definitionsPanel = nullptr;
+    QHeaderView *m_definitionsHeader = nullptr;
+    QListWidget *m_definitionsList = nullptr;
+    QWidget *m_definitionButtonsPanel = nullptr;
+    std::array<QPushButton *, 6> m_definitionButtons{}; // Add, Rename, Copy, Delete, Move Up, Move Down
+    QWidget *m_actionPanel = nullptr;
+    QWidget *m_actionBevel = nullptr;
+    QPushButton *m_validate = nullptr;
+    QPushButton *m_preview = nullptr;
+    QPushButton *m_process = nullptr;
+    QPushButton *m_filterMoveDown = nullptr;
+    TvoBalloonHint *m_balloon = nullptr;
+    QTabWidget *m_pages = nullptr;
+    MainStatusBar *m_statusBar = nullptr;
+    HomeTab *m_home = nullptr;
+    SCurveFilesTab *m_files = nullptr;
+    SCurveOptionsTab *m_options = nullptr;
+    DataSourceMapTab *m_map = nullptr;
+    DataSourceFilterTab *m_filter = nullptr;
+    std::array<MainTab *, TabCount> m_tabs{};
 };
 
 extern TUF_Main *UF_Main;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "config/DefinitionHost.h"
+#include "config/widgets/TvoErrorListHost.h"
+#include "core/widgets/QtWindowHost.h"
+#include "engine/ProcessWindows.h"
+
+#include <QPointer>
+
+class TUF_Main;
+
+// What the layers below ask of the main window, answered by it: the
+// status-bar progress, the definitions list and the caption for the data
+// file; the jump to a configuration error for the error lists; the cut-off
+// date pickers and the file state for the engine.  Windows not built yet
+// answer nullptr (the engine then fills none).  The window registers itself
+// when it is made; without one the defaults answer.
+class MainWindowFacets : public DefinitionHost, public TvoErrorListHost, public ProcessWindows {
+public:
+    void setMainWindow(TUF_Main *window) { m_window = window; }
+    TUF_Main *mainWindow() const { return m_window.data(); }
+
+    // DefinitionHost
+    void stepProgress() override;
+    void setProgressMax(int steps) override;
+    void setProgressVisible(bool visible) override;
+    void refreshDefinitionsList() override;
+    void dataFileChanged() override;
+
+    // TvoErrorListHost
+    void GoToConfigError(int index) override;
+    void RestoreIfMinimised() override;
+
+    // ProcessWindows
+    ProcessMainWindow *processMainWindow() override;
+
+private:
+    QPointer<TUF_Main> m_window;
+};
+
+// The running program's window host: the message box, the file dialogs and
+// the progress window, the recent-files menu of the main window, and the
+// main window's facets.  Start-up installs it before it makes the windows.
+class MainWindowHost final : public QtWindowHost, public MainWindowFacets {
+public:
+    TvoMRUMenu *recentFilesMenu() override;
+};

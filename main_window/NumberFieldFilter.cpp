@@ -1,0 +1,65 @@
+#include "main_window/NumberFieldFilter.h"
+
+#include "base/TextFormat.h"
+#include "core/TvoUILs.h"
+#include "core/widgets/TvoBalloonHint.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int TextNumeric = 1785;    // "Please enter a numeric value."
+constexpr int TextValidRange = 1813; // "Valid Range: %d..%d"
+
+bool passesAlways(int key)
+{
+    return key == Qt::Key_Backspace || key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return
+        || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+} // namespace
+
+NumberFieldFilter::NumberFieldFilter(QLineEdit *edit, TvoBalloonHint *balloon, bool decimal, std::function<Range()> range)
+    : QObject(edit)
+    , m_edit(edit)
+    , m_balloon(balloon)
+    , m_decimal(decimal)
+    , m_range(std::move(range))
+{
+    edit->installEventFilter(this);
+}
+
+QString NumberFieldFilter::refusedText(const Range &range)
+{
+    return uiText(TextNumeric) + u'\n' + formatText(uiText(TextValidRange), range.least, range.most);
+}
+
+bool NumberFieldFilter::isAllowed(QChar character) const
+{
+    // Characters from 256 up are never digits of these fields.
+    if (character.unicode() >= 256)
+        return false;
+    if (character >= u'0' && character <= u'9')
+        return true;
+    return m_decimal && (character == u',' || character == u'.');
+}
+
+bool NumberFieldFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_edit || event->type() != QEvent::KeyPress || m_edit->isReadOnly())
+        return QObject::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const QString typed = key->text();
+    // Keys that type nothing (arrows, Delete) and shortcuts (Ctrl+A, Ctrl+V) pass.
+    if (passesAlways(key->key()) || typed.isEmpty() || !typed.front().isPrint()
+        || key->modifiers().testFlag(Qt::ControlModifier))
+        return QObject::eventFilter(watched, event);
+    for (const QChar character : typed)
+        if (!isAllowed(character)) {
+            if (m_balloon)
+                m_balloon->showUnder(m_edit, refusedText(m_range()));
+            return true;
+        }
+    return QObject::eventFilter(watched, event);
+}

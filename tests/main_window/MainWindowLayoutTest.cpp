@@ -1,0 +1,77 @@
+#include "tests/main_window/MainWindowTestSupport.h"
+
+#include "core/TvoWMs.h"
+#include "core/widgets/WindowMetrics.h"
+
+#include <QPushButton>
+#include <QSplitter>
+
+namespace {
+
+using MainWindowLayout = MainWindowTest;
+
+TEST_F(MainWindowLayout, LeastSizeCountsTheFrameQtLimitsTheClientArea)
+{
+    WindowMetrics frame;
+    frame.frame = 4;
+    frame.caption = 20;
+    setWindowMetricsForTests(frame);
+    makeWindow();
+    const QSize outer = window->minimumOuterSize();
+    EXPECT_GE(outer.width(), 778);
+    // Qt's minimum is the client size: the frame and title bar are not in it.
+    EXPECT_EQ(window->minimumWidth(), outer.width() - 8);
+    EXPECT_EQ(window->minimumHeight(), outer.height() - 8 - 20);
+    // Placement entry 1 takes the least size as its default.
+    EXPECT_EQ(WMs->getItems(1).DefaultWidth, outer.width());
+    EXPECT_EQ(WMs->getItems(1).DefaultSplitterLeft, 180);
+}
+
+TEST_F(MainWindowLayout, DefinitionsPanelKeepsTheStoredWidthWithinTheSplitterLimits)
+{
+    struct Case {
+        int stored, panel, left, right;
+    };
+    const Case cases[] = {{-1, 180, 80, 100}, {221, 221, 100, 121}, {400, 270, 125, 145}, {100, 180, 80, 100}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        WMs->getItems(1).setSplitterLeft(c.stored);
+        makeWindow();
+        EXPECT_EQ(window->definitionsPanelWidth(), c.panel);
+        EXPECT_EQ(child<QPushButton>("BBtn_SDs_Add")->width(), c.left);
+        EXPECT_EQ(child<QPushButton>("BBtn_SDs_MoveDown")->width(), c.right);
+        EXPECT_EQ(child<QPushButton>("BBtn_SDs_MoveDown")->x(), c.left);
+        window.reset();
+    }
+}
+
+TEST_F(MainWindowLayout, SplitterResizesOnReleaseWithinItsLimits)
+{
+    makeWindow();
+    auto *splitter = child<QSplitter>("Spl_Main");
+    EXPECT_FALSE(splitter->opaqueResize());
+    EXPECT_EQ(child<QWidget>("Pnl_SDs")->minimumWidth(), 180);
+    EXPECT_EQ(child<QWidget>("Pnl_SDs")->maximumWidth(), 270);
+    window->resize(1200, window->height()); // room beside a wider panel
+    window->setDefinitionsPanelWidth(221);
+    EXPECT_EQ(window->definitionsPanelWidth(), 221);
+    EXPECT_EQ(child<QPushButton>("BBtn_SDs_Copy")->width(), 100);
+    EXPECT_EQ(child<QPushButton>("BBtn_SDs_Delete")->width(), 121);
+    window->setDefinitionsPanelWidth(180);
+    EXPECT_EQ(child<QPushButton>("BBtn_SDs_Copy")->width(), 80);
+    EXPECT_EQ(child<QPushButton>("BBtn_SDs_Delete")->width(), 100);
+}
+
+TEST_F(MainWindowLayout, ShortWindowGrowsToItsLeastHeightInsideTheWorkArea)
+{
+    WMs->getItems(1).setLeft(100);
+    WMs->getItems(1).setTop(10);
+    WMs->getItems(1).setWidth(900);
+    WMs->getItems(1).setHeight(300);
+    WMs->getItems(1).setWindowSize(0);
+    makeWindow();
+    EXPECT_GE(window->height(), window->minimumHeight());
+    EXPECT_GE(window->y(), 0);
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "tests/main_window/MainWindowTestSupport.h"
+
+#include "base/Clock.h"
+#include "config/INI_Utils.h"
+#include "config/TvoDF.h"
+#include "config/TvoDV.h"
+#include "config/TvoSDs.h"
+#include "core/SettingsHooks.h"
+#include "core/TvoAD.h"
+#include "core/TvoMRUs.h"
+#include "core/TvoUP.h"
+#include "core/TvoWMs.h"
+#include "core/widgets/ScreenMetrics.h"
+#include "core/widgets/WindowMetrics.h"
+#include "main_window/MainStatusBar.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLocale>
+
+void MainWindowTest::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    loadCatalogueForTests();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    Clock::setFixedNow(QDateTime(QDate(2024, 5, 17), QTime(14, 30)));
+    setWorkAreaForTests(QRect(0, 0, 1280, 1000));
+    AD = std::make_unique<TvoAD>();
+    UP = std::make_unique<TvoUP>();
+    DF = std::make_unique<TvoDF>();
+    DV = std::make_unique<TvoDV>();
+    SDs = std::make_unique<TvoSDs>();
+    WMs = std::make_unique<TvoWMs>();
+    for (int i = 0; i < 9; ++i)
+        WMs->Add();
+    connectSettingsHooks();
+}
+
+void MainWindowTest::TearDown()
+{
+    window.reset();
+    disconnectSettingsHooks();
+    IniClose(false);
+    WMs.reset();
+    SDs.reset();
+    DV.reset();
+    DF.reset();
+    UP.reset();
+    AD.reset();
+    setWorkAreaForTests(QRect());
+    setWindowMetricsForTests(WindowMetrics{});
+    Clock::reset();
+}
+
+TUF_Main &MainWindowTest::makeWindow(const QStringList &commandLine)
+{
+    DF->setCmdLineOpenPending(!commandLine.isEmpty() && !commandLine.front().trimmed().isEmpty());
+    window = std::make_unique<TUF_Main>();
+    window->setCommandLineFiles(commandLine);
+    window->show();
+    return *window;
+}
+
+QString MainWindowTest::sampleDataFile() const
+{
+    const QString copy = path(QStringLiteral("Sample.zave"));
+    if (!QFile::exists(copy))
+        QFile::copy(sourceDir() + QStringLiteral("/Samples/Sample.zave"), copy);
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    return copy;
+}
+
+QString MainWindowTest::statusText() const { return child<MainStatusBar>("SB_Main")->panelText(2); }
+
+bool MainWindowTest::actionEnabled(const char *name) const { return child<QAction>(name)->isEnabled(); }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "main_window/MainWindowHost.h"
+#include "main_window/TUF_Main.h"
+#include "tests/dialogs/DialogTestHost.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+// The program's windows as the main window's tests see them: the recording
+// host that answers messages and dialogs, with the main window's facets,
+// so the data file and the error lists reach the window under test.
+class MainWindowTestHost final : public DialogTestHost, public MainWindowFacets {
+public:
+    TvoMRUMenu *recentFilesMenu() override { return mainWindow() ? static_cast<TvoMRUMenu *>(mainWindow()) : &recentFiles; }
+};
+
+// Every main-window test: the catalogue, an English locale, a fixed day,
+// the global objects the window works with, a work area of its own and a
+// folder of its own.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes the window as start-up does and shows it; command-line files
+    // when given.
+    TUF_Main &makeWindow(const QStringList &commandLine = {});
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    // A copy of the sample data file in the test's folder.
+    QString sampleDataFile() const;
+
+    template <class Widget>
+    Widget *child(const char *name) const
+    {
+        return window->findChild<Widget *>(QString::fromLatin1(name));
+    }
+    QString statusText() const;
+    bool actionEnabled(const char *name) const;
+
+    MainWindowTestHost host;
+    std::unique_ptr<TUF_Main> window;
+
+private:
+    QTemporaryDir m_dir;
+};

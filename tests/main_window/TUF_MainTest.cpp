@@ -1,0 +1,242 @@
+#include "tests/main_window/MainWindowTestSupport.h"
+
+#include "base/Errors.h"
+#include "config/TvoDF.h"
+#include "config/TvoSDs.h"
+#include "core/TvoUP.h"
+#include "core/TvoWMs.h"
+#include "core/widgets/TvoHints.h"
+#include "core/UserInterface.h"
+#include "main_window/BusyBracket.h"
+#include "main_window/MainStatusBar.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+using MainWindowFrame = MainWindowTest;
+
+TEST_F(MainWindowFrame, StartWithoutArgumentsShowsANewUntitledFileReadOnly)
+{
+    makeWindow();
+    EXPECT_EQ(statusText(), QStringLiteral(" Untitled.zave [Read-Only] "));
+    EXPECT_FALSE(actionEnabled("MI_File_Save"));
+    EXPECT_FALSE(child<QToolButton>("TBtn_File_Save")->isEnabled());
+    EXPECT_TRUE(actionEnabled("MI_File_SaveAs"));
+    EXPECT_TRUE(actionEnabled("MI_File_Close"));
+    // The new file holds one definition, so the action buttons work.
+    EXPECT_TRUE(child<QPushButton>("BBtn_Validate")->isEnabled());
+    // The first activation opens nothing more.
+    window->FormActivate();
+    EXPECT_TRUE(DF->IsUntitled);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(MainWindowFrame, CommandLineFileOpensAtTheFirstActivationOnly)
+{
+    const QString file = sampleDataFile();
+    makeWindow({file});
+    // Creation makes no untitled file and refuses drops until activated.
+    EXPECT_TRUE(DF->NoFile);
+    EXPECT_FALSE(window->acceptDrops());
+    window->FormActivate();
+    EXPECT_FALSE(DF->NoFile);
+    EXPECT_EQ(DF->getDPFE(), file);
+    EXPECT_GT(SDs->Count(), 0);
+    // A file saveable in place: its path alone, Save on.
+    EXPECT_EQ(statusText(), u' ' + file + u' ');
+    EXPECT_TRUE(actionEnabled("MI_File_Save"));
+    EXPECT_TRUE(window->acceptDrops());
+    EXPECT_FALSE(window->isBusy());
+
+    DF->Close(false);
+    window->FormActivate();
+    EXPECT_TRUE(DF->NoFile) << "a later activation opens nothing";
+}
+
+TEST_F(MainWindowFrame, FirstShowingOpensARelativeCommandLineFileWithoutAnActivation)
+{
+    // A desktop without a window manager never activates the window.
+    const QString file = sampleDataFile();
+    const QString startFolder = QDir::currentPath();
+    QDir::setCurrent(QFileInfo(file).absolutePath());
+    makeWindow({QFileInfo(file).fileName()});
+    QCoreApplication::processEvents();
+    QDir::setCurrent(startFolder);
+    EXPECT_EQ(DF->getDPFE(), file) << "the path is made absolute";
+    EXPECT_TRUE(window->acceptDrops());
+}
+
+TEST_F(MainWindowFrame, RefusedCommandLineFileLeavesANewUntitledFile)
+{
+    makeWindow({path(QStringLiteral("missing.zave"))});
+    window->FormActivate();
+    EXPECT_FALSE(host.messages.empty()) << "the data file said why";
+    EXPECT_TRUE(DF->IsUntitled);
+    EXPECT_FALSE(DF->CmdLineOpenPending);
+    EXPECT_EQ(statusText(), QStringLiteral(" Untitled.zave [Read-Only] "));
+}
+
+TEST_F(MainWindowFrame, CancelInTheSavePromptKeepsTheWindowAndWritesNoPlacement)
+{
+    makeWindow();
+    window->FormActivate();
+    TvoWM &record = WMs->getItems(1);
+    record.setSplitterLeft(199);
+    DF->setModified(true);
+
+    host.queueAnswer(ModalResult::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(record.SplitterLeft, 199);
+    EXPECT_TRUE(DF->Modified);
+
+    host.queueAnswer(ModalResult::No);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(record.SplitterLeft, window->definitionsPanelWidth());
+    EXPECT_TRUE(DF->NoFile);
+}
+
+TEST_F(MainWindowFrame, FileCloseEmptiesTheStatusAndTurnsTheCommandsOff)
+{
+    makeWindow();
+    window->FormActivate();
+    child<QAction>("MI_File_Close")->trigger();
+    EXPECT_TRUE(statusText().isEmpty());
+    for (const char *name : {"MI_File_Save", "MI_File_SaveAs", "MI_File_Close"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(actionEnabled(name));
+    }
+    for (const char *name : {"BBtn_Validate", "BBtn_Preview", "BBtn_Process"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(child<QPushButton>(name)->isEnabled());
+    }
+}
+
+TEST_F(MainWindowFrame, BracketClosesAfterAFailingCommandAndReportsIt)
+{
+    makeWindow();
+    window->FormActivate();
+    ASSERT_TRUE(window->acceptDrops());
+    bool wasBusy = false, wasDisabled = false;
+    const bool done = window->runCommand(QStringLiteral("MF901"), 0, TUF_Main::Bracket::BusyDisabled, [&] {
+        wasBusy = window->isBusy() && !window->acceptDrops();
+        wasDisabled = !window->isEnabled();
+        throw TvoError(QStringLiteral("The workbook is locked."));
+    });
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(wasBusy);
+    EXPECT_TRUE(wasDisabled);
+    EXPECT_FALSE(window->isBusy());
+    EXPECT_TRUE(window->acceptDrops());
+    EXPECT_TRUE(window->isEnabled());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages.back().messageId, QStringLiteral("MF901"));
+    EXPECT_TRUE(host.messages.back().lines.contains(QStringLiteral("Details: The workbook is locked.")));
+
+    // A cancel ends the command silently.
+    EXPECT_FALSE(window->runCommand(QStringLiteral("MF902"), 0, TUF_Main::Bracket::Busy, [] { throw TvoAbort(); }));
+    EXPECT_EQ(host.messages.size(), 1u);
+    EXPECT_FALSE(window->isBusy());
+}
+
+TEST_F(MainWindowFrame, ActivationInsideAnOpenBracketLeavesTheWindowBusy)
+{
+    makeWindow();
+    window->FormActivate();
+    {
+        const BusyBracket open(*window);
+        {
+            // A dialog of the open brackets again and hands the activation back.
+            const BusyBracket dialog(*window);
+        }
+        EXPECT_TRUE(window->isBusy()) << "the inner bracket restores what it found";
+        EXPECT_FALSE(window->acceptDrops());
+        window->FormActivate();
+        EXPECT_TRUE(window->isBusy());
+        EXPECT_FALSE(window->acceptDrops());
+    }
+    EXPECT_FALSE(window->isBusy());
+    EXPECT_TRUE(window->acceptDrops());
+}
+
+TEST_F(MainWindowFrame, StatusBarShowsTheModifiedMarkAndThePanelTexts)
+{
+    makeWindow();
+    auto *bar = child<MainStatusBar>("SB_Main");
+    EXPECT_EQ(bar->panelText(0), QStringLiteral(" Modified "));
+    EXPECT_EQ(bar->panelText(1), QStringLiteral(" Data File "));
+    EXPECT_FALSE(bar->isModified());
+    EXPECT_EQ(bar->panelWidth(3), 100);
+    EXPECT_EQ(bar->panelWidth(4), bar->height());
+    EXPECT_EQ(bar->panelWidth(0), bar->fontMetrics().horizontalAdvance(QStringLiteral(" Modified ")) + 10);
+    DF->setModified(true);
+    window->UpdateFileState();
+    EXPECT_TRUE(bar->isModified());
+}
+
+TEST_F(MainWindowFrame, RestoringAWindowThatStaysMinimisedEnds)
+{
+    makeWindow();
+    window->showMinimized();
+    window->RestoreIfMinimised(); // returns, restored or not
+    SUCCEED();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowFrame, EditCommandsActOnTheFocusedEditBox)
+{
+    makeWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto *title = child<QLineEdit>("TB_PD_ProjectTitle");
+    title->setFocus();
+    QTest::keyClicks(title, QStringLiteral("Bridge"));
+    title->selectAll();
+    child<QAction>("MI_Edit_Cut")->trigger();
+    EXPECT_TRUE(title->text().isEmpty());
+    child<QAction>("MI_Edit_Paste")->trigger();
+    EXPECT_EQ(title->text(), QStringLiteral("Bridge"));
+    child<QToolButton>("TBtn_Edit_Undo")->click();
+    EXPECT_TRUE(title->text().isEmpty());
+}
+
+TEST_F(MainWindowFrame, ShowHintsButtonKeepsThePreference)
+{
+    makeWindow();
+    auto *button = child<QToolButton>("TBtn_ShowHints");
+    EXPECT_TRUE(button->isChecked());
+    button->click();
+    EXPECT_FALSE(UP->ShowHints);
+    EXPECT_FALSE(TvoHints::hintsShown());
+    button->click();
+    EXPECT_TRUE(UP->ShowHints);
+    EXPECT_TRUE(TvoHints::hintsShown());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowFrame, MinimisingAMaximisedWindowRemembersItWasMaximised)
+{
+    makeWindow();
+    window->showMaximized();
+    window->showMinimized();
+    EXPECT_TRUE(WMs->getItems(1).RestoreMaximized);
+    window->showNormal();
+    window->showMinimized();
+    EXPECT_FALSE(WMs->getItems(1).RestoreMaximized);
+}
+
+} // namespace
