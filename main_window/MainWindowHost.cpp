@@ -2,6 +2,10 @@
 
 #include "main_window/TUF_Main.h"
 
+#include "dialogs/TUF_PreviewDSF.h"
+#include "dialogs/TUF_PreviewDate.h"
+#include "dialogs/TUF_Summary.h"
+
 void MainWindowFacets::stepProgress()
 {
     if (TUF_Main *window = mainWindow())
@@ -45,5 +49,41 @@ void MainWindowFacets::RestoreIfMinimised()
 }
 
 ProcessMainWindow *MainWindowFacets::processMainWindow() { return mainWindow(); }
+
+// The windows a run fills, while they exist.
+ProcessSummaryForm *MainWindowFacets::summaryForm() { return UF_Summary; }
+ProcessDatePreviewForm *MainWindowFacets::datePreviewForm() { return UF_PreviewDate; }
+ProcessDSFPreviewForm *MainWindowFacets::filterPreviewForm() { return UF_PreviewDSF; }
+
+std::optional<ListSizeRules::MainWindowAnchorMeasures> MainWindowFacets::anchorMeasures(MainWindowField field) const
+{
+    if (TUF_Main *window = mainWindow())
+        return window->anchorMeasures(field);
+    return std::nullopt;
+}
+
+QString MainWindowFacets::selectedDefinitionText() const
+{
+    TUF_Main *window = mainWindow();
+    return window ? window->selectedDefinitionText() : QString();
+}
+
+bool MainWindowFacets::isSCurveFilesTabShown() const
+{
+    TUF_Main *window = mainWindow();
+    return window && window->isSCurveFilesTabShown();
+}
+
+QStringList MainWindowFacets::sCurveFilesTemplateFields() const
+{
+    TUF_Main *window = mainWindow();
+    return window ? window->sCurveFilesTemplateFields() : QStringList();
+}
+
+void MainWindowFacets::setDefinitionsPanelWidth(int width)
+{
+    if (TUF_Main *window = mainWindow())
+        window->setDefinitionsPanelWidth(width);
+}
 
 TvoMRUMenu *MainWindowHost::recentFilesMenu() { return mainWindow(); }

@@ -3,6 +3,8 @@
 #include "config/DefinitionHost.h"
 #include "config/widgets/TvoErrorListHost.h"
 #include "core/widgets/QtWindowHost.h"
+#include "dialogs/DialogsMainWindow.h"
+#include "dialogs/MainWindowFacet.h"
 #include "engine/ProcessWindows.h"
 
 #include <QPointer>
@@ -12,10 +14,15 @@ class TUF_Main;
 // What the layers below ask of the main window, answered by it: the
 // status-bar progress, the definitions list and the caption for the data
 // file; the jump to a configuration error for the error lists; the cut-off
-// date pickers and the file state for the engine.  Windows not built yet
-// answer nullptr (the engine then fills none).  The window registers itself
-// when it is made; without one the defaults answer.
-class MainWindowFacets : public DefinitionHost, public TvoErrorListHost, public ProcessWindows {
+// date pickers, the file state and the Summary and preview windows for the
+// engine; the restore, the anchors under its fields, the selected
+// definition and the S Curve Files fields for the dialogs.  The window
+// registers itself when it is made; without one the defaults answer.
+class MainWindowFacets : public DefinitionHost,
+                         public TvoErrorListHost,
+                         public ProcessWindows,
+                         public MainWindowFacet,
+                         public DialogsMainWindow {
 public:
     void setMainWindow(TUF_Main *window) { m_window = window; }
     TUF_Main *mainWindow() const { return m_window.data(); }
@@ -27,12 +34,24 @@ public:
     void refreshDefinitionsList() override;
     void dataFileChanged() override;
 
-    // TvoErrorListHost
+    // TvoErrorListHost (and MainWindowFacet)
     void GoToConfigError(int index) override;
     void RestoreIfMinimised() override;
 
     // ProcessWindows
     ProcessMainWindow *processMainWindow() override;
+    ProcessSummaryForm *summaryForm() override;
+    ProcessDatePreviewForm *datePreviewForm() override;
+    ProcessDSFPreviewForm *filterPreviewForm() override;
+
+    // MainWindowFacet
+    std::optional<ListSizeRules::MainWindowAnchorMeasures> anchorMeasures(MainWindowField field) const override;
+
+    // DialogsMainWindow
+    QString selectedDefinitionText() const override;
+    bool isSCurveFilesTabShown() const override;
+    QStringList sCurveFilesTemplateFields() const override;
+    void setDefinitionsPanelWidth(int width) override;
 
 private:
     QPointer<TUF_Main> m_window;

@@ -810,6 +810,58 @@ void TUF_Main::markModified()
 
 // ---------------------------------------------------------------- tabs
 
+// The measures of the field's anchor.  The toolkit lays the window out by
+// itself, so the tab sheet's top and the splitter's share are taken as what
+// remains between the sum of the other measures and where the field and its
+// browse button really are on the screen: the dialog then hangs exactly under
+// the field with its right edge on the button, as the measures intend.
+std::optional<ListSizeRules::MainWindowAnchorMeasures> TUF_Main::anchorMeasures(MainWindowField field) const
+{
+    struct Names {
+        int tab;
+        const char *field;
+        const char *button;
+    };
+    static const Names names[] = {
+        {1, "TB_SCF_DSF_TaskWS", "BBtn_SCF_DSF_TaskWS_Browse"},
+        {1, "TB_SCF_TF_ProjectSummaryWS", "BBtn_SCF_TF_ProjectSummaryWS_Browse"},
+        {1, "TB_SCF_TF_TaskSummaryWS", "BBtn_SCF_TF_TaskSummaryWS_Browse"},
+        {1, "TB_SCF_TF_BaselineSummaryWS", "BBtn_SCF_TF_BaselineSummaryWS_Browse"},
+        {1, "TB_SCF_TF_TargetSummaryWS", "BBtn_SCF_TF_TargetSummaryWS_Browse"},
+        {1, "TB_SCF_TF_ChartDataWS", "BBtn_SCF_TF_ChartDataWS_Browse"},
+        // The in-grid browse buttons sit over the grid's current cell.
+        {3, "BBtn_DSM_TaskFld_Browse", "BBtn_DSM_TaskFld_Browse"},
+        {4, "BBtn_DSF_TaskFld_Browse", "BBtn_DSF_TaskFld_Browse"},
+        {4, "BBtn_DSF_TaskFldValue_Browse", "BBtn_DSF_TaskFldValue_Browse"},
+    };
+    const int index = static_cast<int>(field) - 1;
+    if (index < 0 || index >= static_cast<int>(std::size(names)))
+        return std::nullopt;
+    MainTab *sheet = tab(names[index].tab);
+    QWidget *edit = sheet ? sheet->findChild<QWidget *>(QLatin1String(names[index].field)) : nullptr;
+    QWidget *button = sheet ? sheet->findChild<QWidget *>(QLatin1String(names[index].button)) : nullptr;
+    if (!edit || !button || !edit->isVisible() || !button->isVisible())
+        return std::nullopt;
+
+    const WindowMetrics metrics = windowMetrics();
+    ListSizeRules::MainWindowAnchorMeasures m;
+    m.toolBarHeight = m_toolBar ? m_toolBar->height() : 0;
+    m.bevelHeight = m_topBevel ? m_topBevel->height() : 0;
+    m.fieldBottom = edit->mapTo(sheet, QPoint(0, edit->height())).y();
+    m.definitionsPanelWidth = m_definitionsPanel ? m_definitionsPanel->width() : 0;
+    m.buttonLeft = button->mapTo(sheet, QPoint(0, 0)).x();
+    m.buttonWidth = button->width();
+    m.mainWindowNormal = !isMaximized() && !isMinimized();
+    m.mainWindowPosition = frameGeometry().topLeft();
+    const int screenBottom = edit->mapToGlobal(QPoint(0, edit->height())).y();
+    const int screenRight = button->mapToGlobal(QPoint(button->width(), 0)).x();
+    const QPoint origin = m.mainWindowNormal ? m.mainWindowPosition + QPoint(metrics.frame, metrics.frame) : QPoint();
+    m.tabSheetTop = screenBottom - origin.y() - metrics.caption - metrics.menu - m.toolBarHeight - m.bevelHeight
+                    - m.fieldBottom;
+    m.splitterWidth = screenRight - origin.x() - m.definitionsPanelWidth - m.buttonLeft - m.buttonWidth - 4;
+    return m;
+}
+
 MainTab *TUF_Main::tab(int index) const
 {
     return index >= 0 && index < TabCount ? m_tabs[static_cast<size_t>(index)] : nullptr;

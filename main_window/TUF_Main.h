@@ -3,6 +3,7 @@
 #include "core/TvoMRUs.h"
 #include "core/WindowPlacement.h"
 #include "engine/ProcessMainWindow.h"
+#include "dialogs/MainWindowFacet.h"
 #include "main_window/MainWindowMetrics.h"
 
 #include <QMainWindow>
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class DataSourceFilterTab;
 class DataSourceMapTab;
@@ -113,6 +115,9 @@ public:
     QString selectedDefinitionText() const;
     bool isSCurveFilesTabShown() const { return m_activeTab == 1; }
     QStringList sCurveFilesTemplateFields() const;
+    // The measures a browse dialog hangs under a field by; none while the
+    // field is not on the screen.
+    std::optional<ListSizeRules::MainWindowAnchorMeasures> anchorMeasures(MainWindowField field) const;
 
     // A new untitled data file.
     void DoFileNew();

@@ -3,8 +3,10 @@
 #include "core/TvoWMs.h"
 #include "core/widgets/WindowMetrics.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 
 namespace {
 
@@ -75,3 +77,33 @@ TEST_F(MainWindowLayout, ShortWindowGrowsToItsLeastHeightInsideTheWorkArea)
 }
 
 } // namespace
+
+// A browse dialog hangs under a field of the window: the anchor the measures
+// give is the field's bottom and its browse button's right edge on the
+// screen, with the window in its normal state and maximised; a field that is
+// not on the screen gives none.
+TEST_F(MainWindowLayout, AnchorMeasuresPutTheDialogUnderTheFieldAndItsButton)
+{
+    setWindowMetricsForTests({.frame = 4, .dialogFrame = 3, .caption = 20, .menu = 19});
+    makeWindow({sampleDataFile()});
+    window->FormActivate();
+    EXPECT_FALSE(host.anchorMeasures(MainWindowField::TaskSummaryWorksheet)); // the Home tab is shown
+    auto *pages = child<QTabWidget>("PC_Main");
+    ASSERT_TRUE(pages);
+    pages->setCurrentIndex(1);
+    for (bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised);
+        if (maximised)
+            window->showMaximized();
+        QCoreApplication::processEvents();
+        const auto measures = host.anchorMeasures(MainWindowField::TaskSummaryWorksheet);
+        ASSERT_TRUE(measures);
+        EXPECT_EQ(measures->mainWindowNormal, !maximised);
+        auto *field = child<QWidget>("TB_SCF_TF_TaskSummaryWS");
+        auto *button = child<QWidget>("BBtn_SCF_TF_TaskSummaryWS_Browse");
+        const QPoint expected(button->mapToGlobal(QPoint(button->width(), 0)).x(),
+                              field->mapToGlobal(QPoint(0, field->height())).y());
+        EXPECT_EQ(ListSizeRules::mainWindowAnchor(windowMetrics(), *measures), expected);
+    }
+    setWindowMetricsForTests({});
+}
