@@ -2,6 +2,7 @@
 
 #include "engine/CurveKinds.h"
 #include "engine/RunState.h"
+#include "engine/WorkbookSteps.h"
 
 #include <QList>
 #include <QPair>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class ProcessDSFPreviewForm;
@@ -216,15 +218,31 @@ public:
     // answer is false.
     bool ProcessDefinition(int index);
     bool PreviewDefinition(int index);
-    // The stages from reading the tasks to the summaries; raises on failure.
+    // The stages after the reading, from the validation to the summaries;
+    // raises on failure.
     void RunPipeline(bool preview);
 
+    // How a run opens its workbooks before it reads the tasks.
+    enum class RunOpening {
+        WorkbooksAndTemplate, // Process: OpenWorkbooks (the Excel source and the template checked)
+        DataSource,           // Preview and Date Preview: an Excel source's task worksheet checked
+        ServerOnly,           // Data Source Filter Preview: only the source's server started
+    };
+    // The start that every run of a definition shares once its progress
+    // window shows: the office server started, the workbooks opened and
+    // checked as opening says, the tasks read into the task table and the
+    // definition's filter applied.  Raises on failure, TvoAbort on Cancel.
+    // pollsBetweenStages: the Cancel flag is also looked at before Excel
+    // starts and before the reading (Process and Preview); the previews look
+    // at it within the stages only.
+    void OpenReadAndFilterTasks(RunOpening opening, bool pollsBetweenStages = true);
+
     // Stand-ins for the opening of the workbooks and the task extraction
-    // (tests); unset, a run calls OpenWorkbooks, CheckDataSourceWorkbook,
-    // ExtractTasksXL and ExtractTasksMP.
+    // (tests and benchmarks): every run takes them where set; unset, it calls
+    // OpenWorkbooks, CheckDataSourceWorkbook, ExtractTasksXL and ExtractTasksMP.
     struct TaskReading {
         std::function<void()> OpenWorkbooks;           // Process: Excel started, source and template verified
-        std::function<void()> CheckDataSourceWorkbook; // Preview of an Excel source
+        std::function<void()> CheckDataSourceWorkbook; // Preview and Date Preview of an Excel source
         std::function<void()> ExtractTasksXL;          // fills the task table from the task worksheet
         std::function<void()> ExtractTasksMP;          // fills it from the schedule
     };
@@ -255,10 +273,11 @@ public:
     static ProcessDatePreviewForm *datePreviewForm();
 
     // --- Data Source Filter Preview ------------------------------------------
-    // Reads and filters the tasks of a definition (Excel or Microsoft Project
-    // source) and fills the Preview Data Source Filter window; false after
-    // Cancel or failure, a filter that no task passes included (the user has
-    // been told and the preview's flag cleared).
+    // Reads and filters the tasks of a definition and fills the Preview Data
+    // Source Filter window; false after Cancel or failure, a filter that no
+    // task passes included (the user has been told and the preview's flag
+    // cleared).  Both read the source the definition names (Excel or
+    // Microsoft Project).
     bool GenerateDSFPreviewXL(int index);
     bool GenerateDSFPreviewMP(int index);
     void FillDSFPreview();
@@ -269,7 +288,7 @@ public:
     static ProcessDSFPreviewForm *filterPreviewForm();
 
 private:
-    bool generateDSFPreview(int index, bool isExcel);
+    bool generateDSFPreview(int index);
 
 public:
     // --- end of Data Source Filter Preview ------------------------------------
@@ -343,11 +362,12 @@ public:
     static QString DataSourceNumberText(double value);
 
 private:
+    // Appends "Complete." to the last step line.
     void completeStep();
-    // Verifies one worksheet of the open workbook; a missing one closes the
-    // workbook and Excel and raises the worksheet error.
-    void verifyWorksheet(const QString &sheetLabel, const QString &sheetName, const QString &fileLabel,
-                         const QString &filePath);
+    // Opens the workbook read-only, checks its worksheets and closes it again,
+    // a step line each; Excel stays running.
+    void checkWorkbook(const QString &fileLabel, const QString &path, const QString &password,
+                       std::span<const WorkbookSteps::Worksheet> sheets);
     // The worksheet row of the first task and the row of the last one.
     int firstTaskRowXL() const;
     int lastTaskRowXL() const;
@@ -405,6 +425,25 @@ private:
     bool runGuarded(const QString &cancelId, const QString &failureId, int closeHintText,
                     const std::function<void()> &run);
     void openRunProgressWindow(int captionText, int stepCount);
+    // What tells the runs of a definition apart at their start and end.
+    struct RunKind {
+        int headingText;      // the operation log's first line
+        bool namesDefinition; // the log names the definition below it
+        const char *cancelId;
+        const char *failureId;
+        int closeHintText;
+        int captionText; // the progress window's
+        RunOpening opening;
+        bool pollsBetweenStages;
+    };
+    // The operation log started and the run's settings loaded.
+    void beginRun(int headingText, int index, bool namesDefinition);
+    // One run of a definition: begun, its progress planned (planSteps: the
+    // checks before the window shows and the step count), its window shown,
+    // its tasks read and filtered, then afterReading; false after Cancel or
+    // failure, the user told.
+    bool runDefinition(const RunKind &kind, int index, const std::function<int()> &planSteps,
+                       const std::function<void()> &afterReading);
 
     static ProcessMainWindow *mainWindow();
 };

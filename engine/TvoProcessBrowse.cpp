@@ -13,6 +13,7 @@
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
+#include "engine/WorkbookSteps.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
 
@@ -115,13 +116,7 @@ bool runBrowse(TvoProcess &engine, const BrowseKind &kind, const QString &fileLa
     return false;
 }
 
-// One step line around its work.
-void step(const QString &line, const std::function<void()> &work)
-{
-    UF_Progress().AddProgressStep(line);
-    work();
-    UF_Progress().AppendLastStep(uiText(CompleteText));
-}
+using WorkbookSteps::step;
 
 TvoXL &xl()
 {
@@ -137,30 +132,24 @@ TvoMP &mp()
     return *MP;
 }
 
-void openWorkbook(const QString &fileLabel, const QString &path, const QString &password)
+// "Opening MS Excel...": without the facade the browse fails at once.
+void startExcel()
 {
     step(uiText(OpeningExcelText), [] { xl().OpenExcel(false); });
-    step(formatText(uiText(OpeningFileText), fileLabel), [&] {
-        xl().setFileLabel(fileLabel);
-        xl().setFilePath(path);
-        xl().OpenWorkbook(path, password, QString(), true);
-    });
 }
 
-void openTaskWorksheet(const QString &fileLabel, const QString &path, const QString &sheetLabel, const QString &sheetName)
+void openWorkbook(const QString &fileLabel, const QString &path, const QString &password)
 {
-    step(formatText(uiText(VerifyingText), sheetLabel), [&] {
-        xl().setSheetLabel(sheetLabel);
-        xl().setSheetName(sheetName);
-        if (xl().WorksheetExists(sheetName))
-            return;
-        xl().CloseWorkbook(false);
-        xl().CloseExcel();
-        throw TvoError(QStringList{formatText(uiText(WorksheetNotFoundText), sheetLabel, fileLabel), QString(),
-                                   sheetLabel + QStringLiteral(": ") + sheetName, QString(),
-                                   fileLabel + QStringLiteral(": ") + path}
-                           .join(QStringLiteral("\r\n")));
-    });
+    startExcel();
+    WorkbookSteps::openWorkbook(fileLabel, path, password);
+}
+
+void openTaskWorksheet(const QString &fileLabel, const QString &path, const QString &password, const QString &sheetLabel,
+                       const QString &sheetName)
+{
+    startExcel();
+    const WorkbookSteps::Worksheet taskSheet[] = {{sheetLabel, sheetName}};
+    WorkbookSteps::openAndCheckWorkbook(fileLabel, path, password, taskSheet);
     step(formatText(uiText(InitialisingText), sheetLabel), [] { xl().InitWorksheet(); });
 }
 
@@ -220,8 +209,7 @@ bool TvoProcess::ExtractTaskFieldsXL(const QString &fileLabel, const QString &pa
                             sheetLabel + QStringLiteral(": ") + sheetName, QString(), formatText(uiText(2513), sheetLabel)};
     return runBrowse(*this, kFields, fileLabel, 7, false, [] { activeDefinition().ResetFL(); },
                      [&] {
-                         openWorkbook(fileLabel, path, password);
-                         openTaskWorksheet(fileLabel, path, sheetLabel, sheetName);
+                         openTaskWorksheet(fileLabel, path, password, sheetLabel, sheetName);
                          xl().ExtractFldList(headerRow);
                          UF_Progress().AppendLastStep(uiText(CompleteText));
                          closeWorkbook(fileLabel);
@@ -239,8 +227,7 @@ bool TvoProcess::ExtractTaskFieldValuesXL(const QString &fileLabel, const QStrin
 {
     return runBrowse(*this, kValues, fileLabel, 8, false, [] { activeDefinition().ResetVL(); },
                      [&] {
-                         openWorkbook(fileLabel, path, password);
-                         openTaskWorksheet(fileLabel, path, sheetLabel, sheetName);
+                         openTaskWorksheet(fileLabel, path, password, sheetLabel, sheetName);
                          const int lastRow = xl().RowCount;
                          if (lastRow > headerRow) {
                              xl().ExtractValList(taskField, valueList, headerRow + 1, lastRow);
