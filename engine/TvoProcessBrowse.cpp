@@ -32,9 +32,12 @@ struct BrowseKind {
     const char *emptyId, *cancelId, *failureId;
     int emptyHintText, hintText;
 };
-constexpr BrowseKind kWorksheets{2481, 463, "UP032", "UP033", "UP034", 2268, 2269};
-constexpr BrowseKind kFields{2482, 464, "UP035", "UP036", "UP037", 2270, 2271};
-constexpr BrowseKind kValues{2483, 465, "UP040", "UP041", "UP042", 2272, 2273};
+constexpr BrowseKind kWorksheets{BrowseWorksheetsHeadingText, BrowseWorksheetsTitleText, "UP032", "UP033", "UP034",
+                                 BrowseWorksheetsEmptyHintText, BrowseWorksheetsCloseHintText};
+constexpr BrowseKind kFields{BrowseFieldsHeadingText, BrowseFieldsTitleText, "UP035", "UP036", "UP037",
+                             BrowseFieldsEmptyHintText, BrowseFieldsCloseHintText};
+constexpr BrowseKind kValues{BrowseValuesHeadingText, BrowseValuesTitleText, "UP040", "UP041", "UP042",
+                             BrowseValuesEmptyHintText, BrowseValuesCloseHintText};
 
 TvoSD &activeDefinition()
 {
@@ -177,15 +180,15 @@ void closeSchedule(const QString &fileLabel)
 
 QStringList emptyValuesLines(const QString &taskField)
 {
-    return {uiText(2514), QString(), formatText(uiText(2576), taskField), QString(), uiText(2515)};
+    return {uiText(NoValuesText), QString(), formatText(uiText(TaskFieldText), taskField), QString(), uiText(SelectValidFieldText)};
 }
 
 } // namespace
 
 bool TvoProcess::ExtractWorksheetNames(const QString &fileLabel, const QString &path, const QString &password, int slot)
 {
-    const QStringList empty{formatText(uiText(2508), fileLabel), QString(), path, QString(),
-                            formatText(uiText(2509), fileLabel)};
+    const QStringList empty{formatText(uiText(NoWorksheetsText), fileLabel), QString(), path, QString(),
+                            formatText(uiText(SelectValidFileText), fileLabel)};
     return runBrowse(*this, kWorksheets, fileLabel, 5, false, [slot] { activeDefinition().ResetWSL(slot); },
                      [&] {
                          openWorkbook(fileLabel, path, password);
@@ -205,8 +208,8 @@ bool TvoProcess::ExtractWorksheetNames(const QString &fileLabel, const QString &
 bool TvoProcess::ExtractTaskFieldsXL(const QString &fileLabel, const QString &path, const QString &password,
                                      const QString &sheetLabel, const QString &sheetName, int headerRow)
 {
-    const QStringList empty{formatText(uiText(2512), sheetLabel), QString(),
-                            sheetLabel + QStringLiteral(": ") + sheetName, QString(), formatText(uiText(2513), sheetLabel)};
+    const QStringList empty{formatText(uiText(NoTaskFieldsText), sheetLabel), QString(),
+                            sheetLabel + QStringLiteral(": ") + sheetName, QString(), formatText(uiText(SelectValidSourceText), sheetLabel)};
     return runBrowse(*this, kFields, fileLabel, 7, false, [] { activeDefinition().ResetFL(); },
                      [&] {
                          openTaskWorksheet(fileLabel, path, password, sheetLabel, sheetName);
@@ -246,7 +249,7 @@ bool TvoProcess::ExtractTaskFieldValuesXL(const QString &fileLabel, const QStrin
 
 bool TvoProcess::ExtractTaskFieldsMP(const QString &fileLabel, const QString &path, const QString &password)
 {
-    const QStringList empty{formatText(uiText(2512), fileLabel), QString(), formatText(uiText(2513), fileLabel)};
+    const QStringList empty{formatText(uiText(NoTaskFieldsText), fileLabel), QString(), formatText(uiText(SelectValidSourceText), fileLabel)};
     const int steps = UP && UP->ImportTaskFldValueCount > 0 ? 6 : 5;
     return runBrowse(*this, kFields, fileLabel, steps, true, [] { activeDefinition().ResetFL(); },
                      [&] {

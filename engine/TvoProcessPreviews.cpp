@@ -26,9 +26,10 @@ constexpr int CutOffBeforeText = 430;
 constexpr int CutOffAfterText = 431;
 
 // The preview's rows: each kind with its caption.
-constexpr std::pair<int, int> kRows[] = {{Kind::BL, 419},  {Kind::EarlyBL, 420}, {Kind::LateBL, 421},
-                                         {Kind::ACT, 422}, {Kind::TGT, 423},     {Kind::EarlyTGT, 424},
-                                         {Kind::LateTGT, 425}};
+constexpr std::pair<int, int> kRows[] = {
+    {Kind::BL, BaselineRowText}, {Kind::EarlyBL, BaselineEarlyRowText}, {Kind::LateBL, BaselineLateRowText},
+    {Kind::ACT, ActualRowText},  {Kind::TGT, TargetRowText},           {Kind::EarlyTGT, TargetEarlyRowText},
+    {Kind::LateTGT, TargetLateRowText}};
 
 QString dateText(double day)
 {
