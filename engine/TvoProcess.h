@@ -2,7 +2,7 @@
 
 #include "engine/CurveKinds.h"
 #include "engine/RunState.h"
-#include "engine/WorkbookSteps.h"
+#include "engine/EngineSteps.h"
 
 #include <QList>
 #include <QPair>
@@ -367,7 +367,7 @@ private:
     // Opens the workbook read-only, checks its worksheets and closes it again,
     // a step line each; Excel stays running.
     void checkWorkbook(const QString &fileLabel, const QString &path, const QString &password,
-                       std::span<const WorkbookSteps::Worksheet> sheets);
+                       std::span<const EngineSteps::Worksheet> sheets);
     // The worksheet row of the first task and the row of the last one.
     int firstTaskRowXL() const;
     int lastTaskRowXL() const;

@@ -13,7 +13,7 @@
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
-#include "engine/WorkbookSteps.h"
+#include "engine/EngineSteps.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
 
@@ -47,22 +47,6 @@ TvoSD &activeDefinition()
     return *d;
 }
 
-void showWarning(const QString &id, const QStringList &lines, int hintText)
-{
-    StdDlg &dialog = UF_StdDlg();
-    dialog.MessageLines = lines;
-    const StdDlgButton close = StdDlgPreset::Close(uiText(hintText));
-    dialog.SetupStdDlg_R(sdkWarning, id, close.hint, close.caption, close.modalResult, close.glyph);
-    dialog.ShowModal();
-}
-
-void closeWindow()
-{
-    UF_Progress().setCancelled(false);
-    UF_Progress().ShowStepBar(false);
-    UF_Progress().closeProgress();
-}
-
 // Runs one browse operation in the common frame; work answers whether something was found.
 bool runBrowse(TvoProcess &engine, const BrowseKind &kind, const QString &fileLabel, int steps, bool isProject,
                const std::function<void()> &resetCache, const std::function<bool()> &work,
@@ -73,31 +57,19 @@ bool runBrowse(TvoProcess &engine, const BrowseKind &kind, const QString &fileLa
         AD->ErrorList << formatText(uiText(kind.headerText), fileLabel) << QString();
     }
     engine.SetLineFormats(steps);
-    ProgressWindow &window = UF_Progress();
-    window.ResetProgress();
-    window.setProgressCaption(formatText(QStringLiteral(" %s: %s "), productName(),
-                                         formatText(uiText(kind.titleText), fileLabel)));
-    window.SetTotalSteps(steps);
-    window.setCancelled(false);
-    window.ShowStepBar(false);
-    window.showProgress();
-    bool cancelled = false;
-    QString details;
-    try {
-        const bool found = work();
-        closeWindow();
+    EngineSteps::showProgressWindow(formatText(uiText(kind.titleText), fileLabel), steps);
+    bool found = false;
+    const EngineSteps::Outcome outcome = EngineSteps::runCatching([&] {
+        found = work();
+        EngineSteps::closeProgressWindow();
+    });
+    if (outcome.succeeded) {
         if (found)
             return true;
-        showWarning(QString::fromLatin1(kind.emptyId), emptyLines, kind.emptyHintText);
+        EngineSteps::showCloseWarning(QString::fromLatin1(kind.emptyId), emptyLines, kind.emptyHintText);
         return false;
-    } catch (const TvoAbort &) {
-        cancelled = true;
-    } catch (const TvoError &error) {
-        details = error.message();
-    } catch (const std::exception &error) {
-        details = QString::fromLocal8Bit(error.what());
     }
-    closeWindow();
+    EngineSteps::closeProgressWindow();
     QStringList facadeLines;
     try {
         if (isProject && MP) {
@@ -113,13 +85,14 @@ bool runBrowse(TvoProcess &engine, const BrowseKind &kind, const QString &fileLa
         resetCache();
     QStringList lines = AD ? AD->ErrorList : QStringList();
     lines << facadeLines;
-    if (!cancelled && !details.isEmpty())
-        lines << formatText(uiText(DetailsText), details) << QString();
-    showWarning(QString::fromLatin1(cancelled ? kind.cancelId : kind.failureId), lines, kind.hintText);
+    if (!outcome.cancelled && !outcome.details.isEmpty())
+        lines << formatText(uiText(DetailsText), outcome.details) << QString();
+    EngineSteps::showCloseWarning(QString::fromLatin1(outcome.cancelled ? kind.cancelId : kind.failureId), lines,
+                                  kind.hintText);
     return false;
 }
 
-using WorkbookSteps::step;
+using EngineSteps::step;
 
 TvoXL &xl()
 {
@@ -144,15 +117,15 @@ void startExcel()
 void openWorkbook(const QString &fileLabel, const QString &path, const QString &password)
 {
     startExcel();
-    WorkbookSteps::openWorkbook(fileLabel, path, password);
+    EngineSteps::openWorkbook(fileLabel, path, password);
 }
 
 void openTaskWorksheet(const QString &fileLabel, const QString &path, const QString &password, const QString &sheetLabel,
                        const QString &sheetName)
 {
     startExcel();
-    const WorkbookSteps::Worksheet taskSheet[] = {{sheetLabel, sheetName}};
-    WorkbookSteps::openAndCheckWorkbook(fileLabel, path, password, taskSheet);
+    const EngineSteps::Worksheet taskSheet[] = {{sheetLabel, sheetName}};
+    EngineSteps::openAndCheckWorkbook(fileLabel, path, password, taskSheet);
     step(formatText(uiText(InitialisingText), sheetLabel), [] { xl().InitWorksheet(); });
 }
 

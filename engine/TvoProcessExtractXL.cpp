@@ -12,7 +12,7 @@
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
-#include "engine/WorkbookSteps.h"
+#include "engine/EngineSteps.h"
 #include "excel/TvoXL.h"
 #include "excel/versions/TvoXLAdapter.h"
 #include "platform/automation/AutomationObject.h"
@@ -108,8 +108,8 @@ void TvoProcess::ExtractTasksXL()
     guarded([&] {
         checkCancel();
         TvoXL &xl = excel();
-        WorkbookSteps::openWorkbook(DSF_Label, DSF_DrivePathFilenameExtn, DSF_OpenPassword);
-        WorkbookSteps::checkWorksheet({DSF_TaskWSLabel, DSF_TaskWS}, DSF_Label, DSF_DrivePathFilenameExtn);
+        EngineSteps::openWorkbook(DSF_Label, DSF_DrivePathFilenameExtn, DSF_OpenPassword);
+        EngineSteps::checkWorksheet({DSF_TaskWSLabel, DSF_TaskWS}, DSF_Label, DSF_DrivePathFilenameExtn);
 
         UF_Progress().AddProgressStep(formatText(uiText(InitialisingText), DSF_TaskWSLabel));
         xl.InitWorksheet();

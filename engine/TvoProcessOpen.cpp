@@ -11,7 +11,7 @@
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
-#include "engine/WorkbookSteps.h"
+#include "engine/EngineSteps.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
 
@@ -28,7 +28,7 @@ bool TvoProcess::OpenWorkbooks()
 {
     guarded([&] {
         checkCancel();
-        WorkbookSteps::startExcel();
+        EngineSteps::startExcel();
         if (DataSourceType == TvoSCF::DataSourceXL)
             CheckDataSourceWorkbook();
         CheckTemplateWorkbook();
@@ -37,25 +37,25 @@ bool TvoProcess::OpenWorkbooks()
 }
 
 void TvoProcess::checkWorkbook(const QString &fileLabel, const QString &path, const QString &password,
-                               std::span<const WorkbookSteps::Worksheet> sheets)
+                               std::span<const EngineSteps::Worksheet> sheets)
 {
     guarded([&] {
         checkCancel();
-        WorkbookSteps::openAndCheckWorkbook(fileLabel, path, password, sheets);
-        WorkbookSteps::step(formatText(uiText(ClosingFileText), fileLabel), [] { XL->CloseWorkbook(false); });
+        EngineSteps::openAndCheckWorkbook(fileLabel, path, password, sheets);
+        EngineSteps::step(formatText(uiText(ClosingFileText), fileLabel), [] { XL->CloseWorkbook(false); });
     });
 }
 
 bool TvoProcess::CheckDataSourceWorkbook()
 {
-    const WorkbookSteps::Worksheet taskSheet[] = {{DSF_TaskWSLabel, DSF_TaskWS}};
+    const EngineSteps::Worksheet taskSheet[] = {{DSF_TaskWSLabel, DSF_TaskWS}};
     checkWorkbook(DSF_Label, DSF_DrivePathFilenameExtn, DSF_OpenPassword, taskSheet);
     return true;
 }
 
 bool TvoProcess::CheckTemplateWorkbook()
 {
-    const WorkbookSteps::Worksheet reportSheets[] = {
+    const EngineSteps::Worksheet reportSheets[] = {
         {TF_ProjectSummaryWSLabel, TF_ProjectSummaryWS}, {TF_TaskSummaryWSLabel, TF_TaskSummaryWS},
         {TF_BaselineSummaryWSLabel, TF_BaselineSummaryWS}, {TF_TargetSummaryWSLabel, TF_TargetSummaryWS},
         {TF_ChartDataWSLabel, TF_ChartDataWS}};

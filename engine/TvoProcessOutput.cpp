@@ -11,7 +11,7 @@
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
-#include "engine/WorkbookSteps.h"
+#include "engine/EngineSteps.h"
 #include "excel/TvoXL.h"
 #include "report_layout/TvoRFs.h"
 #include "report_layout/TvoRHs.h"
@@ -238,8 +238,8 @@ void TvoProcess::WriteTemplateSheets()
 {
     guarded([&] {
         checkCancel();
-        WorkbookSteps::step(uiText(OpeningExcelText), [] { xl().OpenExcel(false); });
-        WorkbookSteps::openWorkbook(TF_Label, TF_DrivePathFilenameExtn, TF_OpenPassword);
+        EngineSteps::step(uiText(OpeningExcelText), [] { xl().OpenExcel(false); });
+        EngineSteps::openWorkbook(TF_Label, TF_DrivePathFilenameExtn, TF_OpenPassword);
 
         struct Sheet {
             const QString &label;

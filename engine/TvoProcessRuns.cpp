@@ -12,7 +12,7 @@
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
-#include "engine/WorkbookSteps.h"
+#include "engine/EngineSteps.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
 
@@ -34,24 +34,10 @@ constexpr int ProcessHeadingText = 2485;
 
 void TvoProcess::openRunProgressWindow(int captionText, int stepCount)
 {
-    ProgressWindow &window = UF_Progress();
-    window.ResetProgress();
-    window.setProgressCaption(formatText(QStringLiteral(" %s: %s "), productName(), uiText(captionText)));
-    window.SetTotalSteps(stepCount);
-    window.setCancelled(false);
-    window.ShowStepBar(false);
-    window.showProgress();
+    EngineSteps::showProgressWindow(uiText(captionText), stepCount);
 }
 
 namespace {
-
-void closeProgressWindow()
-{
-    ProgressWindow &window = UF_Progress();
-    window.setCancelled(false);
-    window.ShowStepBar(false);
-    window.closeProgress();
-}
 
 [[noreturn]] void raiseLines(const QStringList &lines) { throw TvoError(lines.join(QStringLiteral("\r\n\r\n"))); }
 
@@ -61,22 +47,12 @@ bool TvoProcess::runGuarded(const QString &cancelId, const QString &failureId, i
                             const std::function<void()> &run)
 {
     const bool isProject = DataSourceType == TvoSCF::DataSourceMP;
-    bool succeeded = false;
-    QString details;
-    bool cancelled = false;
-    try {
+    const EngineSteps::Outcome outcome = EngineSteps::runCatching([&] {
         run();
-        closeProgressWindow();
-        succeeded = true;
-    } catch (const TvoAbort &) {
-        cancelled = true;
-    } catch (const TvoError &error) {
-        details = error.message();
-    } catch (const std::exception &error) {
-        details = QString::fromLocal8Bit(error.what());
-    }
-    if (!succeeded) {
-        closeProgressWindow();
+        EngineSteps::closeProgressWindow();
+    });
+    if (!outcome.succeeded) {
+        EngineSteps::closeProgressWindow();
         // Quitting is harmless when the server is not running; a failure to quit
         // must not hide the run's own message.
         try {
@@ -88,23 +64,19 @@ bool TvoProcess::runGuarded(const QString &cancelId, const QString &failureId, i
         }
     }
     FreeRunArrays();
-    if (succeeded)
+    if (outcome.succeeded)
         return true;
 
-    StdDlg &dialog = UF_StdDlg();
-    dialog.MessageLines.clear();
+    QStringList lines;
     if (AD)
-        dialog.MessageLines << AD->ErrorList;
+        lines << AD->ErrorList;
     if (XL)
-        dialog.MessageLines << XL->ErrorList;
+        lines << XL->ErrorList;
     if (isProject && MP)
-        dialog.MessageLines << MP->ErrorList;
-    if (!cancelled && !details.isEmpty())
-        dialog.MessageLines << formatText(uiText(DetailsText), details);
-    const QString &id = cancelled ? cancelId : failureId;
-    const StdDlgButton close = StdDlgPreset::Close(uiText(closeHintText));
-    dialog.SetupStdDlg_R(sdkWarning, id, close.hint, close.caption, close.modalResult, close.glyph);
-    dialog.ShowModal();
+        lines << MP->ErrorList;
+    if (!outcome.cancelled && !outcome.details.isEmpty())
+        lines << formatText(uiText(DetailsText), outcome.details);
+    EngineSteps::showCloseWarning(outcome.cancelled ? cancelId : failureId, lines, closeHintText);
     return false;
 }
 
@@ -144,7 +116,7 @@ void TvoProcess::OpenReadAndFilterTasks(RunOpening opening, bool pollsBetweenSta
         } else if (isExcel) {
             if (pollsBetweenStages)
                 checkCancel();
-            WorkbookSteps::startExcel();
+            EngineSteps::startExcel();
             if (opening == RunOpening::DataSource) {
                 if (Reading.CheckDataSourceWorkbook)
                     Reading.CheckDataSourceWorkbook();
@@ -155,7 +127,7 @@ void TvoProcess::OpenReadAndFilterTasks(RunOpening opening, bool pollsBetweenSta
         if (pollsBetweenStages)
             checkCancel();
         if (!isExcel)
-            WorkbookSteps::startProject();
+            EngineSteps::startProject();
         const std::function<void()> &extract = isExcel ? Reading.ExtractTasksXL : Reading.ExtractTasksMP;
         if (extract)
             extract();
@@ -239,7 +211,7 @@ bool TvoProcess::CreateTemplateFromOutput(int index, const QString &templatePath
 {
     checkCancel();
     beginRun(CreateTemplateHeadingText, index, false);
-    using WorkbookSteps::step;
+    using EngineSteps::step;
     return runGuarded(QStringLiteral("UP048"), QStringLiteral("UP049"), TemplateCloseHintText, [&] {
         const QString folder = folderOf(templatePath);
         if (!CheckTFFolder(folder))
@@ -259,17 +231,17 @@ bool TvoProcess::CreateTemplateFromOutput(int index, const QString &templatePath
         if (!XL)
             throw TvoError(uiText(OpeningExcelText));
         TvoXL &xl = *XL;
-        const WorkbookSteps::Worksheet sheets[] = {
+        const EngineSteps::Worksheet sheets[] = {
             {OF_ProjectSummaryWSLabel, projectSummaryWS}, {OF_TaskSummaryWSLabel, taskSummaryWS},
             {OF_BaselineSummaryWSLabel, baselineSummaryWS}, {OF_TargetSummaryWSLabel, targetSummaryWS},
             {OF_ChartDataWSLabel, chartDataWS}};
         void (TvoProcess::*const resets[])() = {&TvoProcess::ResetProjectSummaryWS, &TvoProcess::ResetTaskSummaryWS,
                                                 &TvoProcess::ResetBaselineSummaryWS, &TvoProcess::ResetTargetSummaryWS,
                                                 &TvoProcess::ResetChartDataWS};
-        WorkbookSteps::startExcel();
-        WorkbookSteps::openAndCheckWorkbook(OF_Label, outputPath, QString(), sheets, WorksheetMissingText);
+        EngineSteps::startExcel();
+        EngineSteps::openAndCheckWorkbook(OF_Label, outputPath, QString(), sheets, WorksheetMissingText);
         for (size_t sheet = std::size(sheets); sheet-- > 0;) {
-            const WorkbookSteps::Worksheet &worksheet = sheets[sheet];
+            const EngineSteps::Worksheet &worksheet = sheets[sheet];
             xl.setSheetLabel(worksheet.label);
             xl.setSheetName(worksheet.name);
             xl.WorksheetExists(worksheet.name);

@@ -1,7 +1,9 @@
-#include "engine/WorkbookSteps.h"
+#include "engine/EngineSteps.h"
 
 #include "core/ProgressWindow.h"
+#include "core/StdDlg.h"
 #include "core/TvoUILs.h"
+#include "core/UserInterface.h"
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "excel/TvoXL.h"
@@ -9,7 +11,7 @@
 
 using namespace EngineText;
 
-namespace WorkbookSteps {
+namespace EngineSteps {
 
 namespace {
 
@@ -21,6 +23,50 @@ TvoXL &excel()
 }
 
 } // namespace
+
+void showProgressWindow(const QString &caption, int stepCount)
+{
+    ProgressWindow &window = UF_Progress();
+    window.ResetProgress();
+    window.setProgressCaption(formatText(QStringLiteral(" %s: %s "), productName(), caption));
+    window.SetTotalSteps(stepCount);
+    window.setCancelled(false);
+    window.ShowStepBar(false);
+    window.showProgress();
+}
+
+void closeProgressWindow()
+{
+    ProgressWindow &window = UF_Progress();
+    window.setCancelled(false);
+    window.ShowStepBar(false);
+    window.closeProgress();
+}
+
+Outcome runCatching(const std::function<void()> &work)
+{
+    Outcome outcome;
+    try {
+        work();
+        outcome.succeeded = true;
+    } catch (const TvoAbort &) {
+        outcome.cancelled = true;
+    } catch (const TvoError &error) {
+        outcome.details = error.message();
+    } catch (const std::exception &error) {
+        outcome.details = QString::fromLocal8Bit(error.what());
+    }
+    return outcome;
+}
+
+void showCloseWarning(const QString &id, const QStringList &lines, int closeHintText)
+{
+    StdDlg &dialog = UF_StdDlg();
+    dialog.MessageLines = lines;
+    const StdDlgButton close = StdDlgPreset::Close(uiText(closeHintText));
+    dialog.SetupStdDlg_R(sdkWarning, id, close.hint, close.caption, close.modalResult, close.glyph);
+    dialog.ShowModal();
+}
 
 void step(const QString &line, const std::function<void()> &work)
 {
@@ -78,4 +124,4 @@ void openAndCheckWorkbook(const QString &fileLabel, const QString &path, const Q
         step(formatText(uiText(VerifyingText), sheet.label), [&] { checkWorksheet(sheet, fileLabel, path, missingText); });
 }
 
-} // namespace WorkbookSteps
+} // namespace EngineSteps

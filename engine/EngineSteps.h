@@ -3,15 +3,36 @@
 #include "engine/EngineTexts.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <span>
 
-// The progress steps with which every operation of the engine starts the
-// office servers and opens and checks a workbook: the runs, the previews,
-// Create Template File and the browse services show the same lines and the
-// same messages for the same failure.
-namespace WorkbookSteps {
+// The steps that every operation of the engine shares: its progress window,
+// how it ends, its message, starting the office servers and opening and
+// checking a workbook.  The runs, the previews, Create Template File and the
+// browse services show the same lines and the same messages for the same
+// failure.
+namespace EngineSteps {
+
+// Shows the progress window of an operation: reset, captioned
+// " <product>: <caption> ", planned for stepCount steps, no Cancel pending.
+void showProgressWindow(const QString &caption, int stepCount);
+// Clears the Cancel flag, hides the step bar and closes the window.
+void closeProgressWindow();
+
+// How an operation ended: done, cancelled, or failed with the user's message.
+struct Outcome {
+    bool succeeded = false;
+    bool cancelled = false;
+    QString details; // the failure's message
+};
+// Runs work and tells how it ended; no exception leaves.
+Outcome runCatching(const std::function<void()> &work);
+
+// A warning with the one Close button (closeHintText: the catalogue number
+// of its hint; each kind of message has its own).
+void showCloseWarning(const QString &id, const QStringList &lines, int closeHintText);
 
 // One step line around its work, "Complete." appended when the work ends.
 void step(const QString &line, const std::function<void()> &work);
@@ -44,4 +65,4 @@ void openAndCheckWorkbook(const QString &fileLabel, const QString &path, const Q
                           std::span<const Worksheet> sheets,
                           int missingText = EngineText::WorksheetNotFoundText);
 
-} // namespace WorkbookSteps
+} // namespace EngineSteps
