@@ -38,4 +38,36 @@ constexpr int SelectValidText = 2511; // "Please select a valid %s."
 constexpr int WorksheetNotFoundText = 2518; // "The %s was not found in the %s."
 constexpr int LabelValueText = 2683; // "%s: %s"
 
+// The Date Preview's row captions, one per curve kind.
+constexpr int BaselineRowText = 419;      // "Baseline"
+constexpr int BaselineEarlyRowText = 420; // "Baseline Early"
+constexpr int BaselineLateRowText = 421;  // "Baseline Late"
+constexpr int ActualRowText = 422;        // "Actual"
+constexpr int TargetRowText = 423;        // "Target"
+constexpr int TargetEarlyRowText = 424;   // "Target Early"
+constexpr int TargetLateRowText = 425;    // "Target Late"
+
+// The browse services: progress captions, the operation log's heading and
+// the Close hints of the empty-result and the Cancel or failure messages.
+constexpr int BrowseWorksheetsTitleText = 463;   // "Extracting %s Worksheet Names"
+constexpr int BrowseFieldsTitleText = 464;       // "Extracting %s Task Fields"
+constexpr int BrowseValuesTitleText = 465;       // "Extracting %s Task Field Values"
+constexpr int BrowseWorksheetsHeadingText = 2481; // "Unable to import Worksheet Names from the %s."
+constexpr int BrowseFieldsHeadingText = 2482;    // "Unable to import Task Fields from the %s."
+constexpr int BrowseValuesHeadingText = 2483;    // "Unable to import Task Field Values from the %s."
+constexpr int BrowseWorksheetsEmptyHintText = 2268;
+constexpr int BrowseWorksheetsCloseHintText = 2269;
+constexpr int BrowseFieldsEmptyHintText = 2270;
+constexpr int BrowseFieldsCloseHintText = 2271;
+constexpr int BrowseValuesEmptyHintText = 2272;
+constexpr int BrowseValuesCloseHintText = 2273;
+// The lines of a browse that found nothing.
+constexpr int NoWorksheetsText = 2508;      // "The following %s does not contain any Worksheets."
+constexpr int SelectValidFileText = 2509;   // "Please select a valid %s."
+constexpr int NoTaskFieldsText = 2512;      // "The %s does not contain any Task Fields."
+constexpr int SelectValidSourceText = 2513; // "Please select a valid %s."
+constexpr int NoValuesText = 2514;          // "The following Task Field does not contain any Values."
+constexpr int SelectValidFieldText = 2515;  // "Please select a valid Task Field."
+constexpr int TaskFieldText = 2576;         // "Task Field: %s"
+
 } // namespace EngineText

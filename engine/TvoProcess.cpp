@@ -28,39 +28,27 @@ constexpr int OutputFileFolderText = 1620;
 
 // Where the engine keeps each report worksheet of the definition, in the order of TvoSCF::ReportWorksheets().
 struct ReportWorksheetCopy {
-    QString TvoProcess::*templateLabel;
-    QString TvoProcess::*templateName;
-    QString TvoProcess::*outputLabel;
-    QString TvoProcess::*outputName;
+    QString TRunSettings::*templateLabel;
+    QString TRunSettings::*templateName;
+    QString TRunSettings::*outputLabel;
+    QString TRunSettings::*outputName;
 };
 
 const std::array<ReportWorksheetCopy, TvoSCF::ReportWorksheetCount> &reportWorksheetCopies()
 {
     static const std::array<ReportWorksheetCopy, TvoSCF::ReportWorksheetCount> copies = {{
-        {&TvoProcess::TF_ProjectSummaryWSLabel, &TvoProcess::TF_ProjectSummaryWS, &TvoProcess::OF_ProjectSummaryWSLabel,
-         &TvoProcess::OF_ProjectSummaryWS},
-        {&TvoProcess::TF_TaskSummaryWSLabel, &TvoProcess::TF_TaskSummaryWS, &TvoProcess::OF_TaskSummaryWSLabel,
-         &TvoProcess::OF_TaskSummaryWS},
-        {&TvoProcess::TF_BaselineSummaryWSLabel, &TvoProcess::TF_BaselineSummaryWS, &TvoProcess::OF_BaselineSummaryWSLabel,
-         &TvoProcess::OF_BaselineSummaryWS},
-        {&TvoProcess::TF_TargetSummaryWSLabel, &TvoProcess::TF_TargetSummaryWS, &TvoProcess::OF_TargetSummaryWSLabel,
-         &TvoProcess::OF_TargetSummaryWS},
-        {&TvoProcess::TF_ChartDataWSLabel, &TvoProcess::TF_ChartDataWS, &TvoProcess::OF_ChartDataWSLabel,
-         &TvoProcess::OF_ChartDataWS},
+        {&TRunSettings::TF_ProjectSummaryWSLabel, &TRunSettings::TF_ProjectSummaryWS, &TRunSettings::OF_ProjectSummaryWSLabel,
+         &TRunSettings::OF_ProjectSummaryWS},
+        {&TRunSettings::TF_TaskSummaryWSLabel, &TRunSettings::TF_TaskSummaryWS, &TRunSettings::OF_TaskSummaryWSLabel,
+         &TRunSettings::OF_TaskSummaryWS},
+        {&TRunSettings::TF_BaselineSummaryWSLabel, &TRunSettings::TF_BaselineSummaryWS, &TRunSettings::OF_BaselineSummaryWSLabel,
+         &TRunSettings::OF_BaselineSummaryWS},
+        {&TRunSettings::TF_TargetSummaryWSLabel, &TRunSettings::TF_TargetSummaryWS, &TRunSettings::OF_TargetSummaryWSLabel,
+         &TRunSettings::OF_TargetSummaryWS},
+        {&TRunSettings::TF_ChartDataWSLabel, &TRunSettings::TF_ChartDataWS, &TRunSettings::OF_ChartDataWSLabel,
+         &TRunSettings::OF_ChartDataWS},
     }};
     return copies;
-}
-
-template <typename T>
-void resize(std::vector<T> &array, int count, const T &value = T())
-{
-    array.assign(static_cast<size_t>(count) + 1, value);
-}
-
-template <typename T>
-void release(std::vector<T> &array)
-{
-    std::vector<T>().swap(array);
 }
 
 } // namespace
@@ -133,8 +121,9 @@ void TvoProcess::LoadRunSettings(int index)
     for (size_t sheet = 0; sheet < copies.size(); ++sheet) {
         const TvoSCF::ReportWorksheet &worksheet = TvoSCF::ReportWorksheets()[sheet];
         const ReportWorksheetCopy &copy = copies[sheet];
-        this->*copy.templateLabel = this->*copy.outputLabel = uiText(worksheet.labelText);
-        this->*copy.templateName = this->*copy.outputName = files.*worksheet.name;
+        TRunSettings &settings = runSettings();
+        settings.*copy.templateLabel = settings.*copy.outputLabel = uiText(worksheet.labelText);
+        settings.*copy.templateName = settings.*copy.outputName = files.*worksheet.name;
     }
 
     TF_FolderLabel = uiText(TemplateFileFolderText);
@@ -144,8 +133,7 @@ void TvoProcess::LoadRunSettings(int index)
     OF_DrivePath = files.getOF_DrivePathXL();
 
     TotalTasks = TaskCount = TasksNEFilter = TasksEQFilter = TasksProcessed = 0;
-    Counters.fill(TKindCounters{});
-    ProjectStats = TProjectStats{};
+    clearKindCounters();
 }
 
 bool TvoProcess::isKindOn(int kind) const
@@ -263,36 +251,7 @@ int TvoProcess::CountDatePreviewSteps()
 
 // --- Task table -----------------------------------------------------------------
 
-void TvoProcess::SizeTaskTable(int count)
-{
-    TotalTasks = TaskCount = count;
-    resize(TaskRowNo, count);
-    resize(TaskEmpty, count, false);
-    for (auto &valid : TaskValid)
-        resize(valid, count, false);
-    for (auto *dates : {&TaskStartBL, &TaskFinishBL, &TaskStartEarlyBL, &TaskFinishEarlyBL, &TaskStartLateBL,
-                        &TaskFinishLateBL, &TaskStart, &TaskFinish, &TaskStartEarlyTGT, &TaskFinishEarlyTGT,
-                        &TaskStartLateTGT, &TaskFinishLateTGT, &TaskTotalMH, &TaskTotalCost, &BaselineManHours,
-                        &BaselineCost, &ManHours, &Cost, &PctComplete, &TaskGrowthMH, &TaskGrowthCost})
-        resize(*dates, count, 0.0);
-    for (auto *texts : {&TaskID, &TaskName, &BaselineStartDate, &BaselineFinishDate, &BaselineEarlyStartDate,
-                        &BaselineEarlyFinishDate, &BaselineLateStartDate, &BaselineLateFinishDate, &StartDate,
-                        &FinishDate, &EarlyStartDate, &EarlyFinishDate, &LateStartDate, &LateFinishDate,
-                        &TaskInvalidFlds, &TaskWarnings})
-        resize(*texts, count);
-    for (auto &status : TaskStatus)
-        resize(status, count);
-    for (auto *days : {&TaskSlippageStart, &TaskSlippageFinish, &TaskGrowthDuration})
-        resize(*days, count, 0);
-    resize(TaskMatchesFilter, count, true);
-
-    DSMFldText.assign(MapRow::Count + 1, std::vector<QString>(static_cast<size_t>(count) + 1));
-    DSMFldDisplayText.assign(MapRow::Count + 1, std::vector<QString>(static_cast<size_t>(count) + 1));
-    std::vector<TTaskSummaryFldValueType> column(static_cast<size_t>(count) + 1, tsfvtNA);
-    column[0] = tsfvtUndefined;
-    TaskSummaryState.assign(18, column);
-    std::fill(TaskSummaryState[0].begin(), TaskSummaryState[0].end(), tsfvtUndefined);
-}
+void TvoProcess::SizeTaskTable(int count) { sizeTaskArrays(count); }
 
 void TvoProcess::RecordTaskEmptiness(int t, bool isEmpty)
 {
@@ -314,40 +273,6 @@ void TvoProcess::RecordTaskEmptiness(int t, bool isEmpty)
         TaskSummaryState[column][t] = tsfvtUndefined;
 }
 
-std::vector<double> &TvoProcess::taskStartOf(int kind)
-{
-    static constexpr std::array<std::vector<double> TvoProcess::*, Kind::Count> starts{
-        &TvoProcess::TaskStartBL, &TvoProcess::TaskStartEarlyBL,  &TvoProcess::TaskStartLateBL, &TvoProcess::TaskStart,
-        &TvoProcess::TaskStart,   &TvoProcess::TaskStartEarlyTGT, &TvoProcess::TaskStartLateTGT};
-    return this->*starts[static_cast<size_t>(kind)];
-}
-
-std::vector<double> &TvoProcess::taskFinishOf(int kind)
-{
-    static constexpr std::array<std::vector<double> TvoProcess::*, Kind::Count> finishes{
-        &TvoProcess::TaskFinishBL, &TvoProcess::TaskFinishEarlyBL,  &TvoProcess::TaskFinishLateBL, &TvoProcess::TaskFinish,
-        &TvoProcess::TaskFinish,   &TvoProcess::TaskFinishEarlyTGT, &TvoProcess::TaskFinishLateTGT};
-    return this->*finishes[static_cast<size_t>(kind)];
-}
-
-const std::vector<QString> &TvoProcess::startTextsOf(int kind) const
-{
-    static constexpr std::array<std::vector<QString> TvoProcess::*, Kind::Count> texts{
-        &TvoProcess::BaselineStartDate, &TvoProcess::BaselineEarlyStartDate, &TvoProcess::BaselineLateStartDate,
-        &TvoProcess::StartDate,         &TvoProcess::StartDate,              &TvoProcess::EarlyStartDate,
-        &TvoProcess::LateStartDate};
-    return this->*texts[static_cast<size_t>(kind)];
-}
-
-const std::vector<QString> &TvoProcess::finishTextsOf(int kind) const
-{
-    static constexpr std::array<std::vector<QString> TvoProcess::*, Kind::Count> texts{
-        &TvoProcess::BaselineFinishDate, &TvoProcess::BaselineEarlyFinishDate, &TvoProcess::BaselineLateFinishDate,
-        &TvoProcess::FinishDate,         &TvoProcess::FinishDate,              &TvoProcess::EarlyFinishDate,
-        &TvoProcess::LateFinishDate};
-    return this->*texts[static_cast<size_t>(kind)];
-}
-
 int TvoProcess::CutOffDayIndex() const
 {
     // The cut-off date may lie outside the grid (a kind without valid tasks
@@ -363,38 +288,10 @@ int TvoProcess::CutOffDayIndex() const
 
 void TvoProcess::FreeRunArrays()
 {
-    release(FmtValues);
-    release(RawValues);
-    release(TaskRowNo);
-    release(TaskEmpty);
-    for (auto &valid : TaskValid)
-        release(valid);
-    for (auto *dates : {&TaskStartBL, &TaskFinishBL, &TaskStartEarlyBL, &TaskFinishEarlyBL, &TaskStartLateBL,
-                        &TaskFinishLateBL, &TaskStart, &TaskFinish, &TaskStartEarlyTGT, &TaskFinishEarlyTGT,
-                        &TaskStartLateTGT, &TaskFinishLateTGT, &TaskTotalMH, &TaskTotalCost, &BaselineManHours,
-                        &BaselineCost, &ManHours, &Cost, &PctComplete, &TaskGrowthMH, &TaskGrowthCost, &DayDates})
-        release(*dates);
-    for (auto *texts : {&TaskID, &TaskName, &BaselineStartDate, &BaselineFinishDate, &BaselineEarlyStartDate,
-                        &BaselineEarlyFinishDate, &BaselineLateStartDate, &BaselineLateFinishDate, &StartDate,
-                        &FinishDate, &EarlyStartDate, &EarlyFinishDate, &LateStartDate, &LateFinishDate,
-                        &TaskInvalidFlds, &TaskWarnings})
-        release(*texts);
-    for (auto &status : TaskStatus)
-        release(status);
-    for (auto *days : {&TaskSlippageStart, &TaskSlippageFinish, &TaskGrowthDuration})
-        release(*days);
-    release(TaskMatchesFilter);
-    release(DSMFldText);
-    release(DSMFldDisplayText);
-    release(DSFFldValue);
-    release(TaskSummaryState);
-    for (auto &entries : Entries) {
-        for (auto *values : {&entries.Start, &entries.Finish, &entries.MH, &entries.Cost, &entries.PctComplete,
-                             &entries.MHPerDay, &entries.CostPerDay})
-            release(*values);
-        release(entries.Duration);
-    }
-    release(SeriesTable);
+    releaseTaskArrays();
+    releaseKindArrays();
+    releaseDayDates();
+    releaseSeries();
 }
 
 // --- Cancel ---------------------------------------------------------------------

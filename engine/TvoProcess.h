@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/CurveKinds.h"
+#include "engine/RunState.h"
+#include "engine/EngineSteps.h"
 
 #include <QList>
 #include <QPair>
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class ProcessDSFPreviewForm;
@@ -18,17 +21,6 @@ class ProcessDatePreviewForm;
 class ProcessMainWindow;
 class ProcessSummaryForm;
 class TvoSD;
-
-// The state of one cell of a task's Task Summary row.
-enum TTaskSummaryFldValueType : std::uint8_t {
-    tsfvtUndefined,
-    tsfvtNEFilter,
-    tsfvtInvalid,
-    tsfvtWarning,
-    tsfvtData,
-    tsfvtNoData,
-    tsfvtNA,
-};
 
 // The text with the letters a to z in upper case and every other character
 // as it stands: how the filter and the task lists compare without case.
@@ -41,75 +33,12 @@ struct FilterCondition {
     QString value;       // the comparison value as entered
 };
 
-// A kind's list of valid tasks: entry k (1..ValidCount) is the k-th valid
-// task in task order.  Every array has TaskCount + 1 slots once the kind's
-// validation has run.
-struct TKindEntries {
-    double EarliestStart = 0; // whole days; Today when the kind has no valid task
-    double LatestFinish = 0;
-    std::vector<double> Start;
-    std::vector<double> Finish;   // Actual: cut at the cut-off date by the cut-off date rule
-    std::vector<double> MH;
-    std::vector<double> Cost;
-    std::vector<double> PctComplete; // Actual only: the validated fraction 0..1
-    std::vector<int> Duration;    // days, start and finish both counted
-    std::vector<double> MHPerDay;
-    std::vector<double> CostPerDay;
-};
-
-// A kind's counters and statistics; all cleared when a run's settings load.
-struct TKindCounters {
-    int ValidCount = 0;
-    int InvalidCount = 0; // empty rows included
-    int WarningCount = 0;
-    int NotStartedCount = 0; // at the cut-off date
-    int InProgressCount = 0;
-    int FinishedCount = 0;
-    int DurationTotal = 0; // days of the kind's range: in total, to the cut-off date, after it
-    int DurationToDate = 0;
-    int DurationToRun = 0;
-    // Filled by the statistics stage.
-    int DurationPeakPerTask = 0;
-    int DurationAvgPerTask = 0;
-    int DurationSumOfTasks = 0;
-    double MHTotal = 0;
-    double MHToDate = 0;
-    double MHToRun = 0;
-    double MHPeakPerDay = 0;
-    double MHAvgPerDay = 0;
-    double MPSum = 0;
-    double MPPeakPerDay = 0;
-    double MPAvgPerDay = 0;
-    double CostTotal = 0;
-    double CostToDate = 0;
-    double CostToRun = 0;
-    double CostPeakPerDay = 0;
-    double CostAvgPerDay = 0;
-};
-
-// The project's growth and slippage, filled by the statistics stage.
-struct TProjectStats {
-    int SlippageStart = 0;
-    int SlippageFinish = 0;
-    int GrowthDuration = 0;
-    double GrowthMH = 0;
-    double GrowthCost = 0;
-    int TasksStartingLate = 0;
-    int TasksFinishingLate = 0;
-    int TasksIncreasedDuration = 0;
-    int TasksIncreasedMH = 0;
-    int TasksIncreasedCost = 0;
-};
-
-// The processing engine: everything one run works on, from the settings of
-// the definition being run through the task table and the per-kind lists of
-// valid tasks to the day grid and the table of daily series.  Each stage of a
-// run reads and writes these fields; tasks are numbered 1..TaskCount and
-// element 0 of every per-task array stays empty.
-//
-// Engine dates are day numbers (days since 30 December 1899); a field called
-// a date holds a whole day.
-class TvoProcess {
+// The processing engine: everything one run works on, made of the run's
+// value types (RunState.h): the settings of the definition being run, the
+// task table, the per-kind lists of valid tasks with their counters, the day
+// grid and the table of daily series.  Each stage of a run reads and writes
+// their fields.
+class TvoProcess : public TRunSettings, public TTaskTable, public TKindTables, public TDayGrid, public TSeriesTable {
 public:
     TvoProcess();
     ~TvoProcess();
@@ -289,15 +218,31 @@ public:
     // answer is false.
     bool ProcessDefinition(int index);
     bool PreviewDefinition(int index);
-    // The stages from reading the tasks to the summaries; raises on failure.
+    // The stages after the reading, from the validation to the summaries;
+    // raises on failure.
     void RunPipeline(bool preview);
 
+    // How a run opens its workbooks before it reads the tasks.
+    enum class RunOpening {
+        WorkbooksAndTemplate, // Process: OpenWorkbooks (the Excel source and the template checked)
+        DataSource,           // Preview and Date Preview: an Excel source's task worksheet checked
+        ServerOnly,           // Data Source Filter Preview: only the source's server started
+    };
+    // The start that every run of a definition shares once its progress
+    // window shows: the office server started, the workbooks opened and
+    // checked as opening says, the tasks read into the task table and the
+    // definition's filter applied.  Raises on failure, TvoAbort on Cancel.
+    // pollsBetweenStages: the Cancel flag is also looked at before Excel
+    // starts and before the reading (Process and Preview); the previews look
+    // at it within the stages only.
+    void OpenReadAndFilterTasks(RunOpening opening, bool pollsBetweenStages = true);
+
     // Stand-ins for the opening of the workbooks and the task extraction
-    // (tests); unset, a run calls OpenWorkbooks, CheckDataSourceWorkbook,
-    // ExtractTasksXL and ExtractTasksMP.
+    // (tests and benchmarks): every run takes them where set; unset, it calls
+    // OpenWorkbooks, CheckDataSourceWorkbook, ExtractTasksXL and ExtractTasksMP.
     struct TaskReading {
         std::function<void()> OpenWorkbooks;           // Process: Excel started, source and template verified
-        std::function<void()> CheckDataSourceWorkbook; // Preview of an Excel source
+        std::function<void()> CheckDataSourceWorkbook; // Preview and Date Preview of an Excel source
         std::function<void()> ExtractTasksXL;          // fills the task table from the task worksheet
         std::function<void()> ExtractTasksMP;          // fills it from the schedule
     };
@@ -328,10 +273,11 @@ public:
     static ProcessDatePreviewForm *datePreviewForm();
 
     // --- Data Source Filter Preview ------------------------------------------
-    // Reads and filters the tasks of a definition (Excel or Microsoft Project
-    // source) and fills the Preview Data Source Filter window; false after
-    // Cancel or failure, a filter that no task passes included (the user has
-    // been told and the preview's flag cleared).
+    // Reads and filters the tasks of a definition and fills the Preview Data
+    // Source Filter window; false after Cancel or failure, a filter that no
+    // task passes included (the user has been told and the preview's flag
+    // cleared).  Both read the source the definition names (Excel or
+    // Microsoft Project).
     bool GenerateDSFPreviewXL(int index);
     bool GenerateDSFPreviewMP(int index);
     void FillDSFPreview();
@@ -342,7 +288,7 @@ public:
     static ProcessDSFPreviewForm *filterPreviewForm();
 
 private:
-    bool generateDSFPreview(int index, bool isExcel);
+    bool generateDSFPreview(int index);
 
 public:
     // --- end of Data Source Filter Preview ------------------------------------
@@ -365,137 +311,21 @@ public:
     // the tasks of each; the first spelling met is kept.
     void RemoveDuplicateValues(int valueList, int taskCount);
 
-    // Full path of the open data file (taken by LoadRunSettings), shown in
-    // the summaries' run details.
-    QString DataFilePath;
-    // Tasks whose Baseline is compared with Actual or Target: the divisor of
-    // the task-status percentages.
-    int TasksCompared = 0;
+    // The run's state, each part as one value.
+    TRunSettings &runSettings() { return *this; }
+    const TRunSettings &runSettings() const { return *this; }
+    TTaskTable &taskTable() { return *this; }
+    const TTaskTable &taskTable() const { return *this; }
+    TKindTables &kindTables() { return *this; }
+    const TKindTables &kindTables() const { return *this; }
+    TDayGrid &dayGrid() { return *this; }
+    const TDayGrid &dayGrid() const { return *this; }
+    TSeriesTable &seriesTable() { return *this; }
+    const TSeriesTable &seriesTable() const { return *this; }
 
-    // --- Engine state ---------------------------------------------------------
-
+    // The progress plan of the operation that runs.
     QString NumberedLineFormat;
     QString UnnumberedLineFormat;
-
-    // Run settings.
-    double Today = 0;
-    double CutOffDate = 0;
-    bool OverwriteConfirmed = false;
-    int DefinitionIndex = 0;
-    std::array<bool, Kind::Count> Generate{}; // GenerateBL .. GenerateLateTGT, by kind
-    bool GeneratePSC = false;
-    bool GeneratePHG = false;
-    bool GenerateTPD = false;
-    bool GraphMH = false;
-    bool MHQtyExpended = false;
-    double MHPPPD = 0;
-    bool GraphCost = false;
-    bool CostQtyExpended = false;
-    std::uint8_t DataSourceType = 0; // 0 Microsoft Project, 1 Excel
-
-    QString DSF_Label;
-    QString DSF_DrivePathFilenameExtn;
-    QString DSF_OpenPassword;
-    QString DSF_TaskWSLabel;
-    QString DSF_TaskWS;
-    QString TF_Label;
-    QString TF_DrivePathFilenameExtn;
-    QString TF_OpenPassword;
-    QString TF_ProjectSummaryWSLabel;
-    QString TF_ProjectSummaryWS;
-    QString TF_TaskSummaryWSLabel;
-    QString TF_TaskSummaryWS;
-    QString TF_BaselineSummaryWSLabel;
-    QString TF_BaselineSummaryWS;
-    QString TF_TargetSummaryWSLabel;
-    QString TF_TargetSummaryWS;
-    QString TF_ChartDataWSLabel;
-    QString TF_ChartDataWS;
-    QString TF_FolderLabel;
-    QString OF_Label;
-    QString OF_DrivePathFilenameExtn;
-    QString OF_FolderLabel;
-    QString OF_DrivePath;
-    QString OF_ProjectSummaryWSLabel;
-    QString OF_ProjectSummaryWS;
-    QString OF_TaskSummaryWSLabel;
-    QString OF_TaskSummaryWS;
-    QString OF_BaselineSummaryWSLabel;
-    QString OF_BaselineSummaryWS;
-    QString OF_TargetSummaryWSLabel;
-    QString OF_TargetSummaryWS;
-    QString OF_ChartDataWSLabel;
-    QString OF_ChartDataWS;
-
-    // Task counts.
-    int TotalTasks = 0;
-    int TaskCount = 0;
-    int TasksNEFilter = 0;
-    int TasksEQFilter = 0;
-    int TasksProcessed = 0;
-
-    // Excel read buffers of the extraction.
-    std::vector<std::vector<QVariant>> FmtValues;
-    std::vector<std::vector<QVariant>> RawValues;
-
-    // The task table, per task.
-    std::vector<int> TaskRowNo;
-    std::vector<bool> TaskEmpty;
-    std::array<std::vector<bool>, Kind::Count> TaskValid; // TaskValidBL .. TaskValidLateTGT
-    std::vector<double> TaskStartBL, TaskFinishBL;
-    std::vector<double> TaskStartEarlyBL, TaskFinishEarlyBL;
-    std::vector<double> TaskStartLateBL, TaskFinishLateBL;
-    std::vector<double> TaskStart, TaskFinish; // Actual and Target
-    std::vector<double> TaskStartEarlyTGT, TaskFinishEarlyTGT;
-    std::vector<double> TaskStartLateTGT, TaskFinishLateTGT;
-    std::vector<double> TaskTotalMH, TaskTotalCost;
-    std::vector<QString> TaskID, TaskName;
-    // Date texts as read, a leading weekday removed.
-    std::vector<QString> BaselineStartDate, BaselineFinishDate;
-    std::vector<QString> BaselineEarlyStartDate, BaselineEarlyFinishDate;
-    std::vector<QString> BaselineLateStartDate, BaselineLateFinishDate;
-    std::vector<double> BaselineManHours, BaselineCost;
-    std::vector<QString> StartDate, FinishDate;
-    std::vector<QString> EarlyStartDate, EarlyFinishDate;
-    std::vector<QString> LateStartDate, LateFinishDate;
-    // Numbers as read (never through text); PctComplete: Microsoft Project a
-    // fraction, Excel the cell's number (0..1 or 0..100).
-    std::vector<double> ManHours, Cost, PctComplete;
-
-    // Map and filter tables.
-    std::vector<std::vector<QString>> DSMFldText;        // [map row 0..19][task]
-    std::vector<std::vector<QString>> DSMFldDisplayText; // [map row 0..19][task]
-    std::vector<std::vector<QVariant>> DSFFldValue;      // [filter row 0..Count][task]
-    std::vector<bool> TaskMatchesFilter;
-
-    // Working range of the cut-off date rule.
-    double CutOffRangeStart = 0;
-    double CutOffRangeFinish = 0;
-
-    // Per kind: the list of valid tasks, and the counters and statistics.
-    std::array<TKindEntries, Kind::Count> Entries;
-    std::array<TKindCounters, Kind::Count> Counters;
-    TProjectStats ProjectStats;
-
-    // Per-task result tables.
-    std::vector<std::vector<TTaskSummaryFldValueType>> TaskSummaryState; // [column 0..17][task]
-    std::array<std::vector<QString>, Kind::Count> TaskStatus;          // TaskStatusBL .. TaskStatusLateTGT
-    std::vector<QString> TaskInvalidFlds, TaskWarnings;
-    std::vector<int> TaskSlippageStart, TaskSlippageFinish, TaskGrowthDuration;
-    std::vector<double> TaskGrowthMH, TaskGrowthCost;
-
-    // Day grid and series table.
-    double FirstDay = 0;
-    double LastDay = 0;
-    int DayCount = 0;
-    std::vector<double> DayDates;                   // [day 0..DayCount]
-    std::vector<std::vector<double>> SeriesTable;   // [column 0..122][day 0..DayCount]
-
-    // The task's start and finish arrays of a kind (Actual and Target share one pair).
-    std::vector<double> &taskStartOf(int kind);
-    std::vector<double> &taskFinishOf(int kind);
-    const std::vector<QString> &startTextsOf(int kind) const;
-    const std::vector<QString> &finishTextsOf(int kind) const;
 
     // --- Opening the workbooks and reading the tasks ---------------------------
     // Each stage raises TvoError with the user's message when it fails (the
@@ -532,11 +362,12 @@ public:
     static QString DataSourceNumberText(double value);
 
 private:
+    // Appends "Complete." to the last step line.
     void completeStep();
-    // Verifies one worksheet of the open workbook; a missing one closes the
-    // workbook and Excel and raises the worksheet error.
-    void verifyWorksheet(const QString &sheetLabel, const QString &sheetName, const QString &fileLabel,
-                         const QString &filePath);
+    // Opens the workbook read-only, checks its worksheets and closes it again,
+    // a step line each; Excel stays running.
+    void checkWorkbook(const QString &fileLabel, const QString &path, const QString &password,
+                       std::span<const EngineSteps::Worksheet> sheets);
     // The worksheet row of the first task and the row of the last one.
     int firstTaskRowXL() const;
     int lastTaskRowXL() const;
@@ -594,6 +425,25 @@ private:
     bool runGuarded(const QString &cancelId, const QString &failureId, int closeHintText,
                     const std::function<void()> &run);
     void openRunProgressWindow(int captionText, int stepCount);
+    // What tells the runs of a definition apart at their start and end.
+    struct RunKind {
+        int headingText;      // the operation log's first line
+        bool namesDefinition; // the log names the definition below it
+        const char *cancelId;
+        const char *failureId;
+        int closeHintText;
+        int captionText; // the progress window's
+        RunOpening opening;
+        bool pollsBetweenStages;
+    };
+    // The operation log started and the run's settings loaded.
+    void beginRun(int headingText, int index, bool namesDefinition);
+    // One run of a definition: begun, its progress planned (planSteps: the
+    // checks before the window shows and the step count), its window shown,
+    // its tasks read and filtered, then afterReading; false after Cancel or
+    // failure, the user told.
+    bool runDefinition(const RunKind &kind, int index, const std::function<int()> &planSteps,
+                       const std::function<void()> &afterReading);
 
     static ProcessMainWindow *mainWindow();
 };

@@ -13,6 +13,7 @@
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
+#include "engine/EngineSteps.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
 
@@ -31,9 +32,12 @@ struct BrowseKind {
     const char *emptyId, *cancelId, *failureId;
     int emptyHintText, hintText;
 };
-constexpr BrowseKind kWorksheets{2481, 463, "UP032", "UP033", "UP034", 2268, 2269};
-constexpr BrowseKind kFields{2482, 464, "UP035", "UP036", "UP037", 2270, 2271};
-constexpr BrowseKind kValues{2483, 465, "UP040", "UP041", "UP042", 2272, 2273};
+constexpr BrowseKind kWorksheets{BrowseWorksheetsHeadingText, BrowseWorksheetsTitleText, "UP032", "UP033", "UP034",
+                                 BrowseWorksheetsEmptyHintText, BrowseWorksheetsCloseHintText};
+constexpr BrowseKind kFields{BrowseFieldsHeadingText, BrowseFieldsTitleText, "UP035", "UP036", "UP037",
+                             BrowseFieldsEmptyHintText, BrowseFieldsCloseHintText};
+constexpr BrowseKind kValues{BrowseValuesHeadingText, BrowseValuesTitleText, "UP040", "UP041", "UP042",
+                             BrowseValuesEmptyHintText, BrowseValuesCloseHintText};
 
 TvoSD &activeDefinition()
 {
@@ -41,22 +45,6 @@ TvoSD &activeDefinition()
     if (!d)
         throw TvoError(QStringLiteral("No ZAV Definition is active."));
     return *d;
-}
-
-void showWarning(const QString &id, const QStringList &lines, int hintText)
-{
-    StdDlg &dialog = UF_StdDlg();
-    dialog.MessageLines = lines;
-    const StdDlgButton close = StdDlgPreset::Close(uiText(hintText));
-    dialog.SetupStdDlg_R(sdkWarning, id, close.hint, close.caption, close.modalResult, close.glyph);
-    dialog.ShowModal();
-}
-
-void closeWindow()
-{
-    UF_Progress().setCancelled(false);
-    UF_Progress().ShowStepBar(false);
-    UF_Progress().closeProgress();
 }
 
 // Runs one browse operation in the common frame; work answers whether something was found.
@@ -69,31 +57,19 @@ bool runBrowse(TvoProcess &engine, const BrowseKind &kind, const QString &fileLa
         AD->ErrorList << formatText(uiText(kind.headerText), fileLabel) << QString();
     }
     engine.SetLineFormats(steps);
-    ProgressWindow &window = UF_Progress();
-    window.ResetProgress();
-    window.setProgressCaption(formatText(QStringLiteral(" %s: %s "), productName(),
-                                         formatText(uiText(kind.titleText), fileLabel)));
-    window.SetTotalSteps(steps);
-    window.setCancelled(false);
-    window.ShowStepBar(false);
-    window.showProgress();
-    bool cancelled = false;
-    QString details;
-    try {
-        const bool found = work();
-        closeWindow();
+    EngineSteps::showProgressWindow(formatText(uiText(kind.titleText), fileLabel), steps);
+    bool found = false;
+    const EngineSteps::Outcome outcome = EngineSteps::runCatching([&] {
+        found = work();
+        EngineSteps::closeProgressWindow();
+    });
+    if (outcome.succeeded) {
         if (found)
             return true;
-        showWarning(QString::fromLatin1(kind.emptyId), emptyLines, kind.emptyHintText);
+        EngineSteps::showCloseWarning(QString::fromLatin1(kind.emptyId), emptyLines, kind.emptyHintText);
         return false;
-    } catch (const TvoAbort &) {
-        cancelled = true;
-    } catch (const TvoError &error) {
-        details = error.message();
-    } catch (const std::exception &error) {
-        details = QString::fromLocal8Bit(error.what());
     }
-    closeWindow();
+    EngineSteps::closeProgressWindow();
     QStringList facadeLines;
     try {
         if (isProject && MP) {
@@ -109,19 +85,14 @@ bool runBrowse(TvoProcess &engine, const BrowseKind &kind, const QString &fileLa
         resetCache();
     QStringList lines = AD ? AD->ErrorList : QStringList();
     lines << facadeLines;
-    if (!cancelled && !details.isEmpty())
-        lines << formatText(uiText(DetailsText), details) << QString();
-    showWarning(QString::fromLatin1(cancelled ? kind.cancelId : kind.failureId), lines, kind.hintText);
+    if (!outcome.cancelled && !outcome.details.isEmpty())
+        lines << formatText(uiText(DetailsText), outcome.details) << QString();
+    EngineSteps::showCloseWarning(QString::fromLatin1(outcome.cancelled ? kind.cancelId : kind.failureId), lines,
+                                  kind.hintText);
     return false;
 }
 
-// One step line around its work.
-void step(const QString &line, const std::function<void()> &work)
-{
-    UF_Progress().AddProgressStep(line);
-    work();
-    UF_Progress().AppendLastStep(uiText(CompleteText));
-}
+using EngineSteps::step;
 
 TvoXL &xl()
 {
@@ -137,30 +108,24 @@ TvoMP &mp()
     return *MP;
 }
 
-void openWorkbook(const QString &fileLabel, const QString &path, const QString &password)
+// "Opening MS Excel...": without the facade the browse fails at once.
+void startExcel()
 {
     step(uiText(OpeningExcelText), [] { xl().OpenExcel(false); });
-    step(formatText(uiText(OpeningFileText), fileLabel), [&] {
-        xl().setFileLabel(fileLabel);
-        xl().setFilePath(path);
-        xl().OpenWorkbook(path, password, QString(), true);
-    });
 }
 
-void openTaskWorksheet(const QString &fileLabel, const QString &path, const QString &sheetLabel, const QString &sheetName)
+void openWorkbook(const QString &fileLabel, const QString &path, const QString &password)
 {
-    step(formatText(uiText(VerifyingText), sheetLabel), [&] {
-        xl().setSheetLabel(sheetLabel);
-        xl().setSheetName(sheetName);
-        if (xl().WorksheetExists(sheetName))
-            return;
-        xl().CloseWorkbook(false);
-        xl().CloseExcel();
-        throw TvoError(QStringList{formatText(uiText(WorksheetNotFoundText), sheetLabel, fileLabel), QString(),
-                                   sheetLabel + QStringLiteral(": ") + sheetName, QString(),
-                                   fileLabel + QStringLiteral(": ") + path}
-                           .join(QStringLiteral("\r\n")));
-    });
+    startExcel();
+    EngineSteps::openWorkbook(fileLabel, path, password);
+}
+
+void openTaskWorksheet(const QString &fileLabel, const QString &path, const QString &password, const QString &sheetLabel,
+                       const QString &sheetName)
+{
+    startExcel();
+    const EngineSteps::Worksheet taskSheet[] = {{sheetLabel, sheetName}};
+    EngineSteps::openAndCheckWorkbook(fileLabel, path, password, taskSheet);
     step(formatText(uiText(InitialisingText), sheetLabel), [] { xl().InitWorksheet(); });
 }
 
@@ -188,15 +153,15 @@ void closeSchedule(const QString &fileLabel)
 
 QStringList emptyValuesLines(const QString &taskField)
 {
-    return {uiText(2514), QString(), formatText(uiText(2576), taskField), QString(), uiText(2515)};
+    return {uiText(NoValuesText), QString(), formatText(uiText(TaskFieldText), taskField), QString(), uiText(SelectValidFieldText)};
 }
 
 } // namespace
 
 bool TvoProcess::ExtractWorksheetNames(const QString &fileLabel, const QString &path, const QString &password, int slot)
 {
-    const QStringList empty{formatText(uiText(2508), fileLabel), QString(), path, QString(),
-                            formatText(uiText(2509), fileLabel)};
+    const QStringList empty{formatText(uiText(NoWorksheetsText), fileLabel), QString(), path, QString(),
+                            formatText(uiText(SelectValidFileText), fileLabel)};
     return runBrowse(*this, kWorksheets, fileLabel, 5, false, [slot] { activeDefinition().ResetWSL(slot); },
                      [&] {
                          openWorkbook(fileLabel, path, password);
@@ -216,12 +181,11 @@ bool TvoProcess::ExtractWorksheetNames(const QString &fileLabel, const QString &
 bool TvoProcess::ExtractTaskFieldsXL(const QString &fileLabel, const QString &path, const QString &password,
                                      const QString &sheetLabel, const QString &sheetName, int headerRow)
 {
-    const QStringList empty{formatText(uiText(2512), sheetLabel), QString(),
-                            sheetLabel + QStringLiteral(": ") + sheetName, QString(), formatText(uiText(2513), sheetLabel)};
+    const QStringList empty{formatText(uiText(NoTaskFieldsText), sheetLabel), QString(),
+                            sheetLabel + QStringLiteral(": ") + sheetName, QString(), formatText(uiText(SelectValidSourceText), sheetLabel)};
     return runBrowse(*this, kFields, fileLabel, 7, false, [] { activeDefinition().ResetFL(); },
                      [&] {
-                         openWorkbook(fileLabel, path, password);
-                         openTaskWorksheet(fileLabel, path, sheetLabel, sheetName);
+                         openTaskWorksheet(fileLabel, path, password, sheetLabel, sheetName);
                          xl().ExtractFldList(headerRow);
                          UF_Progress().AppendLastStep(uiText(CompleteText));
                          closeWorkbook(fileLabel);
@@ -239,8 +203,7 @@ bool TvoProcess::ExtractTaskFieldValuesXL(const QString &fileLabel, const QStrin
 {
     return runBrowse(*this, kValues, fileLabel, 8, false, [] { activeDefinition().ResetVL(); },
                      [&] {
-                         openWorkbook(fileLabel, path, password);
-                         openTaskWorksheet(fileLabel, path, sheetLabel, sheetName);
+                         openTaskWorksheet(fileLabel, path, password, sheetLabel, sheetName);
                          const int lastRow = xl().RowCount;
                          if (lastRow > headerRow) {
                              xl().ExtractValList(taskField, valueList, headerRow + 1, lastRow);
@@ -259,7 +222,7 @@ bool TvoProcess::ExtractTaskFieldValuesXL(const QString &fileLabel, const QStrin
 
 bool TvoProcess::ExtractTaskFieldsMP(const QString &fileLabel, const QString &path, const QString &password)
 {
-    const QStringList empty{formatText(uiText(2512), fileLabel), QString(), formatText(uiText(2513), fileLabel)};
+    const QStringList empty{formatText(uiText(NoTaskFieldsText), fileLabel), QString(), formatText(uiText(SelectValidSourceText), fileLabel)};
     const int steps = UP && UP->ImportTaskFldValueCount > 0 ? 6 : 5;
     return runBrowse(*this, kFields, fileLabel, steps, true, [] { activeDefinition().ResetFL(); },
                      [&] {

@@ -12,6 +12,7 @@
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
+#include "engine/EngineSteps.h"
 #include "excel/TvoXL.h"
 #include "excel/versions/TvoXLAdapter.h"
 #include "platform/automation/AutomationObject.h"
@@ -107,13 +108,8 @@ void TvoProcess::ExtractTasksXL()
     guarded([&] {
         checkCancel();
         TvoXL &xl = excel();
-        UF_Progress().AddProgressStep(formatText(uiText(OpeningFileText), DSF_Label));
-        xl.setFileLabel(DSF_Label);
-        xl.setFilePath(DSF_DrivePathFilenameExtn);
-        xl.OpenWorkbook(DSF_DrivePathFilenameExtn, DSF_OpenPassword, QString(), true);
-        completeStep();
-
-        verifyWorksheet(DSF_TaskWSLabel, DSF_TaskWS, DSF_Label, DSF_DrivePathFilenameExtn);
+        EngineSteps::openWorkbook(DSF_Label, DSF_DrivePathFilenameExtn, DSF_OpenPassword);
+        EngineSteps::checkWorksheet({DSF_TaskWSLabel, DSF_TaskWS}, DSF_Label, DSF_DrivePathFilenameExtn);
 
         UF_Progress().AddProgressStep(formatText(uiText(InitialisingText), DSF_TaskWSLabel));
         xl.InitWorksheet();

@@ -9,17 +9,16 @@
 #include "config/TvoSCO.h"
 #include "config/TvoSDs.h"
 #include "core/ProgressWindow.h"
-#include "core/TvoAD.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
 #include "base/DaySerial.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
-#include "excel/TvoXL.h"
-#include "msproject/TvoMP.h"
 
 #include <algorithm>
 #include <functional>
+
+using namespace EngineText;
 
 namespace {
 
@@ -27,9 +26,6 @@ constexpr int GeneratingText = 461;
 constexpr int PassesText = 448;
 constexpr int FailsText = 449;
 constexpr int PopulatingText = 526;
-constexpr int OpeningExcelText = 669;
-constexpr int OpeningProjectText = 679;
-constexpr int CompleteText = 681;
 constexpr int HeadingText = 2487;
 constexpr int StepsXL = 9;
 constexpr int StepsMP = 8;
@@ -61,46 +57,21 @@ bool isDateRow(int row)
 
 } // namespace
 
-bool TvoProcess::GenerateDSFPreviewXL(int index) { return generateDSFPreview(index, true); }
+bool TvoProcess::GenerateDSFPreviewXL(int index) { return generateDSFPreview(index); }
 
-bool TvoProcess::GenerateDSFPreviewMP(int index) { return generateDSFPreview(index, false); }
+bool TvoProcess::GenerateDSFPreviewMP(int index) { return generateDSFPreview(index); }
 
-bool TvoProcess::generateDSFPreview(int index, bool isExcel)
+bool TvoProcess::generateDSFPreview(int index)
 {
+    static constexpr RunKind filterPreview{HeadingText,    false, "UP046", "UP047", FilterPreviewCloseHintText,
+                                           GeneratingText, RunOpening::ServerOnly, false};
     checkCancel();
-    if (AD) {
-        AD->ErrorList.clear();
-        AD->ErrorList << uiText(HeadingText) << QString();
-    }
-    LoadRunSettings(index);
-    ClearOfficeErrorLines();
-    const bool succeeded = runGuarded(QStringLiteral("UP046"), QStringLiteral("UP047"),
-                                      EngineText::FilterPreviewCloseHintText, [&] {
-        const int steps = isExcel ? StepsXL : StepsMP;
+    const auto plan = [this] {
+        const int steps = DataSourceType == TvoSCF::DataSourceXL ? StepsXL : StepsMP;
         SetLineFormats(steps);
-        openRunProgressWindow(GeneratingText, steps);
-        UF_Progress().SetTotalSteps(steps);
-        if (isExcel) {
-            UF_Progress().AddProgressStep(uiText(OpeningExcelText));
-            if (XL)
-                XL->OpenExcel(false);
-            UF_Progress().AppendLastStep(uiText(CompleteText));
-            if (Reading.ExtractTasksXL)
-                Reading.ExtractTasksXL();
-            else
-                ExtractTasksXL();
-            FilterTasksXL();
-        } else {
-            UF_Progress().AddProgressStep(uiText(OpeningProjectText));
-            if (MP)
-                MP->OpenMP(false);
-            UF_Progress().AppendLastStep(uiText(CompleteText));
-            if (Reading.ExtractTasksMP)
-                Reading.ExtractTasksMP();
-            else
-                ExtractTasksMP();
-            FilterTasksMP();
-        }
+        return steps;
+    };
+    const bool succeeded = runDefinition(filterPreview, index, plan, [this] {
         UF_Progress().AddProgressStep(uiText(PopulatingText));
         FillDSFPreview();
         UF_Progress().AppendLastStep(uiText(CompleteText));

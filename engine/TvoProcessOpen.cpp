@@ -11,6 +11,7 @@
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
+#include "engine/EngineSteps.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
 
@@ -21,42 +22,13 @@
 
 using namespace EngineText;
 
-namespace {
-
-
-TvoXL &excel()
-{
-    Q_ASSERT(XL);
-    return *XL;
-}
-
-} // namespace
-
 void TvoProcess::completeStep() { UF_Progress().AppendLastStep(uiText(CompleteText)); }
-
-void TvoProcess::verifyWorksheet(const QString &sheetLabel, const QString &sheetName, const QString &fileLabel,
-                                 const QString &filePath)
-{
-    TvoXL &xl = excel();
-    xl.setSheetLabel(sheetLabel);
-    xl.setSheetName(sheetName);
-    if (xl.WorksheetExists(sheetName))
-        return;
-    xl.CloseWorkbook(false);
-    xl.CloseExcel();
-    const QString separator = QStringLiteral("\r\n\r\n");
-    throw TvoError(formatText(uiText(WorksheetNotFoundText), sheetLabel, fileLabel) + separator
-                   + formatText(uiText(LabelValueText), sheetLabel, sheetName) + separator
-                   + formatText(uiText(LabelValueText), fileLabel, filePath));
-}
 
 bool TvoProcess::OpenWorkbooks()
 {
     guarded([&] {
         checkCancel();
-        UF_Progress().AddProgressStep(uiText(OpeningExcelText));
-        excel().OpenExcel(false);
-        completeStep();
+        EngineSteps::startExcel();
         if (DataSourceType == TvoSCF::DataSourceXL)
             CheckDataSourceWorkbook();
         CheckTemplateWorkbook();
@@ -64,53 +36,30 @@ bool TvoProcess::OpenWorkbooks()
     return true;
 }
 
-bool TvoProcess::CheckDataSourceWorkbook()
+void TvoProcess::checkWorkbook(const QString &fileLabel, const QString &path, const QString &password,
+                               std::span<const EngineSteps::Worksheet> sheets)
 {
     guarded([&] {
         checkCancel();
-        TvoXL &xl = excel();
-        UF_Progress().AddProgressStep(formatText(uiText(OpeningFileText), DSF_Label));
-        xl.setFileLabel(DSF_Label);
-        xl.setFilePath(DSF_DrivePathFilenameExtn);
-        xl.OpenWorkbook(DSF_DrivePathFilenameExtn, DSF_OpenPassword, QString(), true);
-        completeStep();
-
-        UF_Progress().AddProgressStep(formatText(uiText(VerifyingText), DSF_TaskWSLabel));
-        verifyWorksheet(DSF_TaskWSLabel, DSF_TaskWS, DSF_Label, DSF_DrivePathFilenameExtn);
-        completeStep();
-
-        UF_Progress().AddProgressStep(formatText(uiText(ClosingFileText), DSF_Label));
-        xl.CloseWorkbook(false);
-        completeStep();
+        EngineSteps::openAndCheckWorkbook(fileLabel, path, password, sheets);
+        EngineSteps::step(formatText(uiText(ClosingFileText), fileLabel), [] { XL->CloseWorkbook(false); });
     });
+}
+
+bool TvoProcess::CheckDataSourceWorkbook()
+{
+    const EngineSteps::Worksheet taskSheet[] = {{DSF_TaskWSLabel, DSF_TaskWS}};
+    checkWorkbook(DSF_Label, DSF_DrivePathFilenameExtn, DSF_OpenPassword, taskSheet);
     return true;
 }
 
 bool TvoProcess::CheckTemplateWorkbook()
 {
-    guarded([&] {
-        checkCancel();
-        TvoXL &xl = excel();
-        UF_Progress().AddProgressStep(formatText(uiText(OpeningFileText), TF_Label));
-        xl.setFileLabel(TF_Label);
-        xl.setFilePath(TF_DrivePathFilenameExtn);
-        xl.OpenWorkbook(TF_DrivePathFilenameExtn, TF_OpenPassword, QString(), true);
-        completeStep();
-
-        const std::pair<const QString *, const QString *> worksheets[] = {
-            {&TF_ProjectSummaryWSLabel, &TF_ProjectSummaryWS}, {&TF_TaskSummaryWSLabel, &TF_TaskSummaryWS},
-            {&TF_BaselineSummaryWSLabel, &TF_BaselineSummaryWS}, {&TF_TargetSummaryWSLabel, &TF_TargetSummaryWS},
-            {&TF_ChartDataWSLabel, &TF_ChartDataWS}};
-        for (const auto &[label, name] : worksheets) {
-            UF_Progress().AddProgressStep(formatText(uiText(VerifyingText), *label));
-            verifyWorksheet(*label, *name, TF_Label, TF_DrivePathFilenameExtn);
-            completeStep();
-        }
-
-        UF_Progress().AddProgressStep(formatText(uiText(ClosingFileText), TF_Label));
-        xl.CloseWorkbook(false);
-        completeStep();
-    });
+    const EngineSteps::Worksheet reportSheets[] = {
+        {TF_ProjectSummaryWSLabel, TF_ProjectSummaryWS}, {TF_TaskSummaryWSLabel, TF_TaskSummaryWS},
+        {TF_BaselineSummaryWSLabel, TF_BaselineSummaryWS}, {TF_TargetSummaryWSLabel, TF_TargetSummaryWS},
+        {TF_ChartDataWSLabel, TF_ChartDataWS}};
+    checkWorkbook(TF_Label, TF_DrivePathFilenameExtn, TF_OpenPassword, reportSheets);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
+#include "engine/EngineSteps.h"
 #include "excel/TvoXL.h"
 #include "report_layout/TvoRFs.h"
 #include "report_layout/TvoRHs.h"
@@ -237,15 +238,8 @@ void TvoProcess::WriteTemplateSheets()
 {
     guarded([&] {
         checkCancel();
-        UF_Progress().AddProgressStep(uiText(OpeningExcelText));
-        xl().OpenExcel(false);
-        UF_Progress().AppendLastStep(uiText(CompleteText));
-
-        UF_Progress().AddProgressStep(formatText(uiText(OpeningFileText), TF_Label));
-        xl().setFileLabel(TF_Label);
-        xl().setFilePath(TF_DrivePathFilenameExtn);
-        xl().OpenWorkbook(TF_DrivePathFilenameExtn, TF_OpenPassword, QString(), true);
-        UF_Progress().AppendLastStep(uiText(CompleteText));
+        EngineSteps::step(uiText(OpeningExcelText), [] { xl().OpenExcel(false); });
+        EngineSteps::openWorkbook(TF_Label, TF_DrivePathFilenameExtn, TF_OpenPassword);
 
         struct Sheet {
             const QString &label;

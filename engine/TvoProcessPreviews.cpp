@@ -6,12 +6,9 @@
 
 #include "config/TvoSDs.h"
 #include "core/ProgressWindow.h"
-#include "core/TvoAD.h"
 #include "core/TvoUILs.h"
 #include "base/DaySerial.h"
 #include "base/TextFormat.h"
-#include "excel/TvoXL.h"
-#include "msproject/TvoMP.h"
 
 #include <cmath>
 
@@ -19,6 +16,7 @@ using namespace EngineText;
 
 namespace {
 
+constexpr int GeneratingDatePreviewText = 460;
 constexpr int PopulatingDatePreviewText = 525;
 constexpr int DatePreviewHeadingText = 2486;
 constexpr int DatesNounText = 1752;
@@ -28,9 +26,10 @@ constexpr int CutOffBeforeText = 430;
 constexpr int CutOffAfterText = 431;
 
 // The preview's rows: each kind with its caption.
-constexpr std::pair<int, int> kRows[] = {{Kind::BL, 419},  {Kind::EarlyBL, 420}, {Kind::LateBL, 421},
-                                         {Kind::ACT, 422}, {Kind::TGT, 423},     {Kind::EarlyTGT, 424},
-                                         {Kind::LateTGT, 425}};
+constexpr std::pair<int, int> kRows[] = {
+    {Kind::BL, BaselineRowText}, {Kind::EarlyBL, BaselineEarlyRowText}, {Kind::LateBL, BaselineLateRowText},
+    {Kind::ACT, ActualRowText},  {Kind::TGT, TargetRowText},           {Kind::EarlyTGT, TargetEarlyRowText},
+    {Kind::LateTGT, TargetLateRowText}};
 
 QString dateText(double day)
 {
@@ -43,30 +42,10 @@ QString framed(const QString &text) { return formatText(QStringLiteral(" %s "), 
 
 bool TvoProcess::GenerateDatePreview(int index)
 {
+    static constexpr RunKind datePreview{DatePreviewHeadingText, false, "UP043", "UP044", DatePreviewCloseHintText,
+                                         GeneratingDatePreviewText, RunOpening::DataSource, false};
     checkCancel();
-    if (AD) {
-        AD->ErrorList.clear();
-        AD->ErrorList << uiText(DatePreviewHeadingText) << QString();
-    }
-    LoadRunSettings(index);
-    const bool succeeded = runGuarded(QStringLiteral("UP043"), QStringLiteral("UP044"), DatePreviewCloseHintText, [&] {
-        openRunProgressWindow(460, CountDatePreviewSteps());
-        if (DataSourceType == TvoSCF::DataSourceXL) {
-            UF_Progress().AddProgressStep(uiText(OpeningExcelText));
-            if (XL)
-                XL->OpenExcel(false);
-            UF_Progress().AppendLastStep(uiText(CompleteText));
-            CheckDataSourceWorkbook();
-            ExtractTasksXL();
-            FilterTasksXL();
-        } else {
-            UF_Progress().AddProgressStep(uiText(OpeningProjectText));
-            if (MP)
-                MP->OpenMP(false);
-            UF_Progress().AppendLastStep(uiText(CompleteText));
-            ExtractTasksMP();
-            FilterTasksMP();
-        }
+    const bool succeeded = runDefinition(datePreview, index, [this] { return CountDatePreviewSteps(); }, [this] {
         ValidateEnabledKinds();
         CheckValidData(uiText(DatesNounText));
         BuildDayGrid();

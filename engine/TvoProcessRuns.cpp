@@ -12,6 +12,7 @@
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
+#include "engine/EngineSteps.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
 
@@ -33,24 +34,10 @@ constexpr int ProcessHeadingText = 2485;
 
 void TvoProcess::openRunProgressWindow(int captionText, int stepCount)
 {
-    ProgressWindow &window = UF_Progress();
-    window.ResetProgress();
-    window.setProgressCaption(formatText(QStringLiteral(" %s: %s "), productName(), uiText(captionText)));
-    window.SetTotalSteps(stepCount);
-    window.setCancelled(false);
-    window.ShowStepBar(false);
-    window.showProgress();
+    EngineSteps::showProgressWindow(uiText(captionText), stepCount);
 }
 
 namespace {
-
-void closeProgressWindow()
-{
-    ProgressWindow &window = UF_Progress();
-    window.setCancelled(false);
-    window.ShowStepBar(false);
-    window.closeProgress();
-}
 
 [[noreturn]] void raiseLines(const QStringList &lines) { throw TvoError(lines.join(QStringLiteral("\r\n\r\n"))); }
 
@@ -60,22 +47,12 @@ bool TvoProcess::runGuarded(const QString &cancelId, const QString &failureId, i
                             const std::function<void()> &run)
 {
     const bool isProject = DataSourceType == TvoSCF::DataSourceMP;
-    bool succeeded = false;
-    QString details;
-    bool cancelled = false;
-    try {
+    const EngineSteps::Outcome outcome = EngineSteps::runCatching([&] {
         run();
-        closeProgressWindow();
-        succeeded = true;
-    } catch (const TvoAbort &) {
-        cancelled = true;
-    } catch (const TvoError &error) {
-        details = error.message();
-    } catch (const std::exception &error) {
-        details = QString::fromLocal8Bit(error.what());
-    }
-    if (!succeeded) {
-        closeProgressWindow();
+        EngineSteps::closeProgressWindow();
+    });
+    if (!outcome.succeeded) {
+        EngineSteps::closeProgressWindow();
         // Quitting is harmless when the server is not running; a failure to quit
         // must not hide the run's own message.
         try {
@@ -87,71 +64,100 @@ bool TvoProcess::runGuarded(const QString &cancelId, const QString &failureId, i
         }
     }
     FreeRunArrays();
-    if (succeeded)
+    if (outcome.succeeded)
         return true;
 
-    StdDlg &dialog = UF_StdDlg();
-    dialog.MessageLines.clear();
+    QStringList lines;
     if (AD)
-        dialog.MessageLines << AD->ErrorList;
+        lines << AD->ErrorList;
     if (XL)
-        dialog.MessageLines << XL->ErrorList;
+        lines << XL->ErrorList;
     if (isProject && MP)
-        dialog.MessageLines << MP->ErrorList;
-    if (!cancelled && !details.isEmpty())
-        dialog.MessageLines << formatText(uiText(DetailsText), details);
-    const QString &id = cancelled ? cancelId : failureId;
-    const StdDlgButton close = StdDlgPreset::Close(uiText(closeHintText));
-    dialog.SetupStdDlg_R(sdkWarning, id, close.hint, close.caption, close.modalResult, close.glyph);
-    dialog.ShowModal();
+        lines << MP->ErrorList;
+    if (!outcome.cancelled && !outcome.details.isEmpty())
+        lines << formatText(uiText(DetailsText), outcome.details);
+    EngineSteps::showCloseWarning(outcome.cancelled ? cancelId : failureId, lines, closeHintText);
     return false;
 }
 
-namespace {
-
-void startOperationLog(int headingText, int index)
+void TvoProcess::beginRun(int headingText, int index, bool namesDefinition)
 {
-    if (!AD)
-        return;
-    AD->ErrorList.clear();
-    const TvoSD *d = SDs ? SDs->getItems(index) : nullptr;
-    AD->ErrorList << uiText(headingText) << QString() << (d ? d->getDescription() : QString()) << QString();
+    if (AD) {
+        AD->ErrorList.clear();
+        AD->ErrorList << uiText(headingText) << QString();
+        if (namesDefinition) {
+            const TvoSD *d = SDs ? SDs->getItems(index) : nullptr;
+            AD->ErrorList << (d ? d->getDescription() : QString()) << QString();
+        }
+    }
+    LoadRunSettings(index);
 }
 
-} // namespace
+bool TvoProcess::runDefinition(const RunKind &kind, int index, const std::function<int()> &planSteps,
+                               const std::function<void()> &afterReading)
+{
+    beginRun(kind.headingText, index, kind.namesDefinition);
+    return runGuarded(QString::fromLatin1(kind.cancelId), QString::fromLatin1(kind.failureId), kind.closeHintText, [&] {
+        openRunProgressWindow(kind.captionText, planSteps());
+        OpenReadAndFilterTasks(kind.opening, kind.pollsBetweenStages);
+        afterReading();
+    });
+}
+
+void TvoProcess::OpenReadAndFilterTasks(RunOpening opening, bool pollsBetweenStages)
+{
+    guarded([&] {
+        const bool isExcel = DataSourceType == TvoSCF::DataSourceXL;
+        if (opening == RunOpening::WorkbooksAndTemplate) {
+            if (Reading.OpenWorkbooks)
+                Reading.OpenWorkbooks();
+            else
+                OpenWorkbooks();
+        } else if (isExcel) {
+            if (pollsBetweenStages)
+                checkCancel();
+            EngineSteps::startExcel();
+            if (opening == RunOpening::DataSource) {
+                if (Reading.CheckDataSourceWorkbook)
+                    Reading.CheckDataSourceWorkbook();
+                else
+                    CheckDataSourceWorkbook();
+            }
+        }
+        if (pollsBetweenStages)
+            checkCancel();
+        if (!isExcel)
+            EngineSteps::startProject();
+        const std::function<void()> &extract = isExcel ? Reading.ExtractTasksXL : Reading.ExtractTasksMP;
+        if (extract)
+            extract();
+        else if (isExcel)
+            ExtractTasksXL();
+        else
+            ExtractTasksMP();
+        if (isExcel)
+            FilterTasksXL();
+        else
+            FilterTasksMP();
+    });
+}
 
 bool TvoProcess::PreviewDefinition(int index)
 {
-    startOperationLog(PreviewHeadingText, index);
-    LoadRunSettings(index);
-    return runGuarded(QStringLiteral("UP001"), QStringLiteral("UP002"), CloseHintText, [&] {
-        openRunProgressWindow(PreviewingText, CountPreviewSteps());
-        if (DataSourceType == TvoSCF::DataSourceXL) {
-            checkCancel();
-            UF_Progress().AddProgressStep(uiText(OpeningExcelText));
-            if (XL)
-                XL->OpenExcel(false);
-            UF_Progress().AppendLastStep(uiText(CompleteText));
-            if (Reading.CheckDataSourceWorkbook)
-                Reading.CheckDataSourceWorkbook();
-            else
-                CheckDataSourceWorkbook();
-        }
-        RunPipeline(true);
-    });
+    static constexpr RunKind preview{PreviewHeadingText, true,           "UP001", "UP002", CloseHintText,
+                                     PreviewingText,     RunOpening::DataSource, true};
+    return runDefinition(preview, index, [this] { return CountPreviewSteps(); }, [this] { RunPipeline(true); });
 }
 
 bool TvoProcess::ProcessDefinition(int index)
 {
-    startOperationLog(ProcessHeadingText, index);
-    LoadRunSettings(index);
-    return runGuarded(QStringLiteral("UP003"), QStringLiteral("UP004"), CloseHintText, [&] {
+    static constexpr RunKind process{ProcessHeadingText, true,           "UP003", "UP004", CloseHintText,
+                                     ProcessingText,     RunOpening::WorkbooksAndTemplate, true};
+    const auto plan = [this] {
         CheckOutputFileWritable(true);
-        openRunProgressWindow(ProcessingText, CountProcessSteps());
-        if (Reading.OpenWorkbooks)
-            Reading.OpenWorkbooks();
-        else
-            OpenWorkbooks();
+        return CountProcessSteps();
+    };
+    return runDefinition(process, index, plan, [this] {
         RunPipeline(false);
         TrimSeriesToKindRanges();
         WriteTemplateSheets();
@@ -162,22 +168,6 @@ bool TvoProcess::ProcessDefinition(int index)
 void TvoProcess::RunPipeline(bool preview)
 {
     guarded([&] {
-        checkCancel();
-        const bool isExcel = DataSourceType == TvoSCF::DataSourceXL;
-        std::function<void()> extract = isExcel ? Reading.ExtractTasksXL : Reading.ExtractTasksMP;
-        if (!extract)
-            extract = [this, isExcel] { isExcel ? ExtractTasksXL() : ExtractTasksMP(); };
-        if (!isExcel) {
-            UF_Progress().AddProgressStep(uiText(OpeningProjectText));
-            if (MP)
-                MP->OpenMP(false);
-            UF_Progress().AppendLastStep(uiText(CompleteText));
-        }
-        extract();
-        if (isExcel)
-            FilterTasksXL();
-        else
-            FilterTasksMP();
         // An empty task worksheet or schedule is a result, not a fault: the
         // no-valid-data check below tells the user so.
         ValidateEnabledKinds();
@@ -220,16 +210,8 @@ bool TvoProcess::CreateTemplateFromOutput(int index, const QString &templatePath
                                           const QString &chartDataWS)
 {
     checkCancel();
-    if (AD) {
-        AD->ErrorList.clear();
-        AD->ErrorList << uiText(CreateTemplateHeadingText) << QString();
-    }
-    LoadRunSettings(index);
-    auto step = [&](const QString &line, const std::function<void()> &work) {
-        UF_Progress().AddProgressStep(line);
-        work();
-        UF_Progress().AppendLastStep(uiText(CompleteText));
-    };
+    beginRun(CreateTemplateHeadingText, index, false);
+    using EngineSteps::step;
     return runGuarded(QStringLiteral("UP048"), QStringLiteral("UP049"), TemplateCloseHintText, [&] {
         const QString folder = folderOf(templatePath);
         if (!CheckTFFolder(folder))
@@ -249,43 +231,22 @@ bool TvoProcess::CreateTemplateFromOutput(int index, const QString &templatePath
         if (!XL)
             throw TvoError(uiText(OpeningExcelText));
         TvoXL &xl = *XL;
-        step(uiText(OpeningExcelText), [&] { xl.OpenExcel(false); });
-        step(formatText(uiText(OpeningFileText), OF_Label), [&] {
-            xl.setFileLabel(OF_Label);
-            xl.setFilePath(outputPath);
-            xl.OpenWorkbook(outputPath, QString(), QString(), true);
-        });
-        struct Sheet {
-            const QString &label;
-            const QString &name;
-            void (TvoProcess::*reset)();
-        };
-        const Sheet sheets[] = {
-            {OF_ProjectSummaryWSLabel, projectSummaryWS, &TvoProcess::ResetProjectSummaryWS},
-            {OF_TaskSummaryWSLabel, taskSummaryWS, &TvoProcess::ResetTaskSummaryWS},
-            {OF_BaselineSummaryWSLabel, baselineSummaryWS, &TvoProcess::ResetBaselineSummaryWS},
-            {OF_TargetSummaryWSLabel, targetSummaryWS, &TvoProcess::ResetTargetSummaryWS},
-            {OF_ChartDataWSLabel, chartDataWS, &TvoProcess::ResetChartDataWS},
-        };
-        for (const Sheet &sheet : sheets) {
-            step(formatText(uiText(VerifyingText), sheet.label), [&] {
-                xl.setSheetLabel(sheet.label);
-                xl.setSheetName(sheet.name);
-                if (xl.WorksheetExists(sheet.name))
-                    return;
-                xl.CloseWorkbook(false);
-                xl.CloseExcel();
-                raiseLines({formatText(uiText(WorksheetMissingText), sheet.label, OF_Label),
-                            sheet.label + QStringLiteral(": ") + sheet.name,
-                            OF_Label + QStringLiteral(": ") + outputPath});
-            });
-        }
-        for (auto it = std::rbegin(sheets); it != std::rend(sheets); ++it) {
-            xl.setSheetLabel(it->label);
-            xl.setSheetName(it->name);
-            xl.WorksheetExists(it->name);
-            step(formatText(uiText(InitialisingText), it->label), [&] { xl.InitWorksheet(); });
-            step(formatText(uiText(ClearingText), it->label), [&] { (this->*(it->reset))(); });
+        const EngineSteps::Worksheet sheets[] = {
+            {OF_ProjectSummaryWSLabel, projectSummaryWS}, {OF_TaskSummaryWSLabel, taskSummaryWS},
+            {OF_BaselineSummaryWSLabel, baselineSummaryWS}, {OF_TargetSummaryWSLabel, targetSummaryWS},
+            {OF_ChartDataWSLabel, chartDataWS}};
+        void (TvoProcess::*const resets[])() = {&TvoProcess::ResetProjectSummaryWS, &TvoProcess::ResetTaskSummaryWS,
+                                                &TvoProcess::ResetBaselineSummaryWS, &TvoProcess::ResetTargetSummaryWS,
+                                                &TvoProcess::ResetChartDataWS};
+        EngineSteps::startExcel();
+        EngineSteps::openAndCheckWorkbook(OF_Label, outputPath, QString(), sheets, WorksheetMissingText);
+        for (size_t sheet = std::size(sheets); sheet-- > 0;) {
+            const EngineSteps::Worksheet &worksheet = sheets[sheet];
+            xl.setSheetLabel(worksheet.label);
+            xl.setSheetName(worksheet.name);
+            xl.WorksheetExists(worksheet.name);
+            step(formatText(uiText(InitialisingText), worksheet.label), [&] { xl.InitWorksheet(); });
+            step(formatText(uiText(ClearingText), worksheet.label), [&] { (this->*resets[sheet])(); });
         }
         step(formatText(uiText(SavingAsText), OF_Label, TF_Label), [&] {
             xl.SaveWorkbookAs(TF_Label, templatePath);

@@ -6,6 +6,7 @@
 #include "core/ProgressWindow.h"
 #include "core/TvoAD.h"
 #include "core/TvoUP.h"
+#include "engine/ProcessDatePreviewForm.h"
 #include "excel/TvoXL.h"
 #include "platform/automation/AutomationObject.h"
 #include "platform/workbook/WorkbookServer.h"
@@ -156,6 +157,50 @@ TEST_F(Runs, PreviewOfAMissingDataSourceFailsWithItsMessage)
     EXPECT_FALSE(engine->PreviewDefinition(index()));
     ASSERT_NE(lastMessage(), nullptr);
     EXPECT_EQ(lastMessage()->messageId, QStringLiteral("UP002"));
+}
+
+class RecordingDatePreview final : public ProcessDatePreviewForm {
+public:
+    void setRows(const std::vector<Row> &shown) override { rows = shown; }
+    void setCutOffDate(double) override {}
+    std::vector<Row> rows;
+};
+
+// The four runs open, read and filter alike: each reads the tasks through the
+// same stand-in once, opens no data source workbook of its own and filters
+// what the stand-in read.
+TEST_F(Runs, EveryRunReadsThroughTheSameStandIn)
+{
+    RecordingDatePreview datePreview;
+    ui.datePreview = &datePreview;
+    const struct {
+        const char *name;
+        std::function<bool()> run;
+    } runs[] = {
+        {"Process", [&] { return engine->ProcessDefinition(index()); }},
+        {"Preview", [&] { return engine->PreviewDefinition(index()); }},
+        {"Date Preview", [&] { return engine->GenerateDatePreview(index()); }},
+        {"Filter Preview", [&] { return engine->GenerateDSFPreviewXL(index()); }},
+    };
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.name);
+        int reads = 0;
+        engine->Reading.ExtractTasksXL = [&] {
+            ++reads;
+            loadTasks(handSchedule());
+        };
+        progress.lines.clear();
+        ASSERT_TRUE(run.run()) << (ui.messages.empty() ? std::string()
+                                                      : ui.messages.back().lines.join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(engine->TotalTasks, static_cast<int>(handSchedule().size()));
+        EXPECT_EQ(engine->TasksEQFilter, engine->TotalTasks); // the filter ran: no filter, every task passes
+        for (const QString &line : progress.steps())
+            EXPECT_FALSE(line.contains(QStringLiteral("Data Source File"))) << line.toStdString();
+    }
+    ASSERT_FALSE(datePreview.rows.empty());
+    EXPECT_EQ(datePreview.rows.front().caption, QStringLiteral(" Baseline "));
+    EXPECT_EQ(datePreview.rows.back().kind, ProcessDatePreviewForm::ValidDateRange);
 }
 
 } // namespace

@@ -1,0 +1,127 @@
+#include "engine/EngineSteps.h"
+
+#include "core/ProgressWindow.h"
+#include "core/StdDlg.h"
+#include "core/TvoUILs.h"
+#include "core/UserInterface.h"
+#include "base/Errors.h"
+#include "base/TextFormat.h"
+#include "excel/TvoXL.h"
+#include "msproject/TvoMP.h"
+
+using namespace EngineText;
+
+namespace EngineSteps {
+
+namespace {
+
+TvoXL &excel()
+{
+    if (!XL)
+        throw TvoError(uiText(OpeningExcelText));
+    return *XL;
+}
+
+} // namespace
+
+void showProgressWindow(const QString &caption, int stepCount)
+{
+    ProgressWindow &window = UF_Progress();
+    window.ResetProgress();
+    window.setProgressCaption(formatText(QStringLiteral(" %s: %s "), productName(), caption));
+    window.SetTotalSteps(stepCount);
+    window.setCancelled(false);
+    window.ShowStepBar(false);
+    window.showProgress();
+}
+
+void closeProgressWindow()
+{
+    ProgressWindow &window = UF_Progress();
+    window.setCancelled(false);
+    window.ShowStepBar(false);
+    window.closeProgress();
+}
+
+Outcome runCatching(const std::function<void()> &work)
+{
+    Outcome outcome;
+    try {
+        work();
+        outcome.succeeded = true;
+    } catch (const TvoAbort &) {
+        outcome.cancelled = true;
+    } catch (const TvoError &error) {
+        outcome.details = error.message();
+    } catch (const std::exception &error) {
+        outcome.details = QString::fromLocal8Bit(error.what());
+    }
+    return outcome;
+}
+
+void showCloseWarning(const QString &id, const QStringList &lines, int closeHintText)
+{
+    StdDlg &dialog = UF_StdDlg();
+    dialog.MessageLines = lines;
+    const StdDlgButton close = StdDlgPreset::Close(uiText(closeHintText));
+    dialog.SetupStdDlg_R(sdkWarning, id, close.hint, close.caption, close.modalResult, close.glyph);
+    dialog.ShowModal();
+}
+
+void step(const QString &line, const std::function<void()> &work)
+{
+    UF_Progress().AddProgressStep(line);
+    work();
+    UF_Progress().AppendLastStep(uiText(CompleteText));
+}
+
+void startExcel()
+{
+    step(uiText(OpeningExcelText), [] {
+        if (XL)
+            XL->OpenExcel(false);
+    });
+}
+
+void startProject()
+{
+    step(uiText(OpeningProjectText), [] {
+        if (MP)
+            MP->OpenMP(false);
+    });
+}
+
+void openWorkbook(const QString &fileLabel, const QString &path, const QString &password)
+{
+    step(formatText(uiText(OpeningFileText), fileLabel), [&] {
+        TvoXL &xl = excel();
+        xl.setFileLabel(fileLabel);
+        xl.setFilePath(path);
+        xl.OpenWorkbook(path, password, QString(), true);
+    });
+}
+
+void checkWorksheet(const Worksheet &sheet, const QString &fileLabel, const QString &path, int missingText)
+{
+    TvoXL &xl = excel();
+    xl.setSheetLabel(sheet.label);
+    xl.setSheetName(sheet.name);
+    if (xl.WorksheetExists(sheet.name))
+        return;
+    xl.CloseWorkbook(false);
+    xl.CloseExcel();
+    const QString separator = QStringLiteral("\r\n\r\n");
+    throw TvoError(formatText(uiText(missingText), sheet.label, fileLabel) + separator
+                   + formatText(uiText(LabelValueText), sheet.label, sheet.name) + separator
+                   + formatText(uiText(LabelValueText), fileLabel, path));
+}
+
+void openAndCheckWorkbook(const QString &fileLabel, const QString &path, const QString &password,
+                          std::span<const Worksheet> sheets, int missingText)
+{
+    openWorkbook(fileLabel, path, password);
+    for (const Worksheet &sheet : sheets)
+        step(formatText(uiText(VerifyingText), sheet.label), [&] { checkWorksheet(sheet, fileLabel, path, missingText); });
+}
+
+} // namespace EngineSteps

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/EngineTexts.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <span>
+
+// The steps that every operation of the engine shares: its progress window,
+// how it ends, its message, starting the office servers and opening and
+// checking a workbook.  The runs, the previews, Create Template File and the
+// browse services show the same lines and the same messages for the same
+// failure.
+namespace EngineSteps {
+
+// Shows the progress window of an operation: reset, captioned
+// " <product>: <caption> ", planned for stepCount steps, no Cancel pending.
+void showProgressWindow(const QString &caption, int stepCount);
+// Clears the Cancel flag, hides the step bar and closes the window.
+void closeProgressWindow();
+
+// How an operation ended: done, cancelled, or failed with the user's message.
+struct Outcome {
+    bool succeeded = false;
+    bool cancelled = false;
+    QString details; // the failure's message
+};
+// Runs work and tells how it ended; no exception leaves.
+Outcome runCatching(const std::function<void()> &work);
+
+// A warning with the one Close button (closeHintText: the catalogue number
+// of its hint; each kind of message has its own).
+void showCloseWarning(const QString &id, const QStringList &lines, int closeHintText);
+
+// One step line around its work, "Complete." appended when the work ends.
+void step(const QString &line, const std::function<void()> &work);
+
+// "Opening MS Excel..." / "Opening MS Project...": the server started,
+// invisible.  Without a facade the line is shown and nothing is started.
+void startExcel();
+void startProject();
+
+// A worksheet a workbook must hold: its label in lines and messages, its name.
+struct Worksheet {
+    const QString &label;
+    const QString &name;
+};
+
+// "Opening the <file>...": the workbook at path opened read-only.  Raises
+// TvoError when there is no Excel facade.
+void openWorkbook(const QString &fileLabel, const QString &path, const QString &password);
+
+// Whether the open workbook holds the worksheet, which becomes the facade's
+// current one.  When it does not, the workbook and Excel are closed and
+// TvoError raised: "The <worksheet> was not found in the <file>.", the
+// worksheet and the file (missingText: the catalogue number of the first line).
+void checkWorksheet(const Worksheet &sheet, const QString &fileLabel, const QString &path,
+                    int missingText = EngineText::WorksheetNotFoundText);
+
+// Opening and checking a workbook: openWorkbook, then each worksheet checked
+// in a step line of its own ("Verifying the <worksheet> exists...").
+void openAndCheckWorkbook(const QString &fileLabel, const QString &path, const QString &password,
+                          std::span<const Worksheet> sheets,
+                          int missingText = EngineText::WorksheetNotFoundText);
+
+} // namespace EngineSteps

@@ -1,0 +1,125 @@
+#include "engine/RunState.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+template <typename T>
+void resize(std::vector<T> &array, int count, const T &value = T())
+{
+    array.assign(static_cast<size_t>(count) + 1, value);
+}
+
+// Replaces value by an empty one, so that its memory is given back.
+template <typename T>
+void release(T &value)
+{
+    T().swap(value);
+}
+
+} // namespace
+
+// --- Task table -----------------------------------------------------------------
+
+void TTaskTable::sizeTaskArrays(int count)
+{
+    TotalTasks = TaskCount = count;
+    resize(TaskRowNo, count);
+    resize(TaskEmpty, count, false);
+    for (auto &valid : TaskValid)
+        resize(valid, count, false);
+    for (auto *dates : {&TaskStartBL, &TaskFinishBL, &TaskStartEarlyBL, &TaskFinishEarlyBL, &TaskStartLateBL,
+                        &TaskFinishLateBL, &TaskStart, &TaskFinish, &TaskStartEarlyTGT, &TaskFinishEarlyTGT,
+                        &TaskStartLateTGT, &TaskFinishLateTGT, &TaskTotalMH, &TaskTotalCost, &BaselineManHours,
+                        &BaselineCost, &ManHours, &Cost, &PctComplete, &TaskGrowthMH, &TaskGrowthCost})
+        resize(*dates, count, 0.0);
+    for (auto *texts : {&TaskID, &TaskName, &BaselineStartDate, &BaselineFinishDate, &BaselineEarlyStartDate,
+                        &BaselineEarlyFinishDate, &BaselineLateStartDate, &BaselineLateFinishDate, &StartDate,
+                        &FinishDate, &EarlyStartDate, &EarlyFinishDate, &LateStartDate, &LateFinishDate,
+                        &TaskInvalidFlds, &TaskWarnings})
+        resize(*texts, count);
+    for (auto &status : TaskStatus)
+        resize(status, count);
+    for (auto *days : {&TaskSlippageStart, &TaskSlippageFinish, &TaskGrowthDuration})
+        resize(*days, count, 0);
+    resize(TaskMatchesFilter, count, true);
+
+    DSMFldText.assign(MapRow::Count + 1, std::vector<QString>(static_cast<size_t>(count) + 1));
+    DSMFldDisplayText.assign(MapRow::Count + 1, std::vector<QString>(static_cast<size_t>(count) + 1));
+    std::vector<TTaskSummaryFldValueType> column(static_cast<size_t>(count) + 1, tsfvtNA);
+    column[0] = tsfvtUndefined;
+    TaskSummaryState.assign(18, column);
+    std::fill(TaskSummaryState[0].begin(), TaskSummaryState[0].end(), tsfvtUndefined);
+}
+
+void TTaskTable::releaseTaskArrays()
+{
+    TTaskTable empty;
+    empty.TotalTasks = TotalTasks;
+    empty.TaskCount = TaskCount;
+    empty.TasksNEFilter = TasksNEFilter;
+    empty.TasksEQFilter = TasksEQFilter;
+    empty.TasksProcessed = TasksProcessed;
+    empty.TasksCompared = TasksCompared;
+    // A move from an empty table frees the memory of every array.
+    *this = std::move(empty);
+}
+
+std::vector<double> &TTaskTable::taskStartOf(int kind)
+{
+    static constexpr std::array<std::vector<double> TTaskTable::*, Kind::Count> starts{
+        &TTaskTable::TaskStartBL, &TTaskTable::TaskStartEarlyBL,  &TTaskTable::TaskStartLateBL, &TTaskTable::TaskStart,
+        &TTaskTable::TaskStart,   &TTaskTable::TaskStartEarlyTGT, &TTaskTable::TaskStartLateTGT};
+    return this->*starts[static_cast<size_t>(kind)];
+}
+
+std::vector<double> &TTaskTable::taskFinishOf(int kind)
+{
+    static constexpr std::array<std::vector<double> TTaskTable::*, Kind::Count> finishes{
+        &TTaskTable::TaskFinishBL, &TTaskTable::TaskFinishEarlyBL,  &TTaskTable::TaskFinishLateBL, &TTaskTable::TaskFinish,
+        &TTaskTable::TaskFinish,   &TTaskTable::TaskFinishEarlyTGT, &TTaskTable::TaskFinishLateTGT};
+    return this->*finishes[static_cast<size_t>(kind)];
+}
+
+const std::vector<QString> &TTaskTable::startTextsOf(int kind) const
+{
+    static constexpr std::array<std::vector<QString> TTaskTable::*, Kind::Count> texts{
+        &TTaskTable::BaselineStartDate, &TTaskTable::BaselineEarlyStartDate, &TTaskTable::BaselineLateStartDate,
+        &TTaskTable::StartDate,         &TTaskTable::StartDate,              &TTaskTable::EarlyStartDate,
+        &TTaskTable::LateStartDate};
+    return this->*texts[static_cast<size_t>(kind)];
+}
+
+const std::vector<QString> &TTaskTable::finishTextsOf(int kind) const
+{
+    static constexpr std::array<std::vector<QString> TTaskTable::*, Kind::Count> texts{
+        &TTaskTable::BaselineFinishDate, &TTaskTable::BaselineEarlyFinishDate, &TTaskTable::BaselineLateFinishDate,
+        &TTaskTable::FinishDate,         &TTaskTable::FinishDate,              &TTaskTable::EarlyFinishDate,
+        &TTaskTable::LateFinishDate};
+    return this->*texts[static_cast<size_t>(kind)];
+}
+
+// --- Per-kind tables ------------------------------------------------------------
+
+void TKindTables::clearKindCounters()
+{
+    Counters.fill(TKindCounters{});
+    ProjectStats = TProjectStats{};
+}
+
+void TKindTables::releaseKindArrays()
+{
+    for (auto &entries : Entries) {
+        for (auto *values : {&entries.Start, &entries.Finish, &entries.MH, &entries.Cost, &entries.PctComplete,
+                             &entries.MHPerDay, &entries.CostPerDay})
+            release(*values);
+        release(entries.Duration);
+    }
+}
+
+// --- Day grid and series table -----------------------------------------------------
+
+void TDayGrid::releaseDayDates() { release(DayDates); }
+
+void TSeriesTable::releaseSeries() { release(SeriesTable); }
