@@ -67,6 +67,10 @@ public:
         bool valuesChanged = false; // since the last save: charts over it need new copies
     };
     enum class SaveFormat { Workbook, MacroWorkbook };
+    // The cells (and rows) that the worksheets of one workbook may hold when
+    // read: each costs about 32 bytes, so a workbook read costs at most about
+    // 320 MB of cells beside its parts (ZipPackage's limits).
+    static constexpr qint64 kMaxCells = 10'000'000;
 
     static Result<std::unique_ptr<WorkbookDocument>> fromPackage(const QByteArray &bytes);
     // An Excel 97-2003 (BIFF) file, read for its values only.
@@ -181,6 +185,7 @@ private:
     bool m_date1904 = false;
     bool m_biff = false;
     bool m_cellsChanged = false;
+    qint64 m_loadedCells = 0; // cells and rows read, against kMaxCells
     QSet<QString> m_changedSheetNames; // lower case: sheets whose values or rows changed
 
     // Styles: the number format code of every cell format, the font and fill of each.
