@@ -306,6 +306,21 @@ std::optional<std::pair<QString, CellReference::Area>> singleAreaReference(QStri
     return std::make_pair(sheetName, *area);
 }
 
+// Text as element content, up to a NUL as a C string ends (as a node's text is set).
+void appendEscapedText(std::string &out, const QByteArray &text)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '\0': return;
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\r': out += "&#13;"; break;
+        default: out += c;
+        }
+    }
+}
+
 } // namespace
 
 // A chart keeps a copy of the values it plots; where the values changed the
@@ -355,32 +370,64 @@ void WorkbookDocument::updateChartCaches()
             const std::string fullName = reference.name();
             const std::size_t colon = fullName.find(':');
             const std::string prefix = colon == std::string::npos ? std::string() : fullName.substr(0, colon + 1);
-            auto named = [&prefix](const char *local) { return prefix + local; };
-            pugi::xml_node newCache = reference.append_child(named(cacheName).c_str());
-            if (isNumbers)
-                newCache.append_child(named("formatCode").c_str()).text().set(formatCode.isEmpty() ? "General" : formatCode.toUtf8().constData());
+            // The copy is written as text and parsed in one step: building it
+            // node by node costs several allocations a point.
+            std::string fragment;
+            auto open = [&](const char *local) { fragment += '<'; fragment += prefix; fragment += local; fragment += '>'; };
+            auto close = [&](const char *local) { fragment += "</"; fragment += prefix; fragment += local; fragment += '>'; };
             const CellReference::Area area = target->second;
             const int count = area.rowCount() * area.columnCount();
-            newCache.append_child(named("ptCount").c_str()).append_attribute("val").set_value(count);
+            fragment.reserve(static_cast<std::size_t>(count) * 32 + 128);
+            open(cacheName);
+            if (isNumbers) {
+                open("formatCode");
+                appendEscapedText(fragment, formatCode.isEmpty() ? QByteArray("General") : formatCode.toUtf8());
+                close("formatCode");
+            }
+            fragment += '<';
+            fragment += prefix;
+            fragment += "ptCount val=\"";
+            fragment += std::to_string(count);
+            fragment += "\"/>";
+            bool emptyText = false;
             int index = 0;
             for (int row = area.firstRow; row <= area.lastRow; ++row) {
                 for (int column = area.firstColumn; column <= area.lastColumn; ++column, ++index) {
                     const Cell *found = cell(sheetIndex, row, column);
                     if (!found || found->kind == CellKind::Blank)
                         continue;
-                    QByteArray text;
+                    if (isNumbers && found->kind != CellKind::Number)
+                        continue;
+                    fragment += '<';
+                    fragment += prefix;
+                    fragment += "pt idx=\"";
+                    fragment += std::to_string(index);
+                    fragment += "\">";
+                    open("v");
                     if (isNumbers) {
-                        if (found->kind != CellKind::Number)
-                            continue;
                         char buffer[32];
                         const auto result = std::to_chars(buffer, buffer + sizeof buffer, found->number);
-                        text = QByteArray(buffer, result.ptr - buffer);
+                        fragment.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
                     } else {
-                        text = displayedText(sheetIndex, row, column).toUtf8();
+                        const QByteArray text = displayedText(sheetIndex, row, column).toUtf8();
+                        emptyText = emptyText || text.isEmpty() || text.front() == '\0';
+                        appendEscapedText(fragment, text);
                     }
-                    pugi::xml_node point = newCache.append_child(named("pt").c_str());
-                    point.append_attribute("idx").set_value(index);
-                    point.append_child(named("v").c_str()).text().set(text.constData());
+                    close("v");
+                    close("pt");
+                }
+            }
+            close(cacheName);
+            const pugi::xml_parse_result parsed =
+                reference.append_buffer(fragment.data(), fragment.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
+            if (!parsed)
+                continue; // cannot happen: the text is our own
+            if (emptyText) {
+                // An empty text is an empty text node, as a value set node by node has.
+                for (pugi::xml_node point : reference.last_child().children()) {
+                    pugi::xml_node value = point.first_child();
+                    if (XmlPart::hasLocalName(point, "pt") && value.type() == pugi::node_element && !value.first_child())
+                        value.text().set("");
                 }
             }
         }
