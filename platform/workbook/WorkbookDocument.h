@@ -173,6 +173,7 @@ private:
     void updateChartCaches();
     void dropCalculationChain();
     QByteArray writeSheet(const Sheet &sheet) const;
+    QByteArray withChartCaches(QByteArray written) const;
     Status applySaveFormat(SaveFormat format);
 
     ZipPackage m_package;
@@ -186,6 +187,13 @@ private:
     bool m_biff = false;
     bool m_cellsChanged = false;
     qint64 m_loadedCells = 0; // cells and rows read, against kMaxCells
+    // Chart caches made again, held as text: the chart's tree holds a mark in each one's place.
+    struct ChartCacheText {
+        QByteArray text;
+        QString formatCode;
+    };
+    std::map<int, ChartCacheText> m_chartCacheTexts;
+    int m_nextChartCache = 0;
     QSet<QString> m_changedSheetNames; // lower case: sheets whose values or rows changed
 
     // Styles: the number format code of every cell format, the font and fill of each.

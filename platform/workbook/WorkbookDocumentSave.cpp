@@ -10,6 +10,9 @@
 
 namespace {
 
+// The processing instruction that holds a chart cache's place in a chart's tree.
+const char kChartCacheMark[] = "tvo-cache";
+
 const char kSheetDataMarker[] = "tvo-sheet-data-goes-here";
 
 void appendEscaped(QByteArray &out, const QString &text, bool attribute)
@@ -306,7 +309,8 @@ std::optional<std::pair<QString, CellReference::Area>> singleAreaReference(QStri
     return std::make_pair(sheetName, *area);
 }
 
-// Text as element content, up to a NUL as a C string ends (as a node's text is set).
+// Text as element content, written as the tree's writer writes a node's text
+// (which ends at a NUL, as a C string does).
 void appendEscapedText(std::string &out, const QByteArray &text)
 {
     for (const char c : text) {
@@ -315,8 +319,18 @@ void appendEscapedText(std::string &out, const QByteArray &text)
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
-        case '\r': out += "&#13;"; break;
-        default: out += c;
+        case '\t':
+        case '\n':
+        case '\r': out += c; break;
+        default:
+            if (static_cast<unsigned char>(c) < 32) { // as the tree's writer writes a control character
+                out += "&#";
+                out += static_cast<char>('0' + c / 10);
+                out += static_cast<char>('0' + c % 10);
+                out += ';';
+            } else {
+                out += c;
+            }
         }
     }
 }
@@ -363,6 +377,19 @@ void WorkbookDocument::updateChartCaches()
             QString formatCode = QString::fromUtf8(XmlPart::child(cache, "formatCode").text().get());
             if (cache)
                 reference.remove_child(cache);
+            for (pugi::xml_node mark = reference.first_child(); mark;) {
+                const pugi::xml_node next = mark.next_sibling();
+                if (mark.type() == pugi::node_pi && std::strcmp(mark.name(), kChartCacheMark) == 0) {
+                    const auto kept = m_chartCacheTexts.find(std::atoi(mark.value()));
+                    if (kept != m_chartCacheTexts.end()) {
+                        if (formatCode.isEmpty())
+                            formatCode = kept->second.formatCode;
+                        m_chartCacheTexts.erase(kept);
+                    }
+                    reference.remove_child(mark);
+                }
+                mark = next;
+            }
             changed = true;
             const int sheetIndex = target ? sheetIndexByName(sheetName) : -1;
             if (sheetIndex < 0 || !sheet(sheetIndex).isWorksheet || XmlPart::hasLocalName(reference, "multiLvlStrRef"))
@@ -389,8 +416,7 @@ void WorkbookDocument::updateChartCaches()
             fragment += "ptCount val=\"";
             fragment += std::to_string(count);
             fragment += "\"/>";
-            bool emptyText = false;
-            int index = 0;
+                int index = 0;
             for (int row = area.firstRow; row <= area.lastRow; ++row) {
                 for (int column = area.firstColumn; column <= area.lastColumn; ++column, ++index) {
                     const Cell *found = cell(sheetIndex, row, column);
@@ -410,7 +436,6 @@ void WorkbookDocument::updateChartCaches()
                         fragment.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
                     } else {
                         const QByteArray text = displayedText(sheetIndex, row, column).toUtf8();
-                        emptyText = emptyText || text.isEmpty() || text.front() == '\0';
                         appendEscapedText(fragment, text);
                     }
                     close("v");
@@ -418,22 +443,43 @@ void WorkbookDocument::updateChartCaches()
                 }
             }
             close(cacheName);
-            const pugi::xml_parse_result parsed =
-                reference.append_buffer(fragment.data(), fragment.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
-            if (!parsed)
-                continue; // cannot happen: the text is our own
-            if (emptyText) {
-                // An empty text is an empty text node, as a value set node by node has.
-                for (pugi::xml_node point : reference.last_child().children()) {
-                    pugi::xml_node value = point.first_child();
-                    if (XmlPart::hasLocalName(point, "pt") && value.type() == pugi::node_element && !value.first_child())
-                        value.text().set("");
-                }
-            }
+            // The tree holds a mark in the copy's place, replaced by the text when the part is written.
+            const int id = m_nextChartCache++;
+            m_chartCacheTexts[id] = ChartCacheText{QByteArray(fragment.data(), static_cast<qsizetype>(fragment.size())), formatCode};
+            pugi::xml_node mark = reference.append_child(pugi::node_pi);
+            mark.set_name(kChartCacheMark);
+            mark.set_value(std::to_string(id).c_str());
         }
         if (changed)
             markDirty(partName);
     }
+}
+
+// A chart part's text with each cache mark replaced by the cache's text.
+QByteArray WorkbookDocument::withChartCaches(QByteArray written) const
+{
+    if (m_chartCacheTexts.empty())
+        return written;
+    const QByteArray opening = QByteArray("<?") + kChartCacheMark + ' ';
+    qsizetype from = written.indexOf(opening);
+    if (from < 0)
+        return written;
+    QByteArray out;
+    out.reserve(written.size() * 2);
+    qsizetype copied = 0;
+    for (; from >= 0; from = written.indexOf(opening, from + 1)) {
+        const qsizetype end = written.indexOf("?>", from);
+        if (end < 0)
+            break;
+        const auto kept = m_chartCacheTexts.find(written.mid(from + opening.size(), end - from - opening.size()).toInt());
+        if (kept == m_chartCacheTexts.end())
+            continue;
+        out.append(written.constData() + copied, from - copied);
+        out.append(kept->second.text);
+        copied = end + 2;
+    }
+    out.append(written.constData() + copied, written.size() - copied);
+    return out;
 }
 
 Status WorkbookDocument::applySaveFormat(SaveFormat format)
@@ -521,7 +567,7 @@ Result<QByteArray> WorkbookDocument::save(SaveFormat format)
         // The package knows the part by its own spelling; find it.
         for (const QString &name : m_package.partNames()) {
             if (name.toLower() == key) {
-                m_package.setPart(name, XmlPart::write(*entry.document));
+                m_package.setPart(name, withChartCaches(XmlPart::write(*entry.document)));
                 break;
             }
         }
