@@ -14,62 +14,22 @@
 // The shared folder is TVO_SHARED_DIR when set, else ../shared beside the
 // sources; without it (or without python3 and openpyxl) the benchmark says so
 // and ends successfully.  Debian's /usr/bin/python3 is used when present.
-#include "config/INI_Utils.h"
-#include "config/TvoDF.h"
+#include "bench/ProcessBenchSetup.h"
 #include "config/TvoDSF.h"
 #include "config/TvoDSM.h"
-#include "config/TvoSDs.h"
-#include "core/TvoAD.h"
-#include "core/TvoUILs.h"
-#include "core/TvoUP.h"
-#include "base/Clock.h"
 #include "base/DaySerial.h"
 #include "engine/TvoProcess.h"
-#include "excel/TvoXL.h"
-#include "msproject/TvoMP.h"
-#include "platform/workbook/WorkbookServer.h"
-#include "report_layout/TvoReportLists.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <spawn.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstring>
-#include <string>
-#include <vector>
-
-extern char **environ;
 
 namespace {
-
-void makeReportLists()
-{
-    for (auto *list : {&RHs_PS, &RHs_BLS, &RHs_TGTS, &RHs_TS, &RHs_CD})
-        *list = std::make_unique<TvoRHs>();
-    InitPSReportHeaders();
-    InitBLSReportHeaders();
-    InitTGTSReportHeaders();
-    InitTSReportHeaders();
-    InitCDReportHeaders();
-    for (auto *list : {&RFs_PS, &RFs_TS, &RFs_BLS, &RFs_TGTS, &RFs_CD})
-        *list = std::make_unique<TvoRFs>();
-    InitPSReportFields();
-    InitTSReportFields();
-    InitBLSReportFields();
-    InitTGTSReportFields();
-    InitCDReportFields();
-}
 
 QString columnLetters(int column)
 {
@@ -83,30 +43,10 @@ QString columnLetters(int column)
 int runProduct(const QString &sourcesFolder, const QString &tasksPath, const QString &templatePath,
                const QString &outputPath, int years)
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    Clock::setFixedNow(QDateTime(QDate(2026, 2, 27), QTime(12, 0)));
-    UILs = std::make_unique<TvoUILs>();
-    LoadEnglish(*UILs, UILIndex);
-    UILs_MP = std::make_unique<TvoUILs_MP>();
-    LoadEnglishMP(*UILs_MP, UILIndex_MP);
-    UP = std::make_unique<TvoUP>();
-    DF = std::make_unique<TvoDF>();
-    AD = std::make_unique<TvoAD>();
-    makeReportLists();
-    WorkbookApplication::registerServer();
-    XL = std::make_unique<TvoXL>(9);
-    MP = std::make_unique<TvoMP>();
-
     // The sample data file's Excel definition (every kind and quantity on),
     // mapped onto the generated sheet's columns in their default order.
-    const QString dataFile = sourcesFolder + QStringLiteral("/Samples/Sample.zave");
-    if (!IniOpenForRead(dataFile)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(dataFile));
+    if (!bench::prepareRun(sourcesFolder))
         return 1;
-    }
-    SDs = std::make_unique<TvoSDs>();
-    SDs->LoadDF(2, DataFileEdition::Current);
-    IniClose(false);
     TvoSD &definition = *SDs->getItems(1);
     definition.SCF->setDataSourceType(TvoSCF::DataSourceXL);
     definition.SCF->setDSF_DrivePathFilenameExtnXL(tasksPath);
@@ -133,43 +73,12 @@ int runProduct(const QString &sourcesFolder, const QString &tasksPath, const QSt
         for (const QString &line : AD->ErrorList)
             std::printf("      %s\n", qPrintable(line));
     }
-    XL.reset();
-    MP.reset();
+    bench::finishRun();
     return saved ? 0 : 1;
 }
 
-struct ChildFigures {
-    bool ran = false;
-    int exitCode = -1;
-    double cpuSeconds = 0;
-    double wallSeconds = 0;
-    double peakMegabytes = 0;
-};
-
-// Runs a program to its end and takes its own CPU time and peak memory from wait4.
-ChildFigures runChild(const std::vector<std::string> &arguments)
-{
-    ChildFigures figures;
-    std::vector<char *> argv;
-    for (const std::string &a : arguments)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    const auto started = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return figures;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return figures;
-    figures.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    figures.ran = true;
-    figures.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    figures.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    figures.peakMegabytes = double(usage.ru_maxrss) / 1024.0;
-    return figures;
-}
+using bench::ChildFigures;
+using bench::runChild;
 
 double median(std::vector<double> values)
 {

@@ -25,12 +25,14 @@
 #include "platform/workbook/WorkbookServer.h"
 #include "platform/workbook/ZipPackage.h"
 #include "report_layout/TvoReportLists.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -216,6 +218,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    RecordingHost host;
 };
 
 TEST_F(SampleOutput, BothDefinitionsWriteTheSameCellsFormatsAndChartsAsBefore)
@@ -256,6 +259,41 @@ TEST_F(SampleOutput, BothDefinitionsWriteTheSameCellsFormatsAndChartsAsBefore)
     // Line by line, so that a difference names its sheet and rows.
     for (qsizetype n = 0; n < std::max(expected.size(), actual.size()); ++n)
         EXPECT_EQ(actual.value(n).toStdString(), expected.value(n).toStdString()) << "listing " << n;
+}
+
+// One value at the sheet's last cell made every row a task row: a run took
+// over a minute and gigabytes before failing on the output's rows.  It is
+// refused when the task sheet is first looked at, with what to do about it.
+TEST_F(SampleOutput, ATaskSheetUsedDownToItsLastRowIsRefusedAtOnce)
+{
+    QFile sample(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xlsx"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    auto book = WorkbookDocument::fromPackage(sample.readAll());
+    ASSERT_TRUE(book);
+    const int sheet = (*book)->sheetIndexByName(SDs->getItems(1)->SCF->DSF_TaskWS);
+    ASSERT_GE(sheet, 0);
+    (*book)->setValue(sheet, 1048576, 16384, Variant(1.0), QLocale::c());
+    auto saved = (*book)->save(WorkbookDocument::SaveFormat::Workbook);
+    ASSERT_TRUE(saved);
+    const QString stray = folder.filePath(QStringLiteral("Stray.xlsx"));
+    QFile out(stray);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(*saved);
+    out.close();
+
+    TvoSD &definition = *SDs->getItems(1);
+    definition.SCF->setDSF_DrivePathFilenameExtnXL(stray);
+    definition.SCF->setTF_DrivePathFilenameExtnXL(sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx"));
+    definition.SCF->setOF_DrivePathFilenameExtnXL(folder.filePath(QStringLiteral("Output.xlsx")));
+    SDs->setActiveSD(1);
+    TvoProcess engine;
+    EXPECT_FALSE(engine.ProcessDefinition(1));
+    EXPECT_EQ(engine.TotalTasks, 0); // no task table was sized
+    ASSERT_FALSE(host.messages.empty());
+    const QString errors = host.messages.back().lines.join(u'\n');
+    EXPECT_TRUE(errors.contains(QStringLiteral("The worksheet Task_Table1 is used down to its last row (1,048,576)"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("Delete the rows below the sheet's own rows"))) << errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Output.xlsx"))));
 }
 
 } // namespace
