@@ -19,7 +19,7 @@
 namespace {
 
 const QString kDamagedWorkbook = QStringLiteral("The file is damaged: %1");
-const QString kTooManyCells = QStringLiteral("The file is too large: its worksheets hold more than %1 cells, more than this program opens")
+const QString kTooManyCells = QStringLiteral("The file is too large: its worksheets and texts hold more than %1 cells, more than this program opens")
                                   .arg(QLocale(QLocale::English).toString(WorkbookDocument::kMaxCells));
 
 QString attributeText(const pugi::xml_node &node, const char *name)
@@ -147,7 +147,10 @@ pugi::xml_document *WorkbookDocument::xmlPart(const QString &partName) const
         return found->second.document.get();
     if (!m_package.contains(partName))
         return nullptr;
-    auto parsed = XmlPart::parse(m_package.part(partName), partName);
+    const QByteArray bytes = m_package.part(partName);
+    if (bytes.size() > kMaxTreeBytes)
+        return nullptr;
+    auto parsed = XmlPart::parse(bytes, partName);
     if (!parsed)
         return nullptr;
     pugi::xml_document *document = parsed.value().get();
@@ -186,8 +189,27 @@ QString WorkbookDocument::relationshipTarget(const QString &sourcePart, const QS
     return targets.isEmpty() ? QString() : targets.first();
 }
 
+Status WorkbookDocument::checkTreeSize(const QString &partName, qint64 bytes) const
+{
+    if (bytes <= kMaxTreeBytes)
+        return {};
+    return Status::failure(QStringLiteral("The file is too large: its part %1 holds %2 MB of XML, more than the %3 MB this program reads")
+                               .arg(partName)
+                               .arg(bytes / (1024 * 1024))
+                               .arg(kMaxTreeBytes / (1024 * 1024)));
+}
+
 Status WorkbookDocument::load()
 {
+    // The parts read as trees, said plainly when one is too large.
+    for (const QString &name : m_package.partNames()) {
+        if (!name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) && !name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive))
+            continue;
+        if (name.startsWith(QLatin1String("xl/worksheets/"), Qt::CaseInsensitive))
+            continue; // a worksheet's cells are read as a stream; its frame is checked when read
+        if (const Status size = checkTreeSize(name, m_package.part(name).size()); !size)
+            return size;
+    }
     if (!xmlPart(QStringLiteral("[Content_Types].xml")))
         return Status::failure(kDamagedWorkbook.arg(QStringLiteral("it has no readable list of content types")));
     m_workbookPart = relationshipTarget(QString(), QStringLiteral("/officeDocument"));
@@ -266,8 +288,12 @@ Status WorkbookDocument::loadSharedStrings()
     if (!strings)
         return Status::failure(kDamagedWorkbook.arg(QStringLiteral("its shared strings cannot be read")));
     for (pugi::xml_node item : strings->document_element().children()) {
-        if (item.type() == pugi::node_element && XmlPart::hasLocalName(item, "si"))
+        if (item.type() == pugi::node_element && XmlPart::hasLocalName(item, "si")) {
             m_sharedStrings.push_back(itemText(item));
+            // Texts cost as cells do.
+            if (++m_loadedCells > kMaxCells)
+                return Status::failure(kTooManyCells);
+        }
     }
     return {};
 }
@@ -453,9 +479,11 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
         }
     }
     if (!found) {
-        auto parsed = XmlPart::parse(bytes, sheet.partName);
-        if (!parsed)
-            return Status::failure(parsed.error());
+        // The tree parser says best what is wrong, where the text is small enough for a tree.
+        if (bytes.size() <= kMaxTreeBytes) {
+            if (auto parsed = XmlPart::parse(bytes, sheet.partName); !parsed)
+                return Status::failure(parsed.error());
+        }
         if (!scanner.error().empty())
             return Status::failure(damagedPart.arg(sheet.partName, QString::fromStdString(scanner.error())));
         return Status::failure(kDamagedWorkbook.arg(QStringLiteral("the worksheet %1 has no cells part").arg(sheet.name)));
@@ -599,6 +627,8 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
         frame.append(bytes.constData(), static_cast<qsizetype>(cellsStart));
         frame.append(bytes.constData() + cellsEnd, bytes.size() - static_cast<qsizetype>(cellsEnd));
     }
+    if (const Status size = checkTreeSize(sheet.partName, frame.size()); !size)
+        return size;
     auto parsed = XmlPart::parse(frame, sheet.partName);
     if (!parsed)
         return Status::failure(parsed.error());

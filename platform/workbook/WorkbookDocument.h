@@ -71,6 +71,10 @@ public:
     // read: each costs about 32 bytes, so a workbook read costs at most about
     // 320 MB of cells beside its parts (ZipPackage's limits).
     static constexpr qint64 kMaxCells = 10'000'000;
+    // The XML parts read into a tree (every part but a worksheet's cells, which
+    // are read as a stream) are refused beyond this size: a tree costs a few
+    // times its text.
+    static constexpr qint64 kMaxTreeBytes = 64LL * 1024 * 1024;
 
     static Result<std::unique_ptr<WorkbookDocument>> fromPackage(const QByteArray &bytes);
     // An Excel 97-2003 (BIFF) file, read for its values only.
@@ -146,6 +150,7 @@ private:
     Status loadStyles();
     Status loadSharedStrings();
     Status loadSheet(Sheet &sheet);
+    Status checkTreeSize(const QString &partName, qint64 bytes) const;
     pugi::xml_document *xmlPart(const QString &partName) const;
     void markDirty(const QString &partName);
     QString relationshipTarget(const QString &sourcePart, const QString &typeSuffix) const;

@@ -45,6 +45,7 @@ Result<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, const EntrySize
     if (!file)
         return Result<QByteArray>::failure(kDamaged);
     QByteArray bytes;
+    bytes.reserve(size.declared); // within the limits, checked before; and no room to spare
     char buffer[65536];
     for (;;) {
         const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);

@@ -124,6 +124,36 @@ TEST(WorkbookStreamedCells, DamagedCellsAreRefused)
     }
 }
 
+// What is read into a tree costs a few times its text: such a part beyond
+// 64 MB is refused with its name, before any tree is built; a worksheet's
+// cells are read as a stream and are not bound by it, but the frame around them is.
+TEST(WorkbookStreamedCells, PartsReadAsTreesAreLimited)
+{
+    const QByteArray padding(static_cast<qsizetype>(WorkbookDocument::kMaxTreeBytes) + 1024, ' ');
+    auto parts = miniWorkbookParts();
+    QByteArray &strings = parts[QStringLiteral("xl/sharedStrings.xml")];
+    strings.insert(strings.indexOf("</sst>"), padding);
+    auto opened = WorkbookDocument::fromPackage(zipParts(parts));
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().toStdString(),
+              "The file is too large: its part xl/sharedStrings.xml holds 64 MB of XML, more than the 64 MB this program reads");
+
+    const QByteArray framed = withReportSheet("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                              "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>" +
+                                              padding + "</worksheet>");
+    opened = WorkbookDocument::fromPackage(framed);
+    ASSERT_FALSE(opened);
+    EXPECT_TRUE(opened.error().contains(QStringLiteral("its part xl/worksheets/sheet2.xml holds 64 MB"))) << opened.error().toStdString();
+
+    // The same bytes among the cells cost nothing.
+    const QByteArray spacious = withReportSheet("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                                "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" +
+                                                padding + "</sheetData></worksheet>");
+    auto book = open(spacious);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->value2(book->sheetIndexByName(QStringLiteral("Report")), 1, 1).toDouble(), 1.0);
+}
+
 QByteArray chartPart(const QByteArray &package)
 {
     auto read = ZipPackage::read(package);
