@@ -805,9 +805,22 @@ Variant WorkbookDocument::value2(int sheetIndex, int row, int column) const
 Variant WorkbookDocument::value(int sheetIndex, int row, int column) const
 {
     Variant result = value2(sheetIndex, row, column);
-    if (result.kind() == Variant::Kind::Double && NumberFormat::isDateFormat(numberFormatOf(sheetIndex, row, column)))
+    if (result.kind() == Variant::Kind::Double && isDateStyle(cell(sheetIndex, row, column)->style))
         return Variant::date(result.toDouble() + (m_date1904 ? 1462 : 0));
     return result;
+}
+
+// Whether a cell format shows dates, worked out once for each format.
+bool WorkbookDocument::isDateStyle(int style) const
+{
+    if (style < 0 || style >= static_cast<int>(m_xfFormatCodes.size()))
+        return NumberFormat::isDateFormat(formatCode(style));
+    if (m_xfIsDate.size() < m_xfFormatCodes.size())
+        m_xfIsDate.resize(m_xfFormatCodes.size(), -1);
+    qint8 &known = m_xfIsDate[static_cast<std::size_t>(style)];
+    if (known < 0)
+        known = NumberFormat::isDateFormat(formatCode(style)) ? 1 : 0;
+    return known == 1;
 }
 
 QString WorkbookDocument::displayedText(int sheetIndex, int row, int column) const
@@ -1085,10 +1098,15 @@ void WorkbookDocument::setFontColour(int sheetIndex, const CellReference::Area &
     if (m_biff)
         throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
     const QString argb = colourArgb(colour);
+    // The cells of a range share a few formats: each is looked up once.
+    QHash<int, int> coloured;
     for (int row = area.firstRow; row <= area.lastRow; ++row) {
         for (int column = area.firstColumn; column <= area.lastColumn; ++column) {
             Cell &target = ensureCell(sheetIndex, row, column);
-            target.style = styleWith(target.style, QStringLiteral("font"), argb);
+            auto found = coloured.constFind(target.style);
+            if (found == coloured.constEnd())
+                found = coloured.insert(target.style, styleWith(target.style, QStringLiteral("font"), argb));
+            target.style = found.value();
         }
     }
     sheetAt(sheetIndex).dirty = true;
@@ -1101,10 +1119,15 @@ void WorkbookDocument::setFillColour(int sheetIndex, const CellReference::Area &
     if (m_biff)
         throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
     const QString argb = colourArgb(colour);
+    // The cells of a range share a few formats: each is looked up once.
+    QHash<int, int> coloured;
     for (int row = area.firstRow; row <= area.lastRow; ++row) {
         for (int column = area.firstColumn; column <= area.lastColumn; ++column) {
             Cell &target = ensureCell(sheetIndex, row, column);
-            target.style = styleWith(target.style, QStringLiteral("fill"), argb);
+            auto found = coloured.constFind(target.style);
+            if (found == coloured.constEnd())
+                found = coloured.insert(target.style, styleWith(target.style, QStringLiteral("fill"), argb));
+            target.style = found.value();
         }
     }
     sheetAt(sheetIndex).dirty = true;

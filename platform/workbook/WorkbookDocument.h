@@ -164,6 +164,7 @@ private:
     void cellChanged(int sheetIndex);
 
     QString formatCode(int style) const;
+    bool isDateStyle(int style) const;
     int styleWith(int style, const QString &what, const QString &value);
     int numberFormatId(const QString &code);
     void setCellText(Cell &cell, const QString &text);
@@ -205,6 +206,7 @@ private:
     std::vector<QString> m_xfFormatCodes;
     std::vector<int> m_xfFonts;
     std::vector<int> m_xfFills;
+    mutable std::vector<qint8> m_xfIsDate; // by format: -1 not yet known, 0 no, 1 shows dates
     std::map<int, QString> m_customFormats;
     QHash<QString, int> m_clonedStyles; // "style|kind|value" -> cloned style
 
