@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -195,7 +196,7 @@ private:
     qint64 m_loadedCells = 0; // cells and rows read, against kMaxCells
     // Chart caches made again, held as text: the chart's tree holds a mark in each one's place.
     struct ChartCacheText {
-        QByteArray text;
+        std::string text;
         QString formatCode;
     };
     std::map<int, ChartCacheText> m_chartCacheTexts;

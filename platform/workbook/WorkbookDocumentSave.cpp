@@ -118,7 +118,11 @@ QByteArray WorkbookDocument::writeSheet(const Sheet &sheet) const
     const bool selfClosing = frame.at(end - 1) == '/';
 
     QByteArray out;
-    out.reserve(frame.size() + static_cast<qsizetype>(sheet.rows.size()) * 64);
+    qsizetype cellCount = 0;
+    for (const SheetRow &row : sheet.rows)
+        cellCount += static_cast<qsizetype>(row.cells.size());
+    // About what a row and a number cell take, so that the text grows once or not at all.
+    out.reserve(frame.size() + static_cast<qsizetype>(sheet.rows.size()) * 32 + cellCount * 40);
     out += frame.left(start);
     out += '<';
     out += elementName;
@@ -445,7 +449,7 @@ void WorkbookDocument::updateChartCaches()
             close(cacheName);
             // The tree holds a mark in the copy's place, replaced by the text when the part is written.
             const int id = m_nextChartCache++;
-            m_chartCacheTexts[id] = ChartCacheText{QByteArray(fragment.data(), static_cast<qsizetype>(fragment.size())), formatCode};
+            m_chartCacheTexts[id] = ChartCacheText{std::move(fragment), formatCode};
             pugi::xml_node mark = reference.append_child(pugi::node_pi);
             mark.set_name(kChartCacheMark);
             mark.set_value(std::to_string(id).c_str());
@@ -475,7 +479,7 @@ QByteArray WorkbookDocument::withChartCaches(QByteArray written) const
         if (kept == m_chartCacheTexts.end())
             continue;
         out.append(written.constData() + copied, from - copied);
-        out.append(kept->second.text);
+        out.append(kept->second.text.data(), static_cast<qsizetype>(kept->second.text.size()));
         copied = end + 2;
     }
     out.append(written.constData() + copied, written.size() - copied);
