@@ -19,15 +19,12 @@
 
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-extern char **environ;
 
 namespace bench {
 
@@ -91,7 +88,8 @@ struct ChildFigures {
     double peakMegabytes = 0;
 };
 
-// Runs a program to its end and takes its own CPU time and peak memory from wait4.
+// Runs a program to its end and takes its own CPU time and peak memory from
+// wait4 (the peak is at least the parent's resident memory when it forked).
 inline ChildFigures runChild(const std::vector<std::string> &arguments)
 {
     ChildFigures figures;
@@ -101,9 +99,16 @@ inline ChildFigures runChild(const std::vector<std::string> &arguments)
     argv.push_back(nullptr);
     std::fflush(stdout);
     const auto started = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    // fork, not posix_spawn: a child made with vfork counts the parent's peak
+    // memory as its own when it starts the program; a forked one starts from
+    // the parent's present memory, far below the child's own peak.
+    const pid_t pid = fork();
+    if (pid < 0)
         return figures;
+    if (pid == 0) {
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid)

@@ -555,9 +555,10 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
             QByteArray type;
             for (int a = 0; a < scanner.attributeCount(); ++a) {
                 const XmlScanner::Attribute &attribute = scanner.attribute(a);
-                if (attribute.name == "t")
-                    type = QByteArray(attribute.value.data(), static_cast<qsizetype>(attribute.value.size()));
-                else if (attribute.name != "r" && attribute.name != "s")
+                if (attribute.name == "t") {
+                    if (attribute.value != "n") // a number, as no type says
+                        type = QByteArray(attribute.value.data(), static_cast<qsizetype>(attribute.value.size()));
+                } else if (attribute.name != "r" && attribute.name != "s")
                     cell.ensureExtra().attributes.emplace_back(
                         QByteArray(attribute.name.data(), static_cast<qsizetype>(attribute.name.size())),
                         QByteArray(attribute.value.data(), static_cast<qsizetype>(attribute.value.size())));
@@ -566,7 +567,8 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
             bool hasInline = false;
             valueText.clear();
             inlineText.clear();
-            formula = FormulaRead();
+            if (formula.present)
+                formula = FormulaRead();
             for (bool cellOpen = !scanner.selfClosing(); cellOpen;) {
                 const XmlScanner::Token inCell = scanner.next();
                 if (inCell == XmlScanner::Token::EndElement)
