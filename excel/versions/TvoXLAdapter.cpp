@@ -334,7 +334,16 @@ void TvoXLAdapter::InitWorksheet()
             if (window && !window->get(QStringLiteral("FreezePanes")).toBool() && window->get(QStringLiteral("Split")).toBool())
                 window->put(QStringLiteral("Split"), false);
             m_xl.setColCount(worksheet().object(QStringLiteral("UsedRange"))->object(QStringLiteral("Columns"))->get(QStringLiteral("Count")).toInt());
-            m_xl.setRowCount(worksheet().object(QStringLiteral("UsedRange"))->object(QStringLiteral("Rows"))->get(QStringLiteral("Count")).toInt());
+            auto used = worksheet().object(QStringLiteral("UsedRange"));
+            m_xl.setRowCount(used->object(QStringLiteral("Rows"))->get(QStringLiteral("Count")).toInt());
+            // A used range down to the sheet's last row (often one stray value or
+            // format there) would make every row a row to read: refused at once.
+            const int lastRow = used->get(QStringLiteral("Row")).toInt() + m_xl.RowCount - 1;
+            if (m_xl.RowCount > 1 && lastRow >= m_xl.GetMaxRows())
+                throw TvoError(QStringLiteral("The worksheet %1 is used down to its last row (%2): a value or format in that "
+                                              "row makes every row above it part of the sheet. Delete the rows below the sheet's "
+                                              "own rows and save the workbook.")
+                                   .arg(m_xl.SheetName, QLocale(QLocale::English).toString(lastRow)));
         },
         [&](const QString &) { return sheetAndBook(ExcelText::CannotInitialiseSheetText); });
 }

@@ -5,6 +5,7 @@
 #include "platform/workbook/PackagePaths.h"
 #include "platform/workbook/TextConversion.h"
 #include "platform/workbook/XmlPart.h"
+#include "platform/workbook/XmlScanner.h"
 
 #include <QDateTime>
 
@@ -12,10 +13,14 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 namespace {
 
 const QString kDamagedWorkbook = QStringLiteral("The file is damaged: %1");
+const QString kTooManyCells = QStringLiteral("The file is too large: its worksheets and texts hold more than %1 cells, more than this program opens")
+                                  .arg(QLocale(QLocale::English).toString(WorkbookDocument::kMaxCells));
 
 QString attributeText(const pugi::xml_node &node, const char *name)
 {
@@ -142,7 +147,10 @@ pugi::xml_document *WorkbookDocument::xmlPart(const QString &partName) const
         return found->second.document.get();
     if (!m_package.contains(partName))
         return nullptr;
-    auto parsed = XmlPart::parse(m_package.part(partName), partName);
+    const QByteArray bytes = m_package.part(partName);
+    if (bytes.size() > kMaxTreeBytes)
+        return nullptr;
+    auto parsed = XmlPart::parse(bytes, partName);
     if (!parsed)
         return nullptr;
     pugi::xml_document *document = parsed.value().get();
@@ -181,8 +189,27 @@ QString WorkbookDocument::relationshipTarget(const QString &sourcePart, const QS
     return targets.isEmpty() ? QString() : targets.first();
 }
 
+Status WorkbookDocument::checkTreeSize(const QString &partName, qint64 bytes) const
+{
+    if (bytes <= kMaxTreeBytes)
+        return {};
+    return Status::failure(QStringLiteral("The file is too large: its part %1 holds %2 MB of XML, more than the %3 MB this program reads")
+                               .arg(partName)
+                               .arg(bytes / (1024 * 1024))
+                               .arg(kMaxTreeBytes / (1024 * 1024)));
+}
+
 Status WorkbookDocument::load()
 {
+    // The parts read as trees, said plainly when one is too large.
+    for (const QString &name : m_package.partNames()) {
+        if (!name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) && !name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive))
+            continue;
+        if (name.startsWith(QLatin1String("xl/worksheets/"), Qt::CaseInsensitive))
+            continue; // a worksheet's cells are read as a stream; its frame is checked when read
+        if (const Status size = checkTreeSize(name, m_package.part(name).size()); !size)
+            return size;
+    }
     if (!xmlPart(QStringLiteral("[Content_Types].xml")))
         return Status::failure(kDamagedWorkbook.arg(QStringLiteral("it has no readable list of content types")));
     m_workbookPart = relationshipTarget(QString(), QStringLiteral("/officeDocument"));
@@ -261,8 +288,12 @@ Status WorkbookDocument::loadSharedStrings()
     if (!strings)
         return Status::failure(kDamagedWorkbook.arg(QStringLiteral("its shared strings cannot be read")));
     for (pugi::xml_node item : strings->document_element().children()) {
-        if (item.type() == pugi::node_element && XmlPart::hasLocalName(item, "si"))
+        if (item.type() == pugi::node_element && XmlPart::hasLocalName(item, "si")) {
             m_sharedStrings.push_back(itemText(item));
+            // Texts cost as cells do.
+            if (++m_loadedCells > kMaxCells)
+                return Status::failure(kTooManyCells);
+        }
     }
     return {};
 }
@@ -300,49 +331,65 @@ struct SharedFormula {
 };
 using SharedFormulas = std::map<int, SharedFormula>;
 
+// A cell's formula as read: its text and attributes.
+struct FormulaRead {
+    bool present = false;
+    std::string text;
+    XmlAttributes attributes;
+    QByteArray type;
+    int sharedIndex = -1;
+};
+
 // A cell's formula; a cell that shares a formula gets the first cell's text moved to its place.
-void readFormula(Cell &cell, const pugi::xml_node &formula, int row, SharedFormulas &shared)
+void readFormula(Cell &cell, const FormulaRead &formula, int row, SharedFormulas &shared)
 {
     CellExtra &extra = cell.ensureExtra();
-    extra.formula = QString::fromUtf8(formula.text().get());
-    const QString formulaType = attributeText(formula, "t");
-    if (formulaType == u"shared") {
-        const int index = formula.attribute("si").as_int(-1);
+    extra.formula = QString::fromUtf8(formula.text.data(), static_cast<qsizetype>(formula.text.size()));
+    if (formula.type == "shared") {
+        const int index = formula.sharedIndex;
         if (!extra.formula.isEmpty())
             shared[index] = SharedFormula{row, cell.column, extra.formula};
         else if (const auto master = shared.find(index); master != shared.end())
             extra.formula = ReferenceShifter::translateFormula(master->second.text, row - master->second.row,
                                                                cell.column - master->second.column);
     } else {
-        for (pugi::xml_attribute attribute = formula.first_attribute(); attribute; attribute = attribute.next_attribute())
-            extra.formulaAttributes.emplace_back(attribute.name(), attribute.value());
+        extra.formulaAttributes = formula.attributes;
     }
 }
 
+// An attribute's value read as an integer as the tree parser reads one: its
+// leading digits (0 when there are none), or fallback when it is absent.
+int integerOf(const std::string *value, int fallback)
+{
+    if (!value)
+        return fallback;
+    const long long number = std::strtoll(value->c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 // A cell's value by its type; false for a number that cannot be read.
-bool readCellValue(Cell &cell, const QByteArray &type, const pugi::xml_node &cellNode, const pugi::xml_node &valueNode,
-                   const char *valueText)
+bool readCellValue(Cell &cell, const QByteArray &type, bool hasValue, const char *valueText, const std::string &inlineText)
 {
     if (type == "s") {
-        if (valueNode) {
+        if (hasValue) {
             cell.kind = CellKind::SharedText;
-            cell.number = valueNode.text().as_int(-1);
+            cell.number = std::strtol(valueText, nullptr, 10);
         }
     } else if (type == "inlineStr") {
         cell.kind = CellKind::InlineText;
-        cell.ensureExtra().text = itemText(XmlPart::child(cellNode, "is"));
+        cell.ensureExtra().text = PackagePaths::decodeEscapes(QString::fromUtf8(inlineText.data(), static_cast<qsizetype>(inlineText.size())));
     } else if (type == "b") {
-        if (valueNode) {
+        if (hasValue) {
             cell.kind = CellKind::Boolean;
-            cell.number = valueNode.text().as_int(0) ? 1 : 0;
+            cell.number = std::strtol(valueText, nullptr, 10) ? 1 : 0;
         }
     } else if (type == "e") {
-        if (valueNode) {
+        if (hasValue) {
             cell.kind = CellKind::Error;
             cell.ensureExtra().text = QString::fromUtf8(valueText);
         }
     } else if (type == "str") {
-        if (valueNode) {
+        if (hasValue) {
             cell.kind = CellKind::FormulaText;
             cell.ensureExtra().text = PackagePaths::decodeEscapes(QString::fromUtf8(valueText));
         }
@@ -353,7 +400,7 @@ bool readCellValue(Cell &cell, const QByteArray &type, const pugi::xml_node &cel
             cell.number = TextConversion::serialOfDate(when.date().year(), when.date().month(), when.date().day()) +
                           when.time().msecsSinceStartOfDay() / 86400000.0;
         }
-    } else if (valueNode) {
+    } else if (hasValue) {
         char *end = nullptr;
         const double number = std::strtod(valueText, &end);
         if (end == valueText || !std::isfinite(number))
@@ -364,72 +411,232 @@ bool readCellValue(Cell &cell, const QByteArray &type, const pugi::xml_node &cel
     return true;
 }
 
+// The text of a string item (<is>): its t, or its runs' t, without phonetic runs.
+bool readInlineText(XmlScanner &scanner, std::string &text)
+{
+    for (;;) {
+        const XmlScanner::Token token = scanner.next();
+        if (token != XmlScanner::Token::StartElement)
+            return token == XmlScanner::Token::EndElement;
+        if (scanner.selfClosing())
+            continue;
+        if (scanner.hasLocalName("t")) {
+            if (!scanner.readText(text))
+                return false;
+        } else if (scanner.hasLocalName("r")) {
+            bool first = true;
+            for (;;) {
+                const XmlScanner::Token inner = scanner.next();
+                if (inner != XmlScanner::Token::StartElement) {
+                    if (inner != XmlScanner::Token::EndElement)
+                        return false;
+                    break;
+                }
+                if (scanner.selfClosing())
+                    continue;
+                const bool ok = first && scanner.hasLocalName("t") ? scanner.readText(text) : scanner.skipElement();
+                first = first && !scanner.hasLocalName("t");
+                if (!ok)
+                    return false;
+            }
+        } else if (!scanner.skipElement()) {
+            return false;
+        }
+    }
+}
+
 } // namespace
 
+// A worksheet's cells are read from its text as a stream: only the frame
+// around them (columns, views, merged cells, conditional formats ...) is held
+// as a tree, so that a worksheet costs its cells and not a tree of its text.
 Status WorkbookDocument::loadSheet(Sheet &sheet)
 {
-    auto parsed = XmlPart::parse(m_package.part(sheet.partName), sheet.partName);
-    if (!parsed)
-        return Status::failure(parsed.error());
-    sheet.xml = std::move(parsed).value();
-    pugi::xml_node sheetData = XmlPart::child(sheet.xml->document_element(), "sheetData");
-    if (!sheetData)
+    const QByteArray bytes = m_package.part(sheet.partName);
+    const QString damagedPart = QStringLiteral("The part %1 of the workbook is damaged: %2");
+    const QString misplaced = kDamagedWorkbook.arg(QStringLiteral("a cell of the worksheet %1 is misplaced").arg(sheet.name));
+    XmlScanner scanner(bytes.constData(), bytes.constData() + bytes.size());
+
+    // The cells' element among the root's children.
+    bool found = false;
+    bool selfClosing = false;
+    for (bool done = false; !done;) {
+        switch (scanner.next()) {
+        case XmlScanner::Token::StartElement: {
+            const bool rootChild = scanner.selfClosing() ? scanner.depth() == 1 : scanner.depth() == 2;
+            if (rootChild && scanner.hasLocalName("sheetData")) {
+                found = done = true;
+                selfClosing = scanner.selfClosing();
+            } else if (!scanner.selfClosing() && scanner.depth() >= 2 && !scanner.skipElement()) {
+                done = true;
+            }
+            break;
+        }
+        case XmlScanner::Token::EndElement:
+            break;
+        default:
+            done = true;
+        }
+    }
+    if (!found) {
+        // The tree parser says best what is wrong, where the text is small enough for a tree.
+        if (bytes.size() <= kMaxTreeBytes) {
+            if (auto parsed = XmlPart::parse(bytes, sheet.partName); !parsed)
+                return Status::failure(parsed.error());
+        }
+        if (!scanner.error().empty())
+            return Status::failure(damagedPart.arg(sheet.partName, QString::fromStdString(scanner.error())));
         return Status::failure(kDamagedWorkbook.arg(QStringLiteral("the worksheet %1 has no cells part").arg(sheet.name)));
+    }
+    const std::size_t cellsStart = scanner.tokenEnd();
+    std::size_t cellsEnd = cellsStart;
 
     SharedFormulas shared;
     int previousRow = 0;
-    for (pugi::xml_node rowNode : sheetData.children()) {
-        if (rowNode.type() != pugi::node_element || !XmlPart::hasLocalName(rowNode, "row"))
+    std::vector<Cell> cells;
+    std::string valueText;
+    std::string inlineText;
+    FormulaRead formula;
+    auto damaged = [&] { return Status::failure(damagedPart.arg(sheet.partName, QString::fromStdString(scanner.error().empty() ? std::string("the cells cannot be read") : scanner.error()))); };
+    while (!selfClosing) {
+        const XmlScanner::Token token = scanner.next();
+        if (token == XmlScanner::Token::EndElement) {
+            if (scanner.depth() == 1) {
+                cellsEnd = scanner.tokenStart();
+                break;
+            }
             continue;
+        }
+        if (token != XmlScanner::Token::StartElement)
+            return damaged();
+        if (!scanner.hasLocalName("row")) {
+            if (!scanner.selfClosing() && !scanner.skipElement())
+                return damaged();
+            continue;
+        }
         SheetRow row;
-        row.index = rowNode.attribute("r").as_int(previousRow + 1);
+        row.index = integerOf(scanner.attributeValue("r"), previousRow + 1);
         if (row.index <= previousRow || row.index > CellReference::kMaxRows)
             return Status::failure(kDamagedWorkbook.arg(QStringLiteral("the rows of the worksheet %1 are out of order").arg(sheet.name)));
         previousRow = row.index;
-        for (pugi::xml_attribute attribute = rowNode.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-            if (std::strcmp(attribute.name(), "r") != 0 && std::strcmp(attribute.name(), "spans") != 0)
-                row.attributes.emplace_back(attribute.name(), attribute.value());
+        for (int a = 0; a < scanner.attributeCount(); ++a) {
+            const XmlScanner::Attribute &attribute = scanner.attribute(a);
+            if (attribute.name != "r" && attribute.name != "spans")
+                row.attributes.emplace_back(QByteArray(attribute.name.data(), static_cast<qsizetype>(attribute.name.size())),
+                                            QByteArray(attribute.value.data(), static_cast<qsizetype>(attribute.value.size())));
         }
+        cells.clear();
         int previousColumn = 0;
-        for (pugi::xml_node cellNode : rowNode.children()) {
-            if (cellNode.type() != pugi::node_element || !XmlPart::hasLocalName(cellNode, "c"))
+        for (bool rowOpen = !scanner.selfClosing(); rowOpen;) {
+            const XmlScanner::Token inRow = scanner.next();
+            if (inRow == XmlScanner::Token::EndElement)
+                break;
+            if (inRow != XmlScanner::Token::StartElement)
+                return damaged();
+            if (!scanner.hasLocalName("c")) {
+                if (!scanner.selfClosing() && !scanner.skipElement())
+                    return damaged();
                 continue;
+            }
             Cell cell;
-            const pugi::xml_attribute reference = cellNode.attribute("r");
-            if (reference) {
-                const auto [cellRow, column] = cellPosition(reference.value());
+            if (const std::string *reference = scanner.attributeValue("r")) {
+                const auto [cellRow, column] = cellPosition(reference->c_str());
                 if (cellRow != row.index || column <= previousColumn)
-                    return Status::failure(kDamagedWorkbook.arg(QStringLiteral("a cell of the worksheet %1 is misplaced").arg(sheet.name)));
+                    return Status::failure(misplaced);
                 cell.column = column;
             } else {
                 cell.column = previousColumn + 1;
             }
             if (cell.column > CellReference::kMaxColumns)
-                return Status::failure(kDamagedWorkbook.arg(QStringLiteral("a cell of the worksheet %1 is misplaced").arg(sheet.name)));
+                return Status::failure(misplaced);
             previousColumn = cell.column;
-            if (const pugi::xml_attribute style = cellNode.attribute("s"))
-                cell.style = style.as_int(0);
-            const QByteArray type = cellNode.attribute("t").value();
-            for (pugi::xml_attribute attribute = cellNode.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-                const char *name = attribute.name();
-                if (std::strcmp(name, "r") && std::strcmp(name, "s") && std::strcmp(name, "t"))
-                    cell.ensureExtra().attributes.emplace_back(name, attribute.value());
+            if (const std::string *style = scanner.attributeValue("s"))
+                cell.style = integerOf(style, 0);
+            QByteArray type;
+            for (int a = 0; a < scanner.attributeCount(); ++a) {
+                const XmlScanner::Attribute &attribute = scanner.attribute(a);
+                if (attribute.name == "t") {
+                    if (attribute.value != "n") // a number, as no type says
+                        type = QByteArray(attribute.value.data(), static_cast<qsizetype>(attribute.value.size()));
+                } else if (attribute.name != "r" && attribute.name != "s")
+                    cell.ensureExtra().attributes.emplace_back(
+                        QByteArray(attribute.name.data(), static_cast<qsizetype>(attribute.name.size())),
+                        QByteArray(attribute.value.data(), static_cast<qsizetype>(attribute.value.size())));
+            }
+            bool hasValue = false;
+            bool hasInline = false;
+            valueText.clear();
+            inlineText.clear();
+            if (formula.present)
+                formula = FormulaRead();
+            for (bool cellOpen = !scanner.selfClosing(); cellOpen;) {
+                const XmlScanner::Token inCell = scanner.next();
+                if (inCell == XmlScanner::Token::EndElement)
+                    break;
+                if (inCell != XmlScanner::Token::StartElement)
+                    return damaged();
+                bool ok = true;
+                if (scanner.hasLocalName("v") && !hasValue) {
+                    hasValue = true;
+                    ok = scanner.selfClosing() || scanner.readText(valueText);
+                } else if (scanner.hasLocalName("f") && !formula.present) {
+                    formula.present = true;
+                    for (int a = 0; a < scanner.attributeCount(); ++a) {
+                        const XmlScanner::Attribute &attribute = scanner.attribute(a);
+                        formula.attributes.emplace_back(QByteArray(attribute.name.data(), static_cast<qsizetype>(attribute.name.size())),
+                                                        QByteArray(attribute.value.data(), static_cast<qsizetype>(attribute.value.size())));
+                    }
+                    if (const std::string *t = scanner.attributeValue("t"))
+                        formula.type = QByteArray(t->data(), static_cast<qsizetype>(t->size()));
+                    formula.sharedIndex = integerOf(scanner.attributeValue("si"), -1);
+                    ok = scanner.selfClosing() || scanner.readText(formula.text);
+                } else if (scanner.hasLocalName("is") && !hasInline) {
+                    hasInline = true;
+                    ok = scanner.selfClosing() || readInlineText(scanner, inlineText);
+                } else if (!scanner.selfClosing()) {
+                    ok = scanner.skipElement();
+                }
+                if (!ok)
+                    return damaged();
             }
             // An empty <v> is a formula that its writer never calculated: the cell
             // has no cached value (a text result alone may be empty).
-            pugi::xml_node valueNode = XmlPart::child(cellNode, "v");
-            const char *valueText = valueNode.text().get();
-            if (type != "str" && isBlankText(valueText))
-                valueNode = pugi::xml_node();
-            if (const pugi::xml_node formula = XmlPart::child(cellNode, "f"))
+            if (type != "str" && isBlankText(valueText.c_str()))
+                hasValue = false;
+            if (formula.present)
                 readFormula(cell, formula, row.index, shared);
-            if (!readCellValue(cell, type, cellNode, valueNode, valueText))
+            if (!readCellValue(cell, type, hasValue, valueText.c_str(), inlineText))
                 return Status::failure(kDamagedWorkbook.arg(QStringLiteral("a number in the worksheet %1 is unreadable").arg(sheet.name)));
-            row.cells.push_back(std::move(cell));
+            cells.push_back(std::move(cell));
         }
+        // A row that holds nothing and says nothing costs nothing.
+        if (cells.empty() && row.attributes.empty())
+            continue;
+        m_loadedCells += static_cast<qint64>(cells.size()) + 1;
+        if (m_loadedCells > kMaxCells)
+            return Status::failure(kTooManyCells);
+        row.cells.reserve(cells.size());
+        std::move(cells.begin(), cells.end(), std::back_inserter(row.cells));
         sheet.rows.push_back(std::move(row));
     }
-    sheetData.remove_children();
+
+    // The frame: the worksheet's text with its cells' element left empty.
+    QByteArray frame;
+    if (selfClosing) {
+        frame = bytes;
+    } else {
+        frame.reserve(bytes.size() - static_cast<qsizetype>(cellsEnd - cellsStart));
+        frame.append(bytes.constData(), static_cast<qsizetype>(cellsStart));
+        frame.append(bytes.constData() + cellsEnd, bytes.size() - static_cast<qsizetype>(cellsEnd));
+    }
+    if (const Status size = checkTreeSize(sheet.partName, frame.size()); !size)
+        return size;
+    auto parsed = XmlPart::parse(frame, sheet.partName);
+    if (!parsed)
+        return Status::failure(parsed.error());
+    sheet.xml = std::move(parsed).value();
+    if (!XmlPart::child(sheet.xml->document_element(), "sheetData"))
+        return Status::failure(kDamagedWorkbook.arg(QStringLiteral("the worksheet %1 has no cells part").arg(sheet.name)));
     return {};
 }
 
@@ -600,9 +807,22 @@ Variant WorkbookDocument::value2(int sheetIndex, int row, int column) const
 Variant WorkbookDocument::value(int sheetIndex, int row, int column) const
 {
     Variant result = value2(sheetIndex, row, column);
-    if (result.kind() == Variant::Kind::Double && NumberFormat::isDateFormat(numberFormatOf(sheetIndex, row, column)))
+    if (result.kind() == Variant::Kind::Double && isDateStyle(cell(sheetIndex, row, column)->style))
         return Variant::date(result.toDouble() + (m_date1904 ? 1462 : 0));
     return result;
+}
+
+// Whether a cell format shows dates, worked out once for each format.
+bool WorkbookDocument::isDateStyle(int style) const
+{
+    if (style < 0 || style >= static_cast<int>(m_xfFormatCodes.size()))
+        return NumberFormat::isDateFormat(formatCode(style));
+    if (m_xfIsDate.size() < m_xfFormatCodes.size())
+        m_xfIsDate.resize(m_xfFormatCodes.size(), -1);
+    qint8 &known = m_xfIsDate[static_cast<std::size_t>(style)];
+    if (known < 0)
+        known = NumberFormat::isDateFormat(formatCode(style)) ? 1 : 0;
+    return known == 1;
 }
 
 QString WorkbookDocument::displayedText(int sheetIndex, int row, int column) const
@@ -880,10 +1100,15 @@ void WorkbookDocument::setFontColour(int sheetIndex, const CellReference::Area &
     if (m_biff)
         throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
     const QString argb = colourArgb(colour);
+    // The cells of a range share a few formats: each is looked up once.
+    QHash<int, int> coloured;
     for (int row = area.firstRow; row <= area.lastRow; ++row) {
         for (int column = area.firstColumn; column <= area.lastColumn; ++column) {
             Cell &target = ensureCell(sheetIndex, row, column);
-            target.style = styleWith(target.style, QStringLiteral("font"), argb);
+            auto found = coloured.constFind(target.style);
+            if (found == coloured.constEnd())
+                found = coloured.insert(target.style, styleWith(target.style, QStringLiteral("font"), argb));
+            target.style = found.value();
         }
     }
     sheetAt(sheetIndex).dirty = true;
@@ -896,10 +1121,15 @@ void WorkbookDocument::setFillColour(int sheetIndex, const CellReference::Area &
     if (m_biff)
         throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
     const QString argb = colourArgb(colour);
+    // The cells of a range share a few formats: each is looked up once.
+    QHash<int, int> coloured;
     for (int row = area.firstRow; row <= area.lastRow; ++row) {
         for (int column = area.firstColumn; column <= area.lastColumn; ++column) {
             Cell &target = ensureCell(sheetIndex, row, column);
-            target.style = styleWith(target.style, QStringLiteral("fill"), argb);
+            auto found = coloured.constFind(target.style);
+            if (found == coloured.constEnd())
+                found = coloured.insert(target.style, styleWith(target.style, QStringLiteral("fill"), argb));
+            target.style = found.value();
         }
     }
     sheetAt(sheetIndex).dirty = true;

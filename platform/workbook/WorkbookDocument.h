@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,14 @@ public:
         bool valuesChanged = false; // since the last save: charts over it need new copies
     };
     enum class SaveFormat { Workbook, MacroWorkbook };
+    // The cells (and rows) that the worksheets of one workbook may hold when
+    // read: each costs about 32 bytes, so a workbook read costs at most about
+    // 320 MB of cells beside its parts (ZipPackage's limits).
+    static constexpr qint64 kMaxCells = 10'000'000;
+    // The XML parts read into a tree (every part but a worksheet's cells, which
+    // are read as a stream) are refused beyond this size: a tree costs a few
+    // times its text.
+    static constexpr qint64 kMaxTreeBytes = 64LL * 1024 * 1024;
 
     static Result<std::unique_ptr<WorkbookDocument>> fromPackage(const QByteArray &bytes);
     // An Excel 97-2003 (BIFF) file, read for its values only.
@@ -142,6 +151,7 @@ private:
     Status loadStyles();
     Status loadSharedStrings();
     Status loadSheet(Sheet &sheet);
+    Status checkTreeSize(const QString &partName, qint64 bytes) const;
     pugi::xml_document *xmlPart(const QString &partName) const;
     void markDirty(const QString &partName);
     QString relationshipTarget(const QString &sourcePart, const QString &typeSuffix) const;
@@ -155,6 +165,7 @@ private:
     void cellChanged(int sheetIndex);
 
     QString formatCode(int style) const;
+    bool isDateStyle(int style) const;
     int styleWith(int style, const QString &what, const QString &value);
     int numberFormatId(const QString &code);
     void setCellText(Cell &cell, const QString &text);
@@ -169,6 +180,7 @@ private:
     void updateChartCaches();
     void dropCalculationChain();
     QByteArray writeSheet(const Sheet &sheet) const;
+    QByteArray withChartCaches(QByteArray written) const;
     Status applySaveFormat(SaveFormat format);
 
     ZipPackage m_package;
@@ -181,12 +193,21 @@ private:
     bool m_date1904 = false;
     bool m_biff = false;
     bool m_cellsChanged = false;
+    qint64 m_loadedCells = 0; // cells and rows read, against kMaxCells
+    // Chart caches made again, held as text: the chart's tree holds a mark in each one's place.
+    struct ChartCacheText {
+        std::string text;
+        QString formatCode;
+    };
+    std::map<int, ChartCacheText> m_chartCacheTexts;
+    int m_nextChartCache = 0;
     QSet<QString> m_changedSheetNames; // lower case: sheets whose values or rows changed
 
     // Styles: the number format code of every cell format, the font and fill of each.
     std::vector<QString> m_xfFormatCodes;
     std::vector<int> m_xfFonts;
     std::vector<int> m_xfFills;
+    mutable std::vector<qint8> m_xfIsDate; // by format: -1 not yet known, 0 no, 1 shows dates
     std::map<int, QString> m_customFormats;
     QHash<QString, int> m_clonedStyles; // "style|kind|value" -> cloned style
 

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The processing instruction that holds a chart cache's place in a chart's tree.
+const char kChartCacheMark[] = "tvo-cache";
+
 const char kSheetDataMarker[] = "tvo-sheet-data-goes-here";
 
 void appendEscaped(QByteArray &out, const QString &text, bool attribute)
@@ -115,7 +118,11 @@ QByteArray WorkbookDocument::writeSheet(const Sheet &sheet) const
     const bool selfClosing = frame.at(end - 1) == '/';
 
     QByteArray out;
-    out.reserve(frame.size() + static_cast<qsizetype>(sheet.rows.size()) * 64);
+    qsizetype cellCount = 0;
+    for (const SheetRow &row : sheet.rows)
+        cellCount += static_cast<qsizetype>(row.cells.size());
+    // About what a row and a number cell take, so that the text grows once or not at all.
+    out.reserve(frame.size() + static_cast<qsizetype>(sheet.rows.size()) * 32 + cellCount * 40);
     out += frame.left(start);
     out += '<';
     out += elementName;
@@ -306,6 +313,32 @@ std::optional<std::pair<QString, CellReference::Area>> singleAreaReference(QStri
     return std::make_pair(sheetName, *area);
 }
 
+// Text as element content, written as the tree's writer writes a node's text
+// (which ends at a NUL, as a C string does).
+void appendEscapedText(std::string &out, const QByteArray &text)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '\0': return;
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\t':
+        case '\n':
+        case '\r': out += c; break;
+        default:
+            if (static_cast<unsigned char>(c) < 32) { // as the tree's writer writes a control character
+                out += "&#";
+                out += static_cast<char>('0' + c / 10);
+                out += static_cast<char>('0' + c % 10);
+                out += ';';
+            } else {
+                out += c;
+            }
+        }
+    }
+}
+
 } // namespace
 
 // A chart keeps a copy of the values it plots; where the values changed the
@@ -348,6 +381,19 @@ void WorkbookDocument::updateChartCaches()
             QString formatCode = QString::fromUtf8(XmlPart::child(cache, "formatCode").text().get());
             if (cache)
                 reference.remove_child(cache);
+            for (pugi::xml_node mark = reference.first_child(); mark;) {
+                const pugi::xml_node next = mark.next_sibling();
+                if (mark.type() == pugi::node_pi && std::strcmp(mark.name(), kChartCacheMark) == 0) {
+                    const auto kept = m_chartCacheTexts.find(std::atoi(mark.value()));
+                    if (kept != m_chartCacheTexts.end()) {
+                        if (formatCode.isEmpty())
+                            formatCode = kept->second.formatCode;
+                        m_chartCacheTexts.erase(kept);
+                    }
+                    reference.remove_child(mark);
+                }
+                mark = next;
+            }
             changed = true;
             const int sheetIndex = target ? sheetIndexByName(sheetName) : -1;
             if (sheetIndex < 0 || !sheet(sheetIndex).isWorksheet || XmlPart::hasLocalName(reference, "multiLvlStrRef"))
@@ -355,38 +401,89 @@ void WorkbookDocument::updateChartCaches()
             const std::string fullName = reference.name();
             const std::size_t colon = fullName.find(':');
             const std::string prefix = colon == std::string::npos ? std::string() : fullName.substr(0, colon + 1);
-            auto named = [&prefix](const char *local) { return prefix + local; };
-            pugi::xml_node newCache = reference.append_child(named(cacheName).c_str());
-            if (isNumbers)
-                newCache.append_child(named("formatCode").c_str()).text().set(formatCode.isEmpty() ? "General" : formatCode.toUtf8().constData());
+            // The copy is written as text and parsed in one step: building it
+            // node by node costs several allocations a point.
+            std::string fragment;
+            auto open = [&](const char *local) { fragment += '<'; fragment += prefix; fragment += local; fragment += '>'; };
+            auto close = [&](const char *local) { fragment += "</"; fragment += prefix; fragment += local; fragment += '>'; };
             const CellReference::Area area = target->second;
             const int count = area.rowCount() * area.columnCount();
-            newCache.append_child(named("ptCount").c_str()).append_attribute("val").set_value(count);
-            int index = 0;
+            fragment.reserve(static_cast<std::size_t>(count) * 32 + 128);
+            open(cacheName);
+            if (isNumbers) {
+                open("formatCode");
+                appendEscapedText(fragment, formatCode.isEmpty() ? QByteArray("General") : formatCode.toUtf8());
+                close("formatCode");
+            }
+            fragment += '<';
+            fragment += prefix;
+            fragment += "ptCount val=\"";
+            fragment += std::to_string(count);
+            fragment += "\"/>";
+                int index = 0;
             for (int row = area.firstRow; row <= area.lastRow; ++row) {
                 for (int column = area.firstColumn; column <= area.lastColumn; ++column, ++index) {
                     const Cell *found = cell(sheetIndex, row, column);
                     if (!found || found->kind == CellKind::Blank)
                         continue;
-                    QByteArray text;
+                    if (isNumbers && found->kind != CellKind::Number)
+                        continue;
+                    fragment += '<';
+                    fragment += prefix;
+                    fragment += "pt idx=\"";
+                    fragment += std::to_string(index);
+                    fragment += "\">";
+                    open("v");
                     if (isNumbers) {
-                        if (found->kind != CellKind::Number)
-                            continue;
                         char buffer[32];
                         const auto result = std::to_chars(buffer, buffer + sizeof buffer, found->number);
-                        text = QByteArray(buffer, result.ptr - buffer);
+                        fragment.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
                     } else {
-                        text = displayedText(sheetIndex, row, column).toUtf8();
+                        const QByteArray text = displayedText(sheetIndex, row, column).toUtf8();
+                        appendEscapedText(fragment, text);
                     }
-                    pugi::xml_node point = newCache.append_child(named("pt").c_str());
-                    point.append_attribute("idx").set_value(index);
-                    point.append_child(named("v").c_str()).text().set(text.constData());
+                    close("v");
+                    close("pt");
                 }
             }
+            close(cacheName);
+            // The tree holds a mark in the copy's place, replaced by the text when the part is written.
+            const int id = m_nextChartCache++;
+            m_chartCacheTexts[id] = ChartCacheText{std::move(fragment), formatCode};
+            pugi::xml_node mark = reference.append_child(pugi::node_pi);
+            mark.set_name(kChartCacheMark);
+            mark.set_value(std::to_string(id).c_str());
         }
         if (changed)
             markDirty(partName);
     }
+}
+
+// A chart part's text with each cache mark replaced by the cache's text.
+QByteArray WorkbookDocument::withChartCaches(QByteArray written) const
+{
+    if (m_chartCacheTexts.empty())
+        return written;
+    const QByteArray opening = QByteArray("<?") + kChartCacheMark + ' ';
+    qsizetype from = written.indexOf(opening);
+    if (from < 0)
+        return written;
+    QByteArray out;
+    out.reserve(written.size() * 2);
+    qsizetype copied = 0;
+    for (; from >= 0; from = written.indexOf(opening, from + 1)) {
+        const qsizetype end = written.indexOf("?>", from);
+        if (end < 0)
+            break;
+        const auto kept = m_chartCacheTexts.find(written.mid(from + opening.size(), end - from - opening.size()).toInt());
+        if (kept == m_chartCacheTexts.end())
+            continue;
+        out.append(written.constData() + copied, from - copied);
+        out.append(kept->second.text.data(), static_cast<qsizetype>(kept->second.text.size()));
+        copied = end + 2;
+    }
+    out.append(written.constData() + copied, written.size() - copied);
+    return out;
 }
 
 Status WorkbookDocument::applySaveFormat(SaveFormat format)
@@ -474,7 +571,7 @@ Result<QByteArray> WorkbookDocument::save(SaveFormat format)
         // The package knows the part by its own spelling; find it.
         for (const QString &name : m_package.partNames()) {
             if (name.toLower() == key) {
-                m_package.setPart(name, XmlPart::write(*entry.document));
+                m_package.setPart(name, withChartCaches(XmlPart::write(*entry.document)));
                 break;
             }
         }

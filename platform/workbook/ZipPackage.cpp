@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -44,19 +45,24 @@ Result<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, const EntrySize
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive, index, 0));
     if (!file)
         return Result<QByteArray>::failure(kDamaged);
-    QByteArray bytes;
-    char buffer[65536];
+    // Inflated straight into a buffer of the declared size (within the limits,
+    // checked before): one more byte than declared is damage.
+    QByteArray bytes(static_cast<qsizetype>(size.declared), Qt::Uninitialized);
+    qsizetype filled = 0;
     for (;;) {
-        const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
+        char probe;
+        const qsizetype room = bytes.size() - filled;
+        const zip_int64_t got = room > 0 ? zip_fread(file.get(), bytes.data() + filled, static_cast<zip_uint64_t>(std::min<qsizetype>(room, 1 << 20)))
+                                         : zip_fread(file.get(), &probe, 1);
         if (got < 0)
             return Result<QByteArray>::failure(kDamaged);
         if (got == 0)
             break;
-        if (bytes.size() + got > size.declared)
+        if (room == 0)
             return Result<QByteArray>::failure(kDamaged);
-        bytes.append(buffer, static_cast<qsizetype>(got));
+        filled += static_cast<qsizetype>(got);
     }
-    if (bytes.size() != size.declared)
+    if (filled != bytes.size())
         return Result<QByteArray>::failure(kDamaged);
     return bytes;
 }

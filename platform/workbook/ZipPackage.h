@@ -21,8 +21,10 @@
 class ZipPackage {
 public:
     static constexpr int kMaxParts = 10000;
-    static constexpr qint64 kMaxPartBytes = 512LL * 1024 * 1024;
-    static constexpr qint64 kMaxTotalBytes = 1536LL * 1024 * 1024;
+    // A part is held inflated while its workbook is open: these bound what an
+    // open workbook's parts cost (WorkbookDocument bounds what is read from them).
+    static constexpr qint64 kMaxPartBytes = 256LL * 1024 * 1024;
+    static constexpr qint64 kMaxTotalBytes = 768LL * 1024 * 1024;
 
     struct Limits {
         int parts = kMaxParts;

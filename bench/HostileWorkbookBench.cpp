@@ -1,0 +1,167 @@
+// What hostile task sheets cost: a Process run of the sample data file's
+// Excel definition over copies of the sample task sheet made hostile, each in
+// a child process of its own, printing its time, CPU time, peak memory and
+// how it ended.
+//   - one value at the sheet's last cell, XFD1048576, of the task sheet;
+//   - a second worksheet of [worksheet MB] megabytes of XML (100 by default),
+//     small when compressed;
+//   - optionally a second worksheet of [large MB] (the 480 MB case).
+// It never fails on a figure; a run that cannot start is a broken benchmark.
+//
+//   HostileWorkbookBench [worksheet MB] [large MB]
+#include "bench/ProcessBenchSetup.h"
+#include "config/TvoDSF.h"
+#include "engine/TvoProcess.h"
+#include "platform/workbook/CellReference.h"
+#include "platform/workbook/WorkbookDocument.h"
+#include "platform/workbook/ZipPackage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The sample task sheet with one value at its last cell.
+bool writeStrayCell(const QString &samplePath, const QString &sheetName, const QString &path)
+{
+    auto opened = WorkbookDocument::fromPackage(readFile(samplePath));
+    if (!opened)
+        return false;
+    const int sheet = (*opened)->sheetIndexByName(sheetName);
+    if (sheet < 0)
+        return false;
+    (*opened)->setValue(sheet, CellReference::kMaxRows, CellReference::kMaxColumns, Variant(1.0), QLocale::c());
+    auto saved = (*opened)->save(WorkbookDocument::SaveFormat::Workbook);
+    return saved && writeFile(path, *saved);
+}
+
+// The sample workbook with a second worksheet of about megabytes MB of XML:
+// rows of a thousand small numbers.
+bool writeLargeSheet(const QString &samplePath, const QString &path, int megabytes)
+{
+    auto read = ZipPackage::read(readFile(samplePath));
+    if (!read)
+        return false;
+    ZipPackage package = std::move(read).value();
+    QByteArray workbook = package.part(QStringLiteral("xl/workbook.xml"));
+    QByteArray relationships = package.part(QStringLiteral("xl/_rels/workbook.xml.rels"));
+    QByteArray types = package.part(QStringLiteral("[Content_Types].xml"));
+    workbook.replace("</sheets>", "<sheet name=\"Bulk\" sheetId=\"99\" r:id=\"rIdBulk\"/></sheets>");
+    relationships.replace("</Relationships>",
+                          "<Relationship Id=\"rIdBulk\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                          "relationships/worksheet\" Target=\"worksheets/bulk.xml\"/></Relationships>");
+    types.replace("</Types>", "<Override PartName=\"/xl/worksheets/bulk.xml\" ContentType=\"application/"
+                              "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>");
+    QByteArray row;
+    for (int c = 0; c < 1000; ++c)
+        row += "<c><v>1</v></c>";
+    const qint64 target = qint64(megabytes) * 1024 * 1024;
+    QByteArray sheet;
+    sheet.reserve(target + row.size() + 1024);
+    sheet += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+             "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    for (int r = 1; sheet.size() < target && r <= CellReference::kMaxRows; ++r) {
+        sheet += "<row r=\"" + QByteArray::number(r) + "\">";
+        sheet += row;
+        sheet += "</row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    package.setPart(QStringLiteral("xl/workbook.xml"), workbook);
+    package.setPart(QStringLiteral("xl/_rels/workbook.xml.rels"), relationships);
+    package.setPart(QStringLiteral("[Content_Types].xml"), types);
+    package.setPart(QStringLiteral("xl/worksheets/bulk.xml"), std::move(sheet));
+    auto written = package.write();
+    return written && writeFile(path, *written);
+}
+
+// The child's side: the sample's Excel definition over the given task sheet.
+int runProduct(const QString &sources, const QString &tasksPath, const QString &outputPath)
+{
+    if (!bench::prepareRun(sources))
+        return 2;
+    TvoSD &definition = *SDs->getItems(1);
+    definition.SCF->setDSF_DrivePathFilenameExtnXL(tasksPath);
+    definition.SCF->setTF_DrivePathFilenameExtnXL(sources + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx"));
+    definition.SCF->setOF_DrivePathFilenameExtnXL(outputPath);
+    SDs->setActiveSD(1);
+    TvoProcess engine;
+    const bool saved = engine.ProcessDefinition(1);
+    std::printf("    %s: %d tasks, %d days\n", saved ? "saved" : "failed", engine.TotalTasks, engine.DayCount);
+    if (!saved && AD) {
+        for (const QString &line : AD->ErrorList) {
+            if (!line.trimmed().isEmpty())
+                std::printf("      %s\n", qPrintable(line));
+        }
+    }
+    bench::finishRun();
+    return 0; // refusing a hostile file is an answer, not a failure
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString sources = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../.."));
+    if (argc == 4 && std::strcmp(argv[1], "--product") == 0)
+        return runProduct(sources, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+
+    const int megabytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+    const int largeMegabytes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 0;
+    const QString sample = sources + QStringLiteral("/Samples/Sample_Schedule.xlsx");
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "no working folder\n");
+        return 1;
+    }
+    struct Case {
+        QString title;
+        QString path;
+    };
+    std::vector<Case> cases;
+    const QString stray = folder.filePath(QStringLiteral("stray.xlsx"));
+    if (!writeStrayCell(sample, QStringLiteral("Task_Table1"), stray)) {
+        std::fprintf(stderr, "cannot write the task sheet with a stray cell\n");
+        return 1;
+    }
+    cases.push_back({QStringLiteral("a value at XFD1048576 of the task sheet"), stray});
+    for (int size : {megabytes, largeMegabytes}) {
+        if (size <= 0)
+            continue;
+        const QString path = folder.filePath(QStringLiteral("large%1.xlsx").arg(size));
+        if (!writeLargeSheet(sample, path, size)) {
+            std::fprintf(stderr, "cannot write the workbook with a %d MB worksheet\n", size);
+            return 1;
+        }
+        cases.push_back({QStringLiteral("a second worksheet of %1 MB of XML").arg(size), path});
+    }
+    std::printf("Process runs over hostile task sheets (the sample's Excel definition)\n");
+    const std::string self = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    bool allRan = true;
+    int n = 0;
+    for (const Case &each : cases) {
+        std::printf("  %s (file %.1f MB):\n", qPrintable(each.title), double(QFileInfo(each.path).size()) / (1024.0 * 1024.0));
+        const std::string output = QFile::encodeName(folder.filePath(QStringLiteral("out%1.xlsx").arg(++n))).toStdString();
+        const bench::ChildFigures figures = bench::runChild({self, "--product", QFile::encodeName(each.path).toStdString(), output});
+        std::printf("    %.2f s, %.2f s CPU, peak memory %.1f MB\n", figures.wallSeconds, figures.cpuSeconds, figures.peakMegabytes);
+        allRan = allRan && figures.ran && figures.exitCode == 0;
+    }
+    return allRan ? 0 : 1;
+}

@@ -1,0 +1,191 @@
+// A worksheet's cells read as a stream, and chart caches made again as text:
+// what the tree parser read before (entities, CDATA, comments, prefixes,
+// inline runs, shared formulas, line ends) still reads the same, damage is
+// still refused, and the frame around the cells is kept.
+#include "platform/workbook/WorkbookDocument.h"
+#include "platform/workbook/ZipPackage.h"
+#include "tests/platform_workbook/MiniWorkbook.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+
+// The mini workbook with its second sheet ("Report") made of the given cells' element and frame.
+QByteArray withReportSheet(const QByteArray &sheetXml)
+{
+    auto parts = miniWorkbookParts();
+    parts[QStringLiteral("xl/worksheets/sheet2.xml")] = kHeader + sheetXml;
+    return zipParts(parts);
+}
+
+std::unique_ptr<WorkbookDocument> open(const QByteArray &bytes)
+{
+    auto opened = WorkbookDocument::fromPackage(bytes);
+    EXPECT_TRUE(opened) << (opened ? std::string() : opened.error().toStdString());
+    return opened ? std::move(opened).value() : nullptr;
+}
+
+const QByteArray kPrefixedSheet =
+    "<!-- made by hand --><x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+    "<x:dimension ref=\"A1:D6\"/><x:sheetViews><x:sheetView workbookViewId=\"0\"/></x:sheetViews>"
+    "<x:sheetData>\r\n"
+    "<x:row r=\"1\" ht=\"20\" customHeight=\"1\" spans=\"1:4\">"
+    "<x:c r=\"A1\" t=\"inlineStr\"><x:is><x:r><x:t>A &amp; B</x:t></x:r><x:r><x:rPr><x:b/></x:rPr>"
+    "<x:t xml:space=\"preserve\"> &lt;c&gt;</x:t></x:r><x:rPh sb=\"0\" eb=\"1\"><x:t>phonetic</x:t></x:rPh></x:is></x:c>"
+    "<x:c r=\"B1\"><x:v><![CDATA[42.5]]></x:v></x:c>"
+    "<x:c r=\"C1\" t=\"str\"><x:f>\"a\"&amp;\"b\"</x:f><x:v>ab&#x263A;&#65;</x:v></x:c>"
+    "<!-- between cells --><?pi here?>"
+    "<x:c r=\"D1\" t=\"b\" cm=\"1\"><x:v>1</x:v></x:c></x:row>\n"
+    "<x:row r=\"3\"/>"
+    "<x:row r=\"4\"><x:c r=\"A4\"><x:f t=\"shared\" ref=\"A4:A5\" si=\"0\">B1*2</x:f><x:v>85</x:v></x:c></x:row>"
+    "<x:row r=\"5\"><x:c r=\"A5\"><x:f t=\"shared\" si=\"0\"/><x:v>85</x:v></x:c>"
+    "<x:c r=\"B5\" t=\"e\"><x:v>#N/A</x:v></x:c><x:c r=\"C5\" s=\"1\"/><x:c r=\"D5\"><x:f>1/0</x:f><x:v> </x:v></x:c></x:row>"
+    "<x:row r=\"6\"><x:c t=\"inlineStr\"><x:is><x:t>one&#13;&#10;two\r\nthree\rfour</x:t></x:is></x:c>"
+    "<x:c s=\"1\"><x:v>7</x:v></x:c></x:row>"
+    "</x:sheetData><x:mergeCells count=\"1\"><x:mergeCell ref=\"A9:B9\"/></x:mergeCells></x:worksheet>";
+
+TEST(WorkbookStreamedCells, ReadsEveryKindOfCellAsWritten)
+{
+    auto book = open(withReportSheet(kPrefixedSheet));
+    ASSERT_TRUE(book);
+    const int sheet = book->sheetIndexByName(QStringLiteral("Report"));
+    ASSERT_GE(sheet, 0);
+    EXPECT_EQ(book->value2(sheet, 1, 1).toText(), QStringLiteral("A & B <c>"));
+    EXPECT_EQ(book->value2(sheet, 1, 2).toDouble(), 42.5);
+    EXPECT_EQ(book->value2(sheet, 1, 3).toText(), QStringLiteral("ab\u263A" "A"));
+    EXPECT_EQ(book->cell(sheet, 1, 3)->extra->formula, QStringLiteral("\"a\"&\"b\""));
+    EXPECT_EQ(book->value2(sheet, 1, 4).kind(), Variant::Kind::Boolean);
+    ASSERT_EQ(book->cell(sheet, 1, 4)->extra->attributes.size(), 1u);
+    EXPECT_EQ(book->cell(sheet, 1, 4)->extra->attributes[0].first, QByteArray("cm"));
+    // A shared formula's later cell gets the first cell's text, moved.
+    EXPECT_EQ(book->cell(sheet, 5, 1)->extra->formula, QStringLiteral("B2*2"));
+    EXPECT_TRUE(book->value2(sheet, 5, 2).isError());
+    ASSERT_NE(book->cell(sheet, 5, 3), nullptr);
+    EXPECT_EQ(book->cell(sheet, 5, 3)->style, 1);
+    // A formula never calculated has no value.
+    EXPECT_EQ(book->cell(sheet, 5, 4)->kind, CellKind::Blank);
+    EXPECT_EQ(book->value2(sheet, 6, 1).toText(), QStringLiteral("one\r\ntwo\nthree\nfour"));
+    EXPECT_EQ(book->value2(sheet, 6, 2).toDouble(), 7.0);
+    // A row that holds and says nothing costs nothing; the row's own attributes stay.
+    const auto &rows = book->sheet(sheet).rows;
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1].index, 4);
+    ASSERT_EQ(rows[0].attributes.size(), 2u);
+    EXPECT_EQ(rows[0].attributes[0], std::make_pair(QByteArray("ht"), QByteArray("20")));
+    const auto used = book->usedRange(sheet);
+    EXPECT_EQ(used.lastRow, 6);
+    EXPECT_EQ(used.lastColumn, 4);
+
+    // The frame around the cells is kept, with its prefix, and the cells written back in it.
+    book->setValue(sheet, 2, 1, Variant(3.0), QLocale::c());
+    auto saved = book->save(WorkbookDocument::SaveFormat::Workbook);
+    ASSERT_TRUE(saved);
+    auto package = ZipPackage::read(*saved);
+    ASSERT_TRUE(package);
+    const QByteArray xml = package->part(QStringLiteral("xl/worksheets/sheet2.xml"));
+    EXPECT_TRUE(xml.contains("<x:sheetViews><x:sheetView workbookViewId=\"0\"/></x:sheetViews>")) << xml.constData();
+    EXPECT_TRUE(xml.contains("<x:mergeCells count=\"1\"><x:mergeCell ref=\"A9:B9\"/></x:mergeCells>"));
+    EXPECT_TRUE(xml.contains("<x:c r=\"A2\"><x:v>3</x:v></x:c>"));
+    auto reopened = open(*saved);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->value2(sheet, 1, 1).toText(), QStringLiteral("A & B <c>"));
+    EXPECT_EQ(reopened->value2(sheet, 6, 1).toText(), QStringLiteral("one\r\ntwo\nthree\nfour"));
+}
+
+TEST(WorkbookStreamedCells, DamagedCellsAreRefused)
+{
+    const QByteArray open = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    const QByteArray close = "</sheetData></worksheet>";
+    const struct {
+        const char *title;
+        QByteArray xml;
+        const char *says;
+    } cases[] = {
+        {"tags that do not match", open + "<row r=\"1\"><c r=\"A1\"><v>1</c></row>" + close, "damaged"},
+        {"text that ends inside a cell", open + "<row r=\"1\"><c r=\"A1\"><v>1", "damaged"},
+        {"a document type among the cells", open + "<!DOCTYPE x [<!ENTITY a \"b\">]>" + close, "damaged"},
+        {"an attribute without quotes", open + "<row r=1/>" + close, "damaged"},
+        {"an unclosed comment", open + "<!-- " + close, "damaged"},
+        {"rows out of order", open + "<row r=\"2\"/><row r=\"1\"/>" + close, "out of order"},
+        {"a row past the last", open + "<row r=\"1048577\"/>" + close, "out of order"},
+        {"cells out of order", open + "<row r=\"1\"><c r=\"B1\"/><c r=\"A1\"/></row>" + close, "misplaced"},
+        {"a cell in another row", open + "<row r=\"1\"><c r=\"A2\"/></row>" + close, "misplaced"},
+        {"a number that is none", open + "<row r=\"1\"><c r=\"A1\"><v>x</v></c></row>" + close, "unreadable"},
+        {"no cells' element", QByteArray("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"/>"), "no cells part"},
+        {"damage after the cells", open + close.left(12) + "<x></worksheet>", "damaged"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        auto opened = WorkbookDocument::fromPackage(withReportSheet(c.xml));
+        ASSERT_FALSE(opened);
+        EXPECT_TRUE(opened.error().contains(QLatin1String(c.says))) << opened.error().toStdString();
+    }
+}
+
+// What is read into a tree costs a few times its text: such a part beyond
+// 64 MB is refused with its name, before any tree is built; a worksheet's
+// cells are read as a stream and are not bound by it, but the frame around them is.
+TEST(WorkbookStreamedCells, PartsReadAsTreesAreLimited)
+{
+    const QByteArray padding(static_cast<qsizetype>(WorkbookDocument::kMaxTreeBytes) + 1024, ' ');
+    auto parts = miniWorkbookParts();
+    QByteArray &strings = parts[QStringLiteral("xl/sharedStrings.xml")];
+    strings.insert(strings.indexOf("</sst>"), padding);
+    auto opened = WorkbookDocument::fromPackage(zipParts(parts));
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().toStdString(),
+              "The file is too large: its part xl/sharedStrings.xml holds 64 MB of XML, more than the 64 MB this program reads");
+
+    const QByteArray framed = withReportSheet("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                              "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>" +
+                                              padding + "</worksheet>");
+    opened = WorkbookDocument::fromPackage(framed);
+    ASSERT_FALSE(opened);
+    EXPECT_TRUE(opened.error().contains(QStringLiteral("its part xl/worksheets/sheet2.xml holds 64 MB"))) << opened.error().toStdString();
+
+    // The same bytes among the cells cost nothing.
+    const QByteArray spacious = withReportSheet("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                                "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" +
+                                                padding + "</sheetData></worksheet>");
+    auto book = open(spacious);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->value2(book->sheetIndexByName(QStringLiteral("Report")), 1, 1).toDouble(), 1.0);
+}
+
+QByteArray chartPart(const QByteArray &package)
+{
+    auto read = ZipPackage::read(package);
+    return read ? read->part(QStringLiteral("xl/charts/chart1.xml")) : QByteArray();
+}
+
+TEST(WorkbookStreamedCells, ChartCachesAreMadeAgainOnEverySave)
+{
+    auto book = open(miniWorkbook());
+    ASSERT_TRUE(book);
+    const int data = book->sheetIndexByName(QStringLiteral("Data"));
+    book->setValue(data, 2, 2, Variant(5.0), QLocale::c());
+    auto first = book->save(WorkbookDocument::SaveFormat::Workbook);
+    ASSERT_TRUE(first);
+    const QByteArray expectedFirst = "<c:numCache><c:formatCode>General</c:formatCode><c:ptCount val=\"2\"/>"
+                                     "<c:pt idx=\"0\"><c:v>5</c:v></c:pt><c:pt idx=\"1\"><c:v>2</c:v></c:pt></c:numCache>";
+    EXPECT_TRUE(chartPart(*first).contains(expectedFirst)) << chartPart(*first).constData();
+
+    book->setValue(data, 3, 2, Variant(7.25), QLocale::c());
+    auto second = book->save(WorkbookDocument::SaveFormat::Workbook);
+    ASSERT_TRUE(second);
+    const QByteArray chart = chartPart(*second);
+    EXPECT_TRUE(chart.contains("<c:numCache><c:formatCode>General</c:formatCode><c:ptCount val=\"2\"/>"
+                               "<c:pt idx=\"0\"><c:v>5</c:v></c:pt><c:pt idx=\"1\"><c:v>7.25</c:v></c:pt></c:numCache>"))
+        << chart.constData();
+    EXPECT_EQ(chart.count("numCache>"), 2); // one cache, opened and closed
+    EXPECT_FALSE(chart.contains("tvo-cache"));
+
+    // A save with nothing changed writes the same chart again.
+    auto third = book->save(WorkbookDocument::SaveFormat::Workbook);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(chartPart(*third), chart);
+}
+
+} // namespace

@@ -1,0 +1,299 @@
+// The output workbooks of the sample data file's two definitions, cell for
+// cell: every cell's kind, value, number format and colours, the rows' and
+// columns' visibility and widths, and the bytes of every chart and drawing,
+// as digests over blocks of rows compared with the committed digests of a
+// known good run (data/SampleOutputDigests.txt).  A change in how the engine
+// or the workbook server reads, computes or writes shows here with the sheet
+// and the rows it touched.
+//
+// TVO_WRITE_SAMPLE_OUTPUT_DIGESTS=<file> writes the digests of this build;
+// TVO_DUMP_SAMPLE_OUTPUT=<folder> writes the full cell listings beside them
+// (Output1.txt, Output2.txt) to compare with those of another build.
+#include "config/INI_Utils.h"
+#include "config/TvoDF.h"
+#include "config/TvoDSF.h"
+#include "config/TvoSDs.h"
+#include "core/TvoAD.h"
+#include "core/TvoUILs.h"
+#include "core/TvoUP.h"
+#include "base/Clock.h"
+#include "engine/TvoProcess.h"
+#include "excel/TvoXL.h"
+#include "msproject/TvoMP.h"
+#include "platform/registry/Registry.h"
+#include "platform/workbook/WorkbookDocument.h"
+#include "platform/workbook/WorkbookServer.h"
+#include "platform/workbook/ZipPackage.h"
+#include "report_layout/TvoReportLists.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kRowsPerBlock = 100;
+
+void makeReportLists()
+{
+    for (auto *list : {&RHs_PS, &RHs_BLS, &RHs_TGTS, &RHs_TS, &RHs_CD})
+        *list = std::make_unique<TvoRHs>();
+    InitPSReportHeaders();
+    InitBLSReportHeaders();
+    InitTGTSReportHeaders();
+    InitTSReportHeaders();
+    InitCDReportHeaders();
+    for (auto *list : {&RFs_PS, &RFs_TS, &RFs_BLS, &RFs_TGTS, &RFs_CD})
+        *list = std::make_unique<TvoRFs>();
+    InitPSReportFields();
+    InitTSReportFields();
+    InitBLSReportFields();
+    InitTGTSReportFields();
+    InitCDReportFields();
+}
+
+// Microsoft Project 2021 as the install lays it down, this program carrying the schedule server.
+void installScheduleServer()
+{
+    const std::vector<std::pair<QString, std::pair<QString, QString>>> keys = {
+        {QStringLiteral("SOFTWARE\\Classes\\MSProject.Application\\CurVer"), {QString(), QStringLiteral("MSProject.Application.16")}},
+        {QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\winproj.exe"),
+         {QString(), QCoreApplication::applicationFilePath()}},
+        {QStringLiteral("SOFTWARE\\Microsoft\\Office\\ClickToRun\\Configuration"),
+         {QStringLiteral("ProductReleaseIds"), QStringLiteral("ProPlus2021Volume,ProjectPro2021Volume")}}};
+    QJsonArray keyArray;
+    for (const auto &[key, value] : keys) {
+        const QJsonObject entry{{"name", value.first}, {"type", "REG_SZ"}, {"data", value.second}};
+        keyArray.append(QJsonObject{{"key", key}, {"values", QJsonArray{entry}}});
+    }
+    QFile file(registry::filePath(registry::Root::LocalMachine));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{"format", "Telvane ZAV Orvex registry"}, {"version", 1},
+                                         {"root", "HKEY_LOCAL_MACHINE"}, {"keys", keyArray}})
+                   .toJson());
+}
+
+QString variantText(const Variant &value)
+{
+    switch (value.kind()) {
+    case Variant::Kind::Empty:
+        return QString();
+    case Variant::Kind::Boolean:
+        return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case Variant::Kind::Error:
+        return QStringLiteral("error");
+    case Variant::Kind::String:
+        return value.toText();
+    default:
+        return QString::number(value.toDouble(), 'g', 17);
+    }
+}
+
+QString colourText(const std::optional<quint32> &colour)
+{
+    return colour ? QString::number(*colour, 16) : QStringLiteral("-");
+}
+
+// One listing per sheet block ("<sheet> rows a-b") and one per chart or
+// drawing part; the working folder's path in a text reads as <folder>.
+using Listings = std::vector<std::pair<QString, QByteArray>>;
+
+Listings listOutput(const QString &path, const QString &folder)
+{
+    Listings listings;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "no output " << path.toStdString();
+        return listings;
+    }
+    const QByteArray bytes = file.readAll();
+    auto opened = WorkbookDocument::fromPackage(bytes);
+    if (!opened) {
+        ADD_FAILURE() << "output does not open";
+        return listings;
+    }
+    const WorkbookDocument &book = **opened;
+    for (int sheet : book.worksheetIndexes()) {
+        const QString name = book.sheet(sheet).name;
+        const auto used = book.usedRange(sheet);
+        QByteArray columns;
+        for (int c = 1; c <= used.lastColumn; ++c)
+            columns += QStringLiteral("column %1 width %2 hidden %3\n")
+                           .arg(c)
+                           .arg(book.columnWidth(sheet, c), 0, 'g', 10)
+                           .arg(book.isColumnHidden(sheet, c))
+                           .toUtf8();
+        listings.emplace_back(name + QStringLiteral(" columns"), columns);
+        for (int first = 1; first <= used.lastRow; first += kRowsPerBlock) {
+            const int last = std::min(used.lastRow, first + kRowsPerBlock - 1);
+            QByteArray block;
+            for (int r = first; r <= last; ++r) {
+                if (book.isRowHidden(sheet, r))
+                    block += QByteArray("row ") + QByteArray::number(r) + " hidden\n";
+                for (int c = used.firstColumn; c <= used.lastColumn; ++c) {
+                    const Cell *cell = book.cell(sheet, r, c);
+                    if (!cell)
+                        continue;
+                    QString value = variantText(book.value2(sheet, r, c));
+                    value.replace(folder, QStringLiteral("<folder>"));
+                    QString formula = cell->hasFormula() ? cell->extra->formula : QString();
+                    block += QStringLiteral("R%1C%2\t%3\t%4\t%5\t%6\t%7\t%8\n")
+                                 .arg(r)
+                                 .arg(c)
+                                 .arg(int(cell->kind))
+                                 .arg(value, book.numberFormatOf(sheet, r, c), colourText(book.fontColour(sheet, r, c)),
+                                      colourText(book.fillColour(sheet, r, c)), formula)
+                                 .toUtf8();
+                }
+            }
+            listings.emplace_back(QStringLiteral("%1 rows %2-%3").arg(name).arg(first).arg(last), block);
+        }
+    }
+    auto package = ZipPackage::read(bytes);
+    if (!package) {
+        ADD_FAILURE() << "output package does not read";
+        return listings;
+    }
+    for (const QString &part : package->partNames()) {
+        if (part.startsWith(QLatin1String("xl/charts/")) || part.startsWith(QLatin1String("xl/drawings/")))
+            listings.emplace_back(part, package->part(part));
+    }
+    return listings;
+}
+
+QString digestLines(int definition, const Listings &listings)
+{
+    QString lines;
+    for (const auto &[what, bytes] : listings)
+        lines += QStringLiteral("%1\t%2\t%3\n")
+                     .arg(definition)
+                     .arg(what, QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+    return lines;
+}
+
+class SampleOutput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        qputenv("TVO_REGISTRY_DIR", QFile::encodeName(folder.filePath(QStringLiteral("registry"))));
+        QDir().mkpath(folder.filePath(QStringLiteral("registry")));
+        installScheduleServer();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        Clock::setFixedNow(QDateTime(QDate(2026, 2, 27), QTime(12, 0)));
+        loadCatalogueForTests();
+        UP = std::make_unique<TvoUP>();
+        DF = std::make_unique<TvoDF>();
+        AD = std::make_unique<TvoAD>();
+        makeReportLists();
+        WorkbookApplication::registerServer();
+        XL = std::make_unique<TvoXL>(9);
+        MP = std::make_unique<TvoMP>();
+        MP->FillTaskFldIDs();
+        MP->FillTaskFldNames();
+        MP->FillTaskFldDataTypes();
+        ASSERT_TRUE(IniOpenForRead(sourceDir() + QStringLiteral("/Samples/Sample.zave")));
+        SDs = std::make_unique<TvoSDs>();
+        SDs->LoadDF(2, DataFileEdition::Current);
+        IniClose(false);
+    }
+    void TearDown() override
+    {
+        XL.reset();
+        MP.reset();
+        SDs.reset();
+        AD.reset();
+        qunsetenv("TVO_REGISTRY_DIR");
+    }
+
+    QTemporaryDir folder;
+    RecordingHost host;
+};
+
+TEST_F(SampleOutput, BothDefinitionsWriteTheSameCellsFormatsAndChartsAsBefore)
+{
+    const QString samples = sourceDir() + QStringLiteral("/Samples/");
+    const QString templatePath = sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx");
+    SDs->getItems(1)->SCF->setDSF_DrivePathFilenameExtnXL(samples + QStringLiteral("Sample_Schedule.xlsx"));
+    SDs->getItems(2)->SCF->setDSF_DrivePathFilenameExtnMP(samples + QStringLiteral("Sample_Schedule.xml"));
+    QString digests;
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        const QString output = folder.filePath(QStringLiteral("Output%1.xlsx").arg(i));
+        SDs->getItems(i)->SCF->setTF_DrivePathFilenameExtnXL(templatePath);
+        SDs->getItems(i)->SCF->setOF_DrivePathFilenameExtnXL(output);
+        SDs->setActiveSD(i);
+        TvoProcess engine;
+        ASSERT_TRUE(engine.ProcessDefinition(i)) << (AD->ErrorList.isEmpty() ? std::string() : AD->ErrorList.join(u'\n').toStdString());
+        const Listings listings = listOutput(output, folder.path());
+        digests += digestLines(i, listings);
+        const QByteArray dumpFolder = qgetenv("TVO_DUMP_SAMPLE_OUTPUT");
+        if (!dumpFolder.isEmpty()) {
+            QFile dump(QDir(QFile::decodeName(dumpFolder)).filePath(QStringLiteral("Output%1.txt").arg(i)));
+            ASSERT_TRUE(dump.open(QIODevice::WriteOnly));
+            for (const auto &[what, bytes] : listings)
+                dump.write("== " + what.toUtf8() + "\n" + bytes + "\n");
+        }
+    }
+    const QByteArray writeTo = qgetenv("TVO_WRITE_SAMPLE_OUTPUT_DIGESTS");
+    if (!writeTo.isEmpty()) {
+        QFile out(QFile::decodeName(writeTo));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(digests.toUtf8());
+    }
+    QFile expectedFile(sourceDir() + QStringLiteral("/tests/samples/data/SampleOutputDigests.txt"));
+    ASSERT_TRUE(expectedFile.open(QIODevice::ReadOnly));
+    const QStringList expected = QString::fromUtf8(expectedFile.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList actual = digests.split(u'\n', Qt::SkipEmptyParts);
+    // Line by line, so that a difference names its sheet and rows.
+    for (qsizetype n = 0; n < std::max(expected.size(), actual.size()); ++n)
+        EXPECT_EQ(actual.value(n).toStdString(), expected.value(n).toStdString()) << "listing " << n;
+}
+
+// One value at the sheet's last cell made every row a task row: a run took
+// over a minute and gigabytes before failing on the output's rows.  It is
+// refused when the task sheet is first looked at, with what to do about it.
+TEST_F(SampleOutput, ATaskSheetUsedDownToItsLastRowIsRefusedAtOnce)
+{
+    QFile sample(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xlsx"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    auto book = WorkbookDocument::fromPackage(sample.readAll());
+    ASSERT_TRUE(book);
+    const int sheet = (*book)->sheetIndexByName(SDs->getItems(1)->SCF->DSF_TaskWS);
+    ASSERT_GE(sheet, 0);
+    (*book)->setValue(sheet, 1048576, 16384, Variant(1.0), QLocale::c());
+    auto saved = (*book)->save(WorkbookDocument::SaveFormat::Workbook);
+    ASSERT_TRUE(saved);
+    const QString stray = folder.filePath(QStringLiteral("Stray.xlsx"));
+    QFile out(stray);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(*saved);
+    out.close();
+
+    TvoSD &definition = *SDs->getItems(1);
+    definition.SCF->setDSF_DrivePathFilenameExtnXL(stray);
+    definition.SCF->setTF_DrivePathFilenameExtnXL(sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx"));
+    definition.SCF->setOF_DrivePathFilenameExtnXL(folder.filePath(QStringLiteral("Output.xlsx")));
+    SDs->setActiveSD(1);
+    TvoProcess engine;
+    EXPECT_FALSE(engine.ProcessDefinition(1));
+    EXPECT_EQ(engine.TotalTasks, 0); // no task table was sized
+    ASSERT_FALSE(host.messages.empty());
+    const QString errors = host.messages.back().lines.join(u'\n');
+    EXPECT_TRUE(errors.contains(QStringLiteral("The worksheet Task_Table1 is used down to its last row (1,048,576)"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("Delete the rows below the sheet's own rows"))) << errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Output.xlsx"))));
+}
+
+} // namespace
