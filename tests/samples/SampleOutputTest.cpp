@@ -106,7 +106,9 @@ QString colourText(const std::optional<quint32> &colour)
 }
 
 // One listing per sheet block ("<sheet> rows a-b") and one per chart or
-// drawing part; the working folder's path in a text reads as <folder>.
+// drawing part; the working folder's path in a text reads as <folder>, and
+// the samples folder of the checkout as <samples>, so the digests do not
+// depend on where the sources lie.
 using Listings = std::vector<std::pair<QString, QByteArray>>;
 
 Listings listOutput(const QString &path, const QString &folder)
@@ -147,6 +149,7 @@ Listings listOutput(const QString &path, const QString &folder)
                         continue;
                     QString value = variantText(book.value2(sheet, r, c));
                     value.replace(folder, QStringLiteral("<folder>"));
+                    value.replace(sourceDir() + QStringLiteral("/Samples/"), QStringLiteral("<samples>/"));
                     QString formula = cell->hasFormula() ? cell->extra->formula : QString();
                     block += QStringLiteral("R%1C%2\t%3\t%4\t%5\t%6\t%7\t%8\n")
                                  .arg(r)
