@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -496,17 +497,24 @@ std::optional<QDateTime> ParseDateTimeText(const QString &input)
     return QDateTime(*date, time);
 }
 
-bool IsDateText(const QString &text)
+std::optional<double> DateTextWholeDay(const QString &text)
 {
     if (trimText(text).size() <= 2)
-        return false;
-    if (ParseDateTimeText(text))
-        return true;
-    // A plain number counts as a date serial.
+        return std::nullopt;
+    if (const auto when = ParseDateTimeText(text))
+        return DaySerial::fromDate(when->date());
     const QString trimmed = trimText(text);
     bool ok = false;
     double serial = QLocale().toDouble(trimmed, &ok);
     if (!ok)
         serial = trimmed.toDouble(&ok);
-    return ok && DaySerial::toDateTime(serial).isValid();
+    if (ok && DaySerial::toDateTime(serial).isValid())
+        return std::trunc(serial);
+    return std::nullopt;
+}
+
+bool IsDateText(const QString &text)
+{
+    // A plain number counts as a date serial.
+    return DateTextWholeDay(text).has_value();
 }

@@ -33,6 +33,9 @@ double ParseLooseFloat(const QString &text);
 bool IsLooseNumberText(const QString &text);
 int StrToIntOrZero(const QString &text);
 bool IsDateText(const QString &text);
+// The whole day (day serial) of a text IsDateText accepts: a date as typed,
+// or a day number; none for any other text.
+std::optional<double> DateTextWholeDay(const QString &text);
 QString StripWeekday(const QString &text);
 
 // Reads a date and time as typed in the user's locale: the locale's date

@@ -34,14 +34,14 @@ QString framed(const QString &text) { return formatText(QStringLiteral(" %s "), 
 QString framedNumber(int n) { return formatText(QStringLiteral(" %d "), n); }
 QString countText(int n) { return n == 0 ? framed(QStringLiteral("-")) : framedNumber(n); }
 
+// A date cell shows any text the run takes for a date (a date as typed, or
+// the day number an Excel date cell holds) as its whole day.
 QString dateCell(const QString &text)
 {
-    if (!IsDateText(text))
+    const auto day = DateTextWholeDay(text);
+    if (!day)
         return text;
-    const auto when = ParseDateTimeText(text);
-    if (!when)
-        return text;
-    return DaySerial::fixedDateText(when->date());
+    return DaySerial::fixedDateText(DaySerial::toDate(static_cast<long long>(*day)));
 }
 
 QString numberCell(const QString &text)

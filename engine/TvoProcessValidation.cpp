@@ -46,21 +46,6 @@ constexpr int CheckMapAndFilterText = 2503;
 constexpr int NoValidDataText = 2504;        // "Unable to extract any valid %s from the %s."
 constexpr int CheckMapText = 2505;           // "Please check the %s, and/or Data Source Map."
 
-// The whole day of a text that IsDateText accepts: a date as typed, or a day number.
-std::optional<double> wholeDayOfDateText(const QString &text)
-{
-    if (const auto when = ParseDateTimeText(text))
-        return DaySerial::fromDate(when->date());
-    const QString trimmed = trimText(text);
-    bool ok = false;
-    double serial = QLocale().toDouble(trimmed, &ok);
-    if (!ok)
-        serial = trimmed.toDouble(&ok);
-    if (ok && DaySerial::toDateTime(serial).isValid())
-        return std::trunc(serial);
-    return std::nullopt;
-}
-
 // list with item appended, unless the list already holds it (case ignored).
 QString appendUnique(const QString &list, const QString &item)
 {
@@ -128,7 +113,7 @@ void TvoProcess::validateTasksOf(int kind)
     auto dayOf = [&converted](const QString &text) {
         auto found = converted.constFind(text);
         if (found == converted.constEnd())
-            found = converted.insert(text, IsDateText(text) ? wholeDayOfDateText(text) : std::nullopt);
+            found = converted.insert(text, DateTextWholeDay(text));
         return found.value();
     };
 

@@ -41,7 +41,7 @@ struct PreviewTask {
     bool blank = false;
 };
 const std::vector<PreviewTask> kTasks = {{QStringLiteral("Design"), QStringLiteral("T1"), QStringLiteral("Mon 04/03/2024"), QStringLiteral("0.5")},
-                                         {QStringLiteral("Build"), QStringLiteral("T2"), QStringLiteral("05/03/2024"), QStringLiteral("50")},
+                                         {QStringLiteral("Build"), QStringLiteral("T2"), QStringLiteral("45356"), QStringLiteral("50")}, // an Excel date cell's day number
                                          {QString(), QString(), QString(), QString(), true},
                                          {QStringLiteral("BUILD"), QStringLiteral("T4"), QStringLiteral("not a date"), QStringLiteral("n/a")}};
 
@@ -160,6 +160,7 @@ TEST_F(FilterPreview, ShowsCountsFilterStateAndCellsOfEveryTask)
         EXPECT_TRUE(rows[1].passes);
         EXPECT_EQ(rows[1].cells[1], QStringLiteral("  "));
         EXPECT_EQ(rows[1].cells.back(), c.pct2);
+        EXPECT_EQ(rows[1].cells[start], QStringLiteral(" 05-Mar-2024 ")); // a day number is shown as its date
         EXPECT_TRUE(rows[2].passes); // a blank task is not filtered
         EXPECT_EQ(rows[2].cells[2], QStringLiteral("  "));
         EXPECT_EQ(rows[3].cells[2], QStringLiteral(" BUILD "));
