@@ -3,7 +3,9 @@
 #include "dialogs/TvoDialog.h"
 #include "tests/support/RecordingHost.h"
 
+#include <QDialog>
 #include <QHash>
+#include <QTimer>
 
 #include <deque>
 
@@ -40,4 +42,23 @@ public:
 
 private:
     QHash<QString, std::deque<DialogAnswer>> m_answers;
+};
+
+// Fails the test instead of hanging when a modal loop never returns: ends
+// the dialog with -1 after ten seconds and says so.
+class ModalWatchdog {
+public:
+    explicit ModalWatchdog(QDialog &dialog)
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, &dialog, [&dialog, this] {
+            fired = true;
+            dialog.done(-1);
+        });
+        m_timer.start(10000);
+    }
+    bool fired = false;
+
+private:
+    QTimer m_timer;
 };

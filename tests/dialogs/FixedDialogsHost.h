@@ -29,20 +29,3 @@ public:
     int panelWidth = -1;
 };
 
-// Fails the test instead of hanging when a modal loop never returns.
-class DialogWatchdog {
-public:
-    explicit DialogWatchdog(QDialog &dialog)
-    {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, &dialog, [&dialog, this] {
-            fired = true;
-            dialog.done(-1);
-        });
-        m_timer.start(10000);
-    }
-    bool fired = false;
-
-private:
-    QTimer m_timer;
-};

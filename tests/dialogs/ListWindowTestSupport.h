@@ -35,24 +35,6 @@ public:
     std::map<MainWindowField, ListSizeRules::MainWindowAnchorMeasures> measures;
 };
 
-// Fails the test instead of hanging when a modal loop never returns.
-class ModalWatchdog {
-public:
-    explicit ModalWatchdog(QDialog &dialog)
-    {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, &dialog, [&dialog, this] {
-            fired = true;
-            dialog.done(-1);
-        });
-        m_timer.start(10000);
-    }
-    bool fired = false;
-
-private:
-    QTimer m_timer;
-};
-
 // Every test runs on a registry of its own, with the preferences and the
 // window placements read from it and hooked to the windows, a work area of
 // its own and Windows-like frame measures.

@@ -18,20 +18,3 @@ public:
     ProcessDSFPreviewForm *filterPreview = nullptr;
 };
 
-// Fails the test instead of hanging when a modal loop never returns.
-class ModalWatchdog {
-public:
-    explicit ModalWatchdog(QDialog &dialog)
-    {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, &dialog, [&dialog, this] {
-            fired = true;
-            dialog.done(-1);
-        });
-        m_timer.start(10000);
-    }
-    bool fired = false;
-
-private:
-    QTimer m_timer;
-};

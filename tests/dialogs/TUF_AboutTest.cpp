@@ -44,7 +44,7 @@ protected:
                 action(static_cast<TUF_About &>(d));
             return ModalResult::Close;
         });
-        DialogWatchdog watchdog(dialog);
+        ModalWatchdog watchdog(dialog);
         const int result = dialog.ShowModal();
         EXPECT_FALSE(watchdog.fired);
         return result;

@@ -48,7 +48,7 @@ protected:
             action(static_cast<TUF_AddRenameCopy &>(d));
             return ModalResult::Cancel;
         });
-        DialogWatchdog watchdog(*dialog);
+        ModalWatchdog watchdog(*dialog);
         const int result = dialog->ShowModal();
         EXPECT_FALSE(watchdog.fired);
         return result;

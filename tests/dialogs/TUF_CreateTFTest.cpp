@@ -84,7 +84,7 @@ protected:
             action(static_cast<TUF_CreateTF &>(d));
             return ModalResult::Cancel;
         });
-        DialogWatchdog watchdog(*dialog);
+        ModalWatchdog watchdog(*dialog);
         const int result = dialog->ShowModal();
         EXPECT_FALSE(watchdog.fired);
         return result;

@@ -73,7 +73,7 @@ protected:
             action(static_cast<TUF_Options &>(d));
             return result;
         });
-        DialogWatchdog watchdog(*dialog);
+        ModalWatchdog watchdog(*dialog);
         const int answer = dialog->ShowModal();
         EXPECT_FALSE(watchdog.fired);
         return answer;

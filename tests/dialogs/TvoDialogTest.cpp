@@ -49,24 +49,6 @@ protected:
     void userMoved() override { ++userMoves; }
 };
 
-// Fails the test instead of hanging when a modal loop never returns.
-class Watchdog {
-public:
-    explicit Watchdog(QDialog &dialog)
-    {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, &dialog, [&dialog, this] {
-            fired = true;
-            dialog.done(-1);
-        });
-        m_timer.start(5000);
-    }
-    bool fired = false;
-
-private:
-    QTimer m_timer;
-};
-
 class TvoDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { loadCatalogueForTests(); }
@@ -92,7 +74,7 @@ TEST_F(TvoDialogTest, EscapeAndTheTitleBarsCloseAnswerTheDialogsOwnCancel)
             c.action(d);
             return -1; // the action ended it
         });
-        Watchdog watchdog(dialog);
+        ModalWatchdog watchdog(dialog);
         EXPECT_EQ(dialog.ShowModal(), c.cancelResult);
         EXPECT_FALSE(watchdog.fired);
         EXPECT_EQ(dialog.closings, 1);
@@ -104,7 +86,7 @@ TEST_F(TvoDialogTest, ActivationThatEndsTheShowingReturnsFromTheModalLoop)
     SampleDialog dialog;
     dialog.endAtActivation = true;
     host.queueDialogResult(dialog.objectName(), ModalResult::Ok); // never reached
-    Watchdog watchdog(dialog);
+    ModalWatchdog watchdog(dialog);
     EXPECT_EQ(dialog.ShowModal(), ModalResult::Cancel);
     EXPECT_FALSE(watchdog.fired);
     EXPECT_EQ(dialog.activations, 1);
