@@ -33,8 +33,9 @@ public:
     // Windows-1252) and parses the text.
     void loadBytes(const QByteArray &bytes);
     // Why the bytes given to loadBytes cannot be kept as they are (UTF-16
-    // that holds a lone surrogate or ends inside a character, which no save
-    // could write back); empty when they can.  The file must then be refused:
+    // that holds a lone surrogate or ends inside a character, or UTF-8 after
+    // its byte-order mark that holds bytes UTF-8 does not allow, which no
+    // save could write back); empty when they can.  The file must then be refused:
     // a save would change its text without a word.
     const QString &decodingProblem() const { return m_decodingProblem; }
     void parseText(const QString &text);

@@ -284,3 +284,169 @@ OfficeCryptoResult<QByteArray> AgileEncryption::decryptPackage(QByteArrayView ke
     plain.truncate(package->plainSize);
     return plain;
 }
+
+// ---------------------------------------------------------------- writing
+
+namespace {
+
+const char *const kEncryptionNamespace = "http://schemas.microsoft.com/office/2006/encryption";
+const char *const kPasswordNamespace = "http://schemas.microsoft.com/office/2006/keyEncryptor/password";
+const char *const kCertificateNamespace = "http://schemas.microsoft.com/office/2006/keyEncryptor/certificate";
+// Version 4.4, then the reserved flag that agile descriptors carry.
+constexpr char kAgileVersionHeader[] = "\x04\x00\x04\x00\x40\x00\x00\x00";
+
+Parameters writtenParameters(QByteArray salt)
+{
+    Parameters parameters;
+    parameters.saltSize = quint32(salt.size());
+    parameters.blockSize = kAesBlockSize;
+    parameters.keyBits = 256;
+    parameters.hashAlgorithm = HashAlgorithm::Sha512;
+    parameters.hashSize = quint32(hashSize(parameters.hashAlgorithm));
+    parameters.salt = std::move(salt);
+    return parameters;
+}
+
+// Pads to whole cipher blocks; the padding is never read back (the sizes say where the content ends).
+QByteArray padToBlocks(QByteArrayView bytes)
+{
+    QByteArray padded(bytes.toByteArray());
+    padded.append((kAesBlockSize - padded.size() % kAesBlockSize) % kAesBlockSize, '\0');
+    return padded;
+}
+
+void setParameterAttributes(pugi::xml_node node, const Parameters &parameters)
+{
+    node.append_attribute("saltSize") = parameters.saltSize;
+    node.append_attribute("blockSize") = parameters.blockSize;
+    node.append_attribute("keyBits") = parameters.keyBits;
+    node.append_attribute("hashSize") = parameters.hashSize;
+    node.append_attribute("cipherAlgorithm") = "AES";
+    node.append_attribute("cipherChaining") = "ChainingModeCBC";
+    node.append_attribute("hashAlgorithm") = "SHA512";
+    node.append_attribute("saltValue") = parameters.salt.toBase64().constData();
+}
+
+struct PasswordKey {
+    QByteArray verifierHashInput;
+    QByteArray verifierHashValue;
+    QByteArray keyValue;
+};
+
+// The encrypted fields of the password's key encryptor.
+std::optional<PasswordKey> encryptPasswordKey(const Parameters &p, quint32 spinCount, const QString &password,
+                                              QByteArrayView packageKey)
+{
+    QByteArray secret = passwordBytes(password);
+    QByteArray stretched = stretchHash(p.hashAlgorithm, hash(p.hashAlgorithm, {p.salt, secret}), spinCount);
+    wipe(secret);
+    QByteArray inputKey = derivedKey(p, stretched, blockKey(kVerifierInputBlock));
+    QByteArray valueKey = derivedKey(p, stretched, blockKey(kVerifierValueBlock));
+    QByteArray keyKey = derivedKey(p, stretched, blockKey(kKeyValueBlock));
+    wipe(stretched);
+    const QByteArray iv = fitToLength(p.salt, qsizetype(p.blockSize));
+    const QByteArray verifier = randomBytes(p.saltSize);
+    PasswordKey key;
+    if (!verifier.isEmpty()) {
+        key.verifierHashInput = encryptCbc(inputKey, iv, padToBlocks(verifier));
+        key.verifierHashValue = encryptCbc(valueKey, iv, padToBlocks(hash(p.hashAlgorithm, {verifier})));
+        key.keyValue = encryptCbc(keyKey, iv, padToBlocks(packageKey));
+    }
+    wipe(inputKey);
+    wipe(valueKey);
+    wipe(keyKey);
+    if (key.verifierHashInput.isEmpty() || key.verifierHashValue.isEmpty() || key.keyValue.isEmpty())
+        return std::nullopt;
+    return key;
+}
+
+// The package's size, then each segment of 4096 bytes encrypted with its own vector.
+QByteArray encryptSegments(const Parameters &p, QByteArrayView key, QByteArrayView package)
+{
+    QByteArray stream(8, Qt::Uninitialized);
+    qToLittleEndian(quint64(package.size()), stream.data());
+    stream.reserve(8 + package.size() + kAesBlockSize);
+    quint32 segment = 0;
+    for (qint64 offset = 0; offset < package.size(); offset += kSegmentSize, ++segment) {
+        unsigned char segmentNumber[4];
+        qToLittleEndian(segment, segmentNumber);
+        const QByteArray iv = derivedIv(p, QByteArrayView(segmentNumber, 4));
+        const QByteArray encrypted =
+            encryptCbc(key, iv, padToBlocks(package.sliced(offset, std::min(kSegmentSize, package.size() - offset))));
+        if (encrypted.isEmpty())
+            return {};
+        stream.append(encrypted);
+    }
+    return stream;
+}
+
+QByteArray descriptorXml(const Parameters &package, const Parameters &password, quint32 spinCount,
+                         const PasswordKey &key, const QByteArray &encryptedHmacKey,
+                         const QByteArray &encryptedHmacValue)
+{
+    pugi::xml_document document;
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "UTF-8";
+    declaration.append_attribute("standalone") = "yes";
+    pugi::xml_node encryption = document.append_child("encryption");
+    encryption.append_attribute("xmlns") = kEncryptionNamespace;
+    encryption.append_attribute("xmlns:p") = kPasswordNamespace;
+    encryption.append_attribute("xmlns:c") = kCertificateNamespace;
+    setParameterAttributes(encryption.append_child("keyData"), package);
+    pugi::xml_node integrity = encryption.append_child("dataIntegrity");
+    integrity.append_attribute("encryptedHmacKey") = encryptedHmacKey.toBase64().constData();
+    integrity.append_attribute("encryptedHmacValue") = encryptedHmacValue.toBase64().constData();
+    pugi::xml_node encryptor = encryption.append_child("keyEncryptors").append_child("keyEncryptor");
+    encryptor.append_attribute("uri") = kPasswordEncryptorUri;
+    pugi::xml_node encryptedKey = encryptor.append_child("p:encryptedKey");
+    encryptedKey.append_attribute("spinCount") = spinCount;
+    setParameterAttributes(encryptedKey, password);
+    encryptedKey.append_attribute("encryptedVerifierHashInput") = key.verifierHashInput.toBase64().constData();
+    encryptedKey.append_attribute("encryptedVerifierHashValue") = key.verifierHashValue.toBase64().constData();
+    encryptedKey.append_attribute("encryptedKeyValue") = key.keyValue.toBase64().constData();
+
+    struct Writer : pugi::xml_writer {
+        QByteArray bytes;
+        void write(const void *data, std::size_t size) override { bytes.append(static_cast<const char *>(data), qsizetype(size)); }
+    } writer;
+    // Spreadsheet programs write the declaration, a line break, then the descriptor on one line.
+    document.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    writer.bytes.replace("?><encryption", "?>\r\n<encryption");
+    return writer.bytes;
+}
+
+} // namespace
+
+Result<AgileEncryption::EncryptedStreams> AgileEncryption::encrypt(QByteArrayView package, const QString &password,
+                                                                   quint32 spinCount)
+{
+    using Outcome = Result<EncryptedStreams>;
+    if (package.isEmpty())
+        return Outcome::failure(QStringLiteral("there is no content to encrypt"));
+    const Parameters packageParameters = writtenParameters(randomBytes(16));
+    const Parameters passwordParameters = writtenParameters(randomBytes(16));
+    QByteArray key = randomBytes(packageParameters.keyBits / 8);
+    QByteArray hmacKey = randomBytes(packageParameters.hashSize);
+    if (packageParameters.salt.isEmpty() || passwordParameters.salt.isEmpty() || key.isEmpty() || hmacKey.isEmpty())
+        return Outcome::failure(QStringLiteral("the system's random source failed"));
+
+    EncryptedStreams streams;
+    streams.encryptedPackage = encryptSegments(packageParameters, key, package);
+    // The integrity code covers the whole stream, its size field included.
+    const QByteArray hmacValue = hmac(packageParameters.hashAlgorithm, hmacKey, streams.encryptedPackage);
+    const QByteArray encryptedHmacKey =
+        encryptCbc(key, derivedIv(packageParameters, blockKey(kHmacKeyBlock)), padToBlocks(hmacKey));
+    const QByteArray encryptedHmacValue =
+        encryptCbc(key, derivedIv(packageParameters, blockKey(kHmacValueBlock)), padToBlocks(hmacValue));
+    wipe(hmacKey);
+    const std::optional<PasswordKey> passwordKey = encryptPasswordKey(passwordParameters, spinCount, password, key);
+    wipe(key);
+    if (streams.encryptedPackage.isEmpty() || encryptedHmacKey.isEmpty() || encryptedHmacValue.isEmpty() || !passwordKey)
+        return Outcome::failure(QStringLiteral("the cipher failed"));
+
+    streams.encryptionInfo = QByteArray(kAgileVersionHeader, 8)
+                             + descriptorXml(packageParameters, passwordParameters, spinCount, *passwordKey,
+                                             encryptedHmacKey, encryptedHmacValue);
+    return streams;
+}

@@ -2,6 +2,7 @@
 
 #include "platform/officecrypto/CryptoPrimitives.h"
 #include "platform/officecrypto/OfficeCryptoResult.h"
+#include "base/Result.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -19,6 +20,23 @@ public:
     static constexpr quint32 kMaxSpinCount = 10'000'000;
     // The descriptor is a few kilobytes; more is refused before parsing.
     static constexpr qsizetype kMaxDescriptorBytes = 1024 * 1024;
+
+    // The key-stretching rounds that current spreadsheet programs write.
+    static constexpr quint32 kDefaultSpinCount = 100'000;
+
+    // The two streams of an encrypted workbook.
+    struct EncryptedStreams {
+        QByteArray encryptionInfo;
+        QByteArray encryptedPackage;
+    };
+
+    // Encrypts a package with a password as current spreadsheet programs
+    // do: AES-256 in CBC mode and SHA-512, a fresh random package key and
+    // salts, the password stretched by `spinCount` rounds, and the integrity
+    // HMAC over the encrypted stream.  Fails only when the system's random
+    // source or the cipher fails, or the package is empty.
+    static Result<EncryptedStreams> encrypt(QByteArrayView package, const QString &password,
+                                            quint32 spinCount = kDefaultSpinCount);
 
     // Reads the EncryptionInfo stream (version 4.4) and its XML descriptor.
     static OfficeCryptoResult<AgileEncryption> read(QByteArrayView encryptionInfo);

@@ -5,6 +5,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/rand.h>
 
 #include <limits>
 #include <memory>
@@ -119,6 +120,45 @@ QByteArray fitToLength(QByteArray bytes, qsizetype length)
     else
         bytes.append(length - bytes.size(), char(0x36));
     return bytes;
+}
+
+QByteArray randomBytes(qsizetype length)
+{
+    QByteArray bytes(length, Qt::Uninitialized);
+    if (length > std::numeric_limits<int>::max()
+        || RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), int(length)) != 1)
+        return {};
+    return bytes;
+}
+
+QByteArray encryptCbc(QByteArrayView key, QByteArrayView iv, QByteArrayView input)
+{
+    const EVP_CIPHER *cipher = nullptr;
+    switch (key.size()) {
+    case 16: cipher = EVP_aes_128_cbc(); break;
+    case 24: cipher = EVP_aes_192_cbc(); break;
+    case 32: cipher = EVP_aes_256_cbc(); break;
+    default: return {};
+    }
+    if (iv.size() != kAesBlockSize || input.size() % kAesBlockSize != 0 || input.size() > std::numeric_limits<int>::max())
+        return {};
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    QByteArray output(input.size(), Qt::Uninitialized);
+    auto *out = reinterpret_cast<unsigned char *>(output.data());
+    int written = 0;
+    int finalWritten = 0;
+    if (!context
+        || EVP_EncryptInit_ex(context.get(), cipher, nullptr, reinterpret_cast<const unsigned char *>(key.data()),
+                              reinterpret_cast<const unsigned char *>(iv.data()))
+               != 1
+        || EVP_CIPHER_CTX_set_padding(context.get(), 0) != 1
+        || EVP_EncryptUpdate(context.get(), out, &written, reinterpret_cast<const unsigned char *>(input.data()),
+                             int(input.size()))
+               != 1
+        || EVP_EncryptFinal_ex(context.get(), out + written, &finalWritten) != 1
+        || written + finalWritten != input.size())
+        return {};
+    return output;
 }
 
 AesDecryptor::AesDecryptor(QByteArrayView key, Mode mode)

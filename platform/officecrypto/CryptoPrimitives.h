@@ -40,6 +40,13 @@ void wipe(QByteArray &secret);
 // Cuts to `length` bytes, or pads with the format's filler byte 0x36.
 QByteArray fitToLength(QByteArray bytes, qsizetype length);
 
+// Bytes from the system's cryptographic random source; empty when it fails.
+QByteArray randomBytes(qsizetype length);
+
+// AES-CBC encryption without padding: the input is whole 16-byte blocks.
+// The key's length picks AES-128, -192 or -256; empty on a wrong length.
+QByteArray encryptCbc(QByteArrayView key, QByteArrayView iv, QByteArrayView input);
+
 // AES decryption without padding; the key's length picks AES-128, -192 or -256.
 class AesDecryptor {
 public:

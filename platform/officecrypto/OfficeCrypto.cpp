@@ -3,8 +3,11 @@
 #include "platform/officecrypto/AgileEncryption.h"
 #include "platform/officecrypto/ByteReader.h"
 #include "platform/officecrypto/CompoundFile.h"
+#include "platform/officecrypto/CompoundFileWriter.h"
 #include "platform/officecrypto/CryptoPrimitives.h"
 #include "platform/officecrypto/StandardEncryption.h"
+
+#include <QtEndian>
 
 #include <limits>
 
@@ -100,4 +103,80 @@ OfficeCryptoResult<QByteArray> decryptOfficeFile(const QByteArray &data, const Q
         break;
     }
     return Outcome::unsupported(QStringLiteral("an unknown encryption version"));
+}
+
+// ---------------------------------------------------------------- writing
+
+namespace {
+
+// The data-space description: it says that EncryptedPackage is transformed by
+// the strong encryption transform.  Its strings are length-prefixed UTF-16,
+// padded to whole 4-byte units.
+class DataSpaceBytes {
+public:
+    DataSpaceBytes &u32(quint32 value)
+    {
+        char bytes[4];
+        qToLittleEndian(value, bytes);
+        m_bytes.append(bytes, 4);
+        return *this;
+    }
+    DataSpaceBytes &text(const QString &value)
+    {
+        const QByteArray utf16 = officecrypto::passwordBytes(value); // UTF-16, little-endian
+        u32(quint32(utf16.size()));
+        m_bytes.append(utf16);
+        m_bytes.append((4 - utf16.size() % 4) % 4, '\0');
+        return *this;
+    }
+    // Reader, updater and writer version, each 1.0.
+    DataSpaceBytes &versions() { return u32(1).u32(1).u32(1); }
+    qsizetype size() const { return m_bytes.size(); }
+    const QByteArray &bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+const QString kDataSpaces = QStringLiteral("\x06" "DataSpaces");
+const QString kDataSpaceName = QStringLiteral("StrongEncryptionDataSpace");
+const QString kTransformName = QStringLiteral("StrongEncryptionTransform");
+
+void addDataSpaces(CompoundFileWriter &writer)
+{
+    writer.addStream(kDataSpaces + QStringLiteral("/Version"),
+                     DataSpaceBytes().text(QStringLiteral("Microsoft.Container.DataSpaces")).versions().bytes());
+
+    DataSpaceBytes entry;
+    entry.u32(1).u32(0).text(kPackageStream).text(kDataSpaceName); // one reference: the stream EncryptedPackage
+    writer.addStream(kDataSpaces + QStringLiteral("/DataSpaceMap"),
+                     DataSpaceBytes().u32(8).u32(1).u32(quint32(entry.size() + 4)).bytes() + entry.bytes());
+
+    writer.addStream(kDataSpaces + QStringLiteral("/DataSpaceInfo/") + kDataSpaceName,
+                     DataSpaceBytes().u32(8).u32(1).text(kTransformName).bytes());
+
+    DataSpaceBytes identity;
+    identity.u32(1).text(QStringLiteral("{FF9A3F03-56EF-4613-BDD5-5A41C1D07246}"));
+    DataSpaceBytes primary;
+    primary.u32(quint32(identity.size() + 4)); // the length up to the transform's name
+    QByteArray transform = primary.bytes() + identity.bytes();
+    // Then the name, the versions, and the encryption: no name, block size and mode unused, reserved 4.
+    transform += DataSpaceBytes().text(QStringLiteral("Microsoft.Container.EncryptionTransform")).versions()
+                     .u32(0).u32(0).u32(0).u32(4).bytes();
+    writer.addStream(kDataSpaces + QStringLiteral("/TransformInfo/") + kTransformName + QStringLiteral("/\x06" "Primary"),
+                     transform);
+}
+
+} // namespace
+
+Result<QByteArray> encryptOfficeFile(const QByteArray &package, const QString &password, quint32 spinCount)
+{
+    Result<AgileEncryption::EncryptedStreams> streams = AgileEncryption::encrypt(package, password, spinCount);
+    if (!streams)
+        return Result<QByteArray>::failure(QStringLiteral("The workbook cannot be encrypted: ") + streams.error() + u'.');
+    CompoundFileWriter writer;
+    writer.addStream(kInfoStream, std::move(streams.value().encryptionInfo));
+    writer.addStream(kPackageStream, std::move(streams.value().encryptedPackage));
+    addDataSpaces(writer);
+    return writer.write();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "platform/officecrypto/OfficeCryptoResult.h"
 
 #include <QByteArray>
@@ -27,3 +28,11 @@ bool isEncryptedOfficeFile(const QByteArray &data);
 // caller can hand every compound file here first and read a legacy .xls
 // only on NotEncrypted.
 OfficeCryptoResult<QByteArray> decryptOfficeFile(const QByteArray &data, const QString &password);
+
+// Encrypts a workbook package (the bytes of an .xlsx zip) with an open
+// password as current spreadsheet programs save it: agile encryption
+// (AES-256, SHA-512, 100,000 rounds of key stretching, the integrity HMAC)
+// in a compound file with the data-space description those programs expect.
+// `spinCount` is lowered only by tests.  The error names no password.
+Result<QByteArray> encryptOfficeFile(const QByteArray &package, const QString &password,
+                                     quint32 spinCount = 100'000);

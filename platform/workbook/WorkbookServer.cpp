@@ -7,11 +7,11 @@
 #include "platform/automation/ServerRegistry.h"
 #include "platform/officecrypto/OfficeCrypto.h"
 #include "platform/workbook/CellReference.h"
+#include "platform/workbook/WorkbookFileWriter.h"
 #include "platform/workbook/WorkbookDocument.h"
 #include "platform/workbook/ZipPackage.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -26,6 +26,9 @@ struct WorkbookApplication::OpenWorkbook {
     bool readOnly = false;
     int lockDescriptor = -1;
     std::weak_ptr<WorkbookApplication> application;
+    // The open password it is saved with (kept in memory only), and whether
+    // it came from or was saved to a protected file: its files stay owner-only.
+    WorkbookFileProtection protection;
 
     ~OpenWorkbook() { releaseLock(); }
     void releaseLock()
@@ -849,13 +852,6 @@ bool isEncryptedPackage(const QByteArray &bytes)
     return bytes.contains(name);
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        refuse(QStringLiteral("The workbook cannot be saved as '%1': %2").arg(path, file.errorString()));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- Workbook
@@ -935,26 +931,38 @@ private:
         const VariantList &arguments = call.arguments;
         if (!given(arguments, 0))
             throw AutomationError(AutomationCode::ParamNotFound);
-        if (given(arguments, 2) && !arguments[2].toText().isEmpty())
-            refuse(QStringLiteral("The workbook server does not save workbooks with a password"));
         const QString path = QFileInfo(arguments[0].toText()).absoluteFilePath();
         for (const auto &other : applicationOf(m_workbook)->workbooks()) {
             if (other != m_workbook && isSameFile(other->path, path))
                 refuse(QStringLiteral("Cannot save as '%1': a workbook of that name is open").arg(path));
         }
-        saveTo(path, argumentAt(arguments, 1));
+        // A password given here protects this file and later saves; without
+        // one, the workbook keeps the password it was opened with.
+        WorkbookFileProtection protection = m_workbook->protection;
+        if (given(arguments, 2)) {
+            protection.password = arguments[2].toText();
+            protection.ownerOnly = protection.ownerOnly || !protection.password.isEmpty();
+        }
+        saveTo(path, argumentAt(arguments, 1), protection);
         return {};
     }
 
 private:
     void saveTo(const QString &path, const Variant &fileFormat)
     {
+        saveTo(path, fileFormat, m_workbook->protection);
+    }
+
+    void saveTo(const QString &path, const Variant &fileFormat, const WorkbookFileProtection &protection)
+    {
         WorkbookDocument &document = documentOf(m_workbook);
         const WorkbookDocument::SaveFormat format = saveFormat(path, fileFormat);
         Result<QByteArray> bytes = document.save(format);
         if (!bytes)
             refuse(bytes.error());
-        writeFile(path, bytes.value());
+        if (Status written = writeWorkbookFile(path, bytes.value(), protection); !written)
+            refuse(written.error());
+        m_workbook->protection = protection;
         if (!isSameFile(path, m_workbook->path)) {
             m_workbook->releaseLock();
             m_workbook->path = path;
@@ -1156,6 +1164,7 @@ std::shared_ptr<WorkbookApplication::OpenWorkbook> WorkbookApplication::open(con
         bytes = std::move(decrypted).value();
         if (!ZipPackage::looksLikeZip(bytes))
             refuse(QStringLiteral("The password you supplied is not correct"));
+        workbook->protection = {password, true};
     }
     if (ZipPackage::looksLikeZip(bytes))
         document = WorkbookDocument::fromPackage(bytes);

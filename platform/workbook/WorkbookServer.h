@@ -28,7 +28,7 @@ class MemberTable;
 // Workbooks: Count, Item(index|name), Open(Filename, UpdateLinks, ReadOnly,
 //   Format, Password, WriteResPassword, ...) - the passwords never reach the journal.
 // Workbook: Activate, Worksheets[(index|name)], Sheets (the worksheets too), ActiveSheet, Name,
-//   FullName, Path, ReadOnly, Save, SaveAs(Filename, FileFormat, ...), Close(SaveChanges[, Filename]).
+//   FullName, Path, ReadOnly, Save, SaveAs(Filename, FileFormat, Password, ...), Close(SaveChanges[, Filename]).
 // Worksheets: Count, Item(index|name).
 // Worksheet: Activate, Select, Name (read only), Index, AutoFilterMode, UsedRange,
 //   Range(Cell1[, Cell2]), Cells[(row, column)], Rows, Columns.
@@ -39,8 +39,12 @@ class MemberTable;
 //   Clipboard as tab-separated text), Font.Color, Interior.Color.
 // Window: FreezePanes, Split.
 //
-// What it cannot do: write .xls or .xlsb (a clear error names .xlsx); save
-// with a password; rename a worksheet; freeze or split panes (only remove
+// A workbook opened with a password is saved with it (SaveAs with a Password
+// sets another, an empty one removes it), encrypted as current spreadsheet
+// programs encrypt; the files of a workbook that came from a protected file
+// or was saved with a password are created readable by their owner only.
+//
+// What it cannot do: write .xls or .xlsb (a clear error names .xlsx); rename a worksheet; freeze or split panes (only remove
 // them); insert or delete partial rows or whole columns; evaluate
 // formulas (results are recalculated by the spreadsheet program on opening:
 // the saved workbook asks for that); run anything in a workbook.

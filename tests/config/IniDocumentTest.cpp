@@ -273,6 +273,47 @@ TEST_F(IniDocumentTest, BrokenUtf16IsRefusedNamingTheLine)
     }
 }
 
+// UTF-8 behind its byte-order mark that holds bytes UTF-8 does not allow is
+// refused at the open, naming the line, instead of being read with
+// replacement characters that a save would keep.
+TEST_F(IniDocumentTest, BrokenUtf8AfterItsMarkIsRefusedNamingTheLine)
+{
+    const QByteArray mark("\xEF\xBB\xBF");
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *expected; // empty: opens and keeps the text
+    };
+    const Case cases[] = {
+        {"Windows-1252 byte", mark + "[S]\r\nA=1\r\nK=caf\xE9\r\n", "line 3 holds a broken character (a byte that is not UTF-8, code E9)"},
+        {"stray continuation", mark + "[S]\nK=\x80\n", "line 2 holds a broken character (a byte that is not UTF-8, code 80)"},
+        {"overlong slash", mark + "[S]\rA=1\rK=\xC0\xAF\r", "line 3 holds a broken character (a byte that is not UTF-8, code C0)"},
+        {"encoded surrogate", mark + "[S]\r\nK=\xED\xA0\x80\r\n", "line 2 holds a broken character (a byte that is not UTF-8, code ED)"},
+        {"past U+10FFFF", mark + "[S]\r\nK=\xF4\x90\x80\x80\r\n", "line 2 holds a broken character (a byte that is not UTF-8, code F4)"},
+        {"cut at the end", mark + "[S]\r\nK=\xE2\x82", "line 2 holds a broken character (a byte that is not UTF-8, code E2)"},
+        {"sound", mark + "[S]\r\nK=\xE2\x82\xAC \xF0\x9F\x98\x80 \xC3\xA9\r\n", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = writeFile(QStringLiteral("broken.zave"), c.bytes);
+        if (*c.expected == 0) {
+            ASSERT_TRUE(IniOpenForRead(file));
+            EXPECT_EQ(IniReadString(QStringLiteral("S"), QStringLiteral("K"), {}), QStringLiteral("€ 😀 é"));
+            IniClose(false);
+            continue;
+        }
+        try {
+            IniOpenForRead(file);
+            ADD_FAILURE() << "opened";
+        } catch (const TvoError &error) {
+            EXPECT_TRUE(error.message().contains(QString::fromLatin1(c.expected))) << error.what();
+            EXPECT_TRUE(error.message().contains(file)) << error.what();
+        }
+        EXPECT_EQ(IniFile, nullptr);
+        EXPECT_EQ(readFile(file), c.bytes);
+    }
+}
+
 TEST_F(IniDocumentTest, UnreadableFileFailsTheOpen)
 {
     const QString locked = writeFile(QStringLiteral("locked.zave"), "[S]\nK=1\n");

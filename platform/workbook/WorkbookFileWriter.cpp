@@ -1,0 +1,43 @@
+#include "platform/workbook/WorkbookFileWriter.h"
+
+#include "platform/officecrypto/OfficeCrypto.h"
+
+#include <QSaveFile>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+Status writeWorkbookFile(const QString &path, const QByteArray &package, const WorkbookFileProtection &protection)
+{
+    const auto failure = [&path](const QString &reason) {
+        return Status::failure(QStringLiteral("The workbook cannot be saved as '%1': %2").arg(path, reason));
+    };
+    QByteArray encrypted;
+    if (!protection.password.isEmpty()) {
+        Result<QByteArray> file = encryptOfficeFile(package, protection.password);
+        if (!file)
+            return failure(file.error());
+        encrypted = std::move(file).value();
+    }
+    const QByteArray &bytes = protection.password.isEmpty() ? package : encrypted;
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(file.errorString());
+    // The temporary file takes the mode before any content reaches it, and
+    // keeps it when it replaces the old file.
+    if (protection.ownerOnly && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+        file.cancelWriting();
+        return failure(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return failure(reason);
+    }
+    if (!file.commit())
+        return failure(file.errorString());
+    return {};
+}
