@@ -47,7 +47,9 @@ bool NumberFieldFilter::isAllowed(QChar character) const
 
 bool NumberFieldFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_edit || event->type() != QEvent::KeyPress || m_edit->isReadOnly())
+    // The type first: a dying edit box is no longer a QLineEdit (see
+    // TvoFieldFilter), and it sends no key presses.
+    if (event->type() != QEvent::KeyPress || watched != m_edit || m_edit->isReadOnly())
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     const QString typed = key->text();

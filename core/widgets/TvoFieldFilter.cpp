@@ -67,7 +67,10 @@ bool TvoFieldFilter::isRefused(QChar character, FieldChars chars)
 
 bool TvoFieldFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_edit || event->type() != QEvent::KeyPress)
+    // The type first: while the edit box is being destroyed it is no longer
+    // a QLineEdit, and the guarded pointer must not be read as one then (it
+    // still sends focus and hide events, never a key press).
+    if (event->type() != QEvent::KeyPress || watched != m_edit)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if (m_balloon)
