@@ -28,24 +28,6 @@
 
 namespace bench {
 
-inline void makeReportLists()
-{
-    for (auto *list : {&RHs_PS, &RHs_BLS, &RHs_TGTS, &RHs_TS, &RHs_CD})
-        *list = std::make_unique<TvoRHs>();
-    InitPSReportHeaders();
-    InitBLSReportHeaders();
-    InitTGTSReportHeaders();
-    InitTSReportHeaders();
-    InitCDReportHeaders();
-    for (auto *list : {&RFs_PS, &RFs_TS, &RFs_BLS, &RFs_TGTS, &RFs_CD})
-        *list = std::make_unique<TvoRFs>();
-    InitPSReportFields();
-    InitTSReportFields();
-    InitBLSReportFields();
-    InitTGTSReportFields();
-    InitCDReportFields();
-}
-
 // The globals of a run, with the Excel facade on the workbook server, and the
 // sample data file's definitions (from the sources' Samples/) in SDs.
 inline bool prepareRun(const QString &sourcesFolder)

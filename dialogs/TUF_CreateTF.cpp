@@ -64,19 +64,6 @@ bool isPathField(int field)
     return field == TUF_CreateTF::OutputFile || field == TUF_CreateTF::TemplateFile;
 }
 
-QLabel *captionPanel(const QString &name, QWidget *parent)
-{
-    auto *panel = new QLabel(parent);
-    panel->setObjectName(name);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, QColor(0xA6, 0xCA, 0xF0));
-    palette.setColor(QPalette::WindowText, Qt::black);
-    panel->setPalette(palette);
-    panel->setFixedHeight(UITextHeight + 8);
-    return panel;
-}
-
 } // namespace
 
 QString TUF_CreateTF::fieldLabel(int field)

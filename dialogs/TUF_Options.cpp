@@ -46,19 +46,6 @@ constexpr int LabelDefaultTF = 1734;     // "Default Template File"
 constexpr int LabelDefaultOFFolder = 1736; // "Default Output File Folder"
 
 // A sky-blue caption panel with its caption on the left ("  %s ").
-QLabel *captionPanel(const QString &name, QWidget *parent)
-{
-    auto *panel = new QLabel(parent);
-    panel->setObjectName(name);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, QColor(0xA6, 0xCA, 0xF0));
-    palette.setColor(QPalette::WindowText, Qt::black);
-    panel->setPalette(palette);
-    panel->setFixedHeight(UITextHeight + 8);
-    return panel;
-}
-
 QString panelCaption(int textId)
 {
     return QStringLiteral("  ") + uiText(textId) + u' ';

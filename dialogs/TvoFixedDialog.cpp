@@ -1,12 +1,15 @@
 #include "dialogs/TvoFixedDialog.h"
 
+#include "core/TvoAD.h"
 #include "core/widgets/GuiUtils.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/TvoBalloonHint.h"
 #include "core/widgets/TvoImageList.h"
 #include "core/widgets/WindowMetrics.h"
 
+#include <QLabel>
 #include <QLayout>
+#include <QPalette>
 #include <QPushButton>
 
 TvoFixedDialog::TvoFixedDialog(int splashTextId, const QString &objectName, int cancelResult, QWidget *parent)
@@ -73,4 +76,17 @@ QPushButton *TvoFixedDialog::makeButton(const QString &objectName, const QString
 void setHintLines(QWidget *widget, const QStringList &lines)
 {
     setPlainHint(widget, lines.join(u'\n'));
+}
+
+QLabel *TvoFixedDialog::captionPanel(const QString &name, QWidget *parent)
+{
+    auto *panel = new QLabel(parent);
+    panel->setObjectName(name);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, QColor(0xA6, 0xCA, 0xF0));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    panel->setPalette(palette);
+    panel->setFixedHeight(UITextHeight + 8);
+    return panel;
 }

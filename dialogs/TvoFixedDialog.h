@@ -11,6 +11,8 @@ class TvoBalloonHint;
 // of the work area; ResetPosition() fits and then centres it.  It owns the
 // balloon hint of its fields, hidden whenever the dialog moves, changes size
 // or the application is deactivated.
+class QLabel;
+
 class TvoFixedDialog : public TvoDialog {
     Q_OBJECT
 public:
@@ -28,6 +30,9 @@ protected:
     // A push button with a glyph of IL_Main_3216 (-1: none) that never takes
     // Enter as the dialog's default.
     QPushButton *makeButton(const QString &objectName, const QString &text, int glyph, QWidget *parent);
+    // A heading panel over a group of fields: black text on the light blue
+    // of the program's panels, one text line high with room around it.
+    static QLabel *captionPanel(const QString &name, QWidget *parent);
 
 private:
     TvoBalloonHint *m_balloon;

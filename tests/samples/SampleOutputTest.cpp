@@ -45,24 +45,6 @@ namespace {
 
 constexpr int kRowsPerBlock = 100;
 
-void makeReportLists()
-{
-    for (auto *list : {&RHs_PS, &RHs_BLS, &RHs_TGTS, &RHs_TS, &RHs_CD})
-        *list = std::make_unique<TvoRHs>();
-    InitPSReportHeaders();
-    InitBLSReportHeaders();
-    InitTGTSReportHeaders();
-    InitTSReportHeaders();
-    InitCDReportHeaders();
-    for (auto *list : {&RFs_PS, &RFs_TS, &RFs_BLS, &RFs_TGTS, &RFs_CD})
-        *list = std::make_unique<TvoRFs>();
-    InitPSReportFields();
-    InitTSReportFields();
-    InitBLSReportFields();
-    InitTGTSReportFields();
-    InitCDReportFields();
-}
-
 // Microsoft Project 2021 as the install lays it down, this program carrying the schedule server.
 void installScheduleServer()
 {
