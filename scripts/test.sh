@@ -7,17 +7,24 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 export QT_QPA_PLATFORM=offscreen
 jobs=${JOBS:-$(nproc)}
+phase_start=$SECONDS
+phase() { # prints how long the previous phase took, then the next one's name
+  echo "   (took $((SECONDS - phase_start)) s)"
+  phase_start=$SECONDS
+  echo "== $1"
+}
 
 echo "== build"
 BUILD_DIR="$root/build" "$root/scripts/build.sh"
-echo "== tests"
+phase "tests"
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
 
-echo "== sanitizer build"
+phase "sanitizer build"
 BUILD_DIR="$root/build-asan" BUILD_TYPE=Debug "$root/scripts/build.sh" -DTVO_SANITIZE=ON -DTVO_BUILD_BENCH=OFF
-echo "== sanitizer tests"
+phase "sanitizer tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
 
-echo "== fuzz targets"
+phase "fuzz targets"
 FUZZ_SECONDS=${FUZZ_SECONDS:-20} "$root/scripts/fuzz.sh"
+echo "   (took $((SECONDS - phase_start)) s; $SECONDS s in all)"
