@@ -8,10 +8,19 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
 jobs=${JOBS:-$(nproc)}
 phase_start=$SECONDS
-phase() { # prints how long the previous phase took, then the next one's name
-  echo "   (took $((SECONDS - phase_start)) s)"
+phase_cpu=0
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+phase() { # prints what the previous phase took, then the next one's name
+  # `times` runs in this shell (a subshell's children would count from zero);
+  # its second line holds the children's user and system time.
+  times >"$times_file"
+  local cpu
+  cpu=$(awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$times_file")
+  echo "   (took $((SECONDS - phase_start)) s, $((cpu - phase_cpu)) s of processor time)"
   phase_start=$SECONDS
-  echo "== $1"
+  phase_cpu=$cpu
+  [ -z "${1:-}" ] || echo "== $1"
 }
 
 echo "== build"
@@ -20,11 +29,15 @@ phase "tests"
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
 
 phase "sanitizer build"
-BUILD_DIR="$root/build-asan" BUILD_TYPE=Debug "$root/scripts/build.sh" -DTVO_SANITIZE=ON -DTVO_BUILD_BENCH=OFF
+# -O1 with line tables only: the sanitizers' reports keep file and line, the
+# tests run about twice as fast as unoptimised and link faster.
+BUILD_DIR="$root/build-asan" BUILD_TYPE=Debug "$root/scripts/build.sh" -DTVO_SANITIZE=ON -DTVO_BUILD_BENCH=OFF \
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
 phase "sanitizer tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
 
 phase "fuzz targets"
-FUZZ_SECONDS=${FUZZ_SECONDS:-20} "$root/scripts/fuzz.sh"
-echo "   (took $((SECONDS - phase_start)) s; $SECONDS s in all)"
+FUZZ_SECONDS=${FUZZ_SECONDS:-20} FUZZ_JOBS=${FUZZ_JOBS:-$jobs} "$root/scripts/fuzz.sh"
+phase
+echo "   ($SECONDS s in all)"
