@@ -23,17 +23,29 @@ phase() { # prints what the previous phase took, then the next one's name
   [ -z "${1:-}" ] || echo "== $1"
 }
 
+# A fresh build folder starts with the tests' usual durations, so that ctest
+# starts the long tests first rather than leaving them for the end.
+seed_test_costs() { # build folder, costs file
+  local costs=$1/Testing/Temporary/CTestCostData.txt
+  if [ ! -f "$costs" ] && [ -f "$2" ]; then
+    mkdir -p "$(dirname "$costs")"
+    cp "$2" "$costs"
+  fi
+}
+
 echo "== build"
 BUILD_DIR="$root/build" "$root/scripts/build.sh"
 phase "tests"
+seed_test_costs "$root/build" "$root/tests/test-costs.txt"
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
 
 phase "sanitizer build"
 # -O1 with line tables only: the sanitizers' reports keep file and line, the
 # tests run about twice as fast as unoptimised and link faster.
-BUILD_DIR="$root/build-asan" BUILD_TYPE=Debug "$root/scripts/build.sh" -DTVO_SANITIZE=ON -DTVO_BUILD_BENCH=OFF \
+BUILD_DIR="$root/build-asan" BUILD_TYPE=Debug "$root/scripts/build.sh" -DTVO_SANITIZE=ON -DTVO_BUILD_BENCH=OFF -DTVO_BUILD_VIEWERS=OFF \
   -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
 phase "sanitizer tests"
+seed_test_costs "$root/build-asan" "$root/tests/test-costs-sanitizer.txt"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
 
