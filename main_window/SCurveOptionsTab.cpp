@@ -76,10 +76,13 @@ void paintField(QWidget *field, bool active)
     field->setPalette(palette);
 }
 
+// A heading's caption: black, or grey while its part of the tab is off.
+// The grey is the standard scheme's, dark enough to read on the sky blue.
 void paintCaption(QLabel *label, bool active)
 {
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ResolveColor(active ? clWindowText : clGrayText, QApplication::palette()));
+    const TColor rgb = ColorToRGB(active ? clWindowText : clGrayText);
+    palette.setColor(QPalette::WindowText, QColor(colorRed(rgb), colorGreen(rgb), colorBlue(rgb)));
     label->setPalette(palette);
 }
 
@@ -160,7 +163,14 @@ SCurveOptionsTab::SCurveOptionsTab(QWidget *parent)
         connect(box, &QComboBox::activated, this, [this] { optionChanged(false); });
     connect(m_cutOffDate, &QDateEdit::dateChanged, this, [this] { optionChanged(false); });
     connect(m_hoursPerDay, &QLineEdit::textChanged, this, [this] { optionChanged(false); });
-    connect(m_hoursPerDay, &QLineEdit::editingFinished, this, [this] { hideBalloon(); });
+    connect(m_hoursPerDay, &QLineEdit::editingFinished, this, [this] {
+        hideBalloon();
+        // Leaving the box ends its undo history (setting the text clears it).
+        if (m_hoursPerDay->isUndoAvailable()) {
+            LoadingGuard guard(*this);
+            m_hoursPerDay->setText(m_hoursPerDay->text());
+        }
+    });
     connect(m_previewCutOff, &QPushButton::clicked, this, [this] {
         hideBalloon();
         emit previewCutOffDate();
@@ -189,6 +199,7 @@ SCurveOptionsTab::Preview SCurveOptionsTab::makePreview(const QString &kind, con
         preview.pictures.push_back(picture);
     }
     preview.yAxis = verticalLabel(m_right, latin(QStringLiteral("VLbl_SCO_%1_YAxis").arg(kind)).constData());
+    preview.yAxis->SetTransparent(true);
     preview.xAxis = label(m_right, latin(QStringLiteral("Lbl_SCO_%1_XAxis").arg(kind)).constData());
     preview.legendBevel = bevel(m_right, latin(QStringLiteral("Bvl_SCO_Legend_%1").arg(suffix)).constData());
     preview.legendLabels.push_back(label(m_right, latin(QStringLiteral("Lbl_SCO_Legend_%1").arg(suffix)).constData()));
