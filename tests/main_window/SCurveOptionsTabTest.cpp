@@ -385,6 +385,26 @@ TEST_F(SCurveOptionsTabTest, ALoadStaysQuietAndAClickIsAChange)
     EXPECT_TRUE(DF->Modified);
     EXPECT_FALSE(SDs->PreviewDateLoaded);
     EXPECT_FALSE(SDs->PreviewDSFLoaded);
+    // A date stepped with the keyboard is a change too.
+    DF->setModified(false);
+    auto *date = child<QDateEdit>("DTP_SCO_CutOffDate");
+    const QDate before = date->date();
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Up);
+    EXPECT_NE(date->date(), before);
+    EXPECT_TRUE(DF->Modified);
+}
+
+TEST_F(SCurveOptionsTabTest, LeavingTheManHoursBoxEndsItsUndoHistory)
+{
+    openSample();
+    typeHours(QStringLiteral("12"));
+    ASSERT_TRUE(hoursPerDay()->isUndoAvailable());
+    DF->setModified(false);
+    QTest::keyClick(hoursPerDay(), Qt::Key_Return);
+    EXPECT_FALSE(hoursPerDay()->isUndoAvailable());
+    EXPECT_EQ(hoursPerDay()->text(), QStringLiteral("12"));
+    EXPECT_FALSE(DF->Modified) << "ending the history changes nothing";
 }
 
 TEST_F(SCurveOptionsTabTest, EveryDefinitionOfTheSampleLoadsValid)
