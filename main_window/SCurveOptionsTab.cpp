@@ -1,7 +1,17 @@
 #include "main_window/SCurveOptionsTab.h"
 
+#include "base/Clock.h"
+#include "base/DaySerial.h"
+#include "config/TvoDSM.h"
+#include "config/TvoDV.h"
+#include "config/TvoSDs.h"
+#include "controls/GridPalette.h"
 #include "controls/TvoVLabel.h"
+#include "core/Utilities.h"
+#include "core/widgets/TvoBalloonHint.h"
+#include "core/widgets/TvoStatusImage.h"
 #include "main_window/FormParts.h"
+#include "main_window/MainWindowTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,11 +20,16 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
+#include <QLocale>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <tuple>
+#include <utility>
 
 using namespace FormParts;
 
@@ -27,31 +42,59 @@ int bottomOf(const QWidget *control) { return control->y() + control->height(); 
 const char *const pictureSets[] = {"Disabled", "Blank", "B_D", "A_D", "T_D", "BA_D", "BT_D", "AT_D", "BAT_D",
                                    "B",        "A",     "T",   "BA",  "BT",  "AT",  "BAT"};
 const char *const legendKinds[] = {"BL", "ACT", "TGT", "COD"};
-const int legendLeft[] = {60, 120, 170, 220};
-const int legendWidth[] = {45, 36, 38, 65};
-const QColor legendColours[] = {QColor(0x1F, 0x4E, 0x9A), QColor(0x2E, 0x9D, 0x3A), QColor(0xC6, 0x28, 0x28),
-                                QColor(0x55, 0x55, 0x55)};
+// The legend lines' height; their width follows their captions.
+constexpr int legendLineHeight = 7;
 
-// The empty preview: a framed area, greyed while the tab is disabled.
-QPixmap blankPreview(int width, int height, bool disabled)
+// The pictures are compiled in (main_window/pictures, drawn by
+// tools/make-curve-pictures); a control's picture carries its name without
+// the "Img_SCO_" in front.
+QPixmap curvePicture(const QString &controlName)
 {
-    QPixmap pixmap(width, height);
-    pixmap.fill(disabled ? QColor(0xE4, 0xE4, 0xE4) : Qt::white);
-    QPainter painter(&pixmap);
-    painter.setPen(QColor(0xA0, 0xA0, 0xA0));
-    painter.drawRect(0, 0, width - 1, height - 1);
-    return pixmap;
+    return QPixmap(QStringLiteral(":/curve-pictures/") + controlName.mid(8) + QStringLiteral(".jpg"));
 }
 
-QPixmap legendLine(int width, const QColor &colour, bool dashed)
+TvoStatusImage *statusOf(QLabel *image) { return static_cast<TvoStatusImage *>(image); }
+
+bool anyDefinition() { return SDs && SDs->Count() > 0; }
+
+TvoSCO &activeOptions() { return *SDs->getItems(SDs->ActiveSD())->SCO; }
+
+// A field's colours: window text on window while it takes input, grey text
+// on button face while it does not.
+void paintField(QWidget *field, bool active)
 {
-    QPixmap pixmap(width, 3);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(QPen(colour, 3, dashed ? Qt::DashLine : Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(0, 1, width, 1);
-    return pixmap;
+    QPalette palette = field->palette();
+    const QPalette &standard = QApplication::palette();
+    const QColor face = ResolveColor(active ? clWindow : clBtnFace, standard);
+    const QColor ink = ResolveColor(active ? clWindowText : clGrayText, standard);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base, face);
+        palette.setColor(group, QPalette::Text, ink);
+        palette.setColor(group, QPalette::Button, face);
+        palette.setColor(group, QPalette::ButtonText, ink);
+    }
+    field->setPalette(palette);
 }
+
+// A heading's caption: black, or grey while its part of the tab is off.
+// The grey is the standard scheme's, dark enough to read on the sky blue.
+void paintCaption(QLabel *label, bool active)
+{
+    QPalette palette = label->palette();
+    const TColor rgb = ColorToRGB(active ? clWindowText : clGrayText);
+    palette.setColor(QPalette::WindowText, QColor(colorRed(rgb), colorGreen(rgb), colorBlue(rgb)));
+    label->setPalette(palette);
+}
+
+void paintHeading(QLabel *heading, bool active)
+{
+    QPalette palette = heading->palette();
+    palette.setColor(QPalette::Window, active ? skyBlue() : ResolveColor(clBtnFace, QApplication::palette()));
+    heading->setPalette(palette);
+    paintCaption(heading, active);
+}
+
+constexpr TColor maroonColor = 0x00000080;
 
 int checkWidth(const QCheckBox *box)
 {
@@ -105,25 +148,58 @@ SCurveOptionsTab::SCurveOptionsTab(QWidget *parent)
     for (QComboBox *box : {m_hoursQty, m_costQty})
         box->setMaxVisibleItems(10);
 
-    m_curve = makePreview(QStringLiteral("SCP"), QStringLiteral("SC"), 130);
+    m_cutOffGroup = {m_cutOffLabel, m_cutOffDate, m_previewCutOff, m_note1, m_note2, m_note3};
+
+    m_curve = makePreview(QStringLiteral("SCP"), QStringLiteral("SC"), 130, 185);
     m_rightBevel = bevel(m_right, "Bvl_SCO_R", true);
-    m_histogram = makePreview(QStringLiteral("HGP"), QStringLiteral("HG"), 110);
+    m_histogram = makePreview(QStringLiteral("HGP"), QStringLiteral("HG"), 110, 200);
+
+    // What the user changes.
+    for (QCheckBox *box : {m_generateBL, m_earlyBL, m_lateBL, m_generateACT, m_generateTGT, m_earlyTGT, m_lateTGT})
+        connect(box, &QCheckBox::toggled, this, [this] { optionChanged(true); });
+    for (QCheckBox *box : {m_generatePSC, m_generatePHG, m_generateTPD, m_graphMH, m_graphCost})
+        connect(box, &QCheckBox::toggled, this, [this] { optionChanged(false); });
+    for (QComboBox *box : {m_hoursQty, m_costQty})
+        connect(box, &QComboBox::activated, this, [this] { optionChanged(false); });
+    connect(m_cutOffDate, &QDateEdit::dateChanged, this, [this] { optionChanged(false); });
+    connect(m_hoursPerDay, &QLineEdit::textChanged, this, [this] { optionChanged(false); });
+    connect(m_hoursPerDay, &QLineEdit::editingFinished, this, [this] {
+        hideBalloon();
+        // Leaving the box ends its undo history (setting the text clears it).
+        if (m_hoursPerDay->isUndoAvailable()) {
+            LoadingGuard guard(*this);
+            m_hoursPerDay->setText(m_hoursPerDay->text());
+        }
+    });
+    connect(m_previewCutOff, &QPushButton::clicked, this, [this] {
+        hideBalloon();
+        emit previewCutOffDate();
+    });
+
+    // The starting pictures: Blank while the data file has definitions,
+    // else Disabled.
+    for (Preview *preview : {&m_curve, &m_histogram}) {
+        GreyPreview(*preview);
+        GreyLegend(*preview);
+    }
 }
 
-SCurveOptionsTab::Preview SCurveOptionsTab::makePreview(const QString &kind, const QString &suffix, int pictureHeight)
+SCurveOptionsTab::Preview SCurveOptionsTab::makePreview(const QString &kind, const QString &suffix, int pictureHeight,
+                                                        int captionText)
 {
     auto latin = [](const QString &text) { return text.toLatin1(); };
     Preview preview;
+    preview.captionText = captionText;
     preview.heading = heading(m_right, latin(QStringLiteral("Pnl_SCO_%1_Preview").arg(kind)).constData());
     for (const char *set : pictureSets) {
         QLabel *picture = FormParts::picture(
             m_right, latin(QStringLiteral("Img_SCO_%1_%2").arg(kind, QLatin1String(set))).constData(), 280, pictureHeight);
-        const bool disabled = QLatin1String(set) == QLatin1String("Disabled");
-        picture->setPixmap(blankPreview(280, pictureHeight, disabled));
-        picture->setVisible(disabled);
+        picture->setPixmap(curvePicture(picture->objectName()));
+        picture->setVisible(false);
         preview.pictures.push_back(picture);
     }
     preview.yAxis = verticalLabel(m_right, latin(QStringLiteral("VLbl_SCO_%1_YAxis").arg(kind)).constData());
+    preview.yAxis->SetTransparent(true);
     preview.xAxis = label(m_right, latin(QStringLiteral("Lbl_SCO_%1_XAxis").arg(kind)).constData());
     preview.legendBevel = bevel(m_right, latin(QStringLiteral("Bvl_SCO_Legend_%1").arg(suffix)).constData());
     preview.legendLabels.push_back(label(m_right, latin(QStringLiteral("Lbl_SCO_Legend_%1").arg(suffix)).constData()));
@@ -131,13 +207,13 @@ SCurveOptionsTab::Preview SCurveOptionsTab::makePreview(const QString &kind, con
         preview.legendLabels.push_back(
             label(m_right, latin(QStringLiteral("Lbl_SCO_Legend_%1_%2").arg(QLatin1String(legend), suffix)).constData()));
     for (int disabled = 0; disabled < 2; ++disabled)
-        for (int i = 0; i < 4; ++i) {
+        for (const char *legend : legendKinds) {
             const QString name = disabled ? QStringLiteral("Img_SCO_Legend_%1_Disabled_%2") : QStringLiteral("Img_SCO_Legend_%1_%2");
-            QLabel *line = FormParts::picture(m_right, latin(name.arg(QLatin1String(legendKinds[i]), suffix)).constData(),
-                                              legendWidth[i], 3);
-            line->setPixmap(legendLine(legendWidth[i], disabled ? QColor(0xA0, 0xA0, 0xA0) : legendColours[i], i == 3));
-            line->move(legendLeft[i], 0);
-            line->setVisible(disabled == 1);
+            QLabel *line = FormParts::picture(m_right, latin(name.arg(QLatin1String(legend), suffix)).constData(), 40,
+                                              legendLineHeight);
+            line->setPixmap(curvePicture(line->objectName()));
+            line->setScaledContents(true);
+            line->setVisible(false);
             preview.legendLines.push_back(line);
         }
     return preview;
@@ -175,7 +251,8 @@ int SCurveOptionsTab::arrangePreview(Preview &preview, int top)
     for (QLabel *picture : preview.pictures)
         picture->move(pictureLeft, picturesTop);
     QLabel *picture = preview.pictures.front();
-    preview.yAxis->move(14, picturesTop + (picture->height() - preview.yAxis->GetTextWidth()) / 2);
+    preview.yAxis->move(14, preview.yAxis->y());
+    setAxisCaption(preview, -1);
     preview.xAxis->move(pictureLeft + (picture->width() - preview.xAxis->width()) / 2, bottomOf(picture) + 4);
     preview.legendBevel->move(preview.heading == m_curve.heading ? 0 : 2, bottomOf(preview.xAxis) + 13);
     int left = 8;
@@ -183,14 +260,24 @@ int SCurveOptionsTab::arrangePreview(Preview &preview, int top)
         label->move(left, bottomOf(preview.legendBevel) + 4);
         left = rightOf(label) + 8;
     }
-    // Each line under its caption: the design places them for its own font,
-    // which would leave them beside the captions in a wider one.
+    ArrangeLegend(preview);
+    return bottomOf(preview.legendLines.back());
+}
+
+void SCurveOptionsTab::ArrangeLegend(Preview &preview)
+{
+    // Each line under its caption's text: from the end of the caption's
+    // leading blank to the start of its trailing one.
+    const int top = bottomOf(preview.legendLabels.back()) + 4;
     for (size_t i = 0; i < preview.legendLines.size(); ++i) {
         QLabel *line = preview.legendLines[i];
         const QLabel *caption = preview.legendLabels[1 + i % 4];
-        line->move(caption->x() + (caption->width() - line->width()) / 2, bottomOf(preview.legendLabels.back()) + 6);
+        const QFontMetrics metrics = caption->fontMetrics();
+        const int blank = metrics.horizontalAdvance(QLatin1Char(' '));
+        line->setGeometry(caption->x() + blank, top,
+                          std::max(1, caption->width() - metrics.horizontalAdvance(QStringLiteral("  "))),
+                          legendLineHeight);
     }
-    return bottomOf(preview.legendLines.back());
 }
 
 void SCurveOptionsTab::ArrangeControls()
@@ -334,27 +421,279 @@ bool SCurveOptionsTab::goToField(int fieldTextId, int row)
     return true;
 }
 
+// ---------------------------------------------------------------- pictures
+
+QString SCurveOptionsTab::pictureSet(int code)
+{
+    if (code == 1)
+        return QStringLiteral("Blank");
+    // Odd codes with at least one curve, up to all three with a quantity.
+    if (code < 3 || code > 31 || code % 2 == 0 || code == 17)
+        return QStringLiteral("Disabled");
+    QString set;
+    if (code & 2)
+        set += QLatin1Char('B');
+    if (code & 4)
+        set += QLatin1Char('A');
+    if (code & 8)
+        set += QLatin1Char('T');
+    return code & 16 ? set : set + QStringLiteral("_D");
+}
+
+void SCurveOptionsTab::ShowPicture(Preview &preview, int code, bool visible)
+{
+    const QString set = pictureSet(code);
+    for (size_t i = 0; i < preview.pictures.size(); ++i)
+        if (QLatin1String(pictureSets[i]) == set)
+            preview.pictures[i]->setVisible(visible);
+}
+
+void SCurveOptionsTab::setAxisCaption(Preview &preview, int quantities)
+{
+    if (quantities >= 0) {
+        preview.yAxis->SetCaption(MainWindowTexts::spaced(preview.captionText + quantities));
+        preview.yAxis->SetFontColor(quantities == 0 ? maroonColor : clWindowText);
+    }
+    // The caption is painted turned: its text width is its height on screen.
+    const QLabel *picture = preview.pictures.front();
+    preview.yAxis->move(preview.yAxis->x(), picture->y() + (picture->height() - preview.yAxis->GetTextWidth()) / 2);
+}
+
+void SCurveOptionsTab::GreyPreview(Preview &preview)
+{
+    paintCaption(preview.heading, false);
+    ShowPicture(preview, preview.code, false);
+    preview.code = anyDefinition() ? 1 : 0;
+    ShowPicture(preview, preview.code, true);
+    preview.yAxis->setEnabled(false);
+    setAxisCaption(preview, 0);
+    preview.xAxis->setEnabled(false);
+}
+
+void SCurveOptionsTab::GreyLegend(Preview &preview)
+{
+    for (QLabel *label : preview.legendLabels)
+        label->setEnabled(false);
+    for (size_t i = 0; i < preview.legendLines.size(); ++i)
+        preview.legendLines[i]->setVisible(i >= 4);
+}
+
+// ---------------------------------------------------------------- the tab protocol
+
 void SCurveOptionsTab::clearControls()
 {
     for (QCheckBox *box : findChildren<QCheckBox *>())
         box->setChecked(false);
-    m_hoursPerDay->clear();
+    m_cutOffDate->setDate(Clock::today());
     for (QComboBox *box : {m_hoursQty, m_costQty})
         box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+    m_hoursPerDay->clear();
+    for (Preview *preview : {&m_curve, &m_histogram}) {
+        GreyPreview(*preview);
+        GreyLegend(*preview);
+    }
 }
 
 void SCurveOptionsTab::enableControls(bool enabled)
 {
-    for (QWidget *control : m_left->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (control != m_dataHeading && control != m_quantityHeading)
-            control->setEnabled(enabled);
-    for (Preview *preview : {&m_curve, &m_histogram}) {
-        for (size_t i = 0; i < preview->pictures.size(); ++i)
-            preview->pictures[i]->setVisible(i == (enabled ? 1u : 0u));
-        for (size_t i = 0; i < preview->legendLines.size(); ++i)
-            preview->legendLines[i]->setVisible((i >= 4) != enabled);
-        for (QLabel *label : preview->legendLabels)
-            label->setEnabled(enabled);
-        preview->xAxis->setEnabled(enabled);
+    // Until the rules run on a shown tab, the dependent options follow
+    // what the definition stores.
+    bool storedBL = false, storedTGT = false, storedAny = false;
+    if (enabled && hasActiveDefinition()) {
+        const TvoSCO &options = activeOptions();
+        storedBL = options.GenerateBL;
+        storedTGT = options.GenerateTGT;
+        storedAny = options.GenerateBL || options.GenerateACT || options.GenerateTGT;
     }
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             m_generateBL, m_generateACT, m_generateTGT, m_graphMH, m_graphCost, m_hoursQtyLabel, m_hoursQty,
+             m_costQtyLabel, m_costQty, m_hoursPerDayLabel, m_hoursPerDay, m_curve.yAxis, m_curve.xAxis,
+             m_histogram.yAxis, m_histogram.xAxis})
+        control->setEnabled(enabled);
+    for (QCheckBox *box : {m_earlyBL, m_lateBL})
+        box->setEnabled(storedBL);
+    for (QCheckBox *box : {m_earlyTGT, m_lateTGT})
+        box->setEnabled(storedTGT);
+    for (QCheckBox *box : {m_generatePSC, m_generatePHG, m_generateTPD})
+        box->setEnabled(storedBL || storedTGT);
+    for (QWidget *control : m_cutOffGroup)
+        control->setEnabled(storedAny);
+    for (QLabel *heading : {m_dataHeading, m_quantityHeading, m_curve.heading, m_histogram.heading})
+        paintHeading(heading, enabled);
+    for (QWidget *field : std::initializer_list<QWidget *>{m_hoursQty, m_costQty, m_hoursPerDay})
+        paintField(field, enabled);
+    paintField(m_cutOffDate, storedAny);
+}
+
+void SCurveOptionsTab::loadControls()
+{
+    const TvoSCO &options = activeOptions();
+    const std::pair<QCheckBox *, bool> flags[] = {
+        {m_generateBL, options.GenerateBL},   {m_earlyBL, options.GenerateEarlyBL},
+        {m_lateBL, options.GenerateLateBL},   {m_generateACT, options.GenerateACT},
+        {m_generateTGT, options.GenerateTGT}, {m_earlyTGT, options.GenerateEarlyTGT},
+        {m_lateTGT, options.GenerateLateTGT}, {m_generatePSC, options.GeneratePSC},
+        {m_generatePHG, options.GeneratePHG}, {m_generateTPD, options.GenerateTPD},
+        {m_graphMH, options.GraphMH},         {m_graphCost, options.GraphCost}};
+    for (const auto &[box, flag] : flags)
+        box->setChecked(flag);
+    m_cutOffDate->setDate(DaySerial::toDate(static_cast<long long>(std::floor(options.CutOffDate))));
+    m_hoursQty->setCurrentIndex(options.MHQty == 1 ? 1 : 0);
+    m_costQty->setCurrentIndex(options.CostQty == 1 ? 1 : 0);
+    m_hoursPerDay->setText(QLocale().toString(options.MHPPPD, 'f', QLocale::FloatingPointShortest));
+}
+
+void SCurveOptionsTab::validateControls() { ValidateSCO(); }
+
+void SCurveOptionsTab::ValidateSCO()
+{
+    hideBalloon();
+    if (!isTabEnabled())
+        return;
+    {
+        LoadingGuard guard(*this);
+        // Early and Late belong to their curve.
+        for (auto [curve, early, late] : {std::tuple{m_generateBL, m_earlyBL, m_lateBL},
+                                          std::tuple{m_generateTGT, m_earlyTGT, m_lateTGT}}) {
+            const bool on = curve->isChecked();
+            for (QCheckBox *box : {early, late}) {
+                if (!on)
+                    box->setChecked(false);
+                box->setEnabled(on);
+            }
+        }
+        const bool bl = m_generateBL->isChecked(), act = m_generateACT->isChecked(), tgt = m_generateTGT->isChecked();
+        const bool any = bl || act || tgt;
+        // The percentages and the task progress need a planned curve:
+        // Actual alone has nothing to measure against.
+        for (QCheckBox *box : {m_generatePSC, m_generatePHG, m_generateTPD}) {
+            if (!bl && !tgt)
+                box->setChecked(false);
+            box->setEnabled(bl || tgt);
+        }
+        for (QWidget *control : m_cutOffGroup)
+            control->setEnabled(any);
+        paintField(m_cutOffDate, any);
+        paintCaption(m_quantityHeading, any);
+
+        if (!any) {
+            for (QCheckBox *box : {m_graphMH, m_graphCost}) {
+                box->setChecked(false);
+                box->setEnabled(false);
+            }
+            for (auto [label, box] : {std::pair{m_hoursQtyLabel, m_hoursQty}, std::pair{m_costQtyLabel, m_costQty}}) {
+                box->setCurrentIndex(0);
+                paintField(box, false);
+                box->setEnabled(false);
+                label->setEnabled(false);
+            }
+            m_hoursPerDayLabel->setEnabled(false);
+            m_hoursPerDay->setEnabled(false);
+            paintField(m_hoursPerDay, false);
+            m_hoursPerDay->setText(QLocale().toString(TvoSCO::DefaultMHPPPD, 'f', QLocale::FloatingPointShortest));
+            for (Preview *preview : {&m_curve, &m_histogram}) {
+                GreyPreview(*preview);
+                GreyLegend(*preview);
+            }
+        } else {
+            for (QCheckBox *box : {m_graphMH, m_graphCost})
+                box->setEnabled(true);
+            const bool mh = m_graphMH->isChecked(), cost = m_graphCost->isChecked();
+            // Expended To Date is only known from Actual data.
+            for (auto [label, box, graphed] : {std::tuple{m_hoursQtyLabel, m_hoursQty, mh},
+                                               std::tuple{m_costQtyLabel, m_costQty, cost}}) {
+                const bool active = act && graphed;
+                label->setEnabled(active);
+                box->setEnabled(active);
+                paintField(box, active);
+                if (!act)
+                    box->setCurrentIndex(0);
+            }
+            m_hoursPerDayLabel->setEnabled(mh);
+            m_hoursPerDay->setEnabled(mh);
+            paintField(m_hoursPerDay, mh);
+
+            const bool shown[] = {bl, act, tgt, act}; // the cut-off date is drawn with the progress
+            const int code = (anyDefinition() ? 1 : 0) + (bl ? 2 : 0) + (act ? 4 : 0) + (tgt ? 8 : 0) + (mh || cost ? 16 : 0);
+            for (Preview *preview : {&m_curve, &m_histogram}) {
+                preview->legendLabels.front()->setEnabled(true);
+                for (size_t i = 0; i < 4; ++i) {
+                    preview->legendLabels[1 + i]->setEnabled(shown[i]);
+                    preview->legendLines[i]->setVisible(shown[i]);
+                    preview->legendLines[4 + i]->setVisible(!shown[i]);
+                }
+                paintCaption(preview->heading, true);
+                ShowPicture(*preview, preview->code, false);
+                preview->code = code;
+                ShowPicture(*preview, preview->code, true);
+                preview->yAxis->setEnabled(true);
+                setAxisCaption(*preview, (mh ? 1 : 0) + (cost ? 2 : 0));
+                preview->xAxis->setEnabled(true);
+            }
+        }
+    }
+    SetFieldStatusSCO();
+}
+
+void SCurveOptionsTab::SetFieldStatusSCO()
+{
+    const bool noData = DV->CheckDataOptions(m_generateBL->isChecked(), m_generateACT->isChecked(),
+                                             m_generateTGT->isChecked());
+    statusOf(m_dataImage)->SetFieldStatus(DV->LastStatus, noData);
+    const bool noQuantity = DV->CheckQuantityOptions(noData, m_graphMH->isChecked(), m_graphCost->isChecked());
+    statusOf(m_quantityImage)->SetFieldStatus(DV->LastStatus, noQuantity);
+    const QString text = m_hoursPerDay->text();
+    const bool badHours = DV->CheckMHPPPDText(text) || DV->CheckMHPPPD(ParseLooseFloat(text));
+    statusOf(m_hoursImage)->SetFieldStatus(DV->LastStatus, badHours);
+}
+
+void SCurveOptionsTab::saveControls()
+{
+    TvoSCO &options = activeOptions();
+    options.setGenerateBL(m_generateBL->isChecked());
+    options.setGenerateEarlyBL(m_earlyBL->isChecked());
+    options.setGenerateLateBL(m_lateBL->isChecked());
+    options.setGenerateACT(m_generateACT->isChecked());
+    options.setGenerateTGT(m_generateTGT->isChecked());
+    options.setGenerateEarlyTGT(m_earlyTGT->isChecked());
+    options.setGenerateLateTGT(m_lateTGT->isChecked());
+    options.setGeneratePSC(m_generatePSC->isChecked());
+    options.setGeneratePHG(m_generatePHG->isChecked());
+    options.setGenerateTPD(m_generateTPD->isChecked());
+    options.setCutOffDate(DaySerial::fromDate(m_cutOffDate->date()));
+    options.setGraphMH(m_graphMH->isChecked());
+    options.ResetMHQty();
+    if (m_hoursQty->currentIndex() == 1)
+        options.setMHQty(1);
+    // Out of range keeps the stored value; an empty box reads as 0.
+    options.setMHPPPD(ParseLooseFloat(m_hoursPerDay->text()));
+    options.setGraphCost(m_graphCost->isChecked());
+    options.ResetCostQty();
+    if (m_costQty->currentIndex() == 1)
+        options.setCostQty(1);
+    // The map shows the task fields these options need.
+    SDs->getItems(SDs->ActiveSD())
+        ->DSM->SetRequiredFields(options.GenerateBL, options.GenerateEarlyBL, options.GenerateLateBL,
+                                 options.GenerateACT, options.GenerateTGT, options.GenerateEarlyTGT,
+                                 options.GenerateLateTGT, options.GraphMH, options.GraphCost);
+}
+
+void SCurveOptionsTab::optionChanged(bool curveKinds)
+{
+    hideBalloon();
+    if (isLoading())
+        return;
+    if (curveKinds && SDs) {
+        SDs->ResetPreviewDate();
+        SDs->ResetPreviewDSF();
+    }
+    ValidateSCO();
+    emit fieldEdited();
+}
+
+void SCurveOptionsTab::hideBalloon()
+{
+    if (QWidget *top = window())
+        if (auto *balloon = top->findChild<TvoBalloonHint *>(QString(), Qt::FindDirectChildrenOnly))
+            balloon->hideHint();
 }

@@ -15,11 +15,23 @@ class TvoVLabel;
 
 // The S Curve Options tab (TS_SCO): on the left what a run generates and
 // how quantities are graphed; on the right the S curve and histogram
-// previews with their legends.
+// previews with their legends.  Every change the user makes applies the
+// option rules at once (an option that needs another is unchecked and
+// disabled with it), so the tab never shows a combination a run refuses;
+// the options reach the definition only when the tab is saved.
 class SCurveOptionsTab final : public MainTab {
     Q_OBJECT
 public:
     explicit SCurveOptionsTab(QWidget *parent = nullptr);
+
+    // The picture a preview shows for a code: 1 for no curve, plus 2
+    // Baseline, 4 Actual, 8 Target, and 16 when a quantity is graphed.
+    // "Blank", "BT_D" (no quantity), "BT", ...; "Disabled" for any code
+    // that names no picture.
+    static QString pictureSet(int code);
+    // The code each preview shows now.
+    int curvePictureCode() const { return m_curve.code; }
+    int histogramPictureCode() const { return m_histogram.code; }
 
     void SetControlSizes() override;
     void ArrangeControls() override;
@@ -28,9 +40,19 @@ public:
     int contentWidth() const override;
     bool goToField(int fieldTextId, int row) override;
 
+signals:
+    // The user changed an option of the active definition.
+    void fieldEdited();
+    // The Preview button of the cut-off date: the window stores this tab
+    // and shows the dates of the data source.
+    void previewCutOffDate();
+
 protected:
     void clearControls() override;
     void enableControls(bool enabled) override;
+    void loadControls() override;
+    void validateControls() override;
+    void saveControls() override;
     void dockControls() override;
 
 private:
@@ -43,10 +65,24 @@ private:
         QFrame *legendBevel;
         std::vector<QLabel *> legendLabels;  // Legend, BL, ACT, TGT, COD
         std::vector<QLabel *> legendLines;   // BL, ACT, TGT, COD, then their disabled twins
+        int captionText;                     // "Quantity Axis"; then Man Hours, Cost, both
+        int code = 0;                        // the picture shown now
     };
-    Preview makePreview(const QString &kind, const QString &suffix, int pictureHeight);
+    Preview makePreview(const QString &kind, const QString &suffix, int pictureHeight, int captionText);
     int arrangePreview(Preview &preview, int top);
-    void alignPreview(Preview &preview);
+    void ArrangeLegend(Preview &preview);
+    void ShowPicture(Preview &preview, int code, bool visible);
+    void GreyPreview(Preview &preview);
+    void GreyLegend(Preview &preview);
+    // The quantity axis caption for q = (man hours ? 1 : 0) + (cost ? 2 : 0),
+    // centred on the pictures.
+    void setAxisCaption(Preview &preview, int quantities);
+    void ValidateSCO();
+    void SetFieldStatusSCO();
+    // A change by the user: the rules, and the file is modified.  A change
+    // of the curve kinds also makes the cached date and filter previews stale.
+    void optionChanged(bool curveKinds);
+    void hideBalloon();
 
     QWidget *m_left, *m_right;
     QLabel *m_dataHeading, *m_quantityHeading, *m_dataImage, *m_quantityImage, *m_hoursImage;
@@ -59,4 +95,5 @@ private:
     QComboBox *m_hoursQty, *m_costQty;
     QLineEdit *m_hoursPerDay;
     Preview m_curve, m_histogram;
+    std::vector<QWidget *> m_cutOffGroup;
 };

@@ -394,6 +394,8 @@ void TUF_Main::createCentre()
         m_pages->addTab(m_tabs[i], QIcon(IL_Main_16().image(tabGlyphs[i])), QString());
     connect(m_pages, &QTabWidget::currentChanged, this, &TUF_Main::PC_MainChange);
     connect(m_home, &HomeTab::fieldEdited, this, &TUF_Main::markModified);
+    // S Curve Options: a change by the user marks the file.
+    connect(m_options, &SCurveOptionsTab::fieldEdited, this, &TUF_Main::markModified);
 
     m_actionPanel = new QWidget(tabsPanel);
     m_actionPanel->setObjectName(QStringLiteral("Pnl_Main_BBtn"));

@@ -9,6 +9,7 @@
 #include "main_window/MainTab.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -147,6 +148,10 @@ TEST_F(TabFramework, ManHoursPerDayTakeEitherDecimalSeparatorButNoSign)
 {
     makeWindow();
     pages()->setCurrentIndex(2);
+    // The box takes input once a curve and man hours are chosen.
+    for (const char *name : {"CB_SCO_GenerateBL", "CB_SCO_GraphMH"})
+        child<QCheckBox>(name)->click();
+    ASSERT_TRUE(edit("TB_SCO_MHPPPD")->isEnabled());
     for (const QString &typed : {QStringLiteral("7,5"), QStringLiteral("7.5")}) {
         edit("TB_SCO_MHPPPD")->clear();
         type("TB_SCO_MHPPPD", typed);
