@@ -116,8 +116,9 @@ TEST_F(TabFramework, KeyFiltersRefuseWhatAFieldCannotHold)
         type(c.field, c.typed);
         EXPECT_EQ(edit(c.field)->text(), c.accepted ? c.before + c.typed : c.before);
         EXPECT_EQ(balloon->isShown(), !c.accepted);
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_TRUE(balloon->lastText().contains(c.balloonPart)) << balloon->lastText().toStdString();
+        }
     }
     // A full box still takes Backspace.
     edit("TB_SCF_DSF_DrivePathFileNameExtn")->setText(fullPath);
