@@ -451,6 +451,9 @@ void SCurveFilesTab::loadControls()
     box(TargetSummary)->setText(files.TF_TargetSummaryWS);
     box(ChartData)->setText(files.TF_ChartDataWS);
     box(OutputPath)->setText(files.getOF_DrivePathFilenameExtnXL());
+    // A path longer than its box shows from its beginning.
+    for (Row &row : m_rows)
+        row.edit->setCursorPosition(0);
 }
 
 void SCurveFilesTab::validateControls()

@@ -7,6 +7,7 @@
 #include "core/TvoUP.h"
 #include "core/UserInterface.h"
 #include "core/widgets/GuiUtils.h"
+#include "core/widgets/QtFileDialogs.h"
 #include "core/widgets/TvoStatusImage.h"
 #include "dialogs/DialogsMainWindow.h"
 #include "engine/TvoProcess.h"
@@ -68,6 +69,7 @@ protected:
     {
         QLineEdit *box = edit(name);
         box->setFocus();
+        box->end(false);
         QTest::keyClicks(box, text);
     }
     // Replaces a box's text by typing, then leaves the box.
@@ -549,6 +551,17 @@ TEST_F(HomeFilesTabs, BrowseFromAnEmptyPathInTheProgramFolderStartsInTheSamples)
     EXPECT_EQ(request.filters, QStringList{S("MS Excel Files (*.xls; *.xlsx)")});
     EXPECT_EQ(request.okCaption, S("&Select"));
     EXPECT_TRUE(request.fileName.isEmpty());
+    // The filter as written for Windows still shows both kinds in the dialog.
+    const QStringList shown = toolkitNameFilters(request.filters, nullptr);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].endsWith(S("(*.xls *.xlsx)"))) << shown[0].toStdString();
+
+    // A folder that is gone: the browse starts in the current folder.
+    edit("TB_SCF_DSF_DrivePathFileNameExtn")->setText(path(S("gone/away/Tasks.xlsx")));
+    QTest::mouseClick(child<QPushButton>("BBtn_SCF_DSF_DrivePathFileNameExtn_Browse"), Qt::LeftButton);
+    ASSERT_EQ(host.dialogs.requests.size(), 2u);
+    EXPECT_EQ(host.dialogs.requests[1].startFolder, QDir::currentPath());
+    EXPECT_TRUE(host.dialogs.requests[1].fileName.isEmpty());
 }
 
 TEST_F(HomeFilesTabs, BrowsedFilesTakeTheFieldsExtensionAndChangeOnlyWhenAnotherFile)
@@ -665,8 +678,10 @@ TEST_F(HomeFilesTabs, TheSampleLoadsCleanAndATitleTypedOnHomeIsSaved)
     pages()->setCurrentIndex(1);
     pages()->setCurrentIndex(0);
     EXPECT_FALSE(DF->Modified);
-    edit("TB_PD_ProjectTitle")->selectAll();
-    type("TB_PD_ProjectTitle", S("Southbank Outfall"));
+    QLineEdit *title = edit("TB_PD_ProjectTitle");
+    title->setFocus();
+    title->selectAll();
+    QTest::keyClicks(title, S("Southbank Outfall"));
     child<QAction>("MI_File_Save")->trigger();
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
