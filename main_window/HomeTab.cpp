@@ -378,13 +378,13 @@ void HomeTab::openFile(int file)
 
 bool HomeTab::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut)
+    // (A box being destroyed still tells of its focus, no longer as a box.)
+    if (event->type() == QEvent::FocusOut && qobject_cast<QLineEdit *>(watched))
         for (const Row &row : m_project)
             if (watched == row.edit) {
-                const QString trimmed = row.edit->text().trimmed();
-                // Setting the text also empties the box's undo steps.
-                if (trimmed != row.edit->text())
-                    row.edit->setText(trimmed);
+                // Setting the text also empties the box's undo steps; an
+                // unchanged text tells of no change.
+                row.edit->setText(row.edit->text().trimmed());
             }
     if (event->type() == QEvent::MouseButtonDblClick) {
         // The status images lead to the tab where that part is edited.

@@ -293,8 +293,7 @@ void SCurveFilesTab::connectHandlers()
             else
                 revalidateAndMarkModified();
         });
-        if (field == SourcePath || field == TemplatePath || field == OutputPath)
-            box(field)->installEventFilter(this);
+        box(field)->installEventFilter(this);
     }
     Row &source = m_rows[SourcePath], &templ = m_rows[TemplatePath], &output = m_rows[OutputPath];
     connect(source.browse, &QPushButton::clicked, this, [this] { BrowseFile(FileKind::Source); });
@@ -351,7 +350,6 @@ void SCurveFilesTab::pathLeft(Field field)
 {
     if (!isTabEnabled())
         return;
-    // Leaving a box is no step to undo.
     switch (field) {
     case SourcePath: correct(SourcePath, SCurveFileRules::sourceRule(excelSelected(), box(SourcePath)->text())); break;
     case TemplatePath:
@@ -561,10 +559,17 @@ bool SCurveFilesTab::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         }
-    } else if (event->type() == QEvent::FocusOut) {
-        for (Field field : {SourcePath, TemplatePath, OutputPath})
-            if (watched == box(field))
-                pathLeft(field);
+    } else if (event->type() == QEvent::FocusOut && qobject_cast<QLineEdit *>(watched)) {
+        // (A box being destroyed still tells of its focus, no longer as a box.)
+        for (int i = 0; i < FieldCount; ++i) {
+            const Field field = static_cast<Field>(i);
+            if (watched != box(field))
+                continue;
+            // Leaving a box ends its undo steps (the same text tells of no
+            // change); a path gets its extension rule.
+            box(field)->setText(box(field)->text());
+            pathLeft(field);
+        }
     }
     return MainTab::eventFilter(watched, event);
 }

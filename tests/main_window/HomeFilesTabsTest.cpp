@@ -376,6 +376,7 @@ TEST_F(HomeFilesTabs, ExtensionRulesWhenAPathBoxIsLeft)
         DF->setModified(false);
         typeAndLeave(c.box, c.typed);
         EXPECT_EQ(edit(c.box)->text(), c.result);
+        EXPECT_FALSE(edit(c.box)->isUndoAvailable()) << "leaving a box ends its undo steps";
         if (c.otherBox) {
             EXPECT_EQ(edit(c.otherBox)->text(), c.otherAfter);
         }
