@@ -366,11 +366,16 @@ void SCurveFilesTab::pathLeft(Field field)
 void SCurveFilesTab::typeEntered()
 {
     m_previousTypeIndex = m_type->currentIndex();
+    keepTypeValues(m_previousTypeIndex);
+}
+
+void SCurveFilesTab::keepTypeValues(int typeIndex)
+{
     if (!isTabEnabled() || !hasActiveDefinition())
         return;
     // What belongs to the type shown is kept for a switch back.
     TvoSCF &files = activeFiles();
-    if (excelSelected()) {
+    if (typeIndex == 0) {
         files.setDSF_OpenPasswordXL(box(SourcePassword)->text());
         files.setDSF_TaskWS(box(TaskWorksheet)->text());
         files.setDSF_THR(StrToIntOrZero(box(HeaderRow)->text()));
@@ -383,6 +388,9 @@ void SCurveFilesTab::typeChanged(int index)
 {
     if (isLoading() || index == m_previousTypeIndex || !hasActiveDefinition())
         return;
+    // The boxes still show the type left (also when the wheel switched it
+    // without giving the drop-down the focus).
+    keepTypeValues(m_previousTypeIndex);
     m_previousTypeIndex = index;
     resetSourceCaches();
     const TvoSCF &files = activeFiles();

@@ -66,6 +66,9 @@ private:
     void moveFocus(QWidget *from, bool backwards);
     // The type switch and the drop-down getting the focus.
     void typeEntered();
+    // Stores into the definition what the boxes show for the type of the
+    // drop-down's item typeIndex (passwords, task worksheet, header row).
+    void keepTypeValues(int typeIndex);
     void typeChanged(int index);
     // The exit rules of the three path boxes.
     void pathLeft(Field field);

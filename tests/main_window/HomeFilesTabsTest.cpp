@@ -422,6 +422,15 @@ TEST_F(HomeFilesTabs, TypeSwitchKeepsWhatBelongsToEachType)
     EXPECT_EQ(edit("TB_SCF_DSF_THR")->text(), S("3"));
     EXPECT_TRUE(edit("TB_SCF_DSF_TaskWS")->isVisible());
 
+    // A switch without the focus (the mouse wheel) keeps the values too.
+    pages()->setFocus();
+    edit("TB_SCF_DSF_TaskWS")->setText(S("Tasks 3"));
+    type()->setCurrentIndex(1);
+    emit type()->activated(1);
+    type()->setCurrentIndex(0);
+    emit type()->activated(0);
+    EXPECT_EQ(edit("TB_SCF_DSF_TaskWS")->text(), S("Tasks 3"));
+
     // Choosing the type shown changes nothing.
     DF->setModified(false);
     const QString before = edit("TB_SCF_DSF_DrivePathFileNameExtn")->text();
