@@ -146,4 +146,12 @@ void fitLabel(QLabel *label)
     label->resize(label->sizeHint());
 }
 
+void setHeadingEnabled(QLabel *heading, bool enabled)
+{
+    QPalette palette = heading->palette();
+    // The grey of disabled text, dark enough to read on the sky blue.
+    palette.setColor(QPalette::WindowText, enabled ? QColor(Qt::black) : QColor(0x6D, 0x6D, 0x6D));
+    heading->setPalette(palette);
+}
+
 } // namespace FormParts

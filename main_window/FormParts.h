@@ -56,5 +56,7 @@ QColor maroon();
 
 // Sizes a label to its caption in its font.
 void fitLabel(QLabel *label);
+// A heading's caption in the window text colour, or grey while its tab is off.
+void setHeadingEnabled(QLabel *heading, bool enabled);
 
 } // namespace FormParts

@@ -260,6 +260,8 @@ void HomeTab::enableControls(bool enabled)
                 rows[i].open->setEnabled(enabled);
         }
     enableCutOffGroup(enabled && hasActiveDefinition() && makesACurve(*activeDefinition().SCO));
+    for (QLabel *panel : {m_top, m_middle, m_bottom})
+        setHeadingEnabled(panel, enabled);
 }
 
 void HomeTab::enableCutOffGroup(bool enabled)

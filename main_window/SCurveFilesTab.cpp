@@ -110,8 +110,10 @@ void SCurveFilesTab::colourRequiredLabels()
     for (Row &row : m_rows) {
         if (row.edit->echoMode() == QLineEdit::Password)
             continue;
+        // Disabled, they grey as every caption does.
         QPalette palette = row.label->palette();
-        palette.setColor(QPalette::WindowText, maroon());
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, QPalette::WindowText, maroon());
         row.label->setPalette(palette);
     }
     // The type's caption keeps a small font of its own, in dark red too.
@@ -119,7 +121,8 @@ void SCurveFilesTab::colourRequiredLabels()
     font.setPixelSize(11);
     m_typeLabel->setFont(font);
     QPalette palette = m_typeLabel->palette();
-    palette.setColor(QPalette::WindowText, maroon());
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::WindowText, maroon());
     m_typeLabel->setPalette(palette);
 }
 
@@ -427,6 +430,8 @@ void SCurveFilesTab::enableControls(bool enabled)
     m_type->setEnabled(enabled);
     m_typeLabel->setEnabled(enabled);
     m_noteLabel->setEnabled(enabled);
+    for (QLabel *panel : {m_dsfHeading, m_tfHeading, m_ofHeading})
+        setHeadingEnabled(panel, enabled);
     for (Row &row : m_rows) {
         for (QWidget *control : {static_cast<QWidget *>(row.label), static_cast<QWidget *>(row.edit),
                                  static_cast<QWidget *>(row.defaultButton), static_cast<QWidget *>(row.browse),

@@ -1,5 +1,6 @@
 // Scenes of the Home and S Curve Files tabs beyond the sample's first
-// definition: the fields in error and a Microsoft Project data source.
+// definition: the fields in error, a Microsoft Project data source, and
+// the S Curve Files tab without a data file.
 
 #include "Gallery.h"
 
@@ -67,5 +68,12 @@ const GalleryScene homeProject(QStringLiteral("main-window-home-project"),
                                [](GalleryStage &stage) { return projectScene(stage, "main-window-home"); });
 const GalleryScene filesProject(QStringLiteral("main-window-scurve-files-project"),
                                 [](GalleryStage &stage) { return projectScene(stage, "main-window-scurve-files"); });
+
+const GalleryScene filesNoFile(QStringLiteral("main-window-scurve-files-no-file"), [](GalleryStage &stage) {
+    TUF_Main *window = sceneWindow(stage, QStringLiteral("main-window-no-file"));
+    if (window)
+        window->findChild<QTabWidget *>(QStringLiteral("PC_Main"))->setCurrentIndex(1);
+    return window;
+});
 
 } // namespace
