@@ -124,6 +124,7 @@ HomeTab::HomeTab(QWidget *parent)
         emit fieldEdited();
     });
     connect(m_previewCutOff, &QPushButton::clicked, this, [this] {
+        hideBalloon(this);
         if (auto *pages = parentPages(this))
             pages->setFocus();
         SaveTab();
@@ -306,6 +307,7 @@ void HomeTab::showSummaries()
 
 void HomeTab::validateControls()
 {
+    hideBalloon(this);
     const TvoSD &definition = activeDefinition();
     for (int i = 0; i < 3; ++i) {
         m_files[i].open->setEnabled(!filePath(definition, i).isEmpty());
@@ -341,6 +343,7 @@ void HomeTab::validateFields()
 
 void HomeTab::saveControls()
 {
+    hideBalloon(this);
     TvoPD &details = activeDetails();
     details.setProjectTitle(m_project[0].edit->text().trimmed());
     details.setProjectNumber(m_project[1].edit->text().trimmed());
@@ -350,6 +353,7 @@ void HomeTab::saveControls()
 
 void HomeTab::openFile(int file)
 {
+    hideBalloon(this);
     if (auto *pages = parentPages(this))
         pages->setFocus();
     if (!hasActiveDefinition())
@@ -405,6 +409,7 @@ bool HomeTab::eventFilter(QObject *watched, QEvent *event)
         };
         for (const Jump &jump : jumps)
             if (watched == jump.image) {
+                hideBalloon(this);
                 emit jumpRequested(jump.page, QString::fromLatin1(jump.control));
                 return true;
             }

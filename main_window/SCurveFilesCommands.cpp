@@ -20,6 +20,7 @@
 #include "excel/TvoOCP.h"
 #include "excel/TvoXL.h"
 #include "main_window/BusyBracket.h"
+#include "main_window/FormParts.h"
 #include "main_window/SCurveFileRules.h"
 #include "main_window/TUF_Main.h"
 
@@ -212,6 +213,7 @@ void SCurveFilesTab::DefaultOutput()
 
 void SCurveFilesTab::OpenFile(FileKind kind)
 {
+    FormParts::hideBalloon(this);
     const Field field = kind == FileKind::Source ? SourcePath : kind == FileKind::Template ? TemplatePath : OutputPath;
     if (box(field)->isEnabled())
         box(field)->setFocus(Qt::OtherFocusReason);

@@ -267,6 +267,7 @@ QString SCurveFilesTab::trimmedText(Field field) const { return trimText(box(fie
 
 void SCurveFilesTab::focusPages()
 {
+    hideBalloon(this);
     for (QWidget *up = parentWidget(); up; up = up->parentWidget())
         if (auto *pages = qobject_cast<QTabWidget *>(up)) {
             if (pages->isEnabled())
@@ -282,6 +283,7 @@ void SCurveFilesTab::connectHandlers()
     for (int i = 0; i < FieldCount; ++i) {
         const Field field = static_cast<Field>(i);
         connect(box(field), &QLineEdit::textChanged, this, [this, field] {
+            hideBalloon(this);
             if (isLoading())
                 return;
             switch (field) {
@@ -389,6 +391,7 @@ void SCurveFilesTab::keepTypeValues(int typeIndex)
 
 void SCurveFilesTab::typeChanged(int index)
 {
+    hideBalloon(this);
     if (isLoading() || index == m_previousTypeIndex || !hasActiveDefinition())
         return;
     // The boxes still show the type left (also when the wheel switched it
@@ -469,6 +472,7 @@ void SCurveFilesTab::loadControls()
 
 void SCurveFilesTab::validateControls()
 {
+    hideBalloon(this);
     const bool excel = excelSelected();
     for (Field field : {TaskWorksheet, HeaderRow}) {
         m_rows[field].label->setEnabled(excel);
@@ -525,6 +529,7 @@ void SCurveFilesTab::validateFields()
 
 void SCurveFilesTab::saveControls()
 {
+    hideBalloon(this);
     {
         LoadingGuard guard(*this);
         // The corrections a box gets when it is left, for a box still being typed in.

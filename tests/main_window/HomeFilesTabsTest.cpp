@@ -223,6 +223,38 @@ TEST_F(HomeFilesTabs, AnOutputNamingTheTemplateFileIsAnError)
     }
 }
 
+TEST_F(HomeFilesTabs, LongPathsAndDescriptionsAreShortenedWithTheirFullTextInTheHint)
+{
+    makeWindow();
+    const QString longPath = S("/home/planner/") + QString(120, u'f') + S("/Output Workbook.xlsx");
+    files().setTF_DrivePathFilenameExtnXL(S("/t/Report.xlsx"));
+    files().setOF_DrivePathFilenameExtnXL(longPath);
+    definition().SCO->setGenerateBL(true);
+    definition().SCO->setGenerateACT(true);
+    definition().SCO->setGenerateTGT(true);
+    definition().SCO->setGeneratePSC(true);
+    definition().SCO->setGeneratePHG(true);
+    definition().SCO->setGenerateTPD(true);
+    for (auto set : {&TvoSCO::setGenerateEarlyBL, &TvoSCO::setGenerateLateBL, &TvoSCO::setGenerateEarlyTGT,
+                     &TvoSCO::setGenerateLateTGT})
+        (definition().SCO.get()->*set)(true);
+    reload(0);
+    QLineEdit *output = edit("TB_PD_OF_DrivePathFileNameExtn");
+    EXPECT_TRUE(output->text().contains(S("...")));
+    EXPECT_TRUE(output->text().endsWith(S("/Output Workbook.xlsx"))) << "the file name stays";
+    EXPECT_EQ(hintText(output), longPath);
+    QLineEdit *options = edit("TB_PD_DataOptions");
+    const QString described = definition().SCO->DescribeDataOptions();
+    EXPECT_EQ(hintText(options), described);
+    EXPECT_TRUE(options->text().endsWith(S("..."))) << options->text().toStdString();
+    EXPECT_TRUE(described.startsWith(options->text().chopped(3)));
+    // A wider window shows more.
+    const int before = static_cast<int>(output->text().size());
+    window->resize(window->width() + 300, window->height());
+    QApplication::processEvents();
+    EXPECT_GT(output->text().size(), before);
+}
+
 TEST_F(HomeFilesTabs, LeavingAProjectBoxTrimsItAndMarksTheFileModified)
 {
     makeActiveWindow();
