@@ -3,6 +3,7 @@
 #include "controls/TvoGrid.h"
 #include "controls/TvoVLabel.h"
 #include "core/TvoAD.h"
+#include "core/widgets/TvoBalloonHint.h"
 #include "core/widgets/TvoImageList.h"
 #include "core/widgets/TvoStatusImage.h"
 
@@ -144,6 +145,20 @@ TvoVLabel *verticalLabel(QWidget *parent, const char *name) { return named(new T
 void fitLabel(QLabel *label)
 {
     label->resize(label->sizeHint());
+}
+
+void setHeadingEnabled(QLabel *heading, bool enabled)
+{
+    QPalette palette = heading->palette();
+    // The grey of disabled text, dark enough to read on the sky blue.
+    palette.setColor(QPalette::WindowText, enabled ? QColor(Qt::black) : QColor(0x6D, 0x6D, 0x6D));
+    heading->setPalette(palette);
+}
+
+void hideBalloon(QWidget *control)
+{
+    if (auto *balloon = control->window()->findChild<TvoBalloonHint *>(QString(), Qt::FindDirectChildrenOnly))
+        balloon->hideHint();
 }
 
 } // namespace FormParts

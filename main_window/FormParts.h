@@ -56,5 +56,10 @@ QColor maroon();
 
 // Sizes a label to its caption in its font.
 void fitLabel(QLabel *label);
+// Hides the balloon of the window the control is on (a command of a tab
+// starts).
+void hideBalloon(QWidget *control);
+// A heading's caption in the window text colour, or grey while its tab is off.
+void setHeadingEnabled(QLabel *heading, bool enabled);
 
 } // namespace FormParts

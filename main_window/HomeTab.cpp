@@ -1,13 +1,28 @@
 #include "main_window/HomeTab.h"
 
+#include "base/Clock.h"
+#include "base/DaySerial.h"
+#include "base/TextFormat.h"
+#include "config/DefinitionRepairs.h"
+#include "config/TvoDF.h"
+#include "config/TvoDV.h"
 #include "config/TvoSDs.h"
+#include "core/TvoUILs.h"
+#include "core/widgets/GuiUtils.h"
+#include "core/widgets/TvoFieldFilter.h"
 #include "core/widgets/TvoImageList.h"
+#include "core/widgets/TvoStatusImage.h"
+#include "excel/TvoOCP.h"
 #include "main_window/FormParts.h"
+#include "main_window/SCurveFileRules.h"
 
 #include <QDateEdit>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
 
 #include <algorithm>
 
@@ -18,9 +33,38 @@ namespace {
 // The Open buttons' glyph.
 constexpr int openGlyph = Glyph3216::Open;
 
-TvoPD &activeDetails()
+// The names of the three files in checks and messages.
+constexpr int fileLabels[3] = {1606, 1611, 1619};
+
+TvoSD &activeDefinition() { return *SDs->getItems(SDs->ActiveSD()); }
+TvoPD &activeDetails() { return *activeDefinition().PD; }
+
+bool isExcelSource(const TvoSD &definition) { return definition.SCF->DataSourceType == TvoSCF::DataSourceXL; }
+
+QString sourcePath(const TvoSD &definition)
 {
-    return *SDs->getItems(SDs->ActiveSD())->PD;
+    return isExcelSource(definition) ? definition.SCF->getDSF_DrivePathFilenameExtnXL()
+                                     : definition.SCF->getDSF_DrivePathFilenameExtnMP();
+}
+
+// The data source, template and output paths of the definition.
+QString filePath(const TvoSD &definition, int file)
+{
+    switch (file) {
+    case 0: return sourcePath(definition);
+    case 1: return definition.SCF->getTF_DrivePathFilenameExtnXL();
+    default: return definition.SCF->getOF_DrivePathFilenameExtnXL();
+    }
+}
+
+bool makesACurve(const TvoSCO &options) { return options.GenerateBL || options.GenerateACT || options.GenerateTGT; }
+
+QTabWidget *parentPages(QWidget *tab)
+{
+    for (QWidget *up = tab->parentWidget(); up; up = up->parentWidget())
+        if (auto *pages = qobject_cast<QTabWidget *>(up))
+            return pages->isEnabled() ? pages : nullptr;
+    return nullptr;
 }
 
 } // namespace
@@ -38,6 +82,8 @@ HomeTab::HomeTab(QWidget *parent)
             if (!isLoading())
                 emit fieldEdited();
         });
+        // Leaving a project box keeps its text without blanks around it.
+        m_project[i].edit->installEventFilter(this);
     }
     m_middle = heading(this, "Pnl_PD_M");
     const char *fileNames[3][4] = {
@@ -65,6 +111,27 @@ HomeTab::HomeTab(QWidget *parent)
     m_note->setObjectName(QStringLiteral("Pnl_PD_Note"));
     m_noteLabel = label(m_note, "Lbl_PD_Note");
     m_noteLabel->move(8, 6);
+
+    for (int i = 0; i < 3; ++i) {
+        connect(m_files[i].open, &QPushButton::clicked, this, [this, i] { openFile(i); });
+        m_files[i].image->installEventFilter(this);
+        m_descriptions[i].image->installEventFilter(this);
+    }
+    connect(m_cutOffDate, &QDateEdit::dateChanged, this, [this] {
+        if (isLoading())
+            return;
+        ValidateTab();
+        emit fieldEdited();
+    });
+    connect(m_previewCutOff, &QPushButton::clicked, this, [this] {
+        hideBalloon(this);
+        if (auto *pages = parentPages(this))
+            pages->setFocus();
+        SaveTab();
+        emit previewCutOffDateClicked();
+        if (auto *pages = parentPages(this))
+            pages->setFocus();
+    });
 }
 
 void HomeTab::SetControlSizes()
@@ -143,6 +210,8 @@ void HomeTab::AlignControls(bool stretch)
         row.edit->resize(std::max(0, width - 8 - iw - 4 - openWidth - 4 - row.edit->x()), row.edit->height());
     for (const Row &row : m_descriptions)
         row.edit->resize(std::max(0, width - 8 - iw - 4 - row.edit->x()), row.edit->height());
+    // The shortened texts follow the boxes' new widths.
+    showSummaries();
 }
 
 int HomeTab::contentHeight() const
@@ -171,12 +240,19 @@ bool HomeTab::goToField(int fieldTextId, int row)
 void HomeTab::clearControls()
 {
     for (const Row *rows : {m_project, m_files, m_descriptions})
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             rows[i].edit->clear();
+            if (rows != m_project)
+                setPlainHint(rows[i].edit, QString());
+        }
+    for (QString &text : m_fullTexts)
+        text.clear();
+    m_cutOffDate->setDate(Clock::today());
 }
 
 void HomeTab::enableControls(bool enabled)
 {
+    wireFieldOrder();
     for (const Row *rows : {m_project, m_files, m_descriptions})
         for (int i = 0; i < 3; ++i) {
             rows[i].edit->setEnabled(enabled);
@@ -184,23 +260,182 @@ void HomeTab::enableControls(bool enabled)
             if (rows[i].open)
                 rows[i].open->setEnabled(enabled);
         }
-    m_cutOffDate->setEnabled(enabled);
-    m_cutOffLabel->setEnabled(enabled);
-    m_previewCutOff->setEnabled(enabled);
+    enableCutOffGroup(enabled && hasActiveDefinition() && makesACurve(*activeDefinition().SCO));
+    for (QLabel *panel : {m_top, m_middle, m_bottom})
+        setHeadingEnabled(panel, enabled);
+}
+
+void HomeTab::enableCutOffGroup(bool enabled)
+{
+    for (QWidget *control : {static_cast<QWidget *>(m_cutOffLabel), static_cast<QWidget *>(m_cutOffDate),
+                             static_cast<QWidget *>(m_previewCutOff), static_cast<QWidget *>(m_noteLabel)})
+        control->setEnabled(enabled);
 }
 
 void HomeTab::loadControls()
 {
-    const TvoPD &details = activeDetails();
+    TvoSD &definition = activeDefinition();
+    // A definition whose stored extensions are wrong is repaired the first
+    // time it shows, without a message.
+    if (SCurveFileRules::repairStoredPaths(*definition.SCF))
+        emit fieldEdited();
+    const TvoPD &details = *definition.PD;
     m_project[0].edit->setText(details.getProjectTitle());
     m_project[1].edit->setText(details.getProjectNumber());
     m_project[2].edit->setText(details.getProjectClient());
+    for (int i = 0; i < 3; ++i)
+        m_fullTexts[i] = filePath(definition, i);
+    m_fullTexts[3] = definition.SCO->DescribeDataOptions();
+    m_fullTexts[4] = definition.SCO->DescribeQuantityOptions();
+    m_fullTexts[5] = definition.DSF->DescribeFilter(definition.SCF->DataSourceType);
+    showSummaries();
+    m_cutOffDate->setDate(DaySerial::toDate(static_cast<long long>(definition.SCO->CutOffDate)));
+}
+
+void HomeTab::showSummaries()
+{
+    const QFontMetrics metrics(window()->font());
+    for (int i = 0; i < 6; ++i) {
+        QLineEdit *box = i < 3 ? m_files[i].edit : m_descriptions[i - 3].edit;
+        const int room = std::max(0, box->width() - 8);
+        // The paths keep their file names; the descriptions their beginnings.
+        box->setText(i < 3 ? EllipsisPath(m_fullTexts[i], metrics, room) : EllipsisWord(m_fullTexts[i], metrics, room));
+        box->setCursorPosition(0);
+        setPlainHint(box, m_fullTexts[i]);
+    }
+}
+
+void HomeTab::validateControls()
+{
+    hideBalloon(this);
+    const TvoSD &definition = activeDefinition();
+    for (int i = 0; i < 3; ++i) {
+        m_files[i].open->setEnabled(!filePath(definition, i).isEmpty());
+        setPlainHint(m_files[i].edit, m_fullTexts[i]);
+    }
+    enableCutOffGroup(makesACurve(*definition.SCO));
+    validateFields();
+}
+
+void HomeTab::validateFields()
+{
+    TvoDV &dv = DefinitionRepairs::validation();
+    const TvoSD &definition = activeDefinition();
+    const QString source = filePath(definition, 0), templ = filePath(definition, 1), output = filePath(definition, 2);
+    const QString sourceLabel = uiText(fileLabels[0]), templateLabel = uiText(fileLabels[1]),
+                  outputLabel = uiText(fileLabels[2]);
+    auto show = [&dv](QLabel *image, bool invalid) {
+        if (auto *status = qobject_cast<TvoStatusImage *>(image))
+            status->SetFieldStatus(invalid ? dv.LastStatus : QString(), invalid);
+    };
+    // Whether two paths name one file is decided on the files themselves.
+    show(m_files[0].image, dv.CheckDPFE(sourceLabel, source));
+    show(m_files[1].image,
+         dv.CheckDPFE(templateLabel, templ) || dv.CheckNotSamePath(templateLabel, templ, sourceLabel, source));
+    show(m_files[2].image, dv.CheckDPFE(outputLabel, output)
+                               || dv.CheckNotSamePath(outputLabel, output, sourceLabel, source)
+                               || dv.CheckNotSamePath(outputLabel, output, templateLabel, templ));
+    const TvoSCO &options = *definition.SCO;
+    show(m_descriptions[0].image, dv.CheckDataOptions(options.GenerateBL, options.GenerateACT, options.GenerateTGT));
+    show(m_descriptions[1].image, dv.CheckQuantityOptions(false, options.GraphMH, options.GraphCost));
+    show(m_descriptions[2].image, dv.CheckFilterDefined(definition.DSF->Enabled, definition.DSF->Count()));
 }
 
 void HomeTab::saveControls()
 {
+    hideBalloon(this);
     TvoPD &details = activeDetails();
-    details.setProjectTitle(m_project[0].edit->text());
-    details.setProjectNumber(m_project[1].edit->text());
-    details.setProjectClient(m_project[2].edit->text());
+    details.setProjectTitle(m_project[0].edit->text().trimmed());
+    details.setProjectNumber(m_project[1].edit->text().trimmed());
+    details.setProjectClient(m_project[2].edit->text().trimmed());
+    activeDefinition().SCO->setCutOffDate(DaySerial::fromDate(m_cutOffDate->date()));
+}
+
+void HomeTab::openFile(int file)
+{
+    hideBalloon(this);
+    if (auto *pages = parentPages(this))
+        pages->setFocus();
+    if (!hasActiveDefinition())
+        return;
+    TvoSD &definition = activeDefinition();
+    TvoDV &dv = DefinitionRepairs::validation();
+    const QString label = uiText(fileLabels[file]);
+    const QString path = filePath(definition, file);
+    const bool excel = file != 0 || isExcelSource(definition);
+    if (dv.CheckDPFEDlg(label, path) || dv.CheckFileFoundDlg(label, path))
+        return;
+    // Only a workbook may need the Office Compatibility Pack.
+    if (excel && OCP && OCP->ConfirmOpen(label, path))
+        return;
+    // What the program read of the file before may no longer hold.
+    if (file == 0) {
+        if (excel)
+            definition.ResetWSL(1);
+        definition.ResetFL();
+        definition.ResetVL();
+        SDs->ResetPreviewDate();
+        SDs->ResetPreviewDSF();
+    } else if (file == 1) {
+        definition.ResetWSL(2);
+    }
+    ShellOpen(path);
+}
+
+bool HomeTab::eventFilter(QObject *watched, QEvent *event)
+{
+    // (A box being destroyed still tells of its focus, no longer as a box.)
+    if (event->type() == QEvent::FocusOut && qobject_cast<QLineEdit *>(watched))
+        for (const Row &row : m_project)
+            if (watched == row.edit) {
+                // Setting the text also empties the box's undo steps; an
+                // unchanged text tells of no change.
+                row.edit->setText(row.edit->text().trimmed());
+            }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        // The status images lead to the tab where that part is edited.
+        struct Jump {
+            QLabel *image;
+            int page;
+            const char *control;
+        };
+        const Jump jumps[] = {
+            {m_files[0].image, 1, "TB_SCF_DSF_DrivePathFileNameExtn"},
+            {m_files[1].image, 1, "TB_SCF_TF_DrivePathFileNameExtn"},
+            {m_files[2].image, 1, "TB_SCF_OF_DrivePathFileNameExtn"},
+            {m_descriptions[0].image, 2, "CB_SCO_GenerateBL"},
+            {m_descriptions[1].image, 2, "CB_SCO_GraphMH"},
+            {m_descriptions[2].image, 4, ""},
+        };
+        for (const Jump &jump : jumps)
+            if (watched == jump.image) {
+                hideBalloon(this);
+                emit jumpRequested(jump.page, QString::fromLatin1(jump.control));
+                return true;
+            }
+    }
+    return MainTab::eventFilter(watched, event);
+}
+
+// Enter and Shift+Enter walk the nine boxes top to bottom; the first and
+// the last keep the focus.  The boxes' key filters are installed with the
+// window's fonts, before the tab is first enabled.
+void HomeTab::wireFieldOrder()
+{
+    if (m_orderWired)
+        return;
+    for (int i = 0; i < 9; ++i) {
+        QLineEdit *box = (i < 3 ? m_project : i < 6 ? m_files : m_descriptions)[i % 3].edit;
+        if (auto *filter = box->findChild<TvoFieldFilter *>()) {
+            filter->onReturn = [this, i](bool shift) { moveFocus(i, shift); };
+            m_orderWired = true;
+        }
+    }
+}
+
+void HomeTab::moveFocus(int from, bool backwards)
+{
+    const int to = std::clamp(from + (backwards ? -1 : 1), 0, 8);
+    QLineEdit *box = (to < 3 ? m_project : to < 6 ? m_files : m_descriptions)[to % 3].edit;
+    box->setFocus(Qt::TabFocusReason);
 }

@@ -6,6 +6,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TvoSD;
 
 // The Home tab (TS_PD): the project details, the definition's files and
 // options in short, and the cut-off date.
@@ -23,15 +24,32 @@ public:
 signals:
     // The user changed a value of the active definition.
     void fieldEdited();
+    // The Preview button: the tab is saved, the window runs the date preview.
+    void previewCutOffDateClicked();
+    // A status image was double-clicked: the window shows page and puts the
+    // focus on the named control when it is enabled.
+    void jumpRequested(int page, const QString &control);
 
 protected:
     void clearControls() override;
     void enableControls(bool enabled) override;
     void loadControls() override;
+    void validateControls() override;
     void saveControls() override;
     void dockControls() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void validateFields();
+    // The cut-off group: enabled with the tab when the definition makes a
+    // Baseline, Actual or Target curve.
+    void enableCutOffGroup(bool enabled);
+    // Puts the full texts into the read-only boxes, shortened to their width.
+    void showSummaries();
+    void openFile(int file);
+    void wireFieldOrder();
+    void moveFocus(int from, bool backwards);
+
     struct Row {
         QLabel *label;
         QLineEdit *edit;
@@ -46,4 +64,7 @@ private:
     QLabel *m_cutOffLabel;
     QDateEdit *m_cutOffDate;
     QPushButton *m_previewCutOff;
+    // The full texts of the six read-only boxes (files, then descriptions).
+    QString m_fullTexts[6];
+    bool m_orderWired = false;
 };

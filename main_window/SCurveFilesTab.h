@@ -2,6 +2,7 @@
 
 #include "main_window/MainTab.h"
 
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -28,12 +29,64 @@ public:
     // The ten labels of required fields, drawn in dark red.
     void colourRequiredLabels();
 
+    // The rows of the tab, top to bottom.
+    enum Field {
+        SourcePath, SourcePassword, TaskWorksheet, HeaderRow, TemplatePath, TemplatePassword,
+        ProjectSummary, TaskSummary, BaselineSummary, TargetSummary, ChartData, OutputPath, FieldCount
+    };
+    // Whether the drop-down shows an Excel data source (item 0).
+    bool excelSelected() const;
+
+    // The buttons' commands (SCurveFilesCommands.cpp).
+    enum class FileKind { Source, Template, Output };
+    void BrowseFile(FileKind kind);
+    void BrowseWorksheet(Field field);
+    void DefaultTemplate();
+    void DefaultOutput();
+    void OpenFile(FileKind kind);
+
+signals:
+    // The user (or a command) changed a value of the active definition.
+    void fieldEdited();
+
 protected:
     void clearControls() override;
     void enableControls(bool enabled) override;
+    void loadControls() override;
+    void validateControls() override;
+    void saveControls() override;
     void dockControls() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QLineEdit *box(Field field) const { return m_rows[static_cast<size_t>(field)].edit; }
+    QString trimmedText(Field field) const;
+    void connectHandlers();
+    void wireFieldOrder();
+    void moveFocus(QWidget *from, bool backwards);
+    // The type switch and the drop-down getting the focus.
+    void typeEntered();
+    // Stores into the definition what the boxes show for the type of the
+    // drop-down's item typeIndex (passwords, task worksheet, header row).
+    void keepTypeValues(int typeIndex);
+    void typeChanged(int index);
+    // The exit rules of the three path boxes.
+    void pathLeft(Field field);
+    // Puts a corrected text into a box (its change handler runs) and marks
+    // the file modified.
+    void correct(Field field, const std::optional<QString> &corrected);
+    void validateFields();
+    void revalidateAndMarkModified();
+    void markModified() { emit fieldEdited(); }
+    void resetSourceCaches();
+    void resetFieldCaches();
+    void resetTemplateWorksheets();
+    // Gives the page control the focus when it is enabled.
+    void focusPages();
+
+    int m_previousTypeIndex = 0;
+    bool m_orderWired = false;
+
     struct Row {
         int fieldTextId;
         QLabel *label;

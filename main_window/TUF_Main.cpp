@@ -396,6 +396,7 @@ void TUF_Main::createCentre()
     connect(m_home, &HomeTab::fieldEdited, this, &TUF_Main::markModified);
     // S Curve Options: a change by the user marks the file.
     connect(m_options, &SCurveOptionsTab::fieldEdited, this, &TUF_Main::markModified);
+    connectHomeAndFilesTabs();
 
     m_actionPanel = new QWidget(tabsPanel);
     m_actionPanel->setObjectName(QStringLiteral("Pnl_Main_BBtn"));
@@ -1199,7 +1200,11 @@ void TUF_Main::setPurgeResetEnabled(bool enabled)
 void TUF_Main::setCutOffDatePickers(double cutOffDate)
 {
     const QDate date = DaySerial::toDate(static_cast<long long>(cutOffDate));
+    // The date is already stored: the pickers' change handlers (which mark
+    // the file modified) must not run for it.
     for (const char *name : {"DTP_PD_CutOffDate", "DTP_SCO_CutOffDate"})
-        if (auto *picker = findChild<QDateEdit *>(QString::fromLatin1(name)))
+        if (auto *picker = findChild<QDateEdit *>(QString::fromLatin1(name))) {
+            const QSignalBlocker quiet(picker);
             picker->setDate(date);
+        }
 }

@@ -186,6 +186,11 @@ private:
     void definitionSelected(int row);
     void markModified();
 
+    // The Home and S Curve Files tabs (TUF_MainHomeFiles.cpp): their jumps,
+    // their Preview button and their changes.
+    void connectHomeAndFilesTabs();
+    void jumpToControl(int page, const QString &control);
+
     // Commands.
     void fileOpen();
     void fileSave();
