@@ -15,11 +15,14 @@
 #include "engine/TvoProcess.h"
 #include "excel/TvoXL.h"
 #include "main_window/DataSourceMapTab.h"
+#include "msproject/TvoMP.h"
 #include "platform/workbook/WorkbookServer.h"
+#include "tests/msproject/MpTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QFile>
 #include <QPushButton>
@@ -343,6 +346,8 @@ protected:
     void TearDown() override
     {
         dialog.reset();
+        window.reset();
+        MP.reset();
         DataSourceMapTabTest::TearDown();
     }
     void clickBrowse() { child<QPushButton>("BBtn_DSM_TaskFld_Browse")->click(); }
@@ -431,6 +436,25 @@ TEST_F(DataSourceMapBrowseTest, AMissingSourceStopsAtItsCheckBeforeAnyRead)
     EXPECT_TRUE(host.shownDialogs.isEmpty());
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(reads(), 0);
+}
+
+TEST_F(DataSourceMapBrowseTest, AProjectSourceBrowsesTheSchedulesFieldsWithTheirDescriptions)
+{
+    installProject2021Facade();
+    ASSERT_TRUE(MP);
+    definition().SCF->setDataSourceType(TvoSCF::DataSourceMP);
+    definition().SCF->setDSF_DrivePathFilenameExtnMP(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xml"));
+    showMap();
+    grid()->MoveToCell(1, 3); // Baseline Start Date
+    grid()->setCells(1, 3, QStringLiteral("baseline start"));
+    queueSelect(true);
+    clickBrowse();
+    ASSERT_EQ(host.shownDialogs, QStringList{QStringLiteral("UF_BrowseFld")}) << host.messages.size();
+    EXPECT_FALSE(dialog->filterList()->isHidden()) << "a schedule's fields come with their filter";
+    EXPECT_EQ(grid()->getCells(1, 3), QStringLiteral("Baseline Start"));
+    EXPECT_FALSE(grid()->getCells(2, 3).isEmpty()) << "the field's description";
+    EXPECT_FALSE(grid()->getCells(2, 3).contains(u'\n'));
+    EXPECT_FALSE(grid()->getGutterImageVisible(3));
 }
 
 } // namespace
