@@ -17,6 +17,7 @@
 #include "main_window/TUF_Main.h"
 #include "main_window/TaskFieldSource.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -93,6 +94,7 @@ DataSourceMapTab::DataSourceMapTab(QWidget *parent)
             sizeColumns();
     };
     m_grid->OnUserColWidthChanged = [this](TvoGrid *, int) { userColWidthChanged(); };
+    m_grid->installEventFilter(this);
     connect(m_fieldBrowse, &QPushButton::clicked, this, [this] {
         if (TUF_Main *window = mainWindow())
             window->runCommand(QStringLiteral("MF028"), 0, TUF_Main::Bracket::None, [this] { BrowseTaskField(); });
@@ -359,6 +361,13 @@ void DataSourceMapTab::saveControls()
 }
 
 // ---------------------------------------------------------------- typing and edits
+
+bool DataSourceMapTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::FocusOut)
+        hideBalloon();
+    return MainTab::eventFilter(watched, event);
+}
 
 TUF_Main *DataSourceMapTab::mainWindow() const { return qobject_cast<TUF_Main *>(window()); }
 

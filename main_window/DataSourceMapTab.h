@@ -45,6 +45,8 @@ protected:
     void validateControls() override;
     void saveControls() override;
     void dockControls() override;
+    // Leaving the grid hides the balloon that explained a refused key.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The fixed grid set-up: the Browse editor in column 1, the filler

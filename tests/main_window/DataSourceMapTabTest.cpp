@@ -176,6 +176,19 @@ TEST_F(DataSourceMapTabTest, ExcelColumnFilterTakesUpperCaseLettersWithinTheSour
     EXPECT_EQ(grid()->getCells(2, 1), QStringLiteral("Col 1: id"));
 }
 
+TEST_F(DataSourceMapTabTest, LeavingTheGridHidesTheBalloon)
+{
+    makeWindow();
+    setOptions({.bl = true});
+    showMap();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    typeInCell(1, 1, QStringLiteral("7"));
+    ASSERT_TRUE(window->balloonHint()->isShown());
+    child<QPushButton>("SBtn_DSM_AutoSize")->setFocus();
+    EXPECT_FALSE(window->balloonHint()->isShown());
+}
+
 TEST_F(DataSourceMapTabTest, PastedColumnLettersAreCheckedAsTypedOnes)
 {
     // Pasting never passes the character filter: the change handler keeps
