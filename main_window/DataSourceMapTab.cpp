@@ -384,6 +384,15 @@ void DataSourceMapTab::refuseKey(const TRect &rectCell, const QString &text) con
                                  text);
 }
 
+QString DataSourceMapTab::invalidColumnText() const
+{
+    // The last column of the source's worksheets: IV (256) or XFD.
+    const TaskFieldSource source = TaskFieldSource::of(*SDs->activeItem());
+    const QString last = source.excelColumnLimit() <= 256 ? QStringLiteral("IV") : QStringLiteral("XFD");
+    return formatText(uiText(EnterValidText), uiText(TaskFieldText)) + u'\n'
+           + formatText(uiText(ValidRangeText), QStringLiteral("A"), last);
+}
+
 void DataSourceMapTab::filterChar(int col, QChar &key, const TRect &rectCell, bool &allowed, const QString &buffer)
 {
     hideBalloon();
@@ -421,10 +430,7 @@ void DataSourceMapTab::filterChar(int col, QChar &key, const TRect &rectCell, bo
     if (code == 8 || code == 13 || code == 27 || isLetter(code))
         return;
     allowed = false;
-    const TaskFieldSource source = TaskFieldSource::of(*SDs->activeItem());
-    const QString last = source.excelColumnLimit() <= 256 ? QStringLiteral("IV") : QStringLiteral("XFD");
-    refuseKey(rectCell, formatText(uiText(EnterValidText), uiText(TaskFieldText)) + u'\n'
-                            + formatText(uiText(ValidRangeText), QStringLiteral("A"), last));
+    refuseKey(rectCell, invalidColumnText());
 }
 
 void DataSourceMapTab::cellChange(int col, int row, const QString &text)
@@ -455,11 +461,8 @@ void DataSourceMapTab::cellChange(int col, int row, const QString &text)
             if (refused) {
                 const TRect cell = m_grid->DataToClientRect(m_grid->CellRect(col, row));
                 const QPoint screen = m_grid->viewport()->mapToGlobal(QPoint(cell.Left, cell.Top));
-                const TaskFieldSource source = TaskFieldSource::of(*SDs->activeItem());
-                const QString last = source.excelColumnLimit() <= 256 ? QStringLiteral("IV") : QStringLiteral("XFD");
                 refuseKey(TRect{screen.x(), screen.y(), screen.x() + cell.width(), screen.y() + cell.height()},
-                          formatText(uiText(EnterValidText), uiText(TaskFieldText)) + u'\n'
-                              + formatText(uiText(ValidRangeText), QStringLiteral("A"), last));
+                          invalidColumnText());
             }
         }
     }

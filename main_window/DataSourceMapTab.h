@@ -71,6 +71,8 @@ private:
     TUF_Main *mainWindow() const;
     void hideBalloon() const;
     void refuseKey(const TRect &rectCell, const QString &text) const;
+    // The balloon's two lines for a character a column cell refuses.
+    QString invalidColumnText() const;
 
     QLabel *m_heading, *m_noteLabel;
     TvoGrid *m_grid;
