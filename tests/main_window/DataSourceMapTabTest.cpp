@@ -115,7 +115,7 @@ TEST_F(DataSourceMapTabTest, VisibleRowsFollowTheStoredOptions)
 
     // Target with its early dates, chosen while another tab shows: the map
     // shows the new rows when it is next loaded.
-    pages()->setCurrentIndex(2);
+    pages()->setCurrentIndex(0);
     setOptions({.bl = true, .tgt = true, .earlyTGT = true});
     pages()->setCurrentIndex(MapTab);
     EXPECT_EQ(gutterTexts(),
