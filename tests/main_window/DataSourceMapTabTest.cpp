@@ -170,6 +170,17 @@ TEST_F(DataSourceMapTabTest, ExcelColumnFilterTakesUpperCaseLettersWithinTheSour
         QTest::keyClicks(grid(), QStringLiteral("e"));
         EXPECT_EQ(grid()->getCells(1, 1), QStringLiteral("BCD")) << "a fourth letter is refused";
         EXPECT_EQ(balloon(), QStringLiteral("The maximum length for this Field is 3 characters."));
+        // The warning hangs under the cell typed into.
+        QWidget *shown = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("BalloonHint") && top->isVisible())
+                shown = top;
+        ASSERT_TRUE(shown);
+        const TRect cell = grid()->DataToClientRect(grid()->CellRect(1, 1));
+        const QPoint cellBottomLeft = grid()->viewport()->mapToGlobal(QPoint(cell.Left, cell.Bottom));
+        EXPECT_NEAR(shown->y(), cellBottomLeft.y(), 8);
+        EXPECT_GE(shown->x(), cellBottomLeft.x());
+        EXPECT_LE(shown->x(), cellBottomLeft.x() + cell.width());
     }
     // A description takes any character.
     typeInCell(2, 1, QStringLiteral("Col 1: id"));
