@@ -76,6 +76,7 @@ DataSourceMapTab::DataSourceMapTab(QWidget *parent)
     m_grid->SetMoveDown(false);
     m_grid->SetMoveWrap(mwGrid);
     m_grid->SetOptions(goAutoSizeLastCol | goResizeCol | goAutoSizeCol);
+    m_grid->SetSmoothHorScroll(false); // whole columns at a time
     m_grid->SetUnUsedColor(clBtnFace);
     m_grid->SetShowPopUp(true);
     m_grid->SetPopUpCutText(QStringLiteral("Cut"));
