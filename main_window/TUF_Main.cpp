@@ -414,6 +414,9 @@ void TUF_Main::createCentre()
     m_preview->installEventFilter(this);
     m_filterMoveDown = m_filter->findChild<QPushButton *>(QStringLiteral("BBtn_DSF_MoveDown"));
     m_filterMoveDown->installEventFilter(this);
+    // The filter's Update Task Field Descriptions (TaskFieldDescriptions.cpp).
+    connect(m_filter->findChild<QPushButton *>(QStringLiteral("BBtn_DSF_UpdateTaskFldDesc")), &QPushButton::clicked,
+            this, &TUF_Main::BBtn_DSF_UpdateTaskFldDescClick);
     m_definitionButtonsPanel->installEventFilter(this);
 
     m_splitter->addWidget(m_definitionsPanel);

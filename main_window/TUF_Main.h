@@ -146,6 +146,17 @@ public:
     // ProcessMainWindow
     void setCutOffDatePickers(double cutOffDate) override;
 
+    // Update Task Field Descriptions of the Data Source Map and Data Source
+    // Filter tabs (TaskFieldDescriptions.cpp): the header texts of an Excel
+    // source's mapped columns become the descriptions beside them.
+    void ProcessUpdateTaskFldDescDSMx();
+    void ProcessUpdateTaskFldDescDSFx();
+    void BBtn_DSF_UpdateTaskFldDescClick();
+    void updateTaskFieldDescriptions(int tabIndex);
+    // Moves the focus to the page control when it is enabled, which ends an
+    // edit in a grid cell.
+    void focusPageControl();
+
 public slots:
     // The window was activated: the command-line file is opened at the
     // first activation.  Called from a queued call after the toolkit's
