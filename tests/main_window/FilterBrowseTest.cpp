@@ -1,0 +1,162 @@
+// The Data Source Filter's field and value browse on the sample workbook:
+// the checks before a read, the caches read once, the row defaults.
+#include "tests/main_window/MainWindowTestSupport.h"
+
+#include "config/TvoSDs.h"
+#include "controls/TvoGrid.h"
+#include "core/ProgressWindow.h"
+#include "core/UserInterface.h"
+#include "dialogs/TUF_BrowseFld.h"
+#include "dialogs/TUF_BrowseVal.h"
+#include "dialogs/TvoColumnList.h"
+#include "engine/TvoProcess.h"
+#include "excel/TvoXL.h"
+#include "main_window/DataSourceFilterTab.h"
+#include "msproject/TvoMP.h"
+#include "platform/workbook/WorkbookServer.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+class FilterBrowse : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        WorkbookApplication::registerServer();
+        UF_Progress().ResetProgress();
+        XL = std::make_unique<TvoXL>(9);
+        Process = std::make_unique<TvoProcess>();
+        fieldDialog = std::make_unique<TUF_BrowseFld>();
+        valueDialog = std::make_unique<TUF_BrowseVal>();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        valueDialog.reset();
+        fieldDialog.reset();
+        Process.reset();
+        MP.reset();
+        XL.reset();
+        UF_Progress().setCancelled(false);
+        MainWindowTest::TearDown();
+    }
+    // The untitled definition reads the sample workbook, filter on.
+    void open()
+    {
+        makeWindow();
+        TvoSCF &files = *definition().SCF;
+        files.setDataSourceType(TvoSCF::DataSourceXL);
+        files.setDSF_DrivePathFilenameExtnXL(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xlsx"));
+        files.setDSF_TaskWS(QStringLiteral("Task_Table1"));
+        files.setDSF_THR(1);
+        definition().DSF->setEnabled(true);
+        child<QTabWidget>("PC_Main")->setCurrentIndex(4);
+        tab = child<DataSourceFilterTab>("TS_DSF");
+        grid = tab->grid();
+        ASSERT_TRUE(grid->Enabled());
+    }
+    TvoSD &definition() const { return *SDs->activeItem(); }
+    // The dialog's answer: the selected row (the first when none) chosen.
+    void queueChoice(TvoBrowseWindow &dialog)
+    {
+        host.queueDialog(dialog.objectName(), [](TvoDialog &d) {
+            auto &w = static_cast<TvoBrowseWindow &>(d);
+            if (w.list()->selectedRow() < 0)
+                w.list()->selectRow(0);
+            QTest::mouseClick(w.selectButton(), Qt::LeftButton);
+            return -1;
+        });
+    }
+    std::string lastMessage() const
+    {
+        return host.messages.empty() ? std::string() : host.messages.back().lines.join(u'\n').toStdString();
+    }
+
+    std::unique_ptr<TUF_BrowseFld> fieldDialog;
+    std::unique_ptr<TUF_BrowseVal> valueDialog;
+    DataSourceFilterTab *tab = nullptr;
+    TvoGrid *grid = nullptr;
+};
+
+TEST_F(FilterBrowse, ValueBrowseOfAnEmptyFieldShowsTheCheckAndReadsNothing)
+{
+    open();
+    grid->MoveToCell(5, 1);
+    tab->BBtn_DSF_TaskFldValue_BrowseClick();
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_TRUE(host.messages.back().messageId.startsWith(QStringLiteral("UDV"))) << lastMessage();
+    EXPECT_TRUE(host.shownDialogs.isEmpty());
+    EXPECT_EQ(definition().VL_Count(), 0);
+}
+
+TEST_F(FilterBrowse, FieldBrowseGivesTheRowItsDefaults)
+{
+    open();
+    grid->MoveToCell(2, 3);
+    queueChoice(*fieldDialog);
+    tab->BBtn_DSF_TaskFld_BrowseClick();
+    ASSERT_EQ(host.shownDialogs, QStringList{QStringLiteral("UF_BrowseFld")}) << lastMessage();
+    EXPECT_FALSE(grid->getCells(2, 3).isEmpty());
+    EXPECT_EQ(grid->getCells(1, 3), QStringLiteral("And"));
+    EXPECT_EQ(grid->getCells(4, 3), QStringLiteral("Equals"));
+    EXPECT_TRUE(definition().FL_Loaded);
+    EXPECT_TRUE(window->isEnabled()) << "the read's bracket closed";
+    EXPECT_FALSE(window->isBusy());
+
+    grid->MoveToCell(2, 1);
+    queueChoice(*fieldDialog);
+    tab->BBtn_DSF_TaskFld_BrowseClick();
+    EXPECT_FALSE(grid->getCells(2, 1).isEmpty());
+    EXPECT_TRUE(grid->getCells(1, 1).isEmpty()) << "row 1 has no And/Or";
+    EXPECT_EQ(grid->getCells(4, 1), QStringLiteral("Equals"));
+}
+
+TEST_F(FilterBrowse, ValuesOfOneFieldAreReadOnceWhateverItsLetterCase)
+{
+    open();
+    grid->setCells(2, 1, QStringLiteral("B"));
+    grid->setCells(4, 1, QStringLiteral("Equals"));
+    grid->setCells(1, 2, QStringLiteral("And"));
+    grid->setCells(2, 2, QStringLiteral("b"));
+    grid->setCells(4, 2, QStringLiteral("Equals"));
+
+    grid->MoveToCell(5, 1);
+    queueChoice(*valueDialog);
+    tab->BBtn_DSF_TaskFldValue_BrowseClick();
+    ASSERT_EQ(definition().VL_Count(), 1) << lastMessage();
+    ASSERT_TRUE(definition().getVL_Loaded(1));
+    ASSERT_GT(definition().getVL_TaskFldValCount(1), 1);
+    // What a second read would replace.
+    for (int j = 1; j <= definition().getVL_TaskFldValCount(1); ++j)
+        definition().setVL_TaskFldValue(1, j, QStringLiteral("Kept"));
+
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        grid->MoveToCell(5, row);
+        queueChoice(*valueDialog);
+        tab->BBtn_DSF_TaskFldValue_BrowseClick();
+        EXPECT_EQ(grid->getCells(5, row), QStringLiteral("Kept"));
+        EXPECT_EQ(definition().VL_Count(), 1);
+    }
+}
+
+TEST_F(FilterBrowse, ProjectSourceWithoutMicrosoftProjectShowsMP001AndNoDialog)
+{
+    open();
+    MP = std::make_unique<TvoMP>();
+    ASSERT_FALSE(MP->IsInstalled());
+    definition().SCF->setDataSourceType(TvoSCF::DataSourceMP);
+    window->LoadTab(4);
+    grid->MoveToCell(2, 1);
+    tab->BBtn_DSF_TaskFld_BrowseClick();
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back().messageId, QStringLiteral("MP001"));
+    EXPECT_TRUE(host.shownDialogs.isEmpty());
+}
+
+} // namespace
