@@ -13,9 +13,13 @@
 #include "excel/TvoXL.h"
 #include "main_window/DataSourceFilterTab.h"
 #include "msproject/TvoMP.h"
+#include "report_layout/TvoReportLists.h"
+#include "dialogs/TUF_PreviewDSF.h"
+#include "dialogs/TUF_Summary.h"
 #include "platform/workbook/WorkbookServer.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -157,6 +161,104 @@ TEST_F(FilterBrowse, ProjectSourceWithoutMicrosoftProjectShowsMP001AndNoDialog)
     ASSERT_FALSE(host.messages.empty());
     EXPECT_EQ(host.messages.back().messageId, QStringLiteral("MP001"));
     EXPECT_TRUE(host.shownDialogs.isEmpty());
+}
+
+// The sample data file's Excel definition, its files where the sources keep them.
+class FilterRun : public FilterBrowse {
+protected:
+    void SetUp() override
+    {
+        FilterBrowse::SetUp();
+        makeReportLists();
+        summary = std::make_unique<TUF_Summary>();
+        filterPreview = std::make_unique<TUF_PreviewDSF>();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        filterPreview.reset();
+        summary.reset();
+        freeReportLists();
+        FilterBrowse::TearDown();
+    }
+    void openSample()
+    {
+        makeWindow({sampleDataFile()});
+        window->FormActivate();
+        ASSERT_GT(SDs->Count(), 0);
+        const QString samples = sourceDir() + QStringLiteral("/Samples/");
+        TvoSCF &files = *SDs->getItems(1)->SCF;
+        ASSERT_EQ(files.DataSourceType, TvoSCF::DataSourceXL);
+        files.setDSF_DrivePathFilenameExtnXL(samples + QStringLiteral("Sample_Schedule.xlsx"));
+        files.setTF_DrivePathFilenameExtnXL(sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx"));
+        files.setOF_DrivePathFilenameExtnXL(path(QStringLiteral("Out.xlsx")));
+        SDs->setActiveSD(1);
+        definition().DSF->Reset();
+        window->LoadTab(0);
+        child<QTabWidget>("PC_Main")->setCurrentIndex(4);
+        tab = child<DataSourceFilterTab>("TS_DSF");
+        grid = tab->grid();
+    }
+    // Types into the current cell as the user does.
+    void type(int col, int row, const QString &text)
+    {
+        grid->setFocus();
+        grid->MoveToCell(col, row);
+        QTest::keyClicks(grid, text);
+        QTest::keyClick(grid, Qt::Key_Return);
+    }
+    void chooseOperator(int row, const QString &name)
+    {
+        grid->MoveToCell(4, row);
+        QComboBox *box = tab->operatorDropDown();
+        const int index = box->findText(name);
+        ASSERT_GT(index, 0);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+
+    std::unique_ptr<TUF_Summary> summary;
+    std::unique_ptr<TUF_PreviewDSF> filterPreview;
+};
+
+TEST_F(FilterRun, FilterWrittenOnTheTabKeepsTheSameTasksInThePreviewAndTheRun)
+{
+    openSample();
+    child<QPushButton>("SBtn_DSF_Enable")->click();
+    ASSERT_TRUE(grid->Enabled());
+    // Row 1: the discipline is given; row 2: and it is not the first value
+    // the value browse offers.
+    type(2, 1, QStringLiteral("c"));
+    chooseOperator(1, QStringLiteral("Is Not Blank"));
+    type(2, 2, QStringLiteral("c"));
+    chooseOperator(2, QStringLiteral("Does Not Equal"));
+    grid->MoveToCell(5, 2);
+    queueChoice(*valueDialog);
+    tab->BBtn_DSF_TaskFldValue_BrowseClick();
+    const QString value = grid->getCells(5, 2);
+    ASSERT_FALSE(value.trimmed().isEmpty()) << lastMessage();
+    EXPECT_FALSE(grid->getGutterImageVisible(1));
+    EXPECT_FALSE(grid->getGutterImageVisible(2)) << grid->getGutterImageHint(2).toStdString();
+    window->SaveTab(4);
+
+    const TvoDSF &stored = *definition().DSF;
+    ASSERT_EQ(stored.Count(), 2);
+    EXPECT_TRUE(stored.Enabled);
+    EXPECT_EQ(stored.getItems(1)->FilterOperator, 7);
+    EXPECT_TRUE(stored.getItems(2)->AndFlag);
+    EXPECT_EQ(stored.getItems(2)->FilterOperator, 1);
+    EXPECT_EQ(stored.getItems(2)->TaskFldValueXL, value);
+
+    ASSERT_TRUE(Process->GenerateDSFPreviewXL(1)) << lastMessage();
+    const int previewTotal = Process->taskTable().TotalTasks;
+    const int previewKept = Process->taskTable().TasksEQFilter;
+    EXPECT_GT(previewKept, 0);
+    EXPECT_LT(previewKept, previewTotal) << "the filter leaves tasks out";
+
+    ASSERT_TRUE(Process->ProcessDefinition(1)) << lastMessage();
+    EXPECT_EQ(Process->taskTable().TotalTasks, previewTotal);
+    EXPECT_EQ(Process->taskTable().TasksEQFilter, previewKept);
+    EXPECT_EQ(Process->taskTable().TasksNEFilter, previewTotal - previewKept);
 }
 
 } // namespace
