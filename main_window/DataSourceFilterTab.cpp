@@ -140,8 +140,11 @@ void DataSourceFilterTab::SetupDSFGrid()
     g.SetOptions(goAutoSizeLastCol | goResizeCol | goAutoSizeCol);
     g.SetUnUsedColor(clBtnFace);
     g.SetShowPopUp(true);
+    // Rows take their copy of the warning sign when they are made.
     const QPixmap sign = warningSign();
     g.SetGutterImagePicture(&sign);
+    g.SetRowCount(0);
+    g.SetRowCount(Rows);
     g.SetSmoothHorScroll(false);
 
     g.setCellCanSelect(ColAndOr, 1, false);
@@ -170,7 +173,7 @@ void DataSourceFilterTab::SetControlSizes()
     m_heading->resize(m_heading->width(), m.panelHeight());
     m_grid->SetHeaderHeight(m.gridHeadingHeight());
     m_grid->SetDefaultRowHeight(m.gridRowHeight());
-    m_grid->AutoSizeGutter(true);
+    fitGutter();
     // The least widths take the headings, which are set by now; the Task
     // Field column is measured with the widest three column letters.
     for (int col : {ColAndOr, ColDesc, ColOperator, ColValue})
@@ -182,6 +185,10 @@ void DataSourceFilterTab::SetControlSizes()
     m_grid->AutoSizeCols(true);
     for (QPushButton *browse : {m_fieldBrowse, m_valueBrowse})
         browse->resize(m.scaled(30), m.buttonHeight());
+    // The grid sets a list drop-down 3 pixels below the middle of its cell:
+    // this height keeps it inside the cell's lines.
+    for (QComboBox *box : {m_andFlag, m_operator})
+        box->setFixedHeight(m.gridRowHeight() - 6);
     const int firstWidths[] = {100, 100, 100, 60, 60, 80, 80};
     for (size_t i = 0; i < m_firstRow.size(); ++i)
         m_firstRow[i]->resize(m.scaled(firstWidths[i]), i == 0 ? m.speedButtonHeight() : m.buttonHeight());
@@ -230,6 +237,7 @@ void DataSourceFilterTab::dockControls()
     m_note->setGeometry(0, height() - m_note->height(), w, m_note->height());
     m_buttons->setGeometry(0, m_note->y() - m_buttons->height(), w, m_buttons->height());
     m_grid->setGeometry(0, m_heading->height(), w, std::max(0, m_buttons->y() - m_heading->height()));
+    showFromFirstColumn();
 }
 
 bool DataSourceFilterTab::goToField(int fieldTextId, int row)
@@ -287,12 +295,31 @@ void DataSourceFilterTab::loadControls()
         putCell(ColOperator, i, {uiText(TextEquals + row.FilterOperator), row.FilterOperator + 1});
         m_grid->setCells(ColValue, i, excel ? row.TaskFldValueXL : row.TaskFldValueMP);
     }
-    // The editor over the current cell shows what the cell now holds.
-    m_grid->MoveToCell(ColTaskFld, 1);
-    m_grid->AutoSizeGutter(true);
+    fitGutter();
     if (m_secondRow[0]->isChecked())
         m_grid->AutoSizeCols(true);
+    // The editor over the current cell shows what the cell now holds.
+    m_grid->MoveToCell(ColTaskFld, 1);
+    showFromFirstColumn();
     focusGrid();
+}
+
+// The row numbers with the warning sign beside them.
+void DataSourceFilterTab::fitGutter()
+{
+    m_grid->AutoSizeGutter(true);
+    m_grid->SetGutterWidth(std::max(m_grid->GutterWidth(), metrics().scaled(40)));
+}
+
+// The grid shows its first columns whenever the current cell lets it (a
+// grid laid out while it was still small keeps no scrolled-away column).
+void DataSourceFilterTab::showFromFirstColumn()
+{
+    m_grid->SetHorScrollPos(0);
+    if (m_grid->Col() >= 1 && m_grid->Row() >= 1) {
+        m_grid->ScrollCellIntoView(m_grid->Col(), m_grid->Row());
+        m_grid->ShowCellEditor(m_grid->Col(), m_grid->Row()); // over the cell where it now is
+    }
 }
 
 void DataSourceFilterTab::validateControls() { ValidateDSF(m_grid->Row() >= 1 ? m_grid->Row() : 1); }

@@ -81,6 +81,8 @@ private:
     // The main window the tab is on (none while it stands alone).
     TUF_Main *mainWindow() const;
     void focusGrid();
+    void fitGutter();
+    void showFromFirstColumn();
     bool isExcelSource() const;
     int maxLength(int col) const;
 

@@ -13,6 +13,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -191,6 +192,13 @@ TEST_F(FilterTab, PleaseSelectAsAndOrEmptiesTheCellAndMarksTheRow)
     const QString hint = grid->getGutterImageHint(2);
     EXPECT_TRUE(hint.startsWith(QStringLiteral("The ID [2] Task Field And/Or is undefined."))) << hint.toStdString();
     EXPECT_TRUE(hint.endsWith(QStringLiteral("This row is invalid, and will not be processed."))) << hint.toStdString();
+    // The sign itself is drawn (the rows carry their copy of the picture).
+    grid->viewport()->update();
+    QLabel *sign = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (sign = grid->viewport()->findChild<QLabel *>(QStringLiteral("GutterImage2"))); }, 2000));
+    ASSERT_TRUE(sign);
+    EXPECT_TRUE(sign->isVisible());
+    EXPECT_FALSE(sign->pixmap().isNull());
 
     // Stored while the drop-down still shows the placeholder: not stored.
     window->SaveTab(4);
