@@ -1,6 +1,6 @@
 // Scenes of the Data Source Filter tab: the sample data file's window on
 // that tab, with the filter on and empty, filled, with an invalid row, and
-// with a drop-down over its cell.
+// with a drop-down over its cell, closed and open.
 
 #include "Gallery.h"
 
@@ -9,6 +9,12 @@
 #include "main_window/DataSourceFilterTab.h"
 #include "main_window/TUF_Main.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QThread>
 
 namespace {
 
@@ -84,6 +90,37 @@ const GalleryScene dropDown(QStringLiteral("main-window-filter-drop-down"), [](G
         tab->grid()->MoveToCell(4, 2);
     };
     return window;
+});
+
+// The operator list open over row 2.  The list is a window of its own,
+// which a picture of the main window leaves out: the scene pictures both
+// and lays the list over the window where it shows.
+const GalleryScene openList(QStringLiteral("main-window-filter-list-open"), [](GalleryStage &stage) -> QWidget * {
+    QWidget *window = filterScene(stage, sampleRows);
+    if (!window)
+        return nullptr;
+    window->show();
+    auto &picture = stage.make<QLabel>();
+    DataSourceFilterTab *tab = filterTab(window);
+    stage.beforePicture = [window, tab, &picture] {
+        tab->grid()->setFocus();
+        tab->grid()->MoveToCell(4, 2);
+        QComboBox *box = tab->operatorDropDown();
+        box->showPopup();
+        QCoreApplication::processEvents();
+        QThread::msleep(200);
+        QCoreApplication::processEvents();
+        QPixmap shot = window->grab();
+        QWidget *list = box->view()->window();
+        QPainter painter(&shot);
+        painter.drawPixmap(window->mapFromGlobal(list->mapToGlobal(QPoint(0, 0))), list->grab());
+        painter.end();
+        box->hidePopup();
+        picture.setPixmap(shot);
+        picture.resize(shot.size());
+    };
+    picture.resize(window->size());
+    return &picture;
 });
 
 } // namespace
