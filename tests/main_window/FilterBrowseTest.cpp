@@ -20,6 +20,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QComboBox>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -118,6 +119,27 @@ TEST_F(FilterBrowse, FieldBrowseGivesTheRowItsDefaults)
     EXPECT_FALSE(grid->getCells(2, 1).isEmpty());
     EXPECT_TRUE(grid->getCells(1, 1).isEmpty()) << "row 1 has no And/Or";
     EXPECT_EQ(grid->getCells(4, 1), QStringLiteral("Equals"));
+
+    // The description comes along only when the box is ticked, on one line.
+    for (bool import : {false, true}) {
+        SCOPED_TRACE(import);
+        grid->setCells(3, 1, QStringLiteral("Typed"));
+        host.queueDialog(fieldDialog->objectName(), [import](TvoDialog &d) {
+            auto &w = static_cast<TUF_BrowseFld &>(d);
+            if (w.importDescriptionBox()->isChecked() != import)
+                QTest::mouseClick(w.importDescriptionBox(), Qt::LeftButton, {}, QPoint(4, 4));
+            QTest::mouseClick(w.selectButton(), Qt::LeftButton);
+            return -1;
+        });
+        tab->BBtn_DSF_TaskFld_BrowseClick();
+        const QString description = grid->getCells(3, 1);
+        if (import) {
+            EXPECT_NE(description, QStringLiteral("Typed"));
+            EXPECT_FALSE(description.contains(u'\n'));
+        } else {
+            EXPECT_EQ(description, QStringLiteral("Typed"));
+        }
+    }
 }
 
 TEST_F(FilterBrowse, ValuesOfOneFieldAreReadOnceWhateverItsLetterCase)
@@ -147,6 +169,17 @@ TEST_F(FilterBrowse, ValuesOfOneFieldAreReadOnceWhateverItsLetterCase)
         EXPECT_EQ(grid->getCells(5, row), QStringLiteral("Kept"));
         EXPECT_EQ(definition().VL_Count(), 1);
     }
+
+    // Refresh in the dialog reads the values again and shows them.
+    host.queueDialog(valueDialog->objectName(), [](TvoDialog &d) {
+        QTest::mouseClick(static_cast<TUF_BrowseVal &>(d).refreshButton(), Qt::LeftButton);
+        return -1;
+    });
+    queueChoice(*valueDialog);
+    tab->BBtn_DSF_TaskFldValue_BrowseClick();
+    EXPECT_EQ(host.shownDialogs.count(QStringLiteral("UF_BrowseVal")), 5);
+    EXPECT_NE(definition().getVL_TaskFldValue(1, 1), QStringLiteral("Kept"));
+    EXPECT_NE(grid->getCells(5, 2), QStringLiteral("Kept"));
 }
 
 TEST_F(FilterBrowse, ProjectSourceWithoutMicrosoftProjectShowsMP001AndNoDialog)
