@@ -4,6 +4,7 @@
 #include "tests/main_window/MainWindowTestSupport.h"
 
 #include "config/TvoDF.h"
+#include "core/TvoUP.h"
 #include "config/TvoSDs.h"
 #include "controls/TvoGrid.h"
 #include "core/UserInterface.h"
@@ -386,6 +387,36 @@ TEST_F(FilterTab, TypedAndPastedTaskFieldsAreColumnLetters)
     EXPECT_EQ(grid->getCellDDLItemIndex(4, 2), 13);
     grid->InternalSetCell(4, 2, QStringLiteral("Sometimes"), true);
     EXPECT_EQ(grid->getCells(4, 2), QStringLiteral("Equals")) << "no operator: the row's default";
+}
+
+TEST_F(FilterTab, ProjectTaskFieldsTakeAnyCharacterUpToFifty)
+{
+    open();
+    SDs->activeItem()->SCF->setDataSourceType(TvoSCF::DataSourceMP);
+    window->LoadTab(4);
+    enableFilter();
+    grid->setFocus();
+    grid->MoveToCell(2, 1);
+    QTest::keyClicks(grid, QStringLiteral("Text1 (a)"));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->getCells(2, 1), QStringLiteral("Text1 (a)"));
+    grid->MoveToCell(2, 2);
+    grid->InternalSetCell(2, 2, QString(60, u'x'), true); // pasted
+    EXPECT_EQ(grid->getCells(2, 2).size(), 50);
+}
+
+TEST_F(FilterTab, ResizingAColumnByHandReleasesAutoSize)
+{
+    open();
+    enableFilter();
+    auto *autoSize = button("SBtn_DSF_AutoSize");
+    ASSERT_TRUE(autoSize->isChecked());
+    ASSERT_TRUE(grid->OnUserColWidthChanged);
+    grid->OnUserColWidthChanged(grid, 3); // what the grid reports after a drag of a column border
+    EXPECT_FALSE(autoSize->isChecked());
+    EXPECT_FALSE(UP->AutoSizeDSF);
+    autoSize->click();
+    EXPECT_TRUE(UP->AutoSizeDSF);
 }
 
 } // namespace

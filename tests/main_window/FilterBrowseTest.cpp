@@ -4,6 +4,7 @@
 
 #include "config/TvoSDs.h"
 #include "controls/TvoGrid.h"
+#include "core/widgets/TvoBalloonHint.h"
 #include "core/ProgressWindow.h"
 #include "core/UserInterface.h"
 #include "dialogs/TUF_BrowseFld.h"
@@ -194,6 +195,18 @@ TEST_F(FilterBrowse, ProjectSourceWithoutMicrosoftProjectShowsMP001AndNoDialog)
     ASSERT_FALSE(host.messages.empty());
     EXPECT_EQ(host.messages.back().messageId, QStringLiteral("MP001"));
     EXPECT_TRUE(host.shownDialogs.isEmpty());
+}
+
+TEST_F(FilterBrowse, ColumnLettersOfAnXlsSourceEndAtIV)
+{
+    open();
+    definition().SCF->setDSF_DrivePathFilenameExtnXL(path(QStringLiteral("Old.xls")));
+    grid->setFocus();
+    grid->MoveToCell(2, 1);
+    QTest::keyClicks(grid, QStringLiteral("1"));
+    EXPECT_TRUE(window->balloonHint()->lastText().endsWith(QStringLiteral("Valid Range: A..IV")))
+        << window->balloonHint()->lastText().toStdString();
+    EXPECT_TRUE(grid->getCells(2, 1).isEmpty());
 }
 
 // The sample data file's Excel definition, its files where the sources keep them.
