@@ -13,6 +13,7 @@
 #include "main_window/DataSourceFilterTab.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -370,6 +371,20 @@ TEST_F(FilterTab, TypedAndPastedTaskFieldsAreColumnLetters)
     EXPECT_TRUE(window->balloonHint()->lastText().contains(QStringLiteral("Valid Range: A..XFD")));
     QTest::keyClicks(grid, QStringLiteral("cdE"));
     EXPECT_TRUE(window->balloonHint()->lastText().contains(QStringLiteral("3 characters")));
+    // The balloon hangs under the cell being typed into.
+    QWidget *balloon = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("BalloonHint") && top->isVisible())
+            balloon = top;
+    ASSERT_TRUE(balloon);
+    const QRect cell = grid->CellRect(2, 1).width() > 0
+        ? QRect(grid->viewport()->mapToGlobal(QPoint(grid->DataToClientRect(grid->CellRect(2, 1)).Left,
+                                                       grid->DataToClientRect(grid->CellRect(2, 1)).Top)),
+                QSize(grid->getColWidths(2), grid->DefaultRowHeight()))
+        : QRect();
+    EXPECT_NEAR(balloon->y(), cell.bottom(), 8) << "cell bottom " << cell.bottom();
+    EXPECT_GE(balloon->x(), cell.left());
+    EXPECT_LE(balloon->x(), cell.right());
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_EQ(grid->getCells(2, 1), QStringLiteral("BCD"));
     EXPECT_EQ(grid->getCells(4, 1), QStringLiteral("Equals")) << "a task field brings Equals";
