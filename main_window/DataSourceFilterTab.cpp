@@ -23,6 +23,7 @@
 #include <QPushButton>
 
 #include <array>
+#include <functional>
 
 using namespace FormParts;
 
@@ -471,38 +472,33 @@ void DataSourceFilterTab::ValidateDSFRows()
             mark(n, dv.LastStatus);
     }
 
-    // Conditions joined by And that no value can meet together.
-    for (int i = 1; i < Rows; ++i) {
-        if (rows[i].marked || !rows[i].fieldValid)
-            continue;
-        for (int j = i + 1; j <= Rows; ++j) {
-            const RowTexts &a = rows[i];
-            const RowTexts &b = rows[j];
-            if (b.marked || b.andOr != uiText(TextAnd).toUpper() || b.field != a.field)
+    // The pair checks: a later row that conflicts with an earlier valid
+    // one is marked; marked rows take no further part.
+    auto markLaterRows = [&](const std::function<bool(const RowTexts &, int, const RowTexts &, int)> &conflicts) {
+        for (int i = 1; i < Rows; ++i) {
+            if (rows[i].marked || !rows[i].fieldValid)
                 continue;
-            const bool sameValue = b.value.compare(a.value, Qt::CaseInsensitive) == 0;
-            const bool exclusive = sameValue
-                ? dv.CheckExclusiveFilterRows(b.field, label(1716, j), b.opText, b.value, a.field, label(1716, i),
-                                              a.opText, a.value)
-                : dv.CheckExclusiveStartsEndsWith(b.field, label(1716, j), b.opText, b.value, a.field,
-                                                  label(1716, i), a.opText, a.value);
-            if (exclusive)
-                mark(j, dv.LastStatus);
+            for (int j = i + 1; j <= Rows; ++j)
+                if (!rows[j].marked && conflicts(rows[i], i, rows[j], j))
+                    mark(j, dv.LastStatus);
         }
-    }
+    };
+    // Conditions joined by And that no value can meet together.
+    const QString andText = uiText(TextAnd).toUpper();
+    markLaterRows([&](const RowTexts &a, int i, const RowTexts &b, int j) {
+        if (b.andOr != andText || b.field != a.field)
+            return false;
+        if (b.value.compare(a.value, Qt::CaseInsensitive) == 0)
+            return dv.CheckExclusiveFilterRows(b.field, label(1716, j), b.opText, b.value, a.field, label(1716, i),
+                                               a.opText, a.value);
+        return dv.CheckExclusiveStartsEndsWith(b.field, label(1716, j), b.opText, b.value, a.field, label(1716, i),
+                                               a.opText, a.value);
+    });
     // The same condition twice.
-    for (int i = 1; i < Rows; ++i) {
-        if (rows[i].marked || !rows[i].fieldValid)
-            continue;
-        for (int j = i + 1; j <= Rows; ++j) {
-            const RowTexts &a = rows[i];
-            const RowTexts &b = rows[j];
-            if (!b.marked
-                && dv.CheckDuplicateFilterRow(label(1716, j), b.field, b.opText, b.value, label(1716, i), a.field,
-                                              a.opText, a.value))
-                mark(j, dv.LastStatus);
-        }
-    }
+    markLaterRows([&](const RowTexts &a, int i, const RowTexts &b, int j) {
+        return dv.CheckDuplicateFilterRow(label(1716, j), b.field, b.opText, b.value, label(1716, i), a.field, a.opText,
+                                          a.value);
+    });
 }
 
 void DataSourceFilterTab::CompactDSF()
@@ -775,47 +771,37 @@ void DataSourceFilterTab::BBtn_DSF_DeleteClick()
 void DataSourceFilterTab::BBtn_DSF_MoveUpClick()
 {
     hideBalloon();
-    const int r = m_grid->Row(), c = m_grid->Col();
-    if (r <= 1)
-        return;
-    for (int col = ColTaskFld; col <= ColFill; ++col)
-        swapCells(col, r, r - 1);
-    if (r == 2) {
-        putCell(ColAndOr, 1, {});
-        putCell(ColAndOr, 2, m_grid->getCells(ColTaskFld, 2).isEmpty() ? Cell{pleaseSelect(), 0}
-                                                                         : Cell{uiText(TextAnd), 1});
-    } else {
-        swapCells(ColAndOr, r, r - 1);
-    }
-    if (m_grid->Enabled()) {
-        focusGrid();
-        if (c == ColAndOr && r == 2)
-            m_grid->MoveToCell(ColTaskFld, 2);
-        m_grid->MoveToCell(c, r - 1);
-        ValidateDSF(m_grid->Row());
-    }
-    SDs->ResetPreviewDSF();
-    markModified();
+    if (m_grid->Row() > 1)
+        moveRow(m_grid->Row() - 1);
 }
 
 void DataSourceFilterTab::BBtn_DSF_MoveDownClick()
 {
     hideBalloon();
+    if (m_grid->Row() >= 1 && m_grid->Row() < Rows)
+        moveRow(m_grid->Row() + 1);
+}
+
+// Swaps the current row with the row above or below it.  The And/Or stays
+// with its row, except that row 1 has none: the row that leaves row 1 joins
+// with And when it has a task field.
+void DataSourceFilterTab::moveRow(int to)
+{
     const int r = m_grid->Row(), c = m_grid->Col();
-    if (r < 1 || r >= Rows)
-        return;
     for (int col = ColTaskFld; col <= ColFill; ++col)
-        swapCells(col, r, r + 1);
-    if (r == 1) {
+        swapCells(col, r, to);
+    if (std::min(r, to) == 1) {
         putCell(ColAndOr, 1, {});
         putCell(ColAndOr, 2, m_grid->getCells(ColTaskFld, 2).isEmpty() ? Cell{pleaseSelect(), 0}
                                                                          : Cell{uiText(TextAnd), 1});
     } else {
-        swapCells(ColAndOr, r, r + 1);
+        swapCells(ColAndOr, r, to);
     }
     if (m_grid->Enabled()) {
         focusGrid();
-        m_grid->MoveToCell(c, r + 1);
+        if (c == ColAndOr && to == 1)
+            m_grid->MoveToCell(ColTaskFld, r); // cell (1,1) cannot be selected
+        m_grid->MoveToCell(c == ColAndOr && to == 1 ? ColTaskFld : c, to);
         ValidateDSF(m_grid->Row());
     }
     SDs->ResetPreviewDSF();

@@ -95,6 +95,7 @@ private:
     void putCell(int col, int row, const Cell &cell);
     void swapCells(int col, int row1, int row2);
     void setDefaultChoices(int row);
+    void moveRow(int to);
     void setChoice(int col, int row, int index);
 
     void SG_DSFCellChange(int col, int row);

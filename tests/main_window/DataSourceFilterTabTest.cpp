@@ -434,4 +434,40 @@ TEST_F(FilterTab, ResizingAColumnByHandReleasesAutoSize)
     EXPECT_TRUE(UP->AutoSizeDSF);
 }
 
+TEST_F(FilterTab, RowStatusesMarkTheLaterOfTwoConflictingRows)
+{
+    open();
+    enableFilter();
+    struct Case {
+        const char *name;
+        std::vector<RowText> rows;
+        std::vector<int> marked;
+        const char *hintStart;
+    };
+    const std::vector<Case> cases = {
+        {"And rows that exclude each other", {{"", "C", "Equals", "5"}, {"And", "C", "Does Not Equal", "5"}}, {2},
+         "The ID [2] Filter Row is mutually exclusive with the ID [1] Filter Row."},
+        {"the same rows joined by Or", {{"", "C", "Equals", "5"}, {"Or", "C", "Does Not Equal", "5"}}, {}, ""},
+        {"a repeated row, whatever its And/Or", {{"", "C", "Contains", "x"}, {"Or", "C", "Contains", "X"}}, {2},
+         "The ID [2] Filter Row is the same as the ID [1] Filter Row."},
+        {"a value where none may be", {{"", "C", "Is Blank", "x"}}, {1}, "The ID [1] Task Field Value must be undefined"},
+        {"no value where one must be", {{"", "C", "Contains", ""}}, {1}, "The ID [1] Task Field Value cannot be undefined"},
+        {"a description without a task field", {{"", "", "", ""}, {"", "", "", "x"}}, {2}, "The ID [2] Task Field"},
+        {"not a column", {{"", "XFE", "Equals", ""}}, {1}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->ClearCells();
+        fill(c.rows);
+        tab->ValidateDSF(1);
+        for (int row = 1; row <= 5; ++row) {
+            const bool expectMarked = std::find(c.marked.begin(), c.marked.end(), row) != c.marked.end();
+            EXPECT_EQ(grid->getGutterImageVisible(row), expectMarked) << "row " << row;
+            if (expectMarked)
+                EXPECT_TRUE(grid->getGutterImageHint(row).startsWith(QString::fromUtf8(c.hintStart)))
+                    << grid->getGutterImageHint(row).toStdString();
+        }
+    }
+}
+
 } // namespace
