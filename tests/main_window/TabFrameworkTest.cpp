@@ -168,7 +168,7 @@ TEST_F(TabFramework, GoToConfigErrorShowsTheTabAndTheFieldOrCell)
 {
     makeWindow();
     auto *filterGrid = child<TvoGrid>("SG_DSF");
-    filterGrid->SetRowCount(5);
+    SDs->activeItem()->DSF->setEnabled(true); // the grid takes the focus only while the filter is on
     addError(224, 1710, 3); // 1: filter row 3, Filter Operator
     addError(999, 1602, 0); // 2: no such tab
     addError(133, 9999, 0); // 3: a field the table does not name
@@ -249,6 +249,7 @@ TEST_F(TabFramework, AltWPressesDownOnTheFilterTabAndPreviewElsewhere)
     QSignalSpy downClicks(down, &QPushButton::clicked);
     QSignalSpy previewClicks(preview, &QPushButton::clicked);
 
+    SDs->activeItem()->DSF->setEnabled(true); // Down is on while the filter is
     pages()->setCurrentIndex(4);
     QTest::keyClick(window.get(), Qt::Key_W, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return downClicks.count() == 1; }, 2000));
@@ -267,9 +268,9 @@ namespace {
 TEST_F(TabFramework, FullGridCellRefusesAnotherCharacterWithTheBalloon)
 {
     makeWindow();
+    SDs->activeItem()->DSF->setEnabled(true);
     pages()->setCurrentIndex(4);
     auto *grid = child<TvoGrid>("SG_DSF");
-    grid->SetRowCount(5);
     grid->setCells(5, 2, QStringLiteral("abcde"));
     grid->MoveToCell(5, 2);
     const TRect cell = grid->CellRect(5, 2);
