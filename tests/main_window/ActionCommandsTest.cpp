@@ -8,7 +8,10 @@
 #include "config/widgets/TUF_CfgErr.h"
 #include "core/TvoAD.h"
 #include "core/TvoUP.h"
+#include "dialogs/TUF_Options.h"
 #include "dialogs/TUF_PreviewDSF.h"
+#include "excel/TvoOCP.h"
+#include "excel/TvoXL.h"
 #include "dialogs/TUF_PreviewDate.h"
 #include "main_window/ActionCommands.h"
 #include "tests/support/TestEnvironment.h"
@@ -89,6 +92,8 @@ protected:
     void TearDown() override
     {
         m_closer.stop();
+        OCP.reset();
+        XL.reset();
         if (DF)
             DF->setModified(false);
         MainWindowTest::TearDown();
@@ -257,6 +262,50 @@ TEST_F(ActionCommands, BracketClosesAfterARunThatRaised)
     ASSERT_EQ(messageIds(), QStringList{QStringLiteral("UP002")});
     EXPECT_TRUE(host.messages[0].lines.join(u'\n').contains(QStringLiteral("The workbook server stopped.")));
     EXPECT_TRUE(host.shownDialogs.isEmpty());
+}
+
+TEST_F(ActionCommands, Excel2003WithoutThePackAsksOnceForAnXlsxSourceAndAnXlsTemplate)
+{
+    promptsOff();
+    XL = std::make_unique<TvoXL>(3);
+    OCP = std::make_unique<TvoOCP>();
+    // A preview reads only the data source, so the template need not exist.
+    SDs->getItems(1)->SCF->setTF_DrivePathFilenameExtnXL(path(QStringLiteral("Template.xls")));
+    host.queueAnswer(ModalResult::Yes); // Continue
+    button("BBtn_Preview")->click();
+    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UOCP002")});
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages[0].lines.value(2), SDs->getItems(1)->SCF->getDSF_DrivePathFilenameExtnXL());
+    EXPECT_EQ(runs.previews, 1);
+
+    host.messages.clear();
+    host.queueAnswer(ModalResult::Cancel);
+    button("BBtn_Preview")->click();
+    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UOCP002")});
+    EXPECT_EQ(runs.previews, 1);
+}
+
+TEST_F(ActionCommands, OptionsClosedWithOkDropsEveryCachedFieldList)
+{
+    for (int i = 1; i <= SDs->Count(); ++i) {
+        SDs->getItems(i)->setFL_Count(2);
+        SDs->getItems(i)->setFL_Loaded(true);
+    }
+    host.queueDialogResult(QStringLiteral("UF_Options"), ModalResult::Cancel);
+    child<QAction>("MI_Tools_Options")->trigger();
+    EXPECT_TRUE(SDs->getItems(1)->FL_Loaded) << "Cancel keeps the caches";
+
+    host.queueDialog(QStringLiteral("UF_Options"), [](TvoDialog &dialog) {
+        static_cast<TUF_Options &>(dialog).BBtn_Close->click();
+        return ModalResult::Cancel; // not reached: Close ends the showing with OK
+    });
+    child<QAction>("MI_Tools_Options")->trigger();
+    for (int i = 1; i <= SDs->Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(SDs->getItems(i)->FL_Loaded);
+        EXPECT_EQ(SDs->getItems(i)->FL_Count(), 0);
+    }
+    EXPECT_FALSE(window->isBusy());
 }
 
 TEST_F(ActionCommands, DatePreviewShowsCachedResultsUntilRefreshAndOkTakesTheDate)
