@@ -12,6 +12,7 @@
 #include "dialogs/TUF_PreviewDSF.h"
 #include "excel/TvoOCP.h"
 #include "excel/TvoXL.h"
+#include "msproject/TvoMP.h"
 #include "dialogs/TUF_PreviewDate.h"
 #include "main_window/ActionCommands.h"
 #include "tests/support/TestEnvironment.h"
@@ -88,12 +89,15 @@ protected:
         window->RefreshTabs();
         DF->setModified(false);
         host.messages.clear();
+        // An error list nobody expected is closed too, and counted.
+        closeErrorListWhenShown();
     }
     void TearDown() override
     {
         m_closer.stop();
         OCP.reset();
         XL.reset();
+        MP.reset();
         if (DF)
             DF->setModified(false);
         MainWindowTest::TearDown();
@@ -285,6 +289,35 @@ TEST_F(ActionCommands, Excel2003WithoutThePackAsksOnceForAnXlsxSourceAndAnXlsTem
     EXPECT_EQ(runs.previews, 1);
 }
 
+TEST_F(ActionCommands, TheOfficeProgramOfTheDataSourceMustBeThere)
+{
+    promptsOff();
+    // No Excel: the Excel definition stops with XL001.
+    XL = std::make_unique<TvoXL>(0);
+    closeErrorListWhenShown();
+    button("BBtn_Preview")->click();
+    EXPECT_EQ(errorListShowings, 0);
+    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("XL001")});
+    EXPECT_EQ(runs.previews, 0);
+
+    // The Microsoft Project definition asks for Microsoft Project, which
+    // this machine lacks, and not for Excel.
+    MP = std::make_unique<TvoMP>();
+    MP->FillTaskFldIDs();
+    MP->FillTaskFldNames();
+    MP->FillTaskFldDataTypes();
+    ASSERT_GE(SDs->Count(), 2);
+    SDs->getItems(2)->SCF->setDSF_DrivePathFilenameExtnMP(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xml"));
+    window->LB_SDsClick(1);
+    ASSERT_EQ(SDs->getItems(2)->SCF->DataSourceType, TvoSCF::DataSourceMP);
+    host.messages.clear();
+    closeErrorListWhenShown();
+    button("BBtn_Preview")->click();
+    EXPECT_EQ(errorListShowings, 0) << DV->getCfgErrFld(1).toStdString() << ": " << DV->getCfgErrDetails(1).toStdString();
+    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("MP001")});
+    EXPECT_EQ(runs.previews, 0);
+}
+
 TEST_F(ActionCommands, OptionsClosedWithOkDropsEveryCachedFieldList)
 {
     for (int i = 1; i <= SDs->Count(); ++i) {
@@ -380,18 +413,26 @@ TEST_F(ActionCommands, FilterPreviewRunsAgainOnRefreshAndEndsOnClose)
     EXPECT_EQ(host.shownDialogs, (QStringList{name, name}));
 }
 
-TEST_F(ActionCommands, AboutIsShownInsideTheBusyBracket)
+TEST_F(ActionCommands, AboutAndCreateTemplateFileAreShownInsideTheBusyBracket)
 {
-    bool busy = false;
-    host.queueDialog(QStringLiteral("UF_About"), [&](TvoDialog &) {
-        busy = window->isBusy();
-        return ModalResult::Close;
-    });
-    child<QAction>("MI_Help_About")->trigger();
-    EXPECT_EQ(host.shownDialogs, QStringList{QStringLiteral("UF_About")});
-    EXPECT_TRUE(busy);
-    EXPECT_FALSE(window->isBusy());
-    EXPECT_TRUE(window->acceptDrops());
+    const std::pair<const char *, const char *> commands[] = {{"MI_Help_About", "UF_About"},
+                                                              {"MI_Tools_CreateTF", "UF_CreateTF"}};
+    for (const auto &[command, dialogName] : commands) {
+        SCOPED_TRACE(command);
+        host.shownDialogs.clear();
+        bool busy = false, enabled = false;
+        host.queueDialog(QLatin1String(dialogName), [&](TvoDialog &dialog) {
+            busy = window->isBusy();
+            enabled = window->isEnabled();
+            return dialog.cancelResult();
+        });
+        child<QAction>(command)->trigger();
+        EXPECT_EQ(host.shownDialogs, QStringList{QLatin1String(dialogName)});
+        EXPECT_TRUE(busy);
+        EXPECT_TRUE(enabled) << "only runs disable the window";
+        EXPECT_FALSE(window->isBusy());
+        EXPECT_TRUE(window->acceptDrops());
+    }
 }
 
 // The help documents, in a program folder of the test's own.
