@@ -19,6 +19,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -490,6 +492,39 @@ TEST_F(HelpCommands, AMissingDocumentIsNamedWithItsFullPath)
     }
     EXPECT_TRUE(host.messages[0].lines.value(0).startsWith(QStringLiteral("Unable to find the following White Paper")));
     EXPECT_TRUE(host.shellOpens.isEmpty());
+}
+
+// The documents the build makes beside the program.
+class BuiltDocuments : public MainWindowTest {
+protected:
+    void TearDown() override
+    {
+        TvoAD::setAppFolderForTests(QString());
+        MainWindowTest::TearDown();
+    }
+};
+
+TEST_F(BuiltDocuments, TheProgramFindsAndOpensEachBuiltDocument)
+{
+    const QString programFolder = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../../app"));
+    if (!QFileInfo(programFolder + QStringLiteral("/Tutorial")).isDir())
+        GTEST_SKIP() << "the documents are not built in " << programFolder.toStdString();
+    TvoAD::setAppFolderForTests(programFolder);
+    AD = std::make_unique<TvoAD>();
+    makeWindow();
+    window->ShowTutorial();
+    window->ShowUserManual();
+    window->ShowWhitePaper();
+    EXPECT_TRUE(host.messages.empty());
+    ASSERT_EQ(host.shellOpens.size(), 3);
+    for (const QUrl &document : host.shellOpens) {
+        SCOPED_TRACE(document.toString().toStdString());
+        EXPECT_TRUE(document.isLocalFile());
+        EXPECT_TRUE(QFileInfo(document.toLocalFile()).isFile());
+        EXPECT_TRUE(document.toLocalFile().startsWith(programFolder + u'/'));
+    }
+    // A name with blanks still travels as one file.
+    EXPECT_TRUE(host.shellOpens[2].toLocalFile().endsWith(QStringLiteral("/White_Paper/Telvane ZAV Orvex White Paper.pdf")));
 }
 
 } // namespace
