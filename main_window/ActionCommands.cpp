@@ -103,7 +103,6 @@ void TUF_Main::openActionCommand()
     m_balloon->hideHint();
     if (m_pages->isEnabled())
         m_pages->setFocus(Qt::OtherFocusReason);
-    // Storing the visible tab also tidies the filter grid when it shows.
     SaveTab(m_activeTab);
 }
 
@@ -170,6 +169,8 @@ void TUF_Main::BBtn_ValidateClick()
         ShowConfigErrors();
         return;
     }
+    // Validation may have repaired a value of the definition.
+    UpdateFileState();
     ShowCloseMessage(sdkInformation, QStringLiteral("MF023"), {uiText(2376), QString(), uiText(2377)}, uiText(2165));
 }
 
