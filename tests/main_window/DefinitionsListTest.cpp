@@ -244,6 +244,43 @@ TEST_F(DefinitionsList, CancelInTheDialogChangesNothing)
     }
 }
 
+TEST_F(DefinitionsList, TheDialogIsSetUpForEachCommand)
+{
+    struct Case {
+        const char *button;
+        QString title, text, action;
+        bool add, rename, copy;
+    };
+    const Case cases[] = {
+        {"BBtn_SDs_Add", QStringLiteral(" Telvane ZAV Orvex: Add ZAV Definition "),
+         QStringLiteral("Enter Description Here..."), QStringLiteral(" &Add "), true, false, false},
+        {"BBtn_SDs_Rename", QStringLiteral(" Telvane ZAV Orvex: Rename ZAV Definition "), QStringLiteral("D2"),
+         QStringLiteral(" &Rename "), false, true, false},
+        {"BBtn_SDs_Copy", QStringLiteral(" Telvane ZAV Orvex: Copy ZAV Definition "), QStringLiteral("Copy of D2"),
+         QStringLiteral(" &Copy "), false, false, true},
+    };
+    makeDefinitions(2);
+    clickLine(1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        QString title, text, action;
+        host.queueDialog(QStringLiteral("UF_AddRenameCopy"), [&](TvoDialog &dialog) {
+            auto &ask = static_cast<TUF_AddRenameCopy &>(dialog);
+            title = ask.windowTitle();
+            text = ask.TB_Description->text();
+            action = ask.BBtn_AddRenameCopy->text();
+            return ModalResult::Cancel;
+        });
+        button(c.button)->click();
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(action, c.action);
+        EXPECT_EQ(AD->AddMode, c.add);
+        EXPECT_EQ(AD->RenameMode, c.rename);
+        EXPECT_EQ(AD->CopyMode, c.copy);
+    }
+}
+
 TEST_F(DefinitionsList, FirstAddToAnEmptyFileEnablesTheTabs)
 {
     makeDefinitions(1);
