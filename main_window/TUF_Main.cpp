@@ -140,6 +140,9 @@ TUF_Main::TUF_Main(QWidget *parent)
     createCentre();
     m_statusBar = new MainStatusBar(this);
     setStatusBar(m_statusBar);
+    connectDefinitionCommands();
+    connectActionCommands();
+    connectHelpCommands();
 
     // 3. Placement entry 1 and the stored panel width.
     restorePlacement();
@@ -367,7 +370,6 @@ void TUF_Main::createCentre()
         if (i < 3)
             m_definitionButtons[i]->setIcon(QIcon(buttonGlyph(buttonGlyphs[i])));
     }
-    connect(m_definitionsList, &QListWidget::currentRowChanged, this, &TUF_Main::definitionSelected);
 
     // The tabs and the action buttons.
     auto *tabsPanel = new QWidget(m_splitter);
@@ -886,6 +888,7 @@ void TUF_Main::ClearAllTabs()
 void TUF_Main::RefreshTabs()
 {
     EnableTabs(SDs && SDs->Count() > 0);
+    UpdateDefinitionButtons();
     LoadTab(m_activeTab);
     ValidateTab(m_activeTab);
 }
@@ -993,32 +996,6 @@ void TUF_Main::GoToConfigError(int index)
         return;
     showTab(page);
     m_tabs[page]->goToField(DV->getCfgErrFldID(index), DV->getCfgErrRowID(index));
-}
-
-// ---------------------------------------------------------------- definitions list
-
-void TUF_Main::refreshDefinitionsList()
-{
-    const QSignalBlocker quiet(m_definitionsList);
-    m_definitionsList->clear();
-    if (!SDs)
-        return;
-    for (int i = 1; i <= SDs->Count(); ++i) {
-        auto *item = new QListWidgetItem(u' ' + SDs->getItems(i)->getDescription() + u' ', m_definitionsList);
-        item->setSizeHint(QSize(0, 20));
-    }
-    if (SDs->ActiveSD() >= 1 && SDs->ActiveSD() <= SDs->Count())
-        m_definitionsList->setCurrentRow(SDs->ActiveSD() - 1);
-}
-
-void TUF_Main::definitionSelected(int row)
-{
-    if (!SDs || row < 0 || row + 1 == SDs->ActiveSD())
-        return;
-    SaveTab(m_activeTab);
-    SDs->setActiveSD(row + 1);
-    LoadTab(m_activeTab);
-    ValidateTab(m_activeTab);
 }
 
 // ---------------------------------------------------------------- commands

@@ -157,6 +157,42 @@ public:
     // edit in a grid cell.
     void focusPageControl();
 
+    // ---- The definitions list (DefinitionsList.cpp) ----
+    // Rebuilds the list from the data file's definitions; the first becomes
+    // the active one.
+    void FillDefinitionList();
+    // The list's and its six buttons' enabled states from the number of
+    // definitions, the selected line and whether a data file is open.
+    void UpdateDefinitionButtons();
+    // The handlers of the list and its buttons, public for the program's
+    // own callers and the tests.
+    void LB_SDsClick(int row);
+    void LB_SDsDblClick();
+    void BBtn_SDs_AddClick();
+    void BBtn_SDs_RenameClick();
+    void BBtn_SDs_DeleteClick();
+    void BBtn_SDs_CopyClick();
+    void BBtn_SDs_MoveUpClick();
+    void BBtn_SDs_MoveDownClick();
+
+    // ---- Validate, Preview, Process and the two previews (ActionCommands.cpp) ----
+    void BBtn_ValidateClick();
+    void BBtn_PreviewClick();
+    void XferData();
+    // The Cut Off Date preview (Preview buttons of the Home and S Curve
+    // Options tabs) and the Data Source Filter preview (the filter tab's).
+    void ProcessDatePreview();
+    void ProcessDSFPreview();
+    // Tools > Options, Tools > Create Template File, Help > About.
+    void MI_Tools_OptionsClick();
+    void MI_Tools_CreateTFClick();
+    void MI_Help_AboutClick();
+
+    // ---- The help documents (HelpCommands.cpp) ----
+    void ShowTutorial();
+    void ShowUserManual();
+    void ShowWhitePaper();
+
 public slots:
     // The window was activated: the command-line file is opened at the
     // first activation.  Called from a queued call after the toolkit's
@@ -194,7 +230,6 @@ private:
     void PC_MainChange(int index);
     void showTab(int index);
     void OpenCommandLineFiles();
-    void definitionSelected(int row);
     void markModified();
 
     // The Home and S Curve Files tabs (TUF_MainHomeFiles.cpp): their jumps,
@@ -211,6 +246,27 @@ private:
     void showHintsToggled(bool shown);
 
     QAction *action(const char *name) const;
+
+    // ---- Definitions list, action and help commands ----
+    void connectDefinitionCommands();
+    void connectActionCommands();
+    void connectHelpCommands();
+    // Asks for a definition's description in the mode of the application
+    // data (Add, Rename or Copy); false on Cancel.
+    bool askDefinitionDescription(const QString &current, QString &description);
+    // Selects a line of the list as the program's own move (no selection
+    // handler runs).
+    void selectDefinitionLine(int row);
+    // The opening every action command shares: the balloon hidden, the
+    // focus on the page control and the visible tab stored.
+    void openActionCommand();
+    // The configuration-error list shown modally, then the visible tab
+    // reloaded and revalidated.
+    void ShowConfigErrors();
+    bool confirmRun(bool process);
+    bool officeReadyForRun();
+    bool previewSourceChecks();
+    void runDefinition(bool process);
 
     MainWindowMetrics m_metrics;
     bool m_busy = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ShellOpener.h"
 #include "main_window/MainWindowHost.h"
 #include "main_window/TUF_Main.h"
 #include "tests/dialogs/DialogTestHost.h"
@@ -13,9 +14,16 @@
 // The program's windows as the main window's tests see them: the recording
 // host that answers messages and dialogs, with the main window's facets,
 // so the data file and the error lists reach the window under test.
-class MainWindowTestHost final : public DialogTestHost, public MainWindowFacets {
+class MainWindowTestHost final : public DialogTestHost, public MainWindowFacets, public ShellOpener {
 public:
     TvoMRUMenu *recentFilesMenu() override { return mainWindow() ? static_cast<TvoMRUMenu *>(mainWindow()) : &recentFiles; }
+    // What the program hands to the desktop's opener, recorded instead.
+    bool openWithShell(const QUrl &address) override
+    {
+        shellOpens << address;
+        return true;
+    }
+    QList<QUrl> shellOpens;
 };
 
 // Every main-window test: the catalogue, an English locale, a fixed day,

@@ -1,0 +1,95 @@
+// Help > Tutorial, User Manual and White Paper: the PDF documents installed
+// beside the program, handed to the desktop's opener.
+#include "main_window/TUF_Main.h"
+
+#include "base/TextFormat.h"
+#include "core/StdDlg.h"
+#include "core/TvoAD.h"
+#include "core/TvoUILs.h"
+#include "core/widgets/GuiUtils.h"
+#include "core/widgets/TvoBalloonHint.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QTabWidget>
+
+namespace {
+
+// One help document: its path in the application data and the warning that
+// names it when it is missing.
+struct HelpDocument {
+    QString (TvoAD::*path)() const;
+    const char *messageId;
+    int cannotFindText;      // "Unable to find the following ... File."
+    bool namesProduct;       // whether that text names the product
+    int mayHaveGoneText;     // "It may have been deleted, moved, ..."
+    int reinstallText;       // "Please re-install %s ..."
+    int closeHintText;
+};
+
+const HelpDocument tutorial{&TvoAD::getTutorialFile, "MF013", 2553, true, 2554, 2555, 2194};
+const HelpDocument userManual{&TvoAD::getUserManualFile, "MF026", 2556, true, 2557, 2558, 2195};
+const HelpDocument whitePaper{&TvoAD::getWhitePaperFile, "MF027", 2559, false, 2560, 2561, 2196};
+
+// Only an existing PDF file goes to the opener, as one argument.
+bool isDocument(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isAbsolute() && info.isFile() && info.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void TUF_Main::connectHelpCommands()
+{
+    const std::pair<const char *, void (TUF_Main::*)()> commands[] = {
+        {"MI_Help_Tutorial", &TUF_Main::ShowTutorial},
+        {"MI_Help_UserManual", &TUF_Main::ShowUserManual},
+        {"MI_Help_WhitePaper", &TUF_Main::ShowWhitePaper},
+    };
+    for (const auto &[name, show] : commands)
+        connect(action(name), &QAction::triggered, this, [this, show = show] {
+            m_balloon->hideHint();
+            (this->*show)();
+        });
+}
+
+namespace {
+
+// True when the document went to the opener; otherwise the user was told
+// where it should have been.
+bool openHelpDocument(const HelpDocument &document)
+{
+    const QString path = AD ? (AD.get()->*document.path)() : QString();
+    if (isDocument(path)) {
+        ShellOpen(path);
+        return true;
+    }
+    const QString cannotFind =
+        document.namesProduct ? formatText(uiText(document.cannotFindText), productName()) : uiText(document.cannotFindText);
+    ShowCloseMessage(sdkWarning, QLatin1String(document.messageId),
+                     {cannotFind, QString(), path, QString(), uiText(document.mayHaveGoneText), QString(),
+                      formatText(uiText(document.reinstallText), productName())},
+                     uiText(document.closeHintText));
+    return false;
+}
+
+} // namespace
+
+void TUF_Main::ShowTutorial()
+{
+    if (!openHelpDocument(tutorial) && m_pages->isEnabled())
+        m_pages->setFocus(Qt::OtherFocusReason);
+}
+
+void TUF_Main::ShowUserManual()
+{
+    if (!openHelpDocument(userManual) && m_pages->isEnabled())
+        m_pages->setFocus(Qt::OtherFocusReason);
+}
+
+void TUF_Main::ShowWhitePaper()
+{
+    if (!openHelpDocument(whitePaper) && m_pages->isEnabled())
+        m_pages->setFocus(Qt::OtherFocusReason);
+}

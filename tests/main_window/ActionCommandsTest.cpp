@@ -1,0 +1,530 @@
+#include "tests/main_window/MainWindowTestSupport.h"
+
+#include "base/DaySerial.h"
+#include "base/Errors.h"
+#include "config/TvoDF.h"
+#include "config/TvoDV.h"
+#include "config/TvoSDs.h"
+#include "config/widgets/TUF_CfgErr.h"
+#include "core/TvoAD.h"
+#include "core/TvoUP.h"
+#include "dialogs/TUF_Options.h"
+#include "dialogs/TUF_PreviewDSF.h"
+#include "excel/TvoOCP.h"
+#include "excel/TvoXL.h"
+#include "msproject/TvoMP.h"
+#include "dialogs/TUF_PreviewDate.h"
+#include "main_window/ActionCommands.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// The engine double: counts the runs, notes what the window looked like
+// during them and answers as told.
+class RecordingRuns final : public DefinitionRuns {
+public:
+    bool preview(int index) override { return run(previews, index); }
+    bool process(int index) override { return run(processes, index); }
+    bool datePreview(int index) override
+    {
+        const bool succeeded = run(datePreviews, index);
+        // As the engine does: results current until something changes.
+        SDs->setPreviewDateLoaded(succeeded);
+        return succeeded;
+    }
+    bool filterPreview(int index, bool excelSource) override
+    {
+        excelFilterPreview = excelSource;
+        const bool succeeded = run(filterPreviews, index);
+        SDs->setPreviewDSFLoaded(succeeded);
+        return succeeded;
+    }
+
+    int previews = 0, processes = 0, datePreviews = 0, filterPreviews = 0;
+    bool excelFilterPreview = false;
+    bool answer = true;
+    bool fail = false;
+    std::function<void()> during;
+
+private:
+    bool run(int &count, int index)
+    {
+        ++count;
+        EXPECT_EQ(index, SDs->ActiveSD());
+        if (during)
+            during();
+        if (fail)
+            throw TvoError(QStringLiteral("The workbook server stopped."));
+        return answer;
+    }
+};
+
+class ActionCommands : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        makeWindow({sampleDataFile()});
+        window->FormActivate();
+        ASSERT_GE(SDs->Count(), 1);
+        // The sample's Excel definition on the source tree's files, its
+        // output in the test's folder.
+        TvoSCF &files = *SDs->getItems(1)->SCF;
+        ASSERT_EQ(files.DataSourceType, TvoSCF::DataSourceXL);
+        files.setDSF_DrivePathFilenameExtnXL(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xlsx"));
+        files.setTF_DrivePathFilenameExtnXL(sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx"));
+        files.setOF_DrivePathFilenameExtnXL(path(QStringLiteral("Out.xlsx")));
+        window->RefreshTabs();
+        DF->setModified(false);
+        host.messages.clear();
+        // An error list nobody expected is closed too, and counted.
+        closeErrorListWhenShown();
+    }
+    void TearDown() override
+    {
+        m_closer.stop();
+        OCP.reset();
+        XL.reset();
+        MP.reset();
+        if (DF)
+            DF->setModified(false);
+        MainWindowTest::TearDown();
+    }
+
+    QPushButton *button(const char *name) const { return child<QPushButton>(name); }
+    QLineEdit *edit(const char *name) const { return child<QLineEdit>(name); }
+    QStringList messageIds() const
+    {
+        QStringList ids;
+        for (const StdDlgMessage &message : host.messages)
+            ids << message.messageId;
+        return ids;
+    }
+    void promptsOff()
+    {
+        UP->setPromptOnPreview(false);
+        UP->setPromptOnProcess(false);
+    }
+
+    // The configuration-error list is a window of its own with its own loop:
+    // this plays the user who reads it (whileShown) and closes it.
+    void closeErrorListWhenShown(std::function<void()> whileShown = {})
+    {
+        m_closer.disconnect();
+        m_closer.setInterval(10);
+        QObject::connect(&m_closer, &QTimer::timeout, [this, whileShown] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *list = dynamic_cast<TUF_CfgErr *>(widget); list && list->isVisible()) {
+                    m_closer.stop();
+                    ++errorListShowings;
+                    errorListRows = list->rowCount();
+                    if (whileShown)
+                        whileShown();
+                    list->done(ModalResult::Close);
+                    return;
+                }
+        });
+        m_closer.start();
+    }
+
+    RecordingRuns runs;
+    DefinitionRunsInstaller installed{runs};
+    int errorListShowings = 0;
+    int errorListRows = 0;
+
+private:
+    QTimer m_closer;
+};
+
+TEST_F(ActionCommands, ValidateOfACleanDefinitionSaysItIsReady)
+{
+    closeErrorListWhenShown();
+    button("BBtn_Validate")->click();
+    EXPECT_EQ(errorListShowings, 0) << DV->getCfgErrDetails(1).toStdString();
+    ASSERT_EQ(messageIds(), QStringList{QStringLiteral("MF023")});
+    EXPECT_EQ(host.messages[0].lines,
+              (QStringList{QStringLiteral("No errors were found in the selected ZAV Definition."), QString(),
+                           QStringLiteral("The selected ZAV Definition is ready for processing.")}));
+    EXPECT_EQ(host.messages[0].kind, sdkInformation);
+}
+
+TEST_F(ActionCommands, ValidateWithErrorsListsThemThenReloadsTheTab)
+{
+    SDs->getItems(1)->SCF->setDSF_DrivePathFilenameExtnXL(path(QStringLiteral("Gone.xlsx")));
+    // A jump from the list changes what the tab must show afterwards.
+    closeErrorListWhenShown([] { SDs->activeItem()->PD->setProjectTitle(QStringLiteral("Changed While Listed")); });
+    button("BBtn_Validate")->click();
+    EXPECT_EQ(errorListShowings, 1);
+    EXPECT_GE(errorListRows, 1);
+    EXPECT_FALSE(messageIds().contains(QStringLiteral("MF023")));
+    EXPECT_EQ(edit("TB_PD_ProjectTitle")->text(), QStringLiteral("Changed While Listed"));
+}
+
+TEST_F(ActionCommands, PreviewAndProcessAskAsThePreferenceSaysAndKeepTheTickedBox)
+{
+    struct Case {
+        bool process;
+        bool prompt;
+        bool ticked;
+        int answer;
+        bool runs;
+        bool promptAfter;
+    };
+    const Case cases[] = {
+        {false, true, false, ModalResult::Yes, true, true},  {false, true, true, ModalResult::Yes, true, false},
+        {false, true, false, ModalResult::No, false, true},  {false, true, true, ModalResult::No, false, false},
+        {false, false, false, 0, true, false},               {true, true, false, ModalResult::Yes, true, true},
+        {true, true, true, ModalResult::Yes, true, false},   {true, true, false, ModalResult::No, false, true},
+        {true, true, true, ModalResult::No, false, false},   {true, false, false, 0, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.process ? "Process" : "Preview") << " prompt " << c.prompt << " ticked "
+                                        << c.ticked << " answer " << c.answer);
+        host.messages.clear();
+        UP->setPromptOnPreview(c.prompt);
+        UP->setPromptOnProcess(c.prompt);
+        if (c.prompt)
+            host.queueAnswer(c.answer, c.ticked);
+        const int before = c.process ? runs.processes : runs.previews;
+        button(c.process ? "BBtn_Process" : "BBtn_Preview")->click();
+        EXPECT_EQ((c.process ? runs.processes : runs.previews) - before, c.runs ? 1 : 0);
+        EXPECT_EQ(c.process ? bool(UP->PromptOnProcess) : bool(UP->PromptOnPreview), c.promptAfter);
+        EXPECT_EQ(messageIds().contains(QLatin1String(c.process ? "MF025" : "MF024")), c.prompt);
+        if (c.prompt) {
+            const StdDlgMessage &question = host.messages.front();
+            EXPECT_EQ(question.lines.value(2), SDs->activeItem()->getDescription());
+            EXPECT_EQ(question.escapeResult(), ModalResult::No) << "Escape and the title bar answer No";
+        }
+    }
+}
+
+TEST_F(ActionCommands, PreviewValidatesTheDataSourceOnly)
+{
+    promptsOff();
+    // An output file that is not a full path.
+    SDs->getItems(1)->SCF->setOF_DrivePathFilenameExtnXL(QStringLiteral("Out.xlsx"));
+    closeErrorListWhenShown();
+    button("BBtn_Preview")->click();
+    EXPECT_EQ(runs.previews, 1);
+    EXPECT_EQ(errorListShowings, 0);
+
+    closeErrorListWhenShown();
+    button("BBtn_Process")->click();
+    EXPECT_EQ(runs.processes, 0);
+    EXPECT_EQ(errorListShowings, 1);
+}
+
+TEST_F(ActionCommands, RunsInsideTheBusyBracketWithTheWindowDisabledThenShowTheSummary)
+{
+    promptsOff();
+    bool busy = false, enabled = true, dropsAccepted = true;
+    runs.during = [&] {
+        busy = window->isBusy();
+        enabled = window->isEnabled();
+        dropsAccepted = window->acceptDrops();
+    };
+    button("BBtn_Process")->click();
+    EXPECT_EQ(runs.processes, 1);
+    EXPECT_TRUE(busy);
+    EXPECT_FALSE(enabled);
+    EXPECT_FALSE(dropsAccepted);
+    EXPECT_FALSE(window->isBusy());
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(window->acceptDrops());
+    EXPECT_EQ(host.shownDialogs, QStringList{QStringLiteral("UF_Summary")});
+
+    // A run that failed or was cancelled has been reported by the engine:
+    // nothing more shows.
+    runs.answer = false;
+    host.shownDialogs.clear();
+    button("BBtn_Preview")->click();
+    EXPECT_EQ(runs.previews, 1);
+    EXPECT_TRUE(host.shownDialogs.isEmpty());
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(ActionCommands, BracketClosesAfterARunThatRaised)
+{
+    promptsOff();
+    runs.fail = true;
+    button("BBtn_Preview")->click();
+    EXPECT_FALSE(window->isBusy());
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(window->acceptDrops());
+    ASSERT_EQ(messageIds(), QStringList{QStringLiteral("UP002")});
+    EXPECT_TRUE(host.messages[0].lines.join(u'\n').contains(QStringLiteral("The workbook server stopped.")));
+    EXPECT_TRUE(host.shownDialogs.isEmpty());
+}
+
+TEST_F(ActionCommands, Excel2003WithoutThePackAsksOnceForAnXlsxSourceAndAnXlsTemplate)
+{
+    promptsOff();
+    XL = std::make_unique<TvoXL>(3);
+    OCP = std::make_unique<TvoOCP>();
+    // A preview reads only the data source, so the template need not exist.
+    SDs->getItems(1)->SCF->setTF_DrivePathFilenameExtnXL(path(QStringLiteral("Template.xls")));
+    host.queueAnswer(ModalResult::Yes); // Continue
+    button("BBtn_Preview")->click();
+    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UOCP002")});
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages[0].lines.value(2), SDs->getItems(1)->SCF->getDSF_DrivePathFilenameExtnXL());
+    EXPECT_EQ(runs.previews, 1);
+
+    host.messages.clear();
+    host.queueAnswer(ModalResult::Cancel);
+    button("BBtn_Preview")->click();
+    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UOCP002")});
+    EXPECT_EQ(runs.previews, 1);
+}
+
+TEST_F(ActionCommands, TheOfficeProgramOfTheDataSourceMustBeThere)
+{
+    promptsOff();
+    // No Excel: the Excel definition stops with XL001.
+    XL = std::make_unique<TvoXL>(0);
+    closeErrorListWhenShown();
+    button("BBtn_Preview")->click();
+    EXPECT_EQ(errorListShowings, 0);
+    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("XL001")});
+    EXPECT_EQ(runs.previews, 0);
+
+    // The Microsoft Project definition asks for Microsoft Project, which
+    // this machine lacks, and not for Excel.
+    MP = std::make_unique<TvoMP>();
+    MP->FillTaskFldIDs();
+    MP->FillTaskFldNames();
+    MP->FillTaskFldDataTypes();
+    ASSERT_GE(SDs->Count(), 2);
+    SDs->getItems(2)->SCF->setDSF_DrivePathFilenameExtnMP(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xml"));
+    window->LB_SDsClick(1);
+    ASSERT_EQ(SDs->getItems(2)->SCF->DataSourceType, TvoSCF::DataSourceMP);
+    host.messages.clear();
+    closeErrorListWhenShown();
+    button("BBtn_Preview")->click();
+    EXPECT_EQ(errorListShowings, 0) << DV->getCfgErrFld(1).toStdString() << ": " << DV->getCfgErrDetails(1).toStdString();
+    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("MP001")});
+    EXPECT_EQ(runs.previews, 0);
+}
+
+TEST_F(ActionCommands, OptionsClosedWithOkDropsEveryCachedFieldList)
+{
+    for (int i = 1; i <= SDs->Count(); ++i) {
+        SDs->getItems(i)->setFL_Count(2);
+        SDs->getItems(i)->setFL_Loaded(true);
+    }
+    host.queueDialogResult(QStringLiteral("UF_Options"), ModalResult::Cancel);
+    child<QAction>("MI_Tools_Options")->trigger();
+    EXPECT_TRUE(SDs->getItems(1)->FL_Loaded) << "Cancel keeps the caches";
+
+    host.queueDialog(QStringLiteral("UF_Options"), [](TvoDialog &dialog) {
+        static_cast<TUF_Options &>(dialog).BBtn_Close->click();
+        return ModalResult::Cancel; // not reached: Close ends the showing with OK
+    });
+    child<QAction>("MI_Tools_Options")->trigger();
+    for (int i = 1; i <= SDs->Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(SDs->getItems(i)->FL_Loaded);
+        EXPECT_EQ(SDs->getItems(i)->FL_Count(), 0);
+    }
+    EXPECT_FALSE(window->isBusy());
+}
+
+TEST_F(ActionCommands, DatePreviewShowsCachedResultsUntilRefreshAndOkTakesTheDate)
+{
+    TvoSD &definition = *SDs->activeItem();
+    const double startDate = definition.SCO->CutOffDate;
+    const QString name = QStringLiteral("UF_PreviewDate");
+
+    // First press: a run, then the dialog; Cancel leaves the date.
+    window->ProcessDatePreview();
+    EXPECT_EQ(runs.datePreviews, 1);
+    EXPECT_EQ(host.shownDialogs, QStringList{name});
+    EXPECT_EQ(definition.SCO->CutOffDate, startDate);
+    EXPECT_FALSE(DF->Modified);
+
+    // Second press: the results are still current.
+    window->ProcessDatePreview();
+    EXPECT_EQ(runs.datePreviews, 1);
+    EXPECT_EQ(host.shownDialogs.size(), 2);
+
+    // Refresh runs again and shows the dialog again.
+    host.queueDialog(name, [](TvoDialog &dialog) {
+        static_cast<TUF_PreviewDate &>(dialog).BBtn_RefreshClick();
+        return ModalResult::Retry;
+    });
+    window->ProcessDatePreview();
+    EXPECT_EQ(runs.datePreviews, 2);
+    EXPECT_EQ(host.shownDialogs.size(), 4);
+
+    // OK writes the chosen date into the definition and both pickers.
+    const QDate chosen(2024, 3, 1);
+    host.queueDialog(name, [chosen](TvoDialog &dialog) {
+        static_cast<TUF_PreviewDate &>(dialog).DTP_CutOffDate->setDate(chosen);
+        return ModalResult::Ok;
+    });
+    window->ProcessDatePreview();
+    EXPECT_EQ(runs.datePreviews, 2);
+    EXPECT_EQ(definition.SCO->CutOffDate, DaySerial::fromDate(chosen));
+    for (const char *picker : {"DTP_PD_CutOffDate", "DTP_SCO_CutOffDate"})
+        EXPECT_EQ(child<QDateEdit>(picker)->date(), chosen) << picker;
+    EXPECT_TRUE(DF->Modified);
+    EXPECT_FALSE(window->isBusy());
+}
+
+TEST_F(ActionCommands, AFailedDatePreviewShowsNoDialog)
+{
+    runs.answer = false;
+    window->ProcessDatePreview();
+    EXPECT_EQ(runs.datePreviews, 1);
+    EXPECT_TRUE(host.shownDialogs.isEmpty());
+}
+
+TEST_F(ActionCommands, DatePreviewOfAMissingDataSourceStopsAtItsCheck)
+{
+    SDs->getItems(1)->SCF->setDSF_DrivePathFilenameExtnXL(path(QStringLiteral("Gone.xlsx")));
+    window->ProcessDatePreview();
+    EXPECT_EQ(runs.datePreviews, 0);
+    EXPECT_EQ(host.messages.size(), 1u);
+    EXPECT_TRUE(host.shownDialogs.isEmpty());
+}
+
+TEST_F(ActionCommands, FilterPreviewRunsAgainOnRefreshAndEndsOnClose)
+{
+    const QString name = QStringLiteral("UF_PreviewDSF");
+    host.queueDialog(name, [](TvoDialog &window) {
+        static_cast<TUF_PreviewDSF &>(window).BBtn_RefreshClick();
+        return ModalResult::Retry;
+    });
+    window->ProcessDSFPreview();
+    EXPECT_EQ(runs.filterPreviews, 2);
+    EXPECT_TRUE(runs.excelFilterPreview);
+    EXPECT_EQ(host.shownDialogs, (QStringList{name, name}));
+}
+
+TEST_F(ActionCommands, AboutAndCreateTemplateFileAreShownInsideTheBusyBracket)
+{
+    const std::pair<const char *, const char *> commands[] = {{"MI_Help_About", "UF_About"},
+                                                              {"MI_Tools_CreateTF", "UF_CreateTF"}};
+    for (const auto &[command, dialogName] : commands) {
+        SCOPED_TRACE(command);
+        host.shownDialogs.clear();
+        bool busy = false, enabled = false;
+        host.queueDialog(QLatin1String(dialogName), [&](TvoDialog &dialog) {
+            busy = window->isBusy();
+            enabled = window->isEnabled();
+            return dialog.cancelResult();
+        });
+        child<QAction>(command)->trigger();
+        EXPECT_EQ(host.shownDialogs, QStringList{QLatin1String(dialogName)});
+        EXPECT_TRUE(busy);
+        EXPECT_TRUE(enabled) << "only runs disable the window";
+        EXPECT_FALSE(window->isBusy());
+        EXPECT_TRUE(window->acceptDrops());
+    }
+}
+
+// The help documents, in a program folder of the test's own.
+class HelpCommands : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        TvoAD::setAppFolderForTests(path(QStringLiteral("program")));
+        AD = std::make_unique<TvoAD>();
+        for (const QString &document : documents()) {
+            QDir().mkpath(QFileInfo(document).absolutePath());
+            QFile file(document);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("%PDF-1.4\n");
+        }
+        makeWindow();
+    }
+    void TearDown() override
+    {
+        TvoAD::setAppFolderForTests(QString());
+        MainWindowTest::TearDown();
+    }
+    QStringList documents() const { return {AD->getTutorialFile(), AD->getUserManualFile(), AD->getWhitePaperFile()}; }
+};
+
+TEST_F(HelpCommands, EachDocumentGoesToTheOpenerAsOneFile)
+{
+    child<QAction>("MI_Help_Tutorial")->trigger();
+    child<QAction>("MI_Help_UserManual")->trigger();
+    child<QAction>("MI_Help_WhitePaper")->trigger();
+    ASSERT_EQ(host.shellOpens.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(host.shellOpens[i], QUrl::fromLocalFile(documents()[i]));
+    EXPECT_TRUE(host.shellOpens[0].toLocalFile().endsWith(QStringLiteral("/Tutorial/Telvane_ZAV_Orvex_Tutorial.pdf")));
+    EXPECT_EQ(child<QAction>("MI_Help_UserManual")->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(HelpCommands, AMissingDocumentIsNamedWithItsFullPath)
+{
+    const std::pair<const char *, const char *> commands[] = {
+        {"MI_Help_Tutorial", "MF013"}, {"MI_Help_UserManual", "MF026"}, {"MI_Help_WhitePaper", "MF027"}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(commands[i].first);
+        ASSERT_TRUE(QFile::remove(documents()[i]));
+        host.messages.clear();
+        child<QAction>(commands[i].first)->trigger();
+        ASSERT_EQ(host.messages.size(), 1u);
+        const StdDlgMessage &message = host.messages[0];
+        EXPECT_EQ(message.messageId, QLatin1String(commands[i].second));
+        EXPECT_EQ(message.kind, sdkWarning);
+        EXPECT_EQ(message.lines.value(2), documents()[i]);
+        EXPECT_TRUE(message.lines.value(6).contains(QStringLiteral("Telvane ZAV Orvex")));
+    }
+    EXPECT_TRUE(host.messages[0].lines.value(0).startsWith(QStringLiteral("Unable to find the following White Paper")));
+    EXPECT_TRUE(host.shellOpens.isEmpty());
+}
+
+// The documents the build makes beside the program.
+class BuiltDocuments : public MainWindowTest {
+protected:
+    void TearDown() override
+    {
+        TvoAD::setAppFolderForTests(QString());
+        MainWindowTest::TearDown();
+    }
+};
+
+TEST_F(BuiltDocuments, TheProgramFindsAndOpensEachBuiltDocument)
+{
+    const QString programFolder = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../../app"));
+    if (!QFileInfo(programFolder + QStringLiteral("/Tutorial")).isDir())
+        GTEST_SKIP() << "the documents are not built in " << programFolder.toStdString();
+    TvoAD::setAppFolderForTests(programFolder);
+    AD = std::make_unique<TvoAD>();
+    makeWindow();
+    window->ShowTutorial();
+    window->ShowUserManual();
+    window->ShowWhitePaper();
+    EXPECT_TRUE(host.messages.empty());
+    ASSERT_EQ(host.shellOpens.size(), 3);
+    for (const QUrl &document : host.shellOpens) {
+        SCOPED_TRACE(document.toString().toStdString());
+        EXPECT_TRUE(document.isLocalFile());
+        EXPECT_TRUE(QFileInfo(document.toLocalFile()).isFile());
+        EXPECT_TRUE(document.toLocalFile().startsWith(programFolder + u'/'));
+    }
+    // A name with blanks still travels as one file.
+    EXPECT_TRUE(host.shellOpens[2].toLocalFile().endsWith(QStringLiteral("/White_Paper/Telvane ZAV Orvex White Paper.pdf")));
+}
+
+} // namespace
