@@ -23,6 +23,7 @@
 #include "excel/TvoOCP.h"
 #include "excel/TvoXL.h"
 #include "main_window/BusyBracket.h"
+#include "main_window/DataSourceFilterTab.h"
 #include "main_window/TUF_Main.h"
 #include "msproject/TvoMP.h"
 
@@ -101,8 +102,10 @@ void TUF_Main::connectActionCommands()
 void TUF_Main::openActionCommand()
 {
     m_balloon->hideHint();
-    if (m_pages->isEnabled())
-        m_pages->setFocus(Qt::OtherFocusReason);
+    focusPageControl();
+    // The filter grid's incomplete rows go before the tab is stored.
+    if (m_activeTab == 4)
+        m_filter->CompactAndValidate();
     SaveTab(m_activeTab);
 }
 
@@ -201,8 +204,7 @@ void TUF_Main::runDefinition(bool process)
         if (succeeded)
             summary.ShowModal();
     });
-    if (m_pages->isEnabled())
-        m_pages->setFocus(Qt::OtherFocusReason);
+    focusPageControl();
 }
 
 // ---------------------------------------------------------------- the two previews
@@ -260,6 +262,8 @@ void TUF_Main::ProcessDSFPreview()
     m_balloon->hideHint();
     if (!previewSourceChecks())
         return;
+    if (m_activeTab == 4)
+        m_filter->CompactAndValidate();
     SaveTab(m_activeTab);
     DV->ValidateForDSFPreview();
     if (DV->CfgErrCount > 0) {

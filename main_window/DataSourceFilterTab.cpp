@@ -325,6 +325,12 @@ void DataSourceFilterTab::showFromFirstColumn()
 
 void DataSourceFilterTab::validateControls() { ValidateDSF(m_grid->Row() >= 1 ? m_grid->Row() : 1); }
 
+void DataSourceFilterTab::CompactAndValidate()
+{
+    CompactDSF();
+    validateControls();
+}
+
 void DataSourceFilterTab::saveControls()
 {
     commitDropDown();

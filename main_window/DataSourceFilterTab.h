@@ -43,6 +43,9 @@ public:
     void ValidateDSF(int row);
     // Removes the incomplete rows; the complete ones close up from row 1.
     void CompactDSF();
+    // Before a command stores the tab: compacts the grid and validates it
+    // for its current row.
+    void CompactAndValidate();
     // The colour the Task Field Value heading has for the current row.
     TColor valueHeadingColor() const { return m_valueHeadingColor; }
     // Whether grid row r would be stored.

@@ -253,8 +253,7 @@ void TUF_Main::BBtn_SDs_DeleteClick()
             // Nothing of the deleted definition stays on the tabs.
             ClearAllTabs();
             EnableTabs(false);
-            if (m_pages->isEnabled())
-                m_pages->setFocus(Qt::OtherFocusReason);
+            focusPageControl();
         }
         LoadTab(m_activeTab);
         ValidateTab(m_activeTab);

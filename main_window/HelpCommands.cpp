@@ -78,18 +78,18 @@ bool openHelpDocument(const HelpDocument &document)
 
 void TUF_Main::ShowTutorial()
 {
-    if (!openHelpDocument(tutorial) && m_pages->isEnabled())
-        m_pages->setFocus(Qt::OtherFocusReason);
+    if (!openHelpDocument(tutorial))
+        focusPageControl();
 }
 
 void TUF_Main::ShowUserManual()
 {
-    if (!openHelpDocument(userManual) && m_pages->isEnabled())
-        m_pages->setFocus(Qt::OtherFocusReason);
+    if (!openHelpDocument(userManual))
+        focusPageControl();
 }
 
 void TUF_Main::ShowWhitePaper()
 {
-    if (!openHelpDocument(whitePaper) && m_pages->isEnabled())
-        m_pages->setFocus(Qt::OtherFocusReason);
+    if (!openHelpDocument(whitePaper))
+        focusPageControl();
 }

@@ -290,10 +290,7 @@ void TUF_Main::createToolBar()
 
     // Tool buttons first move the focus to the page control, as the menus
     // do not; the edit buttons act on the focused edit box instead.
-    auto toPages = [this] {
-        if (m_pages->isEnabled())
-            m_pages->setFocus(Qt::OtherFocusReason);
-    };
+    auto toPages = [this] { focusPageControl(); };
     connect(newButton, &QToolButton::clicked, this, [this, toPages] {
         toPages();
         action("MI_File_New")->trigger();
@@ -396,8 +393,21 @@ void TUF_Main::createCentre()
         m_pages->addTab(m_tabs[i], QIcon(IL_Main_16().image(tabGlyphs[i])), QString());
     connect(m_pages, &QTabWidget::currentChanged, this, &TUF_Main::PC_MainChange);
     connect(m_home, &HomeTab::fieldEdited, this, &TUF_Main::markModified);
-    // S Curve Options: a change by the user marks the file.
+    // S Curve Options: a change by the user marks the file; its Preview
+    // button finishes a pending edit, stores the tab and previews the dates.
     connect(m_options, &SCurveOptionsTab::fieldEdited, this, &TUF_Main::markModified);
+    connect(m_options, &SCurveOptionsTab::previewCutOffDate, this, [this] {
+        focusPageControl();
+        SaveTab(2);
+        ProcessDatePreview();
+        focusPageControl();
+    });
+    // Data Source Filter: its Preview button previews the filter.
+    connect(m_filter->findChild<QPushButton *>(QStringLiteral("BBtn_DSF_Preview")), &QPushButton::clicked, this, [this] {
+        focusPageControl();
+        if (!m_filter->isLoading())
+            ProcessDSFPreview();
+    });
     connectHomeAndFilesTabs();
 
     m_actionPanel = new QWidget(tabsPanel);
@@ -469,6 +479,12 @@ void TUF_Main::SetCaptions()
     m_definitionsHeader->model()->setHeaderData(0, Qt::Horizontal, m_definitionsHeader->property("caption"));
     m_statusBar->setPanelText(0, MainWindowTexts::spaced(252));
     m_statusBar->setPanelText(1, MainWindowTexts::spaced(251));
+}
+
+void TUF_Main::focusPageControl()
+{
+    if (m_pages->isEnabled())
+        m_pages->setFocus(Qt::OtherFocusReason);
 }
 
 void TUF_Main::SetHints() { MainWindowTexts::setHints(this); }

@@ -10,9 +10,9 @@ void TUF_Main::connectHomeAndFilesTabs()
 {
     connect(m_home, &HomeTab::jumpRequested, this, &TUF_Main::jumpToControl);
     connect(m_files, &SCurveFilesTab::fieldEdited, this, &TUF_Main::markModified);
-    // The Home tab's Preview button has saved the tab; the cut-off date
+    // The Home tab's Preview button has stored the tab; the cut-off date
     // preview is the window's command.
-    connect(m_home, &HomeTab::previewCutOffDateClicked, this, [this] { SaveTab(0); });
+    connect(m_home, &HomeTab::previewCutOffDateClicked, this, &TUF_Main::ProcessDatePreview);
 }
 
 // A status image of the Home tab was double-clicked: the tab where that part

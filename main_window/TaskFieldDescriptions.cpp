@@ -44,12 +44,6 @@ StdDlgButton dialogButton(int captionText, int result, int glyph, int hintText)
 
 } // namespace
 
-void TUF_Main::focusPageControl()
-{
-    if (m_pages->isEnabled())
-        m_pages->setFocus(Qt::OtherFocusReason);
-}
-
 void TUF_Main::ProcessUpdateTaskFldDescDSMx() { updateTaskFieldDescriptions(mapGrid.tab); }
 
 void TUF_Main::ProcessUpdateTaskFldDescDSFx() { updateTaskFieldDescriptions(filterGrid.tab); }

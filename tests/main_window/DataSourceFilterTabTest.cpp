@@ -463,9 +463,10 @@ TEST_F(FilterTab, RowStatusesMarkTheLaterOfTwoConflictingRows)
         for (int row = 1; row <= 5; ++row) {
             const bool expectMarked = std::find(c.marked.begin(), c.marked.end(), row) != c.marked.end();
             EXPECT_EQ(grid->getGutterImageVisible(row), expectMarked) << "row " << row;
-            if (expectMarked)
+            if (expectMarked) {
                 EXPECT_TRUE(grid->getGutterImageHint(row).startsWith(QString::fromUtf8(c.hintStart)))
                     << grid->getGutterImageHint(row).toStdString();
+            }
         }
     }
 }

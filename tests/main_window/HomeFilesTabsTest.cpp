@@ -15,7 +15,6 @@
 #include "excel/TvoXL.h"
 #include "main_window/MainTab.h"
 #include "platform/workbook/WorkbookServer.h"
-#include "tests/dialogs/ShellRecorder.h"
 #include "tests/excel/ExcelTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -115,7 +114,6 @@ protected:
         OCP = std::make_unique<TvoOCP>();
     }
 
-    ShellRecorder shell;
 };
 
 // ---------------------------------------------------------------- Home
@@ -279,7 +277,7 @@ TEST_F(HomeFilesTabs, OpenOnAMissingFileShowsItsMessageAndOpensNothing)
     showFilesTab();
     QTest::mouseClick(child<QPushButton>("BBtn_SCF_OF_DrivePathFileNameExtn_Open"), Qt::LeftButton);
     EXPECT_EQ(takeMessageIds(), QStringList{S("UDV004")});
-    EXPECT_TRUE(shell.opened.empty());
+    EXPECT_TRUE(host.shellOpens.empty());
 }
 
 TEST_F(HomeFilesTabs, OpenHandsAnExistingFileToTheShell)
@@ -297,20 +295,20 @@ TEST_F(HomeFilesTabs, OpenHandsAnExistingFileToTheShell)
     // A schedule is no workbook: no Compatibility Pack question.
     QTest::mouseClick(child<QPushButton>("BBtn_PD_DSF_DrivePathFileNameExtn_Open"), Qt::LeftButton);
     EXPECT_TRUE(takeMessageIds().isEmpty());
-    ASSERT_EQ(shell.opened.size(), 1u);
-    EXPECT_EQ(shell.opened[0].toLocalFile(), schedule);
+    ASSERT_EQ(host.shellOpens.size(), 1u);
+    EXPECT_EQ(host.shellOpens[0].toLocalFile(), schedule);
     EXPECT_FALSE(definition().FL_Loaded);
     // The template is: Cancel opens nothing and keeps its worksheets.
     host.queueAnswer(ModalResult::Cancel);
     QTest::mouseClick(child<QPushButton>("BBtn_PD_TF_DrivePathFileNameExtn_Open"), Qt::LeftButton);
     EXPECT_EQ(takeMessageIds(), QStringList{S("UOCP002")});
-    EXPECT_EQ(shell.opened.size(), 1u);
+    EXPECT_EQ(host.shellOpens.size(), 1u);
     EXPECT_TRUE(definition().getWSL_Loaded(2));
     // The same on the S Curve Files tab.
     showFilesTab();
     QTest::mouseClick(child<QPushButton>("BBtn_SCF_DSF_DrivePathFileNameExtn_Open"), Qt::LeftButton);
     EXPECT_TRUE(takeMessageIds().isEmpty());
-    EXPECT_EQ(shell.opened.size(), 2u);
+    EXPECT_EQ(host.shellOpens.size(), 2u);
 }
 
 TEST_F(HomeFilesTabs, EnterAndShiftEnterWalkTheHomeBoxesAndStopAtTheEnds)

@@ -11,6 +11,7 @@
 #include "main_window/MainStatusBar.h"
 
 #include <QPushButton>
+#include <QAbstractButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -49,6 +50,9 @@ protected:
     {
         child<QTabWidget>("PC_Main")->setCurrentIndex(index);
         ASSERT_EQ(window->activeTab(), index);
+        // The filter grid takes input only while the filter is on.
+        if (index == 4 && !child<QAbstractButton>("SBtn_DSF_Enable")->isChecked())
+            child<QAbstractButton>("SBtn_DSF_Enable")->click();
     }
     QString descriptions(const char *name, int col) const
     {
