@@ -6,6 +6,7 @@
 #include "config/TvoDV.h"
 #include "config/TvoSDs.h"
 #include "config/widgets/TUF_CfgErr.h"
+#include "controls/TvoGrid.h"
 #include "core/TvoAD.h"
 #include "core/TvoUP.h"
 #include "dialogs/TUF_Options.h"
@@ -15,10 +16,12 @@
 #include "msproject/TvoMP.h"
 #include "dialogs/TUF_PreviewDate.h"
 #include "main_window/ActionCommands.h"
+#include "main_window/DataSourceFilterTab.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QDateEdit>
@@ -26,6 +29,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -413,6 +417,48 @@ TEST_F(ActionCommands, FilterPreviewRunsAgainOnRefreshAndEndsOnClose)
     EXPECT_EQ(runs.filterPreviews, 2);
     EXPECT_TRUE(runs.excelFilterPreview);
     EXPECT_EQ(host.shownDialogs, (QStringList{name, name}));
+}
+
+// The Preview buttons on the tabs run the window's previews: the two cut-off
+// date buttons the date preview, the filter tab's the filter preview, which
+// first closes up the filter grid, so an incomplete row is not stored.
+TEST_F(ActionCommands, TheTabsPreviewButtonsRunTheWindowsPreviews)
+{
+    const struct {
+        int tab;
+        const char *button;
+    } datePreviews[] = {{0, "BBtn_PD_PreviewCOD"}, {2, "BBtn_SCO_PreviewCOD"}};
+    for (const auto &c : datePreviews) {
+        SCOPED_TRACE(c.button);
+        child<QTabWidget>("PC_Main")->setCurrentIndex(c.tab);
+        SDs->setPreviewDateLoaded(false);
+        const int before = runs.datePreviews;
+        host.shownDialogs.clear();
+        QPushButton *preview = button(c.button);
+        ASSERT_TRUE(preview && preview->isEnabled());
+        QTest::mouseClick(preview, Qt::LeftButton);
+        EXPECT_EQ(runs.datePreviews, before + 1);
+        EXPECT_EQ(host.shownDialogs, QStringList{QStringLiteral("UF_PreviewDate")});
+    }
+
+    child<QTabWidget>("PC_Main")->setCurrentIndex(4);
+    if (!button("SBtn_DSF_Enable")->isChecked())
+        button("SBtn_DSF_Enable")->click();
+    TvoGrid *grid = child<TvoGrid>("SG_DSF");
+    ASSERT_TRUE(grid);
+    // Row 1 complete, row 2 with a field and no operator.
+    auto *filterTab = static_cast<DataSourceFilterTab *>(window->tab(4));
+    grid->setCells(2, 1, QStringLiteral("B"));
+    grid->setCells(4, 1, QStringLiteral("Equals"));
+    grid->setCellDDLItemIndex(4, 1, filterTab->operatorDropDown()->findText(QStringLiteral("Equals")));
+    grid->setCells(5, 1, QStringLiteral("x"));
+    grid->setCells(2, 2, QStringLiteral("A"));
+    host.shownDialogs.clear();
+    QTest::mouseClick(button("BBtn_DSF_Preview"), Qt::LeftButton);
+    EXPECT_EQ(runs.filterPreviews, 1);
+    EXPECT_EQ(host.shownDialogs, QStringList{QStringLiteral("UF_PreviewDSF")});
+    EXPECT_EQ(grid->getCells(2, 2), QString()) << "the incomplete row was closed up";
+    EXPECT_EQ(SDs->activeItem()->DSF->Count(), 1);
 }
 
 TEST_F(ActionCommands, AboutAndCreateTemplateFileAreShownInsideTheBusyBracket)
