@@ -81,6 +81,12 @@ function(tvo_embed)
   target_sources(${ARG_TARGET} PRIVATE ${out})
 endfunction()
 
+# The suites' own code needs no more than light optimisation and line
+# tables: it builds in about 40% less time than at -O2 -g, while the
+# libraries under test keep the build type's flags.  Empty it to debug a
+# suite with its variables.
+set(TVO_TEST_COMPILE_OPTIONS "-O1;-g1" CACHE STRING "Compile options of the test suites' own sources")
+
 # tvo_test(NAME sources... LINKS libs... [GUI])
 function(tvo_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LINKS" ${ARGN})
@@ -93,6 +99,7 @@ function(tvo_test name)
     target_link_libraries(${name} PRIVATE test_main_core)
   endif()
   target_link_libraries(${name} PRIVATE test_support)
+  target_compile_options(${name} PRIVATE ${TVO_TEST_COMPILE_OPTIONS})
   target_compile_definitions(${name} PRIVATE
     TVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TVO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
