@@ -157,8 +157,9 @@ TEST_F(CreateTF, ValidateFieldsMarksTheFieldThatFails)
             SCOPED_TRACE(field);
             EXPECT_EQ(dialog->images[field]->Tag(), field == c.failing ? TvoStatusImage::TagError : TvoStatusImage::TagOk);
         }
-        if (!c.hint.isEmpty())
+        if (!c.hint.isEmpty()) {
             EXPECT_EQ(hintText(dialog->images[c.failing]), c.hint);
+        }
     }
 }
 

@@ -327,8 +327,9 @@ TEST_F(ExtractTasks, HandScheduleGivesTheSameSeriesThroughEveryProjectVersion)
             for (size_t c = 0; c < from2021.series.size(); ++c) {
                 const bool missing = std::all_of(fromVersion.series[c].begin(), fromVersion.series[c].end(),
                                                  [](double v) { return v == 0.0; });
-                if (!missing)
+                if (!missing) {
                     EXPECT_EQ(fromVersion.series[c], from2021.series[c]) << "column " << c;
+                }
             }
             continue;
         }
