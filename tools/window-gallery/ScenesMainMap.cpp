@@ -2,82 +2,18 @@
 // Microsoft Project source after Default, and rows in error.
 
 #include "Gallery.h"
+#include "MainWindowWorld.h"
 
-#include "config/TvoDF.h"
-#include "config/TvoDV.h"
-#include "config/TvoSDs.h"
 #include "controls/TvoGrid.h"
-#include "core/SettingsHooks.h"
-#include "core/TvoAD.h"
-#include "core/TvoUILs.h"
-#include "core/TvoWMs.h"
-#include "core/widgets/ScreenMetrics.h"
 #include "main_window/DataSourceMapTab.h"
-#include "main_window/MainWindowHost.h"
-#include "main_window/TUF_Main.h"
-#include "msproject/TvoMP.h"
-#include "tests/dialogs/DialogTestHost.h"
-#include "tests/support/TestEnvironment.h"
-
-#include <QTabWidget>
 
 namespace {
 
-class MapGalleryHost final : public DialogTestHost, public MainWindowFacets {
-public:
-    TvoMRUMenu *recentFilesMenu() override { return mainWindow() ? static_cast<TvoMRUMenu *>(mainWindow()) : &recentFiles; }
-};
-
-// The sample data file open in the window, its first definition (an Excel
-// source) or its second (a Microsoft Project source) active.
-class MapWorld {
-public:
-    explicit MapWorld(int definition)
-    {
-        installSystemFontMeasurer();
-        AD = std::make_unique<TvoAD>();
-        DF = std::make_unique<TvoDF>();
-        DV = std::make_unique<TvoDV>();
-        SDs = std::make_unique<TvoSDs>();
-        WMs = std::make_unique<TvoWMs>();
-        for (int i = 0; i < 9; ++i)
-            WMs->Add();
-        // Microsoft Project's field names, as start-up detects them, for
-        // the checks of a Microsoft Project source.
-        if (!UILs_MP) {
-            UILIndex_MP = 0;
-            UILs_MP = std::make_unique<TvoUILs_MP>();
-            LoadEnglishMP(*UILs_MP, UILIndex_MP);
-        }
-        MP = std::make_unique<TvoMP>();
-        MP->FillTaskFldIDs();
-        MP->FillTaskFldNames();
-        connectSettingsHooks();
-        DF->setCmdLineOpenPending(false);
-        window = std::make_unique<TUF_Main>();
-        DF->OpenMRUFile(sourceDir() + QStringLiteral("/Samples/Sample.zave"));
-        SDs->setActiveSD(definition);
-        window->refreshDefinitionsList();
-        window->ClearAllTabs();
-        window->RefreshTabs();
-        window->UpdateFileState();
-        window->findChild<QTabWidget *>(QStringLiteral("PC_Main"))->setCurrentIndex(3);
-    }
-    ~MapWorld()
-    {
-        window.reset();
-        disconnectSettingsHooks();
-        WMs.reset();
-        SDs.reset();
-        MP.reset();
-        DV.reset();
-        DF.reset();
-        AD.reset();
-    }
+// The sample's first definition (an Excel source) or its second (a
+// Microsoft Project source) on the map tab.
+struct MapWorld : MainWindowWorld {
+    explicit MapWorld(int definition) : MainWindowWorld(definition) { showTab(3); }
     DataSourceMapTab &tab() const { return *window->findChild<DataSourceMapTab *>(QStringLiteral("TS_DSM")); }
-
-    MapGalleryHost host;
-    std::unique_ptr<TUF_Main> window;
 };
 
 const GalleryScene excel(QStringLiteral("main-window-map-excel"), [](GalleryStage &stage) -> QWidget * {
