@@ -16,6 +16,10 @@
 class MainWindowTestHost final : public DialogTestHost, public MainWindowFacets {
 public:
     TvoMRUMenu *recentFilesMenu() override { return mainWindow() ? static_cast<TvoMRUMenu *>(mainWindow()) : &recentFiles; }
+    quint32 receiveHandOverMessage(quint32 tag, const QByteArray &block) override
+    {
+        return handOverToMainWindow(tag, block);
+    }
 };
 
 // Every main-window test: the catalogue, an English locale, a fixed day,
