@@ -2,6 +2,7 @@
 
 #include "config/TvoDF.h"
 #include "config/TvoSDs.h"
+#include "config/widgets/TUF_DFVErr.h"
 #include "core/TvoMRUs.h"
 #include "core/UserInterface.h"
 #include "core/widgets/QtFileDialogs.h"
@@ -9,6 +10,7 @@
 #include "dialogs/TvoColumnList.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -212,6 +215,40 @@ TEST_F(FileCommandsTest, CancelInBrowseFileLeavesANewUntitledFile)
     EXPECT_FALSE(DF->CmdLineOpenPending);
 }
 
+TEST_F(FileCommandsTest, OpenThatRepairedValuesListsThemBeforeTheTabs)
+{
+    QFile sample(sampleDataFile());
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(sample.readAll());
+    ASSERT_TRUE(text.contains(QStringLiteral("ProjectTitle=Northbank")));
+    text.replace(QStringLiteral("ProjectTitle=Northbank"), QStringLiteral("ProjectTitle=") + QString(300, u'x'));
+    const QString file = path(QStringLiteral("Long title.zave"));
+    QFile copy(file);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(text.toUtf8());
+    copy.close();
+
+    TUF_DFVErr errorList; // the program makes it at start-up
+    QStringList listed;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (errorList.isVisible() && listed.isEmpty()) {
+            for (int row = 1; row <= errorList.rowCount(); ++row)
+                listed << errorList.rowCells(row).join(u'|');
+            errorList.done(ModalResult::Close);
+        }
+    });
+    watch.start(20);
+    makeWindow();
+    window->FormActivate();
+    recentFiles({file});
+    trigger("MI_File_MRU_1");
+    EXPECT_TRUE(listed.join(u'\n').contains(QStringLiteral("Project Title"))) << listed.join(u'\n').toStdString();
+    EXPECT_EQ(DF->getDPFE(), file);
+    EXPECT_TRUE(DF->Modified);
+    EXPECT_EQ(child<QLineEdit>("TB_PD_ProjectTitle")->text().size(), child<QLineEdit>("TB_PD_ProjectTitle")->maxLength());
+}
+
 TEST_F(FileCommandsTest, OpenSampleDataFileKeepsTheRecentFiles)
 {
     // The program's own sample, found beside the program's data.
@@ -264,6 +301,16 @@ TEST_F(FileCommandsTest, OpenDialogListsTheDataFilesAndBackupsOfEachEdition)
     };
     const QStringList filters = dialog.nameFilters();
     ASSERT_EQ(filters.size(), 5);
+    // The user reads the catalogue's texts.
+    auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    QStringList shown;
+    for (int i = 0; i < types->count(); ++i)
+        shown << types->itemText(i);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Data Files (*.zave; *.~zave*)"),
+                                  QStringLiteral("Telvane ZAV Kelo Data Files (*.ZAVP;*.~ZAVP*)"),
+                                  QStringLiteral("Telvane ZAV Vastel Data Files (*.zavc;*.~zavc*)"),
+                                  QStringLiteral("Telvane ZAV Data Files (*.zav;*.~zav)"), QStringLiteral("All Files (*.*)")}));
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(filters[i].toStdString());
         dialog.selectNameFilter(filters[i]);
