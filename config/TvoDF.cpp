@@ -162,7 +162,10 @@ TvoSDs &definitions()
 }
 
 // A dialog filter in the toolkit's form from a display name and a mask as
-// Windows writes them ("Data Files (*.zave; *.~zave*)", "*.zave;*.~zave*").
+// Windows writes them ("Data Files (*.zave; *.~zave*)", "*.zave;*.~zave*"):
+// the display name as the catalogue words it, then the patterns separated by
+// blanks, as the toolkit splits them ("Data Files (*.zave; *.~zave*) (*.zave
+// *.ZAVE *.~zave* *.~ZAVE*)"); the dialog shows the display name only.
 // Linux names are case-sensitive, so an extension is offered in both cases,
 // and "*.*" becomes "*" so that no file is hidden.
 QString dialogFilter(const QString &displayName, const QString &mask)
@@ -176,9 +179,7 @@ QString dialogFilter(const QString &displayName, const QString &mask)
             if (!patterns.contains(form))
                 patterns << form;
     }
-    const qsizetype open = displayName.lastIndexOf(u'(');
-    const QString name = (open > 0 ? displayName.left(open) : displayName).trimmed();
-    return name + QStringLiteral(" (") + patterns.join(u' ') + u')';
+    return displayName.trimmed() + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
 QStringList openFilters()

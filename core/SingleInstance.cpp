@@ -6,6 +6,7 @@
 #include "platform/instance/HandOver.h"
 #include "platform/instance/InstanceChannel.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 namespace {
@@ -34,13 +35,19 @@ bool AlreadyRunning(const QStringList &dataFiles)
     if (claimed->outcome == instance::ClaimOutcome::First) {
         listeningServer = claimed->server;
         // Asked at each hand-over, so a host installed later (or gone) counts.
-        listeningServer->setReceiver([](const QStringList &paths) {
+        listeningServer->setReceiver([](const handover::Message &message) {
             TvoWindowHost *host = windowHost();
-            return host && host->receiveHandOver(paths) ? handover::acceptedCode : handover::busyCode;
+            return host ? host->receiveHandOverMessage(message.tag, message.block) : handover::busyCode;
         });
         return false;
     }
-    const instance::SendResult sent = instance::sendToRunningInstance(dataFiles);
+    // The running instance does not know the folder this start was made
+    // in: a relative path goes over as the file it names here.
+    QStringList handedOver;
+    for (const QString &file : dataFiles)
+        if (!file.isEmpty())
+            handedOver << QFileInfo(file).absoluteFilePath();
+    const instance::SendResult sent = instance::sendToRunningInstance(handedOver);
     switch (sent.outcome) {
     case instance::SendOutcome::Accepted:
         break; // the running instance brings itself to the front

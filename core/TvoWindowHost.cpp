@@ -1,5 +1,7 @@
 #include "core/TvoWindowHost.h"
 
+#include "platform/instance/HandOver.h"
+
 #include <algorithm>
 #include <iterator>
 #include <vector>
@@ -43,3 +45,11 @@ WindowHostInstaller::WindowHostInstaller(TvoWindowHost &host) : m_host(&host)
 }
 
 WindowHostInstaller::~WindowHostInstaller() { removeHost(m_host); }
+
+quint32 TvoWindowHost::receiveHandOverMessage(quint32 tag, const QByteArray &block)
+{
+    if (tag != handover::tag)
+        return handover::busyCode;
+    const auto paths = handover::decodeBlock(block);
+    return paths && receiveHandOver(paths.value()) ? handover::acceptedCode : handover::busyCode;
+}

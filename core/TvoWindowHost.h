@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
 
 class BrowseCaches;
@@ -45,6 +46,12 @@ public:
         (void)paths;
         return false;
     }
+    // A message from a later start as it arrived: its tag and its block of
+    // paths, not yet read; answers the code the later start gets
+    // (platform/instance/HandOver.h).  By default a well-formed message of
+    // ours goes to receiveHandOver and anything else is answered busy; the
+    // main window answers and reads the message itself.
+    virtual quint32 receiveHandOverMessage(quint32 tag, const QByteArray &block);
 };
 
 // The installed host; nullptr when none (a test of a lower layer alone, a

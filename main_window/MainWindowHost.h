@@ -53,6 +53,10 @@ public:
     QStringList sCurveFilesTemplateFields() const override;
     void setDefinitionsPanelWidth(int width) override;
 
+    // A later start's message for the main window (HandOverReceiver.cpp):
+    // the window's answer, busy while there is no window.
+    quint32 handOverToMainWindow(quint32 tag, const QByteArray &block);
+
 private:
     QPointer<TUF_Main> m_window;
 };
@@ -63,4 +67,8 @@ private:
 class MainWindowHost final : public QtWindowHost, public MainWindowFacets {
 public:
     TvoMRUMenu *recentFilesMenu() override;
+    quint32 receiveHandOverMessage(quint32 tag, const QByteArray &block) override
+    {
+        return handOverToMainWindow(tag, block);
+    }
 };

@@ -244,6 +244,7 @@ void TUF_Main::createMenus()
     connect(action("MI_Edit_Copy"), &QAction::triggered, this, [this] { editCommand(EditCopy); });
     connect(action("MI_Edit_Paste"), &QAction::triggered, this, [this] { editCommand(EditPaste); });
     connect(action("MI_Edit_Undo"), &QAction::triggered, this, [this] { editCommand(EditUndo); });
+    connectFileCommands();
 }
 
 void TUF_Main::createToolBar()
@@ -721,15 +722,12 @@ void TUF_Main::OpenCommandLineFiles()
     for (const QString &path : m_commandLineFiles)
         if (!path.trimmed().isEmpty())
             paths << QFileInfo(path.trimmed()).absoluteFilePath();
-    // The first named file; choosing among several is the Browse File
-    // dialog's part.
-    if (paths.isEmpty())
+    if (paths.isEmpty()) {
         DF->setCmdLineOpenPending(false);
-    else
-        DF->OpenCmdLineFile(paths.front());
-    refreshDefinitionsList();
-    ClearAllTabs();
-    RefreshTabs();
+        return;
+    }
+    // Several: the user picks one in the Browse File dialog.
+    openArrivedFile(paths, [](const QString &path) { return DF->OpenCmdLineFile(path); });
 }
 
 void TUF_Main::closeEvent(QCloseEvent *event)
@@ -1052,7 +1050,9 @@ void TUF_Main::DoFileNew()
     if (!DF)
         return;
     SaveTab(m_activeTab);
-    DF->New();
+    // Cancel in the save prompt keeps the file, its definitions and the tabs.
+    if (!DF->New())
+        return;
     refreshDefinitionsList();
     ClearAllTabs();
     RefreshTabs();
@@ -1063,12 +1063,8 @@ void TUF_Main::fileOpen()
 {
     runCommand(QStringLiteral("MF002"), 0, Bracket::Busy, [this] {
         SaveTab(m_activeTab);
-        if (DF)
-            DF->Open();
-        refreshDefinitionsList();
-        ClearAllTabs();
-        RefreshTabs();
-        UpdateFileState();
+        if (DF && DF->Open())
+            RefreshAfterOpen();
     });
 }
 
@@ -1097,11 +1093,11 @@ void TUF_Main::fileClose()
 {
     runCommand(QStringLiteral("MF005"), 0, Bracket::None, [this] {
         SaveTab(m_activeTab);
-        if (DF)
-            DF->Close(true);
-        refreshDefinitionsList();
-        ClearAllTabs();
-        RefreshTabs();
+        if (DF && DF->Close(true)) {
+            refreshDefinitionsList();
+            ClearAllTabs();
+            RefreshTabs();
+        }
         UpdateFileState();
     });
 }

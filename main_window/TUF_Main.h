@@ -193,6 +193,28 @@ public:
     void ShowUserManual();
     void ShowWhitePaper();
 
+    // --- File commands, recent files, hand-over and dropped files
+    // (FileCommands.cpp, HandOverReceiver.cpp, DroppedFiles.cpp) ---
+    // File > Open Sample Data File (inside the busy bracket).
+    void DoOpenSample();
+    // Recent file n (1..9) of the File menu or of the Open button's menu.
+    void MI_MRUClick(int n);
+    void MI_MRU_PurgeClick();
+    void MI_MRU_ResetClick();
+    // What follows every successful open: the definitions list, the
+    // data-file error list when the load repaired values, the tabs, the
+    // file state.
+    void RefreshAfterOpen();
+    // A message of a later start of the program (its tag and its block, not
+    // yet read): answers busy while the window is busy or a dialog is open
+    // (the dialog comes forward), else comes to the front, answers that it
+    // took the message and opens its file (queued, so that the later start
+    // is answered at once); a message of another tag, or one that does not
+    // read as a list of paths, opens nothing.
+    quint32 WMCopyData(quint32 tag, const QByteArray &block);
+    // True while an arrived file waits for its queued open.
+    bool isOpenQueued() const { return m_openQueued; }
+
 public slots:
     // The window was activated: the command-line file is opened at the
     // first activation.  Called from a queued call after the toolkit's
@@ -205,6 +227,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Files dropped on the window (DroppedFiles.cpp): local files only, and
+    // only while the window is not busy.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     friend class BusyBracket;
@@ -267,6 +294,23 @@ private:
     bool officeReadyForRun();
     bool previewSourceChecks();
     void runDefinition(bool process);
+
+    // File commands (FileCommands.cpp).
+    void connectFileCommands();
+    // The checks before a file that arrived is opened: its extension, then
+    // its existence, each with its warning; false when one fails.
+    bool passesFileChecks(const QString &path);
+    // One of several files that arrived together, picked in the Browse File
+    // dialog (files the program does not open are listed but cannot be
+    // chosen); nothing after Cancel.
+    std::optional<QString> pickOneOf(const QStringList &paths);
+    // Opens a file that arrived (one of paths, picked when several): the
+    // checks, the tab stored, open inside the busy bracket, then the refresh.
+    bool openArrivedFile(const QStringList &paths, const std::function<bool(const QString &path)> &open);
+    void openHandedOverFiles(const QStringList &paths);
+    void openDroppedFiles(const QStringList &paths);
+    bool takesArrivingFiles() const { return !m_busy && !m_openQueued; }
+    bool m_openQueued = false;
 
     MainWindowMetrics m_metrics;
     bool m_busy = false;

@@ -21,6 +21,10 @@ QStringList toolkitNameFilters(const QStringList &filters, bool *hideDetails)
         const QStringList clean = patterns.split(separators, Qt::SkipEmptyParts);
         const QString joined = clean.join(u' ');
         if (joined == patterns.trimmed()) {
+            // A name with its own bracket ("Data Files (*.zave; *.~zave*)")
+            // before the clean patterns shows without them.
+            if (match.captured(1).contains(u'('))
+                hide = true;
             result << filter;
             continue;
         }

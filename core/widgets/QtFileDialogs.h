@@ -17,7 +17,9 @@ public:
 // so "*.xls;" would keep its semicolon and match no file.  A filter whose
 // patterns are separated otherwise gets the clean patterns appended
 // ("MS Excel Files (*.xls; *.xlsx) (*.xls *.xlsx)") and the dialog shows
-// only the text before them (hideDetails set), which is the caller's.
+// only the text before them (hideDetails set), which is the caller's.  A
+// filter that already carries its clean patterns after its name ("Data Files
+// (*.zave; *.~zave*) (*.zave *.~zave*)") is kept and shows its name only.
 QStringList toolkitNameFilters(const QStringList &filters, bool *hideDetails);
 // Sets up a dialog for a request (kind, filters, folder, name, accept text).
 void prepareFileDialog(QFileDialog &dialog, const FileDialogRequest &request);

@@ -49,34 +49,50 @@ Result<QByteArray> encode(const QStringList &paths)
 
 qsizetype announcedBlockBytes(const QByteArray &header)
 {
-    if (header.size() < headerBytes || readBigEndian(header, 0) != tag)
+    if (header.size() < headerBytes)
         return -1;
     const quint32 size = readBigEndian(header, 4);
     return size > static_cast<quint32>(maxBlockBytes) ? -1 : static_cast<qsizetype>(size);
+}
+
+quint32 headerTag(const QByteArray &header)
+{
+    return header.size() < headerBytes ? 0 : readBigEndian(header, 0);
 }
 
 Result<QStringList> decode(const QByteArray &message)
 {
     using R = Result<QStringList>;
     const qsizetype size = announcedBlockBytes(message);
-    if (size < 0)
+    if (size < 0 || headerTag(message) != tag)
         return R::failure(QStringLiteral("not a hand-over message"));
-    if (message.size() != headerBytes + size || size < 2 || size % 2 != 0)
+    if (message.size() != headerBytes + size)
+        return R::failure(QStringLiteral("the block's length does not match"));
+    return decodeBlock(message.mid(headerBytes));
+}
+
+Result<QStringList> decodeBlock(const QByteArray &block)
+{
+    using R = Result<QStringList>;
+    if (block.size() < 2 || block.size() % 2 != 0 || block.size() > maxBlockBytes)
         return R::failure(QStringLiteral("the block's length does not match"));
     QString text;
-    for (qsizetype at = headerBytes; at < message.size(); at += 2)
-        text.append(QChar(qFromLittleEndian<quint16>(message.constData() + at)));
-    if (!text.endsWith(QChar(0)))
-        return R::failure(QStringLiteral("the block is not ended"));
+    text.reserve(block.size() / 2);
+    for (qsizetype at = 0; at < block.size(); at += 2)
+        text.append(QChar(qFromLittleEndian<quint16>(block.constData() + at)));
     // Paths up to the first empty one, which must be the block's end.
     QStringList paths;
     qsizetype start = 0;
     while (true) {
         const qsizetype end = text.indexOf(QChar(0), start);
-        if (end < 0) // the last path's 0 ends the block: the empty one is missing
+        if (end < 0) // the block ends inside a path, or the empty one is missing
             return R::failure(QStringLiteral("the block is not ended"));
         if (end == start)
             break;
+        if (end - start > maxPathCharacters)
+            return R::failure(QStringLiteral("a file name is too long"));
+        if (paths.size() == maxPaths)
+            return R::failure(QStringLiteral("the block holds too many file names"));
         paths << text.mid(start, end - start);
         start = end + 1;
     }

@@ -195,13 +195,15 @@ void InstanceServer::onReadyRead(QLocalSocket *socket)
         drop(socket);
         return;
     }
-    const auto paths = handover::decode(socket->read(expected));
-    if (!paths) {
-        drop(socket);
-        return;
-    }
-    const quint32 answer = m_receiver ? m_receiver(paths.value()) : handover::busyCode;
+    const QByteArray message = socket->read(expected);
+    const handover::Message received{handover::headerTag(message), message.mid(handover::headerBytes)};
+    // The receiver may run the event loop (it brings a dialog forward):
+    // this connection is answered once, whatever arrives meanwhile.
     socket->setProperty("answered", true);
+    const QPointer<QLocalSocket> guard(socket);
+    const quint32 answer = m_receiver ? m_receiver(received) : handover::busyCode;
+    if (!guard || socket->property("dropped").toBool())
+        return;
     socket->write(handover::encodeAnswer(answer));
     socket->flush();
     socket->disconnectFromServer();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "platform/instance/HandOver.h"
 
 #include <QObject>
 #include <QPointer>
@@ -55,8 +56,11 @@ struct SendResult {
 SendResult sendToRunningInstance(const QStringList &paths, int timeoutMs = 5000);
 
 // The listening side.  Each connection from this user that delivers one
-// well-formed message within the time limit is handed to the receiver, whose
-// code is the answer; anything else is dropped without an answer.
+// message of the length its header announces (within the limit), and
+// nothing more, within the time limit is handed to the receiver, whose code
+// is the answer; anything else is dropped without an answer.  The receiver
+// checks the tag and reads the block itself (handover::decodeBlock), since
+// it answers even a message it then ignores.
 //
 // Whoever connects can hold connections open, so their cost is bounded:
 // at most maxOpenConnections are open at once (a new one drops the oldest,
@@ -68,7 +72,7 @@ class InstanceServer : public QObject {
     Q_OBJECT
 public:
     // Answers handover::acceptedCode or handover::busyCode.
-    using Receiver = std::function<quint32(const QStringList &paths)>;
+    using Receiver = std::function<quint32(const handover::Message &message)>;
 
     static constexpr int maxOpenConnections = 32;
     static constexpr int connectionTimeLimitMs = 5000;

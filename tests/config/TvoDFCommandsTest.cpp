@@ -77,7 +77,7 @@ TEST_F(TvoDFCommandsTest, NewGivesAnUntitledFileThatSavesUnderANewName)
     const FileDialogRequest &request = window.requests[0];
     EXPECT_EQ(request.fileName, QStringLiteral("Untitled.zave"));
     EXPECT_EQ(request.title, formatText(QStringLiteral(" %s "), uiText(2320)));
-    EXPECT_EQ(request.filters, QStringList{QStringLiteral("Data Files (*.zave *.ZAVE)")});
+    EXPECT_EQ(request.filters, QStringList{QStringLiteral("Data Files (*.zave) (*.zave *.ZAVE)")});
     EXPECT_TRUE(DF->IsUntitled);
 }
 
@@ -224,9 +224,11 @@ TEST_F(TvoDFCommandsTest, OpenDialogOffersEveryEditionAndChecksTheExtension)
     const FileDialogRequest &request = window.requests[0];
     EXPECT_EQ(request.title, uiText(2314));
     ASSERT_EQ(request.filters.size(), 5);
-    EXPECT_EQ(request.filters[0], QStringLiteral("Data Files (*.zave *.ZAVE *.~zave* *.~ZAVE*)"));
-    EXPECT_EQ(request.filters[1], QStringLiteral("Telvane ZAV Kelo Data Files (*.ZAVP *.zavp *.~ZAVP* *.~zavp*)"));
-    EXPECT_EQ(request.filters[4], QStringLiteral("All Files (*)"));
+    // The catalogue's text, then the patterns as the toolkit splits them.
+    EXPECT_EQ(request.filters[0], QStringLiteral("Data Files (*.zave; *.~zave*) (*.zave *.ZAVE *.~zave* *.~ZAVE*)"));
+    EXPECT_EQ(request.filters[1],
+              QStringLiteral("Telvane ZAV Kelo Data Files (*.ZAVP;*.~ZAVP*) (*.ZAVP *.zavp *.~ZAVP* *.~zavp*)"));
+    EXPECT_EQ(request.filters[4], QStringLiteral("All Files (*.*) (*)"));
     EXPECT_EQ(request.defaultSuffix, QStringLiteral("zave"));
 
     forget();

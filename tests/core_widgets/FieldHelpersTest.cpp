@@ -241,6 +241,10 @@ TEST(FileDialogFilters, ExcelFilesAsTheCatalogueWordsThemListXlsFiles)
               QStringList({QStringLiteral("Data Files (*.zave *.~zave*)")}));
     EXPECT_FALSE(hide);
     EXPECT_EQ(toolkitNameFilters({QStringLiteral("*.a;*.b")}, &hide), QStringList({QStringLiteral("*.a *.b")}));
+    // The catalogue's text followed by the clean patterns: kept, shown without them.
+    EXPECT_EQ(toolkitNameFilters({QStringLiteral("Data Files (*.zave; *.~zave*) (*.zave *.~zave*)")}, &hide),
+              QStringList({QStringLiteral("Data Files (*.zave; *.~zave*) (*.zave *.~zave*)")}));
+    EXPECT_TRUE(hide);
 
     // The toolkit's own dialog: the catalogue's text shows, both kinds are listed.
     QTemporaryDir folder;

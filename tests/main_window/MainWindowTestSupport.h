@@ -24,6 +24,10 @@ public:
         return true;
     }
     QList<QUrl> shellOpens;
+    quint32 receiveHandOverMessage(quint32 tag, const QByteArray &block) override
+    {
+        return handOverToMainWindow(tag, block);
+    }
 };
 
 // Every main-window test: the catalogue, an English locale, a fixed day,

@@ -56,6 +56,21 @@ TEST(HandOverTest, AnythingButTheExactFormatIsRefused)
     EXPECT_TRUE(handover::decode(header(handover::tag, block.size()) + block));
 }
 
+TEST(HandOverTest, BlocksAreReadWithinTheirLimits)
+{
+    const auto block = [](const QStringList &paths) { return handover::encode(paths).value().mid(handover::headerBytes); };
+    const QString longest = u'/' + QString(handover::maxPathCharacters - 1, u'x');
+    EXPECT_EQ(handover::decodeBlock(block({longest})).value(), QStringList{longest});
+    EXPECT_FALSE(handover::decodeBlock(block({longest + u'x'})));
+    const QStringList most(handover::maxPaths, QStringLiteral("/a.zave"));
+    EXPECT_EQ(handover::decodeBlock(block(most)).value().size(), handover::maxPaths);
+    EXPECT_FALSE(handover::decodeBlock(block(most + QStringList{QStringLiteral("/b.zave")})));
+    // The strings must end inside the block: a block cut short is refused.
+    const QByteArray whole = block({QStringLiteral("/a.zave")});
+    EXPECT_FALSE(handover::decodeBlock(whole.left(whole.size() - 2)));
+    EXPECT_FALSE(handover::decodeBlock(whole.left(whole.size() - 4)));
+}
+
 TEST(HandOverTest, TooManyNamesAreNotSent)
 {
     EXPECT_FALSE(handover::encode(QStringList(100, QString(2000, u'x'))));
@@ -64,7 +79,8 @@ TEST(HandOverTest, TooManyNamesAreNotSent)
 
 TEST(HandOverTest, AnswersAreTwoDistinctCodes)
 {
-    EXPECT_NE(handover::acceptedCode, handover::busyCode);
+    EXPECT_EQ(handover::acceptedCode, 543145u);
+    EXPECT_EQ(handover::busyCode, 245u);
     EXPECT_EQ(handover::decodeAnswer(handover::encodeAnswer(handover::busyCode)), handover::busyCode);
     EXPECT_EQ(handover::decodeAnswer("abc"), 0u);
 }

@@ -1,0 +1,64 @@
+// The main window's side of the hand-over: a later start of the program
+// sends its data files over the single-instance socket and waits for the
+// answer.
+#include "main_window/TUF_Main.h"
+
+#include "config/TvoDF.h"
+#include "main_window/MainWindowHost.h"
+#include "platform/instance/HandOver.h"
+
+#include <QApplication>
+
+quint32 MainWindowFacets::handOverToMainWindow(quint32 tag, const QByteArray &block)
+{
+    TUF_Main *window = mainWindow();
+    return window ? window->WMCopyData(tag, block) : handover::busyCode;
+}
+
+quint32 TUF_Main::WMCopyData(quint32 tag, const QByteArray &block)
+{
+    // A dialog in front comes forward and the later start says the program
+    // is busy.  The program need not be the active one (the user started
+    // the second copy from the desktop), so an open modal dialog counts too.
+    bool dialogOpen = BringActiveDialogForward();
+    if (!dialogOpen) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != this) {
+            RestoreIfMinimised();
+            modal->raise();
+            modal->activateWindow();
+            dialogOpen = true;
+        }
+    }
+    if (dialogOpen || !takesArrivingFiles())
+        return handover::busyCode;
+
+    // The later start ends on this answer and leaves the front to us.
+    RestoreIfMinimised();
+    raise();
+    activateWindow();
+
+    // Another program's message, or one that arrives while a handed-over
+    // file is being opened, is taken and ignored.
+    if (tag != handover::tag || !DF || DF->CopyDataPending)
+        return handover::acceptedCode;
+    const auto paths = handover::decodeBlock(block);
+    if (!paths) {
+        qWarning("A hand-over from a later start was refused: %s", qPrintable(paths.error()));
+        return handover::acceptedCode;
+    }
+    if (paths->isEmpty())
+        return handover::acceptedCode;
+    // The open asks the user questions (which file, reopen, save changes):
+    // it runs after the answer, so that the later start does not wait for
+    // them; until it starts, a further hand-over or drop is refused.
+    m_openQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, files = paths.value()] {
+            m_openQueued = false;
+            runCommand(QString(), 0, Bracket::None, [this, &files] { openHandedOverFiles(files); });
+        },
+        Qt::QueuedConnection);
+    return handover::acceptedCode;
+}

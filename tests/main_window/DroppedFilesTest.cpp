@@ -1,0 +1,134 @@
+#include "tests/main_window/MainWindowTestSupport.h"
+
+#include "config/TvoDF.h"
+#include "config/TvoSDs.h"
+#include "dialogs/TUF_BrowseFile.h"
+#include "dialogs/TvoColumnList.h"
+#include "main_window/BusyBracket.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+class DroppedFilesTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        makeWindow();
+        window->FormActivate();
+    }
+
+    struct Drop {
+        bool entered = false;
+        bool accepted = false;
+    };
+    // Drags urls over the window and drops them there, as the desktop does.
+    Drop drop(const QList<QUrl> &urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        Drop result;
+        QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &enter);
+        result.entered = enter.isAccepted();
+        QDropEvent dropped(QPointF(40, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        dropped.ignore();
+        QCoreApplication::sendEvent(window.get(), &dropped);
+        result.accepted = dropped.isAccepted();
+        return result;
+    }
+    static QList<QUrl> files(const QStringList &paths)
+    {
+        QList<QUrl> urls;
+        for (const QString &path : paths)
+            urls << QUrl::fromLocalFile(path);
+        return urls;
+    }
+};
+
+TEST_F(DroppedFilesTest, OneFileOpensAfterTheDropHasEnded)
+{
+    const QString file = sampleDataFile();
+    const Drop result = drop(files({file}));
+    EXPECT_TRUE(result.entered);
+    EXPECT_TRUE(result.accepted);
+    EXPECT_TRUE(DF->IsUntitled) << "the open waits until the drop has ended";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return DF->getDPFE() == file; }, 5000));
+    EXPECT_GT(SDs->Count(), 0);
+    EXPECT_FALSE(window->isBusy());
+    EXPECT_TRUE(window->acceptDrops());
+}
+
+TEST_F(DroppedFilesTest, OneFileIsCheckedBeforeItOpens)
+{
+    const QString notes = path(QStringLiteral("notes.txt"));
+    QFile(notes).open(QIODevice::WriteOnly);
+    const struct {
+        QString path;
+        const char *id;
+    } cases[] = {{notes, "UDV003"}, {path(QStringLiteral("missing.zave")), "UDV001"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        host.messages.clear();
+        EXPECT_TRUE(drop(files({c.path})).accepted);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !host.messages.empty(); }, 5000));
+        EXPECT_EQ(host.messages.front().messageId, QLatin1String(c.id));
+        EXPECT_TRUE(DF->IsUntitled);
+    }
+}
+
+TEST_F(DroppedFilesTest, ThreeFilesArePickedInBrowseFile)
+{
+    const QString sample = sampleDataFile();
+    const QStringList three{path(QStringLiteral("one.zave")), sample, path(QStringLiteral("three.zave"))};
+    QStringList listed;
+    host.queueDialog(QStringLiteral("UF_BrowseFile"), [&](TvoDialog &dialog) {
+        auto &browse = static_cast<TUF_BrowseFile &>(dialog);
+        for (int row = 0; row < browse.list()->rowCount(); ++row)
+            listed << browse.list()->rowTexts(row).value(0);
+        browse.list()->selectRow(1);
+        browse.selectButton()->click();
+        return -1;
+    });
+    EXPECT_TRUE(drop(files(three)).accepted);
+    EXPECT_TRUE(host.shownDialogs.isEmpty()) << "no dialog while the drop is under way";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return DF->getDPFE() == sample; }, 5000));
+    EXPECT_EQ(listed, three);
+}
+
+// The toolkit hands drag events to the window also while it does not accept
+// drops (a run switches them off): the window refuses them itself.
+TEST_F(DroppedFilesTest, DropDuringARunIsRefused)
+{
+    const QString file = sampleDataFile();
+    {
+        const BusyBracket run(*window, BusyBracket::DisableWindow);
+        ASSERT_FALSE(window->acceptDrops());
+        const Drop result = drop(files({file}));
+        EXPECT_FALSE(result.entered);
+        EXPECT_FALSE(result.accepted);
+        QTest::qWait(50);
+    }
+    QTest::qWait(50);
+    EXPECT_TRUE(DF->IsUntitled);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(DroppedFilesTest, OnlyLocalFilesAreTaken)
+{
+    const Drop result = drop({QUrl(QStringLiteral("https://example.com/plan.zave"))});
+    EXPECT_FALSE(result.entered);
+    EXPECT_FALSE(result.accepted);
+    QTest::qWait(50);
+    EXPECT_TRUE(DF->IsUntitled);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+} // namespace

@@ -1,0 +1,338 @@
+#include "tests/main_window/MainWindowTestSupport.h"
+
+#include "config/TvoDF.h"
+#include "config/TvoSDs.h"
+#include "config/widgets/TUF_DFVErr.h"
+#include "core/TvoMRUs.h"
+#include "core/UserInterface.h"
+#include "core/widgets/QtFileDialogs.h"
+#include "dialogs/TUF_BrowseFile.h"
+#include "dialogs/TvoColumnList.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class FileCommandsTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        MRUs = std::make_unique<TvoMRUs>();
+        for (int n = 0; n < MRUs->getMaxCount(); ++n)
+            MRUs->Add();
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        MRUs.reset();
+    }
+
+    // Recent files, the first given on top.
+    void recentFiles(const QStringList &paths)
+    {
+        for (auto it = paths.rbegin(); it != paths.rend(); ++it)
+            MRUs->AddToTop(*it);
+        MRUs->UpdateMenuItems();
+    }
+    QStringList recentFilePaths() const
+    {
+        QStringList paths;
+        for (int n = 1; n <= MRUs->Count(); ++n)
+            if (!MRUs->getItems(n).getDF_DrivePathFilenameExtn().isEmpty())
+                paths << MRUs->getItems(n).getDF_DrivePathFilenameExtn();
+        return paths;
+    }
+    void trigger(const char *name) { child<QAction>(name)->trigger(); }
+    QStringList messageIds() const
+    {
+        QStringList ids;
+        for (const StdDlgMessage &message : host.messages)
+            ids << message.messageId;
+        return ids;
+    }
+    QString touch(const QString &name)
+    {
+        QFile file(path(name));
+        file.open(QIODevice::WriteOnly);
+        return path(name);
+    }
+};
+
+TEST_F(FileCommandsTest, NewWithUnsavedChangesAndCancelKeepsEverything)
+{
+    const QString file = sampleDataFile();
+    makeWindow({file});
+    window->FormActivate();
+    const int definitions = SDs->Count();
+    auto *title = child<QLineEdit>("TB_PD_ProjectTitle");
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("Changed title"));
+    ASSERT_TRUE(DF->Modified);
+
+    host.queueAnswer(ModalResult::Cancel);
+    trigger("MI_File_New");
+    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UDF022")});
+    EXPECT_EQ(DF->getDPFE(), file);
+    EXPECT_FALSE(DF->IsUntitled);
+    EXPECT_TRUE(DF->Modified);
+    EXPECT_EQ(SDs->Count(), definitions);
+    EXPECT_EQ(title->text(), QStringLiteral("Changed title"));
+    EXPECT_EQ(statusText(), u' ' + file + u' ');
+
+    // No discards the changes and starts the untitled file.
+    host.queueAnswer(ModalResult::No);
+    trigger("MI_File_New");
+    EXPECT_TRUE(DF->IsUntitled);
+    EXPECT_EQ(SDs->Count(), 1);
+    EXPECT_NE(title->text(), QStringLiteral("Changed title"));
+}
+
+TEST_F(FileCommandsTest, RecentFileThatIsGoneWarnsAndStaysListedUntilPurged)
+{
+    const QString sample = sampleDataFile();
+    const QString gone = path(QStringLiteral("Gone.zave"));
+    makeWindow();
+    window->FormActivate();
+    recentFiles({sample, gone});
+    EXPECT_EQ(child<QAction>("MI_File_MRU_2")->text(), TvoMRUs::MenuCaption(2, gone));
+
+    trigger("MI_File_MRU_2");
+    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UDV001")});
+    EXPECT_TRUE(host.messages.back().lines.join(u'\n').contains(gone));
+    EXPECT_TRUE(DF->IsUntitled) << "nothing opened";
+    EXPECT_EQ(recentFilePaths(), (QStringList{sample, gone}));
+
+    // The Open button's menu opens the file that is there.
+    trigger("MI_MRU_1");
+    EXPECT_EQ(DF->getDPFE(), sample);
+    EXPECT_GT(SDs->Count(), 0);
+
+    // Purge asks, removes the missing file and names it.
+    host.messages.clear();
+    host.queueAnswer(ModalResult::Yes);
+    trigger("MI_MRU_Purge");
+    ASSERT_EQ(messageIds(), (QStringList{QStringLiteral("MF001"), QStringLiteral("MF003")}));
+    EXPECT_EQ(host.messages[1].lines,
+              (QStringList{QStringLiteral("One entry was purged from the Most Recently Used Data File List."), QString(),
+                           QStringLiteral("Not Found: ") + gone}));
+    EXPECT_EQ(recentFilePaths(), QStringList{sample});
+    EXPECT_FALSE(child<QAction>("MI_File_MRU_2")->isVisible());
+
+    // A second purge finds nothing.
+    host.queueAnswer(ModalResult::Yes);
+    trigger("MI_MRU_Purge");
+    EXPECT_EQ(host.messages.back().messageId, QStringLiteral("MF002"));
+}
+
+TEST_F(FileCommandsTest, PurgeAndResetAnsweredNoOrEscapeChangeNothing)
+{
+    makeWindow();
+    window->FormActivate();
+    const QStringList paths{path(QStringLiteral("a.zave")), path(QStringLiteral("b.zave"))};
+    recentFiles(paths);
+    host.queueAnswer(ModalResult::No);
+    trigger("MI_MRU_Purge");
+    trigger("MI_MRU_Reset"); // an empty queue answers as Escape does
+    EXPECT_EQ(messageIds(), (QStringList{QStringLiteral("MF001"), QStringLiteral("MF005")}));
+    EXPECT_EQ(recentFilePaths(), paths);
+}
+
+TEST_F(FileCommandsTest, ResetCountsTheEntriesItDeletes)
+{
+    makeWindow();
+    window->FormActivate();
+    const struct {
+        int entries;
+        const char *id;
+        const char *report;
+    } cases[] = {
+        {3, "MF008", "3 entries in the Most Recently Used Data File List were deleted."},
+        {1, "MF007", "One entry in the Most Recently Used Data File List was deleted."},
+        {0, "MF006", "No entries in the Most Recently Used Data File List were deleted."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        QStringList paths;
+        for (int n = 0; n < c.entries; ++n)
+            paths << touch(QStringLiteral("r%1.zave").arg(n));
+        recentFiles(paths);
+        host.messages.clear();
+        host.queueAnswer(ModalResult::Yes);
+        // An empty list leaves the menu's Reset off; the command itself still reports.
+        EXPECT_EQ(child<QAction>("MI_MRU_Reset")->isEnabled(), c.entries > 0);
+        window->MI_MRU_ResetClick();
+        ASSERT_EQ(host.messages.size(), 2u);
+        EXPECT_EQ(host.messages[1].messageId, QLatin1String(c.id));
+        EXPECT_EQ(host.messages[1].lines, QStringList{QLatin1String(c.report)});
+        EXPECT_TRUE(recentFilePaths().isEmpty());
+        EXPECT_FALSE(child<QAction>("MI_File_MRU_1")->isVisible());
+        EXPECT_FALSE(child<QAction>("MI_MRU_Reset")->isEnabled());
+    }
+}
+
+TEST_F(FileCommandsTest, TwoCommandLineFilesArePickedInBrowseFile)
+{
+    const QString sample = sampleDataFile();
+    const QString notes = touch(QStringLiteral("notes.txt"));
+    makeWindow({notes, sample});
+    bool notesChoosable = true;
+    QStringList listed;
+    host.queueDialog(QStringLiteral("UF_BrowseFile"), [&](TvoDialog &dialog) {
+        auto &browse = static_cast<TUF_BrowseFile &>(dialog);
+        for (int row = 0; row < browse.list()->rowCount(); ++row)
+            listed << browse.list()->rowTexts(row).value(0);
+        browse.list()->selectRow(0);
+        notesChoosable = browse.selectButton()->isEnabled();
+        browse.list()->selectRow(1);
+        browse.selectButton()->click();
+        return -1;
+    });
+    window->FormActivate();
+    EXPECT_EQ(listed, (QStringList{notes, sample}));
+    EXPECT_FALSE(notesChoosable) << "a file the program does not open cannot be chosen";
+    EXPECT_EQ(DF->getDPFE(), sample);
+    EXPECT_GT(SDs->Count(), 0);
+    EXPECT_FALSE(DF->CmdLineOpenPending);
+}
+
+TEST_F(FileCommandsTest, CancelInBrowseFileLeavesANewUntitledFile)
+{
+    makeWindow({sampleDataFile(), path(QStringLiteral("other.zave"))});
+    window->FormActivate(); // Browse File unanswered: Cancel
+    EXPECT_EQ(host.shownDialogs, QStringList{QStringLiteral("UF_BrowseFile")});
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(DF->IsUntitled);
+    EXPECT_FALSE(DF->CmdLineOpenPending);
+}
+
+TEST_F(FileCommandsTest, OpenThatRepairedValuesListsThemBeforeTheTabs)
+{
+    QFile sample(sampleDataFile());
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(sample.readAll());
+    ASSERT_TRUE(text.contains(QStringLiteral("ProjectTitle=Northbank")));
+    text.replace(QStringLiteral("ProjectTitle=Northbank"), QStringLiteral("ProjectTitle=") + QString(300, u'x'));
+    const QString file = path(QStringLiteral("Long title.zave"));
+    QFile copy(file);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(text.toUtf8());
+    copy.close();
+
+    TUF_DFVErr errorList; // the program makes it at start-up
+    QStringList listed;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (errorList.isVisible() && listed.isEmpty()) {
+            for (int row = 1; row <= errorList.rowCount(); ++row)
+                listed << errorList.rowCells(row).join(u'|');
+            errorList.done(ModalResult::Close);
+        }
+    });
+    watch.start(20);
+    makeWindow();
+    window->FormActivate();
+    recentFiles({file});
+    trigger("MI_File_MRU_1");
+    EXPECT_TRUE(listed.join(u'\n').contains(QStringLiteral("Project Title"))) << listed.join(u'\n').toStdString();
+    EXPECT_EQ(DF->getDPFE(), file);
+    EXPECT_TRUE(DF->Modified);
+    EXPECT_EQ(child<QLineEdit>("TB_PD_ProjectTitle")->text().size(), child<QLineEdit>("TB_PD_ProjectTitle")->maxLength());
+}
+
+TEST_F(FileCommandsTest, OpenSampleDataFileKeepsTheRecentFiles)
+{
+    // The program's own sample, found beside the program's data.
+    makeWindow();
+    window->FormActivate();
+    trigger("MI_File_OpenSDF");
+    if (DF->IsUntitled)
+        GTEST_SKIP() << "no sample data file beside the test program";
+    EXPECT_TRUE(DF->getDPFE().endsWith(QStringLiteral("Sample.zave")));
+    EXPECT_GT(SDs->Count(), 0);
+    EXPECT_TRUE(recentFilePaths().isEmpty());
+    EXPECT_FALSE(window->isBusy());
+}
+
+// The open dialog as the program shows it: each edition's filter lists that
+// edition's data files and backups, in either letter case, and nothing else.
+// The toolkit splits a filter's patterns on blanks only, so a filter written
+// as "(*.zave;*.~zave*)" or "(*.xls; *.xlsx)" would list too little.
+TEST_F(FileCommandsTest, OpenDialogListsTheDataFilesAndBackupsOfEachEdition)
+{
+    makeWindow();
+    window->FormActivate();
+    QDir(path(QString())).mkdir(QStringLiteral("files"));
+    const QString folder = path(QStringLiteral("files"));
+    const QStringList names{QStringLiteral("a.zave"),  QStringLiteral("a.~zave"),  QStringLiteral("a.~zave3"),
+                            QStringLiteral("b.ZAVP"),  QStringLiteral("b.~ZAVP2"), QStringLiteral("c.zavc"),
+                            QStringLiteral("c.~zavc1"), QStringLiteral("d.zav"),   QStringLiteral("d.~zav"),
+                            QStringLiteral("e.zavp"),  QStringLiteral("notes.txt")};
+    for (const QString &name : names)
+        QFile(QDir(folder).filePath(name)).open(QIODevice::WriteOnly);
+
+    trigger("MI_File_Open"); // the dialog's queue is empty: Cancel
+    ASSERT_EQ(host.dialogs.requests.size(), 1u);
+    FileDialogRequest request = host.dialogs.requests.front();
+    EXPECT_EQ(request.kind, FileDialogRequest::OpenFile);
+    EXPECT_EQ(request.title, QStringLiteral("Open Data File..."));
+    ASSERT_EQ(request.filters.size(), 5);
+    request.startFolder = folder;
+
+    QFileDialog dialog;
+    prepareFileDialog(dialog, request);
+    auto *model = dialog.findChild<QFileSystemModel *>();
+    ASSERT_NE(model, nullptr);
+    const QStringList expected[] = {
+        {QStringLiteral("a.zave"), QStringLiteral("a.~zave"), QStringLiteral("a.~zave3")},
+        {QStringLiteral("b.ZAVP"), QStringLiteral("b.~ZAVP2"), QStringLiteral("e.zavp")},
+        {QStringLiteral("c.zavc"), QStringLiteral("c.~zavc1")},
+        {QStringLiteral("d.zav"), QStringLiteral("d.~zav")},
+        names,
+    };
+    const QStringList filters = dialog.nameFilters();
+    ASSERT_EQ(filters.size(), 5);
+    // The user reads the catalogue's texts.
+    auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    QStringList shown;
+    for (int i = 0; i < types->count(); ++i)
+        shown << types->itemText(i);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Data Files (*.zave; *.~zave*)"),
+                                  QStringLiteral("Telvane ZAV Kelo Data Files (*.ZAVP;*.~ZAVP*)"),
+                                  QStringLiteral("Telvane ZAV Vastel Data Files (*.zavc;*.~zavc*)"),
+                                  QStringLiteral("Telvane ZAV Data Files (*.zav;*.~zav)"), QStringLiteral("All Files (*.*)")}));
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(filters[i].toStdString());
+        dialog.selectNameFilter(filters[i]);
+        QStringList listed;
+        const bool complete = QTest::qWaitFor(
+            [&] {
+                QCoreApplication::processEvents();
+                const QModelIndex root = model->index(folder);
+                listed.clear();
+                for (int row = 0; row < model->rowCount(root); ++row)
+                    listed << model->index(row, 0, root).data().toString();
+                listed.sort();
+                QStringList wanted = expected[i];
+                wanted.sort();
+                return listed == wanted;
+            },
+            5000);
+        QStringList wanted = expected[i];
+        wanted.sort();
+        EXPECT_TRUE(complete);
+        EXPECT_EQ(listed, wanted);
+    }
+}
+
+} // namespace

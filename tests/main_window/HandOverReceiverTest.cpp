@@ -1,0 +1,227 @@
+// A later start of the program hands its data files to the running window.
+// This test program is the running instance; the later starts are the real
+// program and the instance peer of the platform tests (which prints the box
+// it shows), or a socket written to directly for messages no start sends.
+#include "tests/main_window/MainWindowTestSupport.h"
+
+#include "config/TvoDF.h"
+#include "core/SingleInstance.h"
+#include "dialogs/TUF_About.h"
+#include "dialogs/TUF_BrowseFile.h"
+#include "dialogs/TvoColumnList.h"
+#include "main_window/BusyBracket.h"
+#include "platform/instance/HandOver.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+// The channel's folder of this test program, which is the first instance
+// from its first test on.
+QString runtimeFolder()
+{
+    static QTemporaryDir folder;
+    return folder.path();
+}
+
+QByteArray header(quint32 tag, quint32 size)
+{
+    QByteArray bytes(8, '\0');
+    qToBigEndian(tag, bytes.data());
+    qToBigEndian(size, bytes.data() + 4);
+    return bytes;
+}
+
+QByteArray utf16(const QString &text)
+{
+    return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
+class HandOverReceiverTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder()));
+        ASSERT_FALSE(AlreadyRunning({})) << "this test program is the running instance";
+        makeWindow();
+        window->FormActivate();
+    }
+
+    struct Start {
+        bool ended = false;
+        int exitCode = -1;
+        QString output;
+    };
+    // Starts program with these arguments and runs this program's event
+    // loop (which answers the start) until it ends.
+    static Start start(const QString &program, const QStringList &arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+        Start result;
+        result.ended = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000);
+        if (!result.ended) {
+            process.kill();
+            process.waitForFinished();
+        }
+        result.exitCode = process.exitCode();
+        result.output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        return result;
+    }
+    static Start startProgram(const QStringList &arguments) { return start(QStringLiteral(TVO_PROGRAM), arguments); }
+
+    // Writes a message straight to the socket; the answer, 0 when the
+    // connection was dropped without one.
+    static quint32 send(const QByteArray &message)
+    {
+        QLocalSocket socket;
+        socket.connectToServer(QDir(runtimeFolder()).filePath(QStringLiteral("telvane-zav-orvex/instance.socket")));
+        if (!socket.waitForConnected(5000))
+            return 0;
+        socket.write(message);
+        socket.flush();
+        QByteArray answer;
+        QTest::qWaitFor(
+            [&] {
+                answer += socket.readAll();
+                return answer.size() >= 4 || socket.state() == QLocalSocket::UnconnectedState;
+            },
+            8000);
+        return handover::decodeAnswer(answer.left(4));
+    }
+
+    // Lets queued work run, then: nothing was opened, asked or shown.
+    void expectNothingOpened()
+    {
+        QTest::qWait(50);
+        EXPECT_TRUE(DF->IsUntitled);
+        EXPECT_TRUE(host.shownDialogs.isEmpty());
+        EXPECT_TRUE(host.messages.empty());
+    }
+};
+
+TEST_F(HandOverReceiverTest, LaterStartsOfTheProgramHandOverNoneOneOrSeveralFiles)
+{
+    const QString file = sampleDataFile();
+    // None: the window comes forward and opens nothing.
+    Start later = startProgram({});
+    ASSERT_TRUE(later.ended);
+    EXPECT_EQ(later.exitCode, 0);
+    expectNothingOpened();
+
+    // One, named from the folder the later start was made in.
+    const QString startFolder = QDir::currentPath();
+    QDir::setCurrent(QFileInfo(file).absolutePath());
+    later = startProgram({QFileInfo(file).fileName()});
+    QDir::setCurrent(startFolder);
+    ASSERT_TRUE(later.ended);
+    EXPECT_EQ(later.exitCode, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return DF->getDPFE() == file; }, 5000));
+    EXPECT_FALSE(DF->CopyDataPending);
+    EXPECT_FALSE(window->isBusy());
+
+    // Three: the user picks one in Browse File.
+    QStringList listed;
+    host.queueDialog(QStringLiteral("UF_BrowseFile"), [&](TvoDialog &dialog) {
+        auto &browse = static_cast<TUF_BrowseFile &>(dialog);
+        for (int row = 0; row < browse.list()->rowCount(); ++row)
+            listed << browse.list()->rowTexts(row).value(0);
+        return dialog.cancelResult();
+    });
+    const QStringList three{path(QStringLiteral("a.zave")), path(QStringLiteral("b b.zave")), path(QStringLiteral("c.txt"))};
+    later = startProgram(three);
+    ASSERT_TRUE(later.ended);
+    EXPECT_EQ(later.exitCode, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !listed.isEmpty(); }, 5000));
+    EXPECT_EQ(listed, three);
+    EXPECT_EQ(DF->getDPFE(), file) << "Cancel opens nothing";
+}
+
+TEST_F(HandOverReceiverTest, OpenDialogComesForwardAndTheLaterStartIsToldBusy)
+{
+    const QString file = sampleDataFile();
+    TUF_About about;
+    Start later;
+    bool aboutInFront = false;
+    host.queueDialog(QStringLiteral("UF_About"), [&](TvoDialog &dialog) {
+        window->activateWindow();
+        later = start(QStringLiteral(TVO_INSTANCE_PEER), {QStringLiteral("start"), file});
+        aboutInFront = QApplication::activeWindow() == &about;
+        return dialog.cancelResult();
+    });
+    about.ShowModal();
+    ASSERT_TRUE(later.ended);
+    EXPECT_TRUE(later.output.startsWith(QStringLiteral("box: Telvane ZAV Orvex is already running, but is busy.")))
+        << later.output.toStdString();
+    EXPECT_TRUE(later.output.endsWith(QStringLiteral("second")));
+    EXPECT_TRUE(aboutInFront);
+    QTest::qWait(50);
+    EXPECT_TRUE(DF->IsUntitled);
+}
+
+TEST_F(HandOverReceiverTest, BusyWindowAnswersBusyAndOpensNothing)
+{
+    const QByteArray message = handover::encode({sampleDataFile()}).value();
+    {
+        const BusyBracket run(*window, BusyBracket::DisableWindow);
+        EXPECT_EQ(send(message), handover::busyCode);
+    }
+    expectNothingOpened();
+    // Once the run has ended the same message opens the file.
+    EXPECT_EQ(send(message), handover::acceptedCode);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !DF->IsUntitled; }, 5000));
+}
+
+TEST_F(HandOverReceiverTest, ForeignAndMalformedMessagesOpenNothing)
+{
+    const QString file = sampleDataFile();
+    QByteArray foreign = handover::encode({file}).value();
+    foreign.replace(0, 4, "ABCD");
+    const QByteArray notEnded = utf16(file);
+    const QByteArray tooMany = handover::encode(QStringList(handover::maxPaths + 1, file)).value();
+    const QByteArray tooLong = handover::encode({u'/' + QString(handover::maxPathCharacters, u'x')}).value();
+    const struct {
+        const char *name;
+        QByteArray message;
+        quint32 answer;
+    } cases[] = {
+        {"another program's tag", foreign, handover::acceptedCode},
+        {"a path not ended inside the block", header(handover::tag, notEnded.size()) + notEnded, handover::acceptedCode},
+        {"more paths than the limit", tooMany, handover::acceptedCode},
+        {"a path over 260 characters", tooLong, handover::acceptedCode},
+        {"a block over the size limit", header(handover::tag, handover::maxBlockBytes + 2) + QByteArray(64, 'x'), 0},
+        {"more bytes than the block", handover::encode({file}).value() + "xx", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(send(c.message), c.answer);
+        expectNothingOpened();
+    }
+    // A start that ends before its block is complete: nothing, and the next
+    // start is served.
+    {
+        QLocalSocket socket;
+        socket.connectToServer(QDir(runtimeFolder()).filePath(QStringLiteral("telvane-zav-orvex/instance.socket")));
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(handover::encode({file}).value().left(12));
+        socket.flush();
+        socket.disconnectFromServer();
+    }
+    expectNothingOpened();
+    EXPECT_EQ(send(handover::encode({file}).value()), handover::acceptedCode);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return DF->getDPFE() == file; }, 5000));
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+// Scenes of the main window's file commands: the data file's open dialog
+// with its filters, over a folder that holds data files and backups of every
+// edition.
+
+#include "Gallery.h"
+
+#include "config/TvoDF.h"
+#include "config/TvoDV.h"
+#include "config/TvoSDs.h"
+#include "core/TvoAD.h"
+#include "core/widgets/QtFileDialogs.h"
+#include "tests/dialogs/DialogTestHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+namespace {
+
+// The data file's globals and a host that records the dialog it asks for.
+class OpenDialogWorld {
+public:
+    OpenDialogWorld()
+    {
+        AD = std::make_unique<TvoAD>();
+        DF = std::make_unique<TvoDF>();
+        DV = std::make_unique<TvoDV>();
+        SDs = std::make_unique<TvoSDs>();
+    }
+    ~OpenDialogWorld()
+    {
+        SDs.reset();
+        DV.reset();
+        DF.reset();
+        AD.reset();
+    }
+
+    DialogTestHost host;
+    QTemporaryDir folder;
+};
+
+const GalleryScene openDialog(QStringLiteral("main-window-open-dialog"), [](GalleryStage &stage) -> QWidget * {
+    auto &world = stage.make<OpenDialogWorld>();
+    for (const char *name : {"Northbank Upgrade.zave", "Northbank Upgrade.~zave", "Northbank Upgrade.~zave1",
+                             "Southgate Reservoir.ZAVP", "Southgate Reservoir.~ZAVP", "Harbour Works.zavc",
+                             "Old Plant.zav", "Schedule notes.txt"})
+        QFile(QDir(world.folder.path()).filePath(QString::fromUtf8(name))).open(QIODevice::WriteOnly);
+    DF->Open(); // the recording host answers Cancel and keeps the request
+    if (world.host.dialogs.requests.empty())
+        return nullptr;
+    FileDialogRequest request = world.host.dialogs.requests.front();
+    request.startFolder = world.folder.path();
+    auto &dialog = stage.make<QFileDialog>();
+    prepareFileDialog(dialog, request);
+    dialog.resize(640, 400);
+    return &dialog;
+});
+
+} // namespace
