@@ -108,7 +108,7 @@ void TUF_Main::DoOpenSample()
 
 void TUF_Main::RefreshAfterOpen()
 {
-    refreshDefinitionsList();
+    FillDefinitionList();
     UpdateActionButtons();
     // The values the load repaired, listed before the user goes on.
     if (DV && DV->DFVErrCount > 0) {

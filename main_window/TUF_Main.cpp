@@ -233,7 +233,7 @@ void TUF_Main::createMenus()
     addItems(m_recentFilesPopup, this, {{nullptr, -1, {}, "MB_MRU_1"}, {"MI_MRU_Purge", 35, {}}, {"MI_MRU_Reset", 42, {}}});
 
     connect(action("MI_File_New"), &QAction::triggered, this, [this] {
-        runCommand(QStringLiteral("MF001"), 0, Bracket::None, [this] { DoFileNew(); });
+        runCommand(QString(), 0, Bracket::None, [this] { DoFileNew(); });
     });
     connect(action("MI_File_Open"), &QAction::triggered, this, [this] { fileOpen(); });
     connect(action("MI_File_Save"), &QAction::triggered, this, [this] { fileSave(); });
@@ -1061,7 +1061,7 @@ void TUF_Main::DoFileNew()
 
 void TUF_Main::fileOpen()
 {
-    runCommand(QStringLiteral("MF002"), 0, Bracket::Busy, [this] {
+    runCommand(QString(), 0, Bracket::Busy, [this] {
         SaveTab(m_activeTab);
         if (DF && DF->Open())
             RefreshAfterOpen();
@@ -1070,7 +1070,7 @@ void TUF_Main::fileOpen()
 
 void TUF_Main::fileSave()
 {
-    runCommand(QStringLiteral("MF003"), 0, Bracket::None, [this] {
+    runCommand(QString(), 0, Bracket::None, [this] {
         SaveTab(m_activeTab);
         if (DF)
             DF->Save();
@@ -1080,7 +1080,7 @@ void TUF_Main::fileSave()
 
 void TUF_Main::fileSaveAs()
 {
-    runCommand(QStringLiteral("MF004"), 0, Bracket::None, [this] {
+    runCommand(QString(), 0, Bracket::None, [this] {
         SaveTab(m_activeTab);
         if (DF)
             DF->SaveAs();
@@ -1091,7 +1091,7 @@ void TUF_Main::fileSaveAs()
 
 void TUF_Main::fileClose()
 {
-    runCommand(QStringLiteral("MF005"), 0, Bracket::None, [this] {
+    runCommand(QString(), 0, Bracket::None, [this] {
         SaveTab(m_activeTab);
         if (DF && DF->Close(true)) {
             refreshDefinitionsList();

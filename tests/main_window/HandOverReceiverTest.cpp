@@ -93,7 +93,8 @@ protected:
         socket.write(message);
         socket.flush();
         QByteArray answer;
-        QTest::qWaitFor(
+        // Ends on the answer, on the dropped connection or after its time.
+        (void)QTest::qWaitFor(
             [&] {
                 answer += socket.readAll();
                 return answer.size() >= 4 || socket.state() == QLocalSocket::UnconnectedState;
