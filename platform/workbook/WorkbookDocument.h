@@ -180,7 +180,7 @@ private:
     void updateChartCaches();
     void dropCalculationChain();
     QByteArray writeSheet(const Sheet &sheet) const;
-    QByteArray withChartCaches(QByteArray written) const;
+    QByteArray withChartCaches(QByteArray written, std::vector<int> &used) const;
     Status applySaveFormat(SaveFormat format);
 
     ZipPackage m_package;

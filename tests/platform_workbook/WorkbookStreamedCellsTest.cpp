@@ -186,6 +186,18 @@ TEST(WorkbookStreamedCells, ChartCachesAreMadeAgainOnEverySave)
     auto third = book->save(WorkbookDocument::SaveFormat::Workbook);
     ASSERT_TRUE(third);
     EXPECT_EQ(chartPart(*third), chart);
+
+    // A chart whose caches were written is read again from its saved part:
+    // rows moved under it after a save move its range and keep one cache.
+    book->insertRows(data, 1, 1);
+    auto fourth = book->save(WorkbookDocument::SaveFormat::Workbook);
+    ASSERT_TRUE(fourth);
+    const QByteArray moved = chartPart(*fourth);
+    EXPECT_TRUE(moved.contains("Data!$B$3:$B$4")) << moved.constData();
+    EXPECT_TRUE(moved.contains("<c:pt idx=\"0\"><c:v>5</c:v></c:pt><c:pt idx=\"1\"><c:v>7.25</c:v></c:pt></c:numCache>"))
+        << moved.constData();
+    EXPECT_EQ(moved.count("numCache>"), 2);
+    EXPECT_FALSE(moved.contains("tvo-cache"));
 }
 
 } // namespace
