@@ -139,6 +139,10 @@ public:
 
     Result<QByteArray> save(SaveFormat format);
 
+    // How many calls have changed the workbook (or saved it) since it was
+    // read: 0 while it is as its file gave it.
+    quint64 changeCount() const { return m_changeCount; }
+
 private:
     WorkbookDocument() = default;
 
@@ -194,6 +198,7 @@ private:
     bool m_biff = false;
     bool m_cellsChanged = false;
     qint64 m_loadedCells = 0; // cells and rows read, against kMaxCells
+    quint64 m_changeCount = 0;
     // Chart caches made again, held as text: the chart's tree holds a mark in each one's place.
     struct ChartCacheText {
         std::string text;

@@ -545,6 +545,7 @@ Status WorkbookDocument::applySaveFormat(SaveFormat format)
 
 Result<QByteArray> WorkbookDocument::save(SaveFormat format)
 {
+    ++m_changeCount;
     if (m_biff)
         return Result<QByteArray>::failure(QStringLiteral("A workbook read from an .xls file cannot be saved; this program writes .xlsx workbooks only"));
     if (m_cellsChanged) {
