@@ -138,6 +138,8 @@ public:
     std::vector<std::pair<QString, QStringList>> chartRanges() const;
 
     Result<QByteArray> save(SaveFormat format);
+    // As save, with the package written straight into a device open for writing.
+    Status saveTo(SaveFormat format, QIODevice &device);
 
     // How many calls have changed the workbook (or saved it) since it was
     // read: 0 while it is as its file gave it.
@@ -186,6 +188,7 @@ private:
     QByteArray writeSheet(const Sheet &sheet) const;
     QByteArray withChartCaches(QByteArray written, std::vector<int> &used) const;
     Status applySaveFormat(SaveFormat format);
+    Status writeParts(SaveFormat format);
 
     ZipPackage m_package;
     mutable std::map<QString, XmlEntry> m_xml; // parsed parts by lower-case name

@@ -545,16 +545,30 @@ Status WorkbookDocument::applySaveFormat(SaveFormat format)
 
 Result<QByteArray> WorkbookDocument::save(SaveFormat format)
 {
+    if (const Status written = writeParts(format); !written)
+        return Result<QByteArray>::failure(written.error());
+    return m_package.write();
+}
+
+Status WorkbookDocument::saveTo(SaveFormat format, QIODevice &device)
+{
+    if (const Status written = writeParts(format); !written)
+        return written;
+    return m_package.writeTo(device);
+}
+
+Status WorkbookDocument::writeParts(SaveFormat format)
+{
     ++m_changeCount;
     if (m_biff)
-        return Result<QByteArray>::failure(QStringLiteral("A workbook read from an .xls file cannot be saved; this program writes .xlsx workbooks only"));
+        return Status::failure(QStringLiteral("A workbook read from an .xls file cannot be saved; this program writes .xlsx workbooks only"));
     if (m_cellsChanged) {
         dropCalculationChain();
         updateChartCaches();
     }
     const Status formatted = applySaveFormat(format);
     if (!formatted)
-        return Result<QByteArray>::failure(formatted.error());
+        return formatted;
 
     if (m_sharedStringsAdded > 0) {
         pugi::xml_document *strings = xmlPart(m_sharedStringsPart);
@@ -614,5 +628,5 @@ Result<QByteArray> WorkbookDocument::save(SaveFormat format)
         entry.dirty = false;
     m_cellsChanged = false;
     m_changedSheetNames.clear();
-    return m_package.write();
+    return {};
 }

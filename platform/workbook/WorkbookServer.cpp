@@ -1017,11 +1017,27 @@ private:
         WorkbookDocument &document = documentOf(m_workbook);
         closedWorkbooks().clear();
         const WorkbookDocument::SaveFormat format = saveFormat(path, fileFormat);
-        Result<QByteArray> bytes = document.save(format);
-        if (!bytes)
-            refuse(bytes.error());
-        if (Status written = writeWorkbookFile(path, bytes.value(), protection); !written)
-            refuse(written.error());
+        if (protection.password.isEmpty() && !document.isReadOnlyFormat()) {
+            // The package goes straight into the file: no copy of it in memory.
+            Status packageStatus;
+            const Status written = writeWorkbookFile(
+                path,
+                [&](QIODevice &file) {
+                    packageStatus = document.saveTo(format, file);
+                    return packageStatus;
+                },
+                protection);
+            if (!packageStatus)
+                refuse(packageStatus.error());
+            if (!written)
+                refuse(written.error());
+        } else {
+            Result<QByteArray> bytes = document.save(format);
+            if (!bytes)
+                refuse(bytes.error());
+            if (Status written = writeWorkbookFile(path, bytes.value(), protection); !written)
+                refuse(written.error());
+        }
         m_workbook->protection = protection;
         if (!isSameFile(path, m_workbook->path)) {
             m_workbook->releaseLock();
