@@ -46,7 +46,6 @@ QString asText(const FormatArg &arg)
 
 QString render(const Spec &spec, const FormatArg *arg)
 {
-    const QLocale locale;
     QString text;
     const QChar type = spec.type.toLower();
     if (type == u's') {
@@ -67,11 +66,13 @@ QString render(const Spec &spec, const FormatArg *arg)
     } else if (type == u'n' || type == u'm') {
         text = formatThousands(arg ? asDouble(*arg) : 0.0, spec.precision >= 0 ? spec.precision : 2);
     } else if (type == u'f') {
+        const QLocale locale;
         text = locale.toString(arg ? asDouble(*arg) : 0.0, 'f', spec.precision >= 0 ? spec.precision : 2);
         text.remove(locale.groupSeparator());
     } else if (type == u'e') {
-        text = locale.toString(arg ? asDouble(*arg) : 0.0, 'e', spec.precision >= 0 ? spec.precision : 15);
+        text = QLocale().toString(arg ? asDouble(*arg) : 0.0, 'e', spec.precision >= 0 ? spec.precision : 15);
     } else if (type == u'g') {
+        const QLocale locale;
         text = locale.toString(arg ? asDouble(*arg) : 0.0, 'g', spec.precision >= 0 ? spec.precision : 15);
         text.remove(locale.groupSeparator());
     }
@@ -122,10 +123,13 @@ QString formatText(const QString &format, const FormatArgs &args)
     size_t nextArg = 0;
     qsizetype pos = 0;
     while (pos < format.size()) {
-        const QChar c = format[pos];
-        if (c != u'%') {
-            out += c;
-            ++pos;
+        // The text up to the next placeholder goes in at once: progress
+        // lines are formatted once for every task and day of a run.
+        const qsizetype percent = format.indexOf(u'%', pos);
+        if (percent != pos) {
+            const qsizetype end = percent < 0 ? format.size() : percent;
+            out += QStringView(format).mid(pos, end - pos);
+            pos = end;
             continue;
         }
         const qsizetype start = pos++;

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace EngineText;
 
@@ -381,6 +382,39 @@ void TvoProcess::FormatTargetSummary()
 
 // --- Task Summary ---------------------------------------------------------------------
 
+namespace {
+
+// The colours a Task Summary table cell takes for its state: none where the
+// cell keeps the table's black on white.
+struct CellColours {
+    std::optional<qint32> font;
+    std::optional<qint32> back;
+    bool operator==(const CellColours &) const = default;
+};
+
+CellColours taskCellColours(TTaskSummaryFldValueType state, const TvoRF &columnField)
+{
+    switch (state) {
+    case tsfvtUndefined:
+    case tsfvtNEFilter:
+    case tsfvtNA: return {std::nullopt, Silver};
+    case tsfvtInvalid: return {White, Grey};
+    case tsfvtWarning: return {std::nullopt, Yellow};
+    case tsfvtData: {
+        CellColours colours;
+        if (columnField.FontColor != clWindowText)
+            colours.font = rgb(columnField.FontColor);
+        if (rgb(columnField.Color) != White)
+            colours.back = rgb(columnField.Color);
+        return colours;
+    }
+    case tsfvtNoData: return {Red, Silver};
+    }
+    return {};
+}
+
+} // namespace
+
 void TvoProcess::ClearTaskSummaryWS()
 {
     guarded([&] {
@@ -489,31 +523,27 @@ void TvoProcess::FormatTaskSummary()
             xl().SetRangeFontColour(first, last, rgb(clWindowText));
             xl().SetRangeBackColour(first, last, White);
         }
-        UF_Progress().StartStepBar(TaskCount);
-        for (int i = 1; i <= TaskCount; ++i) {
-            for (int k = 1; k <= TaskColumns; ++k) {
-                const QString cell = cellAt(letters[k - 1], firstRow + i - 1);
-                const TvoRF &columnField = *RFs_TS->getItems(FirstTaskColumnField + k - 1);
-                switch (TaskSummaryState[k][i]) {
-                case tsfvtUndefined:
-                case tsfvtNEFilter:
-                case tsfvtNA: xl().SetCellBackColour(cell, Silver); break;
-                case tsfvtInvalid:
-                    xl().SetCellFontColour(cell, White);
-                    xl().SetCellBackColour(cell, Grey);
-                    break;
-                case tsfvtWarning: xl().SetCellBackColour(cell, Yellow); break;
-                case tsfvtData:
-                    if (columnField.FontColor != clWindowText)
-                        xl().SetCellFontColour(cell, rgb(columnField.FontColor));
-                    if (rgb(columnField.Color) != White)
-                        xl().SetCellBackColour(cell, rgb(columnField.Color));
-                    break;
-                case tsfvtNoData:
-                    xl().SetCellFontColour(cell, Red);
-                    xl().SetCellBackColour(cell, Silver);
-                    break;
+        // Each column's cells are coloured by their state; neighbouring rows of
+        // one colouring are coloured as one range, since a workbook call per
+        // cell costs far more than the colouring itself.
+        UF_Progress().StartStepBar(TaskColumns);
+        for (int k = 1; k <= TaskColumns; ++k) {
+            const TvoRF &columnField = *RFs_TS->getItems(FirstTaskColumnField + k - 1);
+            const auto &states = TaskSummaryState[k];
+            for (int i = 1; i <= TaskCount;) {
+                const CellColours colours = taskCellColours(states[i], columnField);
+                int last = i;
+                while (last < TaskCount && taskCellColours(states[last + 1], columnField) == colours)
+                    ++last;
+                if (colours.font || colours.back) {
+                    const QString first = cellAt(letters[k - 1], firstRow + i - 1);
+                    const QString end = cellAt(letters[k - 1], firstRow + last - 1);
+                    if (colours.font)
+                        xl().SetRangeFontColour(first, end, *colours.font);
+                    if (colours.back)
+                        xl().SetRangeBackColour(first, end, *colours.back);
                 }
+                i = last + 1;
             }
             UF_Progress().UpdateLastStep(QString());
         }

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -258,6 +259,10 @@ ConvertedText convert(const QString &input, const QLocale &locale)
         result.truth = text.compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0;
         return result;
     }
+    // Every number, time and date form has a digit: a text without one (a
+    // name, a status word) stays text without being tried against each form.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }))
+        return result;
     if (const auto number = parseNumber(text, locale))
         return *number;
     if (const auto time = parseTime(text)) {

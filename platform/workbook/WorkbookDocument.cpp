@@ -666,6 +666,7 @@ int WorkbookDocument::sheetIndexByName(const QString &name) const
 
 void WorkbookDocument::setActiveSheet(int sheetIndex)
 {
+    ++m_changeCount;
     if (sheetIndex == m_activeSheet || sheetIndex < 0 || sheetIndex >= sheetCount())
         return;
     m_activeSheet = sheetIndex;
@@ -899,6 +900,7 @@ void WorkbookDocument::setCellNumber(Cell &cell, double number)
 
 void WorkbookDocument::setValue(int sheetIndex, int row, int column, const Variant &value, const QLocale &locale)
 {
+    ++m_changeCount;
     if (m_biff)
         throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
     if (value.kind() == Variant::Kind::Object || value.kind() == Variant::Kind::Array || value.isMissing())
@@ -1095,6 +1097,7 @@ int WorkbookDocument::styleWith(int style, const QString &what, const QString &v
 
 void WorkbookDocument::setFontColour(int sheetIndex, const CellReference::Area &area, quint32 colour)
 {
+    ++m_changeCount;
     if (colour > 0xFFFFFF)
         throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("Unable to set the Color property of the Font class"));
     if (m_biff)
@@ -1116,6 +1119,7 @@ void WorkbookDocument::setFontColour(int sheetIndex, const CellReference::Area &
 
 void WorkbookDocument::setFillColour(int sheetIndex, const CellReference::Area &area, quint32 colour)
 {
+    ++m_changeCount;
     if (colour > 0xFFFFFF)
         throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("Unable to set the Color property of the Interior class"));
     if (m_biff)

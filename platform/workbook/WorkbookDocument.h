@@ -138,6 +138,12 @@ public:
     std::vector<std::pair<QString, QStringList>> chartRanges() const;
 
     Result<QByteArray> save(SaveFormat format);
+    // As save, with the package written straight into a device open for writing.
+    Status saveTo(SaveFormat format, QIODevice &device);
+
+    // How many calls have changed the workbook (or saved it) since it was
+    // read: 0 while it is as its file gave it.
+    quint64 changeCount() const { return m_changeCount; }
 
 private:
     WorkbookDocument() = default;
@@ -180,8 +186,9 @@ private:
     void updateChartCaches();
     void dropCalculationChain();
     QByteArray writeSheet(const Sheet &sheet) const;
-    QByteArray withChartCaches(QByteArray written) const;
+    QByteArray withChartCaches(QByteArray written, std::vector<int> &used) const;
     Status applySaveFormat(SaveFormat format);
+    Status writeParts(SaveFormat format);
 
     ZipPackage m_package;
     mutable std::map<QString, XmlEntry> m_xml; // parsed parts by lower-case name
@@ -194,6 +201,7 @@ private:
     bool m_biff = false;
     bool m_cellsChanged = false;
     qint64 m_loadedCells = 0; // cells and rows read, against kMaxCells
+    quint64 m_changeCount = 0;
     // Chart caches made again, held as text: the chart's tree holds a mark in each one's place.
     struct ChartCacheText {
         std::string text;

@@ -91,6 +91,7 @@ XmlAttributes formatAttributesOf(const SheetRow &row)
 
 void WorkbookDocument::insertRows(int sheetIndex, int firstRow, int count)
 {
+    ++m_changeCount;
     if (m_biff)
         throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
     if (count <= 0 || firstRow < 1 || firstRow > CellReference::kMaxRows)
@@ -106,6 +107,7 @@ void WorkbookDocument::insertRows(int sheetIndex, int firstRow, int count)
 
 void WorkbookDocument::deleteRows(int sheetIndex, int firstRow, int count)
 {
+    ++m_changeCount;
     if (m_biff)
         throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
     if (count <= 0 || firstRow < 1 || firstRow > CellReference::kMaxRows)
@@ -446,6 +448,7 @@ static double defaultColumnWidth(const pugi::xml_node &worksheet)
 
 void WorkbookDocument::setColumnsHidden(int sheetIndex, int firstColumn, int lastColumn, bool hidden)
 {
+    ++m_changeCount;
     Sheet &target = sheetAt(sheetIndex);
     if (!target.xml)
         throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
@@ -507,6 +510,7 @@ static std::vector<CellReference::Area> mergedAreas(const pugi::xml_node &worksh
 
 void WorkbookDocument::autoFitColumns(int sheetIndex, int firstColumn, int lastColumn)
 {
+    ++m_changeCount;
     Sheet &target = sheetAt(sheetIndex);
     if (!target.xml)
         throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
@@ -551,6 +555,7 @@ void WorkbookDocument::autoFitColumns(int sheetIndex, int firstColumn, int lastC
 
 void WorkbookDocument::setRowsHidden(int sheetIndex, int firstRow, int lastRow, bool hidden)
 {
+    ++m_changeCount;
     Sheet &target = sheetAt(sheetIndex);
     if (!target.xml)
         throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
@@ -591,6 +596,7 @@ bool WorkbookDocument::hasAutoFilter(int sheetIndex) const
 
 void WorkbookDocument::removeAutoFilter(int sheetIndex)
 {
+    ++m_changeCount;
     Sheet &target = sheetAt(sheetIndex);
     if (!target.xml)
         return;
@@ -626,6 +632,7 @@ bool WorkbookDocument::hasSplit(int sheetIndex) const
 
 void WorkbookDocument::removeSplit(int sheetIndex)
 {
+    ++m_changeCount;
     pugi::xml_node view = firstSheetView(sheet(sheetIndex));
     pugi::xml_node pane = XmlPart::child(view, "pane");
     if (!pane)
@@ -648,6 +655,7 @@ void WorkbookDocument::removeSplit(int sheetIndex)
 
 void WorkbookDocument::select(int sheetIndex, const CellReference::Area &area)
 {
+    ++m_changeCount;
     Sheet &target = sheetAt(sheetIndex);
     pugi::xml_node view = firstSheetView(target);
     if (!view)

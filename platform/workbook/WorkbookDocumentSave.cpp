@@ -238,6 +238,9 @@ QByteArray WorkbookDocument::writeSheet(const Sheet &sheet) const
     } else {
         out += frame.mid(end + 1);
     }
+    // A sheet's text is held until the package is written: without the room
+    // its growth left over.
+    out.squeeze();
     return out;
 }
 
@@ -459,8 +462,9 @@ void WorkbookDocument::updateChartCaches()
     }
 }
 
-// A chart part's text with each cache mark replaced by the cache's text.
-QByteArray WorkbookDocument::withChartCaches(QByteArray written) const
+// A chart part's text with each cache mark replaced by the cache's text;
+// the marks replaced are added to `used`.
+QByteArray WorkbookDocument::withChartCaches(QByteArray written, std::vector<int> &used) const
 {
     if (m_chartCacheTexts.empty())
         return written;
@@ -468,8 +472,19 @@ QByteArray WorkbookDocument::withChartCaches(QByteArray written) const
     qsizetype from = written.indexOf(opening);
     if (from < 0)
         return written;
+    // The part grows by its caches' texts: sized once for all of them, so
+    // that the text is neither copied as it grows nor held with room to spare.
+    qsizetype cacheBytes = 0;
+    for (qsizetype at = from; at >= 0; at = written.indexOf(opening, at + 1)) {
+        const qsizetype end = written.indexOf("?>", at);
+        if (end < 0)
+            break;
+        const auto kept = m_chartCacheTexts.find(written.mid(at + opening.size(), end - at - opening.size()).toInt());
+        if (kept != m_chartCacheTexts.end())
+            cacheBytes += static_cast<qsizetype>(kept->second.text.size());
+    }
     QByteArray out;
-    out.reserve(written.size() * 2);
+    out.reserve(written.size() + cacheBytes);
     qsizetype copied = 0;
     for (; from >= 0; from = written.indexOf(opening, from + 1)) {
         const qsizetype end = written.indexOf("?>", from);
@@ -478,6 +493,7 @@ QByteArray WorkbookDocument::withChartCaches(QByteArray written) const
         const auto kept = m_chartCacheTexts.find(written.mid(from + opening.size(), end - from - opening.size()).toInt());
         if (kept == m_chartCacheTexts.end())
             continue;
+        used.push_back(kept->first);
         out.append(written.constData() + copied, from - copied);
         out.append(kept->second.text.data(), static_cast<qsizetype>(kept->second.text.size()));
         copied = end + 2;
@@ -529,15 +545,30 @@ Status WorkbookDocument::applySaveFormat(SaveFormat format)
 
 Result<QByteArray> WorkbookDocument::save(SaveFormat format)
 {
+    if (const Status written = writeParts(format); !written)
+        return Result<QByteArray>::failure(written.error());
+    return m_package.write();
+}
+
+Status WorkbookDocument::saveTo(SaveFormat format, QIODevice &device)
+{
+    if (const Status written = writeParts(format); !written)
+        return written;
+    return m_package.writeTo(device);
+}
+
+Status WorkbookDocument::writeParts(SaveFormat format)
+{
+    ++m_changeCount;
     if (m_biff)
-        return Result<QByteArray>::failure(QStringLiteral("A workbook read from an .xls file cannot be saved; this program writes .xlsx workbooks only"));
+        return Status::failure(QStringLiteral("A workbook read from an .xls file cannot be saved; this program writes .xlsx workbooks only"));
     if (m_cellsChanged) {
         dropCalculationChain();
         updateChartCaches();
     }
     const Status formatted = applySaveFormat(format);
     if (!formatted)
-        return Result<QByteArray>::failure(formatted.error());
+        return formatted;
 
     if (m_sharedStringsAdded > 0) {
         pugi::xml_document *strings = xmlPart(m_sharedStringsPart);
@@ -565,17 +596,30 @@ Result<QByteArray> WorkbookDocument::save(SaveFormat format)
         if (each.dirty && each.xml)
             m_package.setPart(each.partName, writeSheet(each));
     }
+    // A chart whose caches were written into its part is read again from
+    // the part when next needed: its tree and the caches' texts would hold
+    // a second copy of every cached value while the package is written.
+    std::vector<QString> rereadParts;
     for (auto &[key, entry] : m_xml) {
         if (!entry.dirty)
             continue;
         // The package knows the part by its own spelling; find it.
         for (const QString &name : m_package.partNames()) {
             if (name.toLower() == key) {
-                m_package.setPart(name, withChartCaches(XmlPart::write(*entry.document)));
+                std::vector<int> used;
+                QByteArray written = withChartCaches(XmlPart::write(*entry.document), used);
+                if (!used.empty() && written.size() <= kMaxTreeBytes) {
+                    for (int id : used)
+                        m_chartCacheTexts.erase(id);
+                    rereadParts.push_back(key);
+                }
+                m_package.setPart(name, std::move(written));
                 break;
             }
         }
     }
+    for (const QString &key : rereadParts)
+        m_xml.erase(key);
     for (Sheet &each : m_sheets) {
         each.dirty = false;
         each.valuesChanged = false;
@@ -584,5 +628,5 @@ Result<QByteArray> WorkbookDocument::save(SaveFormat format)
         entry.dirty = false;
     m_cellsChanged = false;
     m_changedSheetNames.clear();
-    return m_package.write();
+    return {};
 }

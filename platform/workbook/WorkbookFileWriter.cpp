@@ -41,3 +41,26 @@ Status writeWorkbookFile(const QString &path, const QByteArray &package, const W
         return failure(file.errorString());
     return {};
 }
+
+Status writeWorkbookFile(const QString &path, const std::function<Status(QIODevice &)> &writePackage,
+                         const WorkbookFileProtection &protection)
+{
+    Q_ASSERT(protection.password.isEmpty());
+    const auto failure = [&path](const QString &reason) {
+        return Status::failure(QStringLiteral("The workbook cannot be saved as '%1': %2").arg(path, reason));
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(file.errorString());
+    if (protection.ownerOnly && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+        file.cancelWriting();
+        return failure(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (const Status written = writePackage(file); !written) {
+        file.cancelWriting();
+        return failure(written.error());
+    }
+    if (!file.commit())
+        return failure(file.errorString());
+    return {};
+}

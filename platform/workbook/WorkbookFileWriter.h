@@ -3,7 +3,10 @@
 #include "base/Result.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
+
+#include <functional>
 
 // How a workbook file is written.
 struct WorkbookFileProtection {
@@ -20,3 +23,8 @@ struct WorkbookFileProtection {
 // replaces the old file only when complete.  The error names the file and the
 // reason, never the password.
 Status writeWorkbookFile(const QString &path, const QByteArray &package, const WorkbookFileProtection &protection);
+
+// As above, for a workbook without an open password: the package is written
+// by `writePackage` straight into the temporary file.
+Status writeWorkbookFile(const QString &path, const std::function<Status(QIODevice &)> &writePackage,
+                         const WorkbookFileProtection &protection);

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <mutex>
 
 struct WorkbookApplication::OpenWorkbook {
     std::unique_ptr<WorkbookDocument> document;
@@ -29,6 +30,11 @@ struct WorkbookApplication::OpenWorkbook {
     // The open password it is saved with (kept in memory only), and whether
     // it came from or was saved to a protected file: its files stay owner-only.
     WorkbookFileProtection protection;
+    // The file's bytes as read (a package without a password only) and the
+    // document's change count then: a workbook closed unchanged is kept for
+    // a moment, for the next open of the same bytes.
+    QByteArray fileBytes;
+    quint64 changesAtOpen = 0;
 
     ~OpenWorkbook() { releaseLock(); }
     void releaseLock()
@@ -45,6 +51,59 @@ namespace {
 
 constexpr qint64 kMaxWorkbookBytes = 1024LL * 1024 * 1024;
 constexpr qint64 kMaxCellsInOneCall = 20'000'000;
+
+// Workbooks closed as they were read, kept for the next open of the same
+// file: a run opens its data source and template to check them, closes them,
+// and opens them again to read and to fill them.  Kept by the file's exact
+// bytes, so that a file changed in between is read again; at most a few, and
+// none once any workbook is saved (a run's last step).
+class ClosedWorkbooks {
+public:
+    static constexpr std::size_t kKept = 2;
+
+    void keep(const QString &path, QByteArray fileBytes, std::unique_ptr<WorkbookDocument> document)
+    {
+        const std::lock_guard lock(m_mutex);
+        std::erase_if(m_kept, [&](const Kept &each) { return each.path == path; });
+        m_kept.push_back(Kept{path, std::move(fileBytes), std::move(document)});
+        if (m_kept.size() > kKept)
+            m_kept.erase(m_kept.begin());
+    }
+
+    std::unique_ptr<WorkbookDocument> take(const QString &path, const QByteArray &fileBytes)
+    {
+        const std::lock_guard lock(m_mutex);
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+            if (it->path == path && it->fileBytes == fileBytes) {
+                std::unique_ptr<WorkbookDocument> document = std::move(it->document);
+                m_kept.erase(it);
+                return document;
+            }
+        }
+        return nullptr;
+    }
+
+    void clear()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_kept.clear();
+    }
+
+private:
+    struct Kept {
+        QString path;
+        QByteArray fileBytes;
+        std::unique_ptr<WorkbookDocument> document;
+    };
+    std::mutex m_mutex;
+    std::vector<Kept> m_kept;
+};
+
+ClosedWorkbooks &closedWorkbooks()
+{
+    static ClosedWorkbooks kept;
+    return kept;
+}
 
 [[noreturn]] void refuse(const QString &description = QString())
 {
@@ -956,12 +1015,29 @@ private:
     void saveTo(const QString &path, const Variant &fileFormat, const WorkbookFileProtection &protection)
     {
         WorkbookDocument &document = documentOf(m_workbook);
+        closedWorkbooks().clear();
         const WorkbookDocument::SaveFormat format = saveFormat(path, fileFormat);
-        Result<QByteArray> bytes = document.save(format);
-        if (!bytes)
-            refuse(bytes.error());
-        if (Status written = writeWorkbookFile(path, bytes.value(), protection); !written)
-            refuse(written.error());
+        if (protection.password.isEmpty() && !document.isReadOnlyFormat()) {
+            // The package goes straight into the file: no copy of it in memory.
+            Status packageStatus;
+            const Status written = writeWorkbookFile(
+                path,
+                [&](QIODevice &file) {
+                    packageStatus = document.saveTo(format, file);
+                    return packageStatus;
+                },
+                protection);
+            if (!packageStatus)
+                refuse(packageStatus.error());
+            if (!written)
+                refuse(written.error());
+        } else {
+            Result<QByteArray> bytes = document.save(format);
+            if (!bytes)
+                refuse(bytes.error());
+            if (Status written = writeWorkbookFile(path, bytes.value(), protection); !written)
+                refuse(written.error());
+        }
         m_workbook->protection = protection;
         if (!isSameFile(path, m_workbook->path)) {
             m_workbook->releaseLock();
@@ -1115,6 +1191,10 @@ std::shared_ptr<AutomationObject> WorkbookApplication::workbookObject(const std:
 
 void WorkbookApplication::close(const std::shared_ptr<OpenWorkbook> &workbook)
 {
+    if (workbook->document && !workbook->fileBytes.isEmpty() && workbook->protection.password.isEmpty() &&
+        !workbook->protection.ownerOnly && workbook->document->changeCount() == workbook->changesAtOpen)
+        closedWorkbooks().keep(workbook->path, std::move(workbook->fileBytes), std::move(workbook->document));
+    workbook->fileBytes.clear();
     workbook->document.reset();
     workbook->releaseLock();
     std::erase(m_workbooks, workbook);
@@ -1166,7 +1246,13 @@ std::shared_ptr<WorkbookApplication::OpenWorkbook> WorkbookApplication::open(con
             refuse(QStringLiteral("The password you supplied is not correct"));
         workbook->protection = {password, true};
     }
-    if (ZipPackage::looksLikeZip(bytes))
+    if (!workbook->protection.ownerOnly && ZipPackage::looksLikeZip(bytes)) {
+        if (std::unique_ptr<WorkbookDocument> kept = closedWorkbooks().take(path, bytes))
+            document = std::move(kept);
+        else
+            document = WorkbookDocument::fromPackage(bytes);
+        workbook->fileBytes = bytes;
+    } else if (ZipPackage::looksLikeZip(bytes))
         document = WorkbookDocument::fromPackage(bytes);
     else if (bytes.startsWith(compoundFile))
         document = WorkbookDocument::fromBiffFile(path);
@@ -1175,6 +1261,7 @@ std::shared_ptr<WorkbookApplication::OpenWorkbook> WorkbookApplication::open(con
     if (!document)
         refuse(QStringLiteral("'%1' cannot be opened. %2").arg(path, document.error()));
     workbook->document = std::move(document).value();
+    workbook->changesAtOpen = workbook->document->changeCount();
     m_workbooks.push_back(workbook);
     m_active = workbook;
     return workbook;

@@ -3,6 +3,7 @@
 #include "base/Result.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +45,9 @@ public:
     QStringList partNames() const { return m_order; }
 
     Result<QByteArray> write() const;
+    // Writes the package straight into a device open for writing (a file
+    // being saved), without a copy of the whole package in memory.
+    Status writeTo(QIODevice &device) const;
 
 private:
     std::map<QString, QByteArray> m_parts; // keyed by lower-case name (package names ignore case)

@@ -91,6 +91,8 @@ const ConversionCase kConversions[] = {
     {"6:00 PM", ConvertedText::Kind::Number, 0.75, "h:mm AM/PM"},
     {"3/15/2024 18:00", ConvertedText::Kind::Number, 45366.75, "m/d/yyyy h:mm"},
     {"TRUE", ConvertedText::Kind::Boolean, 0, ""},
+    {" false ", ConvertedText::Kind::Boolean, 0, ""},
+    {"In Progress", ConvertedText::Kind::Text, 0, ""},
     {"'42", ConvertedText::Kind::Text, 0, ""},
     {"=SUM(A1:A3)", ConvertedText::Kind::Text, 0, ""},
     {"Phase 1", ConvertedText::Kind::Text, 0, ""},

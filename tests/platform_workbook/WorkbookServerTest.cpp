@@ -184,6 +184,44 @@ TEST_F(WorkbookServerTest, RangesReadAsTheAdaptersReadThem)
     ServerSession::range(report, QStringLiteral("A2"))->call(QStringLiteral("Select"));
 }
 
+// A workbook closed and opened again (as a run checks a file, then reads it)
+// shows the file as it is at the second open: neither the changes made
+// before the close without saving nor an older copy of a file changed since.
+TEST_F(WorkbookServerTest, AWorkbookOpenedAgainShowsItsFileAsItIsNow)
+{
+    auto valueOf = [](const std::shared_ptr<AutomationObject> &workbook) {
+        return ServerSession::range(ServerSession::sheet(workbook, QStringLiteral("Data")), QStringLiteral("B2"))
+            ->get(QStringLiteral("Value2"));
+    };
+    auto close = [](const std::shared_ptr<AutomationObject> &workbook) { workbook->call(QStringLiteral("Close"), {false}); };
+
+    auto first = m_session.open(m_path);
+    EXPECT_EQ(valueOf(first), Variant(1.0));
+    close(first); // unchanged
+    auto second = m_session.open(m_path);
+    EXPECT_EQ(valueOf(second), Variant(1.0));
+    ServerSession::range(ServerSession::sheet(second, QStringLiteral("Data")), QStringLiteral("B2"))
+        ->put(QStringLiteral("Value"), {10}, 99);
+    close(second); // changed, not saved
+    auto third = m_session.open(m_path);
+    EXPECT_EQ(valueOf(third), Variant(1.0));
+
+    // The file replaced while the workbook is closed: its new values are read.
+    ServerSession::range(ServerSession::sheet(third, QStringLiteral("Data")), QStringLiteral("B2"))
+        ->put(QStringLiteral("Value"), {10}, 5);
+    const QString other = m_dir.filePath(QStringLiteral("other.xlsx"));
+    ServerSession::saveAs(third, other);
+    close(third);
+    auto unchanged = m_session.open(m_path);
+    close(unchanged);
+    QFile saved(other);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    writeFile(m_path, saved.readAll());
+    auto fourth = m_session.open(m_path);
+    EXPECT_EQ(valueOf(fourth), Variant(5.0));
+    close(fourth);
+}
+
 TEST_F(WorkbookServerTest, WritesConvertTextAndCloneStylesForColours)
 {
     auto workbook = m_session.open(m_path);

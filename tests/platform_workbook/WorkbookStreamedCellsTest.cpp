@@ -6,6 +6,8 @@
 #include "platform/workbook/ZipPackage.h"
 #include "tests/platform_workbook/MiniWorkbook.h"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,6 +188,46 @@ TEST(WorkbookStreamedCells, ChartCachesAreMadeAgainOnEverySave)
     auto third = book->save(WorkbookDocument::SaveFormat::Workbook);
     ASSERT_TRUE(third);
     EXPECT_EQ(chartPart(*third), chart);
+
+    // A chart whose caches were written is read again from its saved part:
+    // rows moved under it after a save move its range and keep one cache.
+    book->insertRows(data, 1, 1);
+    auto fourth = book->save(WorkbookDocument::SaveFormat::Workbook);
+    ASSERT_TRUE(fourth);
+    const QByteArray moved = chartPart(*fourth);
+    EXPECT_TRUE(moved.contains("Data!$B$3:$B$4")) << moved.constData();
+    EXPECT_TRUE(moved.contains("<c:pt idx=\"0\"><c:v>5</c:v></c:pt><c:pt idx=\"1\"><c:v>7.25</c:v></c:pt></c:numCache>"))
+        << moved.constData();
+    EXPECT_EQ(moved.count("numCache>"), 2);
+    EXPECT_FALSE(moved.contains("tvo-cache"));
+}
+
+// A save straight into a file being written holds the very parts of a save
+// into memory; a device that takes no bytes is a failure, never a success.
+TEST(WorkbookStreamedCells, APackageWrittenIntoADeviceHoldsThePartsOfOneInMemory)
+{
+    auto book = open(miniWorkbook());
+    ASSERT_TRUE(book);
+    book->setValue(book->sheetIndexByName(QStringLiteral("Data")), 2, 2, Variant(5.0), QLocale::c());
+    QBuffer streamed;
+    ASSERT_TRUE(streamed.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(book->saveTo(WorkbookDocument::SaveFormat::Workbook, streamed));
+    auto inMemory = book->save(WorkbookDocument::SaveFormat::Workbook); // nothing changed since: the same parts
+    ASSERT_TRUE(inMemory);
+    auto fromDevice = ZipPackage::read(streamed.data());
+    auto fromMemory = ZipPackage::read(*inMemory);
+    ASSERT_TRUE(fromDevice);
+    ASSERT_TRUE(fromMemory);
+    EXPECT_EQ(fromDevice->partNames(), fromMemory->partNames());
+    for (const QString &name : fromMemory->partNames())
+        EXPECT_EQ(fromDevice->part(name), fromMemory->part(name)) << name.toStdString();
+
+    QByteArray nothing;
+    QBuffer readOnly(&nothing);
+    ASSERT_TRUE(readOnly.open(QIODevice::ReadOnly));
+    const Status refused = book->saveTo(WorkbookDocument::SaveFormat::Workbook, readOnly);
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(refused.error().startsWith(QStringLiteral("The workbook package could not be written"))) << refused.error().toStdString();
 }
 
 } // namespace
