@@ -176,6 +176,23 @@ bool TUF_Main::askDefinitionDescription(const QString &current, QString &descrip
 
 // ---------------------------------------------------------------- commands
 
+// A definition just added as the last one (n) takes its description, is
+// listed, selected and made active, and its tab is loaded and validated.
+void TUF_Main::showNewDefinition(int n, const QString &description)
+{
+    SDs->getItems(n)->setDescription(description);
+    m_definitionsList->addItem(newLine(SDs->getItems(n)->getDescription()));
+    selectDefinitionLine(n - 1);
+    if (n == 1)
+        EnableTabs(true);
+    SDs->setActiveSD(n);
+    LoadTab(m_activeTab);
+    ValidateTab(m_activeTab);
+    UpdateDefinitionButtons();
+    markModified();
+}
+
+
 void TUF_Main::BBtn_SDs_AddClick()
 {
     // The list is disabled while there are no definitions.
@@ -189,17 +206,7 @@ void TUF_Main::BBtn_SDs_AddClick()
     }
     runCommand(QStringLiteral("MF009"), 2544, Bracket::None, [&] {
         SaveTab(m_activeTab);
-        const int n = SDs->AddDefinition();
-        SDs->getItems(n)->setDescription(description);
-        m_definitionsList->addItem(newLine(SDs->getItems(n)->getDescription()));
-        selectDefinitionLine(n - 1);
-        if (n == 1)
-            EnableTabs(true);
-        SDs->setActiveSD(n);
-        LoadTab(m_activeTab);
-        ValidateTab(m_activeTab);
-        UpdateDefinitionButtons();
-        markModified();
+        showNewDefinition(SDs->AddDefinition(), description);
     });
 }
 
@@ -279,57 +286,34 @@ void TUF_Main::BBtn_SDs_CopyClick()
         SaveTab(m_activeTab);
         const int n = SDs->AddDefinition();
         SDs->CopyDefinition(i + 1, n);
-        SDs->getItems(n)->setDescription(description);
-        m_definitionsList->addItem(newLine(SDs->getItems(n)->getDescription()));
-        SDs->setActiveSD(n);
-        selectDefinitionLine(n - 1);
-        LoadTab(m_activeTab);
-        ValidateTab(m_activeTab);
-        UpdateDefinitionButtons();
-        markModified();
+        showNewDefinition(n, description);
     });
 }
 
-void TUF_Main::BBtn_SDs_MoveUpClick()
+void TUF_Main::BBtn_SDs_MoveUpClick() { moveSelectedDefinition(-1); }
+
+void TUF_Main::BBtn_SDs_MoveDownClick() { moveSelectedDefinition(+1); }
+
+void TUF_Main::moveSelectedDefinition(int step)
 {
     if (!SDs || !m_definitionsList->isEnabled())
         return;
     SaveTab(m_activeTab);
     m_definitionsList->setFocus(Qt::OtherFocusReason);
-    const int i = m_definitionsList->currentRow();
-    if (i < 1 || i >= SDs->Count())
+    const int from = m_definitionsList->currentRow();
+    const int to = from + step;
+    if (from < 0 || from >= SDs->Count() || to < 0 || to >= SDs->Count())
         return;
-    runCommand(QStringLiteral("MF013"), 2546, Bracket::None, [&] {
+    const bool up = step < 0;
+    runCommand(QString::fromLatin1(up ? "MF013" : "MF014"), up ? 2546 : 2547, Bracket::None, [&] {
         // The definition's settings move with it, so the tabs already show them.
-        SDs->Swap(i + 1, i);
+        SDs->Swap(from + 1, to + 1);
         {
             const QSignalBlocker quiet(m_definitionsList);
-            m_definitionsList->insertItem(i - 1, m_definitionsList->takeItem(i));
+            m_definitionsList->insertItem(to, m_definitionsList->takeItem(from));
         }
-        selectDefinitionLine(i - 1);
-        SDs->setActiveSD(i);
-        UpdateDefinitionButtons();
-        markModified();
-    });
-}
-
-void TUF_Main::BBtn_SDs_MoveDownClick()
-{
-    if (!SDs || !m_definitionsList->isEnabled())
-        return;
-    SaveTab(m_activeTab);
-    m_definitionsList->setFocus(Qt::OtherFocusReason);
-    const int i = m_definitionsList->currentRow();
-    if (i < 0 || i + 1 >= SDs->Count())
-        return;
-    runCommand(QStringLiteral("MF014"), 2547, Bracket::None, [&] {
-        SDs->Swap(i + 1, i + 2);
-        {
-            const QSignalBlocker quiet(m_definitionsList);
-            m_definitionsList->insertItem(i + 1, m_definitionsList->takeItem(i));
-        }
-        selectDefinitionLine(i + 1);
-        SDs->setActiveSD(i + 2);
+        selectDefinitionLine(to);
+        SDs->setActiveSD(to + 1);
         UpdateDefinitionButtons();
         markModified();
     });

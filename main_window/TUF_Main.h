@@ -284,6 +284,9 @@ private:
     // Selects a line of the list as the program's own move (no selection
     // handler runs).
     void selectDefinitionLine(int row);
+    void showNewDefinition(int n, const QString &description);
+    // Move Up (-1) and Move Down (+1) of the selected definition.
+    void moveSelectedDefinition(int step);
     // The opening every action command shares: the balloon hidden, the
     // focus on the page control and the visible tab stored.
     void openActionCommand();
