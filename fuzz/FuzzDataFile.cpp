@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     setUpOnce();
     if (size == 0)
         return 0;
-    static QTemporaryDir folder;
+    QTemporaryDir &folder = fuzzScratchFolder();
     static const char *const extensions[] = {"zave", "ZAVP", "zavc", "zav"};
     const QByteArray bytes = fuzzBytes(data + 1, size - 1);
 

@@ -41,7 +41,7 @@ void walk(registry::Root root, const QString &key, int depth)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzzSetUp();
-    static QTemporaryDir folder;
+    QTemporaryDir &folder = fuzzScratchFolder();
     static bool pointed = (qputenv("TVO_REGISTRY_DIR", QFile::encodeName(folder.path())), true);
     (void)pointed;
     if (size == 0)

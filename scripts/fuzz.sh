@@ -66,11 +66,14 @@ run_target() {
   esac
   mkdir -p "$build_dir/corpus/$target" "$root/fuzz/corpus/$target"
   echo "== fuzz $target (${seconds} s)"
-  # Only the log's summary is shown unless the run fails.
+  # Only the log's summary is shown unless the run fails.  libFuzzer's
+  # allocator purge (every second once the peak passes half the memory limit)
+  # hands all free memory back and faults it in again: on a shared machine it
+  # took nine tenths of a long run's time.  The memory limit still holds.
   local log=$build_dir/fuzz-$target.log
   if ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "$program" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-20}" -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len=262144 \
-      -print_final_stats=1 -artifact_prefix="$root/fuzz/corpus/$target/" "${dictionary[@]}" \
+      -print_final_stats=1 -purge_allocator_interval=-1 -artifact_prefix="$root/fuzz/corpus/$target/" "${dictionary[@]}" \
       "$build_dir/corpus/$target" "$root/fuzz/corpus/$target" "$seeds/$target" >"$log" 2>&1; then
     echo "$target: $(grep -E '^Done' "$log" || true)"
   else

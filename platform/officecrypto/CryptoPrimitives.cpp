@@ -70,12 +70,15 @@ QByteArray hash(HashAlgorithm algorithm, std::initializer_list<QByteArrayView> p
 QByteArray stretchHash(HashAlgorithm algorithm, QByteArray digest, quint32 iterations)
 {
     DigestContext context(EVP_MD_CTX_new());
-    const EVP_MD *md = digestOf(algorithm);
+    // The digest is looked up once: each round then restarts the context's
+    // own digest, where naming the digest again would look it up (and
+    // allocate) anew in every one of the 100,000 rounds.
+    EVP_DigestInit_ex(context.get(), digestOf(algorithm), nullptr);
     unsigned char *buffer = reinterpret_cast<unsigned char *>(digest.data());
     for (quint32 round = 0; round < iterations; ++round) {
         unsigned char counter[4];
         qToLittleEndian(round, counter);
-        EVP_DigestInit_ex(context.get(), md, nullptr);
+        EVP_DigestInit_ex(context.get(), nullptr, nullptr);
         EVP_DigestUpdate(context.get(), counter, sizeof counter);
         EVP_DigestUpdate(context.get(), buffer, std::size_t(digest.size()));
         EVP_DigestFinal_ex(context.get(), buffer, nullptr);

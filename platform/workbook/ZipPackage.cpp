@@ -22,6 +22,19 @@ struct SourceFreer {
 const QString kDamaged = QStringLiteral("The file is damaged: it is not a readable workbook package");
 const QString kTooLarge = QStringLiteral("The file is too large to be a workbook this program can open");
 
+#ifdef TVO_ZIP_STORE_ONLY
+// The fuzz build stores the parts as they are: setting up a deflate stream
+// for every part of every saved package was most of a fuzz run's time, and
+// compressing our own output checks nothing about the input.
+constexpr zip_int32_t kWriteMethod = ZIP_CM_STORE;
+constexpr zip_uint32_t kWriteLevel = 0;
+#else
+// A fast deflate: worksheets are large and repetitive, and the strongest
+// level costs seconds for a few per cent of size.
+constexpr zip_int32_t kWriteMethod = ZIP_CM_DEFLATE;
+constexpr zip_uint32_t kWriteLevel = 1;
+#endif
+
 struct EntrySize {
     qint64 declared = 0; // what the package says the part inflates to
 };
@@ -311,10 +324,8 @@ Result<QByteArray> ZipPackage::write() const
         zip_source_t *data = zip_source_buffer(archive, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
         const QByteArray utf8Name = name.toUtf8();
         const zip_int64_t index = data ? zip_file_add(archive, utf8Name.constData(), data, ZIP_FL_ENC_UTF_8) : -1;
-        // A fast deflate: worksheets are large and repetitive, and the
-        // strongest level costs seconds for a few per cent of size.
         if (index >= 0)
-            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), kWriteMethod, kWriteLevel);
         if (index < 0) {
             if (data)
                 zip_source_free(data);
