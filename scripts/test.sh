@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: once with an optimised build, once with
-# AddressSanitizer and UndefinedBehaviorSanitizer; then runs each fuzz target
-# for a short time (FUZZ_SECONDS, 20 by default) on its committed corpus.
+# Sets up, builds and runs every test on a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer (with TVO_OPTIMISED_TESTS=1 first on the
+# optimised build too); then runs the fuzz targets side by side for a short
+# time (FUZZ_SECONDS, 20 by default) on their committed corpora.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -33,16 +34,21 @@ seed_test_costs() { # build folder, costs file
   fi
 }
 
-echo "== build"
-BUILD_DIR="$root/build" "$root/scripts/build.sh"
-phase "tests"
-seed_test_costs "$root/build" "$root/tests/test-costs.txt"
-ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
-
-phase "sanitizer build"
+if [ "${TVO_OPTIMISED_TESTS:-0}" = 1 ]; then
+  echo "== optimised build"
+  BUILD_DIR="$root/build" "$root/scripts/build.sh"
+  phase "optimised tests"
+  seed_test_costs "$root/build" "$root/tests/test-costs.txt"
+  ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
+  phase "sanitizer build"
+else
+  echo "== sanitizer build"
+fi
 # -O1 with line tables only: the sanitizers' reports keep file and line, the
-# tests run about twice as fast as unoptimised and link faster.
-BUILD_DIR="$root/build-asan" BUILD_TYPE=Debug "$root/scripts/build.sh" -DTVO_SANITIZE=ON -DTVO_BUILD_BENCH=OFF -DTVO_BUILD_VIEWERS=OFF \
+# tests run about twice as fast as unoptimised and link faster.  The
+# benchmarks and the viewers are built too, so that none stops building; each
+# benchmark runs once at a tiny size with the tests.
+BUILD_DIR="$root/build-asan" BUILD_TYPE=Debug "$root/scripts/build.sh" -DTVO_SANITIZE=ON -DTVO_BUILD_BENCH=ON -DTVO_BUILD_VIEWERS=ON \
   -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
 phase "sanitizer tests"
 seed_test_costs "$root/build-asan" "$root/tests/test-costs-sanitizer.txt"
