@@ -22,24 +22,14 @@ Status writeWorkbookFile(const QString &path, const QByteArray &package, const W
         encrypted = std::move(file).value();
     }
     const QByteArray &bytes = protection.password.isEmpty() ? package : encrypted;
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(file.errorString());
-    // The temporary file takes the mode before any content reaches it, and
-    // keeps it when it replaces the old file.
-    if (protection.ownerOnly && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
-        file.cancelWriting();
-        return failure(QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return failure(reason);
-    }
-    if (!file.commit())
-        return failure(file.errorString());
-    return {};
+    WorkbookFileProtection written = protection;
+    written.password.clear(); // the bytes are encrypted already
+    return writeWorkbookFile(
+        path,
+        [&bytes](QIODevice &file) {
+            return file.write(bytes) == bytes.size() ? Status{} : Status::failure(file.errorString());
+        },
+        written);
 }
 
 Status writeWorkbookFile(const QString &path, const std::function<Status(QIODevice &)> &writePackage,
