@@ -210,17 +210,25 @@ void TUF_Main::BBtn_SDs_AddClick()
     });
 }
 
-void TUF_Main::BBtn_SDs_RenameClick()
+int TUF_Main::askForSelectedDefinition(bool renameMode, QString &description)
 {
     if (!SDs || !m_definitionsList->isEnabled())
-        return;
+        return -1;
     m_definitionsList->setFocus(Qt::OtherFocusReason);
     const int i = m_definitionsList->currentRow();
     if (i < 0 || i >= SDs->Count())
-        return;
-    setDialogMode(false, true, false);
-    QString description;
+        return -1;
+    setDialogMode(false, renameMode, !renameMode);
     if (!askDefinitionDescription(SDs->getItems(i + 1)->getDescription(), description))
+        return -1;
+    return i;
+}
+
+void TUF_Main::BBtn_SDs_RenameClick()
+{
+    QString description;
+    const int i = askForSelectedDefinition(true, description);
+    if (i < 0)
         return;
     SDs->getItems(i + 1)->setDescription(description);
     m_definitionsList->item(i)->setText(lineText(SDs->getItems(i + 1)->getDescription()));
@@ -271,15 +279,9 @@ void TUF_Main::BBtn_SDs_DeleteClick()
 
 void TUF_Main::BBtn_SDs_CopyClick()
 {
-    if (!SDs || !m_definitionsList->isEnabled())
-        return;
-    m_definitionsList->setFocus(Qt::OtherFocusReason);
-    const int i = m_definitionsList->currentRow();
-    if (i < 0 || i >= SDs->Count())
-        return;
-    setDialogMode(false, false, true);
     QString description;
-    if (!askDefinitionDescription(SDs->getItems(i + 1)->getDescription(), description))
+    const int i = askForSelectedDefinition(false, description);
+    if (i < 0)
         return;
     runCommand(QStringLiteral("MF012"), 2548, Bracket::None, [&] {
         // The copy holds what the tabs show.

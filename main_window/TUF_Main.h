@@ -285,6 +285,10 @@ private:
     // handler runs).
     void selectDefinitionLine(int row);
     void showNewDefinition(int n, const QString &description);
+    // Rename (or Copy) of the selected definition: the description asked
+    // for it; the selected line (0-based), or -1 when there is none or the
+    // dialog was cancelled.
+    int askForSelectedDefinition(bool renameMode, QString &description);
     // Move Up (-1) and Move Down (+1) of the selected definition.
     void moveSelectedDefinition(int step);
     // The opening every action command shares: the balloon hidden, the
