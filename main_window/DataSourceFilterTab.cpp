@@ -677,11 +677,7 @@ void DataSourceFilterTab::SG_DSFFilterChar(int col, int row, QChar &key, const T
     hideBalloon();
     TUF_Main *window = mainWindow();
     if (window) {
-        // The grid gives the cell on the screen; the warning takes it in
-        // the grid's own coordinates.
-        const QPoint topLeft = m_grid->mapFromGlobal(QPoint(cellRect.Left, cellRect.Top));
-        const TRect local{topLeft.x(), topLeft.y(), topLeft.x() + cellRect.width(), topLeft.y() + cellRect.height()};
-        window->WarnMaxLengthSG(m_grid, key, allowed, local, maxLength(col));
+        window->WarnMaxLengthSG(m_grid, key, allowed, cellRect, maxLength(col));
     }
     if (!allowed || key.isNull() || col != ColTaskFld || !isExcelSource())
         return;

@@ -403,12 +403,7 @@ void DataSourceMapTab::filterChar(int col, QChar &key, const TRect &rectCell, bo
     auto warnMaxLength = [&](int maxLength) {
         if (buffer.isEmpty())
             return;
-        // The grid gives the cell on the screen; the warning wants it in
-        // the grid's own coordinates.
-        const QPoint topLeft = m_grid->mapFromGlobal(QPoint(rectCell.Left, rectCell.Top));
-        const TRect local{topLeft.x(), topLeft.y(), topLeft.x() + std::max(1, rectCell.width()),
-                          topLeft.y() + rectCell.height()};
-        w->WarnMaxLengthSG(m_grid, key, allowed, local, maxLength);
+        w->WarnMaxLengthSG(m_grid, key, allowed, rectCell, maxLength);
     };
     if (!m_excel) {
         warnMaxLength(col == FieldCol ? MaxFieldMP : MaxDescription);

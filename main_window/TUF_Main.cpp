@@ -952,7 +952,7 @@ void TUF_Main::WarnMaxLengthSG(TvoGrid *grid, QChar &key, bool &accept, const TR
     key = QChar();
     accept = false;
     const QRect cell(QPoint(cellRect.Left, cellRect.Top), QPoint(cellRect.Right - 1, cellRect.Bottom - 1));
-    m_balloon->showAt(QRect(grid->mapToGlobal(cell.topLeft()), cell.size()), formatText(uiText(1780), maxLength));
+    m_balloon->showAt(cell, formatText(uiText(1780), maxLength));
 }
 
 QString TUF_Main::selectedDefinitionText() const

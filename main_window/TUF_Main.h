@@ -87,7 +87,8 @@ public:
     // The maximum-length warning of a grid cell, from a grid's character
     // filter: when the current cell (not read-only) already holds maxLength
     // characters, a key that types is discarded (set to the null character,
-    // accept cleared) and the balloon says why beside the cell.
+    // accept cleared) and the balloon says why under the cell, which comes
+    // in screen coordinates as the grid's character filter gives it.
     void WarnMaxLengthSG(TvoGrid *grid, QChar &key, bool &accept, const TRect &cellRect, int maxLength);
     // The balloon that explains a refused key.
     TvoBalloonHint *balloonHint() const { return m_balloon; }

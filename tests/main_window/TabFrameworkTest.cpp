@@ -273,7 +273,10 @@ TEST_F(TabFramework, FullGridCellRefusesAnotherCharacterWithTheBalloon)
     auto *grid = child<TvoGrid>("SG_DSF");
     grid->setCells(5, 2, QStringLiteral("abcde"));
     grid->MoveToCell(5, 2);
-    const TRect cell = grid->CellRect(5, 2);
+    // As the grid's character filter gives it: on the screen.
+    const TRect local = grid->CellRect(5, 2);
+    const QPoint topLeft = grid->mapToGlobal(QPoint(local.Left, local.Top));
+    const TRect cell{topLeft.x(), topLeft.y(), topLeft.x() + local.width(), topLeft.y() + local.height()};
 
     QChar key = u'x';
     bool accept = true;
