@@ -6,6 +6,7 @@
 #   FUZZ_TARGETS   the targets to run (default: all), e.g. "registry hand_over"
 #   FUZZ_JOBS      targets run side by side (default 1)
 #   FUZZ_TIMEOUT   seconds one input may take before it counts as a hang (default 20)
+#   FUZZ_RUNS      stop a target after this many executions (default: time only)
 #
 # fuzz/corpus/<target>/ holds the committed seeds and every input that once
 # failed; the seeds made from the repository's own samples and test data,
@@ -73,7 +74,7 @@ run_target() {
   local log=$build_dir/fuzz-$target.log
   if ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "$program" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-20}" -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len=262144 \
-      -print_final_stats=1 -purge_allocator_interval=-1 -artifact_prefix="$root/fuzz/corpus/$target/" "${dictionary[@]}" \
+      -print_final_stats=1 -purge_allocator_interval=-1 ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} -artifact_prefix="$root/fuzz/corpus/$target/" "${dictionary[@]}" \
       "$build_dir/corpus/$target" "$root/fuzz/corpus/$target" "$seeds/$target" >"$log" 2>&1; then
     echo "$target: $(grep -E '^Done' "$log" || true)"
   else
