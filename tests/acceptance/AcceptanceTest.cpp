@@ -11,6 +11,7 @@
 #include "app/Startup.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -76,6 +77,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
+        // The leak checker of the sanitizer build (GCC 12) crashes at exit
+        // when the JPEG reader's thread-local data is first made after
+        // start-up has made the Microsoft Project facade.  The main window
+        // reads its JPEG pictures anyway: one read before start-up changes
+        // nothing of the scenario and keeps the checker working.
+        ASSERT_FALSE(QImage(sourceDir() + QStringLiteral("/main_window/pictures/HGP_A.jpg")).isNull());
         QString error;
         ASSERT_TRUE(AcceptanceScenario::installServersRegistry(&error)) << error.toStdString();
     }
