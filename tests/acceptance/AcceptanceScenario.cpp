@@ -8,6 +8,7 @@
 #include "config/TvoSCF.h"
 #include "config/TvoSDs.h"
 #include "controls/TvoGrid.h"
+#include "core/TvoAD.h"
 #include "core/UserInterface.h"
 #include "dialogs/TUF_Summary.h"
 #include "main_window/MainStatusBar.h"
@@ -111,8 +112,18 @@ void AcceptanceScenario::closeErrorLists()
     }
 }
 
-bool AcceptanceScenario::installServersRegistry(QString *error)
+bool AcceptanceScenario::prepareInstallation(QString *error)
 {
+    // The program finds its sample data file and templates in its folder;
+    // the build copies them beside the program, so that the sample opened
+    // here is that copy and never the committed one.
+    const QString programFolder = QString::fromUtf8(TVO_PROGRAM_DIR);
+    if (!QFileInfo::exists(programFolder + QStringLiteral("/Samples/Sample.zave"))) {
+        if (error)
+            *error = QStringLiteral("no sample data file in %1/Samples (build tvo-product-files)").arg(programFolder);
+        return false;
+    }
+    TvoAD::setAppFolderForTests(programFolder);
     // The install names the program's own file for excel.exe and
     // winproj.exe; here the running program stands for it.
     QString machine = QString::fromUtf8(registry::defaultLocalMachineData());

@@ -41,10 +41,12 @@ class AcceptanceScenario {
 public:
     AcceptanceScenario(MainWindowTestHost &host, QString folder);
 
-    // The machine registry of an installation in which this program (the
-    // test or the tool) carries the workbook and schedule servers, written
-    // into the registry folder (TVO_REGISTRY_DIR) before start-up.
-    static bool installServersRegistry(QString *error);
+    // The installation the program starts in, made before start-up: the
+    // program's folder as the build lays it out (the Samples and Templates
+    // folders beside the program), and the machine registry, in the registry
+    // folder (TVO_REGISTRY_DIR), of an installation in which this program
+    // (the test or the tool) carries the workbook and schedule servers.
+    static bool prepareInstallation(QString *error);
 
     // 1. File > Open Sample Data File.
     bool openSample();

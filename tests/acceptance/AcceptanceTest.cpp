@@ -9,6 +9,7 @@
 #include "tests/acceptance/AcceptanceScenario.h"
 
 #include "app/Startup.h"
+#include "core/TvoAD.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QImage>
@@ -84,8 +85,9 @@ protected:
         // nothing of the scenario and keeps the checker working.
         ASSERT_FALSE(QImage(sourceDir() + QStringLiteral("/main_window/pictures/HGP_A.jpg")).isNull());
         QString error;
-        ASSERT_TRUE(AcceptanceScenario::installServersRegistry(&error)) << error.toStdString();
+        ASSERT_TRUE(AcceptanceScenario::prepareInstallation(&error)) << error.toStdString();
     }
+    void TearDown() override { TvoAD::setAppFolderForTests(QString()); }
 
     // Steps 2 to 6 for one definition; the first failure ends them.
     void runDefinition(const char *step, const DefinitionEdit &edit, SummaryReading &processed);

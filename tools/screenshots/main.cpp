@@ -78,7 +78,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder.path());
 
     QString error;
-    if (!AcceptanceScenario::installServersRegistry(&error)) {
+    if (!AcceptanceScenario::prepareInstallation(&error)) {
         std::fprintf(stderr, "acceptance-pictures: %s\n", qPrintable(error));
         return 1;
     }
