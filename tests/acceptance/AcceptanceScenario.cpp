@@ -176,6 +176,9 @@ bool AcceptanceScenario::openSample()
         return fail(QStringLiteral("the main window was never activated"));
     if (!triggerMenuItem("MI_File_OpenSDF"))
         return fail(QStringLiteral("File > Open Sample Data File is missing or disabled"));
+    // The shipped sample loads as it is: no value of it needs a repair.
+    if (!m_errorLists.isEmpty())
+        return fail(QStringLiteral("opening the sample listed errors: ") + m_errorLists.join(QStringLiteral("; ")));
     if (!SDs || SDs->Count() != 2)
         return fail(QStringLiteral("the sample data file holds %1 definitions, not 2; %2")
                         .arg(SDs ? SDs->Count() : -1)
