@@ -24,10 +24,15 @@ public:
     // The open file, its name or its read-only state changed: the caption follows.
     virtual void dataFileChanged() {}
 
-    // The program's folder and the folder of the sample data file, each with
-    // its trailing separator: where the sample data file's paths are moved.
+    // The program's folder, the folder of the sample data file and the
+    // templates folder beside it, each with its trailing separator: where the
+    // sample data file's paths are moved.  The sample's folder is the one the
+    // program found it in (beside the program, in its share folder, or in the
+    // source tree for a build); its schedules and the template are installed
+    // with it.
     virtual QString programFolder() const;
-    virtual QString sampleDataFolder() const { return programFolder() + QStringLiteral("Samples/"); }
+    virtual QString sampleDataFolder() const;
+    QString sampleTemplatesFolder() const;
 };
 
 // The window host's DefinitionHost facet, or the default one.

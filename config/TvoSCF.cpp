@@ -161,7 +161,7 @@ void TvoSCF::relocateSample()
     const DefinitionHost &host = definitionHost();
     QString &sourcePath = DataSourceType == DataSourceXL ? m_dsfDrivePathFilenameExtnXL : m_dsfDrivePathFilenameExtnMP;
     sourcePath = host.sampleDataFolder() + anyFileName(sourcePath);
-    m_tfDrivePathFilenameExtnXL = host.programFolder() + QStringLiteral("Templates/") + anyFileName(m_tfDrivePathFilenameExtnXL);
+    m_tfDrivePathFilenameExtnXL = host.sampleTemplatesFolder() + anyFileName(m_tfDrivePathFilenameExtnXL);
     m_ofDrivePathFilenameExtnXL = preferences().getDefaultOFFolder() + anyFileName(m_ofDrivePathFilenameExtnXL);
 }
 

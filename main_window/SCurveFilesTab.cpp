@@ -370,6 +370,8 @@ void SCurveFilesTab::pathLeft(Field field)
 
 void SCurveFilesTab::typeEntered()
 {
+    if (!m_showsDefinition)
+        return;
     m_previousTypeIndex = m_type->currentIndex();
     keepTypeValues(m_previousTypeIndex);
 }
@@ -411,6 +413,7 @@ void SCurveFilesTab::typeChanged(int index)
 
 void SCurveFilesTab::clearControls()
 {
+    m_showsDefinition = false;
     m_type->setCurrentIndex(m_type->count() > 0 ? 0 : -1);
     m_previousTypeIndex = 0;
     ShowExcelSourceControls(true);
@@ -468,6 +471,7 @@ void SCurveFilesTab::loadControls()
     // A path longer than its box shows from its beginning.
     for (Row &row : m_rows)
         row.edit->setCursorPosition(0);
+    m_showsDefinition = true;
 }
 
 void SCurveFilesTab::validateControls()
@@ -563,6 +567,12 @@ void SCurveFilesTab::saveControls()
         files.setTF_ChartDataWS(box(ChartData)->text());
         files.setOF_DrivePathFilenameExtnXL(trimmedText(OutputPath));
     }
+}
+
+void SCurveFilesTab::hideEvent(QHideEvent *event)
+{
+    m_showsDefinition = false;
+    MainTab::hideEvent(event);
 }
 
 bool SCurveFilesTab::eventFilter(QObject *watched, QEvent *event)

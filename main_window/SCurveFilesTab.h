@@ -57,6 +57,7 @@ protected:
     void saveControls() override;
     void dockControls() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QLineEdit *box(Field field) const { return m_rows[static_cast<size_t>(field)].edit; }
@@ -86,6 +87,12 @@ private:
 
     int m_previousTypeIndex = 0;
     bool m_orderWired = false;
+    // The boxes show the active definition: set by a load, cleared by a
+    // clear and while the tab is hidden.  A switch to this tab shows the
+    // page (and may give the drop-down the focus) before the tab is loaded;
+    // until then the boxes hold another time's values, which must not be
+    // kept into the definition.
+    bool m_showsDefinition = false;
 
     struct Row {
         int fieldTextId;

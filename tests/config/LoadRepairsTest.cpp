@@ -2,8 +2,12 @@
 #include "config/TvoDV.h"
 #include "config/TvoSDs.h"
 #include "core/StringUtils.h"
+#include "core/TvoAD.h"
 #include "core/TvoUP.h"
 #include "tests/config/ConfigTestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +189,29 @@ TEST_F(LoadRepairsTest, SampleDataFileIsMovedBesideTheProgram)
     EXPECT_EQ(scf.getOF_DrivePathFilenameExtnXL(), QStringLiteral("/home/me/out/Output.xlsx"));
     EXPECT_EQ(errorFields(), QStringList());
     EXPECT_FALSE(DF->Modified);
+}
+
+// An installed program finds its sample data file in its share folder, not
+// beside it: the sample's schedules and template are moved there, where
+// they are installed with it, and not beside the program, where Validate
+// could not find them.
+TEST_F(LoadRepairsTest, SampleDataFileFoundInTheShareFolderMovesItsPathsThere)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString share = root.filePath(QStringLiteral("share/telvane-zav-orvex/"));
+    ASSERT_TRUE(QDir().mkpath(share + QStringLiteral("Samples")));
+    TvoAD::setAppFolderForTests(root.filePath(QStringLiteral("bin")));
+    AD = std::make_unique<TvoAD>();
+    loadAndValidate("[Telvane ZAV Orvex\\SD_1]\nDescription=Sample\n"
+                    "[Telvane ZAV Orvex\\SD_1\\SCF]\nDSF_DrivePathFilenameExtnXL=/usr/share/x/Samples/Sample.xlsx\n"
+                    "TF_DrivePathFilenameExtnXL=/usr/share/x/Templates/Template.xlsx\n",
+                    1, true);
+    const TvoSCF &scf = *SDs->getItems(1)->SCF;
+    EXPECT_EQ(scf.getDSF_DrivePathFilenameExtnXL(), share + QStringLiteral("Samples/Sample.xlsx"));
+    EXPECT_EQ(scf.getTF_DrivePathFilenameExtnXL(), share + QStringLiteral("Templates/Template.xlsx"));
+    AD.reset();
+    TvoAD::setAppFolderForTests(QString());
 }
 
 } // namespace

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "tests/main_window/MainWindowTestSupport.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class QWidget;
+class TUF_Summary;
+
+// What the Summary window showed after a Preview or a Process, read from its
+// widgets while it was on the screen.
+struct SummaryReading {
+    // The Project Summary page: every field cell by its worksheet address
+    // ("B3", "G8"), trimmed as it is shown.
+    QMap<QString, QString> projectSummary;
+    // The Task Summary page's task rows (below its heading rows).
+    int taskRows = 0;
+    QStringList pageCaptions;
+    bool openOutputFileShown = false;
+};
+
+// One of the sample data file's definitions as the scenario edits it.
+struct DefinitionEdit {
+    int definition = 0;   // 1 the Excel task sheet, 2 Microsoft Project
+    QString title;        // typed on the Home tab
+    QString outputFile;   // typed on the S Curve Files tab
+};
+
+// The scenario a user meets, run in the real program between its start-up
+// and its message loop's end (StartupHooks::onMessageLoop): the real main
+// window with the data file, validation, engine, workbook and schedule
+// servers behind it; only the message boxes and the dialogs are answered by
+// the host, which must be the program's window host.  Each step answers
+// false on its first failure and failure() says what failed.
+class AcceptanceScenario {
+public:
+    AcceptanceScenario(MainWindowTestHost &host, QString folder);
+
+    // The installation the program starts in, made before start-up: the
+    // program's folder as the build lays it out (the Samples and Templates
+    // folders beside the program), and the machine registry, in the registry
+    // folder (TVO_REGISTRY_DIR), of an installation in which this program
+    // (the test or the tool) carries the workbook and schedule servers.
+    static bool prepareInstallation(QString *error);
+
+    // 1. File > Open Sample Data File.
+    bool openSample();
+    // 2. The definition selected in the list; the title and the output file
+    // typed key by key, each field left with Tab.
+    bool editDefinition(const DefinitionEdit &edit);
+    // 3. Validate answers MF023.
+    bool validate();
+    // 4. Preview, MF024 answered Yes: the Summary window read and closed.
+    bool preview(SummaryReading &reading);
+    // 5. Process, MF025 answered Yes: the output written; the Summary window
+    // read and closed; the status bar and the caption after the run.
+    bool process(const DefinitionEdit &edit, SummaryReading &reading);
+    // 8. File > Save As into the folder, File > Close, the saved file
+    // opened again from the File menu's recent files: the edits are there.
+    bool saveCloseAndReopen(const QList<DefinitionEdit> &edits);
+
+    // Shows a tab of the main window as a user does, with a click on its tab.
+    bool showTab(int index);
+
+    // Ends the program: the data file's changes dropped, the window closed.
+    static void closeProgram();
+
+    QString failure() const { return m_failure; }
+    // The error lists the program showed (a list window of its own, which
+    // the scenario closes as soon as it shows), one line per entry.
+    QStringList errorLists() const { return m_errorLists; }
+    QString dataFilePath() const;
+
+    // Called with the Summary window of a Process while it is shown, before
+    // it is read; the picture tool takes its pictures here.
+    std::function<void(TUF_Summary &summary)> onProcessSummary;
+
+private:
+    bool fail(const QString &what);
+    bool runAndReadSummary(const char *button, const char *question, SummaryReading &reading);
+    bool selectDefinition(int definition);
+    bool typeInto(const char *field, const QString &text);
+    QString messageIds() const;
+
+    void closeErrorLists();
+
+    MainWindowTestHost &m_host;
+    QString m_folder;
+    QString m_failure;
+    QStringList m_errorLists;
+    QTimer m_errorListCloser;
+};
+
+// The whole Summary window as it is shown: each page's grid, read into a reading.
+void readSummary(TUF_Summary &summary, SummaryReading &reading);
