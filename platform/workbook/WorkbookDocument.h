@@ -184,6 +184,17 @@ private:
     void shiftNamesAndCharts(const RowShift &shift);
     void shiftTablesAndDrawings(int sheetIndex, const RowShift &shift);
     void updateChartCaches();
+    // One range's values as a chart keeps them (c:numCache or c:strCache).
+    struct ChartCacheRequest {
+        int sheetIndex = -1;
+        CellReference::Area area;
+        bool isNumbers = true;
+        const char *cacheName = "numCache";
+        std::string prefix;  // the chart's namespace prefix with its colon ("c:"), or none
+        QByteArray formatCode; // numbers only
+        std::string key() const;
+    };
+    std::string chartCacheText(const ChartCacheRequest &request) const;
     void dropCalculationChain();
     QByteArray writeSheet(const Sheet &sheet) const;
     QByteArray withChartCaches(QByteArray written, std::vector<int> &used) const;
@@ -204,7 +215,7 @@ private:
     quint64 m_changeCount = 0;
     // Chart caches made again, held as text: the chart's tree holds a mark in each one's place.
     struct ChartCacheText {
-        std::string text;
+        std::shared_ptr<const std::string> text; // shared by the charts that plot one range
         QString formatCode;
     };
     std::map<int, ChartCacheText> m_chartCacheTexts;

@@ -5,6 +5,7 @@
 #include "platform/workbook/PackagePaths.h"
 #include "platform/workbook/XmlPart.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -344,10 +345,81 @@ void appendEscapedText(std::string &out, const QByteArray &text)
 
 } // namespace
 
+std::string WorkbookDocument::ChartCacheRequest::key() const
+{
+    std::string key = std::to_string(sheetIndex) + '|' + std::to_string(area.firstRow) + ',' + std::to_string(area.firstColumn) +
+                      ',' + std::to_string(area.lastRow) + ',' + std::to_string(area.lastColumn) + '|' + cacheName + '|' + prefix + '|';
+    key.append(formatCode.constData(), static_cast<std::size_t>(formatCode.size()));
+    return key;
+}
+
+// The copy is written as text in one pass over the range's rows: building it
+// node by node, or looking every cell up on its own, costs several times more.
+std::string WorkbookDocument::chartCacheText(const ChartCacheRequest &request) const
+{
+    const std::string &prefix = request.prefix;
+    const CellReference::Area &area = request.area;
+    const int columns = area.columnCount();
+    const int count = area.rowCount() * columns;
+    std::string text;
+    auto open = [&](const char *local) { text += '<'; text += prefix; text += local; text += '>'; };
+    auto close = [&](const char *local) { text += "</"; text += prefix; text += local; text += '>'; };
+    open(request.cacheName);
+    if (request.isNumbers) {
+        open("formatCode");
+        appendEscapedText(text, request.formatCode);
+        close("formatCode");
+    }
+    text += '<';
+    text += prefix;
+    text += "ptCount val=\"";
+    text += std::to_string(count);
+    text += "\"/>";
+
+    // Each point goes in with one append: <pt idx="i"><v>value</v></pt>.
+    const std::string pointOpen = '<' + prefix + "pt idx=\"";
+    const std::string valueOpen = "\"><" + prefix + "v>";
+    const std::string pointClose = "</" + prefix + "v></" + prefix + "pt>";
+    // A number takes at most 24 characters and an index 11.
+    const std::size_t numberPointBytes = pointOpen.size() + valueOpen.size() + pointClose.size() + 36;
+    text.reserve(text.size() + static_cast<std::size_t>(count) * (request.isNumbers ? numberPointBytes : 48) + 64);
+    std::vector<char> point(numberPointBytes);
+    const auto &rows = sheet(request.sheetIndex).rows;
+    auto row = std::lower_bound(rows.begin(), rows.end(), area.firstRow, [](const SheetRow &r, int index) { return r.index < index; });
+    for (; row != rows.end() && row->index <= area.lastRow; ++row) {
+        auto cell = std::lower_bound(row->cells.begin(), row->cells.end(), area.firstColumn,
+                                     [](const Cell &c, int index) { return c.column < index; });
+        for (; cell != row->cells.end() && cell->column <= area.lastColumn; ++cell) {
+            if (cell->kind == CellKind::Blank || (request.isNumbers && cell->kind != CellKind::Number))
+                continue;
+            const int index = (row->index - area.firstRow) * columns + cell->column - area.firstColumn;
+            if (!request.isNumbers) {
+                text += pointOpen;
+                text += std::to_string(index);
+                text += valueOpen;
+                appendEscapedText(text, displayedText(request.sheetIndex, row->index, cell->column).toUtf8());
+                text += pointClose;
+                continue;
+            }
+            char *at = point.data();
+            auto put = [&at](const std::string &piece) { at = std::copy(piece.begin(), piece.end(), at); };
+            put(pointOpen);
+            at = std::to_chars(at, point.data() + point.size(), index).ptr;
+            put(valueOpen);
+            at = std::to_chars(at, point.data() + point.size(), cell->number).ptr;
+            put(pointClose);
+            text.append(point.data(), static_cast<std::size_t>(at - point.data()));
+        }
+    }
+    close(request.cacheName);
+    return text;
+}
+
 // A chart keeps a copy of the values it plots; where the values changed the
 // copy is made again, so that every spreadsheet program shows the new data.
 void WorkbookDocument::updateChartCaches()
 {
+    std::map<std::string, std::shared_ptr<const std::string>> madeCopies;
     struct Walker : pugi::xml_tree_walker {
         std::vector<pugi::xml_node> found;
         bool for_each(pugi::xml_node &node) override
@@ -403,56 +475,17 @@ void WorkbookDocument::updateChartCaches()
                 continue; // the copy is optional: the program rebuilds it
             const std::string fullName = reference.name();
             const std::size_t colon = fullName.find(':');
-            const std::string prefix = colon == std::string::npos ? std::string() : fullName.substr(0, colon + 1);
-            // The copy is written as text and parsed in one step: building it
-            // node by node costs several allocations a point.
-            std::string fragment;
-            auto open = [&](const char *local) { fragment += '<'; fragment += prefix; fragment += local; fragment += '>'; };
-            auto close = [&](const char *local) { fragment += "</"; fragment += prefix; fragment += local; fragment += '>'; };
-            const CellReference::Area area = target->second;
-            const int count = area.rowCount() * area.columnCount();
-            fragment.reserve(static_cast<std::size_t>(count) * 32 + 128);
-            open(cacheName);
-            if (isNumbers) {
-                open("formatCode");
-                appendEscapedText(fragment, formatCode.isEmpty() ? QByteArray("General") : formatCode.toUtf8());
-                close("formatCode");
-            }
-            fragment += '<';
-            fragment += prefix;
-            fragment += "ptCount val=\"";
-            fragment += std::to_string(count);
-            fragment += "\"/>";
-                int index = 0;
-            for (int row = area.firstRow; row <= area.lastRow; ++row) {
-                for (int column = area.firstColumn; column <= area.lastColumn; ++column, ++index) {
-                    const Cell *found = cell(sheetIndex, row, column);
-                    if (!found || found->kind == CellKind::Blank)
-                        continue;
-                    if (isNumbers && found->kind != CellKind::Number)
-                        continue;
-                    fragment += '<';
-                    fragment += prefix;
-                    fragment += "pt idx=\"";
-                    fragment += std::to_string(index);
-                    fragment += "\">";
-                    open("v");
-                    if (isNumbers) {
-                        char buffer[32];
-                        const auto result = std::to_chars(buffer, buffer + sizeof buffer, found->number);
-                        fragment.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
-                    } else {
-                        const QByteArray text = displayedText(sheetIndex, row, column).toUtf8();
-                        appendEscapedText(fragment, text);
-                    }
-                    close("v");
-                    close("pt");
-                }
-            }
-            close(cacheName);
+            const ChartCacheRequest request{sheetIndex, target->second, isNumbers, cacheName,
+                                            colon == std::string::npos ? std::string() : fullName.substr(0, colon + 1),
+                                            formatCode.isEmpty() ? QByteArray("General") : formatCode.toUtf8()};
+            // Charts plot the same ranges again and again (every series over the
+            // day column): each range's copy is made once and shared.
+            std::shared_ptr<const std::string> &text = madeCopies[request.key()];
+            if (!text)
+                text = std::make_shared<const std::string>(chartCacheText(request));
             // The tree holds a mark in the copy's place, replaced by the text when the part is written.
             const int id = m_nextChartCache++;
-            m_chartCacheTexts[id] = ChartCacheText{std::move(fragment), formatCode};
+            m_chartCacheTexts[id] = ChartCacheText{text, formatCode};
             pugi::xml_node mark = reference.append_child(pugi::node_pi);
             mark.set_name(kChartCacheMark);
             mark.set_value(std::to_string(id).c_str());
@@ -481,7 +514,7 @@ QByteArray WorkbookDocument::withChartCaches(QByteArray written, std::vector<int
             break;
         const auto kept = m_chartCacheTexts.find(written.mid(at + opening.size(), end - at - opening.size()).toInt());
         if (kept != m_chartCacheTexts.end())
-            cacheBytes += static_cast<qsizetype>(kept->second.text.size());
+            cacheBytes += static_cast<qsizetype>(kept->second.text->size());
     }
     QByteArray out;
     out.reserve(written.size() + cacheBytes);
@@ -495,7 +528,7 @@ QByteArray WorkbookDocument::withChartCaches(QByteArray written, std::vector<int
             continue;
         used.push_back(kept->first);
         out.append(written.constData() + copied, from - copied);
-        out.append(kept->second.text.data(), static_cast<qsizetype>(kept->second.text.size()));
+        out.append(kept->second.text->data(), static_cast<qsizetype>(kept->second.text->size()));
         copied = end + 2;
     }
     out.append(written.constData() + copied, written.size() - copied);
