@@ -16,7 +16,72 @@ const char kChartCacheMark[] = "tvo-cache";
 
 const char kSheetDataMarker[] = "tvo-sheet-data-goes-here";
 
-void appendEscaped(QByteArray &out, const QString &text, bool attribute)
+// A worksheet's text as it is written: appended through a pointer into room
+// made ahead, since a sheet of a few hundred thousand cells is millions of
+// small appends and a byte array's own append costs several times the copy.
+class SheetText {
+public:
+    explicit SheetText(qsizetype expectedBytes)
+    {
+        m_bytes.resize(std::max<qsizetype>(expectedBytes, 4096));
+        m_at = m_bytes.data();
+        m_end = m_at + m_bytes.size();
+    }
+    void append(const char *data, qsizetype size)
+    {
+        if (m_end - m_at < size)
+            grow(size);
+        std::memcpy(m_at, data, static_cast<std::size_t>(size));
+        m_at += size;
+    }
+    SheetText &operator+=(char c)
+    {
+        if (m_at == m_end)
+            grow(1);
+        *m_at++ = c;
+        return *this;
+    }
+    SheetText &operator+=(const char *text)
+    {
+        append(text, static_cast<qsizetype>(std::strlen(text)));
+        return *this;
+    }
+    SheetText &operator+=(const QByteArray &text)
+    {
+        append(text.constData(), text.size());
+        return *this;
+    }
+    // Room for at least `size` bytes written through the pointer, then moved on by `used`.
+    char *reserveRoom(qsizetype size)
+    {
+        if (m_end - m_at < size)
+            grow(size);
+        return m_at;
+    }
+    void commit(char *to) { m_at = to; }
+    // The text, held without the room its growth left over.
+    QByteArray take()
+    {
+        m_bytes.resize(m_at - m_bytes.data());
+        m_bytes.squeeze();
+        m_at = m_end = nullptr;
+        return std::move(m_bytes);
+    }
+
+private:
+    void grow(qsizetype size)
+    {
+        const qsizetype used = m_at - m_bytes.data();
+        m_bytes.resize(std::max(m_bytes.size() * 2, used + size));
+        m_at = m_bytes.data() + used;
+        m_end = m_bytes.data() + m_bytes.size();
+    }
+    QByteArray m_bytes;
+    char *m_at = nullptr;
+    char *m_end = nullptr;
+};
+
+void appendEscaped(SheetText &out, const QString &text, bool attribute)
 {
     const QByteArray utf8 = text.toUtf8();
     for (const char ch : utf8) {
@@ -45,21 +110,19 @@ void appendEscaped(QByteArray &out, const QString &text, bool attribute)
     }
 }
 
-void appendNumber(QByteArray &out, double value)
+void appendNumber(SheetText &out, double value)
 {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr - buffer);
+    char *at = out.reserveRoom(32);
+    out.commit(std::to_chars(at, at + 32, value).ptr);
 }
 
-void appendInt(QByteArray &out, long long value)
+void appendInt(SheetText &out, long long value)
 {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr - buffer);
+    char *at = out.reserveRoom(24);
+    out.commit(std::to_chars(at, at + 24, value).ptr);
 }
 
-void appendColumn(QByteArray &out, int column)
+void appendColumn(SheetText &out, int column)
 {
     char letters[4];
     int n = 0;
@@ -71,7 +134,7 @@ void appendColumn(QByteArray &out, int column)
         out += letters[--n];
 }
 
-void appendAttributes(QByteArray &out, const XmlAttributes &attributes)
+void appendAttributes(SheetText &out, const XmlAttributes &attributes)
 {
     for (const auto &[name, value] : attributes) {
         out += ' ';
@@ -87,7 +150,7 @@ bool needsPreserve(const QString &text)
     return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace() || text.contains(u'\n') || text.contains(u'\t'));
 }
 
-void appendTextElement(QByteArray &out, const QString &text)
+void appendTextElement(SheetText &out, const QString &text)
 {
     out += needsPreserve(text) ? "<t xml:space=\"preserve\">" : "<t>";
     appendEscaped(out, PackagePaths::encodeEscapes(text), false);
@@ -118,13 +181,12 @@ QByteArray WorkbookDocument::writeSheet(const Sheet &sheet) const
     const qsizetype end = frame.indexOf('>', marker);
     const bool selfClosing = frame.at(end - 1) == '/';
 
-    QByteArray out;
     qsizetype cellCount = 0;
     for (const SheetRow &row : sheet.rows)
         cellCount += static_cast<qsizetype>(row.cells.size());
     // About what a row and a number cell take, so that the text grows once or not at all.
-    out.reserve(frame.size() + static_cast<qsizetype>(sheet.rows.size()) * 32 + cellCount * 40);
-    out += frame.left(start);
+    SheetText out(frame.size() + static_cast<qsizetype>(sheet.rows.size()) * 32 + cellCount * 40);
+    out.append(frame.constData(), start);
     out += '<';
     out += elementName;
     out += '>';
@@ -235,14 +297,14 @@ QByteArray WorkbookDocument::writeSheet(const Sheet &sheet) const
     out += '>';
     if (!selfClosing) { // an element written open and closed: skip its closing tag
         const QByteArray closing = "</" + elementName + '>';
-        out += frame.mid(frame.indexOf(closing, end) + closing.size());
+        const qsizetype after = frame.indexOf(closing, end) + closing.size();
+        out.append(frame.constData() + after, frame.size() - after);
     } else {
-        out += frame.mid(end + 1);
+        out.append(frame.constData() + end + 1, frame.size() - end - 1);
     }
     // A sheet's text is held until the package is written: without the room
     // its growth left over.
-    out.squeeze();
-    return out;
+    return out.take();
 }
 
 // Formulas' results were computed for the old values: the spreadsheet program
