@@ -129,11 +129,17 @@ void WorkbookDocument::applyRowShift(int sheetIndex, const RowShift &shift)
         // New rows take the formats of the row above them.
         const SheetRow *above = findRow(sheetIndex, shift.firstRow - 1);
         std::vector<SheetRow> inserted;
-        if (above && (!above->cells.empty() || !formatAttributesOf(*above).empty())) {
+        const XmlAttributes aboveFormats = above ? formatAttributesOf(*above) : XmlAttributes();
+        if (above && (!above->cells.empty() || !aboveFormats.empty())) {
+            // Thousands of rows may come in at once: each vector is sized once,
+            // not grown (and left with room to spare) cell by cell.
+            const auto styledCells = std::count_if(above->cells.begin(), above->cells.end(), [](const Cell &c) { return c.style > 0; });
+            inserted.reserve(static_cast<std::size_t>(shift.count));
             for (int i = 0; i < shift.count; ++i) {
                 SheetRow row;
                 row.index = shift.firstRow + i;
-                row.attributes = formatAttributesOf(*above);
+                row.attributes = aboveFormats;
+                row.cells.reserve(static_cast<std::size_t>(styledCells));
                 for (const Cell &source : above->cells) {
                     if (source.style <= 0)
                         continue;
