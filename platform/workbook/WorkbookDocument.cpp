@@ -720,13 +720,27 @@ SheetRow *WorkbookDocument::findRow(int sheetIndex, int row)
 SheetRow &WorkbookDocument::ensureRow(int sheetIndex, int row)
 {
     auto &rows = sheetAt(sheetIndex).rows;
+    // Cells are written down a column or along a row: the row found last, or
+    // the one after it, is tried before a search.  The hint is only a guess,
+    // checked by the row's number, so a list changed since costs a search.
+    if (m_rowHintSheet == sheetIndex) {
+        for (const std::size_t at : {m_rowHint, m_rowHint + 1}) {
+            if (at < rows.size() && rows[at].index == row) {
+                m_rowHint = at;
+                return rows[at];
+            }
+        }
+    }
+    m_rowHintSheet = sheetIndex;
     if (!rows.empty() && rows.back().index < row) {
         rows.push_back(SheetRow{row, {}, {}});
+        m_rowHint = rows.size() - 1;
         return rows.back();
     }
     auto it = std::lower_bound(rows.begin(), rows.end(), row, [](const SheetRow &r, int index) { return r.index < index; });
     if (it == rows.end() || it->index != row)
         it = rows.insert(it, SheetRow{row, {}, {}});
+    m_rowHint = static_cast<std::size_t>(it - rows.begin());
     return *it;
 }
 

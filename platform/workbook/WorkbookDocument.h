@@ -212,6 +212,9 @@ private:
     bool m_biff = false;
     bool m_cellsChanged = false;
     qint64 m_loadedCells = 0; // cells and rows read, against kMaxCells
+    // Where ensureRow found its last row: a guess it checks before use.
+    std::size_t m_rowHint = 0;
+    int m_rowHintSheet = -1;
     quint64 m_changeCount = 0;
     // Chart caches made again, held as text: the chart's tree holds a mark in each one's place.
     struct ChartCacheText {
