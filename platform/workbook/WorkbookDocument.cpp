@@ -873,7 +873,9 @@ void WorkbookDocument::cellChanged(int sheetIndex)
 
 void WorkbookDocument::setCellText(Cell &cell, const QString &text)
 {
-    if (m_sharedStringsPart.isEmpty() || !xmlPart(m_sharedStringsPart)) {
+    // The index exists once the shared strings part was found: a table of
+    // texts is written without looking the part up for every cell.
+    if (!m_sharedStringIndexBuilt && (m_sharedStringsPart.isEmpty() || !xmlPart(m_sharedStringsPart))) {
         cell.kind = CellKind::InlineText;
         cell.ensureExtra().text = text;
         return;
