@@ -760,6 +760,24 @@ Cell &WorkbookDocument::ensureCell(int sheetIndex, int row, int column)
     return *it;
 }
 
+// A block's cells, row by row: a row that holds every cell of the block (a
+// table's rows, made with their formats) is walked without a search per cell.
+void WorkbookDocument::forEachCellIn(int sheetIndex, const CellReference::Area &area, const std::function<void(Cell &)> &visit)
+{
+    const auto width = static_cast<std::ptrdiff_t>(area.lastColumn - area.firstColumn + 1);
+    for (int row = area.firstRow; row <= area.lastRow; ++row) {
+        auto &cells = ensureRow(sheetIndex, row).cells;
+        const auto first = std::lower_bound(cells.begin(), cells.end(), area.firstColumn, [](const Cell &c, int index) { return c.column < index; });
+        if (cells.end() - first >= width && first->column == area.firstColumn && (first + width - 1)->column == area.lastColumn) {
+            for (auto it = first; it != first + width; ++it)
+                visit(*it);
+            continue;
+        }
+        for (int column = area.firstColumn; column <= area.lastColumn; ++column)
+            visit(ensureCell(sheetIndex, row, column));
+    }
+}
+
 const Cell *WorkbookDocument::cell(int sheetIndex, int row, int column) const
 {
     const SheetRow *found = findRow(sheetIndex, row);
@@ -1121,15 +1139,12 @@ void WorkbookDocument::setFontColour(int sheetIndex, const CellReference::Area &
     const QString argb = colourArgb(colour);
     // The cells of a range share a few formats: each is looked up once.
     QHash<int, int> coloured;
-    for (int row = area.firstRow; row <= area.lastRow; ++row) {
-        for (int column = area.firstColumn; column <= area.lastColumn; ++column) {
-            Cell &target = ensureCell(sheetIndex, row, column);
-            auto found = coloured.constFind(target.style);
-            if (found == coloured.constEnd())
-                found = coloured.insert(target.style, styleWith(target.style, QStringLiteral("font"), argb));
-            target.style = found.value();
-        }
-    }
+    forEachCellIn(sheetIndex, area, [&](Cell &target) {
+        auto found = coloured.constFind(target.style);
+        if (found == coloured.constEnd())
+            found = coloured.insert(target.style, styleWith(target.style, QStringLiteral("font"), argb));
+        target.style = found.value();
+    });
     sheetAt(sheetIndex).dirty = true;
 }
 
@@ -1143,15 +1158,12 @@ void WorkbookDocument::setFillColour(int sheetIndex, const CellReference::Area &
     const QString argb = colourArgb(colour);
     // The cells of a range share a few formats: each is looked up once.
     QHash<int, int> coloured;
-    for (int row = area.firstRow; row <= area.lastRow; ++row) {
-        for (int column = area.firstColumn; column <= area.lastColumn; ++column) {
-            Cell &target = ensureCell(sheetIndex, row, column);
-            auto found = coloured.constFind(target.style);
-            if (found == coloured.constEnd())
-                found = coloured.insert(target.style, styleWith(target.style, QStringLiteral("fill"), argb));
-            target.style = found.value();
-        }
-    }
+    forEachCellIn(sheetIndex, area, [&](Cell &target) {
+        auto found = coloured.constFind(target.style);
+        if (found == coloured.constEnd())
+            found = coloured.insert(target.style, styleWith(target.style, QStringLiteral("fill"), argb));
+        target.style = found.value();
+    });
     sheetAt(sheetIndex).dirty = true;
 }
 

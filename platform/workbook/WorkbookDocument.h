@@ -13,6 +13,7 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <memory>
@@ -168,6 +169,7 @@ private:
     const SheetRow *findRow(int sheetIndex, int row) const;
     SheetRow &ensureRow(int sheetIndex, int row);
     Cell &ensureCell(int sheetIndex, int row, int column);
+    void forEachCellIn(int sheetIndex, const CellReference::Area &area, const std::function<void(Cell &)> &visit);
     void cellChanged(int sheetIndex);
 
     QString formatCode(int style) const;
