@@ -687,9 +687,12 @@ Status WorkbookDocument::writeParts(SaveFormat format)
         m_sharedStringsAdded = 0;
         markDirty(m_sharedStringsPart);
     }
+    // Each part written is packed at once and its text let go, so that the
+    // next one is written into the same memory: the package holds compressed
+    // parts, not every sheet's and chart's text side by side.
     for (Sheet &each : m_sheets) {
         if (each.dirty && each.xml)
-            m_package.setPart(each.partName, writeSheet(each));
+            m_package.setPackedPart(each.partName, writeSheet(each));
     }
     // A chart whose caches were written into its part is read again from
     // the part when next needed: its tree and the caches' texts would hold
@@ -708,7 +711,7 @@ Status WorkbookDocument::writeParts(SaveFormat format)
                         m_chartCacheTexts.erase(id);
                     rereadParts.push_back(key);
                 }
-                m_package.setPart(name, std::move(written));
+                m_package.setPackedPart(name, written);
                 break;
             }
         }

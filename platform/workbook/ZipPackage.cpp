@@ -149,29 +149,53 @@ Result<ZipPackage> ZipPackage::read(const QByteArray &bytes, const Limits &limit
 
 bool ZipPackage::contains(const QString &name) const
 {
-    return m_parts.count(name.toLower()) != 0;
+    const QString key = name.toLower();
+    return m_parts.count(key) != 0 || m_packedParts.count(key) != 0;
 }
 
 QByteArray ZipPackage::part(const QString &name) const
 {
-    const auto it = m_parts.find(name.toLower());
-    return it == m_parts.end() ? QByteArray() : it->second;
+    const QString key = name.toLower();
+    if (const auto it = m_parts.find(key); it != m_parts.end())
+        return it->second;
+    if (const auto packed = m_packedParts.find(key); packed != m_packedParts.end())
+        return ZipWriter::unpack(packed->second).value_or(QByteArray());
+    return QByteArray();
+}
+
+void ZipPackage::addName(const QString &name, const QString &key)
+{
+    if (!m_parts.count(key) && !m_packedParts.count(key)) {
+        m_order.append(name);
+        m_names[key] = name;
+    }
 }
 
 void ZipPackage::setPart(const QString &name, QByteArray bytes)
 {
     const QString key = name.toLower();
-    if (!m_parts.count(key)) {
-        m_order.append(name);
-        m_names[key] = name;
-    }
+    addName(name, key);
+    m_packedParts.erase(key);
     m_parts[key] = std::move(bytes);
+}
+
+void ZipPackage::setPackedPart(const QString &name, const QByteArray &bytes)
+{
+    std::optional<ZipEntryData> packed = ZipWriter::pack(bytes, kWriteMethod);
+    if (!packed) { // too large to pack: written (and refused) as it is
+        setPart(name, bytes);
+        return;
+    }
+    const QString key = name.toLower();
+    addName(name, key);
+    m_parts.erase(key);
+    m_packedParts[key] = std::move(*packed);
 }
 
 void ZipPackage::removePart(const QString &name)
 {
     const QString key = name.toLower();
-    if (!m_parts.erase(key))
+    if (!m_parts.erase(key) && !m_packedParts.erase(key))
         return;
     m_order.removeAll(m_names[key]);
     m_names.erase(key);
@@ -181,7 +205,11 @@ Status ZipPackage::writeTo(QIODevice &device) const
 {
     ZipWriter writer(device, kWriteMethod);
     for (const QString &name : m_order) {
-        if (const Status added = writer.addEntry(name.toUtf8(), m_parts.at(name.toLower())); !added)
+        const QString key = name.toLower();
+        const auto packed = m_packedParts.find(key);
+        const Status added = packed != m_packedParts.end() ? writer.addPackedEntry(name.toUtf8(), packed->second)
+                                                           : writer.addEntry(name.toUtf8(), m_parts.at(key));
+        if (!added)
             return added;
     }
     return writer.finish();

@@ -43,18 +43,64 @@ bool isAscii(const QByteArray &text)
 
 quint16 flagsOf(const QByteArray &name) { return isAscii(name) ? 0 : kUtf8NameFlag; }
 
-} // namespace
-
-ZipWriter::ZipWriter(QIODevice &device, Method method, int level)
-    : m_device(device), m_method(method)
+// One compressor a thread, made once: making one costs more than
+// deflating a small part.  The fast level suits worksheets, which are large
+// and repetitive: the strongest levels cost seconds for a few per cent of size.
+libdeflate_compressor *threadCompressor()
 {
-    if (m_method == Method::Deflate)
-        m_compressor = libdeflate_alloc_compressor(level);
+    struct Holder {
+        libdeflate_compressor *compressor = libdeflate_alloc_compressor(1);
+        ~Holder() { libdeflate_free_compressor(compressor); }
+    };
+    thread_local Holder holder;
+    return holder.compressor;
 }
 
-ZipWriter::~ZipWriter()
+} // namespace
+
+ZipWriter::ZipWriter(QIODevice &device, Method method)
+    : m_device(device), m_method(method)
 {
-    libdeflate_free_compressor(m_compressor);
+}
+
+std::optional<ZipEntryData> ZipWriter::pack(const QByteArray &bytes, Method method)
+{
+    if (bytes.size() > kMaxOffset)
+        return std::nullopt;
+    ZipEntryData data;
+    data.size = static_cast<quint32>(bytes.size());
+    data.crc = static_cast<quint32>(libdeflate_crc32(0, bytes.constData(), static_cast<size_t>(bytes.size())));
+    data.stored = bytes; // shared, not copied
+    libdeflate_compressor *compressor = method == Method::Deflate && !bytes.isEmpty() ? threadCompressor() : nullptr;
+    if (!compressor)
+        return data;
+    // Deflated into room of the part's own size (only the pages written are
+    // ever touched): a part that does not shrink is stored as it is.
+    std::unique_ptr<char[]> room(new char[static_cast<std::size_t>(bytes.size())]);
+    const size_t compressed = libdeflate_deflate_compress(compressor, bytes.constData(), static_cast<size_t>(bytes.size()),
+                                                          room.get(), static_cast<size_t>(bytes.size()));
+    if (compressed > 0) {
+        data.stored = QByteArray(room.get(), static_cast<qsizetype>(compressed));
+        data.isDeflated = true;
+    }
+    return data;
+}
+
+std::optional<QByteArray> ZipWriter::unpack(const ZipEntryData &data)
+{
+    if (!data.isDeflated)
+        return data.stored;
+    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> decompressor(libdeflate_alloc_decompressor(),
+                                                                                             libdeflate_free_decompressor);
+    if (!decompressor)
+        return std::nullopt;
+    QByteArray bytes(static_cast<qsizetype>(data.size), Qt::Uninitialized);
+    if (libdeflate_deflate_decompress(decompressor.get(), data.stored.constData(), static_cast<size_t>(data.stored.size()),
+                                      bytes.data(), static_cast<size_t>(bytes.size()), nullptr) != LIBDEFLATE_SUCCESS)
+        return std::nullopt;
+    if (static_cast<quint32>(libdeflate_crc32(0, bytes.constData(), static_cast<size_t>(bytes.size()))) != data.crc)
+        return std::nullopt;
+    return bytes;
 }
 
 Status ZipWriter::failure() const
@@ -76,36 +122,23 @@ Status ZipWriter::writeBytes(const char *data, qint64 size)
 
 Status ZipWriter::addEntry(const QByteArray &utf8Name, const QByteArray &bytes)
 {
-    if (m_method == Method::Deflate && !m_compressor)
-        return Status::failure(QStringLiteral("The workbook package could not be written: out of memory"));
-    if (m_entries.size() >= 0xffff || bytes.size() > kMaxOffset || m_offset > kMaxOffset || utf8Name.size() > 0xffff)
+    const std::optional<ZipEntryData> packed = pack(bytes, m_method);
+    if (!packed)
+        return Status::failure(QStringLiteral("The workbook package could not be written: it is too large"));
+    return addPackedEntry(utf8Name, *packed);
+}
+
+Status ZipWriter::addPackedEntry(const QByteArray &utf8Name, const ZipEntryData &data)
+{
+    if (m_entries.size() >= 0xffff || m_offset > kMaxOffset || utf8Name.size() > 0xffff)
         return Status::failure(QStringLiteral("The workbook package could not be written: it is too large"));
     Entry entry;
     entry.name = utf8Name;
-    entry.size = static_cast<quint32>(bytes.size());
-    entry.crc = static_cast<quint32>(libdeflate_crc32(0, bytes.constData(), static_cast<size_t>(bytes.size())));
+    entry.size = data.size;
+    entry.crc = data.crc;
     entry.headerOffset = static_cast<quint32>(m_offset);
-
-    // Deflated into a buffer of the part's own size: a part that does not
-    // shrink is stored as it is.
-    const char *data = bytes.constData();
-    qsizetype dataSize = bytes.size();
-    entry.method = kMethodStore;
-    if (m_method == Method::Deflate && !bytes.isEmpty()) {
-        if (m_compressedCapacity < bytes.size()) {
-            m_compressed.reset();
-            m_compressed.reset(new char[static_cast<std::size_t>(bytes.size())]);
-            m_compressedCapacity = bytes.size();
-        }
-        const size_t compressed = libdeflate_deflate_compress(m_compressor, bytes.constData(), static_cast<size_t>(bytes.size()),
-                                                              m_compressed.get(), static_cast<size_t>(bytes.size()));
-        if (compressed > 0) {
-            entry.method = kMethodDeflate;
-            data = m_compressed.get();
-            dataSize = static_cast<qsizetype>(compressed);
-        }
-    }
-    entry.compressedSize = static_cast<quint32>(dataSize);
+    entry.method = data.isDeflated ? kMethodDeflate : kMethodStore;
+    entry.compressedSize = static_cast<quint32>(data.stored.size());
 
     HeaderBytes header;
     header.put32(kLocalHeaderSignature);
@@ -122,7 +155,7 @@ Status ZipWriter::addEntry(const QByteArray &utf8Name, const QByteArray &bytes)
     header.bytes += utf8Name;
     if (const Status written = writeBytes(header.bytes.constData(), header.bytes.size()); !written)
         return written;
-    if (const Status written = writeBytes(data, dataSize); !written)
+    if (const Status written = writeBytes(data.stored.constData(), data.stored.size()); !written)
         return written;
     m_entries.push_back(std::move(entry));
     return {};

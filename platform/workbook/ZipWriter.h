@@ -6,9 +6,19 @@
 #include <QIODevice>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct libdeflate_compressor;
+
+// A part as it goes into a zip file: deflated (or stored when deflating
+// would not shrink it), with what the file's headers say of it.
+struct ZipEntryData {
+    QByteArray stored; // the bytes written into the file
+    quint32 crc = 0;   // of the part's own bytes
+    quint32 size = 0;  // the part's own size
+    bool isDeflated = false;
+};
 
 // Writes a zip file (an Open Packaging package) front to back into a device:
 // each entry is compressed whole and written with its sizes in its header, so
@@ -20,14 +30,19 @@ class ZipWriter {
 public:
     enum class Method { Deflate, Store };
 
-    // The fast deflate levels suit worksheets, which are large and repetitive:
-    // the strongest levels cost seconds for a few per cent of size.
-    explicit ZipWriter(QIODevice &device, Method method = Method::Deflate, int level = 1);
-    ~ZipWriter();
+    explicit ZipWriter(QIODevice &device, Method method = Method::Deflate);
     ZipWriter(const ZipWriter &) = delete;
     ZipWriter &operator=(const ZipWriter &) = delete;
 
     Status addEntry(const QByteArray &utf8Name, const QByteArray &bytes);
+    // An entry packed beforehand (see pack), written as it is.
+    Status addPackedEntry(const QByteArray &utf8Name, const ZipEntryData &data);
+
+    // A part packed for a later write: held packed, it costs a few times less
+    // memory than its text.  Parts of 4 GB or more cannot be packed (nullopt).
+    static std::optional<ZipEntryData> pack(const QByteArray &bytes, Method method = Method::Deflate);
+    // The part's bytes again; nullopt when the packed bytes are damaged.
+    static std::optional<QByteArray> unpack(const ZipEntryData &data);
     // Writes the central directory; no entry may follow.
     Status finish();
 
@@ -45,9 +60,6 @@ private:
 
     QIODevice &m_device;
     Method m_method;
-    libdeflate_compressor *m_compressor = nullptr;
-    std::unique_ptr<char[]> m_compressed; // reused from entry to entry, never filled in advance
-    qsizetype m_compressedCapacity = 0;
     std::vector<Entry> m_entries;
     qint64 m_offset = 0;
 };

@@ -105,3 +105,29 @@ TEST(ZipWriter, PythonsZipReaderChecksEveryPart)
                                                "xl/empty.xml=0 xl/\u00e9t\u00e9.xml=5")
                                     .arg(mixedParts()[1].bytes.size()));
 }
+
+// A part held packed reads back as it was given, is written as any other,
+// and gives way to a part set plainly under its name.
+TEST(ZipWriter, PackedPartsReadAndWriteAsPlainOnes)
+{
+    const std::vector<PartCase> parts = mixedParts();
+    ZipPackage package;
+    for (const PartCase &part : parts)
+        package.setPackedPart(QString::fromUtf8(part.name), part.bytes);
+    for (const PartCase &part : parts) {
+        SCOPED_TRACE(part.name);
+        EXPECT_TRUE(package.contains(QString::fromUtf8(part.name).toUpper()));
+        EXPECT_EQ(package.part(QString::fromUtf8(part.name)), part.bytes);
+    }
+    const Result<QByteArray> written = package.write();
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, *packageOf(parts).write()); // packed or plain: the same file
+
+    package.setPart(QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet/>");
+    package.removePart(QStringLiteral("xl/media/image1.bin"));
+    EXPECT_FALSE(package.contains(QStringLiteral("xl/media/image1.bin")));
+    const Result<ZipPackage> read = ZipPackage::read(*package.write());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->part(QStringLiteral("xl/worksheets/sheet1.xml")), QByteArray("<worksheet/>"));
+    EXPECT_EQ(read->partNames().size(), static_cast<qsizetype>(parts.size()) - 1);
+}
