@@ -196,8 +196,11 @@ QByteArray WorkbookDocument::writeSheet(const Sheet &sheet) const
             continue;
         out += '<';
         out += prefix;
+        // The row's number goes into every cell's reference: made once.
+        char rowNumber[16];
+        const qsizetype rowNumberSize = std::to_chars(rowNumber, rowNumber + sizeof rowNumber, row.index).ptr - rowNumber;
         out += "row r=\"";
-        appendInt(out, row.index);
+        out.append(rowNumber, rowNumberSize);
         out += '"';
         appendAttributes(out, row.attributes);
         if (row.cells.empty()) {
@@ -210,7 +213,7 @@ QByteArray WorkbookDocument::writeSheet(const Sheet &sheet) const
             out += prefix;
             out += "c r=\"";
             appendColumn(out, cell.column);
-            appendInt(out, row.index);
+            out.append(rowNumber, rowNumberSize);
             out += '"';
             if (cell.style >= 0) {
                 out += " s=\"";
