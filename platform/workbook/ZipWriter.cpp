@@ -75,12 +75,15 @@ std::optional<ZipEntryData> ZipWriter::pack(const QByteArray &bytes, Method meth
     if (!compressor)
         return data;
     // Deflated into room of the part's own size (only the pages written are
-    // ever touched): a part that does not shrink is stored as it is.
-    std::unique_ptr<char[]> room(new char[static_cast<std::size_t>(bytes.size())]);
+    // ever touched), then cut to what it took, in place: a part that does not
+    // shrink is stored as it is.
+    QByteArray room(bytes.size(), Qt::Uninitialized);
     const size_t compressed = libdeflate_deflate_compress(compressor, bytes.constData(), static_cast<size_t>(bytes.size()),
-                                                          room.get(), static_cast<size_t>(bytes.size()));
+                                                          room.data(), static_cast<size_t>(room.size()));
     if (compressed > 0) {
-        data.stored = QByteArray(room.get(), static_cast<qsizetype>(compressed));
+        room.resize(static_cast<qsizetype>(compressed));
+        room.squeeze();
+        data.stored = std::move(room);
         data.isDeflated = true;
     }
     return data;
