@@ -14,17 +14,38 @@ namespace {
 const char *const kMonthNames[] = {"january", "february", "march", "april", "may", "june", "july",
                                    "august", "september", "october", "november", "december"};
 
-int monthOfName(const QString &name)
+// A month by its name or its first three letters ("Sept" too), in any case.
+// Compared in place: the name is looked up for every text that could be a date.
+int monthOfName(QStringView name)
 {
-    const QString lower = name.toLower();
-    if (lower.size() < 3)
+    if (name.size() < 3)
         return 0;
     for (int m = 0; m < 12; ++m) {
-        const QString full = QString::fromLatin1(kMonthNames[m]);
-        if (full == lower || (lower.size() == 3 && full.startsWith(lower)) || (lower == u"sept" && m == 8))
+        const QLatin1StringView full(kMonthNames[m]);
+        if (name.compare(full, Qt::CaseInsensitive) == 0 || (name.size() == 3 && full.startsWith(name, Qt::CaseInsensitive)) ||
+            (m == 8 && name.compare(QLatin1StringView("sept"), Qt::CaseInsensitive) == 0))
             return m + 1;
     }
     return 0;
+}
+
+// Whether a run of letters A-Z (the words the date forms read as a month's
+// name) names a month.
+bool namesAMonth(const QString &text)
+{
+    auto isLetter = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool letter = i < text.size() && isLetter(text[i]);
+        if (letter && start < 0) {
+            start = i;
+        } else if (!letter && start >= 0) {
+            if (monthOfName(QStringView(text).mid(start, i - start)) != 0)
+                return true;
+            start = -1;
+        }
+    }
+    return false;
 }
 
 int expandYear(const QString &digits)
@@ -94,7 +115,9 @@ std::optional<DateForm> parseDate(const QString &text, const QLocale &locale)
 {
     // Numbers only: 2024-03-15, 3/15/2024, 15.03.2024
     static const QRegularExpression numeric(QStringLiteral("^(\\d{1,4})([-/.])(\\d{1,2})\\2(\\d{1,4})$"));
-    QRegularExpressionMatch match = numeric.match(text);
+    // (which begin with a digit: the pattern is not tried on other texts)
+    const bool startsWithDigit = !text.isEmpty() && text.front() >= u'0' && text.front() <= u'9';
+    QRegularExpressionMatch match = startsWithDigit ? numeric.match(text) : QRegularExpressionMatch();
     // A dot separates the parts of a date only where the locale writes dates so.
     if (match.hasMatch() && match.captured(2) == u"." && !locale.dateFormat(QLocale::ShortFormat).contains(u'.'))
         return std::nullopt;
@@ -112,6 +135,11 @@ std::optional<DateForm> parseDate(const QString &text, const QLocale &locale)
             return DateForm{*serial, QStringLiteral("m/d/yyyy")};
         return std::nullopt;
     }
+    // The forms below name their month: a text none of whose words is a
+    // month's name (a task called "Task 12") is none of them, and is not
+    // tried against each.
+    if (!namesAMonth(text))
+        return std::nullopt;
     // 15-Mar-2024, 15 March 2024
     static const QRegularExpression dayMonthYear(QStringLiteral("^(\\d{1,2})[- /]([A-Za-z]{3,9})[- /,]+(\\d{2}|\\d{4})$"));
     match = dayMonthYear.match(text);

@@ -720,13 +720,27 @@ SheetRow *WorkbookDocument::findRow(int sheetIndex, int row)
 SheetRow &WorkbookDocument::ensureRow(int sheetIndex, int row)
 {
     auto &rows = sheetAt(sheetIndex).rows;
+    // Cells are written down a column or along a row: the row found last, or
+    // the one after it, is tried before a search.  The hint is only a guess,
+    // checked by the row's number, so a list changed since costs a search.
+    if (m_rowHintSheet == sheetIndex) {
+        for (const std::size_t at : {m_rowHint, m_rowHint + 1}) {
+            if (at < rows.size() && rows[at].index == row) {
+                m_rowHint = at;
+                return rows[at];
+            }
+        }
+    }
+    m_rowHintSheet = sheetIndex;
     if (!rows.empty() && rows.back().index < row) {
         rows.push_back(SheetRow{row, {}, {}});
+        m_rowHint = rows.size() - 1;
         return rows.back();
     }
     auto it = std::lower_bound(rows.begin(), rows.end(), row, [](const SheetRow &r, int index) { return r.index < index; });
     if (it == rows.end() || it->index != row)
         it = rows.insert(it, SheetRow{row, {}, {}});
+    m_rowHint = static_cast<std::size_t>(it - rows.begin());
     return *it;
 }
 
@@ -744,6 +758,24 @@ Cell &WorkbookDocument::ensureCell(int sheetIndex, int row, int column)
         it->column = column;
     }
     return *it;
+}
+
+// A block's cells, row by row: a row that holds every cell of the block (a
+// table's rows, made with their formats) is walked without a search per cell.
+void WorkbookDocument::forEachCellIn(int sheetIndex, const CellReference::Area &area, const std::function<void(Cell &)> &visit)
+{
+    const auto width = static_cast<std::ptrdiff_t>(area.lastColumn - area.firstColumn + 1);
+    for (int row = area.firstRow; row <= area.lastRow; ++row) {
+        auto &cells = ensureRow(sheetIndex, row).cells;
+        const auto first = std::lower_bound(cells.begin(), cells.end(), area.firstColumn, [](const Cell &c, int index) { return c.column < index; });
+        if (cells.end() - first >= width && first->column == area.firstColumn && (first + width - 1)->column == area.lastColumn) {
+            for (auto it = first; it != first + width; ++it)
+                visit(*it);
+            continue;
+        }
+        for (int column = area.firstColumn; column <= area.lastColumn; ++column)
+            visit(ensureCell(sheetIndex, row, column));
+    }
 }
 
 const Cell *WorkbookDocument::cell(int sheetIndex, int row, int column) const
@@ -859,7 +891,9 @@ void WorkbookDocument::cellChanged(int sheetIndex)
 
 void WorkbookDocument::setCellText(Cell &cell, const QString &text)
 {
-    if (m_sharedStringsPart.isEmpty() || !xmlPart(m_sharedStringsPart)) {
+    // The index exists once the shared strings part was found: a table of
+    // texts is written without looking the part up for every cell.
+    if (!m_sharedStringIndexBuilt && (m_sharedStringsPart.isEmpty() || !xmlPart(m_sharedStringsPart))) {
         cell.kind = CellKind::InlineText;
         cell.ensureExtra().text = text;
         return;
@@ -1105,15 +1139,12 @@ void WorkbookDocument::setFontColour(int sheetIndex, const CellReference::Area &
     const QString argb = colourArgb(colour);
     // The cells of a range share a few formats: each is looked up once.
     QHash<int, int> coloured;
-    for (int row = area.firstRow; row <= area.lastRow; ++row) {
-        for (int column = area.firstColumn; column <= area.lastColumn; ++column) {
-            Cell &target = ensureCell(sheetIndex, row, column);
-            auto found = coloured.constFind(target.style);
-            if (found == coloured.constEnd())
-                found = coloured.insert(target.style, styleWith(target.style, QStringLiteral("font"), argb));
-            target.style = found.value();
-        }
-    }
+    forEachCellIn(sheetIndex, area, [&](Cell &target) {
+        auto found = coloured.constFind(target.style);
+        if (found == coloured.constEnd())
+            found = coloured.insert(target.style, styleWith(target.style, QStringLiteral("font"), argb));
+        target.style = found.value();
+    });
     sheetAt(sheetIndex).dirty = true;
 }
 
@@ -1127,15 +1158,12 @@ void WorkbookDocument::setFillColour(int sheetIndex, const CellReference::Area &
     const QString argb = colourArgb(colour);
     // The cells of a range share a few formats: each is looked up once.
     QHash<int, int> coloured;
-    for (int row = area.firstRow; row <= area.lastRow; ++row) {
-        for (int column = area.firstColumn; column <= area.lastColumn; ++column) {
-            Cell &target = ensureCell(sheetIndex, row, column);
-            auto found = coloured.constFind(target.style);
-            if (found == coloured.constEnd())
-                found = coloured.insert(target.style, styleWith(target.style, QStringLiteral("fill"), argb));
-            target.style = found.value();
-        }
-    }
+    forEachCellIn(sheetIndex, area, [&](Cell &target) {
+        auto found = coloured.constFind(target.style);
+        if (found == coloured.constEnd())
+            found = coloured.insert(target.style, styleWith(target.style, QStringLiteral("fill"), argb));
+        target.style = found.value();
+    });
     sheetAt(sheetIndex).dirty = true;
 }
 

@@ -13,6 +13,7 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <memory>
@@ -168,6 +169,7 @@ private:
     const SheetRow *findRow(int sheetIndex, int row) const;
     SheetRow &ensureRow(int sheetIndex, int row);
     Cell &ensureCell(int sheetIndex, int row, int column);
+    void forEachCellIn(int sheetIndex, const CellReference::Area &area, const std::function<void(Cell &)> &visit);
     void cellChanged(int sheetIndex);
 
     QString formatCode(int style) const;
@@ -184,6 +186,17 @@ private:
     void shiftNamesAndCharts(const RowShift &shift);
     void shiftTablesAndDrawings(int sheetIndex, const RowShift &shift);
     void updateChartCaches();
+    // One range's values as a chart keeps them (c:numCache or c:strCache).
+    struct ChartCacheRequest {
+        int sheetIndex = -1;
+        CellReference::Area area;
+        bool isNumbers = true;
+        const char *cacheName = "numCache";
+        std::string prefix;  // the chart's namespace prefix with its colon ("c:"), or none
+        QByteArray formatCode; // numbers only
+        std::string key() const;
+    };
+    std::string chartCacheText(const ChartCacheRequest &request) const;
     void dropCalculationChain();
     QByteArray writeSheet(const Sheet &sheet) const;
     QByteArray withChartCaches(QByteArray written, std::vector<int> &used) const;
@@ -201,10 +214,13 @@ private:
     bool m_biff = false;
     bool m_cellsChanged = false;
     qint64 m_loadedCells = 0; // cells and rows read, against kMaxCells
+    // Where ensureRow found its last row: a guess it checks before use.
+    std::size_t m_rowHint = 0;
+    int m_rowHintSheet = -1;
     quint64 m_changeCount = 0;
     // Chart caches made again, held as text: the chart's tree holds a mark in each one's place.
     struct ChartCacheText {
-        std::string text;
+        std::shared_ptr<const std::string> text; // shared by the charts that plot one range
         QString formatCode;
     };
     std::map<int, ChartCacheText> m_chartCacheTexts;

@@ -7,9 +7,12 @@
 #include "platform/workbook/XmlPart.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -126,11 +129,17 @@ void WorkbookDocument::applyRowShift(int sheetIndex, const RowShift &shift)
         // New rows take the formats of the row above them.
         const SheetRow *above = findRow(sheetIndex, shift.firstRow - 1);
         std::vector<SheetRow> inserted;
-        if (above && (!above->cells.empty() || !formatAttributesOf(*above).empty())) {
+        const XmlAttributes aboveFormats = above ? formatAttributesOf(*above) : XmlAttributes();
+        if (above && (!above->cells.empty() || !aboveFormats.empty())) {
+            // Thousands of rows may come in at once: each vector is sized once,
+            // not grown (and left with room to spare) cell by cell.
+            const auto styledCells = std::count_if(above->cells.begin(), above->cells.end(), [](const Cell &c) { return c.style > 0; });
+            inserted.reserve(static_cast<std::size_t>(shift.count));
             for (int i = 0; i < shift.count; ++i) {
                 SheetRow row;
                 row.index = shift.firstRow + i;
-                row.attributes = formatAttributesOf(*above);
+                row.attributes = aboveFormats;
+                row.cells.reserve(static_cast<std::size_t>(styledCells));
                 for (const Cell &source : above->cells) {
                     if (source.style <= 0)
                         continue;
@@ -523,13 +532,27 @@ void WorkbookDocument::autoFitColumns(int sheetIndex, int firstColumn, int lastC
         });
     };
     std::vector<int> longest(static_cast<std::size_t>(lastColumn - firstColumn + 1), 0);
+    // A table's columns repeat their values (a status, a count of days):
+    // each number or shared text in each cell format is formatted once.
+    std::map<std::tuple<int, CellKind, quint64>, int> knownLengths;
+    auto longestLine = [&](const SheetRow &row, const Cell &cell) {
+        int length = 0;
+        for (const QString &line : displayedText(sheetIndex, row.index, cell.column).split(u'\n'))
+            length = std::max(length, static_cast<int>(line.size()));
+        return length;
+    };
     for (const SheetRow &row : target.rows) {
         for (const Cell &cell : row.cells) {
             if (cell.column < firstColumn || cell.column > lastColumn || cell.kind == CellKind::Blank || isMerged(row.index, cell.column))
                 continue;
             int length = 0;
-            for (const QString &line : displayedText(sheetIndex, row.index, cell.column).split(u'\n'))
-                length = std::max(length, static_cast<int>(line.size()));
+            if (cell.kind == CellKind::Number || cell.kind == CellKind::SharedText || cell.kind == CellKind::Boolean) {
+                const auto key = std::make_tuple(cell.style, cell.kind, std::bit_cast<quint64>(cell.number));
+                const auto known = knownLengths.find(key);
+                length = known != knownLengths.end() ? known->second : knownLengths.emplace(key, longestLine(row, cell)).first->second;
+            } else {
+                length = longestLine(row, cell);
+            }
             int &widest = longest[static_cast<std::size_t>(cell.column - firstColumn)];
             widest = std::max(widest, length);
         }

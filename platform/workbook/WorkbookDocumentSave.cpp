@@ -5,6 +5,7 @@
 #include "platform/workbook/PackagePaths.h"
 #include "platform/workbook/XmlPart.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -15,7 +16,72 @@ const char kChartCacheMark[] = "tvo-cache";
 
 const char kSheetDataMarker[] = "tvo-sheet-data-goes-here";
 
-void appendEscaped(QByteArray &out, const QString &text, bool attribute)
+// A worksheet's text as it is written: appended through a pointer into room
+// made ahead, since a sheet of a few hundred thousand cells is millions of
+// small appends and a byte array's own append costs several times the copy.
+class SheetText {
+public:
+    explicit SheetText(qsizetype expectedBytes)
+    {
+        m_bytes.resize(std::max<qsizetype>(expectedBytes, 4096));
+        m_at = m_bytes.data();
+        m_end = m_at + m_bytes.size();
+    }
+    void append(const char *data, qsizetype size)
+    {
+        if (m_end - m_at < size)
+            grow(size);
+        std::memcpy(m_at, data, static_cast<std::size_t>(size));
+        m_at += size;
+    }
+    SheetText &operator+=(char c)
+    {
+        if (m_at == m_end)
+            grow(1);
+        *m_at++ = c;
+        return *this;
+    }
+    SheetText &operator+=(const char *text)
+    {
+        append(text, static_cast<qsizetype>(std::strlen(text)));
+        return *this;
+    }
+    SheetText &operator+=(const QByteArray &text)
+    {
+        append(text.constData(), text.size());
+        return *this;
+    }
+    // Room for at least `size` bytes written through the pointer, then moved on by `used`.
+    char *reserveRoom(qsizetype size)
+    {
+        if (m_end - m_at < size)
+            grow(size);
+        return m_at;
+    }
+    void commit(char *to) { m_at = to; }
+    // The text, held without the room its growth left over.
+    QByteArray take()
+    {
+        m_bytes.resize(m_at - m_bytes.data());
+        m_bytes.squeeze();
+        m_at = m_end = nullptr;
+        return std::move(m_bytes);
+    }
+
+private:
+    void grow(qsizetype size)
+    {
+        const qsizetype used = m_at - m_bytes.data();
+        m_bytes.resize(std::max(m_bytes.size() * 2, used + size));
+        m_at = m_bytes.data() + used;
+        m_end = m_bytes.data() + m_bytes.size();
+    }
+    QByteArray m_bytes;
+    char *m_at = nullptr;
+    char *m_end = nullptr;
+};
+
+void appendEscaped(SheetText &out, const QString &text, bool attribute)
 {
     const QByteArray utf8 = text.toUtf8();
     for (const char ch : utf8) {
@@ -44,21 +110,19 @@ void appendEscaped(QByteArray &out, const QString &text, bool attribute)
     }
 }
 
-void appendNumber(QByteArray &out, double value)
+void appendNumber(SheetText &out, double value)
 {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr - buffer);
+    char *at = out.reserveRoom(32);
+    out.commit(std::to_chars(at, at + 32, value).ptr);
 }
 
-void appendInt(QByteArray &out, long long value)
+void appendInt(SheetText &out, long long value)
 {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr - buffer);
+    char *at = out.reserveRoom(24);
+    out.commit(std::to_chars(at, at + 24, value).ptr);
 }
 
-void appendColumn(QByteArray &out, int column)
+void appendColumn(SheetText &out, int column)
 {
     char letters[4];
     int n = 0;
@@ -70,7 +134,7 @@ void appendColumn(QByteArray &out, int column)
         out += letters[--n];
 }
 
-void appendAttributes(QByteArray &out, const XmlAttributes &attributes)
+void appendAttributes(SheetText &out, const XmlAttributes &attributes)
 {
     for (const auto &[name, value] : attributes) {
         out += ' ';
@@ -86,7 +150,7 @@ bool needsPreserve(const QString &text)
     return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace() || text.contains(u'\n') || text.contains(u'\t'));
 }
 
-void appendTextElement(QByteArray &out, const QString &text)
+void appendTextElement(SheetText &out, const QString &text)
 {
     out += needsPreserve(text) ? "<t xml:space=\"preserve\">" : "<t>";
     appendEscaped(out, PackagePaths::encodeEscapes(text), false);
@@ -117,13 +181,12 @@ QByteArray WorkbookDocument::writeSheet(const Sheet &sheet) const
     const qsizetype end = frame.indexOf('>', marker);
     const bool selfClosing = frame.at(end - 1) == '/';
 
-    QByteArray out;
     qsizetype cellCount = 0;
     for (const SheetRow &row : sheet.rows)
         cellCount += static_cast<qsizetype>(row.cells.size());
     // About what a row and a number cell take, so that the text grows once or not at all.
-    out.reserve(frame.size() + static_cast<qsizetype>(sheet.rows.size()) * 32 + cellCount * 40);
-    out += frame.left(start);
+    SheetText out(frame.size() + static_cast<qsizetype>(sheet.rows.size()) * 32 + cellCount * 40);
+    out.append(frame.constData(), start);
     out += '<';
     out += elementName;
     out += '>';
@@ -133,8 +196,11 @@ QByteArray WorkbookDocument::writeSheet(const Sheet &sheet) const
             continue;
         out += '<';
         out += prefix;
+        // The row's number goes into every cell's reference: made once.
+        char rowNumber[16];
+        const qsizetype rowNumberSize = std::to_chars(rowNumber, rowNumber + sizeof rowNumber, row.index).ptr - rowNumber;
         out += "row r=\"";
-        appendInt(out, row.index);
+        out.append(rowNumber, rowNumberSize);
         out += '"';
         appendAttributes(out, row.attributes);
         if (row.cells.empty()) {
@@ -147,7 +213,7 @@ QByteArray WorkbookDocument::writeSheet(const Sheet &sheet) const
             out += prefix;
             out += "c r=\"";
             appendColumn(out, cell.column);
-            appendInt(out, row.index);
+            out.append(rowNumber, rowNumberSize);
             out += '"';
             if (cell.style >= 0) {
                 out += " s=\"";
@@ -234,14 +300,14 @@ QByteArray WorkbookDocument::writeSheet(const Sheet &sheet) const
     out += '>';
     if (!selfClosing) { // an element written open and closed: skip its closing tag
         const QByteArray closing = "</" + elementName + '>';
-        out += frame.mid(frame.indexOf(closing, end) + closing.size());
+        const qsizetype after = frame.indexOf(closing, end) + closing.size();
+        out.append(frame.constData() + after, frame.size() - after);
     } else {
-        out += frame.mid(end + 1);
+        out.append(frame.constData() + end + 1, frame.size() - end - 1);
     }
     // A sheet's text is held until the package is written: without the room
     // its growth left over.
-    out.squeeze();
-    return out;
+    return out.take();
 }
 
 // Formulas' results were computed for the old values: the spreadsheet program
@@ -344,10 +410,81 @@ void appendEscapedText(std::string &out, const QByteArray &text)
 
 } // namespace
 
+std::string WorkbookDocument::ChartCacheRequest::key() const
+{
+    std::string key = std::to_string(sheetIndex) + '|' + std::to_string(area.firstRow) + ',' + std::to_string(area.firstColumn) +
+                      ',' + std::to_string(area.lastRow) + ',' + std::to_string(area.lastColumn) + '|' + cacheName + '|' + prefix + '|';
+    key.append(formatCode.constData(), static_cast<std::size_t>(formatCode.size()));
+    return key;
+}
+
+// The copy is written as text in one pass over the range's rows: building it
+// node by node, or looking every cell up on its own, costs several times more.
+std::string WorkbookDocument::chartCacheText(const ChartCacheRequest &request) const
+{
+    const std::string &prefix = request.prefix;
+    const CellReference::Area &area = request.area;
+    const int columns = area.columnCount();
+    const int count = area.rowCount() * columns;
+    std::string text;
+    auto open = [&](const char *local) { text += '<'; text += prefix; text += local; text += '>'; };
+    auto close = [&](const char *local) { text += "</"; text += prefix; text += local; text += '>'; };
+    open(request.cacheName);
+    if (request.isNumbers) {
+        open("formatCode");
+        appendEscapedText(text, request.formatCode);
+        close("formatCode");
+    }
+    text += '<';
+    text += prefix;
+    text += "ptCount val=\"";
+    text += std::to_string(count);
+    text += "\"/>";
+
+    // Each point goes in with one append: <pt idx="i"><v>value</v></pt>.
+    const std::string pointOpen = '<' + prefix + "pt idx=\"";
+    const std::string valueOpen = "\"><" + prefix + "v>";
+    const std::string pointClose = "</" + prefix + "v></" + prefix + "pt>";
+    // A number takes at most 24 characters and an index 11.
+    const std::size_t numberPointBytes = pointOpen.size() + valueOpen.size() + pointClose.size() + 36;
+    text.reserve(text.size() + static_cast<std::size_t>(count) * (request.isNumbers ? numberPointBytes : 48) + 64);
+    std::vector<char> point(numberPointBytes);
+    const auto &rows = sheet(request.sheetIndex).rows;
+    auto row = std::lower_bound(rows.begin(), rows.end(), area.firstRow, [](const SheetRow &r, int index) { return r.index < index; });
+    for (; row != rows.end() && row->index <= area.lastRow; ++row) {
+        auto cell = std::lower_bound(row->cells.begin(), row->cells.end(), area.firstColumn,
+                                     [](const Cell &c, int index) { return c.column < index; });
+        for (; cell != row->cells.end() && cell->column <= area.lastColumn; ++cell) {
+            if (cell->kind == CellKind::Blank || (request.isNumbers && cell->kind != CellKind::Number))
+                continue;
+            const int index = (row->index - area.firstRow) * columns + cell->column - area.firstColumn;
+            if (!request.isNumbers) {
+                text += pointOpen;
+                text += std::to_string(index);
+                text += valueOpen;
+                appendEscapedText(text, displayedText(request.sheetIndex, row->index, cell->column).toUtf8());
+                text += pointClose;
+                continue;
+            }
+            char *at = point.data();
+            auto put = [&at](const std::string &piece) { at = std::copy(piece.begin(), piece.end(), at); };
+            put(pointOpen);
+            at = std::to_chars(at, point.data() + point.size(), index).ptr;
+            put(valueOpen);
+            at = std::to_chars(at, point.data() + point.size(), cell->number).ptr;
+            put(pointClose);
+            text.append(point.data(), static_cast<std::size_t>(at - point.data()));
+        }
+    }
+    close(request.cacheName);
+    return text;
+}
+
 // A chart keeps a copy of the values it plots; where the values changed the
 // copy is made again, so that every spreadsheet program shows the new data.
 void WorkbookDocument::updateChartCaches()
 {
+    std::map<std::string, std::shared_ptr<const std::string>> madeCopies;
     struct Walker : pugi::xml_tree_walker {
         std::vector<pugi::xml_node> found;
         bool for_each(pugi::xml_node &node) override
@@ -403,56 +540,17 @@ void WorkbookDocument::updateChartCaches()
                 continue; // the copy is optional: the program rebuilds it
             const std::string fullName = reference.name();
             const std::size_t colon = fullName.find(':');
-            const std::string prefix = colon == std::string::npos ? std::string() : fullName.substr(0, colon + 1);
-            // The copy is written as text and parsed in one step: building it
-            // node by node costs several allocations a point.
-            std::string fragment;
-            auto open = [&](const char *local) { fragment += '<'; fragment += prefix; fragment += local; fragment += '>'; };
-            auto close = [&](const char *local) { fragment += "</"; fragment += prefix; fragment += local; fragment += '>'; };
-            const CellReference::Area area = target->second;
-            const int count = area.rowCount() * area.columnCount();
-            fragment.reserve(static_cast<std::size_t>(count) * 32 + 128);
-            open(cacheName);
-            if (isNumbers) {
-                open("formatCode");
-                appendEscapedText(fragment, formatCode.isEmpty() ? QByteArray("General") : formatCode.toUtf8());
-                close("formatCode");
-            }
-            fragment += '<';
-            fragment += prefix;
-            fragment += "ptCount val=\"";
-            fragment += std::to_string(count);
-            fragment += "\"/>";
-                int index = 0;
-            for (int row = area.firstRow; row <= area.lastRow; ++row) {
-                for (int column = area.firstColumn; column <= area.lastColumn; ++column, ++index) {
-                    const Cell *found = cell(sheetIndex, row, column);
-                    if (!found || found->kind == CellKind::Blank)
-                        continue;
-                    if (isNumbers && found->kind != CellKind::Number)
-                        continue;
-                    fragment += '<';
-                    fragment += prefix;
-                    fragment += "pt idx=\"";
-                    fragment += std::to_string(index);
-                    fragment += "\">";
-                    open("v");
-                    if (isNumbers) {
-                        char buffer[32];
-                        const auto result = std::to_chars(buffer, buffer + sizeof buffer, found->number);
-                        fragment.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
-                    } else {
-                        const QByteArray text = displayedText(sheetIndex, row, column).toUtf8();
-                        appendEscapedText(fragment, text);
-                    }
-                    close("v");
-                    close("pt");
-                }
-            }
-            close(cacheName);
+            const ChartCacheRequest request{sheetIndex, target->second, isNumbers, cacheName,
+                                            colon == std::string::npos ? std::string() : fullName.substr(0, colon + 1),
+                                            formatCode.isEmpty() ? QByteArray("General") : formatCode.toUtf8()};
+            // Charts plot the same ranges again and again (every series over the
+            // day column): each range's copy is made once and shared.
+            std::shared_ptr<const std::string> &text = madeCopies[request.key()];
+            if (!text)
+                text = std::make_shared<const std::string>(chartCacheText(request));
             // The tree holds a mark in the copy's place, replaced by the text when the part is written.
             const int id = m_nextChartCache++;
-            m_chartCacheTexts[id] = ChartCacheText{std::move(fragment), formatCode};
+            m_chartCacheTexts[id] = ChartCacheText{text, formatCode};
             pugi::xml_node mark = reference.append_child(pugi::node_pi);
             mark.set_name(kChartCacheMark);
             mark.set_value(std::to_string(id).c_str());
@@ -481,7 +579,7 @@ QByteArray WorkbookDocument::withChartCaches(QByteArray written, std::vector<int
             break;
         const auto kept = m_chartCacheTexts.find(written.mid(at + opening.size(), end - at - opening.size()).toInt());
         if (kept != m_chartCacheTexts.end())
-            cacheBytes += static_cast<qsizetype>(kept->second.text.size());
+            cacheBytes += static_cast<qsizetype>(kept->second.text->size());
     }
     QByteArray out;
     out.reserve(written.size() + cacheBytes);
@@ -495,7 +593,7 @@ QByteArray WorkbookDocument::withChartCaches(QByteArray written, std::vector<int
             continue;
         used.push_back(kept->first);
         out.append(written.constData() + copied, from - copied);
-        out.append(kept->second.text.data(), static_cast<qsizetype>(kept->second.text.size()));
+        out.append(kept->second.text->data(), static_cast<qsizetype>(kept->second.text->size()));
         copied = end + 2;
     }
     out.append(written.constData() + copied, written.size() - copied);
@@ -592,9 +690,12 @@ Status WorkbookDocument::writeParts(SaveFormat format)
         m_sharedStringsAdded = 0;
         markDirty(m_sharedStringsPart);
     }
+    // Each part written is packed at once and its text let go, so that the
+    // next one is written into the same memory: the package holds compressed
+    // parts, not every sheet's and chart's text side by side.
     for (Sheet &each : m_sheets) {
         if (each.dirty && each.xml)
-            m_package.setPart(each.partName, writeSheet(each));
+            m_package.setPackedPart(each.partName, writeSheet(each));
     }
     // A chart whose caches were written into its part is read again from
     // the part when next needed: its tree and the caches' texts would hold
@@ -613,7 +714,7 @@ Status WorkbookDocument::writeParts(SaveFormat format)
                         m_chartCacheTexts.erase(id);
                     rereadParts.push_back(key);
                 }
-                m_package.setPart(name, std::move(written));
+                m_package.setPackedPart(name, written);
                 break;
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "platform/workbook/ZipWriter.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -41,6 +42,9 @@ public:
     // The bytes of a part; empty when there is no such part.
     QByteArray part(const QString &name) const;
     void setPart(const QString &name, QByteArray bytes);
+    // As setPart, with the part held packed for writing until it is read
+    // again: a large part costs its compressed size, and is compressed once.
+    void setPackedPart(const QString &name, const QByteArray &bytes);
     void removePart(const QString &name);
     QStringList partNames() const { return m_order; }
 
@@ -50,7 +54,10 @@ public:
     Status writeTo(QIODevice &device) const;
 
 private:
+    void addName(const QString &name, const QString &key);
+
     std::map<QString, QByteArray> m_parts; // keyed by lower-case name (package names ignore case)
+    std::map<QString, ZipEntryData> m_packedParts; // the same keys: parts held packed
     std::map<QString, QString> m_names;    // lower-case key to the name as stored
     QStringList m_order;
 };

@@ -202,6 +202,43 @@ TEST(WorkbookStreamedCells, ChartCachesAreMadeAgainOnEverySave)
     EXPECT_FALSE(moved.contains("tvo-cache"));
 }
 
+// Charts that plot one range share its copy, each keeping its own number
+// format; both follow every change.
+TEST(WorkbookStreamedCells, ChartsOverOneRangeEachGetItsCopy)
+{
+    auto parts = miniWorkbookParts();
+    parts[QStringLiteral("xl/charts/chart2.xml")] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"><c:chart><c:plotArea><c:barChart>"
+        "<c:ser><c:val><c:numRef><c:f>Data!$B$2:$B$3</c:f></c:numRef></c:val></c:ser>"
+        "<c:ser><c:val><c:numRef><c:f>Data!$B$2:$B$3</c:f><c:numCache><c:formatCode>0.00</c:formatCode><c:ptCount val=\"2\"/>"
+        "</c:numCache></c:numRef></c:val></c:ser></c:barChart></c:plotArea></c:chart></c:chartSpace>";
+    auto book = open(zipParts(parts));
+    ASSERT_TRUE(book);
+    const int data = book->sheetIndexByName(QStringLiteral("Data"));
+    const QByteArray points[] = {"<c:pt idx=\"0\"><c:v>5</c:v></c:pt><c:pt idx=\"1\"><c:v>2</c:v></c:pt>",
+                                 "<c:pt idx=\"0\"><c:v>5</c:v></c:pt><c:pt idx=\"1\"><c:v>7.25</c:v></c:pt>"};
+    for (const QByteArray &expected : points) {
+        SCOPED_TRACE(expected.constData());
+        if (expected == points[0])
+            book->setValue(data, 2, 2, Variant(5.0), QLocale::c());
+        else
+            book->setValue(data, 3, 2, Variant(7.25), QLocale::c());
+        auto saved = book->save(WorkbookDocument::SaveFormat::Workbook);
+        ASSERT_TRUE(saved);
+        const auto package = ZipPackage::read(*saved);
+        ASSERT_TRUE(package);
+        const QByteArray general = "<c:numCache><c:formatCode>General</c:formatCode><c:ptCount val=\"2\"/>" + expected + "</c:numCache>";
+        const QByteArray twoPlaces = "<c:numCache><c:formatCode>0.00</c:formatCode><c:ptCount val=\"2\"/>" + expected + "</c:numCache>";
+        const QByteArray first = package->part(QStringLiteral("xl/charts/chart1.xml"));
+        const QByteArray second = package->part(QStringLiteral("xl/charts/chart2.xml"));
+        EXPECT_TRUE(first.contains(general)) << first.constData();
+        EXPECT_TRUE(second.contains(general) && second.contains(twoPlaces)) << second.constData();
+        EXPECT_EQ(second.count("<c:numCache>"), 2);
+        EXPECT_FALSE(second.contains("tvo-cache"));
+    }
+}
+
 // A save straight into a file being written holds the very parts of a save
 // into memory; a device that takes no bytes is a failure, never a success.
 TEST(WorkbookStreamedCells, APackageWrittenIntoADeviceHoldsThePartsOfOneInMemory)
