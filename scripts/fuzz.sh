@@ -71,8 +71,12 @@ run_target() {
   # allocator purge (every second once the peak passes half the memory limit)
   # hands all free memory back and faults it in again: on a shared machine it
   # took nine tenths of a long run's time.  The memory limit still holds.
+  # AddressSanitizer keeps the stack of every allocation in a table that
+  # never shrinks; with 30 frames each a long run of the data file reader
+  # spent most of its time there (about 50 inputs a second after 450,000,
+  # down from 200).  Eight frames still say where a block was allocated.
   local log=$build_dir/fuzz-$target.log
-  if ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  if ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:malloc_context_size=8 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "$program" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-20}" -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len=262144 \
       -print_final_stats=1 -purge_allocator_interval=-1 ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} -artifact_prefix="$root/fuzz/corpus/$target/" "${dictionary[@]}" \
       "$build_dir/corpus/$target" "$root/fuzz/corpus/$target" "$seeds/$target" >"$log" 2>&1; then
