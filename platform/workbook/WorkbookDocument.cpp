@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -367,6 +368,21 @@ int integerOf(const std::string *value, int fallback)
     return static_cast<int>(std::clamp<long long>(number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+// A cell's number as strtod reads its leading number; NaN when there is
+// none.  The plain decimal form that workbooks write is read without the C
+// library's locale-aware parser, to the same correctly rounded value.
+double numberOfText(const char *text)
+{
+    const char *end = text + std::strlen(text);
+    double number = 0;
+    const auto [stop, error] = std::from_chars(text, end, number, std::chars_format::general);
+    if (error == std::errc() && stop == end && std::isfinite(number))
+        return number;
+    char *parsedTo = nullptr;
+    number = std::strtod(text, &parsedTo);
+    return parsedTo == text ? std::numeric_limits<double>::quiet_NaN() : number;
+}
+
 // A cell's value by its type; false for a number that cannot be read.
 bool readCellValue(Cell &cell, const QByteArray &type, bool hasValue, const char *valueText, const std::string &inlineText)
 {
@@ -401,9 +417,8 @@ bool readCellValue(Cell &cell, const QByteArray &type, bool hasValue, const char
                           when.time().msecsSinceStartOfDay() / 86400000.0;
         }
     } else if (hasValue) {
-        char *end = nullptr;
-        const double number = std::strtod(valueText, &end);
-        if (end == valueText || !std::isfinite(number))
+        const double number = numberOfText(valueText);
+        if (!std::isfinite(number)) // no number, or none this program can hold
             return false;
         cell.kind = CellKind::Number;
         cell.number = number;
