@@ -804,26 +804,35 @@ QString WorkbookDocument::cellText(const Cell &cell) const
 Variant WorkbookDocument::value2(int sheetIndex, int row, int column) const
 {
     const Cell *found = cell(sheetIndex, row, column);
-    if (!found)
-        return {};
-    switch (found->kind) {
+    return found ? value2Of(*found) : Variant();
+}
+
+Variant WorkbookDocument::value2Of(const Cell &cell) const
+{
+    switch (cell.kind) {
     case CellKind::Blank:
         return {};
     case CellKind::Number:
-        return Variant(found->number);
+        return Variant(cell.number);
     case CellKind::Boolean:
-        return Variant(found->number != 0);
+        return Variant(cell.number != 0);
     case CellKind::Error:
-        return Variant::error(errorCodeOfText(cellText(*found)));
+        return Variant::error(errorCodeOfText(cellText(cell)));
     default:
-        return Variant(cellText(*found));
+        return Variant(cellText(cell));
     }
 }
 
 Variant WorkbookDocument::value(int sheetIndex, int row, int column) const
 {
-    Variant result = value2(sheetIndex, row, column);
-    if (result.kind() == Variant::Kind::Double && isDateStyle(cell(sheetIndex, row, column)->style))
+    const Cell *found = cell(sheetIndex, row, column);
+    return found ? valueOf(*found) : Variant();
+}
+
+Variant WorkbookDocument::valueOf(const Cell &cell) const
+{
+    Variant result = value2Of(cell);
+    if (result.kind() == Variant::Kind::Double && isDateStyle(cell.style))
         return Variant::date(result.toDouble() + (m_date1904 ? 1462 : 0));
     return result;
 }
