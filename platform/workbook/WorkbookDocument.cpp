@@ -384,7 +384,7 @@ double numberOfText(const char *text)
 }
 
 // A cell's value by its type; false for a number that cannot be read.
-bool readCellValue(Cell &cell, const QByteArray &type, bool hasValue, const char *valueText, const std::string &inlineText)
+bool readCellValue(Cell &cell, std::string_view type, bool hasValue, const char *valueText, const std::string &inlineText)
 {
     if (type == "s") {
         if (hasValue) {
@@ -567,12 +567,12 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
             previousColumn = cell.column;
             if (const std::string *style = scanner.attributeValue("s"))
                 cell.style = integerOf(style, 0);
-            QByteArray type;
+            std::string type; // short: held in place, no allocation
             for (int a = 0; a < scanner.attributeCount(); ++a) {
                 const XmlScanner::Attribute &attribute = scanner.attribute(a);
                 if (attribute.name == "t") {
                     if (attribute.value != "n") // a number, as no type says
-                        type = QByteArray(attribute.value.data(), static_cast<qsizetype>(attribute.value.size()));
+                        type = attribute.value;
                 } else if (attribute.name != "r" && attribute.name != "s")
                     cell.ensureExtra().attributes.emplace_back(
                         QByteArray(attribute.name.data(), static_cast<qsizetype>(attribute.name.size())),
