@@ -554,7 +554,27 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
                 continue;
             }
             Cell cell;
-            if (const std::string *reference = scanner.attributeValue("r")) {
+            // The cell's attributes in one pass: its reference, style and type
+            // (the first of each name), and those kept as they are.
+            const std::string *reference = nullptr;
+            const std::string *style = nullptr;
+            std::string type; // short: held in place, no allocation
+            for (int a = 0; a < scanner.attributeCount(); ++a) {
+                const XmlScanner::Attribute &attribute = scanner.attribute(a);
+                if (attribute.name == "r") {
+                    reference = reference ? reference : &attribute.value;
+                } else if (attribute.name == "s") {
+                    style = style ? style : &attribute.value;
+                } else if (attribute.name == "t") {
+                    if (attribute.value != "n") // a number, as no type says
+                        type = attribute.value;
+                } else {
+                    cell.ensureExtra().attributes.emplace_back(
+                        QByteArray(attribute.name.data(), static_cast<qsizetype>(attribute.name.size())),
+                        QByteArray(attribute.value.data(), static_cast<qsizetype>(attribute.value.size())));
+                }
+            }
+            if (reference) {
                 const auto [cellRow, column] = cellPosition(reference->c_str());
                 if (cellRow != row.index || column <= previousColumn)
                     return Status::failure(misplaced);
@@ -565,19 +585,8 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
             if (cell.column > CellReference::kMaxColumns)
                 return Status::failure(misplaced);
             previousColumn = cell.column;
-            if (const std::string *style = scanner.attributeValue("s"))
+            if (style)
                 cell.style = integerOf(style, 0);
-            std::string type; // short: held in place, no allocation
-            for (int a = 0; a < scanner.attributeCount(); ++a) {
-                const XmlScanner::Attribute &attribute = scanner.attribute(a);
-                if (attribute.name == "t") {
-                    if (attribute.value != "n") // a number, as no type says
-                        type = attribute.value;
-                } else if (attribute.name != "r" && attribute.name != "s")
-                    cell.ensureExtra().attributes.emplace_back(
-                        QByteArray(attribute.name.data(), static_cast<qsizetype>(attribute.name.size())),
-                        QByteArray(attribute.value.data(), static_cast<qsizetype>(attribute.value.size())));
-            }
             bool hasValue = false;
             bool hasInline = false;
             valueText.clear();
