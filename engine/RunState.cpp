@@ -45,8 +45,9 @@ void TTaskTable::sizeTaskArrays(int count)
         resize(*days, count, 0);
     resize(TaskMatchesFilter, count, true);
 
-    DSMFldText.assign(MapRow::Count + 1, std::vector<QString>(static_cast<size_t>(count) + 1));
-    DSMFldDisplayText.assign(MapRow::Count + 1, std::vector<QString>(static_cast<size_t>(count) + 1));
+    // A map row's texts are sized by the extraction that reads the row.
+    std::vector<std::vector<QString>>(MapRow::Count + 1).swap(DSMFldText);
+    std::vector<std::vector<QString>>(MapRow::Count + 1).swap(DSMFldDisplayText);
     std::vector<TTaskSummaryFldValueType> column(static_cast<size_t>(count) + 1, tsfvtNA);
     column[0] = tsfvtUndefined;
     TaskSummaryState.assign(18, column);

@@ -98,10 +98,6 @@ struct TTaskTable {
     // the task-status percentages.
     int TasksCompared = 0;
 
-    // Excel read buffers of the extraction.
-    std::vector<std::vector<QVariant>> FmtValues;
-    std::vector<std::vector<QVariant>> RawValues;
-
     // The task table, per task.
     std::vector<int> TaskRowNo;
     std::vector<bool> TaskEmpty;
@@ -127,8 +123,8 @@ struct TTaskTable {
     std::vector<double> ManHours, Cost, PctComplete;
 
     // Map and filter tables.
-    std::vector<std::vector<QString>> DSMFldText;        // [map row 0..19][task]
-    std::vector<std::vector<QString>> DSMFldDisplayText; // [map row 0..19][task]
+    std::vector<std::vector<QString>> DSMFldText;        // [map row 0..19][task]; rows read only
+    std::vector<std::vector<QString>> DSMFldDisplayText; // [map row 0..19][task]; Task ID and Name only
     std::vector<std::vector<QVariant>> DSFFldValue;      // [filter row 0..Count][task]
     std::vector<bool> TaskMatchesFilter;
 
@@ -140,7 +136,8 @@ struct TTaskTable {
     std::vector<double> TaskGrowthMH, TaskGrowthCost;
 
     // Empties and sizes every per-task array for count tasks (the filter
-    // fields excepted: their extraction sizes them); TotalTasks and TaskCount
+    // fields and the map's texts excepted: their extraction sizes the rows it
+    // reads); TotalTasks and TaskCount
     // become count; Task Summary columns 1..17 start Not Applicable.
     void sizeTaskArrays(int count);
     // Frees every array; the counts stay.

@@ -89,6 +89,7 @@ void TvoProcess::ExtractDSMTaskFldValuesMP()
             const QString name = trimText(map.getItems(row)->getTaskFldMP());
             clearValueList(row);
             mp.ExtractTaskFldText(name, row, mp.TaskFldIDByName(name), false);
+            DSMFldDisplayText[row].assign(static_cast<size_t>(count) + 1, QString());
             for (int t = 1; t <= count; ++t) {
                 (*texts)[t] = valueListEntry(row, t);
                 DSMFldDisplayText[row][t] = (*texts)[t];
@@ -102,6 +103,7 @@ void TvoProcess::ExtractDSMTaskFldValuesMP()
             // never the text an earlier read left in the list.
             clearValueList(row);
             mp.ExtractTaskFldValues(name, row, mp.TaskFldIDByName(name));
+            DSMFldText[row].assign(static_cast<size_t>(count) + 1, QString());
             for (int t = 1; t <= count; ++t) {
                 DSMFldText[row][t] = valueListEntry(row, t);
                 double number = DataSourceNumber(DSMFldText[row][t]);

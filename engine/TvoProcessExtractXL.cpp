@@ -1,6 +1,7 @@
 // Reading the task table from an Excel task worksheet: one task per row
 // below the task header row, each data source map column read with one call
-// for every task row.
+// for every task row and turned into the task table's values straight from
+// the block that call gives.
 #include "engine/TvoProcess.h"
 
 #include "config/TvoDSF.h"
@@ -50,18 +51,17 @@ QVariant rawValue(const Variant &cell)
     }
 }
 
-// The values the facade read last, one per task row (count of them).
-std::vector<QVariant> readValues(int count)
+// Hands use(t, value) the value the facade read last for each of count task
+// rows, straight from its block (empty beyond what it read): a column costs
+// no copy of its own.
+template <typename Use>
+void forEachValue(int count, Use &&use)
 {
-    std::vector<QVariant> values(static_cast<size_t>(count) + 1);
     const Variant &block = excel().Values;
-    if (!block.isArray())
-        return values;
-    const VariantArray &cells = block.array();
-    const int rows = std::min(count, cells.rowCount());
-    for (int k = 1; k <= rows && cells.columnCount() >= 1; ++k)
-        values[static_cast<size_t>(k)] = rawValue(cells.at(k, 1));
-    return values;
+    const VariantArray *cells = block.isArray() && block.array().columnCount() >= 1 ? &block.array() : nullptr;
+    const int rows = cells ? std::min(count, cells->rowCount()) : 0;
+    for (int t = 1; t <= count; ++t)
+        use(t, t <= rows ? rawValue(cells->at(t, 1)) : QVariant());
 }
 
 QString textOf(const QVariant &value)
@@ -143,8 +143,6 @@ void TvoProcess::ExtractDSMTaskFldValuesXL()
                            + formatText(uiText(SelectValidText), xl.SheetLabel));
         }
         SizeTaskTable(count);
-        RawValues.assign(MapRow::Count + 1, {});
-        FmtValues.assign(MapRow::Count + 1, {});
 
         const TvoDSM &map = *definition()->DSM;
         const bool readID = map.getItems(MapRow::TaskID)->IsTaskFldValid(DSF_Label, DSF_DrivePathFilenameExtn, DataSourceType);
@@ -162,24 +160,22 @@ void TvoProcess::ExtractDSMTaskFldValuesXL()
                 continue;
             const QString letters = map.getItems(row)->getTaskFldXL();
             xl.ExtractRawValues(letters, firstRow, lastRow);
-            RawValues[row] = readValues(count);
+            forEachValue(count, [texts = texts](int t, const QVariant &value) { (*texts)[t] = textOf(value); });
             xl.ExtractFmtValues(letters, firstRow, lastRow);
-            FmtValues[row] = readValues(count);
-            for (int t = 1; t <= count; ++t) {
-                (*texts)[t] = textOf(RawValues[row][t]);
-                DSMFldDisplayText[row][t] = textOf(FmtValues[row][t]);
-            }
+            std::vector<QString> &shown = DSMFldDisplayText[row];
+            shown.assign(static_cast<size_t>(count) + 1, QString());
+            forEachValue(count, [&shown](int t, const QVariant &value) { shown[t] = textOf(value); });
         }
 
         int done = 0;
         for (int row : required) {
             xl.ExtractRawValues(map.getItems(row)->getTaskFldXL(), firstRow, lastRow);
-            RawValues[row] = readValues(count);
-            for (int t = 1; t <= count; ++t) {
-                const QVariant &value = RawValues[row][t];
-                DSMFldText[row][t] = textOf(value);
-                storeMapValue(row, t, DSMFldText[row][t], numberOf(value));
-            }
+            std::vector<QString> &fieldTexts = DSMFldText[row];
+            fieldTexts.assign(static_cast<size_t>(count) + 1, QString());
+            forEachValue(count, [&](int t, const QVariant &value) {
+                fieldTexts[t] = textOf(value);
+                storeMapValue(row, t, fieldTexts[t], numberOf(value));
+            });
             UF_Progress().UpdateLastStep(formatText(text, ++done, total));
         }
         completeStep();
@@ -188,8 +184,7 @@ void TvoProcess::ExtractDSMTaskFldValuesXL()
         for (int t = 1; t <= count; ++t)
             TaskRowNo[t] = t + firstRow - 1;
         recordEmptyTasks(required);
-        std::vector<std::vector<QVariant>>().swap(RawValues);
-        std::vector<std::vector<QVariant>>().swap(FmtValues);
+        xl.Values = Variant(); // the last column's block
     });
 }
 
@@ -202,20 +197,18 @@ void TvoProcess::ExtractDSFTaskFldValuesXL()
         const int rows = filter.Count();
         const int firstRow = firstTaskRowXL();
         const int lastRow = firstRow + TaskCount - 1;
-        FmtValues.assign(static_cast<size_t>(rows) + 1, {});
         DSFFldValue.assign(static_cast<size_t>(rows) + 1, std::vector<QVariant>(static_cast<size_t>(TaskCount) + 1));
         const QString text = uiText(ExtractingFilterText);
         UF_Progress().StartStepBar(rows);
         UF_Progress().AddProgressStep(formatText(text, 0, rows));
         for (int r = 1; r <= rows; ++r) {
             xl.ExtractFmtValues(filter.getItems(r)->getTaskFldXL(), firstRow, lastRow);
-            FmtValues[r] = readValues(TaskCount);
-            for (int t = 1; t <= TaskCount; ++t)
-                DSFFldValue[r][t] = QVariant(textOf(FmtValues[r][t]));
+            std::vector<QVariant> &fieldValues = DSFFldValue[r];
+            forEachValue(TaskCount, [&fieldValues](int t, const QVariant &value) { fieldValues[t] = QVariant(textOf(value)); });
             UF_Progress().UpdateLastStep(formatText(text, r, rows));
         }
         completeStep();
         UF_Progress().ShowStepBar(false);
-        std::vector<std::vector<QVariant>>().swap(FmtValues);
+        xl.Values = Variant();
     });
 }

@@ -18,6 +18,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 using namespace EngineText;
@@ -85,11 +86,52 @@ double TvoProcess::DataSourceNumber(const QString &text)
     return ParseLooseFloat(trimmed);
 }
 
+namespace {
+
+// The text of a number whose shortest exact digits are at most 15
+// significant ones, in fixed notation: those digits are what rounding to 15
+// significant digits gives.  Day serials, hours and costs of a task sheet
+// are such numbers, and this is far cheaper than rounding them.  False for
+// anything else (more digits, too large or too small to be sure of the
+// general form's notation), which takes the general form.
+bool shortNumberText(double value, QString &text)
+{
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-3 && magnitude < 1e15))
+        return false;
+    char digits[48];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return false;
+    int significant = 0;
+    bool leading = true;
+    for (const char *c = digits; c != written.ptr; ++c) {
+        if (*c < '0' || *c > '9' || (leading && *c == '0'))
+            continue;
+        leading = false;
+        ++significant;
+    }
+    if (significant > 15)
+        return false;
+    text = QString::fromLatin1(digits, written.ptr - digits);
+    return true;
+}
+
+} // namespace
+
 QString TvoProcess::DataSourceNumberText(double value)
 {
     if (!std::isfinite(value))
         return QString();
-    QString text = QString::number(value, 'g', 15);
+    if (value == 0)
+        return QStringLiteral("0"); // negative zero too
+    QString text;
+    if (shortNumberText(value, text)) {
+        if (!text.contains(u'.') && value > 0)
+            return text;
+    } else {
+        text = QString::number(value, 'g', 15);
+    }
     if (text.contains(u'e')) {
         // Fixed notation with the same 15 significant digits, trailing zeros dropped.
         const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));

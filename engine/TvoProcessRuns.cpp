@@ -158,6 +158,10 @@ bool TvoProcess::ProcessDefinition(int index)
         return CountProcessSteps();
     };
     return runDefinition(process, index, plan, [this] {
+        // The map's texts as read serve the previews only: a Process run
+        // gives their memory back before it builds the series and the output.
+        std::vector<std::vector<QString>>().swap(DSMFldText);
+        std::vector<std::vector<QString>>().swap(DSMFldDisplayText);
         RunPipeline(false);
         TrimSeriesToKindRanges();
         WriteTemplateSheets();

@@ -341,21 +341,14 @@ void TvoXL::ReadClipboardValues(const QString &letters, int count)
         for (int i = 1; i <= count; ++i)
             rows.set(i, 1, QString());
         int stored = 0;
-        QString gathered;
         qsizetype at = 0;
-        while (text.size() - at >= 2 && stored < count) {
-            if (text[at] == u'\r' && text[at + 1] == u'\n') {
-                QString row = trimText(gathered);
-                // A cell of several lines comes quoted: drop the quotes and join the lines.
-                if (row.contains(u'\n'))
-                    row = StrMid(row, 2, static_cast<int>(row.size()) - 2).remove(u'\n');
-                rows.set(++stored, 1, row);
-                gathered.clear();
-                at += 2;
-            } else {
-                gathered += text[at];
-                ++at;
-            }
+        // Each row of the copy ends with CR LF; what follows the last one is no row.
+        for (qsizetype end; stored < count && (end = text.indexOf(QStringLiteral("\r\n"), at)) >= 0; at = end + 2) {
+            QString row = trimText(text.mid(at, end - at));
+            // A cell of several lines comes quoted: drop the quotes and join the lines.
+            if (row.contains(u'\n'))
+                row = StrMid(row, 2, static_cast<int>(row.size()) - 2).remove(u'\n');
+            rows.set(++stored, 1, row);
         }
         Values = Variant(std::move(rows));
     } catch (const TvoAbort &) {

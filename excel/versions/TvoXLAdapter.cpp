@@ -448,14 +448,29 @@ void TvoXLAdapter::ExtractRawValues(const QString &letters, int intFirstRow, int
         [&] {
             activate();
             const int count = intLastRow - intFirstRow + 1;
-            const Variant block = range(cellName(letters, intFirstRow), cellName(letters, intFirstRow + count - 1))
-                                      ->get(QStringLiteral("Value2"));
+            Variant block = range(cellName(letters, intFirstRow), cellName(letters, intFirstRow + count - 1))
+                                ->get(QStringLiteral("Value2"));
+            m_xl.Values = Variant();
+            // The block as the range gave it, shared, unless an error cell
+            // needs its displayed text in its place.
+            const auto hasError = [](const VariantArray &cells) {
+                for (int i = 1; i <= cells.rowCount(); ++i) {
+                    if (cells.at(i, 1).isError())
+                        return true;
+                }
+                return false;
+            };
+            if (block.isArray() && block.array().columnCount() >= 1 && !hasError(block.array())) {
+                m_xl.Values = std::move(block);
+                return;
+            }
             VariantArray values(count, 1);
             if (block.isArray()) {
                 values = block.array();
             } else if (!block.isEmpty()) {
                 values.set(1, 1, variantText(block)); // one cell: its value as text
             }
+            block = Variant();
             const int column = TvoXL::LettersToCol(letters, ExcelVersions::MaxCols);
             for (int i = 1; i <= values.rowCount(); ++i) {
                 if (!values.at(i, 1).isError())
@@ -463,7 +478,6 @@ void TvoXLAdapter::ExtractRawValues(const QString &letters, int intFirstRow, int
                 auto cell = worksheet().object(QStringLiteral("Cells"))->object(QStringLiteral("Item"), {intFirstRow + i - 1, column});
                 values.set(i, 1, trimText(cell->get(QStringLiteral("Text")).toText()));
             }
-            m_xl.Values = Variant();
             m_xl.Values = Variant(std::move(values));
         },
         [&](const QString &message) {

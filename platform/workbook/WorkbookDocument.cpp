@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -367,8 +368,23 @@ int integerOf(const std::string *value, int fallback)
     return static_cast<int>(std::clamp<long long>(number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+// A cell's number as strtod reads its leading number; NaN when there is
+// none.  The plain decimal form that workbooks write is read without the C
+// library's locale-aware parser, to the same correctly rounded value.
+double numberOfText(const char *text)
+{
+    const char *end = text + std::strlen(text);
+    double number = 0;
+    const auto [stop, error] = std::from_chars(text, end, number, std::chars_format::general);
+    if (error == std::errc() && stop == end && std::isfinite(number))
+        return number;
+    char *parsedTo = nullptr;
+    number = std::strtod(text, &parsedTo);
+    return parsedTo == text ? std::numeric_limits<double>::quiet_NaN() : number;
+}
+
 // A cell's value by its type; false for a number that cannot be read.
-bool readCellValue(Cell &cell, const QByteArray &type, bool hasValue, const char *valueText, const std::string &inlineText)
+bool readCellValue(Cell &cell, std::string_view type, bool hasValue, const char *valueText, const std::string &inlineText)
 {
     if (type == "s") {
         if (hasValue) {
@@ -401,9 +417,8 @@ bool readCellValue(Cell &cell, const QByteArray &type, bool hasValue, const char
                           when.time().msecsSinceStartOfDay() / 86400000.0;
         }
     } else if (hasValue) {
-        char *end = nullptr;
-        const double number = std::strtod(valueText, &end);
-        if (end == valueText || !std::isfinite(number))
+        const double number = numberOfText(valueText);
+        if (!std::isfinite(number)) // no number, or none this program can hold
             return false;
         cell.kind = CellKind::Number;
         cell.number = number;
@@ -539,7 +554,27 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
                 continue;
             }
             Cell cell;
-            if (const std::string *reference = scanner.attributeValue("r")) {
+            // The cell's attributes in one pass: its reference, style and type
+            // (the first of each name), and those kept as they are.
+            const std::string *reference = nullptr;
+            const std::string *style = nullptr;
+            std::string type; // short: held in place, no allocation
+            for (int a = 0; a < scanner.attributeCount(); ++a) {
+                const XmlScanner::Attribute &attribute = scanner.attribute(a);
+                if (attribute.name == "r") {
+                    reference = reference ? reference : &attribute.value;
+                } else if (attribute.name == "s") {
+                    style = style ? style : &attribute.value;
+                } else if (attribute.name == "t") {
+                    if (attribute.value != "n") // a number, as no type says
+                        type = attribute.value;
+                } else {
+                    cell.ensureExtra().attributes.emplace_back(
+                        QByteArray(attribute.name.data(), static_cast<qsizetype>(attribute.name.size())),
+                        QByteArray(attribute.value.data(), static_cast<qsizetype>(attribute.value.size())));
+                }
+            }
+            if (reference) {
                 const auto [cellRow, column] = cellPosition(reference->c_str());
                 if (cellRow != row.index || column <= previousColumn)
                     return Status::failure(misplaced);
@@ -550,19 +585,8 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
             if (cell.column > CellReference::kMaxColumns)
                 return Status::failure(misplaced);
             previousColumn = cell.column;
-            if (const std::string *style = scanner.attributeValue("s"))
+            if (style)
                 cell.style = integerOf(style, 0);
-            QByteArray type;
-            for (int a = 0; a < scanner.attributeCount(); ++a) {
-                const XmlScanner::Attribute &attribute = scanner.attribute(a);
-                if (attribute.name == "t") {
-                    if (attribute.value != "n") // a number, as no type says
-                        type = QByteArray(attribute.value.data(), static_cast<qsizetype>(attribute.value.size()));
-                } else if (attribute.name != "r" && attribute.name != "s")
-                    cell.ensureExtra().attributes.emplace_back(
-                        QByteArray(attribute.name.data(), static_cast<qsizetype>(attribute.name.size())),
-                        QByteArray(attribute.value.data(), static_cast<qsizetype>(attribute.value.size())));
-            }
             bool hasValue = false;
             bool hasInline = false;
             valueText.clear();
@@ -821,26 +845,35 @@ QString WorkbookDocument::cellText(const Cell &cell) const
 Variant WorkbookDocument::value2(int sheetIndex, int row, int column) const
 {
     const Cell *found = cell(sheetIndex, row, column);
-    if (!found)
-        return {};
-    switch (found->kind) {
+    return found ? value2Of(*found) : Variant();
+}
+
+Variant WorkbookDocument::value2Of(const Cell &cell) const
+{
+    switch (cell.kind) {
     case CellKind::Blank:
         return {};
     case CellKind::Number:
-        return Variant(found->number);
+        return Variant(cell.number);
     case CellKind::Boolean:
-        return Variant(found->number != 0);
+        return Variant(cell.number != 0);
     case CellKind::Error:
-        return Variant::error(errorCodeOfText(cellText(*found)));
+        return Variant::error(errorCodeOfText(cellText(cell)));
     default:
-        return Variant(cellText(*found));
+        return Variant(cellText(cell));
     }
 }
 
 Variant WorkbookDocument::value(int sheetIndex, int row, int column) const
 {
-    Variant result = value2(sheetIndex, row, column);
-    if (result.kind() == Variant::Kind::Double && isDateStyle(cell(sheetIndex, row, column)->style))
+    const Cell *found = cell(sheetIndex, row, column);
+    return found ? valueOf(*found) : Variant();
+}
+
+Variant WorkbookDocument::valueOf(const Cell &cell) const
+{
+    Variant result = value2Of(cell);
+    if (result.kind() == Variant::Kind::Double && isDateStyle(cell.style))
         return Variant::date(result.toDouble() + (m_date1904 ? 1462 : 0));
     return result;
 }

@@ -101,6 +101,9 @@ public:
     Variant value2(int sheetIndex, int row, int column) const;
     // Value: as Value2, but a date-formatted number gives a date.
     Variant value(int sheetIndex, int row, int column) const;
+    // The same for a cell held in a sheet's rows (a block read walks them).
+    Variant value2Of(const Cell &cell) const;
+    Variant valueOf(const Cell &cell) const;
     QString displayedText(int sheetIndex, int row, int column) const;
     QString numberFormatOf(int sheetIndex, int row, int column) const;
     // Assigns a value as the automation Value does: texts converted unless the

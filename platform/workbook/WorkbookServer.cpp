@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -356,13 +357,18 @@ Variant RangeObject::read(bool asValue) const
         return cellValue(m_area.firstRow, m_area.firstColumn);
     if (static_cast<qint64>(m_area.rowCount()) * m_area.columnCount() > kMaxCellsInOneCall)
         throw AutomationError(0x8007000E, QStringLiteral("Not enough memory"));
-    // Rows beyond the used range are empty: only the used part is looked up.
-    const CellReference::Area used = document.usedRange(m_sheet);
+    // Only the cells the sheet holds have values: its rows in the area are
+    // walked once, in order, and the rest of the block stays empty.
     VariantArray block(m_area.rowCount(), m_area.columnCount());
-    const int lastRow = std::min(m_area.lastRow, used.lastRow);
-    for (int row = m_area.firstRow; row <= lastRow; ++row) {
-        for (int column = m_area.firstColumn; column <= std::min(m_area.lastColumn, used.lastColumn); ++column)
-            block.set(row - m_area.firstRow + 1, column - m_area.firstColumn + 1, cellValue(row, column));
+    const auto &rows = document.sheet(m_sheet).rows;
+    auto row = std::lower_bound(rows.begin(), rows.end(), m_area.firstRow, [](const SheetRow &r, int index) { return r.index < index; });
+    for (; row != rows.end() && row->index <= m_area.lastRow; ++row) {
+        auto cell = std::lower_bound(row->cells.begin(), row->cells.end(), m_area.firstColumn,
+                                     [](const Cell &c, int column) { return c.column < column; });
+        for (; cell != row->cells.end() && cell->column <= m_area.lastColumn; ++cell) {
+            block.set(row->index - m_area.firstRow + 1, cell->column - m_area.firstColumn + 1,
+                      asValue ? document.valueOf(*cell) : document.value2Of(*cell));
+        }
     }
     return Variant(std::move(block));
 }

@@ -233,7 +233,19 @@ XmlScanner::Token XmlScanner::next()
             continue;
         }
         m_tokenStart = m_p;
-        if (startsWith(m_p, m_end, "<?")) {
+        // Most tokens are plain start and end tags: told apart by their second character.
+        const char second = m_p + 1 < m_end ? m_p[1] : '\0';
+        if (second != '?' && second != '!' && second != '/') {
+            if (!readStart())
+                return fail("an element's start tag is damaged");
+            return Token::StartElement;
+        }
+        if (second == '/') {
+            if (!readEnd())
+                return fail("start and end tags do not match");
+            return Token::EndElement;
+        }
+        if (second == '?') {
             const char *close = find(m_p + 2, m_end, "?>");
             if (!close)
                 return fail("a processing instruction is not closed");
@@ -248,16 +260,8 @@ XmlScanner::Token XmlScanner::next()
             if (!close)
                 return fail("a CDATA section is not closed");
             m_p = close + 3;
-        } else if (startsWith(m_p, m_end, "<!")) {
-            return fail("a document type or declaration is not allowed");
-        } else if (startsWith(m_p, m_end, "</")) {
-            if (!readEnd())
-                return fail("start and end tags do not match");
-            return Token::EndElement;
         } else {
-            if (!readStart())
-                return fail("an element's start tag is damaged");
-            return Token::StartElement;
+            return fail("a document type or declaration is not allowed");
         }
     }
 }

@@ -19,10 +19,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
 
 namespace {
 
@@ -429,6 +432,58 @@ TEST_F(ExtractTasks, NumberTextsReadBackInOneLocale)
         EXPECT_EQ(TvoProcess::DataSourceNumber(QStringLiteral("n/a")), 0);
         EXPECT_EQ(TvoProcess::DataSourceNumber(QString()), 0);
     }
+}
+
+// A number's text is its value rounded to 15 significant digits in fixed
+// notation, whichever way it is worked out: compared with the general form
+// (round, then write out an exponent form in full) on numbers of every size,
+// ties at the 16th digit, neighbours of powers of ten and random bit patterns.
+TEST_F(ExtractTasks, NumberTextsAreTheGeneralFormsRounding)
+{
+    const auto generalForm = [](double value) {
+        QString text = QString::number(value, 'g', 15);
+        if (text.contains(u'e')) {
+            const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+            text = QString::number(value, 'f', std::clamp(14 - exponent, 0, 320));
+            while (text.contains(u'.') && (text.endsWith(u'0') || text.endsWith(u'.')))
+                text.chop(1);
+        }
+        const QLocale locale;
+        text.replace(u'.', locale.decimalPoint());
+        if (text.startsWith(u'-'))
+            text = locale.negativeSign() + text.mid(1);
+        return text;
+    };
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 46828, 81.91, 79383.75999999999, 0.1 + 0.2, 0.001, 0.0009999,
+                                  1E-4, 5E-5, 999999999999999.0, 1E15, 1E15 - 0.5, 123456789012345.6, 9931023523308.125,
+                                  51444979609653.25, 0.5, 2.5, 1234567.25, -480.0, 1E21, -2.78E-17};
+    std::mt19937_64 random(20);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 5000; ++i) {
+        const double value = unit(random) * std::pow(10.0, static_cast<int>(unit(random) * 40) - 20);
+        const double scale = std::pow(10.0, static_cast<int>(unit(random) * 8));
+        values.push_back(value);
+        values.push_back(-std::round(value * scale) / scale);
+        const double power = std::pow(10.0, static_cast<int>(unit(random) * 34) - 17);
+        values.push_back(std::nextafter(power, 0.0));
+        values.push_back(power * (1 - 1E-15 * (1 + i % 9)));
+        const quint64 bits = random();
+        double any;
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any))
+            values.push_back(any);
+    }
+    for (const char *name : {"en_GB", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        int differing = 0;
+        for (double value : values) {
+            const QString text = TvoProcess::DataSourceNumberText(value);
+            if (text != generalForm(value) && ++differing <= 5)
+                ADD_FAILURE() << name << ": " << qPrintable(QString::number(value, 'g', 17)) << " gave " << text.toStdString()
+                              << ", not " << generalForm(value).toStdString();
+        }
+    }
+    EXPECT_EQ(TvoProcess::DataSourceNumberText(std::nan("")), QString());
 }
 
 // The value lists carry the facade's texts: a blank row is empty whatever a

@@ -92,6 +92,8 @@ protected:
         const int count = static_cast<int>(kTasks.size());
         e.SizeTaskTable(count);
         e.DSFFldValue.assign(3, std::vector<QVariant>(static_cast<size_t>(count) + 1));
+        for (auto *texts : {&e.DSMFldDisplayText[MapRow::TaskID], &e.DSMFldText[MapRow::StartDate], &e.DSMFldText[MapRow::PctComplete]})
+            texts->assign(static_cast<size_t>(count) + 1, QString());
         for (int t = 1; t <= count; ++t) {
             const PreviewTask &task = kTasks[static_cast<size_t>(t - 1)];
             e.TaskRowNo[t] = t + 4;

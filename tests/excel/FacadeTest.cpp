@@ -131,6 +131,7 @@ TEST_F(Facade, ClipboardTextBecomesOneValuePerRow)
         {"cell of two lines", QStringLiteral("\"one\ntwo\"\r\nx\r\n"), 2, {QStringLiteral("onetwo"), QStringLiteral("x")}},
         {"more lines than rows", QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n"), 3, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}},
         {"empty clipboard", QString(), 2, {QString(), QString()}},
+        {"a carriage return alone ends no row", QStringLiteral("a\rb\r\r\nc\n\r\n"), 2, {QStringLiteral("a\rb"), QStringLiteral("c")}},
     };
     TvoXL xl(9);
     for (const Case &row : cases) {

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 class WorkbookServerTest : public ::testing::Test {
@@ -163,6 +165,19 @@ TEST_F(WorkbookServerTest, RangesReadAsTheAdaptersReadThem)
     EXPECT_EQ(block.array().at(2, 1), Variant(1.0));
     EXPECT_EQ(block.array().at(5, 1), Variant(6.0)); // a formula's cached result
     EXPECT_TRUE(block.array().at(6, 1).isEmpty());
+    // A block holds what each of its cells gives alone, by Value and Value2,
+    // from inside the sheet's cells or from beyond them.
+    for (const QString &property : {QStringLiteral("Value"), QStringLiteral("Value2")}) {
+        for (const auto &[first, last, top, left] : {std::tuple{"A1", "G8", 1, 1}, std::tuple{"B2", "C4", 2, 2}, std::tuple{"D3", "F9", 3, 4}}) {
+            const Variant area = ServerSession::range(sheet, QString::fromLatin1(first), QString::fromLatin1(last))->get(property);
+            ASSERT_TRUE(area.isArray());
+            for (int r = 1; r <= area.array().rowCount(); ++r) {
+                for (int c = 1; c <= area.array().columnCount(); ++c)
+                    EXPECT_EQ(area.array().at(r, c), sheet->object(QStringLiteral("Cells"), {top + r - 1, left + c - 1})->get(property))
+                        << property.toStdString() << " " << first << " " << r << "," << c;
+            }
+        }
+    }
     EXPECT_EQ(sheet->object(QStringLiteral("Cells"), {3, 2})->get(QStringLiteral("Text")), Variant(QStringLiteral("2.00 h")));
     EXPECT_EQ(ServerSession::range(sheet, QStringLiteral("C3"))->get(QStringLiteral("Formula")), Variant(QStringLiteral("=B3*2")));
 

@@ -8,6 +8,11 @@
 
 #include <QBuffer>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,6 +99,37 @@ TEST(WorkbookStreamedCells, ReadsEveryKindOfCellAsWritten)
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->value2(sheet, 1, 1).toText(), QStringLiteral("A & B <c>"));
     EXPECT_EQ(reopened->value2(sheet, 6, 1).toText(), QStringLiteral("one\r\ntwo\nthree\nfour"));
+}
+
+// Numbers are read to the value the C library's reading gives them, in the
+// plain form workbooks write and in the forms a hand-made file may hold
+// (leading blanks or plus sign, trailing text, hexadecimal, subnormals).
+TEST(WorkbookStreamedCells, NumbersReadAsTheCLibraryReadsThem)
+{
+    const std::vector<std::string> texts = {"46828", "81.91", "79383.75999999999", "-0", "0.1", "1E+300", "2.5e-3",
+                                            "4.9406564584124654E-324", "2.2250738585072011e-308", "123456789012345678901234567890",
+                                            "0.30000000000000004", " 12", "+5", "12abc", "0x1A", ".5", "5.", "1e5x"};
+    QByteArray rows;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const QByteArray r = QByteArray::number(static_cast<int>(i) + 1);
+        rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + QByteArray::fromStdString(texts[i]) + "</v></c></row>";
+    }
+    auto book = open(withReportSheet("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + rows
+                                     + "</sheetData></worksheet>"));
+    ASSERT_TRUE(book);
+    const int sheet = book->sheetIndexByName(QStringLiteral("Report"));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i]);
+        const double expected = std::strtod(texts[i].c_str(), nullptr);
+        const Variant read = book->value2(sheet, static_cast<int>(i) + 1, 1);
+        ASSERT_EQ(read.kind(), Variant::Kind::Double);
+        const double got = read.toDouble();
+        EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << got; // the same bits, the sign of zero too
+    }
+    // Beyond what a double holds, the number is unreadable.
+    EXPECT_FALSE(WorkbookDocument::fromPackage(withReportSheet(
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\"><c r=\"A1\"><v>1e400</v></c></row>"
+        "</sheetData></worksheet>")));
 }
 
 TEST(WorkbookStreamedCells, DamagedCellsAreRefused)
