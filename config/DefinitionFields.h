@@ -101,6 +101,7 @@ inline bool storeChoice(std::uint8_t &held, int value, int highest, std::uint8_t
 namespace DefinitionFieldCodec {
 
 // Reads a key of the given edition as the kind wants it; defaultValue when the key is absent.
+// The key of read and write is a field row's: a string that lives as long as the program.
 FieldValue read(const QString &section, const char *key, FieldKind kind, DataFileEdition edition,
                 const FieldValue &defaultValue);
 void write(const QString &section, const char *key, FieldKind kind, const FieldValue &value);

@@ -228,13 +228,26 @@ void IniDocument::parseText(const QString &text)
 {
     m_sections.clear();
     m_sectionIndex.clear();
+    m_owned.clear();
     m_lastSection = -1;
+    // The document keeps the text (a shared copy) and its lines are views of
+    // it: a data file's tens of thousands of keys and values are not copied
+    // one by one, nor freed one by one.
+    m_text = text;
     Section *current = nullptr;
+    // A section's lines are gathered here and kept at their exact number.
+    std::vector<Line> gathered;
+    const auto close = [&] {
+        if (current) {
+            current->lines.reserve(gathered.size());
+            for (Line &entry : gathered)
+                current->append(std::move(entry));
+        }
+        gathered.clear();
+    };
     qsizetype start = 0;
-    const qsizetype length = text.size();
-    const QStringView all(text);
-    // Lines are cut as views of the text: only the names, keys and values
-    // kept are copied.
+    const qsizetype length = m_text.size();
+    const QStringView all(m_text);
     while (start <= length) {
         qsizetype end = start;
         while (end < length && all[end] != u'\r' && all[end] != u'\n')
@@ -247,7 +260,8 @@ void IniDocument::parseText(const QString &text)
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']') && line.size() >= 2) {
-            const QString name = trimmedView(line.sliced(1, line.size() - 2)).toString();
+            const QStringView name = trimmedView(line.sliced(1, line.size() - 2));
+            close();
             m_sections.push_back(Section{name, {}, {}, false});
             const QString folded = foldName(name);
             if (!m_sectionIndex.contains(folded))
@@ -261,13 +275,15 @@ void IniDocument::parseText(const QString &text)
         const qsizetype equals = line.indexOf(u'=');
         if (equals >= 0) {
             entry.hasKey = true;
-            entry.key = trimmedView(line.first(equals)).toString();
-            entry.value = trimmedView(line.sliced(equals + 1)).toString();
+            entry.key = trimmedView(line.first(equals));
+            entry.hash = keyHash(entry.key);
+            entry.value = trimmedView(line.sliced(equals + 1));
         } else {
-            entry.raw = line.toString();
+            entry.raw = line;
         }
-        current->append(std::move(entry));
+        gathered.push_back(entry);
     }
+    close();
 }
 
 QString IniDocument::toText() const
@@ -310,11 +326,11 @@ namespace {
 
 // Two keys the same but for letter case.  Keys are plain ASCII but for a rare
 // hand edit: those are compared here, the rest by the full Unicode rule.
-bool sameKey(const QString &a, const QString &b)
+bool sameKey(QStringView a, QStringView b)
 {
     const qsizetype common = std::min(a.size(), b.size());
-    const QChar *p = a.constData();
-    const QChar *q = b.constData();
+    const QChar *p = a.data();
+    const QChar *q = b.data();
     for (qsizetype i = 0; i < common; ++i) {
         char16_t x = p[i].unicode();
         char16_t y = q[i].unicode();
@@ -333,20 +349,50 @@ bool sameKey(const QString &a, const QString &b)
 
 } // namespace
 
-QString IniDocument::foldName(const QString &name)
+QString IniDocument::foldName(QStringView name)
 {
     // Section names and keys are plain ASCII but for a rare hand edit: those
     // are folded here, the rest by the full Unicode folding.
     QString folded(name.size(), Qt::Uninitialized);
-    const QChar *in = name.constData();
+    const QChar *in = name.data();
     QChar *out = folded.data();
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t u = in[i].unicode();
         if (u >= 0x80)
-            return name.toCaseFolded();
+            return name.toString().toCaseFolded();
         out[i] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
     }
     return folded;
+}
+
+size_t IniDocument::keyHash(QStringView key)
+{
+    // The length and the last four characters, each folded as the compare of
+    // keys folds it: two keys that compare the same hash the same, and the
+    // keys of one section (which differ mostly at their ends) hardly ever
+    // share a hash.  A surrogate's folding depends on its partner: such a key
+    // hashes by its length alone.
+    size_t hash = static_cast<size_t>(key.size());
+    for (qsizetype i = std::max<qsizetype>(0, key.size() - 4); i < key.size(); ++i) {
+        char32_t u = key[i].unicode();
+        if (u < 0x80) {
+            if (u >= u'A' && u <= u'Z')
+                u += 32;
+        } else if (QChar::isSurrogate(u)) {
+            return static_cast<size_t>(key.size());
+        } else {
+            u = QChar::toCaseFolded(u);
+        }
+        hash = hash * 1099511628211ULL ^ u;
+    }
+    return hash;
+}
+
+QStringView IniDocument::keep(const QString &text)
+{
+    // A QString keeps its characters where they are when the vector moves it.
+    m_owned.push_back(text);
+    return m_owned.back();
 }
 
 const IniDocument::Section *IniDocument::findSection(const QString &name) const
@@ -365,8 +411,10 @@ IniDocument::Section &IniDocument::sectionForWrite(const QString &name)
 {
     if (const Section *found = findSection(name))
         return m_sections[static_cast<size_t>(found - m_sections.data())];
-    m_sections.push_back(Section{name, {}, {}, false});
+    m_sections.push_back(Section{keep(name), {}, {}, false});
     m_sectionIndex.insert(foldName(name), static_cast<int>(m_sections.size()) - 1);
+    // Most parts of a definition write a handful of keys.
+    m_sections.back().lines.reserve(8);
     return m_sections.back();
 }
 
@@ -400,8 +448,9 @@ void IniDocument::Section::append(Line line)
 const IniDocument::Line *IniDocument::findLine(const Section &section, const QString &key)
 {
     if (!section.indexed) {
+        const size_t hash = keyHash(key);
         for (const Line &line : section.lines) {
-            if (line.hasKey && sameKey(line.key, key))
+            if (line.hasKey && line.hash == hash && sameKey(line.key, key))
                 return &line;
         }
         return nullptr;
@@ -435,13 +484,13 @@ std::optional<QString> IniDocument::value(const QString &section, const QString 
     const Line *line = findLine(*found, key);
     if (!line)
         return std::nullopt;
-    return line->value;
+    return line->value.toString();
 }
 
 void IniDocument::setValue(const QString &section, const QString &key, const QString &value)
 {
     Section &target = sectionForWrite(section);
-    const QString stored = lineBreaksToBlanks(value);
+    const QStringView stored = keep(lineBreaksToBlanks(value));
     if (Line *line = findLine(target, key)) {
         // Replaced in place; the key keeps the letter case of its first writing.
         line->value = stored;
@@ -449,7 +498,8 @@ void IniDocument::setValue(const QString &section, const QString &key, const QSt
     }
     Line line;
     line.hasKey = true;
-    line.key = lineBreaksToBlanks(key);
+    line.key = keep(lineBreaksToBlanks(key));
+    line.hash = keyHash(line.key);
     line.value = stored;
     target.append(std::move(line));
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using IniDocumentTest = ConfigTest;
@@ -107,13 +109,14 @@ TEST_F(IniDocumentTest, KeysMatchAlikeInShortAndLongSections)
         QByteArray text = "[Short]\nKey=short\n[Long]\n";
         for (int k = 0; k < extraKeys; ++k)
             text += "Filler" + QByteArray::number(k) + "=" + QByteArray::number(k) + "\n";
-        text += "Twice=first\nTWICE=second\n\xc3\x84rger=umlaut\n";
+        text += "Twice=first\nTWICE=second\n\xc3\x84rger=umlaut\nWert\xc3\x84=umlaut last\n";
         IniDocument document;
         document.loadBytes(text);
         const QString longSection = QStringLiteral("long");
         EXPECT_EQ(document.value(longSection, QStringLiteral("twice")), QStringLiteral("first"));
         EXPECT_EQ(document.value(QStringLiteral("SHORT"), QStringLiteral("key")), QStringLiteral("short"));
         EXPECT_EQ(document.value(longSection, QStringLiteral("\u00e4RGER")), QStringLiteral("umlaut"));
+        EXPECT_EQ(document.value(longSection, QStringLiteral("wert\u00e4")), QStringLiteral("umlaut last"));
         EXPECT_EQ(document.value(longSection, QStringLiteral("filler1")), QStringLiteral("1"));
         EXPECT_FALSE(document.valueExists(longSection, QStringLiteral("Twic")));
         EXPECT_FALSE(document.valueExists(longSection, QStringLiteral("Twice2")));
@@ -125,6 +128,15 @@ TEST_F(IniDocumentTest, KeysMatchAlikeInShortAndLongSections)
         const QString saved = document.toText();
         EXPECT_TRUE(saved.contains(QStringLiteral("\r\nTwice=replaced\r\nTWICE=second\r\n")));
         EXPECT_TRUE(saved.endsWith(QStringLiteral("\r\nNew=added\r\n\r\n")));
+        // A copy keeps every line when the document it came from is gone.
+        auto original = std::make_unique<IniDocument>();
+        original->loadBytes(text);
+        original->setValue(longSection, QStringLiteral("Later"), QStringLiteral("set"));
+        const IniDocument copy = *original;
+        original.reset();
+        EXPECT_EQ(copy.value(longSection, QStringLiteral("ARGER")), std::nullopt);
+        EXPECT_EQ(copy.value(longSection, QStringLiteral("twice")), QStringLiteral("first"));
+        EXPECT_EQ(copy.value(longSection, QStringLiteral("later")), QStringLiteral("set"));
     }
 }
 
