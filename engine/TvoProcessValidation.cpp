@@ -93,6 +93,7 @@ void TvoProcess::validateTasksOf(int kind)
     const QString text = uiText(traits.validatingText);
     UF_Progress().StartStepBar(TaskCount);
     UF_Progress().AddProgressStep(formatText(text, 0, TaskCount));
+    ProgressCounter line(text, TaskCount);
 
     TKindEntries &entries = Entries[kind];
     const size_t slotCount = static_cast<size_t>(TaskCount) + 1;
@@ -166,7 +167,7 @@ void TvoProcess::validateTasksOf(int kind)
                 }
             }
         }
-        UF_Progress().UpdateLastStep(formatText(text, j, TaskCount));
+        line.show(j);
         if (j % 150 == 0)
             checkCancel();
     }
