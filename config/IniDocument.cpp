@@ -46,7 +46,8 @@ bool isValidUtf8(QByteArrayView bytes)
 
 QString lineBreaksToBlanks(const QString &value)
 {
-    if (!value.contains(u'\r') && !value.contains(u'\n'))
+    const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n'; };
+    if (std::none_of(value.cbegin(), value.cend(), isBreak))
         return value;
     QString result = value;
     result.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -288,32 +289,42 @@ void IniDocument::parseText(const QString &text)
 
 QString IniDocument::toText() const
 {
-    const QLatin1StringView crlf("\r\n");
     qsizetype size = 0;
     for (const Section &section : m_sections) {
         size += section.name.size() + 6;
         for (const Line &line : section.lines)
             size += (line.hasKey ? line.key.size() + 1 + line.value.size() : line.raw.size()) + 2;
     }
-    QString text;
-    text.reserve(size);
+    // Written into its place piece by piece: a data file has tens of thousands.
+    QString text(size, Qt::Uninitialized);
+    QChar *out = text.data();
+    const auto put = [&out](QStringView piece) {
+        std::copy(piece.begin(), piece.end(), out);
+        out += piece.size();
+    };
+    const auto putChar = [&out](char16_t c) { *out++ = QChar(c); };
+    const auto endLine = [&] {
+        putChar(u'\r');
+        putChar(u'\n');
+    };
     for (const Section &section : m_sections) {
-        text += u'[';
-        text += section.name;
-        text += u']';
-        text += crlf;
+        putChar(u'[');
+        put(section.name);
+        putChar(u']');
+        endLine();
         for (const Line &line : section.lines) {
             if (line.hasKey) {
-                text += line.key;
-                text += u'=';
-                text += line.value;
+                put(line.key);
+                putChar(u'=');
+                put(line.value);
             } else {
-                text += line.raw;
+                put(line.raw);
             }
-            text += crlf;
+            endLine();
         }
-        text += crlf;
+        endLine();
     }
+    Q_ASSERT(out == text.constData() + text.size());
     return text;
 }
 
@@ -397,7 +408,9 @@ QStringView IniDocument::keep(const QString &text)
 
 const IniDocument::Section *IniDocument::findSection(const QString &name) const
 {
-    if (m_lastSection >= 0 && name == m_lastSectionName)
+    // A part's keys are read or written with one string for its section name.
+    if (m_lastSection >= 0 && name.size() == m_lastSectionName.size()
+        && (name.constData() == m_lastSectionName.constData() || name == m_lastSectionName))
         return &m_sections[static_cast<size_t>(m_lastSection)];
     const auto it = m_sectionIndex.constFind(foldName(name));
     if (it == m_sectionIndex.constEnd())
@@ -412,7 +425,9 @@ IniDocument::Section &IniDocument::sectionForWrite(const QString &name)
     if (const Section *found = findSection(name))
         return m_sections[static_cast<size_t>(found - m_sections.data())];
     m_sections.push_back(Section{keep(name), {}, {}, false});
-    m_sectionIndex.insert(foldName(name), static_cast<int>(m_sections.size()) - 1);
+    m_lastSection = static_cast<int>(m_sections.size()) - 1;
+    m_lastSectionName = name;
+    m_sectionIndex.insert(foldName(name), m_lastSection);
     // Most parts of a definition write a handful of keys.
     m_sections.back().lines.reserve(8);
     return m_sections.back();
