@@ -36,6 +36,14 @@ QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes)
     return decoder.decode(bytes);
 }
 
+bool isAscii(QByteArrayView bytes)
+{
+    unsigned char any = 0;
+    for (char byte : bytes)
+        any |= static_cast<unsigned char>(byte);
+    return any < 0x80;
+}
+
 bool isValidUtf8(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
@@ -184,9 +192,11 @@ QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding, QString *
             *problem = utf16Problem(text, bytes.size());
     } else if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
         found = IniEncoding::Utf8Bom;
-        text = decodeWith(QStringConverter::Utf8, QByteArrayView(bytes).sliced(3));
-        if (problem)
-            *problem = utf8Problem(QByteArrayView(bytes).sliced(3));
+        const QByteArrayView body = QByteArrayView(bytes).sliced(3);
+        text = decodeWith(QStringConverter::Utf8, body);
+        // Plain ASCII, as a data file mostly is, is sound UTF-8 throughout.
+        if (problem && !isAscii(body))
+            *problem = utf8Problem(body);
     } else if (isValidUtf8(bytes)) {
         found = IniEncoding::Utf8;
         text = decodeWith(QStringConverter::Utf8, bytes);
@@ -264,9 +274,7 @@ void IniDocument::parseText(const QString &text)
             const QStringView name = trimmedView(line.sliced(1, line.size() - 2));
             close();
             m_sections.push_back(Section{name, {}, {}, false});
-            const QString folded = foldName(name);
-            if (!m_sectionIndex.contains(folded))
-                m_sectionIndex.insert(folded, static_cast<int>(m_sections.size()) - 1);
+            indexSection(static_cast<int>(m_sections.size()) - 1);
             current = &m_sections.back();
             continue;
         }
@@ -330,7 +338,47 @@ QString IniDocument::toText() const
 
 QByteArray IniDocument::toBytes() const
 {
-    return QByteArray("\xEF\xBB\xBF", 3) + toText().toUtf8();
+    // Written as UTF-8 straight from the lines: a data file is plain ASCII
+    // but for a rare name or path, and its megabyte of text is neither put
+    // together as UTF-16 first nor copied behind its mark.
+    qsizetype size = 3;
+    for (const Section &section : m_sections) {
+        size += section.name.size() + 6;
+        for (const Line &line : section.lines)
+            size += (line.hasKey ? line.key.size() + 1 + line.value.size() : line.raw.size()) + 2;
+    }
+    QByteArray bytes;
+    bytes.reserve(size);
+    bytes.append("\xEF\xBB\xBF", 3);
+    const auto put = [&bytes](QStringView piece) {
+        const bool ascii = std::all_of(piece.begin(), piece.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (!ascii) {
+            bytes += piece.toUtf8();
+            return;
+        }
+        const qsizetype at = bytes.size();
+        bytes.resize(at + piece.size());
+        std::transform(piece.begin(), piece.end(), bytes.data() + at, [](QChar c) { return char(c.unicode()); });
+    };
+    const QByteArrayView crlf("\r\n");
+    for (const Section &section : m_sections) {
+        bytes += '[';
+        put(section.name);
+        bytes += ']';
+        bytes += crlf;
+        for (const Line &line : section.lines) {
+            if (line.hasKey) {
+                put(line.key);
+                bytes += '=';
+                put(line.value);
+            } else {
+                put(line.raw);
+            }
+            bytes += crlf;
+        }
+        bytes += crlf;
+    }
+    return bytes;
 }
 
 namespace {
@@ -376,6 +424,51 @@ QString IniDocument::foldName(QStringView name)
     return folded;
 }
 
+size_t IniDocument::nameHash(QStringView name)
+{
+    // FNV-1a over the UTF-16 code units of foldName(name).
+    constexpr size_t basis = 14695981039346656037ULL;
+    constexpr size_t prime = 1099511628211ULL;
+    size_t hash = basis;
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            hash = basis;
+            for (QChar f : foldName(name))
+                hash = (hash ^ f.unicode()) * prime;
+            return hash;
+        }
+        hash = (hash ^ (u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u)) * prime;
+    }
+    return hash;
+}
+
+bool IniDocument::sameName(QStringView a, QStringView b)
+{
+    for (qsizetype i = 0; i < a.size() && i < b.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return foldName(a) == foldName(b);
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + 32);
+        if (x != y)
+            return false;
+    }
+    return a.size() == b.size();
+}
+
+void IniDocument::indexSection(int index)
+{
+    // The first section of a name is the one found; a later one of the same
+    // hash (the same name, or in the rarest case another) is found by a walk.
+    const size_t hash = nameHash(m_sections[static_cast<size_t>(index)].name);
+    if (!m_sectionIndex.contains(hash))
+        m_sectionIndex.insert(hash, index);
+}
+
 size_t IniDocument::keyHash(QStringView key)
 {
     // The length and the last four characters, each folded as the compare of
@@ -412,12 +505,24 @@ const IniDocument::Section *IniDocument::findSection(const QString &name) const
     if (m_lastSection >= 0 && name.size() == m_lastSectionName.size()
         && (name.constData() == m_lastSectionName.constData() || name == m_lastSectionName))
         return &m_sections[static_cast<size_t>(m_lastSection)];
-    const auto it = m_sectionIndex.constFind(foldName(name));
-    if (it == m_sectionIndex.constEnd())
+    int found = -1;
+    const auto it = m_sectionIndex.constFind(nameHash(name));
+    if (it != m_sectionIndex.constEnd()) {
+        if (sameName(m_sections[static_cast<size_t>(*it)].name, name)) {
+            found = *it;
+        } else {
+            // Two names of one hash: the first section of this name is looked for in turn.
+            for (size_t i = 0; i < m_sections.size() && found < 0; ++i) {
+                if (sameName(m_sections[i].name, name))
+                    found = static_cast<int>(i);
+            }
+        }
+    }
+    if (found < 0)
         return nullptr;
     m_lastSectionName = name;
-    m_lastSection = *it;
-    return &m_sections[static_cast<size_t>(*it)];
+    m_lastSection = found;
+    return &m_sections[static_cast<size_t>(found)];
 }
 
 IniDocument::Section &IniDocument::sectionForWrite(const QString &name)
@@ -427,7 +532,7 @@ IniDocument::Section &IniDocument::sectionForWrite(const QString &name)
     m_sections.push_back(Section{keep(name), {}, {}, false});
     m_lastSection = static_cast<int>(m_sections.size()) - 1;
     m_lastSectionName = name;
-    m_sectionIndex.insert(foldName(name), m_lastSection);
+    indexSection(m_lastSection);
     // Most parts of a definition write a handful of keys.
     m_sections.back().lines.reserve(8);
     return m_sections.back();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -80,6 +81,11 @@ private:
     static const Line *findLine(const Section &section, const QString &key);
     static Line *findLine(Section &section, const QString &key);
     static QString foldName(QStringView name);
+    // The hash of foldName(name), made without a copy for plain ASCII; and
+    // whether two names fold alike.
+    static size_t nameHash(QStringView name);
+    static bool sameName(QStringView a, QStringView b);
+    void indexSection(int index);
     // A hash of a key that keys the same but for letter case share.
     static size_t keyHash(QStringView key);
     QStringView keep(const QString &text);
@@ -88,9 +94,10 @@ private:
     IniEncoding m_encoding = IniEncoding::None;
     QString m_decodingProblem;
     QString m_text; // the text parsed
-    std::vector<QString> m_owned; // names, keys and values stored since
+    std::deque<QString> m_owned; // names, keys and values stored since (grown without moving)
     std::vector<Section> m_sections;
-    QHash<QString, int> m_sectionIndex; // folded name -> first section of that name
+    // nameHash of a name -> the first section of a name with that hash
+    QHash<size_t, int> m_sectionIndex;
     // The section found last, by its name as asked: a definition's fields are
     // read and written one section at a time.
     mutable QString m_lastSectionName;

@@ -140,6 +140,20 @@ TEST_F(IniDocumentTest, KeysMatchAlikeInShortAndLongSections)
     }
 }
 
+// What a save writes is the document's text as UTF-8 behind its mark, for
+// plain ASCII and for names, keys and values that are not.
+TEST_F(IniDocumentTest, SavedBytesAreTheTextInUtf8BehindItsMark)
+{
+    IniDocument document;
+    document.loadBytes(QByteArray("[Plain]\nKey=value\nno key here\n[Gr\xc3\xbc\xc3\x9f""e]\n\xe2\x82\xac=Caf\xc3\xa9\n"));
+    document.setValue(QStringLiteral("Plain"), QStringLiteral("Added"), QStringLiteral("\u00e9t\u00e9 \U0001F600"));
+    document.setValue(QStringLiteral("New \u00c4"), QStringLiteral("K"), QStringLiteral("v"));
+    const QString text = document.toText();
+    EXPECT_EQ(document.toBytes(), kUtf8Bom + text.toUtf8());
+    EXPECT_TRUE(text.contains(QStringLiteral("[Gr\u00fc\u00dfe]\r\n\u20ac=Caf\u00e9\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Added=\u00e9t\u00e9 \U0001F600\r\n")));
+}
+
 TEST_F(IniDocumentTest, ValueWithLineBreaksStaysOneLine)
 {
     const QString file = path(QStringLiteral("breaks.zave"));
