@@ -1,8 +1,11 @@
 #include "config/TvoSDs.h"
 
+#include "core/StringUtils.h"
+
 #include "config/DefinitionRepairs.h"
 #include "config/TvoDF.h"
 #include "config/TvoDV.h"
+#include "core/StringUtils.h"
 #include "core/TvoUILs.h"
 #include "core/TvoWindowHost.h"
 #include "core/Utilities.h"
@@ -82,6 +85,7 @@ void TvoSDs::LoadDF(int count, DataFileEdition edition)
     // new definition starts with empty lists and reading one fills none.
     if (count > 0)
         resetAllLists();
+    const DocumentsFolderHold documentsFolder; // each new definition's defaults ask for it
     for (int i = 1; i <= count; ++i) {
         m_items.push_back(std::make_unique<TvoSD>());
         getItems(Count())->LoadDF(i, edition);
