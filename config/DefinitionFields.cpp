@@ -190,7 +190,28 @@ FieldValue saved(FieldKind kind, const FieldValue &value)
     return value;
 }
 
-double today() { return DaySerial::fromDate(Clock::today()); }
+namespace {
+int todayHolds = 0;
+std::optional<double> heldToday;
+} // namespace
+
+double today()
+{
+    if (todayHolds > 0 && heldToday)
+        return *heldToday;
+    const double day = DaySerial::fromDate(Clock::today());
+    if (todayHolds > 0)
+        heldToday = day;
+    return day;
+}
+
+TodayHold::TodayHold() { ++todayHolds; }
+
+TodayHold::~TodayHold()
+{
+    if (--todayHolds == 0)
+        heldToday.reset();
+}
 
 void cutTooLong(int definition, const QString &label, QString &text, int max)
 {

@@ -111,6 +111,16 @@ FieldValue stored(FieldKind kind, const FieldValue &current, const FieldValue &i
 FieldValue saved(FieldKind kind, const FieldValue &value);
 // Today's whole day number, the default cut-off date.
 double today();
+// While one lives, today() gives the day it gave first: loading a data file
+// asks for every definition's default cut-off date, and asking the clock
+// costs more than the rest of the field.
+class TodayHold {
+public:
+    TodayHold();
+    ~TodayHold();
+    TodayHold(const TodayHold &) = delete;
+    TodayHold &operator=(const TodayHold &) = delete;
+};
 // Lists and cuts a too long text; see DefinitionRepairs::cutTooLong.
 void cutTooLong(int definition, const QString &label, QString &text, int max);
 

@@ -2,6 +2,7 @@
 
 #include "core/StringUtils.h"
 
+#include "config/DefinitionFields.h"
 #include "config/DefinitionRepairs.h"
 #include "config/TvoDF.h"
 #include "config/TvoDV.h"
@@ -85,7 +86,9 @@ void TvoSDs::LoadDF(int count, DataFileEdition edition)
     // new definition starts with empty lists and reading one fills none.
     if (count > 0)
         resetAllLists();
-    const DocumentsFolderHold documentsFolder; // each new definition's defaults ask for it
+    // Each new definition's defaults ask for these.
+    const DocumentsFolderHold documentsFolder;
+    const DefinitionFieldCodec::TodayHold today;
     for (int i = 1; i <= count; ++i) {
         m_items.push_back(std::make_unique<TvoSD>());
         getItems(Count())->LoadDF(i, edition);
@@ -136,6 +139,7 @@ void TvoSDs::CopyDefinition(int source, int dest)
 
 void TvoSDs::ValidateLoadedDefinitions(bool relocate)
 {
+    const DocumentsFolderHold documentsFolder; // each output path's repair asks for it
     TvoDV &dv = DefinitionRepairs::validation();
     if (DF)
         DF->setModified(false);
