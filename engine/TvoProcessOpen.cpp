@@ -89,6 +89,12 @@ QString TvoProcess::DataSourceNumberText(double value)
 {
     if (!std::isfinite(value))
         return QString();
+    // Whole numbers (dates, IDs, counts: most cells of a task sheet) are
+    // their digits, as the general form below writes them, without its cost.
+    if (value == std::trunc(value) && std::fabs(value) < 1E15 && !(value == 0 && std::signbit(value))) {
+        const auto whole = static_cast<qint64>(value);
+        return whole < 0 ? QLocale().negativeSign() + QString::number(-whole) : QString::number(whole);
+    }
     QString text = QString::number(value, 'g', 15);
     if (text.contains(u'e')) {
         // Fixed notation with the same 15 significant digits, trailing zeros dropped.
