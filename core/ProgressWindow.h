@@ -58,7 +58,7 @@ ProgressWindow &UF_Progress();
 
 // The line of a counted loop (protocol step 4), such as "Filtering Task: %d
 // of %d...": after each item the loop calls show(item).  The line is
-// rewritten when its figure has moved on by a two-hundredth of the count
+// rewritten when its figure has moved on by a hundredth of the count
 // and at the last item, and the step bar is brought up to the item then: a
 // figure changing faster than anyone can read it costs a run of ten
 // thousand tasks more than the work it reports.  What the window shows at
@@ -67,7 +67,7 @@ ProgressWindow &UF_Progress();
 class ProgressCounter {
 public:
     // How many times at most a loop's line is rewritten.
-    static constexpr int Steps = 200;
+    static constexpr int Steps = 100;
 
     ProgressCounter(QString format, int count);
     void show(int item);

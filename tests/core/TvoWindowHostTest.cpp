@@ -91,7 +91,7 @@ TEST(ProgressCounter, RewritesTheLineAtMostStepsTimesAndEndsOnTheLastItem)
         int count;
         int rewrites;
     };
-    for (const Case c : {Case{0, 0}, Case{5, 5}, Case{ProgressCounter::Steps, ProgressCounter::Steps}, Case{401, 201},
+    for (const Case c : {Case{0, 0}, Case{5, 5}, Case{ProgressCounter::Steps, ProgressCounter::Steps}, Case{401, 101},
                          Case{10000, ProgressCounter::Steps}, Case{10001, ProgressCounter::Steps + 1}}) {
         SCOPED_TRACE(c.count);
         RecordingHost host;
