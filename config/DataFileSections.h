@@ -1,12 +1,57 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+
+#include <initializer_list>
 
 // The section names of a definition in the four editions of the data file.
 // The current edition is read and written; the three earlier ones are read.
 enum class DataFileEdition { Current, Kelo, Vastel, First };
 
 namespace DataFileSections {
+
+// A section name put together in one allocation: a data file of many
+// definitions asks for thousands of them on every open and save.
+struct NamePiece {
+    NamePiece(QStringView text) : text(text) {}
+    NamePiece(const QString &text) : text(text) {}
+    template <qsizetype N>
+    NamePiece(const char16_t (&text)[N]) : text(text) {}
+    NamePiece(int number) : number(number), isNumber(true) {}
+    QStringView text;
+    int number = 0;
+    bool isNumber = false;
+};
+
+inline QString joinName(std::initializer_list<NamePiece> pieces)
+{
+    qsizetype size = 0;
+    for (const NamePiece &piece : pieces)
+        size += piece.isNumber ? 11 : piece.text.size();
+    QString name;
+    name.reserve(size);
+    for (const NamePiece &piece : pieces) {
+        if (!piece.isNumber) {
+            name += piece.text;
+            continue;
+        }
+        char16_t digits[12];
+        int at = 12;
+        long long value = piece.number;
+        const bool negative = value < 0;
+        if (negative)
+            value = -value;
+        do {
+            digits[--at] = char16_t(u'0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        if (negative)
+            digits[--at] = u'-';
+        name += QStringView(digits + at, 12 - at);
+    }
+    return name;
+}
 
 inline QString editionRoot(DataFileEdition edition)
 {
@@ -24,14 +69,16 @@ inline QString editionRoot(DataFileEdition edition)
 inline QString definition(DataFileEdition edition, int index)
 {
     if (edition == DataFileEdition::First)
-        return QStringLiteral("Telvane ZAV\\SDs\\SD") + QString::number(index);
-    return editionRoot(edition) + QStringLiteral("\\SD_") + QString::number(index);
+        return joinName({u"Telvane ZAV\\SDs\\SD", index});
+    return joinName({editionRoot(edition), u"\\SD_", index});
 }
 
 // A part of a definition in the last three editions: "Telvane ZAV Orvex\SD_3\SCF".
 inline QString part(DataFileEdition edition, int index, const QString &partName)
 {
-    return definition(edition, index) + u'\\' + partName;
+    if (edition == DataFileEdition::First)
+        return definition(edition, index) + u'\\' + partName;
+    return joinName({editionRoot(edition), u"\\SD_", index, u"\\", partName});
 }
 
 // A part of a definition in the first edition: "Telvane ZAV\SCFs\SCF3".
@@ -46,7 +93,7 @@ inline QString mapEntry(DataFileEdition edition, int index, int n)
 {
     if (edition == DataFileEdition::First)
         return firstEditionPart(QStringLiteral("SM"), index) + QStringLiteral("\\SMX") + QString::number(n);
-    return part(edition, index, QStringLiteral("DSM")) + QStringLiteral("\\DSMx_") + QString::number(n);
+    return joinName({editionRoot(edition), u"\\SD_", index, u"\\DSM\\DSMx_", n});
 }
 
 // Row k of a definition's data source filter: "...\SD_3\DSF\DSFx_k"; the
@@ -55,7 +102,7 @@ inline QString filterRow(DataFileEdition edition, int index, int k)
 {
     if (edition == DataFileEdition::First)
         return firstEditionPart(QStringLiteral("SF"), index) + QStringLiteral("\\SFX") + QString::number(k);
-    return part(edition, index, QStringLiteral("DSF")) + QStringLiteral("\\DSFx_") + QString::number(k);
+    return joinName({editionRoot(edition), u"\\SD_", index, u"\\DSF\\DSFx_", k});
 }
 
 } // namespace DataFileSections

@@ -10,6 +10,7 @@
 #include "base/DaySerial.h"
 #include "base/TextFormat.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -91,12 +92,24 @@ FieldValue readFirstEdition(const QString &section, const QString &key, FieldKin
     }
 }
 
+// The key of a field row as text.  The rows name their keys by static
+// strings, read and written for every definition of a file: each is turned
+// into text once.
+const QString &keyName(const char *key)
+{
+    static QHash<const char *, QString> names;
+    auto it = names.constFind(key);
+    if (it == names.constEnd())
+        it = names.insert(key, QString::fromLatin1(key));
+    return *it;
+}
+
 } // namespace
 
 FieldValue read(const QString &section, const char *key, FieldKind kind, DataFileEdition edition,
                 const FieldValue &fallback)
 {
-    const QString name = QLatin1String(key);
+    const QString &name = keyName(key);
     const bool firstEditionWord = kind == FieldKind::Flag || kind == FieldKind::Day || kind == FieldKind::Quantity
                                   || kind == FieldKind::Operator;
     if (edition == DataFileEdition::First && firstEditionWord)
@@ -120,7 +133,7 @@ FieldValue read(const QString &section, const char *key, FieldKind kind, DataFil
 
 void write(const QString &section, const char *key, FieldKind kind, const FieldValue &value)
 {
-    const QString name = QLatin1String(key);
+    const QString &name = keyName(key);
     switch (kind) {
     case FieldKind::Text:
     case FieldKind::Letters:
@@ -177,7 +190,28 @@ FieldValue saved(FieldKind kind, const FieldValue &value)
     return value;
 }
 
-double today() { return DaySerial::fromDate(Clock::today()); }
+namespace {
+int todayHolds = 0;
+std::optional<double> heldToday;
+} // namespace
+
+double today()
+{
+    if (todayHolds > 0 && heldToday)
+        return *heldToday;
+    const double day = DaySerial::fromDate(Clock::today());
+    if (todayHolds > 0)
+        heldToday = day;
+    return day;
+}
+
+TodayHold::TodayHold() { ++todayHolds; }
+
+TodayHold::~TodayHold()
+{
+    if (--todayHolds == 0)
+        heldToday.reset();
+}
 
 void cutTooLong(int definition, const QString &label, QString &text, int max)
 {

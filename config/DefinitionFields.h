@@ -101,6 +101,7 @@ inline bool storeChoice(std::uint8_t &held, int value, int highest, std::uint8_t
 namespace DefinitionFieldCodec {
 
 // Reads a key of the given edition as the kind wants it; defaultValue when the key is absent.
+// The key of read and write is a field row's: a string that lives as long as the program.
 FieldValue read(const QString &section, const char *key, FieldKind kind, DataFileEdition edition,
                 const FieldValue &defaultValue);
 void write(const QString &section, const char *key, FieldKind kind, const FieldValue &value);
@@ -110,6 +111,16 @@ FieldValue stored(FieldKind kind, const FieldValue &current, const FieldValue &i
 FieldValue saved(FieldKind kind, const FieldValue &value);
 // Today's whole day number, the default cut-off date.
 double today();
+// While one lives, today() gives the day it gave first: loading a data file
+// asks for every definition's default cut-off date, and asking the clock
+// costs more than the rest of the field.
+class TodayHold {
+public:
+    TodayHold();
+    ~TodayHold();
+    TodayHold(const TodayHold &) = delete;
+    TodayHold &operator=(const TodayHold &) = delete;
+};
 // Lists and cuts a too long text; see DefinitionRepairs::cutTooLong.
 void cutTooLong(int definition, const QString &label, QString &text, int max);
 

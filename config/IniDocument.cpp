@@ -36,6 +36,14 @@ QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes)
     return decoder.decode(bytes);
 }
 
+bool isAscii(QByteArrayView bytes)
+{
+    unsigned char any = 0;
+    for (char byte : bytes)
+        any |= static_cast<unsigned char>(byte);
+    return any < 0x80;
+}
+
 bool isValidUtf8(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
@@ -46,7 +54,8 @@ bool isValidUtf8(QByteArrayView bytes)
 
 QString lineBreaksToBlanks(const QString &value)
 {
-    if (!value.contains(u'\r') && !value.contains(u'\n'))
+    const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n'; };
+    if (std::none_of(value.cbegin(), value.cend(), isBreak))
         return value;
     QString result = value;
     result.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -183,9 +192,11 @@ QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding, QString *
             *problem = utf16Problem(text, bytes.size());
     } else if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
         found = IniEncoding::Utf8Bom;
-        text = decodeWith(QStringConverter::Utf8, QByteArrayView(bytes).sliced(3));
-        if (problem)
-            *problem = utf8Problem(QByteArrayView(bytes).sliced(3));
+        const QByteArrayView body = QByteArrayView(bytes).sliced(3);
+        text = decodeWith(QStringConverter::Utf8, body);
+        // Plain ASCII, as a data file mostly is, is sound UTF-8 throughout.
+        if (problem && !isAscii(body))
+            *problem = utf8Problem(body);
     } else if (isValidUtf8(bytes)) {
         found = IniEncoding::Utf8;
         text = decodeWith(QStringConverter::Utf8, bytes);
@@ -228,13 +239,26 @@ void IniDocument::parseText(const QString &text)
 {
     m_sections.clear();
     m_sectionIndex.clear();
+    m_owned.clear();
     m_lastSection = -1;
+    // The document keeps the text (a shared copy) and its lines are views of
+    // it: a data file's tens of thousands of keys and values are not copied
+    // one by one, nor freed one by one.
+    m_text = text;
     Section *current = nullptr;
+    // A section's lines are gathered here and kept at their exact number.
+    std::vector<Line> gathered;
+    const auto close = [&] {
+        if (current) {
+            current->lines.reserve(gathered.size());
+            for (Line &entry : gathered)
+                current->append(std::move(entry));
+        }
+        gathered.clear();
+    };
     qsizetype start = 0;
-    const qsizetype length = text.size();
-    const QStringView all(text);
-    // Lines are cut as views of the text: only the names, keys and values
-    // kept are copied.
+    const qsizetype length = m_text.size();
+    const QStringView all(m_text);
     while (start <= length) {
         qsizetype end = start;
         while (end < length && all[end] != u'\r' && all[end] != u'\n')
@@ -247,11 +271,10 @@ void IniDocument::parseText(const QString &text)
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']') && line.size() >= 2) {
-            const QString name = trimmedView(line.sliced(1, line.size() - 2)).toString();
+            const QStringView name = trimmedView(line.sliced(1, line.size() - 2));
+            close();
             m_sections.push_back(Section{name, {}, {}, false});
-            const QString folded = foldName(name);
-            if (!m_sectionIndex.contains(folded))
-                m_sectionIndex.insert(folded, static_cast<int>(m_sections.size()) - 1);
+            indexSection(static_cast<int>(m_sections.size()) - 1);
             current = &m_sections.back();
             continue;
         }
@@ -261,60 +284,112 @@ void IniDocument::parseText(const QString &text)
         const qsizetype equals = line.indexOf(u'=');
         if (equals >= 0) {
             entry.hasKey = true;
-            entry.key = trimmedView(line.first(equals)).toString();
-            entry.value = trimmedView(line.sliced(equals + 1)).toString();
+            entry.key = trimmedView(line.first(equals));
+            entry.hash = keyHash(entry.key);
+            entry.value = trimmedView(line.sliced(equals + 1));
         } else {
-            entry.raw = line.toString();
+            entry.raw = line;
         }
-        current->append(std::move(entry));
+        gathered.push_back(entry);
     }
+    close();
 }
 
 QString IniDocument::toText() const
 {
-    const QLatin1StringView crlf("\r\n");
     qsizetype size = 0;
     for (const Section &section : m_sections) {
         size += section.name.size() + 6;
         for (const Line &line : section.lines)
             size += (line.hasKey ? line.key.size() + 1 + line.value.size() : line.raw.size()) + 2;
     }
-    QString text;
-    text.reserve(size);
+    // Written into its place piece by piece: a data file has tens of thousands.
+    QString text(size, Qt::Uninitialized);
+    QChar *out = text.data();
+    const auto put = [&out](QStringView piece) {
+        std::copy(piece.begin(), piece.end(), out);
+        out += piece.size();
+    };
+    const auto putChar = [&out](char16_t c) { *out++ = QChar(c); };
+    const auto endLine = [&] {
+        putChar(u'\r');
+        putChar(u'\n');
+    };
     for (const Section &section : m_sections) {
-        text += u'[';
-        text += section.name;
-        text += u']';
-        text += crlf;
+        putChar(u'[');
+        put(section.name);
+        putChar(u']');
+        endLine();
         for (const Line &line : section.lines) {
             if (line.hasKey) {
-                text += line.key;
-                text += u'=';
-                text += line.value;
+                put(line.key);
+                putChar(u'=');
+                put(line.value);
             } else {
-                text += line.raw;
+                put(line.raw);
             }
-            text += crlf;
+            endLine();
         }
-        text += crlf;
+        endLine();
     }
+    Q_ASSERT(out == text.constData() + text.size());
     return text;
 }
 
 QByteArray IniDocument::toBytes() const
 {
-    return QByteArray("\xEF\xBB\xBF", 3) + toText().toUtf8();
+    // Written as UTF-8 straight from the lines: a data file is plain ASCII
+    // but for a rare name or path, and its megabyte of text is neither put
+    // together as UTF-16 first nor copied behind its mark.
+    qsizetype size = 3;
+    for (const Section &section : m_sections) {
+        size += section.name.size() + 6;
+        for (const Line &line : section.lines)
+            size += (line.hasKey ? line.key.size() + 1 + line.value.size() : line.raw.size()) + 2;
+    }
+    QByteArray bytes;
+    bytes.reserve(size);
+    bytes.append("\xEF\xBB\xBF", 3);
+    const auto put = [&bytes](QStringView piece) {
+        const bool ascii = std::all_of(piece.begin(), piece.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (!ascii) {
+            bytes += piece.toUtf8();
+            return;
+        }
+        const qsizetype at = bytes.size();
+        bytes.resize(at + piece.size());
+        std::transform(piece.begin(), piece.end(), bytes.data() + at, [](QChar c) { return char(c.unicode()); });
+    };
+    const QByteArrayView crlf("\r\n");
+    for (const Section &section : m_sections) {
+        bytes += '[';
+        put(section.name);
+        bytes += ']';
+        bytes += crlf;
+        for (const Line &line : section.lines) {
+            if (line.hasKey) {
+                put(line.key);
+                bytes += '=';
+                put(line.value);
+            } else {
+                put(line.raw);
+            }
+            bytes += crlf;
+        }
+        bytes += crlf;
+    }
+    return bytes;
 }
 
 namespace {
 
 // Two keys the same but for letter case.  Keys are plain ASCII but for a rare
 // hand edit: those are compared here, the rest by the full Unicode rule.
-bool sameKey(const QString &a, const QString &b)
+bool sameKey(QStringView a, QStringView b)
 {
     const qsizetype common = std::min(a.size(), b.size());
-    const QChar *p = a.constData();
-    const QChar *q = b.constData();
+    const QChar *p = a.data();
+    const QChar *q = b.data();
     for (qsizetype i = 0; i < common; ++i) {
         char16_t x = p[i].unicode();
         char16_t y = q[i].unicode();
@@ -333,40 +408,133 @@ bool sameKey(const QString &a, const QString &b)
 
 } // namespace
 
-QString IniDocument::foldName(const QString &name)
+QString IniDocument::foldName(QStringView name)
 {
     // Section names and keys are plain ASCII but for a rare hand edit: those
     // are folded here, the rest by the full Unicode folding.
     QString folded(name.size(), Qt::Uninitialized);
-    const QChar *in = name.constData();
+    const QChar *in = name.data();
     QChar *out = folded.data();
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t u = in[i].unicode();
         if (u >= 0x80)
-            return name.toCaseFolded();
+            return name.toString().toCaseFolded();
         out[i] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
     }
     return folded;
 }
 
+size_t IniDocument::nameHash(QStringView name)
+{
+    // FNV-1a over the UTF-16 code units of foldName(name).
+    constexpr size_t basis = 14695981039346656037ULL;
+    constexpr size_t prime = 1099511628211ULL;
+    size_t hash = basis;
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            hash = basis;
+            for (QChar f : foldName(name))
+                hash = (hash ^ f.unicode()) * prime;
+            return hash;
+        }
+        hash = (hash ^ (u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u)) * prime;
+    }
+    return hash;
+}
+
+bool IniDocument::sameName(QStringView a, QStringView b)
+{
+    for (qsizetype i = 0; i < a.size() && i < b.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return foldName(a) == foldName(b);
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + 32);
+        if (x != y)
+            return false;
+    }
+    return a.size() == b.size();
+}
+
+void IniDocument::indexSection(int index)
+{
+    // The first section of a name is the one found; a later one of the same
+    // hash (the same name, or in the rarest case another) is found by a walk.
+    const size_t hash = nameHash(m_sections[static_cast<size_t>(index)].name);
+    if (!m_sectionIndex.contains(hash))
+        m_sectionIndex.insert(hash, index);
+}
+
+size_t IniDocument::keyHash(QStringView key)
+{
+    // The length and the last four characters, each folded as the compare of
+    // keys folds it: two keys that compare the same hash the same, and the
+    // keys of one section (which differ mostly at their ends) hardly ever
+    // share a hash.  A surrogate's folding depends on its partner: such a key
+    // hashes by its length alone.
+    size_t hash = static_cast<size_t>(key.size());
+    for (qsizetype i = std::max<qsizetype>(0, key.size() - 4); i < key.size(); ++i) {
+        char32_t u = key[i].unicode();
+        if (u < 0x80) {
+            if (u >= u'A' && u <= u'Z')
+                u += 32;
+        } else if (QChar::isSurrogate(u)) {
+            return static_cast<size_t>(key.size());
+        } else {
+            u = QChar::toCaseFolded(u);
+        }
+        hash = hash * 1099511628211ULL ^ u;
+    }
+    return hash;
+}
+
+QStringView IniDocument::keep(const QString &text)
+{
+    // A QString keeps its characters where they are when the vector moves it.
+    m_owned.push_back(text);
+    return m_owned.back();
+}
+
 const IniDocument::Section *IniDocument::findSection(const QString &name) const
 {
-    if (m_lastSection >= 0 && name == m_lastSectionName)
+    // A part's keys are read or written with one string for its section name.
+    if (m_lastSection >= 0 && name.size() == m_lastSectionName.size()
+        && (name.constData() == m_lastSectionName.constData() || name == m_lastSectionName))
         return &m_sections[static_cast<size_t>(m_lastSection)];
-    const auto it = m_sectionIndex.constFind(foldName(name));
-    if (it == m_sectionIndex.constEnd())
+    int found = -1;
+    const auto it = m_sectionIndex.constFind(nameHash(name));
+    if (it != m_sectionIndex.constEnd()) {
+        if (sameName(m_sections[static_cast<size_t>(*it)].name, name)) {
+            found = *it;
+        } else {
+            // Two names of one hash: the first section of this name is looked for in turn.
+            for (size_t i = 0; i < m_sections.size() && found < 0; ++i) {
+                if (sameName(m_sections[i].name, name))
+                    found = static_cast<int>(i);
+            }
+        }
+    }
+    if (found < 0)
         return nullptr;
     m_lastSectionName = name;
-    m_lastSection = *it;
-    return &m_sections[static_cast<size_t>(*it)];
+    m_lastSection = found;
+    return &m_sections[static_cast<size_t>(found)];
 }
 
 IniDocument::Section &IniDocument::sectionForWrite(const QString &name)
 {
     if (const Section *found = findSection(name))
         return m_sections[static_cast<size_t>(found - m_sections.data())];
-    m_sections.push_back(Section{name, {}, {}, false});
-    m_sectionIndex.insert(foldName(name), static_cast<int>(m_sections.size()) - 1);
+    m_sections.push_back(Section{keep(name), {}, {}, false});
+    m_lastSection = static_cast<int>(m_sections.size()) - 1;
+    m_lastSectionName = name;
+    indexSection(m_lastSection);
+    // Most parts of a definition write a handful of keys.
+    m_sections.back().lines.reserve(8);
     return m_sections.back();
 }
 
@@ -400,8 +568,9 @@ void IniDocument::Section::append(Line line)
 const IniDocument::Line *IniDocument::findLine(const Section &section, const QString &key)
 {
     if (!section.indexed) {
+        const size_t hash = keyHash(key);
         for (const Line &line : section.lines) {
-            if (line.hasKey && sameKey(line.key, key))
+            if (line.hasKey && line.hash == hash && sameKey(line.key, key))
                 return &line;
         }
         return nullptr;
@@ -435,13 +604,13 @@ std::optional<QString> IniDocument::value(const QString &section, const QString 
     const Line *line = findLine(*found, key);
     if (!line)
         return std::nullopt;
-    return line->value;
+    return line->value.toString();
 }
 
 void IniDocument::setValue(const QString &section, const QString &key, const QString &value)
 {
     Section &target = sectionForWrite(section);
-    const QString stored = lineBreaksToBlanks(value);
+    const QStringView stored = keep(lineBreaksToBlanks(value));
     if (Line *line = findLine(target, key)) {
         // Replaced in place; the key keeps the letter case of its first writing.
         line->value = stored;
@@ -449,7 +618,8 @@ void IniDocument::setValue(const QString &section, const QString &key, const QSt
     }
     Line line;
     line.hasKey = true;
-    line.key = lineBreaksToBlanks(key);
+    line.key = keep(lineBreaksToBlanks(key));
+    line.hash = keyHash(line.key);
     line.value = stored;
     target.append(std::move(line));
 }

@@ -4,7 +4,9 @@
 #include <QHash>
 #include <QLocale>
 #include <QString>
+#include <QStringView>
 
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -55,14 +57,19 @@ public:
     int sectionCount() const { return static_cast<int>(m_sections.size()); }
 
 private:
+    // Lines, keys and values are views: of the text the document was parsed
+    // from, or of a string in m_owned that a setValue stored.  Neither is
+    // ever changed once kept, so the views stay valid for the document's
+    // life (a copy of the document shares both).
     struct Line {
-        QString key;   // trimmed text before the first '='; empty when hasKey is false
-        QString value; // text behind the first '='
-        QString raw;   // the whole line when it holds no '='
+        QStringView key;   // trimmed text before the first '='; empty when hasKey is false
+        QStringView value; // text behind the first '='
+        QStringView raw;   // the whole line when it holds no '='
+        size_t hash = 0;    // keyHash(key): most lines are passed over on a compare of it
         bool hasKey = false;
     };
     struct Section {
-        QString name;
+        QStringView name;
         std::vector<Line> lines;
         QHash<QString, int> keyIndex; // folded key -> first line of that key, once indexed
         bool indexed = false;
@@ -73,13 +80,24 @@ private:
     Section &sectionForWrite(const QString &name);
     static const Line *findLine(const Section &section, const QString &key);
     static Line *findLine(Section &section, const QString &key);
-    static QString foldName(const QString &name);
+    static QString foldName(QStringView name);
+    // The hash of foldName(name), made without a copy for plain ASCII; and
+    // whether two names fold alike.
+    static size_t nameHash(QStringView name);
+    static bool sameName(QStringView a, QStringView b);
+    void indexSection(int index);
+    // A hash of a key that keys the same but for letter case share.
+    static size_t keyHash(QStringView key);
+    QStringView keep(const QString &text);
 
     QString m_fileName;
     IniEncoding m_encoding = IniEncoding::None;
     QString m_decodingProblem;
+    QString m_text; // the text parsed
+    std::deque<QString> m_owned; // names, keys and values stored since (grown without moving)
     std::vector<Section> m_sections;
-    QHash<QString, int> m_sectionIndex; // folded name -> first section of that name
+    // nameHash of a name -> the first section of a name with that hash
+    QHash<size_t, int> m_sectionIndex;
     // The section found last, by its name as asked: a definition's fields are
     // read and written one section at a time.
     mutable QString m_lastSectionName;

@@ -1,8 +1,12 @@
 #include "config/TvoSDs.h"
 
+#include "core/StringUtils.h"
+
+#include "config/DefinitionFields.h"
 #include "config/DefinitionRepairs.h"
 #include "config/TvoDF.h"
 #include "config/TvoDV.h"
+#include "core/StringUtils.h"
 #include "core/TvoUILs.h"
 #include "core/TvoWindowHost.h"
 #include "core/Utilities.h"
@@ -82,6 +86,9 @@ void TvoSDs::LoadDF(int count, DataFileEdition edition)
     // new definition starts with empty lists and reading one fills none.
     if (count > 0)
         resetAllLists();
+    // Each new definition's defaults ask for these.
+    const DocumentsFolderHold documentsFolder;
+    const DefinitionFieldCodec::TodayHold today;
     for (int i = 1; i <= count; ++i) {
         m_items.push_back(std::make_unique<TvoSD>());
         getItems(Count())->LoadDF(i, edition);
@@ -132,6 +139,7 @@ void TvoSDs::CopyDefinition(int source, int dest)
 
 void TvoSDs::ValidateLoadedDefinitions(bool relocate)
 {
+    const DocumentsFolderHold documentsFolder; // each output path's repair asks for it
     TvoDV &dv = DefinitionRepairs::validation();
     if (DF)
         DF->setModified(false);

@@ -5,6 +5,8 @@
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 
+#include <algorithm>
+
 namespace {
 
 ProgressLineFormats &lineFormats()
@@ -90,6 +92,25 @@ ProgressWindow &UF_Progress()
     TvoWindowHost *host = windowHost();
     ProgressWindow *window = host ? host->progressWindow() : nullptr;
     return window ? *window : headless;
+}
+
+ProgressCounter::ProgressCounter(QString format, int count)
+    : m_format(std::move(format))
+    , m_count(count)
+    , m_stride(std::max(1, count / Steps))
+{
+}
+
+void ProgressCounter::show(int item)
+{
+    if (item < m_count && item - m_shown < m_stride)
+        return;
+    ProgressWindow &window = UF_Progress();
+    // UpdateLastStep moves the bar by one: the items passed over are added first.
+    if (item - m_shown > 1)
+        window.StepStepBar(item - m_shown - 1);
+    window.UpdateLastStep(formatText(m_format, item, m_count));
+    m_shown = item;
 }
 
 void pollProgress()

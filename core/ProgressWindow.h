@@ -56,6 +56,29 @@ public:
 // The progress window in force: the window host's or the headless stand-in.
 ProgressWindow &UF_Progress();
 
+// The line of a counted loop (protocol step 4), such as "Filtering Task: %d
+// of %d...": after each item the loop calls show(item).  The line is
+// rewritten when its figure has moved on by a hundredth of the count
+// and at the last item, and the step bar is brought up to the item then: a
+// figure changing faster than anyone can read it costs a run of ten
+// thousand tasks more than the work it reports.  What the window shows at
+// the end (the last item's line, the bar at the count) is as if every item
+// had been shown.
+class ProgressCounter {
+public:
+    // How many times at most a loop's line is rewritten.
+    static constexpr int Steps = 100;
+
+    ProgressCounter(QString format, int count);
+    void show(int item);
+
+private:
+    QString m_format;
+    int m_count = 0;
+    int m_stride = 1;
+    int m_shown = 0;
+};
+
 // Protocol step 2: lets the message loop run; when Cancel was pressed,
 // clears the flag and throws TvoAbort.
 void pollProgress();

@@ -5,6 +5,8 @@
 
 #include <QStandardPaths>
 
+#include <optional>
+
 QString StrLeft(const QString &s, int count)
 {
     if (count < s.size())
@@ -91,9 +93,27 @@ QString DesktopFolder()
     return withSlash(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
 }
 
+namespace {
+int documentsFolderHolds = 0;
+std::optional<QString> heldDocumentsFolder;
+} // namespace
+
 QString DocumentsFolder()
 {
-    return withSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (documentsFolderHolds > 0 && heldDocumentsFolder)
+        return *heldDocumentsFolder;
+    const QString folder = withSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (documentsFolderHolds > 0)
+        heldDocumentsFolder = folder;
+    return folder;
+}
+
+DocumentsFolderHold::DocumentsFolderHold() { ++documentsFolderHolds; }
+
+DocumentsFolderHold::~DocumentsFolderHold()
+{
+    if (--documentsFolderHolds == 0)
+        heldDocumentsFolder.reset();
 }
 
 QString ProgramFilesFolder()

@@ -19,6 +19,16 @@ QString PathWithoutDrive(const QString &fileName);
 // Special folders, with a trailing '/', or empty when the system has none.
 QString DesktopFolder();
 QString DocumentsFolder();
+// While one lives, DocumentsFolder() gives the answer it gave first: opening
+// a data file asks for every definition it reads, and each answer reads the
+// user's folder settings from disk.
+class DocumentsFolderHold {
+public:
+    DocumentsFolderHold();
+    ~DocumentsFolderHold();
+    DocumentsFolderHold(const DocumentsFolderHold &) = delete;
+    DocumentsFolderHold &operator=(const DocumentsFolderHold &) = delete;
+};
 // Linux has no program-files folders: these answer the empty text, and the
 // checks that move a path between the two leave it alone.
 QString ProgramFilesFolder();

@@ -36,7 +36,9 @@ void TvoTextTable::setLanguageName(const QString &name)
 
 QString TvoTextTable::getUIT(int id) const
 {
-    if (CheckIndexRange(id, 0, highestId(), m_checkName + QStringLiteral(".getUIT")))
+    // Texts are asked for per task and per field: the name of a failed check
+    // is put together only when the check fails.
+    if (OutOfRange(id, 0, highestId()) && CheckIndexRange(id, 0, highestId(), m_checkName + QStringLiteral(".getUIT")))
         return {};
     return trimText(m_texts[static_cast<size_t>(id)]);
 }
@@ -53,7 +55,8 @@ void TvoTextTable::setUIT(int id, const QString &text)
 template <typename Table>
 Table *TvoTextTables<Table>::getItems(int index) const
 {
-    if (CheckIndexRange(index, 0, Count(), QString::fromLatin1(Table::CheckName) + QStringLiteral(".getItems")))
+    if (OutOfRange(index, 0, Count())
+        && CheckIndexRange(index, 0, Count(), QString::fromLatin1(Table::CheckName) + QStringLiteral(".getItems")))
         return m_items[0].get();
     return m_items[static_cast<size_t>(index)].get();
 }

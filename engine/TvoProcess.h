@@ -4,6 +4,7 @@
 #include "engine/RunState.h"
 #include "engine/EngineSteps.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -396,6 +398,9 @@ private:
     [[noreturn]] void raiseNoTaskMatchesFilter(bool forExcel) const;
 
     void validateTasksOf(int kind);
+    // The day of each date text met while the enabled kinds are validated in
+    // turn: the kinds read the same dates of a schedule, each converted once.
+    QHash<QString, std::optional<double>> *m_dateTextDays = nullptr;
     void recordAcceptedTask(int kind, int j, double start, double finish, double manHours, double cost, double pctComplete);
     void recordRejectedTask(int kind, int j, const QList<QPair<int, int>> &reasons);
     void setEarliestAndLatest(int kind);

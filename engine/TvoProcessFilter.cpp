@@ -134,6 +134,7 @@ void TvoProcess::FilterTasks(bool isFilterEnabled, const std::vector<FilterCondi
             const QString text = uiText(FilteringTaskText);
             UF_Progress().StartStepBar(TaskCount);
             UF_Progress().AddProgressStep(formatText(text, 0, TaskCount));
+            ProgressCounter line(text, TaskCount);
             std::vector<bool> matches(conditions.size());
             for (int t = 1; t <= TaskCount; ++t) {
                 if (!TaskEmpty[t]) {
@@ -145,7 +146,7 @@ void TvoProcess::FilterTasks(bool isFilterEnabled, const std::vector<FilterCondi
                     }
                     TaskMatchesFilter[t] = CombineFilterMatches(matches, conditions);
                 }
-                UF_Progress().UpdateLastStep(formatText(text, t, TaskCount));
+                line.show(t);
                 if (t % 150 == 0)
                     checkCancel();
             }

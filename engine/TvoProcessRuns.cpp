@@ -165,6 +165,11 @@ bool TvoProcess::ProcessDefinition(int index)
         RunPipeline(false);
         TrimSeriesToKindRanges();
         WriteTemplateSheets();
+        // The worksheets hold every task's values now: the task table and the
+        // kinds' task lists are given back before the save, the largest step
+        // of a run in memory.  The counts stay for the summaries.
+        releaseTaskArrays();
+        releaseKindArrays();
         SaveOutputFile();
     });
 }

@@ -139,9 +139,10 @@ void TvoProcess::runDayPass(int text, int firstLineDay, const std::function<void
     const QString format = uiText(text);
     UF_Progress().StartStepBar(DayCount);
     UF_Progress().AddProgressStep(formatText(format, firstLineDay, DayCount));
+    ProgressCounter line(format, DayCount);
     for (int d = 1; d <= DayCount; ++d) {
         computeDay(d);
-        UF_Progress().UpdateLastStep(formatText(format, d, DayCount));
+        line.show(d);
         if (d % 150 == 0)
             checkCancel();
     }

@@ -75,10 +75,11 @@ void TvoProcess::addQuantityStats(int kind, bool costs)
 
     UF_Progress().StartStepBar(c.ValidCount);
     UF_Progress().AddProgressStep(formatText(format, 0, c.ValidCount));
+    ProgressCounter line(format, c.ValidCount);
     double total = 0;
     for (int k = 1; k <= c.ValidCount; ++k) {
         total += costs ? e.Cost[k] : e.MH[k];
-        UF_Progress().UpdateLastStep(formatText(format, k, c.ValidCount));
+        line.show(k);
         if (k % CancelPollTasks == 0)
             checkCancel();
     }
@@ -161,6 +162,7 @@ void TvoProcess::CalcTaskGrowth()
             return;
         const QString format = uiText(TaskGrowthText);
         UF_Progress().AddProgressStep(formatText(format, 0, TaskCount));
+        ProgressCounter line(format, TaskCount);
         TProjectStats &s = ProjectStats;
         for (int i = 1; i <= TaskCount; ++i) {
             if (!TaskEmpty[i] && TaskMatchesFilter[i]) {
@@ -189,7 +191,7 @@ void TvoProcess::CalcTaskGrowth()
                 TaskSummaryState[14][i] = GraphMH ? state : tsfvtNA;
                 TaskSummaryState[15][i] = GraphCost ? state : tsfvtNA;
             }
-            UF_Progress().UpdateLastStep(formatText(format, i, TaskCount));
+            line.show(i);
             if (i % CancelPollTasks == 0)
                 checkCancel();
         }

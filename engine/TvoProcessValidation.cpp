@@ -75,6 +75,12 @@ QString TvoProcess::AddTaskInvalidFld(int i, int mapRow, const QString &reason) 
 
 void TvoProcess::ValidateEnabledKinds()
 {
+    QHash<QString, std::optional<double>> days;
+    m_dateTextDays = &days;
+    struct Forget {
+        TvoProcess *process;
+        ~Forget() { process->m_dateTextDays = nullptr; }
+    } forget{this};
     for (int kind = 0; kind < Kind::Count; ++kind) {
         if (isKindOn(kind))
             ValidateTasks(kind);
@@ -93,6 +99,7 @@ void TvoProcess::validateTasksOf(int kind)
     const QString text = uiText(traits.validatingText);
     UF_Progress().StartStepBar(TaskCount);
     UF_Progress().AddProgressStep(formatText(text, 0, TaskCount));
+    ProgressCounter line(text, TaskCount);
 
     TKindEntries &entries = Entries[kind];
     const size_t slotCount = static_cast<size_t>(TaskCount) + 1;
@@ -109,7 +116,8 @@ void TvoProcess::validateTasksOf(int kind)
     const bool anyExpended = (GraphMH && MHQtyExpended) || (GraphCost && CostQtyExpended);
 
     // A schedule repeats its dates: each distinct text is converted once.
-    QHash<QString, std::optional<double>> converted;
+    QHash<QString, std::optional<double>> ownDays;
+    QHash<QString, std::optional<double>> &converted = m_dateTextDays ? *m_dateTextDays : ownDays;
     auto dayOf = [&converted](const QString &text) {
         auto found = converted.constFind(text);
         if (found == converted.constEnd())
@@ -166,7 +174,7 @@ void TvoProcess::validateTasksOf(int kind)
                 }
             }
         }
-        UF_Progress().UpdateLastStep(formatText(text, j, TaskCount));
+        line.show(j);
         if (j % 150 == 0)
             checkCancel();
     }

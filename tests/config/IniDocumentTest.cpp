@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using IniDocumentTest = ConfigTest;
@@ -107,13 +109,14 @@ TEST_F(IniDocumentTest, KeysMatchAlikeInShortAndLongSections)
         QByteArray text = "[Short]\nKey=short\n[Long]\n";
         for (int k = 0; k < extraKeys; ++k)
             text += "Filler" + QByteArray::number(k) + "=" + QByteArray::number(k) + "\n";
-        text += "Twice=first\nTWICE=second\n\xc3\x84rger=umlaut\n";
+        text += "Twice=first\nTWICE=second\n\xc3\x84rger=umlaut\nWert\xc3\x84=umlaut last\n";
         IniDocument document;
         document.loadBytes(text);
         const QString longSection = QStringLiteral("long");
         EXPECT_EQ(document.value(longSection, QStringLiteral("twice")), QStringLiteral("first"));
         EXPECT_EQ(document.value(QStringLiteral("SHORT"), QStringLiteral("key")), QStringLiteral("short"));
         EXPECT_EQ(document.value(longSection, QStringLiteral("\u00e4RGER")), QStringLiteral("umlaut"));
+        EXPECT_EQ(document.value(longSection, QStringLiteral("wert\u00e4")), QStringLiteral("umlaut last"));
         EXPECT_EQ(document.value(longSection, QStringLiteral("filler1")), QStringLiteral("1"));
         EXPECT_FALSE(document.valueExists(longSection, QStringLiteral("Twic")));
         EXPECT_FALSE(document.valueExists(longSection, QStringLiteral("Twice2")));
@@ -125,7 +128,30 @@ TEST_F(IniDocumentTest, KeysMatchAlikeInShortAndLongSections)
         const QString saved = document.toText();
         EXPECT_TRUE(saved.contains(QStringLiteral("\r\nTwice=replaced\r\nTWICE=second\r\n")));
         EXPECT_TRUE(saved.endsWith(QStringLiteral("\r\nNew=added\r\n\r\n")));
+        // A copy keeps every line when the document it came from is gone.
+        auto original = std::make_unique<IniDocument>();
+        original->loadBytes(text);
+        original->setValue(longSection, QStringLiteral("Later"), QStringLiteral("set"));
+        const IniDocument copy = *original;
+        original.reset();
+        EXPECT_EQ(copy.value(longSection, QStringLiteral("ARGER")), std::nullopt);
+        EXPECT_EQ(copy.value(longSection, QStringLiteral("twice")), QStringLiteral("first"));
+        EXPECT_EQ(copy.value(longSection, QStringLiteral("later")), QStringLiteral("set"));
     }
+}
+
+// What a save writes is the document's text as UTF-8 behind its mark, for
+// plain ASCII and for names, keys and values that are not.
+TEST_F(IniDocumentTest, SavedBytesAreTheTextInUtf8BehindItsMark)
+{
+    IniDocument document;
+    document.loadBytes(QByteArray("[Plain]\nKey=value\nno key here\n[Gr\xc3\xbc\xc3\x9f""e]\n\xe2\x82\xac=Caf\xc3\xa9\n"));
+    document.setValue(QStringLiteral("Plain"), QStringLiteral("Added"), QStringLiteral("\u00e9t\u00e9 \U0001F600"));
+    document.setValue(QStringLiteral("New \u00c4"), QStringLiteral("K"), QStringLiteral("v"));
+    const QString text = document.toText();
+    EXPECT_EQ(document.toBytes(), kUtf8Bom + text.toUtf8());
+    EXPECT_TRUE(text.contains(QStringLiteral("[Gr\u00fc\u00dfe]\r\n\u20ac=Caf\u00e9\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Added=\u00e9t\u00e9 \U0001F600\r\n")));
 }
 
 TEST_F(IniDocumentTest, ValueWithLineBreaksStaysOneLine)

@@ -83,4 +83,31 @@ TEST(TvoWindowHost, InstallersNestAndAHostThatGoesFirstUnhooksItself)
     EXPECT_EQ(windowHost(), nullptr);
 }
 
+// A counted loop's line is rewritten a bounded number of times; the last
+// item's figure and the step bar end where showing every item leaves them.
+TEST(ProgressCounter, RewritesTheLineAtMostStepsTimesAndEndsOnTheLastItem)
+{
+    struct Case {
+        int count;
+        int rewrites;
+    };
+    for (const Case c : {Case{0, 0}, Case{5, 5}, Case{ProgressCounter::Steps, ProgressCounter::Steps}, Case{401, 101},
+                         Case{10000, ProgressCounter::Steps}, Case{10001, ProgressCounter::Steps + 1}}) {
+        SCOPED_TRACE(c.count);
+        RecordingHost host;
+        RecordingProgress &progress = host.progress;
+        progress.StartStepBar(c.count);
+        progress.AddProgressStep(QStringLiteral("Item 0 of %1").arg(c.count));
+        ProgressCounter line(QStringLiteral("Item %d of %d"), c.count);
+        for (int item = 1; item <= c.count; ++item) {
+            line.show(item);
+            // The bar stands at the figure shown.
+            ASSERT_EQ(progress.stepBarPosition, progress.lines.back().text.section(u' ', 1, 1).toInt());
+        }
+        EXPECT_EQ(progress.updates, c.rewrites);
+        EXPECT_EQ(progress.stepBarPosition, c.count);
+        EXPECT_EQ(progress.lines.back().text, QStringLiteral("Item %1 of %1").arg(c.count));
+    }
+}
+
 } // namespace

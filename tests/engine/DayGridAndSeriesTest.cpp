@@ -198,15 +198,17 @@ TEST_F(Cancel, APendingCancelEndsTheNextStageSilently)
 
 TEST_F(Cancel, DayLoopsLookEveryHundredAndFiftyDays)
 {
-    // A grid of 400 days; Cancel pressed while day 20 of the first pass is shown.
+    // A grid of 366 days, its line rewritten every third day; Cancel pressed
+    // while day 30 of the first pass is shown: the pass stops at day 150.
     options().setGenerateBL(true);
     options().setGraphMH(true);
-    run({baselineTask(QStringLiteral("01/01/2024"), QStringLiteral("04/02/2025"), 400)});
-    ASSERT_EQ(engine->DayCount, 401);
+    run({baselineTask(QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024"), 400)});
+    ASSERT_EQ(engine->DayCount, 366);
     const int updatesBefore = progress.updates;
-    progress.cancelAtUpdate(updatesBefore + 20);
+    progress.cancelAtUpdate(updatesBefore + 10);
     EXPECT_THROW(engine->CalcSeriesBL(), TvoAbort);
-    EXPECT_EQ(progress.updates - updatesBefore, 150);
+    EXPECT_EQ(progress.stepBarPosition, 150);
+    EXPECT_EQ(progress.updates - updatesBefore, 50);
     EXPECT_FALSE(progress.Cancelled());
 }
 
@@ -215,7 +217,8 @@ TEST_F(Cancel, ValidationLooksEveryHundredAndFiftyTasks)
     options().setGenerateBL(true);
     loadSettings();
     loadTasks(std::vector<TaskRow>(400, baselineTask(march(1), march(2), 1)));
-    progress.cancelAtUpdate(progress.updates + 151);
+    // The line is rewritten every fourth task: Cancel is pressed at task 164.
+    progress.cancelAtUpdate(progress.updates + 41);
     EXPECT_THROW(engine->ValidateTasksBL(), TvoAbort);
     EXPECT_EQ(engine->Counters[Kind::BL].ValidCount, 300);
 }

@@ -427,6 +427,14 @@ TEST_F(ExtractTasks, NumberTextsReadBackInOneLocale)
             EXPECT_FALSE(text.contains(u'E') || text.contains(u'e')) << text.toStdString();
             EXPECT_NEAR(TvoProcess::DataSourceNumber(text), value, std::fabs(value) * 1E-14);
         }
+        // Whole numbers are their digits, with the locale's minus sign.
+        const QString minus = QLocale().negativeSign();
+        EXPECT_EQ(TvoProcess::DataSourceNumberText(46827), QStringLiteral("46827"));
+        EXPECT_EQ(TvoProcess::DataSourceNumberText(0), QStringLiteral("0"));
+        EXPECT_EQ(TvoProcess::DataSourceNumberText(-480), minus + QStringLiteral("480"));
+        EXPECT_EQ(TvoProcess::DataSourceNumberText(999999999999999.0), QStringLiteral("999999999999999"));
+        EXPECT_EQ(TvoProcess::DataSourceNumberText(1E15), QStringLiteral("1000000000000000"));
+        EXPECT_EQ(TvoProcess::DataSourceNumberText(-1E15), minus + QStringLiteral("1000000000000000"));
         // Free text keeps the loose reading.
         EXPECT_EQ(TvoProcess::DataSourceNumber(QStringLiteral("50%")), 50);
         EXPECT_EQ(TvoProcess::DataSourceNumber(QStringLiteral("n/a")), 0);
