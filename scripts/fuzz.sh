@@ -7,6 +7,8 @@
 #   FUZZ_JOBS      targets run side by side (default 1)
 #   FUZZ_TIMEOUT   seconds one input may take before it counts as a hang (default 20)
 #   FUZZ_RUNS      stop a target after this many executions (default: time only)
+#   FUZZ_FORK      run each target as this many child fuzzers that restart
+#                  from time to time (libFuzzer's fork mode; default: one process)
 #
 # fuzz/corpus/<target>/ holds the committed seeds and every input that once
 # failed; the seeds made from the repository's own samples and test data,
@@ -75,10 +77,11 @@ run_target() {
   # never shrinks; with 30 frames each a long run of the data file reader
   # spent most of its time there (about 50 inputs a second after 450,000,
   # down from 200).  Eight frames still say where a block was allocated.
+  # That table still grows in a long run; FUZZ_FORK's children start afresh.
   local log=$build_dir/fuzz-$target.log
   if ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:malloc_context_size=8 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "$program" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-20}" -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len=262144 \
-      -print_final_stats=1 -purge_allocator_interval=-1 ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} -artifact_prefix="$root/fuzz/corpus/$target/" "${dictionary[@]}" \
+      -print_final_stats=1 -purge_allocator_interval=-1 ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} ${FUZZ_FORK:+-fork=$FUZZ_FORK} -artifact_prefix="$root/fuzz/corpus/$target/" "${dictionary[@]}" \
       "$build_dir/corpus/$target" "$root/fuzz/corpus/$target" "$seeds/$target" >"$log" 2>&1; then
     echo "$target: $(grep -E '^Done' "$log" || true)"
   else
