@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
+#include <charconv>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace NumberFormat {
 
@@ -158,9 +161,8 @@ QString withThousands(const QString &digits)
     return out;
 }
 
-QString formatNumeric(double value, const QString &section)
-{
-    // Gather the layout of the number part; literals before it and after it.
+// The layout of a number section, read once for each format.
+struct NumericLayout {
     QString prefix;
     QString suffix;
     int integerZeros = 0;
@@ -174,57 +176,103 @@ QString formatNumeric(double value, const QString &section)
     bool exponent = false;
     int exponentDigits = 0;
     bool exponentPlus = false;
+};
+
+NumericLayout parseNumeric(const QString &section)
+{
+    // Gather the layout of the number part; literals before it and after it.
+    NumericLayout layout;
     for (int i = 0; i < section.size();) {
         const QChar ch = section[i];
         QString literal;
         if (readLiteral(section, i, literal)) {
-            (seenDigit ? suffix : prefix) += literal;
+            (layout.seenDigit ? layout.suffix : layout.prefix) += literal;
             continue;
         }
-        if (exponent && (ch == u'0' || ch == u'#')) {
-            ++exponentDigits;
+        if (layout.exponent && (ch == u'0' || ch == u'#')) {
+            ++layout.exponentDigits;
         } else if (ch == u'0' || ch == u'#' || ch == u'?') {
-            if (scaleCommas && !seenPoint) { // a comma between digits groups
-                thousands = true;
-                scaleCommas = 0;
+            if (layout.scaleCommas && !layout.seenPoint) { // a comma between digits groups
+                layout.thousands = true;
+                layout.scaleCommas = 0;
             }
-            seenDigit = true;
-            if (seenPoint) {
-                ++decimals;
+            layout.seenDigit = true;
+            if (layout.seenPoint) {
+                ++layout.decimals;
                 if (ch != u'#')
-                    decimalZeros = decimals;
+                    layout.decimalZeros = layout.decimals;
             } else if (ch != u'#') {
-                ++integerZeros;
+                ++layout.integerZeros;
             }
-        } else if (ch == u'.' && !seenPoint && !exponent) {
-            seenPoint = true;
-            seenDigit = true;
-        } else if (ch == u',' && seenDigit) {
-            ++scaleCommas;
+        } else if (ch == u'.' && !layout.seenPoint && !layout.exponent) {
+            layout.seenPoint = true;
+            layout.seenDigit = true;
+        } else if (ch == u',' && layout.seenDigit) {
+            ++layout.scaleCommas;
         } else if (ch == u'%') {
-            ++percents;
-            (seenDigit ? suffix : prefix) += u'%';
+            ++layout.percents;
+            (layout.seenDigit ? layout.suffix : layout.prefix) += u'%';
         } else if ((ch == u'E' || ch == u'e') && i + 1 < section.size() && (section[i + 1] == u'+' || section[i + 1] == u'-')) {
-            exponent = true;
-            exponentPlus = section[i + 1] == u'+';
+            layout.exponent = true;
+            layout.exponentPlus = section[i + 1] == u'+';
             ++i;
         } else if (ch == u'@') {
             // a text placeholder in a number section shows nothing
         } else {
-            (seenDigit ? suffix : prefix) += ch;
+            (layout.seenDigit ? layout.suffix : layout.prefix) += ch;
         }
         ++i;
     }
-    if (!seenDigit)
-        return prefix + suffix;
-    for (int p = 0; p < percents; ++p)
+    return layout;
+}
+
+// Whole numbers up to 2^53 are exact in a double: their digits need no
+// rounding, so they are written straight from the integer.
+constexpr double kExactIntegerLimit = 9007199254740992.0;
+
+bool isExactWhole(double magnitude)
+{
+    return magnitude >= 0 && magnitude < kExactIntegerLimit && std::floor(magnitude) == magnitude;
+}
+
+// Appends the decimal digits of a non-negative whole number.
+void appendWhole(QString &out, quint64 whole)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
+    for (const char *at = digits; at != end; ++at)
+        out += QLatin1Char(*at);
+}
+
+// Appends a number padded with zeros on the left to width (as
+// QString::number(n).rightJustified(width, '0') writes it).
+void appendPadded(QString &out, qint64 number, int width)
+{
+    if (number < 0) {
+        out += QString::number(number).rightJustified(width, u'0');
+        return;
+    }
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    for (auto pad = end - digits; pad < width; ++pad)
+        out += u'0';
+    for (const char *at = digits; at != end; ++at)
+        out += QLatin1Char(*at);
+}
+
+QString renderNumeric(double value, const NumericLayout &layout, bool fast)
+{
+    if (!layout.seenDigit)
+        return layout.prefix + layout.suffix;
+    for (int p = 0; p < layout.percents; ++p)
         value *= 100;
-    for (int c = 0; c < scaleCommas; ++c) // commas after the last digit scale by thousands
+    for (int c = 0; c < layout.scaleCommas; ++c) // commas after the last digit scale by thousands
         value /= 1000;
     value = std::fabs(value);
 
+    const int decimals = layout.decimals;
     QString number;
-    if (exponent) {
+    if (layout.exponent) {
         int power = value == 0 ? 0 : static_cast<int>(std::floor(std::log10(value)));
         double mantissa = value == 0 ? 0 : value / std::pow(10.0, power);
         QString mantissaText = QString::number(mantissa, 'f', decimals);
@@ -232,25 +280,72 @@ QString formatNumeric(double value, const QString &section)
             ++power;
             mantissaText = QString::number(mantissa / 10, 'f', decimals);
         }
-        const QString powerText = QString::number(std::abs(power)).rightJustified(std::max(exponentDigits, 1), u'0');
-        number = mantissaText + u'E' + (power < 0 ? QStringLiteral("-") : (exponentPlus ? QStringLiteral("+") : QString())) + powerText;
+        const QString powerText = QString::number(std::abs(power)).rightJustified(std::max(layout.exponentDigits, 1), u'0');
+        number = mantissaText + u'E' + (power < 0 ? QStringLiteral("-") : (layout.exponentPlus ? QStringLiteral("+") : QString())) + powerText;
+    } else if (fast) {
+        // The digits come from the same fixed-point conversion; a whole
+        // number's fixed text is its digits and zero decimals.  Either way the
+        // text is put together here in one string, without cutting it up.
+        QString fixed;
+        QStringView integerPart;
+        QStringView fraction;
+        char digits[24];
+        QString wholeDigits;
+        const bool whole = isExactWhole(value);
+        if (whole) {
+            const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<quint64>(value)).ptr;
+            wholeDigits = QString::fromLatin1(digits, end - digits);
+            integerPart = wholeDigits;
+        } else {
+            fixed = QString::number(value, 'f', decimals);
+            const qsizetype point = fixed.indexOf(u'.');
+            integerPart = QStringView(fixed).left(point < 0 ? fixed.size() : point);
+            if (decimals && point >= 0)
+                fraction = QStringView(fixed).mid(point + 1);
+        }
+        while (fraction.size() > layout.decimalZeros && fraction.endsWith(u'0'))
+            fraction.chop(1);
+        if (integerPart == u"0" && layout.integerZeros == 0)
+            integerPart = {};
+        const int count = static_cast<int>(integerPart.size());
+        const int shown = std::max(count, layout.integerZeros);
+        QString out;
+        out.reserve(layout.prefix.size() + layout.suffix.size() + shown + shown / 3 + fraction.size() + 2);
+        out += layout.prefix;
+        for (int i = 0; i < shown; ++i) {
+            out += i < shown - count ? QChar(u'0') : integerPart[i - (shown - count)];
+            const int left = shown - 1 - i;
+            if (layout.thousands && left > 0 && left % 3 == 0)
+                out += u',';
+        }
+        if (layout.seenPoint) {
+            out += u'.';
+            if (whole) {
+                for (int z = 0; z < layout.decimalZeros; ++z)
+                    out += u'0';
+            } else {
+                out += fraction;
+            }
+        }
+        out += layout.suffix;
+        return out;
     } else {
         QString fixed = QString::number(value, 'f', decimals);
         QString integerPart = fixed.section(u'.', 0, 0);
         QString fraction = decimals ? fixed.section(u'.', 1, 1) : QString();
-        while (fraction.size() > decimalZeros && fraction.endsWith(u'0'))
+        while (fraction.size() > layout.decimalZeros && fraction.endsWith(u'0'))
             fraction.chop(1);
-        if (integerPart == u"0" && integerZeros == 0)
+        if (integerPart == u"0" && layout.integerZeros == 0)
             integerPart.clear();
-        if (integerPart.size() < integerZeros)
-            integerPart = integerPart.rightJustified(integerZeros, u'0');
-        if (thousands)
+        if (integerPart.size() < layout.integerZeros)
+            integerPart = integerPart.rightJustified(layout.integerZeros, u'0');
+        if (layout.thousands)
             integerPart = withThousands(integerPart);
         number = integerPart;
-        if (seenPoint)
+        if (layout.seenPoint)
             number += u'.' + fraction;
     }
-    return prefix + number + suffix;
+    return layout.prefix + number + layout.suffix;
 }
 
 // Day serial to date and time; Excel's day 60 is the 29 February 1900 that
@@ -287,17 +382,27 @@ DateParts dateParts(double serial, bool base1904, int fractionDigits)
     return parts;
 }
 
-QString formatDate(double value, const QString &section, bool base1904)
-{
-    // Tokens of the section, so that "m" can be told minutes from months.
-    struct Token {
-        QChar kind; // y m d h s a(m/pm) e(lapsed hours) 0(fraction) l(literal)
-        int length;
-        QString text;
-    };
-    std::vector<Token> tokens;
+// Tokens of a date section, so that "m" can be told minutes from months.
+struct DateToken {
+    QChar kind; // y m d h s a(m/pm) e(lapsed hours) 0(fraction) l(literal) n(minutes)
+    int length;
+    QString text;
+};
+
+struct DateLayout {
+    std::vector<DateToken> tokens;
     bool twelveHour = false;
     int fractionDigits = 0;
+    bool elapsed = false;
+};
+
+DateLayout parseDate(const QString &section)
+{
+    using Token = DateToken;
+    DateLayout layout;
+    std::vector<Token> &tokens = layout.tokens;
+    bool &twelveHour = layout.twelveHour;
+    int &fractionDigits = layout.fractionDigits;
     for (int i = 0; i < section.size();) {
         const QChar ch = section[i].toLower();
         QString literal;
@@ -367,8 +472,15 @@ QString formatDate(double value, const QString &section, bool base1904)
         if (minutes)
             tokens[t].kind = u'n';
     }
+    layout.elapsed = std::any_of(tokens.begin(), tokens.end(), [](const Token &t) { return t.kind == u'e'; });
+    return layout;
+}
 
-    if (value < 0 && !std::any_of(tokens.begin(), tokens.end(), [](const Token &t) { return t.kind == u'e'; }))
+QString renderDate(double value, const DateLayout &layout, bool base1904, bool fast)
+{
+    const int fractionDigits = layout.fractionDigits;
+    const bool twelveHour = layout.twelveHour;
+    if (value < 0 && !layout.elapsed)
         return QString(255, u'#'); // the spreadsheet program shows negative dates as hashes
     const DateParts parts = dateParts(value, base1904, fractionDigits);
     const QDate date = parts.date;
@@ -379,35 +491,40 @@ QString formatDate(double value, const QString &section, bool base1904)
     const double totalSeconds = std::round(value * 86400.0 * std::pow(10, fractionDigits)) / std::pow(10, fractionDigits);
 
     QString out;
-    for (const Token &token : tokens) {
+    if (fast)
+        out.reserve(32);
+    // A number right-justified with zeros to width (width 1: as it is).
+    auto put = [&out, fast](qint64 number, int width) {
+        if (fast)
+            appendPadded(out, number, width);
+        else
+            out += QString::number(number).rightJustified(width, u'0');
+    };
+    for (const DateToken &token : layout.tokens) {
         const int len = token.length;
         switch (token.kind.unicode()) {
         case u'l':
             out += token.text;
             break;
         case u'y':
-            out += len <= 2 ? QString::number(date.year() % 100).rightJustified(2, u'0') : QString::number(date.year());
+            len <= 2 ? put(date.year() % 100, 2) : put(date.year(), 1);
             break;
         case u'm':
-            if (len == 1)
-                out += QString::number(date.month());
-            else if (len == 2)
-                out += QString::number(date.month()).rightJustified(2, u'0');
+            if (len <= 2)
+                put(date.month(), len);
             else if (len == 3)
-                out += QString::fromLatin1(kMonths[date.month() - 1]).left(3);
+                out += QLatin1String(kMonths[date.month() - 1]).left(3);
             else if (len == 5)
-                out += QString::fromLatin1(kMonths[date.month() - 1]).left(1);
+                out += QLatin1String(kMonths[date.month() - 1]).left(1);
             else
                 out += QString::fromLatin1(kMonths[date.month() - 1]);
             break;
         case u'd': {
             const int day = parts.fakeLeapDay ? 29 : date.day();
-            if (len == 1)
-                out += QString::number(day);
-            else if (len == 2)
-                out += QString::number(day).rightJustified(2, u'0');
+            if (len <= 2)
+                put(day, len);
             else if (len == 3)
-                out += QString::fromLatin1(kDays[date.dayOfWeek() - 1]).left(3);
+                out += QLatin1String(kDays[date.dayOfWeek() - 1]).left(3);
             else
                 out += QString::fromLatin1(kDays[date.dayOfWeek() - 1]);
             break;
@@ -419,14 +536,14 @@ QString formatDate(double value, const QString &section, bool base1904)
                 if (shown == 0)
                     shown = 12;
             }
-            out += len >= 2 ? QString::number(shown).rightJustified(2, u'0') : QString::number(shown);
+            put(shown, len >= 2 ? 2 : 1);
             break;
         }
         case u'n':
-            out += len >= 2 ? QString::number(minute).rightJustified(2, u'0') : QString::number(minute);
+            put(minute, len >= 2 ? 2 : 1);
             break;
         case u's':
-            out += len >= 2 ? QString::number(second).rightJustified(2, u'0') : QString::number(second);
+            put(second, len >= 2 ? 2 : 1);
             break;
         case u'0':
             out += u'.' + QString::number(ms % 1000).rightJustified(3, u'0').left(token.length).leftJustified(token.length, u'0');
@@ -442,7 +559,7 @@ QString formatDate(double value, const QString &section, bool base1904)
         case u'e': {
             const qint64 whole = static_cast<qint64>(std::floor(std::fabs(totalSeconds)));
             qint64 amount = token.text == u"h" ? whole / 3600 : token.text == u"m" ? whole / 60 : whole;
-            out += QString::number(amount).rightJustified(token.length, u'0');
+            put(amount, token.length);
             break;
         }
         default:
@@ -472,26 +589,32 @@ int builtInId(const QString &code)
     return -1;
 }
 
-bool isDateFormat(const QString &code)
+namespace {
+
+// A workbook holds no infinite or undefined numbers (the spreadsheet program
+// shows the error of a result it cannot hold); they must not reach the
+// integer conversions below.
+QString nonFiniteText()
 {
-    return sectionIsDate(sections(code).first());
+    return QStringLiteral("#NUM!");
 }
 
-bool isTextFormat(const QString &code)
+QString generalTextOf(double value, bool fast)
 {
-    return code.trimmed() == u"@";
-}
-
-bool isPercentFormat(const QString &code)
-{
-    return skeleton(sections(code).first()).contains(u'%');
-}
-
-QString generalText(double value)
-{
+    if (!std::isfinite(value))
+        return nonFiniteText();
     if (value == 0)
         return QStringLiteral("0");
     const double magnitude = std::fabs(value);
+    if (fast && magnitude < 1e11 && std::floor(magnitude) == magnitude) {
+        // A whole number that fits: its digits and sign, no decimals to trim.
+        QString text;
+        text.reserve(12);
+        if (value < 0)
+            text += u'-';
+        appendWhole(text, static_cast<quint64>(magnitude));
+        return text;
+    }
     if (magnitude >= 1e11 || magnitude < 1e-9) {
         QString text = QString::number(value, 'E', 5); // 1.23457E+011 style from Qt: normalise below
         const qsizetype e = text.indexOf(u'E');
@@ -514,30 +637,85 @@ QString generalText(double value)
     return text;
 }
 
-QString formatNumber(double value, const QString &code, bool serialBase1904)
+// A format read once: its sections and what each shows.
+struct CompiledSection {
+    enum class Kind { Numeric, Date, General, Text };
+    Kind kind = Kind::Numeric;
+    bool empty = false;
+    NumericLayout numeric;
+    DateLayout date;
+};
+
+struct CompiledFormat {
+    bool general = false; // empty or "General": the whole format is General
+    std::vector<CompiledSection> sections;
+    bool hasTextSection = false; // text values show through textSection
+    QString textSection;
+};
+
+CompiledFormat compile(const QString &code)
 {
-    const QString trimmedCode = code.trimmed();
-    if (trimmedCode.isEmpty() || trimmedCode.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0)
-        return generalText(value);
+    CompiledFormat compiled;
     const QStringList parts = sections(code);
-    QString section = parts[0];
+    if (parts.size() >= 4) {
+        compiled.hasTextSection = true;
+        compiled.textSection = parts[3];
+    } else if (parts.size() == 1 && skeleton(parts[0]).contains(u'@')) {
+        compiled.hasTextSection = true;
+        compiled.textSection = parts[0];
+    }
+    const QString trimmedCode = code.trimmed();
+    if (trimmedCode.isEmpty() || trimmedCode.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0) {
+        compiled.general = true;
+        return compiled;
+    }
+    for (const QString &section : parts) {
+        CompiledSection part;
+        part.empty = section.isEmpty();
+        if (sectionIsDate(section)) {
+            part.kind = CompiledSection::Kind::Date;
+            part.date = parseDate(section);
+        } else if (skeleton(section).trimmed() == u"general") {
+            part.kind = CompiledSection::Kind::General;
+        } else if (skeleton(section).trimmed() == u"@") {
+            part.kind = CompiledSection::Kind::Text;
+        } else {
+            part.numeric = parseNumeric(section);
+        }
+        compiled.sections.push_back(std::move(part));
+    }
+    return compiled;
+}
+
+QString render(double value, const CompiledFormat &format, bool serialBase1904, bool fast)
+{
+    if (!std::isfinite(value))
+        return nonFiniteText();
+    if (format.general)
+        return generalTextOf(value, fast);
+    const std::vector<CompiledSection> &parts = format.sections;
+    const CompiledSection *section = &parts[0];
     bool showMinus = true;
-    if (value < 0 && parts.size() >= 2 && !parts[1].isEmpty()) {
-        section = parts[1];
+    if (value < 0 && parts.size() >= 2 && !parts[1].empty) {
+        section = &parts[1];
         showMinus = false;
     } else if (value == 0 && parts.size() >= 3) {
-        section = parts[2];
+        section = &parts[2];
     } else if (value < 0 && parts.size() >= 2) {
-        section = parts[1];
+        section = &parts[1];
         showMinus = false;
     }
-    if (sectionIsDate(section))
-        return formatDate(value, section, serialBase1904);
-    if (skeleton(section).trimmed() == u"general")
-        return (value < 0 && !showMinus) ? generalText(-value) : generalText(value);
-    if (skeleton(section).trimmed() == u"@")
-        return generalText(value);
-    QString text = formatNumeric(value, section);
+    switch (section->kind) {
+    case CompiledSection::Kind::Date:
+        return renderDate(value, section->date, serialBase1904, fast);
+    case CompiledSection::Kind::General:
+        return (value < 0 && !showMinus) ? generalTextOf(-value, fast) : generalTextOf(value, fast);
+    case CompiledSection::Kind::Text:
+        return generalTextOf(value, fast);
+    case CompiledSection::Kind::Numeric:
+        break;
+    }
+    QString text = renderNumeric(value, section->numeric, fast);
     // A negative value that rounds to zero shows without its sign.
     if (value < 0 && showMinus) {
         bool anyDigit = false;
@@ -553,16 +731,71 @@ QString formatNumber(double value, const QString &code, bool serialBase1904)
     return text;
 }
 
+// Filling an output sheet and fitting its columns show the same few formats
+// over and over: each format is read once for each thread.  The last format
+// asked for is kept at hand, as runs of cells share one.
+const CompiledFormat &compiledFormat(const QString &code)
+{
+    struct Cache {
+        QString lastCode;
+        const CompiledFormat *last = nullptr;
+        std::unordered_map<QString, std::unique_ptr<const CompiledFormat>> formats;
+    };
+    thread_local Cache cache;
+    if (cache.last && code == cache.lastCode)
+        return *cache.last;
+    auto found = cache.formats.find(code);
+    if (found == cache.formats.end()) {
+        if (cache.formats.size() >= 256) { // a workbook with very many formats: start again
+            cache.last = nullptr;
+            cache.formats.clear();
+        }
+        found = cache.formats.emplace(code, std::make_unique<const CompiledFormat>(compile(code))).first;
+    }
+    cache.lastCode = code;
+    cache.last = found->second.get();
+    return *cache.last;
+}
+
+} // namespace
+
+bool isDateFormat(const QString &code)
+{
+    const CompiledFormat &compiled = compiledFormat(code);
+    return !compiled.general && compiled.sections.front().kind == CompiledSection::Kind::Date;
+}
+
+bool isTextFormat(const QString &code)
+{
+    return QStringView(code).trimmed() == u"@";
+}
+
+bool isPercentFormat(const QString &code)
+{
+    return skeleton(sections(code).first()).contains(u'%');
+}
+
+QString generalText(double value)
+{
+    return generalTextOf(value, true);
+}
+
+QString formatNumber(double value, const QString &code, bool serialBase1904)
+{
+    return render(value, compiledFormat(code), serialBase1904, true);
+}
+
+QString formatNumberReference(double value, const QString &code, bool serialBase1904)
+{
+    return render(value, compile(code), serialBase1904, false);
+}
+
 QString formatText(const QString &text, const QString &code)
 {
-    const QStringList parts = sections(code);
-    QString section;
-    if (parts.size() >= 4)
-        section = parts[3];
-    else if (parts.size() == 1 && skeleton(parts[0]).contains(u'@'))
-        section = parts[0];
-    else
+    const CompiledFormat &compiled = compiledFormat(code);
+    if (!compiled.hasTextSection)
         return text;
+    const QString &section = compiled.textSection;
     QString out;
     for (int i = 0; i < section.size();) {
         if (section[i] == u'@') {

@@ -26,6 +26,10 @@ bool isPercentFormat(const QString &code);
 // serialBase1904: the workbook counts days from 1904 (a date serial is then
 // 1462 days less).
 QString formatNumber(double value, const QString &code, bool serialBase1904 = false);
+// The same text worked out from the format's text on every call, without the
+// shortcuts formatNumber takes for whole numbers and the formats it has read
+// before: what those shortcuts are checked against.
+QString formatNumberReference(double value, const QString &code, bool serialBase1904 = false);
 // Text values: the text section of the format, if any ("@" stands for the text).
 QString formatText(const QString &text, const QString &code);
 

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <vector>
+
 namespace {
 
 struct DisplayCase {
@@ -62,6 +67,108 @@ TEST(CellFormattingTest, DisplayedTextFollowsTheNumberFormat)
     EXPECT_TRUE(NumberFormat::isDateFormat(QStringLiteral("[$-409]d-mmm-yy;@")));
     EXPECT_FALSE(NumberFormat::isDateFormat(QStringLiteral("#,##0.00\" days\"")));
     EXPECT_FALSE(NumberFormat::isDateFormat(QStringLiteral("[Red]0.00")));
+}
+
+// formatNumber keeps each format it has read and writes whole numbers straight
+// from their digits; it must show exactly what reading the format afresh and
+// rounding through the general path shows.  The formats are those the output
+// template uses, the built-in ones and a few with sections, scaling and text.
+TEST(CellFormattingTest, ShortcutsShowTheSameTextAsTheGeneralPath)
+{
+    const char *const numberFormats[] = {
+        "General", "", "0", "0.00", "#,##0", "#,##0.00", "0%", "0.00%", "0.0", "#,##0.0_);(#,##0.0)",
+        "#,##0 ;(#,##0)", "#,##0 ;[Red](#,##0)", "#,##0.00;(#,##0.00)", "#,##0.00;[Red](#,##0.00)",
+        "0.00;-0.00;\"zero\"", "\"Day \"0", "0\" days\"", "#,##0.00\" days\"", "[$$-409]#,##0", "#,##0,",
+        "0.00,,\"M\"", "00000", "#.##", "0.", "#", "0.00E+00", "##0.0E+0", "@", "General;-General",
+        "0;;", "0;\"neg\"", "[Red]0.00", "# ?/?", "#,##0.000;-#,##0.000;\"-\"",
+    };
+    const char *const dateFormats[] = {
+        "dd-mmm-yyyy", "m/d/yyyy", "d-mmm-yy", "d-mmm", "mmm-yy", "h:mm AM/PM", "h:mm:ss AM/PM", "h:mm",
+        "h:mm:ss", "m/d/yyyy h:mm", "mm:ss", "[h]:mm:ss", "mmss.0", "dddd, mmmm d, yyyy", "yyyy-mm-dd",
+        "[$-409]d-mmm-yyyy;@", "ddd dd mmmmm yy", "hh:mm:ss.000", "[mm]:ss", "dd/mm/yyyy",
+    };
+    std::vector<double> values = {0.0, -0.0, 1, -1, 2, 7, 10, 59, 60, 61, 99, 100, 999, 1000, 1001, 12345, -12345,
+                                  999999, 1000000, 1234567, 45366, 45366.5, 45366.75, 2958465, 99999999999.0,
+                                  1e11, -99999999999.0, 123456789012.0, 9007199254740991.0, 9007199254740992.0,
+                                  9007199254740994.0, 1e20, -1e20, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, 0.005, 0.015,
+                                  0.045, 1.005, 2.675, 0.1 + 0.2, 1e-9, 9.99e-10, -1e-12, 0.0001, 0.9999, 0.99999,
+                                  0.256, 1234.5, -1234.5, 1234.567, 1234567.891, -0.001, 1.0 / 3, 2.0 / 3, 0.5208333333,
+                                  1.25, 100.0 / 7};
+    // Pseudo-random values of every magnitude, whole and not, reproducible.
+    quint64 state = 0x9e3779b97f4a7c15ULL;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const double unit = static_cast<double>(next() % 1000000007ULL) / 1000000007.0;
+        const int exponent = static_cast<int>(next() % 24) - 10;
+        double value = unit * std::pow(10.0, exponent);
+        if (i % 3 == 0)
+            value = std::round(value);
+        if (i % 2 == 0)
+            value = -value;
+        values.push_back(value);
+        values.push_back(static_cast<double>(next() % 3000000)); // day serials and counts
+        values.push_back(static_cast<double>(next() % 3000000) / 4.0);
+    }
+    int compared = 0;
+    for (const bool base1904 : {false, true}) {
+        for (const char *format : numberFormats) {
+            const QString code = QString::fromUtf8(format);
+            for (const double value : values) {
+                ASSERT_EQ(NumberFormat::formatNumber(value, code, base1904), NumberFormat::formatNumberReference(value, code, base1904))
+                    << format << " " << value;
+                ++compared;
+            }
+        }
+        for (const char *format : dateFormats) {
+            const QString code = QString::fromUtf8(format);
+            for (const double value : values) {
+                if (std::fabs(value) > 3e6) // beyond the last day the spreadsheet program shows
+                    continue;
+                ASSERT_EQ(NumberFormat::formatNumber(value, code, base1904), NumberFormat::formatNumberReference(value, code, base1904))
+                    << format << " " << value;
+                ++compared;
+            }
+        }
+    }
+    // Formats taking turns, as the columns of a row do, keep their own texts.
+    for (std::size_t i = 0; i < 2000; ++i) {
+        const char *format = i % 3 == 0 ? dateFormats[i % std::size(dateFormats)] : numberFormats[i % std::size(numberFormats)];
+        const QString code = QString::fromUtf8(format);
+        const double value = std::fmod(std::fabs(values[i]), 3e6);
+        ASSERT_EQ(NumberFormat::formatNumber(value, code), NumberFormat::formatNumberReference(value, code)) << format << " " << value;
+    }
+    EXPECT_GT(compared, 100000);
+    // Infinite and undefined numbers show as the error, in every format.
+    for (const double odd : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()}) {
+        for (const char *format : {"General", "0.00", "#,##0", "0.00E+00", "dd-mmm-yyyy", "[h]:mm:ss"}) {
+            EXPECT_EQ(NumberFormat::formatNumber(odd, QString::fromUtf8(format)), QStringLiteral("#NUM!")) << format;
+            EXPECT_EQ(NumberFormat::formatNumberReference(odd, QString::fromUtf8(format)), QStringLiteral("#NUM!")) << format;
+        }
+    }
+    EXPECT_EQ(NumberFormat::generalText(-42), QStringLiteral("-42"));
+    EXPECT_EQ(NumberFormat::formatNumber(1234567, QStringLiteral("#,##0.00")), QStringLiteral("1,234,567.00"));
+    EXPECT_EQ(NumberFormat::formatNumber(0, QStringLiteral("#,##0.00")), QStringLiteral("0.00"));
+    EXPECT_EQ(NumberFormat::formatNumber(45366, QStringLiteral("dd-mmm-yyyy")), QStringLiteral("15-Mar-2024"));
+    // Text values through the kept formats: only a text section changes them.
+    const QString text = QStringLiteral("abc");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(NumberFormat::formatText(text, QStringLiteral("General")), text);
+        EXPECT_EQ(NumberFormat::formatText(text, QStringLiteral("#,##0.00")), text);
+        EXPECT_EQ(NumberFormat::formatText(text, QStringLiteral("0;0;0;")), QString());
+        EXPECT_EQ(NumberFormat::formatText(text, QStringLiteral("\"[\"@\"]\"")), QStringLiteral("[abc]"));
+        EXPECT_TRUE(NumberFormat::isDateFormat(QStringLiteral("dd-mmm-yyyy")));
+        EXPECT_FALSE(NumberFormat::isDateFormat(QStringLiteral("General")));
+        EXPECT_FALSE(NumberFormat::isDateFormat(QStringLiteral(" general ")));
+        EXPECT_FALSE(NumberFormat::isDateFormat(QString()));
+        EXPECT_FALSE(NumberFormat::isDateFormat(QStringLiteral("0.00;[h]:mm")));
+        EXPECT_TRUE(NumberFormat::isTextFormat(QStringLiteral(" @ ")));
+    }
 }
 
 struct ConversionCase {
