@@ -381,33 +381,6 @@ QByteArray IniDocument::toBytes() const
     return bytes;
 }
 
-namespace {
-
-// Two keys the same but for letter case.  Keys are plain ASCII but for a rare
-// hand edit: those are compared here, the rest by the full Unicode rule.
-bool sameKey(QStringView a, QStringView b)
-{
-    const qsizetype common = std::min(a.size(), b.size());
-    const QChar *p = a.data();
-    const QChar *q = b.data();
-    for (qsizetype i = 0; i < common; ++i) {
-        char16_t x = p[i].unicode();
-        char16_t y = q[i].unicode();
-        if (x >= 0x80 || y >= 0x80)
-            return a.compare(b, Qt::CaseInsensitive) == 0;
-        if (x >= u'A' && x <= u'Z')
-            x = char16_t(x + 32);
-        if (y >= u'A' && y <= u'Z')
-            y = char16_t(y + 32);
-        if (x != y)
-            return false;
-    }
-    // Equal so far: the same only when neither goes on.
-    return a.size() == b.size();
-}
-
-} // namespace
-
 QString IniDocument::foldName(QStringView name)
 {
     // Section names and keys are plain ASCII but for a rare hand edit: those
@@ -570,7 +543,7 @@ const IniDocument::Line *IniDocument::findLine(const Section &section, const QSt
     if (!section.indexed) {
         const size_t hash = keyHash(key);
         for (const Line &line : section.lines) {
-            if (line.hasKey && line.hash == hash && sameKey(line.key, key))
+            if (line.hasKey && line.hash == hash && sameName(line.key, key))
                 return &line;
         }
         return nullptr;

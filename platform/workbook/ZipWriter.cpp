@@ -43,6 +43,23 @@ bool isAscii(const QByteArray &text)
 
 quint16 flagsOf(const QByteArray &name) { return isAscii(name) ? 0 : kUtf8NameFlag; }
 
+// The fields a local header and its central directory record share, from
+// "version needed" to the extra field's length (none).
+void putEntryFields(HeaderBytes &header, const QByteArray &utf8Name, quint16 method, quint32 crc,
+                    quint32 compressedSize, quint32 size)
+{
+    header.put16(kVersionNeeded);
+    header.put16(flagsOf(utf8Name));
+    header.put16(method);
+    header.put16(kDosTime);
+    header.put16(kDosDate);
+    header.put32(crc);
+    header.put32(compressedSize);
+    header.put32(size);
+    header.put16(static_cast<quint16>(utf8Name.size()));
+    header.put16(0); // no extra field
+}
+
 // One compressor a thread, made once: making one costs more than
 // deflating a small part.  The fast level suits worksheets, which are large
 // and repetitive: the strongest levels cost seconds for a few per cent of size.
@@ -145,16 +162,7 @@ Status ZipWriter::addPackedEntry(const QByteArray &utf8Name, const ZipEntryData 
 
     HeaderBytes header;
     header.put32(kLocalHeaderSignature);
-    header.put16(kVersionNeeded);
-    header.put16(flagsOf(utf8Name));
-    header.put16(entry.method);
-    header.put16(kDosTime);
-    header.put16(kDosDate);
-    header.put32(entry.crc);
-    header.put32(entry.compressedSize);
-    header.put32(entry.size);
-    header.put16(static_cast<quint16>(utf8Name.size()));
-    header.put16(0); // no extra field
+    putEntryFields(header, utf8Name, entry.method, entry.crc, entry.compressedSize, entry.size);
     header.bytes += utf8Name;
     if (const Status written = writeBytes(header.bytes.constData(), header.bytes.size()); !written)
         return written;
@@ -173,16 +181,7 @@ Status ZipWriter::finish()
     for (const Entry &entry : m_entries) {
         directory.put32(kCentralHeaderSignature);
         directory.put16(kVersionNeeded); // made by: MS-DOS attributes, version 2.0
-        directory.put16(kVersionNeeded);
-        directory.put16(flagsOf(entry.name));
-        directory.put16(entry.method);
-        directory.put16(kDosTime);
-        directory.put16(kDosDate);
-        directory.put32(entry.crc);
-        directory.put32(entry.compressedSize);
-        directory.put32(entry.size);
-        directory.put16(static_cast<quint16>(entry.name.size()));
-        directory.put16(0); // extra field
+        putEntryFields(directory, entry.name, entry.method, entry.crc, entry.compressedSize, entry.size);
         directory.put16(0); // comment
         directory.put16(0); // disk
         directory.put16(0); // internal attributes
