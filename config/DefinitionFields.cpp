@@ -8,6 +8,7 @@
 #include "core/Utilities.h"
 #include "base/Clock.h"
 #include "base/DaySerial.h"
+#include "base/HeldAnswer.h"
 #include "base/TextFormat.h"
 
 #include <QHash>
@@ -191,27 +192,17 @@ FieldValue saved(FieldKind kind, const FieldValue &value)
 }
 
 namespace {
-int todayHolds = 0;
-std::optional<double> heldToday;
+HeldAnswer<double> heldToday;
 } // namespace
 
 double today()
 {
-    if (todayHolds > 0 && heldToday)
-        return *heldToday;
-    const double day = DaySerial::fromDate(Clock::today());
-    if (todayHolds > 0)
-        heldToday = day;
-    return day;
+    return heldToday.get([] { return DaySerial::fromDate(Clock::today()); });
 }
 
-TodayHold::TodayHold() { ++todayHolds; }
+TodayHold::TodayHold() { heldToday.hold(); }
 
-TodayHold::~TodayHold()
-{
-    if (--todayHolds == 0)
-        heldToday.reset();
-}
+TodayHold::~TodayHold() { heldToday.release(); }
 
 void cutTooLong(int definition, const QString &label, QString &text, int max)
 {

@@ -1,11 +1,11 @@
 #include "core/StringUtils.h"
 
+#include "base/HeldAnswer.h"
 #include "base/TextFormat.h"
 #include "platform/automation/RunningObjectTable.h"
 
 #include <QStandardPaths>
 
-#include <optional>
 
 QString StrLeft(const QString &s, int count)
 {
@@ -94,27 +94,18 @@ QString DesktopFolder()
 }
 
 namespace {
-int documentsFolderHolds = 0;
-std::optional<QString> heldDocumentsFolder;
+HeldAnswer<QString> heldDocumentsFolder;
 } // namespace
 
 QString DocumentsFolder()
 {
-    if (documentsFolderHolds > 0 && heldDocumentsFolder)
-        return *heldDocumentsFolder;
-    const QString folder = withSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    if (documentsFolderHolds > 0)
-        heldDocumentsFolder = folder;
-    return folder;
+    return heldDocumentsFolder.get(
+        [] { return withSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)); });
 }
 
-DocumentsFolderHold::DocumentsFolderHold() { ++documentsFolderHolds; }
+DocumentsFolderHold::DocumentsFolderHold() { heldDocumentsFolder.hold(); }
 
-DocumentsFolderHold::~DocumentsFolderHold()
-{
-    if (--documentsFolderHolds == 0)
-        heldDocumentsFolder.reset();
-}
+DocumentsFolderHold::~DocumentsFolderHold() { heldDocumentsFolder.release(); }
 
 QString ProgramFilesFolder()
 {
