@@ -10,6 +10,7 @@
 //
 //   HostileWorkbookBench [worksheet MB] [large MB]
 #include "bench/ProcessBenchSetup.h"
+#include "base/HeapPages.h"
 #include "config/TvoDSF.h"
 #include "engine/TvoProcess.h"
 #include "platform/workbook/CellReference.h"
@@ -118,9 +119,13 @@ int runProduct(const QString &sources, const QString &tasksPath, const QString &
 
 int main(int argc, char **argv)
 {
+    // The product's run sets up its heap as the program's main does.
+    const bool product = argc == 4 && std::strcmp(argv[1], "--product") == 0;
+    if (product)
+        HeapPages::adviseHeap();
     QCoreApplication app(argc, argv);
     const QString sources = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../.."));
-    if (argc == 4 && std::strcmp(argv[1], "--product") == 0)
+    if (product)
         return runProduct(sources, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
 
     const int megabytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;

@@ -18,6 +18,7 @@
 #include "config/TvoDSF.h"
 #include "config/TvoDSM.h"
 #include "base/DaySerial.h"
+#include "base/HeapPages.h"
 #include "engine/TvoProcess.h"
 
 #include <QCoreApplication>
@@ -98,12 +99,16 @@ bool pythonHasOpenpyxl(const std::string &python)
 
 int main(int argc, char **argv)
 {
+    // The product's run sets up its heap as the program's main does.
+    const bool product = argc == 5 && std::strcmp(argv[1], "--product") == 0;
+    if (product && HeapPages::adviseHeap() == HeapPages::Outcome::Advised)
+        std::printf("    product: heap advised for huge pages\n");
     QCoreApplication app(argc, argv);
     const QString sources = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../.."));
     const QString templatePath = sources + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx");
 
     // The child's side: --product <tasks.xlsx> <output.xlsx> <years>
-    if (argc == 5 && std::strcmp(argv[1], "--product") == 0)
+    if (product)
         return runProduct(sources, QString::fromLocal8Bit(argv[2]), templatePath, QString::fromLocal8Bit(argv[3]),
                           std::max(1, std::atoi(argv[4])));
 

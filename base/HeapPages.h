@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// A run touches tens of megabytes of fresh memory (the task table, the cells
+// of the sheets, the package being written), and each 4 KiB page of it costs
+// the kernel a fault when first touched.  Where the system gives transparent
+// huge pages on request (Linux, "madvise" or "always" mode), the program's
+// heap asks for them: one fault then brings 2 MiB.  Called once, early in
+// main, before the heap is busy.
+namespace HeapPages {
+
+// What was done, for the benchmarks to print.
+enum class Outcome {
+    Advised,        // the heap's first `reserve` bytes are advised for huge pages
+    NotOffered,     // no huge pages on request here (not Linux, a sanitizer's heap, or turned off)
+    Failed,         // the heap could not be grown or advised: it works as before
+};
+
+// Grows the heap by about `reserve` bytes at once and advises that room for
+// huge pages.  Blocks below 32 MiB come from the heap from then on, and the
+// heap keeps its room when blocks are freed, so that the room is used again
+// rather than given back and faulted in afresh.  Touches no page: memory is
+// only taken when used.  TVO_HEAP_PAGES=off in the environment turns it off.
+Outcome adviseHeap(std::size_t reserve = std::size_t(256) << 20);
+
+// The mode named in the kernel's setting text ("always [madvise] never"):
+// whether huge pages are given on request.  Empty text: no.
+bool offeredOnRequest(std::string_view setting);
+
+} // namespace HeapPages

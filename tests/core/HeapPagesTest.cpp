@@ -1,0 +1,47 @@
+#include "base/HeapPages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+TEST(HeapPagesTest, ReadsTheModeInForceFromTheKernelSetting)
+{
+    const struct {
+        const char *setting;
+        bool offered;
+    } cases[] = {
+        {"always [madvise] never", true},
+        {"[always] madvise never", true},
+        {"always madvise [never]", false},
+        {"always madvise never", false}, // no mode marked
+        {"[madvise", false},
+        {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(HeapPages::offeredOnRequest(c.setting), c.offered) << c.setting;
+}
+
+// Where the system offers huge pages on request, the heap's new room is
+// advised for them and still works as memory; elsewhere nothing changes.
+TEST(HeapPagesTest, AdvisesTheHeapsRoomOrLeavesItAlone)
+{
+    const HeapPages::Outcome outcome = HeapPages::adviseHeap(std::size_t(64) << 20);
+    ASSERT_NE(outcome, HeapPages::Outcome::Failed);
+    if (outcome != HeapPages::Outcome::Advised)
+        GTEST_SKIP() << "no huge pages on request here";
+    bool advised = false;
+    std::ifstream maps("/proc/self/smaps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.rfind("VmFlags:", 0) == 0 && line.find(" hg") != std::string::npos)
+            advised = true;
+    }
+    EXPECT_TRUE(advised);
+    auto *block = static_cast<char *>(std::malloc(std::size_t(8) << 20));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0x5a, std::size_t(8) << 20);
+    EXPECT_EQ(block[(std::size_t(8) << 20) - 1], 0x5a);
+    std::free(block);
+}
