@@ -7,6 +7,7 @@
 namespace {
 std::optional<QDateTime> fixedNow;
 std::optional<qint64> fixedMonotonic;
+qint64 monotonicStep = 0;
 
 QElapsedTimer &monotonicTimer()
 {
@@ -24,16 +25,23 @@ QDateTime Clock::now()
 
 qint64 Clock::monotonicMs()
 {
-    if (fixedMonotonic)
-        return *fixedMonotonic;
+    if (fixedMonotonic) {
+        const qint64 now = *fixedMonotonic;
+        *fixedMonotonic += monotonicStep;
+        return now;
+    }
     return monotonicTimer().elapsed();
 }
 
 void Clock::setFixedNow(const QDateTime &when) { fixedNow = when; }
-void Clock::setMonotonicMs(qint64 ms) { fixedMonotonic = ms; }
+void Clock::setMonotonicMs(qint64 ms, qint64 stepMs)
+{
+    fixedMonotonic = ms;
+    monotonicStep = stepMs;
+}
 void Clock::advanceMs(qint64 ms)
 {
-    fixedMonotonic = monotonicMs() + ms;
+    fixedMonotonic = (fixedMonotonic ? *fixedMonotonic : monotonicTimer().elapsed()) + ms;
     if (fixedNow)
         fixedNow = fixedNow->addMSecs(ms);
 }
@@ -41,4 +49,5 @@ void Clock::reset()
 {
     fixedNow.reset();
     fixedMonotonic.reset();
+    monotonicStep = 0;
 }

@@ -15,7 +15,9 @@ public:
     static qint64 monotonicMs();
 
     static void setFixedNow(const QDateTime &when);
-    static void setMonotonicMs(qint64 ms);
+    // A fixed monotonic time; with a step, each reading moves it on by the
+    // step (a loop that looks at the clock sees time pass).
+    static void setMonotonicMs(qint64 ms, qint64 stepMs = 0);
     static void advanceMs(qint64 ms);
     static void reset();
 };

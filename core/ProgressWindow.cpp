@@ -2,6 +2,7 @@
 
 #include "core/TvoWindowHost.h"
 #include "core/UserInterface.h"
+#include "base/Clock.h"
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 
@@ -98,6 +99,7 @@ ProgressCounter::ProgressCounter(QString format, int count)
     : m_format(std::move(format))
     , m_count(count)
     , m_stride(std::max(1, count / Steps))
+    , m_shownAtMs(Clock::monotonicMs())
 {
 }
 
@@ -105,6 +107,10 @@ void ProgressCounter::show(int item)
 {
     if (item < m_count && item - m_shown < m_stride)
         return;
+    const qint64 now = Clock::monotonicMs();
+    if (item < m_count && now - m_shownAtMs < MinIntervalMs)
+        return;
+    m_shownAtMs = now;
     ProgressWindow &window = UF_Progress();
     // UpdateLastStep moves the bar by one: the items passed over are added first.
     if (item - m_shown > 1)

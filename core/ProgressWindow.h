@@ -58,16 +58,19 @@ ProgressWindow &UF_Progress();
 
 // The line of a counted loop (protocol step 4), such as "Filtering Task: %d
 // of %d...": after each item the loop calls show(item).  The line is
-// rewritten when its figure has moved on by a hundredth of the count
-// and at the last item, and the step bar is brought up to the item then: a
-// figure changing faster than anyone can read it costs a run of ten
-// thousand tasks more than the work it reports.  What the window shows at
-// the end (the last item's line, the bar at the count) is as if every item
-// had been shown.
+// rewritten when its figure has moved on by a hundredth of the count and
+// the last rewrite is at least MinIntervalMs old, and at the last item; the
+// step bar is brought up to the item then: a figure changing faster than
+// anyone can read it costs a run of ten thousand tasks (a hundred loops over
+// its days) more than the work it reports.  What the window shows at the end
+// (the last item's line, the bar at the count) is as if every item had been
+// shown.
 class ProgressCounter {
 public:
     // How many times at most a loop's line is rewritten.
     static constexpr int Steps = 100;
+    // The least time between two rewrites before the last (Clock::monotonicMs).
+    static constexpr qint64 MinIntervalMs = 40;
 
     ProgressCounter(QString format, int count);
     void show(int item);
@@ -77,6 +80,7 @@ private:
     int m_count = 0;
     int m_stride = 1;
     int m_shown = 0;
+    qint64 m_shownAtMs = 0;
 };
 
 // Protocol step 2: lets the message loop run; when Cancel was pressed,

@@ -1,4 +1,5 @@
 #include "core/TvoWindowHost.h"
+#include "base/Clock.h"
 
 #include "core/FileDialogs.h"
 #include "core/ProgressWindow.h"
@@ -83,23 +84,33 @@ TEST(TvoWindowHost, InstallersNestAndAHostThatGoesFirstUnhooksItself)
     EXPECT_EQ(windowHost(), nullptr);
 }
 
-// A counted loop's line is rewritten a bounded number of times; the last
-// item's figure and the step bar end where showing every item leaves them.
+// A counted loop's line is rewritten a bounded number of times, and no
+// oftener than the least interval; the last item's figure and the step bar
+// end where showing every item leaves them.
 TEST(ProgressCounter, RewritesTheLineAtMostStepsTimesAndEndsOnTheLastItem)
 {
     struct Case {
         int count;
+        qint64 msPerItem;
         int rewrites;
     };
-    for (const Case c : {Case{0, 0}, Case{5, 5}, Case{ProgressCounter::Steps, ProgressCounter::Steps}, Case{401, 101},
-                         Case{10000, ProgressCounter::Steps}, Case{10001, ProgressCounter::Steps + 1}}) {
-        SCOPED_TRACE(c.count);
+    const qint64 slow = ProgressCounter::MinIntervalMs;
+    for (const Case c : {Case{0, slow, 0}, Case{5, slow, 5}, Case{ProgressCounter::Steps, slow, ProgressCounter::Steps},
+                         Case{401, slow, 101}, Case{10000, slow, ProgressCounter::Steps},
+                         Case{10001, slow, ProgressCounter::Steps + 1},
+                         // A loop faster than the interval: only its last item.
+                         Case{10000, 0, 1}, Case{5, 0, 1},
+                         // Ten items a stride, a millisecond each: every fourth stride, and the last item.
+                         Case{1000, 1, 25}}) {
+        SCOPED_TRACE(testing::Message() << c.count << " items, " << c.msPerItem << " ms each");
+        Clock::setMonotonicMs(1000);
         RecordingHost host;
         RecordingProgress &progress = host.progress;
         progress.StartStepBar(c.count);
         progress.AddProgressStep(QStringLiteral("Item 0 of %1").arg(c.count));
         ProgressCounter line(QStringLiteral("Item %d of %d"), c.count);
         for (int item = 1; item <= c.count; ++item) {
+            Clock::advanceMs(c.msPerItem);
             line.show(item);
             // The bar stands at the figure shown.
             ASSERT_EQ(progress.stepBarPosition, progress.lines.back().text.section(u' ', 1, 1).toInt());
@@ -108,6 +119,7 @@ TEST(ProgressCounter, RewritesTheLineAtMostStepsTimesAndEndsOnTheLastItem)
         EXPECT_EQ(progress.stepBarPosition, c.count);
         EXPECT_EQ(progress.lines.back().text, QStringLiteral("Item %1 of %1").arg(c.count));
     }
+    Clock::reset();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "config/TvoDF.h"
 #include "config/TvoSDs.h"
+#include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
 #include "base/Clock.h"
@@ -33,6 +34,9 @@ void EngineTest::SetUp()
     loadCatalogueForTests();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     Clock::setFixedNow(QDateTime(QDate(2024, 6, 3), QTime(9, 15)));
+    // Time passes between two looks at the clock, as in a real run: a counted
+    // loop's progress line is rewritten at each of its strides.
+    Clock::setMonotonicMs(0, ProgressCounter::MinIntervalMs);
     UP = std::make_unique<TvoUP>();
     DF = std::make_unique<TvoDF>();
     SDs = std::make_unique<TvoSDs>();
