@@ -125,6 +125,9 @@ QString TvoProcess::DataSourceNumberText(double value)
         return QString();
     if (value == 0)
         return QStringLiteral("0"); // negative zero too
+    // A positive whole number (a day serial, a count of hours) is its digits.
+    if (value > 0 && value < 1e15 && value == std::trunc(value))
+        return QString::number(static_cast<qint64>(value));
     QString text;
     if (shortNumberText(value, text)) {
         if (!text.contains(u'.') && value > 0)

@@ -31,18 +31,20 @@ QString numberText(double value)
 
 } // namespace
 
+static_assert(sizeof(Variant) <= 56, "a variant's parts share their room");
+
 Variant::Variant(bool value) : m_kind(Kind::Boolean), m_integer(value ? 1 : 0) {}
 Variant::Variant(int value) : m_kind(Kind::Integer), m_integer(value) {}
 Variant::Variant(double value) : m_kind(Kind::Double), m_double(value) {}
 Variant::Variant(const QString &text) : m_kind(Kind::String), m_text(text) {}
 Variant::Variant(const char *utf8Text) : m_kind(Kind::String), m_text(QString::fromUtf8(utf8Text)) {}
-Variant::Variant(std::shared_ptr<AutomationObject> object) : m_kind(Kind::Object), m_object(std::move(object))
+Variant::Variant(std::shared_ptr<AutomationObject> object) : m_kind(Kind::Object), m_held(std::move(object))
 {
-    if (!m_object)
+    if (!m_held)
         m_kind = Kind::Empty;
 }
 Variant::Variant(VariantArray array)
-    : m_kind(Kind::Array), m_array(std::make_shared<const VariantArray>(std::move(array)))
+    : m_kind(Kind::Array), m_held(std::make_shared<const VariantArray>(std::move(array)))
 {
 }
 
@@ -204,14 +206,14 @@ std::shared_ptr<AutomationObject> Variant::toObject() const
 {
     if (m_kind != Kind::Object)
         typeMismatch();
-    return m_object;
+    return std::const_pointer_cast<AutomationObject>(std::static_pointer_cast<const AutomationObject>(m_held));
 }
 
 const VariantArray &Variant::array() const
 {
     if (m_kind != Kind::Array)
         typeMismatch();
-    return *m_array;
+    return *static_cast<const VariantArray *>(m_held.get());
 }
 
 QString Variant::describe() const
@@ -227,9 +229,9 @@ QString Variant::describe() const
     case Kind::String:
         return u'"' + m_text + u'"';
     case Kind::Object:
-        return u'<' + m_object->className() + u'>';
+        return u'<' + toObject()->className() + u'>';
     case Kind::Array:
-        return QStringLiteral("<array %1x%2>").arg(m_array->rowCount()).arg(m_array->columnCount());
+        return QStringLiteral("<array %1x%2>").arg(array().rowCount()).arg(array().columnCount());
     case Kind::Date:
         return QStringLiteral("#%1#").arg(toText());
     default:
@@ -251,9 +253,9 @@ bool Variant::operator==(const Variant &other) const
     case Kind::String:
         return m_text == other.m_text;
     case Kind::Object:
-        return m_object == other.m_object;
+        return m_held == other.m_held;
     case Kind::Array:
-        return *m_array == *other.m_array;
+        return array() == other.array();
     default:
         return m_integer == other.m_integer;
     }

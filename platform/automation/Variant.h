@@ -76,13 +76,16 @@ public:
     bool operator!=(const Variant &other) const { return !(*this == other); }
 
 private:
+    // A value is one kind at a time, so its parts share room: a block of ten
+    // thousand cells (a column read) takes 560 KB.
     Kind m_kind = Kind::Empty;
     bool m_isPlain = false;
-    qint64 m_integer = 0; // Boolean, integers, currency, error code
-    double m_double = 0;  // double, date
+    union {
+        qint64 m_integer = 0; // Boolean, integers, currency, error code
+        double m_double;      // double, date
+    };
     QString m_text;
-    std::shared_ptr<AutomationObject> m_object;
-    std::shared_ptr<const VariantArray> m_array;
+    std::shared_ptr<const void> m_held; // the object or the array
 };
 
 using VariantList = QList<Variant>;

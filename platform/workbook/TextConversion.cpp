@@ -293,7 +293,9 @@ ConvertedText convert(const QString &input, const QLocale &locale)
         return result;
     if (const auto number = parseNumber(text, locale))
         return *number;
-    if (const auto time = parseTime(text)) {
+    // Only a time has a colon: a text without one is not tried against the time forms.
+    const bool hasColon = text.contains(u':');
+    if (const auto time = hasColon ? parseTime(text) : std::nullopt) {
         result.kind = ConvertedText::Kind::Number;
         result.isDate = true;
         result.number = time->fraction;
@@ -305,7 +307,7 @@ ConvertedText convert(const QString &input, const QLocale &locale)
     QString datePart = text;
     std::optional<TimeOfDay> time;
     static const QRegularExpression trailingTime(QStringLiteral("^(.*\\S)\\s+(\\d{1,2}:\\d{1,2}(?::\\d{1,2}(?:\\.\\d+)?)?(?:\\s*[AaPp][Mm]?)?)$"));
-    const QRegularExpressionMatch split = trailingTime.match(text);
+    const QRegularExpressionMatch split = hasColon ? trailingTime.match(text) : QRegularExpressionMatch();
     if (split.hasMatch()) {
         time = parseTime(split.captured(2));
         if (!time)

@@ -771,12 +771,7 @@ SheetRow &WorkbookDocument::ensureRow(int sheetIndex, int row)
 Cell &WorkbookDocument::ensureCell(int sheetIndex, int row, int column)
 {
     auto &cells = ensureRow(sheetIndex, row).cells;
-    if (cells.empty() || cells.back().column < column) {
-        cells.push_back(Cell{});
-        cells.back().column = column;
-        return cells.back();
-    }
-    auto it = std::lower_bound(cells.begin(), cells.end(), column, [](const Cell &c, int index) { return c.column < index; });
+    auto it = firstCellFrom(cells, column);
     if (it == cells.end() || it->column != column) {
         it = cells.insert(it, Cell{});
         it->column = column;
@@ -791,7 +786,7 @@ void WorkbookDocument::forEachCellIn(int sheetIndex, const CellReference::Area &
     const auto width = static_cast<std::ptrdiff_t>(area.lastColumn - area.firstColumn + 1);
     for (int row = area.firstRow; row <= area.lastRow; ++row) {
         auto &cells = ensureRow(sheetIndex, row).cells;
-        const auto first = std::lower_bound(cells.begin(), cells.end(), area.firstColumn, [](const Cell &c, int index) { return c.column < index; });
+        const auto first = firstCellFrom(cells, area.firstColumn);
         if (cells.end() - first >= width && first->column == area.firstColumn && (first + width - 1)->column == area.lastColumn) {
             for (auto it = first; it != first + width; ++it)
                 visit(*it);
@@ -808,7 +803,7 @@ const Cell *WorkbookDocument::cell(int sheetIndex, int row, int column) const
     if (!found)
         return nullptr;
     const auto &cells = found->cells;
-    const auto it = std::lower_bound(cells.begin(), cells.end(), column, [](const Cell &c, int index) { return c.column < index; });
+    const auto it = firstCellFrom(cells, column);
     return it != cells.end() && it->column == column ? &*it : nullptr;
 }
 
@@ -980,8 +975,9 @@ void WorkbookDocument::setValue(int sheetIndex, int row, int column, const Varia
         target.extra->formulaAttributes.clear();
         target.extra->text.clear();
     }
-    // Only texts and dates look at the cell's format: numbers are stored as they are.
-    const bool looksAtFormat = value.kind() == Variant::Kind::String || value.kind() == Variant::Kind::Date;
+    // Only texts and dates look at the cell's format: numbers are stored as
+    // they are, and an empty text empties the cell.
+    const bool looksAtFormat = (value.kind() == Variant::Kind::String && !value.toText().isEmpty()) || value.kind() == Variant::Kind::Date;
     const QString currentCode = looksAtFormat ? formatCode(target.style) : QString();
     auto giveFormat = [&](const QString &code, bool isDate, bool isPercent) {
         if (code.isEmpty())
@@ -1162,6 +1158,26 @@ int WorkbookDocument::styleWith(int style, const QString &what, const QString &v
     return index;
 }
 
+// The cells of a range share a few formats: each is looked up once, and a
+// cell with its neighbour's format takes the neighbour's new one.
+void WorkbookDocument::restyleArea(int sheetIndex, const CellReference::Area &area, const QString &what, const QString &value)
+{
+    QHash<int, int> restyled;
+    int lastStyle = 0;
+    int lastRestyled = -1;
+    forEachCellIn(sheetIndex, area, [&](Cell &target) {
+        if (lastRestyled >= 0 && target.style == lastStyle) {
+            target.style = lastRestyled;
+            return;
+        }
+        auto found = restyled.constFind(target.style);
+        if (found == restyled.constEnd())
+            found = restyled.insert(target.style, styleWith(target.style, what, value));
+        lastStyle = target.style;
+        target.style = lastRestyled = found.value();
+    });
+}
+
 void WorkbookDocument::setFontColour(int sheetIndex, const CellReference::Area &area, quint32 colour)
 {
     ++m_changeCount;
@@ -1169,15 +1185,7 @@ void WorkbookDocument::setFontColour(int sheetIndex, const CellReference::Area &
         throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("Unable to set the Color property of the Font class"));
     if (m_biff)
         throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
-    const QString argb = colourArgb(colour);
-    // The cells of a range share a few formats: each is looked up once.
-    QHash<int, int> coloured;
-    forEachCellIn(sheetIndex, area, [&](Cell &target) {
-        auto found = coloured.constFind(target.style);
-        if (found == coloured.constEnd())
-            found = coloured.insert(target.style, styleWith(target.style, QStringLiteral("font"), argb));
-        target.style = found.value();
-    });
+    restyleArea(sheetIndex, area, QStringLiteral("font"), colourArgb(colour));
     sheetAt(sheetIndex).dirty = true;
 }
 
@@ -1188,15 +1196,7 @@ void WorkbookDocument::setFillColour(int sheetIndex, const CellReference::Area &
         throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("Unable to set the Color property of the Interior class"));
     if (m_biff)
         throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
-    const QString argb = colourArgb(colour);
-    // The cells of a range share a few formats: each is looked up once.
-    QHash<int, int> coloured;
-    forEachCellIn(sheetIndex, area, [&](Cell &target) {
-        auto found = coloured.constFind(target.style);
-        if (found == coloured.constEnd())
-            found = coloured.insert(target.style, styleWith(target.style, QStringLiteral("fill"), argb));
-        target.style = found.value();
-    });
+    restyleArea(sheetIndex, area, QStringLiteral("fill"), colourArgb(colour));
     sheetAt(sheetIndex).dirty = true;
 }
 

@@ -13,6 +13,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -52,6 +53,20 @@ struct SheetRow {
     std::vector<Cell> cells; // sorted by column
     XmlAttributes attributes; // ht, hidden, customHeight, s, customFormat ... (never r or spans)
 };
+
+// The first of a row's cells at or after a column.  Where the row has no gap
+// up to the column (a table's rows, made with their formats), the cell is at
+// its distance from the first: one look, not a search.
+template <typename Cells>
+auto firstCellFrom(Cells &cells, int column)
+{
+    if (!cells.empty() && column >= cells.front().column) {
+        const auto at = static_cast<std::size_t>(column - cells.front().column);
+        if (at < cells.size() && cells[at].column == column)
+            return cells.begin() + static_cast<std::ptrdiff_t>(at);
+    }
+    return std::lower_bound(cells.begin(), cells.end(), column, [](const Cell &c, int index) { return c.column < index; });
+}
 
 // One open workbook: the package's parts, with the parts the server works on
 // held parsed.  Cells of worksheets are held in rows (the worksheet's XML keeps
@@ -178,6 +193,7 @@ private:
     QString formatCode(int style) const;
     bool isDateStyle(int style) const;
     int styleWith(int style, const QString &what, const QString &value);
+    void restyleArea(int sheetIndex, const CellReference::Area &area, const QString &what, const QString &value);
     int numberFormatId(const QString &code);
     void setCellText(Cell &cell, const QString &text);
     void setCellNumber(Cell &cell, double number);

@@ -11,8 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <map>
-#include <tuple>
+#include <unordered_map>
 
 namespace {
 
@@ -534,7 +533,19 @@ void WorkbookDocument::autoFitColumns(int sheetIndex, int firstColumn, int lastC
     std::vector<int> longest(static_cast<std::size_t>(lastColumn - firstColumn + 1), 0);
     // A table's columns repeat their values (a status, a count of days):
     // each number or shared text in each cell format is formatted once.
-    std::map<std::tuple<int, CellKind, quint64>, int> knownLengths;
+    struct LengthKey {
+        int style;
+        CellKind kind;
+        quint64 value;
+        bool operator==(const LengthKey &) const = default;
+    };
+    struct LengthKeyHash {
+        std::size_t operator()(const LengthKey &key) const
+        {
+            return std::hash<quint64>()(key.value * 0x9E3779B97F4A7C15ULL ^ (quint64(key.style) << 8 | quint64(key.kind)));
+        }
+    };
+    std::unordered_map<LengthKey, int, LengthKeyHash> knownLengths;
     auto longestLine = [&](const SheetRow &row, const Cell &cell) {
         int length = 0;
         for (const QString &line : displayedText(sheetIndex, row.index, cell.column).split(u'\n'))
@@ -547,7 +558,7 @@ void WorkbookDocument::autoFitColumns(int sheetIndex, int firstColumn, int lastC
                 continue;
             int length = 0;
             if (cell.kind == CellKind::Number || cell.kind == CellKind::SharedText || cell.kind == CellKind::Boolean) {
-                const auto key = std::make_tuple(cell.style, cell.kind, std::bit_cast<quint64>(cell.number));
+                const LengthKey key{cell.style, cell.kind, std::bit_cast<quint64>(cell.number)};
                 const auto known = knownLengths.find(key);
                 length = known != knownLengths.end() ? known->second : knownLengths.emplace(key, longestLine(row, cell)).first->second;
             } else {

@@ -452,8 +452,7 @@ std::string WorkbookDocument::chartCacheText(const ChartCacheRequest &request) c
     const auto &rows = sheet(request.sheetIndex).rows;
     auto row = std::lower_bound(rows.begin(), rows.end(), area.firstRow, [](const SheetRow &r, int index) { return r.index < index; });
     for (; row != rows.end() && row->index <= area.lastRow; ++row) {
-        auto cell = std::lower_bound(row->cells.begin(), row->cells.end(), area.firstColumn,
-                                     [](const Cell &c, int index) { return c.column < index; });
+        auto cell = firstCellFrom(row->cells, area.firstColumn);
         for (; cell != row->cells.end() && cell->column <= area.lastColumn; ++cell) {
             if (cell->kind == CellKind::Blank || (request.isNumbers && cell->kind != CellKind::Number))
                 continue;

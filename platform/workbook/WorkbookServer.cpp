@@ -363,8 +363,7 @@ Variant RangeObject::read(bool asValue) const
     const auto &rows = document.sheet(m_sheet).rows;
     auto row = std::lower_bound(rows.begin(), rows.end(), m_area.firstRow, [](const SheetRow &r, int index) { return r.index < index; });
     for (; row != rows.end() && row->index <= m_area.lastRow; ++row) {
-        auto cell = std::lower_bound(row->cells.begin(), row->cells.end(), m_area.firstColumn,
-                                     [](const Cell &c, int column) { return c.column < column; });
+        auto cell = firstCellFrom(row->cells, m_area.firstColumn);
         for (; cell != row->cells.end() && cell->column <= m_area.lastColumn; ++cell) {
             block.set(row->index - m_area.firstRow + 1, cell->column - m_area.firstColumn + 1,
                       asValue ? document.valueOf(*cell) : document.value2Of(*cell));
