@@ -99,18 +99,23 @@ ProgressCounter::ProgressCounter(QString format, int count)
     : m_format(std::move(format))
     , m_count(count)
     , m_stride(std::max(1, count / Steps))
+    , m_nextLook(m_stride)
     , m_shownAtMs(Clock::monotonicMs())
 {
 }
 
 void ProgressCounter::show(int item)
 {
-    if (item < m_count && item - m_shown < m_stride)
-        return;
-    const qint64 now = Clock::monotonicMs();
-    if (item < m_count && now - m_shownAtMs < MinIntervalMs)
-        return;
-    m_shownAtMs = now;
+    if (item < m_count) {
+        if (item < m_nextLook)
+            return;
+        // The clock is looked at once a stride.
+        m_nextLook = item + m_stride;
+        const qint64 now = Clock::monotonicMs();
+        if (now - m_shownAtMs < MinIntervalMs)
+            return;
+        m_shownAtMs = now;
+    }
     ProgressWindow &window = UF_Progress();
     // UpdateLastStep moves the bar by one: the items passed over are added first.
     if (item - m_shown > 1)

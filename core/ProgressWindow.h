@@ -80,6 +80,7 @@ private:
     int m_count = 0;
     int m_stride = 1;
     int m_shown = 0;
+    int m_nextLook = 1; // the item at which the clock is next looked at
     qint64 m_shownAtMs = 0;
 };
 

@@ -126,8 +126,11 @@ QString TvoProcess::DataSourceNumberText(double value)
     if (value == 0)
         return QStringLiteral("0"); // negative zero too
     // A positive whole number (a day serial, a count of hours) is its digits.
-    if (value > 0 && value < 1e15 && value == std::trunc(value))
-        return QString::number(static_cast<qint64>(value));
+    if (value > 0 && value < 1e15 && value == std::trunc(value)) {
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, static_cast<qint64>(value));
+        return QString::fromLatin1(digits, written.ptr - digits);
+    }
     QString text;
     if (shortNumberText(value, text)) {
         if (!text.contains(u'.') && value > 0)

@@ -6,8 +6,10 @@
 #include "platform/workbook/XmlPart.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -110,10 +112,30 @@ void appendEscaped(SheetText &out, const QString &text, bool attribute)
     }
 }
 
-void appendNumber(SheetText &out, double value)
+// A number's shortest exact text, the last one kept: a table's neighbours
+// often hold the same value (a curve before its start and after its end).
+class NumberText {
+public:
+    std::string_view of(double value)
+    {
+        if (m_size == 0 || std::bit_cast<quint64>(value) != std::bit_cast<quint64>(m_value)) {
+            m_value = value;
+            m_size = static_cast<std::size_t>(std::to_chars(m_text, m_text + sizeof m_text, value).ptr - m_text);
+        }
+        return {m_text, m_size};
+    }
+
+private:
+    double m_value = 0;
+    char m_text[32];
+    std::size_t m_size = 0;
+};
+
+void appendNumber(SheetText &out, NumberText &texts, double value)
 {
-    char *at = out.reserveRoom(32);
-    out.commit(std::to_chars(at, at + 32, value).ptr);
+    const std::string_view text = texts.of(value);
+    char *at = out.reserveRoom(static_cast<qsizetype>(text.size()));
+    out.commit(std::copy(text.begin(), text.end(), at));
 }
 
 void appendInt(SheetText &out, long long value)
@@ -191,6 +213,7 @@ QByteArray WorkbookDocument::writeSheet(const Sheet &sheet) const
     out += elementName;
     out += '>';
     const QByteArray prefix = elementName.contains(':') ? elementName.left(elementName.indexOf(':') + 1) : QByteArray();
+    NumberText numberTexts;
     for (const SheetRow &row : sheet.rows) {
         if (row.cells.empty() && row.attributes.empty())
             continue;
@@ -252,7 +275,7 @@ QByteArray WorkbookDocument::writeSheet(const Sheet &sheet) const
             switch (cell.kind) {
             case CellKind::Number:
                 openValue();
-                appendNumber(out, cell.number);
+                appendNumber(out, numberTexts, cell.number);
                 closeValue();
                 break;
             case CellKind::SharedText:
@@ -449,6 +472,7 @@ std::string WorkbookDocument::chartCacheText(const ChartCacheRequest &request) c
     const std::size_t numberPointBytes = pointOpen.size() + valueOpen.size() + pointClose.size() + 36;
     text.reserve(text.size() + static_cast<std::size_t>(count) * (request.isNumbers ? numberPointBytes : 48) + 64);
     std::vector<char> point(numberPointBytes);
+    NumberText numberTexts;
     const auto &rows = sheet(request.sheetIndex).rows;
     auto row = std::lower_bound(rows.begin(), rows.end(), area.firstRow, [](const SheetRow &r, int index) { return r.index < index; });
     for (; row != rows.end() && row->index <= area.lastRow; ++row) {
@@ -470,7 +494,8 @@ std::string WorkbookDocument::chartCacheText(const ChartCacheRequest &request) c
             put(pointOpen);
             at = std::to_chars(at, point.data() + point.size(), index).ptr;
             put(valueOpen);
-            at = std::to_chars(at, point.data() + point.size(), cell->number).ptr;
+            const std::string_view number = numberTexts.of(cell->number);
+            at = std::copy(number.begin(), number.end(), at);
             put(pointClose);
             text.append(point.data(), static_cast<std::size_t>(at - point.data()));
         }
