@@ -206,8 +206,10 @@ QByteArray WorkbookDocument::writeSheet(const Sheet &sheet) const
     qsizetype cellCount = 0;
     for (const SheetRow &row : sheet.rows)
         cellCount += static_cast<qsizetype>(row.cells.size());
-    // About what a row and a number cell take, so that the text grows once or not at all.
-    SheetText out(frame.size() + static_cast<qsizetype>(sheet.rows.size()) * 32 + cellCount * 40);
+    // More than a row and a cell usually take (a number of seventeen digits
+    // with its reference and format is about fifty bytes), so that the text
+    // never grows: room never written is never touched.
+    SheetText out(frame.size() + static_cast<qsizetype>(sheet.rows.size()) * 40 + cellCount * 64);
     out.append(frame.constData(), start);
     out += '<';
     out += elementName;
