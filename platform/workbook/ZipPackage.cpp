@@ -52,6 +52,32 @@ Result<EntrySize> entrySize(zip_t *archive, zip_uint64_t index)
 // past it is damaged (and costs no more than the declared size).
 Result<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, const EntrySize &size)
 {
+    // A deflated part (nearly every one) is read as it is stored and inflated
+    // in one call, its checksum compared after: several times faster than
+    // inflating it through the archive's stream.
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    constexpr zip_uint64_t kNeeded = ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+    if (zip_stat_index(archive, index, 0, &stat) == 0 && (stat.valid & kNeeded) == kNeeded &&
+        stat.comp_method == ZIP_CM_DEFLATE && stat.encryption_method == ZIP_EM_NONE &&
+        size.declared <= std::numeric_limits<quint32>::max() && stat.comp_size <= static_cast<zip_uint64_t>(std::numeric_limits<qsizetype>::max())) {
+        std::unique_ptr<zip_file_t, ZipFileCloser> raw(zip_fopen_index(archive, index, ZIP_FL_COMPRESSED));
+        if (!raw)
+            return Result<QByteArray>::failure(kDamaged);
+        ZipEntryData data;
+        data.stored = QByteArray(static_cast<qsizetype>(stat.comp_size), Qt::Uninitialized);
+        if (zip_fread(raw.get(), data.stored.data(), stat.comp_size) != static_cast<zip_int64_t>(stat.comp_size))
+            return Result<QByteArray>::failure(kDamaged);
+        data.size = static_cast<quint32>(size.declared);
+        data.crc = static_cast<quint32>(stat.crc);
+        data.isDeflated = true;
+        // Exactly the declared size, or damage: a part never costs more than it says.
+        std::optional<QByteArray> bytes = ZipWriter::unpack(data);
+        if (!bytes)
+            return Result<QByteArray>::failure(kDamaged);
+        return std::move(*bytes);
+    }
+
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive, index, 0));
     if (!file)
         return Result<QByteArray>::failure(kDamaged);

@@ -145,9 +145,9 @@ TEST(WorkbookFuzzTest, DeepNestingAndOversizedPartsAreBounded)
     EXPECT_FALSE(ZipPackage::read(miniWorkbook(), limits).ok());
 }
 
-// The package with one part's declared (uncompressed) size rewritten, in its
-// local header and in the central directory alike.
-QByteArray withDeclaredSize(QByteArray zip, const QByteArray &partName, quint32 size)
+// The package with a 32-bit field of one part's headers rewritten, in its
+// local header and in the central directory alike (offsets in each).
+QByteArray withHeaderField(QByteArray zip, const QByteArray &partName, int localAt, int centralAt, quint32 value)
 {
     auto number = [&zip](qsizetype at, int bytes) {
         quint32 value = 0;
@@ -161,15 +161,21 @@ QByteArray withDeclaredSize(QByteArray zip, const QByteArray &partName, quint32 
     };
     struct Header {
         const char *signature;
-        int sizeAt, nameLengthAt, nameAt;
+        int fieldAt, nameLengthAt, nameAt;
     };
-    for (const Header &header : {Header{"PK\x03\x04", 22, 26, 30}, Header{"PK\x01\x02", 24, 28, 46}}) {
+    for (const Header &header : {Header{"PK\x03\x04", localAt, 26, 30}, Header{"PK\x01\x02", centralAt, 28, 46}}) {
         for (qsizetype at = zip.indexOf(header.signature); at >= 0; at = zip.indexOf(header.signature, at + 4)) {
             if (zip.mid(at + header.nameAt, number(at + header.nameLengthAt, 2)) == partName)
-                store(at + header.sizeAt, size);
+                store(at + header.fieldAt, value);
         }
     }
     return zip;
+}
+
+// The package with one part's declared (uncompressed) size rewritten.
+QByteArray withDeclaredSize(const QByteArray &zip, const QByteArray &partName, quint32 size)
+{
+    return withHeaderField(zip, partName, 22, 24, size);
 }
 
 // A compressed bomb is refused on the sizes the package declares, before a
@@ -194,6 +200,7 @@ TEST(WorkbookFuzzTest, CompressedBombsAreRefusedOnTheirDeclaredSizes)
         {"parts declare more than all parts may hold", manyLargeParts, "too large"},
         {"a part inflates past its declared size", withDeclaredSize(zip, sheet, static_cast<quint32>(sheetBytes / 2)), "damaged"},
         {"a part inflates short of its declared size", withDeclaredSize(zip, sheet, static_cast<quint32>(sheetBytes * 2)), "damaged"},
+        {"a part's checksum is not its bytes'", withHeaderField(zip, sheet, 14, 16, 0x12345678), "damaged"},
     };
     ASSERT_TRUE(ZipPackage::read(withDeclaredSize(zip, sheet, static_cast<quint32>(sheetBytes))).ok());
     for (const Case &c : cases) {
