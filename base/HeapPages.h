@@ -15,7 +15,7 @@ namespace HeapPages {
 enum class Outcome {
     Advised,        // the heap's first `reserve` bytes are advised for huge pages
     NotOffered,     // no huge pages on request here (not Linux, a sanitizer's heap, or turned off)
-    Failed,         // the heap could not be grown or advised: it works as before
+    Failed,         // the room could not be made or advised: the heap works without it
 };
 
 // Grows the heap by about `reserve` bytes at once and advises that room for
