@@ -107,12 +107,19 @@ Outcome adviseHeap(std::size_t reserve)
     return Outcome::Advised;
 }
 
+void giveBack()
+{
+    malloc_trim(0);
+}
+
 #else
 
 Outcome adviseHeap(std::size_t)
 {
     return Outcome::NotOffered;
 }
+
+void giveBack() {}
 
 #endif
 

@@ -25,6 +25,11 @@ enum class Outcome {
 // only taken when used.  TVO_HEAP_PAGES=off in the environment turns it off.
 Outcome adviseHeap(std::size_t reserve = std::size_t(256) << 20);
 
+// Gives the heap's free memory back to the system (the room stays, untouched
+// again): called when a run ends, so that a program left open does not keep
+// what the run used.
+void giveBack();
+
 // The mode named in the kernel's setting text ("always [madvise] never"):
 // whether huge pages are given on request.  Empty text: no.
 bool offeredOnRequest(std::string_view setting);

@@ -40,6 +40,19 @@ QString columnLetters(int column)
     return letters;
 }
 
+// The memory the process holds now (VmRSS), in megabytes; 0 when unknown.
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
 // The child's side: one Process run of the task sheet into the template, saved as output.
 int runProduct(const QString &sourcesFolder, const QString &tasksPath, const QString &templatePath,
                const QString &outputPath, int years)
@@ -69,7 +82,8 @@ int runProduct(const QString &sourcesFolder, const QString &tasksPath, const QSt
 
     TvoProcess engine;
     const bool saved = engine.ProcessDefinition(1);
-    std::printf("    product: %d tasks, %d days: %s\n", engine.TotalTasks, engine.DayCount, saved ? "saved" : "failed");
+    std::printf("    product: %d tasks, %d days: %s; %.1f MB resident after the run\n", engine.TotalTasks, engine.DayCount,
+                saved ? "saved" : "failed", residentMegabytes());
     if (!saved && AD) {
         for (const QString &line : AD->ErrorList)
             std::printf("      %s\n", qPrintable(line));

@@ -10,6 +10,7 @@
 #include "core/TvoUILs.h"
 #include "core/UserInterface.h"
 #include "base/Errors.h"
+#include "base/HeapPages.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
 #include "engine/EngineSteps.h"
@@ -97,11 +98,14 @@ bool TvoProcess::runDefinition(const RunKind &kind, int index, const std::functi
                                const std::function<void()> &afterReading)
 {
     beginRun(kind.headingText, index, kind.namesDefinition);
-    return runGuarded(QString::fromLatin1(kind.cancelId), QString::fromLatin1(kind.failureId), kind.closeHintText, [&] {
+    const bool done = runGuarded(QString::fromLatin1(kind.cancelId), QString::fromLatin1(kind.failureId), kind.closeHintText, [&] {
         openRunProgressWindow(kind.captionText, planSteps());
         OpenReadAndFilterTasks(kind.opening, kind.pollsBetweenStages);
         afterReading();
     });
+    // What the run worked in goes back to the system: the program may stay open for hours.
+    HeapPages::giveBack();
+    return done;
 }
 
 void TvoProcess::OpenReadAndFilterTasks(RunOpening opening, bool pollsBetweenStages)

@@ -44,4 +44,10 @@ TEST(HeapPagesTest, AdvisesTheHeapsRoomOrLeavesItAlone)
     std::memset(block, 0x5a, std::size_t(8) << 20);
     EXPECT_EQ(block[(std::size_t(8) << 20) - 1], 0x5a);
     std::free(block);
+    // Free memory goes back, and the heap works on.
+    HeapPages::giveBack();
+    auto *again = static_cast<char *>(std::calloc(std::size_t(4) << 20, 1));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again[(std::size_t(4) << 20) - 1], 0);
+    std::free(again);
 }
