@@ -54,13 +54,17 @@ Result<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, const EntrySize
 {
     // A deflated part (nearly every one) is read as it is stored and inflated
     // in one call, its checksum compared after: several times faster than
-    // inflating it through the archive's stream.
+    // inflating it through the archive's stream.  Only where its stored size
+    // is what deflating its declared size can take (a few bytes a block more
+    // at worst), so that a lie in the directory costs no more memory than the
+    // declared size; any other part takes the stream.
     zip_stat_t stat;
     zip_stat_init(&stat);
     constexpr zip_uint64_t kNeeded = ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+    const auto declared = static_cast<zip_uint64_t>(size.declared);
     if (zip_stat_index(archive, index, 0, &stat) == 0 && (stat.valid & kNeeded) == kNeeded &&
         stat.comp_method == ZIP_CM_DEFLATE && stat.encryption_method == ZIP_EM_NONE &&
-        size.declared <= std::numeric_limits<quint32>::max() && stat.comp_size <= static_cast<zip_uint64_t>(std::numeric_limits<qsizetype>::max())) {
+        declared <= std::numeric_limits<quint32>::max() && stat.comp_size <= declared + declared / 64 + 1024) {
         std::unique_ptr<zip_file_t, ZipFileCloser> raw(zip_fopen_index(archive, index, ZIP_FL_COMPRESSED));
         if (!raw)
             return Result<QByteArray>::failure(kDamaged);

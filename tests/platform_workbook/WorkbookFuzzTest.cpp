@@ -201,6 +201,7 @@ TEST(WorkbookFuzzTest, CompressedBombsAreRefusedOnTheirDeclaredSizes)
         {"a part inflates past its declared size", withDeclaredSize(zip, sheet, static_cast<quint32>(sheetBytes / 2)), "damaged"},
         {"a part inflates short of its declared size", withDeclaredSize(zip, sheet, static_cast<quint32>(sheetBytes * 2)), "damaged"},
         {"a part's checksum is not its bytes'", withHeaderField(zip, sheet, 14, 16, 0x12345678), "damaged"},
+        {"a part claims two gigabytes of stored bytes", withHeaderField(zip, sheet, 18, 20, 0x7fffffffu), "damaged"},
     };
     ASSERT_TRUE(ZipPackage::read(withDeclaredSize(zip, sheet, static_cast<quint32>(sheetBytes))).ok());
     for (const Case &c : cases) {
