@@ -59,7 +59,7 @@ int rowOfEntry(DataFileEdition edition, int n)
     return entryCount(edition) == TvoDSM::RowCount ? n : kOldEntryRows[static_cast<size_t>(n - 1)];
 }
 
-bool isSourceType(int dataSourceType)
+bool isMapSourceType(int dataSourceType)
 {
     return dataSourceType == ProjectSourceType || dataSourceType == ExcelSourceType;
 }
@@ -195,7 +195,7 @@ void TvoDSM::SetDefaultMPFields()
 void TvoDSM::LoadDF(int i, DataFileEdition edition, int dataSourceType)
 {
     Reset();
-    if (!isSourceType(dataSourceType))
+    if (!isMapSourceType(dataSourceType))
         return;
     for (int n = 1; n <= entryCount(edition); ++n) {
         TvoDSMx &item = *m_rows[static_cast<size_t>(rowOfEntry(edition, n))];
@@ -208,7 +208,7 @@ void TvoDSM::SaveDF(int i, int dataSourceType) const
 {
     IniWriteInteger(DataFileSections::part(DataFileEdition::Current, i, QStringLiteral("DSM")), QStringLiteral("DSMxCount"),
                     RowCount);
-    if (!isSourceType(dataSourceType))
+    if (!isMapSourceType(dataSourceType))
         return;
     for (int j = 1; j <= RowCount; ++j) {
         saveFields(*m_rows[static_cast<size_t>(j)], TvoDSMx::fields(), DataFileSections::mapEntry(DataFileEdition::Current, i, j));

@@ -40,7 +40,7 @@ int activeIndex()
 }
 
 // Path with the extension of its file name replaced by extension (with its dot).
-QString withExtension(const QString &path, const QString &extension)
+QString pathWithExtension(const QString &path, const QString &extension)
 {
     const qsizetype nameStart = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
     const qsizetype dot = path.lastIndexOf(u'.');
@@ -109,7 +109,7 @@ bool checkPathShape(TvoDV &dv, TabErrors &errors, PathField &field, bool askExte
         return false;
     }
     if (!cut && askExtension && dv.CheckExtnXLDlg(label, field.path))
-        field.repair(withExtension(field.path, UP ? UP->getXLFileExtn() : QStringLiteral(".xlsx")));
+        field.repair(pathWithExtension(field.path, UP ? UP->getXLFileExtn() : QStringLiteral(".xlsx")));
     return true;
 }
 
@@ -169,7 +169,7 @@ void TvoDV::ValidateSCF_DSF()
     bool cut = false;
     if (checkPathShape(*this, errors, file, false, &cut)) {
         if (!cut && CheckExtnMPDlg(label, file.path))
-            file.repair(withExtension(file.path, QStringLiteral(".xml")));
+            file.repair(pathWithExtension(file.path, QStringLiteral(".xml")));
         if (CheckFileFound(label, file.path))
             errors.add(FldDataSourceFile);
     }
@@ -236,9 +236,9 @@ void TvoDV::ValidateSCF_OF()
     const QString templatePath = scf.getTF_DrivePathFilenameExtnXL();
     const QString templateLabel = uiText(FldTemplateFile);
     if (CheckExtnMatch(label, file.path, templateLabel, templatePath))
-        file.repair(withExtension(file.path, extensionWithDot(templatePath)));
+        file.repair(pathWithExtension(file.path, extensionWithDot(templatePath)));
     else if (CheckExtnXL(label, file.path))
-        file.repair(withExtension(file.path, UP ? UP->getXLFileExtn() : QStringLiteral(".xlsx")));
+        file.repair(pathWithExtension(file.path, UP ? UP->getXLFileExtn() : QStringLiteral(".xlsx")));
 
     // Another spelling of the data source or the template is the same file.
     if (CheckNotSamePath(label, file.path, uiText(FldDataSourceFile), dataSourcePath(scf)))

@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString kPart = QStringLiteral("PD");
+const QString kPdPart = QStringLiteral("PD");
 
 } // namespace
 
@@ -34,12 +34,12 @@ void TvoPD::setProjectClient(const QString &value) { storeTrimmed(m_projectClien
 
 void TvoPD::LoadDF(int i, DataFileEdition edition)
 {
-    loadFields(*this, fields(), DataFileSections::part(edition, i, kPart), edition);
+    loadFields(*this, fields(), DataFileSections::part(edition, i, kPdPart), edition);
 }
 
 void TvoPD::SaveDF(int i) const
 {
-    saveFields(*this, fields(), DataFileSections::part(DataFileEdition::Current, i, kPart));
+    saveFields(*this, fields(), DataFileSections::part(DataFileEdition::Current, i, kPdPart));
 }
 
 void TvoPD::ValidateDF(int i)

@@ -13,11 +13,11 @@
 
 namespace {
 
-const QString kPart = QStringLiteral("SCF");
+const QString kScfPart = QStringLiteral("SCF");
 const char *const kDefaultTaskWS = "Task_Table1";
 const QString kOutputName = QStringLiteral("Telvane_ZAV_Orvex_Output");
 
-QString section(DataFileEdition edition, int i) { return DataFileSections::part(edition, i, kPart); }
+QString section(DataFileEdition edition, int i) { return DataFileSections::part(edition, i, kScfPart); }
 
 // The file name of a path written here or on Windows.
 QString anyFileName(const QString &path)
@@ -134,7 +134,7 @@ void TvoSCF::Assign(const TvoSCF &from) { copyFields(from, *this, fields()); }
 
 void TvoSCF::LoadDF(int i, DataFileEdition edition)
 {
-    const QString keys = edition == DataFileEdition::First ? DataFileSections::firstEditionPart(kPart, i)
+    const QString keys = edition == DataFileEdition::First ? DataFileSections::firstEditionPart(kScfPart, i)
                                                            : section(edition, i);
     loadFields(*this, fields(), keys, edition);
 }

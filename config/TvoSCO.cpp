@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kPart = QStringLiteral("SCO");
+const QString kScoPart = QStringLiteral("SCO");
 
 QString earlyLateSuffix(bool early, bool late, int earlyText, int lateText)
 {
@@ -140,14 +140,14 @@ QString TvoSCO::DescribeQuantityOptions() const
 
 void TvoSCO::LoadDF(int i, DataFileEdition edition)
 {
-    const QString section = edition == DataFileEdition::First ? DataFileSections::firstEditionPart(kPart, i)
-                                                              : DataFileSections::part(edition, i, kPart);
+    const QString section = edition == DataFileEdition::First ? DataFileSections::firstEditionPart(kScoPart, i)
+                                                              : DataFileSections::part(edition, i, kScoPart);
     loadFields(*this, fields(), section, edition);
 }
 
 void TvoSCO::SaveDF(int i) const
 {
-    saveFields(*this, fields(), DataFileSections::part(DataFileEdition::Current, i, kPart));
+    saveFields(*this, fields(), DataFileSections::part(DataFileEdition::Current, i, kScoPart));
 }
 
 void TvoSCO::ValidateDF(int i)

@@ -43,7 +43,7 @@ QString &appFolderOverride()
     return folder;
 }
 
-QString withSlash(const QString &folder)
+QString folderWithSlash(const QString &folder)
 {
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
@@ -83,11 +83,11 @@ void TvoAD::Initialise()
     UISpeedButtonPad = padFor(11, 24);
 
     if (!appFolderOverride().isEmpty()) {
-        m_appFolder = withSlash(appFolderOverride());
+        m_appFolder = folderWithSlash(appFolderOverride());
         m_appFileName = QStringLiteral("telvane-zav-orvex");
     } else {
         const QString program = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
-        m_appFolder = program.isEmpty() ? withSlash(QDir::currentPath()) : withSlash(QFileInfo(program).absolutePath());
+        m_appFolder = program.isEmpty() ? folderWithSlash(QDir::currentPath()) : folderWithSlash(QFileInfo(program).absolutePath());
         m_appFileName = QFileInfo(program).fileName();
     }
 
@@ -116,10 +116,10 @@ void TvoAD::Initialise()
 // whoever opens it).
 QString TvoAD::documentPath(const QString &folderName, const QString &fileName) const
 {
-    QStringList roots{m_appFolder, withSlash(QDir::cleanPath(m_appFolder + QStringLiteral("../share/telvane-zav-orvex")))};
+    QStringList roots{m_appFolder, folderWithSlash(QDir::cleanPath(m_appFolder + QStringLiteral("../share/telvane-zav-orvex")))};
     QDir above(m_appFolder);
     for (int level = 0; level < SourceTreeDepth && above.cdUp(); ++level)
-        roots << withSlash(above.absolutePath());
+        roots << folderWithSlash(above.absolutePath());
     for (const QString &root : roots) {
         if (QFileInfo(root + folderName).isDir())
             return root + folderName + u'/' + fileName;

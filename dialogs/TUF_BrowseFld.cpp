@@ -40,7 +40,7 @@ ListWindowSpec browseFldSpec()
     return spec;
 }
 
-QString comparable(const QString &field)
+QString comparableField(const QString &field)
 {
     return field.trimmed().toUpper();
 }
@@ -115,7 +115,7 @@ TUF_BrowseFld::~TUF_BrowseFld()
 
 void TUF_BrowseFld::setTaskFld(const QString &text)
 {
-    const QString value = comparable(text);
+    const QString value = comparableField(text);
     if (m_taskFld != value)
         m_taskFld = value;
 }
@@ -324,7 +324,7 @@ void TUF_BrowseFld::LoadBrowseFld()
             texts << definition->getFL_TaskFldValue(i, j);
         list()->addRow(texts);
     }
-    selectPreset([this](int row) { return comparable(list()->rowTexts(row).value(0)) == m_taskFld; });
+    selectPreset([this](int row) { return comparableField(list()->rowTexts(row).value(0)) == m_taskFld; });
 }
 
 void TUF_BrowseFld::refit()

@@ -31,7 +31,7 @@ ListWindowSpec browseValSpec()
     return spec;
 }
 
-QString comparable(const QString &value)
+QString comparableValue(const QString &value)
 {
     return value.trimmed().toUpper();
 }
@@ -91,8 +91,8 @@ void TUF_BrowseVal::LoadBrowseVal(int vlIndex)
     for (int j = 1; j <= count; ++j)
         list()->addRow({definition->getVL_TaskFldValue(vlIndex, j),
                         QString::number(definition->getVL_TaskFldValTaskCount(vlIndex, j))});
-    const QString preset = comparable(m_taskFldValue);
-    selectPreset([&](int row) { return comparable(list()->rowTexts(row).value(0)) == preset; });
+    const QString preset = comparableValue(m_taskFldValue);
+    selectPreset([&](int row) { return comparableValue(list()->rowTexts(row).value(0)) == preset; });
     statusPanels()->setPanelText(3, framed(QString::number(definition ? definition->VL_TaskCount : 0)));
     finishFill(1);
 }

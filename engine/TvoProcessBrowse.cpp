@@ -94,7 +94,7 @@ bool runBrowse(TvoProcess &engine, const BrowseKind &kind, const QString &fileLa
 
 using EngineSteps::step;
 
-TvoXL &xl()
+TvoXL &browseExcel()
 {
     if (!XL)
         throw TvoError(uiText(OpeningExcelText));
@@ -111,7 +111,7 @@ TvoMP &mp()
 // "Opening MS Excel...": without the facade the browse fails at once.
 void startExcel()
 {
-    step(uiText(OpeningExcelText), [] { xl().OpenExcel(false); });
+    step(uiText(OpeningExcelText), [] { browseExcel().OpenExcel(false); });
 }
 
 void openWorkbook(const QString &fileLabel, const QString &path, const QString &password)
@@ -126,13 +126,13 @@ void openTaskWorksheet(const QString &fileLabel, const QString &path, const QStr
     startExcel();
     const EngineSteps::Worksheet taskSheet[] = {{sheetLabel, sheetName}};
     EngineSteps::openAndCheckWorkbook(fileLabel, path, password, taskSheet);
-    step(formatText(uiText(InitialisingText), sheetLabel), [] { xl().InitWorksheet(); });
+    step(formatText(uiText(InitialisingText), sheetLabel), [] { browseExcel().InitWorksheet(); });
 }
 
 void closeWorkbook(const QString &fileLabel)
 {
-    step(formatText(uiText(ClosingFileText), fileLabel), [] { xl().CloseWorkbook(false); });
-    step(uiText(ClosingExcelText), [] { xl().CloseExcel(); });
+    step(formatText(uiText(ClosingFileText), fileLabel), [] { browseExcel().CloseWorkbook(false); });
+    step(uiText(ClosingExcelText), [] { browseExcel().CloseExcel(); });
 }
 
 void openSchedule(const QString &fileLabel, const QString &path, const QString &password)
@@ -165,9 +165,9 @@ bool TvoProcess::ExtractWorksheetNames(const QString &fileLabel, const QString &
     return runBrowse(*this, kWorksheets, fileLabel, 5, false, [slot] { activeDefinition().ResetWSL(slot); },
                      [&] {
                          openWorkbook(fileLabel, path, password);
-                         xl().setSheetLabel(QString());
-                         xl().setSheetName(QString());
-                         xl().ExtractWSNames(slot);
+                         browseExcel().setSheetLabel(QString());
+                         browseExcel().setSheetName(QString());
+                         browseExcel().ExtractWSNames(slot);
                          UF_Progress().AppendLastStep(uiText(CompleteText));
                          closeWorkbook(fileLabel);
                          if (activeDefinition().getWSL_Count(slot) <= 0)
@@ -186,7 +186,7 @@ bool TvoProcess::ExtractTaskFieldsXL(const QString &fileLabel, const QString &pa
     return runBrowse(*this, kFields, fileLabel, 7, false, [] { activeDefinition().ResetFL(); },
                      [&] {
                          openTaskWorksheet(fileLabel, path, password, sheetLabel, sheetName);
-                         xl().ExtractFldList(headerRow);
+                         browseExcel().ExtractFldList(headerRow);
                          UF_Progress().AppendLastStep(uiText(CompleteText));
                          closeWorkbook(fileLabel);
                          if (activeDefinition().FL_Count() <= 0)
@@ -204,9 +204,9 @@ bool TvoProcess::ExtractTaskFieldValuesXL(const QString &fileLabel, const QStrin
     return runBrowse(*this, kValues, fileLabel, 8, false, [] { activeDefinition().ResetVL(); },
                      [&] {
                          openTaskWorksheet(fileLabel, path, password, sheetLabel, sheetName);
-                         const int lastRow = xl().RowCount;
+                         const int lastRow = browseExcel().RowCount;
                          if (lastRow > headerRow) {
-                             xl().ExtractValList(taskField, valueList, headerRow + 1, lastRow);
+                             browseExcel().ExtractValList(taskField, valueList, headerRow + 1, lastRow);
                              UF_Progress().AppendLastStep(uiText(CompleteText));
                          } else {
                              activeDefinition().setVL_TaskFldValCount(valueList, 0);

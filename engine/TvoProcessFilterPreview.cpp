@@ -30,9 +30,9 @@ constexpr int HeadingText = 2487;
 constexpr int StepsXL = 9;
 constexpr int StepsMP = 8;
 
-QString framed(const QString &text) { return formatText(QStringLiteral(" %s "), text); }
+QString framedCell(const QString &text) { return formatText(QStringLiteral(" %s "), text); }
 QString framedNumber(int n) { return formatText(QStringLiteral(" %d "), n); }
-QString countText(int n) { return n == 0 ? framed(QStringLiteral("-")) : framedNumber(n); }
+QString countText(int n) { return n == 0 ? framedCell(QStringLiteral("-")) : framedNumber(n); }
 
 // A date cell shows any text the run takes for a date (a date as typed, or
 // the day number an Excel date cell holds) as its whole day.
@@ -104,8 +104,8 @@ void TvoProcess::FillDSFPreview()
     const bool isExcel = DataSourceType == TvoSCF::DataSourceXL;
     content.dataSourcePath = DSF_DrivePathFilenameExtn;
     if (d) {
-        content.dataOptions = framed(d->SCO->DescribeDataOptions());
-        content.quantityOptions = framed(d->SCO->DescribeQuantityOptions());
+        content.dataOptions = framedCell(d->SCO->DescribeDataOptions());
+        content.quantityOptions = framedCell(d->SCO->DescribeQuantityOptions());
         content.filterDetails = d->DSF->DescribeFilter(DataSourceType);
     }
     content.totalTasks = countText(TotalTasks);
@@ -119,7 +119,7 @@ void TvoProcess::FillDSFPreview()
     content.columns.push_back({QString(), false, true});
     cellOf.emplace_back([this](int t) { return framedNumber(TaskRowNo[t]); });
     content.columns.push_back({QString(), false, false});
-    cellOf.emplace_back([this](int t) { return framed(uiText(TaskMatchesFilter[t] ? PassesText : FailsText)); });
+    cellOf.emplace_back([this](int t) { return framedCell(uiText(TaskMatchesFilter[t] ? PassesText : FailsText)); });
 
     if (d) {
         const TvoDSF &filter = *d->DSF;
@@ -128,11 +128,11 @@ void TvoProcess::FillDSFPreview()
             QString header = isExcel ? row.getTaskFldDescXL() : row.getTaskFldDescMP();
             if (header.isEmpty())
                 header = QStringLiteral("[") + (isExcel ? row.getTaskFldXL() : row.getTaskFldMP()) + QStringLiteral("]");
-            content.columns.push_back({framed(header), true, false});
+            content.columns.push_back({framedCell(header), true, false});
             cellOf.emplace_back([this, j](int t) {
                 const size_t r = static_cast<size_t>(j);
                 const bool has = r < DSFFldValue.size() && static_cast<size_t>(t) < DSFFldValue[r].size();
-                return framed(has ? DSFFldValue[r][static_cast<size_t>(t)].toString() : QString());
+                return framedCell(has ? DSFFldValue[r][static_cast<size_t>(t)].toString() : QString());
             });
         }
 
@@ -150,7 +150,7 @@ void TvoProcess::FillDSFPreview()
             cellOf.emplace_back([this, row](int t) {
                 const size_t r = static_cast<size_t>(row);
                 const bool has = r < DSMFldDisplayText.size() && static_cast<size_t>(t) < DSMFldDisplayText[r].size();
-                return framed(has ? DSMFldDisplayText[r][static_cast<size_t>(t)] : QString());
+                return framedCell(has ? DSMFldDisplayText[r][static_cast<size_t>(t)] : QString());
             });
         }
         for (int row = MapRow::BaselineStartDate; row <= MapRow::Count; ++row) {
@@ -167,14 +167,14 @@ void TvoProcess::FillDSFPreview()
                                                     : row == MapRow::LateStartDate   ? LateStartDate
                                                                                      : LateFinishDate;
                 cellOf.emplace_back([&texts](int t) {
-                    return framed(static_cast<size_t>(t) < texts.size() ? dateCell(texts[static_cast<size_t>(t)]) : QString());
+                    return framedCell(static_cast<size_t>(t) < texts.size() ? dateCell(texts[static_cast<size_t>(t)]) : QString());
                 });
             } else if (date) {
-                cellOf.emplace_back([mapText, row](int t) { return framed(dateCell(mapText(row, t))); });
+                cellOf.emplace_back([mapText, row](int t) { return framedCell(dateCell(mapText(row, t))); });
             } else if (row == MapRow::PctComplete) {
-                cellOf.emplace_back([this, mapText, row](int t) { return framed(PctCompletePreviewText(mapText(row, t))); });
+                cellOf.emplace_back([this, mapText, row](int t) { return framedCell(PctCompletePreviewText(mapText(row, t))); });
             } else {
-                cellOf.emplace_back([mapText, row](int t) { return framed(numberCell(mapText(row, t))); });
+                cellOf.emplace_back([mapText, row](int t) { return framedCell(numberCell(mapText(row, t))); });
             }
         }
     }

@@ -33,7 +33,7 @@ constexpr int OverwriteHintText = 2266;
 constexpr int DoNotOverwriteHintText = 2267;
 constexpr int OverwriteCheckText = 486;
 
-const QString Break = QStringLiteral("\r\n");
+const QString LineBreak = QStringLiteral("\r\n");
 
 StdDlgButton hidden()
 {
@@ -226,18 +226,18 @@ void TvoProcess::CheckOutputFileWritable(bool atRunStart)
     if (!CheckOFFolder())
         throw TvoError(QStringList{formatText(uiText(FolderMissingText), OF_FolderLabel), QString(), OF_DrivePath,
                                    QString(), formatText(uiText(FolderNeededText), OF_FolderLabel, OF_Label)}
-                           .join(Break));
+                           .join(LineBreak));
     if (IsOFReadOnly())
         throw TvoError(QStringList{formatText(uiText(ReadOnlyText), OF_Label), QString(), path, QString(),
                                    formatText(uiText(CannotOverwriteText), OF_Label)}
-                           .join(Break));
+                           .join(LineBreak));
     if (IsOFOpen())
         throw TvoError(QStringList{formatText(uiText(OpenText), OF_Label), QString(), path, QString(),
                                    formatText(uiText(CloseAndRetryText), OF_Label)}
-                           .join(Break));
+                           .join(LineBreak));
     if (atRunStart)
         OverwriteConfirmed = true;
     const bool mustAsk = atRunStart || !OverwriteConfirmed;
     if (mustAsk && !ConfirmOverwriteOF())
-        throw TvoError(QStringList{formatText(uiText(ExistsText), OF_Label), QString(), path}.join(Break));
+        throw TvoError(QStringList{formatText(uiText(ExistsText), OF_Label), QString(), path}.join(LineBreak));
 }

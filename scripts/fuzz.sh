@@ -4,7 +4,7 @@
 #
 #   FUZZ_SECONDS   how long each target runs (default 25)
 #   FUZZ_TARGETS   the targets to run (default: all), e.g. "registry hand_over"
-#   FUZZ_JOBS      targets run side by side (default 1)
+#   FUZZ_JOBS      at most this many targets run side by side (default 1)
 #   FUZZ_TIMEOUT   seconds one input may take before it counts as a hang (default 20)
 #   FUZZ_RUNS      stop a target after this many executions (default: time only)
 #   FUZZ_FORK      run each target as this many child fuzzers that restart
@@ -90,16 +90,24 @@ run_target() {
     return 1
   fi
 }
-pids=()
+# At most FUZZ_JOBS targets run at once, so that each has a processor for
+# its whole time (on two cores, seven targets side by side would each get
+# less than a third of their seconds).
+running=0
 for target in $targets; do
   if [ "${FUZZ_JOBS:-1}" -gt 1 ]; then
+    if [ "$running" -ge "$FUZZ_JOBS" ]; then
+      wait -n || status=1
+      running=$((running - 1))
+    fi
     run_target "$target" &
-    pids+=($!)
+    running=$((running + 1))
   else
     run_target "$target" || status=1
   fi
 done
-for pid in "${pids[@]}"; do
-  wait "$pid" || status=1
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
 done
 exit $status

@@ -48,14 +48,20 @@ fi
 # tests run about twice as fast as unoptimised and link faster.  The
 # benchmarks and the viewers are built too, so that none stops building; each
 # benchmark runs once at a tiny size with the tests.
+# Each target compiles as one unity batch: a fifth of the processor time of
+# compiling its files one by one.
 BUILD_DIR="$root/build-asan" BUILD_TYPE=Debug "$root/scripts/build.sh" -DTVO_SANITIZE=ON -DTVO_BUILD_BENCH=ON -DTVO_BUILD_VIEWERS=ON \
-  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTVO_UNITY_BUILD=ON
 phase "sanitizer tests"
 seed_test_costs "$root/build-asan" "$root/tests/test-costs-sanitizer.txt"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
 
 phase "fuzz targets"
-FUZZ_SECONDS=${FUZZ_SECONDS:-20} FUZZ_JOBS=${FUZZ_JOBS:-$jobs} "$root/scripts/fuzz.sh"
+FUZZ_SECONDS=${FUZZ_SECONDS:-20} FUZZ_JOBS=${FUZZ_JOBS:-$jobs} "$root/scripts/fuzz.sh" -DTVO_UNITY_BUILD=ON
 phase
-echo "   ($SECONDS s in all)"
+# CI may run on two cores and stops a run at 90 minutes: the whole run's
+# processor time is held to a budget (CONTRIBUTING.md says how to see what a
+# change costs).
+echo "   ($SECONDS s in all, $phase_cpu s of processor time)"
+echo "CI budget: $phase_cpu of 4000 s"

@@ -20,14 +20,14 @@ const char *const TUF_Splash::LegalYears = "2024-2026";
 
 namespace {
 
-constexpr int Margin = 8;
+constexpr int SplashMargin = 8;
 constexpr int StatusGap = 2;  // between the version line and the status line
 constexpr int LegalGap = 18;  // between the status line and the first legal line
 constexpr int LegalLineGap = 3;
 // Poll often enough that a driven clock (tests) is noticed at once.
 constexpr int WaitSliceMs = 20;
 
-QLabel *makeLabel(QWidget *parent, const char *name)
+QLabel *makeSplashLabel(QWidget *parent, const char *name)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -63,17 +63,17 @@ TUF_Splash::TUF_Splash(QWidget *parent)
     QPalette edge = m_bvlSplash->palette();
     edge.setColor(QPalette::WindowText, QColor(0x90, 0xA4, 0xAE));
     m_bvlSplash->setPalette(edge);
-    m_imgApp = makeLabel(this, "Img_App");
+    m_imgApp = makeSplashLabel(this, "Img_App");
     m_imgApp->setPixmap(applicationPicture());
-    m_imgApp->setGeometry(Margin, Margin, 290, 44);
-    m_lblVer = makeLabel(this, "Lbl_Ver");
-    m_lblStatus = makeLabel(this, "Lbl_Status");
-    m_lblLegal1 = makeLabel(this, "Lbl_Legal_1");
-    m_lblLegal2 = makeLabel(this, "Lbl_Legal_2");
-    m_imgQF = makeLabel(this, "Img_QF");
+    m_imgApp->setGeometry(SplashMargin, SplashMargin, 290, 44);
+    m_lblVer = makeSplashLabel(this, "Lbl_Ver");
+    m_lblStatus = makeSplashLabel(this, "Lbl_Status");
+    m_lblLegal1 = makeSplashLabel(this, "Lbl_Legal_1");
+    m_lblLegal2 = makeSplashLabel(this, "Lbl_Legal_2");
+    m_imgQF = makeSplashLabel(this, "Img_QF");
     m_imgQF->setPixmap(makerLogoPicture());
     m_imgQF->resize(145, 37);
-    m_lblVer->move(Margin, 56);
+    m_lblVer->move(SplashMargin, 56);
 
     SetCaptions();
     SetFonts();
@@ -105,9 +105,9 @@ void TUF_Splash::SetFonts()
 
 void TUF_Splash::ArrangeControls()
 {
-    m_lblStatus->move(Margin, bottomOf(m_lblVer) + StatusGap);
-    m_lblLegal1->move(Margin, bottomOf(m_lblStatus) + LegalGap);
-    m_lblLegal2->move(Margin, bottomOf(m_lblLegal1) + LegalLineGap);
+    m_lblStatus->move(SplashMargin, bottomOf(m_lblVer) + StatusGap);
+    m_lblLegal1->move(SplashMargin, bottomOf(m_lblStatus) + LegalGap);
+    m_lblLegal2->move(SplashMargin, bottomOf(m_lblLegal1) + LegalLineGap);
     PlaceLogo();
 }
 
@@ -123,7 +123,7 @@ QStringList TUF_Splash::statusTexts()
 
 void TUF_Splash::SetMinSize()
 {
-    const int minimumHeight = bottomOf(m_lblLegal2) + Margin;
+    const int minimumHeight = bottomOf(m_lblLegal2) + SplashMargin;
     const QFontMetrics metrics(font());
     int minimumWidth = static_cast<int>(minimumHeight * 1.6);
     for (const QString &text : statusTexts())
@@ -145,7 +145,7 @@ void TUF_Splash::FitToWorkArea()
 
 void TUF_Splash::PlaceLogo()
 {
-    m_imgQF->move(width() - m_imgQF->width() - Margin, height() - m_imgQF->height() - Margin);
+    m_imgQF->move(width() - m_imgQF->width() - SplashMargin, height() - m_imgQF->height() - SplashMargin);
     m_bvlSplash->setGeometry(rect());
 }
 

@@ -3,14 +3,14 @@
 #include "platform/workbook/ZipPackage.h"
 
 namespace {
-const char kHeader[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+const char kMiniHeader[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 const char kMain[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 } // namespace
 
 std::map<QString, QByteArray> miniWorkbookParts()
 {
     std::map<QString, QByteArray> parts;
-    const QByteArray header(kHeader);
+    const QByteArray header(kMiniHeader);
     parts[QStringLiteral("[Content_Types].xml")] = header +
         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
@@ -110,7 +110,7 @@ namespace {
 
 QByteArray tablePart(int id, const char *name, const char *ref, const char *first, const char *second)
 {
-    return QByteArray(kHeader) + "<table xmlns=\"" + kMain + "\" id=\"" + QByteArray::number(id) + "\" name=\"" + name +
+    return QByteArray(kMiniHeader) + "<table xmlns=\"" + kMain + "\" id=\"" + QByteArray::number(id) + "\" name=\"" + name +
            "\" displayName=\"" + name + "\" ref=\"" + ref + "\" totalsRowShown=\"0\"><autoFilter ref=\"" + ref +
            "\"/><tableColumns count=\"2\"><tableColumn id=\"1\" name=\"" + first + "\"/><tableColumn id=\"2\" name=\"" + second +
            "\"/></tableColumns><tableStyleInfo name=\"TableStyleMedium9\" showRowStripes=\"1\"/></table>";
@@ -131,7 +131,7 @@ QByteArray numberCell(const char *reference, int value)
 QByteArray twoTableWorkbook()
 {
     std::map<QString, QByteArray> parts;
-    const QByteArray header(kHeader);
+    const QByteArray header(kMiniHeader);
     parts[QStringLiteral("[Content_Types].xml")] = header +
         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"

@@ -1,0 +1,30 @@
+# What a whole build costs: unity builds on request (CI's sanitizer and fuzz
+# builds ask for them).
+#
+# Nearly every file includes the same standard and Qt headers, and each file
+# compiled on its own parses them again and generates again the inline code
+# it uses from them: under the sanitizers that was most of a build's
+# processor time.  TVO_UNITY_BUILD compiles a target's files in batches of
+# TVO_UNITY_BUILD_BATCH_SIZE files (0: the whole target in one batch), one
+# compiler run a batch, which costs about a fifth.  Files of one target
+# therefore keep distinct names for their file-local helpers and constants
+# (two anonymous namespaces of one batch are one namespace).  Off by default:
+# an edit to one file recompiles its whole batch, which is slow while
+# working.  (Precompiled headers were tried: with GCC each file then reads a
+# header image of about 170 MB, which costs as much as the parsing it saves.)
+
+option(TVO_UNITY_BUILD "Compile each target's files in batches (a whole build costs far less; an edit costs more)" OFF)
+set(TVO_UNITY_BUILD_BATCH_SIZE 0 CACHE STRING "Files a unity batch holds (0: a target's files in one batch)")
+
+if(TVO_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TVO_UNITY_BUILD_BATCH_SIZE})
+endif()
+
+# tvo_compile_alone(files...)
+# Files whose file-local names repeat those of another file of their target
+# (a table of catalogue text numbers, say, named as the sibling window names
+# its own) are compiled on their own rather than in a unity batch.
+function(tvo_compile_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
