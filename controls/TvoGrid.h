@@ -230,6 +230,8 @@ public:
     void setCellReadOnly(int col, int row, bool value);
     void setCellURL(int col, int row, bool value);
     TVerAlign getCellVerAlign(int col, int row);
+    // A data cell as it is stored, for reading only; nullptr outside the data cells.
+    const TGridCell *cellAt(int col, int row) const;
 
     // ---- Cell store: columns and rows ----------------------------------------
     void setColCanSelect(int col, bool value);
@@ -237,6 +239,7 @@ public:
     void setColEditor(int col, TCellEditor kind);
     void setColEditorControl(int col, QWidget *control);
     void setColHide(int col, bool value);
+    bool getColHide(int col) const;
     THorAlign getColHorAlign(int col);
     void setColHorAlign(int col, THorAlign align);
     void setColMinWidths(int col, int width);

@@ -272,6 +272,13 @@ TVerAlign TvoGrid::getCellVerAlign(int col, int row)
     return checkCell(col, row, "getCellVerAlign") ? vaCenter : cell(col, row).style.verAlign;
 }
 
+const TGridCell *TvoGrid::cellAt(int col, int row) const
+{
+    if (col < 1 || col > m_colCount || row < 1 || row > m_rowCount)
+        return nullptr;
+    return &cell(col, row);
+}
+
 TCellMergedState TvoGrid::getCellMergedState(int col, int row) const
 {
     if (col < 0 || col > m_colCount || row < 0 || row > m_rowCount)
@@ -331,6 +338,11 @@ void TvoGrid::setColHide(int col, bool value)
         return;
     m_cols[static_cast<std::size_t>(col)].hide = value;
     ReLayout();
+}
+
+bool TvoGrid::getColHide(int col) const
+{
+    return col >= 0 && col <= m_colCount && m_cols[static_cast<std::size_t>(col)].hide;
 }
 
 THorAlign TvoGrid::getColHorAlign(int col)
