@@ -722,6 +722,13 @@ void TvoGrid::SetProportionalThumb(bool value)
     showCurrentEditor();
 }
 
+void TvoGrid::EndUpdate()
+{
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return;
+    ReLayout();
+}
+
 void TvoGrid::ReLayout()
 {
     HideCellEditors(false);

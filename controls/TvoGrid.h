@@ -127,6 +127,14 @@ public:
     TScrollInfo VerScrollInfo() const { return m_verInfo; }
 
     // ---- Layout, scrolling, selection ---------------------------------------
+    // A batch of writes (a window filling a whole grid): while one is open the
+    // setters store their values and lay out what they must, but nothing is
+    // repainted and no editor control is hidden or placed; the batch's end
+    // lays the grid out, repaints it and places the current cell's editor
+    // once.  Batches nest; the outermost end does the work.
+    void BeginUpdate() { ++m_batchDepth; }
+    void EndUpdate();
+    bool InBatch() const { return m_batchDepth > 0; }
     void UpdateLayout();
     void SetHorScrollPos(int position);
     void SetVerScrollPos(int position);
@@ -747,6 +755,11 @@ private:
     bool m_linkHeaderFont = true;
     bool m_linkHomeFont = true;
     bool m_fontChangeSeen = false;
+    int m_batchDepth = 0;
+    // Whether any cell or column was ever given an editor other than the
+    // normal one: until then there is no control to hide or show, and the
+    // setters need not walk the cells looking for one.
+    bool m_hasEditors = false;
 
     GridTextOut *m_textOut = nullptr;
 };

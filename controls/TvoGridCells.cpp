@@ -93,6 +93,7 @@ void TvoGrid::setCellEditor(int col, int row, TCellEditor kind)
     HideCellEditors(true);
     TGridCell &target = cell(col, row);
     target.style.editor = kind;
+    m_hasEditors = m_hasEditors || kind != ceNormal;
     if (kind == ceSBtn) {
         if (auto *speedButton = qobject_cast<QToolButton *>(target.style.editorControl.data()))
             speedButton->setParent(viewport());
@@ -242,6 +243,8 @@ void TvoGrid::setCellHorAlign(int col, int row, THorAlign align)
     if (checkCell(col, row, "setCellHorAlign"))
         return;
     cell(col, row).style.horAlign = align;
+    if (m_batchDepth > 0)
+        return; // the batch's end lays out and places the editor once
     HideCellEditors(false);
     InvalidateCells();
     showCurrentEditor();
@@ -310,6 +313,7 @@ void TvoGrid::setColEditor(int col, TCellEditor kind)
         return;
     HideCellEditors(true);
     writeColumn(col, &TGridCellStyle::editor, kind);
+    m_hasEditors = m_hasEditors || kind != ceNormal;
     InvalidateCells();
 }
 
@@ -615,6 +619,8 @@ void TvoGrid::HideCellEditor(int col, int row)
 
 void TvoGrid::HideCellEditors(bool all)
 {
+    if (!m_hasEditors)
+        return; // no cell has a control to hide
     for (int c = 1; c <= m_colCount; ++c) {
         for (int r = 1; r <= m_rowCount; ++r) {
             if (cell(c, r).style.editor == ceNormal)

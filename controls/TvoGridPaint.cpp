@@ -92,12 +92,16 @@ void TvoGrid::drawLine(QPainter &painter, int x1, int y1, int x2, int y2, TColor
 
 void TvoGrid::invalidate(const TRect &rect)
 {
+    if (m_batchDepth > 0)
+        return; // the batch's end repaints the whole grid
     if (!rect.isEmpty())
         viewport()->update(toQRect(rect));
 }
 
 void TvoGrid::repaintAll()
 {
+    if (m_batchDepth > 0)
+        return;
     viewport()->update();
 }
 

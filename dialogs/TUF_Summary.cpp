@@ -510,6 +510,18 @@ void TUF_Summary::setColHide(int page, int col, bool hidden)
         g->setColHide(col, hidden);
 }
 
+void TUF_Summary::beginUpdate(int page)
+{
+    if (TvoGrid *g = grid(page))
+        g->BeginUpdate();
+}
+
+void TUF_Summary::endUpdate(int page)
+{
+    if (TvoGrid *g = grid(page))
+        g->EndUpdate();
+}
+
 void TUF_Summary::setOpenOutputFileVisible(bool visible)
 {
     BBtn_OpenOF->setVisible(visible);
