@@ -74,6 +74,7 @@ public:
     void begin()
     {
         steps.clear();
+        inside = 0;
         lastCall = nowSeconds();
         longestSilence = 0;
         silenceAfter.clear();
@@ -88,31 +89,41 @@ public:
         lastCall = now;
     }
 
-    void ResetProgress() override { touch(), inner->ResetProgress(); }
-    void SetTotalSteps(int n) override { touch(), inner->SetTotalSteps(n); }
-    bool Cancelled() const override
+    // The time spent inside the progress window's own calls.
+    mutable double inside = 0;
+    template <class Call>
+    auto timed(Call call) const
     {
         const_cast<TimedProgress *>(this)->touch();
-        return inner->Cancelled();
+        const double start = nowSeconds();
+        struct Add {
+            double &sum;
+            double start;
+            ~Add() { sum += nowSeconds() - start; }
+        } add{inside, start};
+        return call();
     }
-    void setCancelled(bool value) override { touch(), inner->setCancelled(value); }
-    void ShowStepBar(bool visible) override { touch(), inner->ShowStepBar(visible); }
-    void StartStepBar(int maximum) override { touch(), inner->StartStepBar(maximum); }
-    void StepStepBar(int delta) override { touch(), inner->StepStepBar(delta); }
+
+    void ResetProgress() override { timed([&] { inner->ResetProgress(); }); }
+    void SetTotalSteps(int n) override { timed([&] { inner->SetTotalSteps(n); }); }
+    bool Cancelled() const override { return timed([&] { return inner->Cancelled(); }); }
+    void setCancelled(bool value) override { timed([&] { inner->setCancelled(value); }); }
+    void ShowStepBar(bool visible) override { timed([&] { inner->ShowStepBar(visible); }); }
+    void StartStepBar(int maximum) override { timed([&] { inner->StartStepBar(maximum); }); }
+    void StepStepBar(int delta) override { timed([&] { inner->StepStepBar(delta); }); }
     void AddProgressStep(const QString &text) override { AddProgressStepIndex(text); }
     int AddProgressStepIndex(const QString &text) override
     {
-        touch();
         steps.push_back({text, nowSeconds()});
-        return inner->AddProgressStepIndex(text);
+        return timed([&] { return inner->AddProgressStepIndex(text); });
     }
-    void AddProgressNote(const QString &text) override { touch(), inner->AddProgressNote(text); }
-    void UpdateLastStep(const QString &text) override { touch(), inner->UpdateLastStep(text); }
-    void AppendLastStep(const QString &text) override { touch(), inner->AppendLastStep(text); }
-    void AppendStepLine(const QString &text, int index) override { touch(), inner->AppendStepLine(text, index); }
-    void setProgressCaption(const QString &caption) override { touch(), inner->setProgressCaption(caption); }
-    void showProgress() override { touch(), inner->showProgress(); }
-    void closeProgress() override { touch(), inner->closeProgress(); }
+    void AddProgressNote(const QString &text) override { timed([&] { inner->AddProgressNote(text); }); }
+    void UpdateLastStep(const QString &text) override { timed([&] { inner->UpdateLastStep(text); }); }
+    void AppendLastStep(const QString &text) override { timed([&] { inner->AppendLastStep(text); }); }
+    void AppendStepLine(const QString &text, int index) override { timed([&] { inner->AppendStepLine(text, index); }); }
+    void setProgressCaption(const QString &caption) override { timed([&] { inner->setProgressCaption(caption); }); }
+    void showProgress() override { timed([&] { inner->showProgress(); }); }
+    void closeProgress() override { timed([&] { inner->closeProgress(); }); }
     QStringList progressLines() const override { return inner->progressLines(); }
 };
 
@@ -150,6 +161,7 @@ struct RunFigures {
     std::vector<std::pair<QString, double>> steps;
     double longestSilence = 0;
     QString silenceStep;
+    double insideProgress = 0;
 };
 
 QString columnLetters(int column)
@@ -324,6 +336,7 @@ private:
         figures.summaryShown = steps.empty() ? 0 : shownAt - steps.back().start;
         figures.summaryPainted = paintedAt - shownAt;
         figures.longestSilence = m_host.timed.longestSilence;
+        figures.insideProgress = m_host.timed.inside;
         figures.silenceStep = m_host.timed.silenceAfter.trimmed();
         (void)summary;
         return figures;
@@ -357,7 +370,7 @@ private:
             if (m >= 0.005 || i + 1 == first.steps.size())
                 std::printf("  %8.3f s  %s\n", m, qPrintable(first.steps[i].first));
         }
-        std::vector<double> totals, heads, ratios, shown, painted, silences;
+        std::vector<double> totals, heads, ratios, shown, painted, silences, inside;
         for (size_t i = 0; i < window.size(); ++i) {
             totals.push_back(window[i].total);
             heads.push_back(headless[i].total);
@@ -366,7 +379,9 @@ private:
             shown.push_back(window[i].summaryShown);
             painted.push_back(window[i].summaryPainted);
             silences.push_back(window[i].longestSilence);
+            inside.push_back(window[i].insideProgress);
         }
+        std::printf("  %8.3f s  in the progress window's own calls (lines, bars, Cancel), all steps together\n", median(inside));
         std::printf("  %8.3f s  the Summary window shown (after the last step began)\n", median(shown));
         std::printf("  %8.3f s  its four pages painted\n", median(painted));
         std::printf("%s: window %.3f s, headless %.3f s, ratio window/headless %.2f (medians of %zu)\n", qPrintable(kind),
