@@ -647,6 +647,22 @@ private:
     QColor qcolor(TColor color) const;
     void fillRect(QPainter &painter, const TRect &rect, TColor color) const;
     void drawLine(QPainter &painter, int x1, int y1, int x2, int y2, TColor color) const;
+    bool invalidating() const;
+    // The text widths of one fit (AutoSizeCols, AutoSizeColsMerged), kept
+    // while it runs.
+    struct TextWidthMemo;
+    class WidthMemoScope {
+    public:
+        explicit WidthMemoScope(const TvoGrid &grid);
+        ~WidthMemoScope();
+        WidthMemoScope(const WidthMemoScope &) = delete;
+        WidthMemoScope &operator=(const WidthMemoScope &) = delete;
+
+    private:
+        const TvoGrid &m_grid;
+        std::unique_ptr<TextWidthMemo> m_memo;
+    };
+    mutable TextWidthMemo *m_widthMemo = nullptr;
     void invalidate(const TRect &rect);
     void repaintAll();
     void repaintWhileDisabled();
