@@ -73,6 +73,10 @@ public:
     TOnMouse OnMouseDown;
     TOnMouse OnMouseUp;
     TOnKeyPress OnKeyPress;
+    // Called now and then while a fit measures the cells of a large grid
+    // (every 256 rows of a column), so that its window can let the message
+    // loop run; it may throw to stop the fit, which then changes no width.
+    std::function<void()> OnFitStep;
 
     // Where bad indexes are reported: by default the system's standard error
     // box.  Tests put a recorder here.

@@ -319,8 +319,11 @@ int TvoGrid::CalcColMinWidths(int col, bool header, bool merged)
     int width = m_gridColMinWidth;
     if (header)
         width = std::max(width, HeaderTextWidth(m_cols[static_cast<std::size_t>(col)].header.text, col) + 8);
-    for (int r = 1; r <= m_rowCount; ++r)
+    for (int r = 1; r <= m_rowCount; ++r) {
+        if (OnFitStep && r % 256 == 0)
+            OnFitStep();
         width = std::max(width, CalcCellMinWidths(col, r, merged));
+    }
     return width;
 }
 

@@ -240,6 +240,8 @@ void TvoProcess::PopulateSummaryForm()
                 }
             }
         }
+        // A Cancel pressed during the step is answered before the step is said complete.
+        checkCancel();
         UF_Progress().AppendLastStep(uiText(CompleteText));
     });
 }
@@ -292,6 +294,8 @@ void TvoProcess::FormatSummaryForm(int runMode)
         formatSummaryGrid(form, G::BaselineSummary, *RFs_BLS, {22, 24, 26}, {});
         formatSummaryGrid(form, G::TargetSummary, *RFs_TGTS, {22, 24, 26}, {});
         form.setOpenOutputFileVisible(runMode == 0);
+        // A Cancel pressed during the step is answered before the step is said complete.
+        checkCancel();
         UF_Progress().AppendLastStep(uiText(CompleteText));
     });
 }
