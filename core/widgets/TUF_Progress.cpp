@@ -231,6 +231,15 @@ void TUF_Progress::resizeEvent(QResizeEvent *event)
 // run of a few hundred steps seconds, more than the run's own work.  What
 // changed in between is painted by the next paint, or as soon as the
 // message loop runs (every operation lets it run at least twice a second).
+// A progress bar paints itself at once whenever its value moves by a chunk
+// of the bar; here the new value is painted with the rest of the window.
+void TUF_Progress::setBarValue(QProgressBar &bar, int value)
+{
+    bar.setUpdatesEnabled(false);
+    bar.setValue(value);
+    bar.setUpdatesEnabled(true);
+}
+
 void TUF_Progress::paintNow()
 {
     const qint64 now = Clock::monotonicMs();
@@ -303,7 +312,7 @@ void TUF_Progress::StartStepBar(int maximum)
 
 void TUF_Progress::StepStepBar(int delta)
 {
-    m_pbStep->setValue(std::min(m_pbStep->value() + delta, m_pbStep->maximum()));
+    setBarValue(*m_pbStep, std::min(m_pbStep->value() + delta, m_pbStep->maximum()));
 }
 
 // The new line is made current and scrolled into view when the window is
@@ -341,7 +350,7 @@ int TUF_Progress::AddProgressStepIndex(const QString &text)
     showLine(row);
     if (taskbarShown())
         TaskbarProgress::setProgressValue(StepCount, TaskbarTotal);
-    m_pbTotal->setValue(std::min(m_pbTotal->value() + 1, m_pbTotal->maximum()));
+    setBarValue(*m_pbTotal, std::min(m_pbTotal->value() + 1, m_pbTotal->maximum()));
     setPanel(1, formatText(QStringLiteral(" %d "), m_pbTotal->value()));
     paintNow();
     widenFor(text);

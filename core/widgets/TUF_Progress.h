@@ -69,6 +69,7 @@ private:
     void pressCancel();
     void showLine(int row);
     void paintNow();
+    static void setBarValue(QProgressBar &bar, int value);
     void scrollToShownLine();
     void widenFor(const QString &text);
     void stretchBars();
