@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <unordered_map>
 
 // Merged cells, text measuring, least widths and heights, and fitting
@@ -139,6 +140,7 @@ QFont TvoGrid::cellFont(const TGridCell &target) const
 // far fewer distinct texts, and shaping a text costs more than finding it.
 struct TvoGrid::TextWidthMemo {
     std::array<std::unordered_map<QString, int>, 32> byStyle;
+    std::array<std::optional<QFont>, 32> fonts; // the cell font of each style, made once
 };
 
 int TvoGrid::CellTextWidth(const QString &text, int col, int row) const
@@ -156,7 +158,10 @@ int TvoGrid::CellTextWidth(const QString &text, int col, int row) const
     const auto known = widths.find(text);
     if (known != widths.end())
         return known->second;
-    const int width = measure(TextOut(), cellFont(target), text, style.wordWrap).width;
+    std::optional<QFont> &font = m_widthMemo->fonts[key];
+    if (!font)
+        font = cellFont(target);
+    const int width = measure(TextOut(), *font, text, style.wordWrap).width;
     widths.emplace(text, width);
     return width;
 }
