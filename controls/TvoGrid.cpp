@@ -113,8 +113,12 @@ bool TvoGrid::GridCheckIndexRange(int index, int low, int high, const QString &n
     return true;
 }
 
+// The checks below name the operation only when an index is bad: they run
+// at every write of a cell.
 bool TvoGrid::checkCell(int col, int row, const char *operation, int low)
 {
+    if (low <= col && col <= m_colCount && low <= row && row <= m_rowCount)
+        return false;
     const QString name = QStringLiteral("voGrid.") + QLatin1String(operation);
     // The column first: when it fails the row is not looked at, so one call
     // reports at most once.
@@ -123,11 +127,15 @@ bool TvoGrid::checkCell(int col, int row, const char *operation, int low)
 
 bool TvoGrid::checkCol(int col, const char *operation)
 {
+    if (1 <= col && col <= m_colCount)
+        return false;
     return GridCheckIndexRange(col, 1, m_colCount, QStringLiteral("voGrid.") + QLatin1String(operation));
 }
 
 bool TvoGrid::checkRow(int row, const char *operation)
 {
+    if (1 <= row && row <= m_rowCount)
+        return false;
     return GridCheckIndexRange(row, 1, m_rowCount, QStringLiteral("voGrid.") + QLatin1String(operation));
 }
 
@@ -190,6 +198,10 @@ void TvoGrid::CellStorageResize(int newColCount, int newRowCount, int firstNewCo
 {
     const int oldCols = m_colCount;
     const int oldRows = m_rowCount;
+    // The same counts with nothing new: every cell stays where it is.
+    if (newColCount == oldCols && newRowCount == oldRows && !m_cells.empty()
+        && (firstNewCol > oldCols || firstNewRow > oldRows))
+        return;
     std::vector<TGridCell> cells(static_cast<std::size_t>(newColCount + 1) * static_cast<std::size_t>(newRowCount + 1));
     TGridCell fresh;
     fresh.style = m_gridStyle;
@@ -720,6 +732,13 @@ void TvoGrid::SetProportionalThumb(bool value)
     UpdateLayout();
     repaintAll();
     showCurrentEditor();
+}
+
+void TvoGrid::EndUpdate()
+{
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return;
+    ReLayout();
 }
 
 void TvoGrid::ReLayout()

@@ -73,6 +73,10 @@ public:
     TOnMouse OnMouseDown;
     TOnMouse OnMouseUp;
     TOnKeyPress OnKeyPress;
+    // Called now and then while a fit measures the cells of a large grid
+    // (every 256 rows of a column), so that its window can let the message
+    // loop run; it may throw to stop the fit, which then changes no width.
+    std::function<void()> OnFitStep;
 
     // Where bad indexes are reported: by default the system's standard error
     // box.  Tests put a recorder here.
@@ -127,6 +131,14 @@ public:
     TScrollInfo VerScrollInfo() const { return m_verInfo; }
 
     // ---- Layout, scrolling, selection ---------------------------------------
+    // A batch of writes (a window filling a whole grid): while one is open the
+    // setters store their values and lay out what they must, but nothing is
+    // repainted and no editor control is hidden or placed; the batch's end
+    // lays the grid out, repaints it and places the current cell's editor
+    // once.  Batches nest; the outermost end does the work.
+    void BeginUpdate() { ++m_batchDepth; }
+    void EndUpdate();
+    bool InBatch() const { return m_batchDepth > 0; }
     void UpdateLayout();
     void SetHorScrollPos(int position);
     void SetVerScrollPos(int position);
@@ -230,6 +242,8 @@ public:
     void setCellReadOnly(int col, int row, bool value);
     void setCellURL(int col, int row, bool value);
     TVerAlign getCellVerAlign(int col, int row);
+    // A data cell as it is stored, for reading only; nullptr outside the data cells.
+    const TGridCell *cellAt(int col, int row) const;
 
     // ---- Cell store: columns and rows ----------------------------------------
     void setColCanSelect(int col, bool value);
@@ -237,6 +251,7 @@ public:
     void setColEditor(int col, TCellEditor kind);
     void setColEditorControl(int col, QWidget *control);
     void setColHide(int col, bool value);
+    bool getColHide(int col) const;
     THorAlign getColHorAlign(int col);
     void setColHorAlign(int col, THorAlign align);
     void setColMinWidths(int col, int width);
@@ -636,6 +651,22 @@ private:
     QColor qcolor(TColor color) const;
     void fillRect(QPainter &painter, const TRect &rect, TColor color) const;
     void drawLine(QPainter &painter, int x1, int y1, int x2, int y2, TColor color) const;
+    bool invalidating() const;
+    // The text widths of one fit (AutoSizeCols, AutoSizeColsMerged), kept
+    // while it runs.
+    struct TextWidthMemo;
+    class WidthMemoScope {
+    public:
+        explicit WidthMemoScope(const TvoGrid &grid);
+        ~WidthMemoScope();
+        WidthMemoScope(const WidthMemoScope &) = delete;
+        WidthMemoScope &operator=(const WidthMemoScope &) = delete;
+
+    private:
+        const TvoGrid &m_grid;
+        std::unique_ptr<TextWidthMemo> m_memo;
+    };
+    mutable TextWidthMemo *m_widthMemo = nullptr;
     void invalidate(const TRect &rect);
     void repaintAll();
     void repaintWhileDisabled();
@@ -744,6 +775,11 @@ private:
     bool m_linkHeaderFont = true;
     bool m_linkHomeFont = true;
     bool m_fontChangeSeen = false;
+    int m_batchDepth = 0;
+    // Whether any cell or column was ever given an editor other than the
+    // normal one: until then there is no control to hide or show, and the
+    // setters need not walk the cells looking for one.
+    bool m_hasEditors = false;
 
     GridTextOut *m_textOut = nullptr;
 };

@@ -93,6 +93,7 @@ void TvoGrid::setCellEditor(int col, int row, TCellEditor kind)
     HideCellEditors(true);
     TGridCell &target = cell(col, row);
     target.style.editor = kind;
+    m_hasEditors = m_hasEditors || kind != ceNormal;
     if (kind == ceSBtn) {
         if (auto *speedButton = qobject_cast<QToolButton *>(target.style.editorControl.data()))
             speedButton->setParent(viewport());
@@ -242,6 +243,8 @@ void TvoGrid::setCellHorAlign(int col, int row, THorAlign align)
     if (checkCell(col, row, "setCellHorAlign"))
         return;
     cell(col, row).style.horAlign = align;
+    if (m_batchDepth > 0)
+        return; // the batch's end lays out and places the editor once
     HideCellEditors(false);
     InvalidateCells();
     showCurrentEditor();
@@ -270,6 +273,13 @@ void TvoGrid::setCellURL(int col, int row, bool value)
 TVerAlign TvoGrid::getCellVerAlign(int col, int row)
 {
     return checkCell(col, row, "getCellVerAlign") ? vaCenter : cell(col, row).style.verAlign;
+}
+
+const TGridCell *TvoGrid::cellAt(int col, int row) const
+{
+    if (col < 1 || col > m_colCount || row < 1 || row > m_rowCount)
+        return nullptr;
+    return &cell(col, row);
 }
 
 TCellMergedState TvoGrid::getCellMergedState(int col, int row) const
@@ -303,6 +313,7 @@ void TvoGrid::setColEditor(int col, TCellEditor kind)
         return;
     HideCellEditors(true);
     writeColumn(col, &TGridCellStyle::editor, kind);
+    m_hasEditors = m_hasEditors || kind != ceNormal;
     InvalidateCells();
 }
 
@@ -331,6 +342,11 @@ void TvoGrid::setColHide(int col, bool value)
         return;
     m_cols[static_cast<std::size_t>(col)].hide = value;
     ReLayout();
+}
+
+bool TvoGrid::getColHide(int col) const
+{
+    return col >= 0 && col <= m_colCount && m_cols[static_cast<std::size_t>(col)].hide;
 }
 
 THorAlign TvoGrid::getColHorAlign(int col)
@@ -603,6 +619,8 @@ void TvoGrid::HideCellEditor(int col, int row)
 
 void TvoGrid::HideCellEditors(bool all)
 {
+    if (!m_hasEditors)
+        return; // no cell has a control to hide
     for (int c = 1; c <= m_colCount; ++c) {
         for (int r = 1; r <= m_rowCount; ++r) {
             if (cell(c, r).style.editor == ceNormal)

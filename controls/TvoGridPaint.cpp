@@ -90,14 +90,27 @@ void TvoGrid::drawLine(QPainter &painter, int x1, int y1, int x2, int y2, TColor
 
 // ---- Repaints ----------------------------------------------------------------
 
+// Whether a change is to be painted now: not while a batch is open (its end
+// repaints the whole grid) nor while the grid is not shown (it is painted
+// whole when it is).  Answered before the strip is worked out: the client
+// size asks the scroll bars for theirs, which costs more than the write.
+bool TvoGrid::invalidating() const
+{
+    return m_batchDepth == 0 && viewport()->isVisible() && viewport()->updatesEnabled();
+}
+
 void TvoGrid::invalidate(const TRect &rect)
 {
+    if (!invalidating())
+        return;
     if (!rect.isEmpty())
         viewport()->update(toQRect(rect));
 }
 
 void TvoGrid::repaintAll()
 {
+    if (m_batchDepth > 0)
+        return;
     viewport()->update();
 }
 
@@ -109,26 +122,36 @@ void TvoGrid::repaintWhileDisabled()
 
 void TvoGrid::InvalidateCells()
 {
+    if (!invalidating())
+        return;
     invalidate({m_dataLeft - 2, m_dataTop - 2, ClientWidth(), ClientHeight()});
 }
 
 void TvoGrid::InvalidateGutter()
 {
+    if (!invalidating())
+        return;
     invalidate({0, m_dataTop, m_dataLeft, ClientHeight()});
 }
 
 void TvoGrid::InvalidateHeader()
 {
+    if (!invalidating())
+        return;
     invalidate({0, 0, ClientWidth(), m_dataTop});
 }
 
 void TvoGrid::InvalidateBelow(int y)
 {
+    if (!invalidating())
+        return;
     invalidate({0, y, ClientWidth(), ClientHeight()});
 }
 
 void TvoGrid::InvalidateRightOf(int x)
 {
+    if (!invalidating())
+        return;
     invalidate({x, 0, ClientWidth(), ClientHeight()});
 }
 

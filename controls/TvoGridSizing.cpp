@@ -6,6 +6,9 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <unordered_map>
 
 // Merged cells, text measuring, least widths and heights, and fitting
 // columns, rows, the header and the gutter to their contents.
@@ -132,12 +135,35 @@ QFont TvoGrid::cellFont(const TGridCell &target) const
                   target.style.fontUnderline);
 }
 
+// The widths of the texts a fit has measured, by style (bold, italic,
+// struck out, underlined, wrapped): a column of ten thousand cells holds
+// far fewer distinct texts, and shaping a text costs more than finding it.
+struct TvoGrid::TextWidthMemo {
+    std::array<std::unordered_map<QString, int>, 32> byStyle;
+    std::array<std::optional<QFont>, 32> fonts; // the cell font of each style, made once
+};
+
 int TvoGrid::CellTextWidth(const QString &text, int col, int row) const
 {
     if (col < 0 || col > m_colCount || row < 0 || row > m_rowCount)
         return TextOut().textWidth(font(), text);
     const TGridCell &target = cell(col, row);
-    return measure(TextOut(), cellFont(target), text, target.style.wordWrap).width;
+    if (!m_widthMemo)
+        return measure(TextOut(), cellFont(target), text, target.style.wordWrap).width;
+    // While a fit measures every cell, each text is measured once per style.
+    const TGridCellStyle &style = target.style;
+    const unsigned key = (style.fontBold ? 1u : 0u) | (style.fontItalic ? 2u : 0u) | (style.fontStrikeOut ? 4u : 0u)
+        | (style.fontUnderline ? 8u : 0u) | (style.wordWrap ? 16u : 0u);
+    auto &widths = m_widthMemo->byStyle[key];
+    const auto known = widths.find(text);
+    if (known != widths.end())
+        return known->second;
+    std::optional<QFont> &font = m_widthMemo->fonts[key];
+    if (!font)
+        font = cellFont(target);
+    const int width = measure(TextOut(), *font, text, style.wordWrap).width;
+    widths.emplace(text, width);
+    return width;
 }
 
 int TvoGrid::CellTextHeight(const QString &text, int col, int row) const
@@ -298,8 +324,11 @@ int TvoGrid::CalcColMinWidths(int col, bool header, bool merged)
     int width = m_gridColMinWidth;
     if (header)
         width = std::max(width, HeaderTextWidth(m_cols[static_cast<std::size_t>(col)].header.text, col) + 8);
-    for (int r = 1; r <= m_rowCount; ++r)
+    for (int r = 1; r <= m_rowCount; ++r) {
+        if (OnFitStep && r % 256 == 0)
+            OnFitStep();
         width = std::max(width, CalcCellMinWidths(col, r, merged));
+    }
     return width;
 }
 
@@ -338,8 +367,23 @@ int TvoGrid::withColumnMinimums(int width, const TGridColumn &column) const
     return width;
 }
 
+TvoGrid::WidthMemoScope::WidthMemoScope(const TvoGrid &grid) : m_grid(grid)
+{
+    if (!m_grid.m_widthMemo) {
+        m_memo = std::make_unique<TextWidthMemo>();
+        m_grid.m_widthMemo = m_memo.get();
+    }
+}
+
+TvoGrid::WidthMemoScope::~WidthMemoScope()
+{
+    if (m_memo)
+        m_grid.m_widthMemo = nullptr;
+}
+
 void TvoGrid::AutoSizeCols(bool header)
 {
+    const WidthMemoScope memo(*this);
     const int last = (m_Options & goAutoSizeLastCol) ? m_colCount - 1 : m_colCount;
     if (last < 1)
         return;
@@ -356,6 +400,7 @@ void TvoGrid::AutoSizeCols(bool header)
 
 void TvoGrid::AutoSizeColsMerged(bool header)
 {
+    const WidthMemoScope memo(*this);
     std::vector<int> widths(static_cast<std::size_t>(m_colCount) + 1, 0);
     for (int c = 1; c <= m_colCount; ++c)
         widths[static_cast<std::size_t>(c)] = CalcColMinWidths(c, header, false);

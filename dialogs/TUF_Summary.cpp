@@ -1,5 +1,6 @@
 #include "dialogs/TUF_Summary.h"
 
+#include "base/Clock.h"
 #include "base/TextFormat.h"
 #include "config/TvoDV.h"
 #include "config/TvoSDs.h"
@@ -486,10 +487,27 @@ void TUF_Summary::setRowCount(int page, int rowCount)
         g->SetRowCount(rowCount);
 }
 
+// A run's fit of a large grid lets the message loop run and answers Cancel
+// as the run's own loops do (at most every 50 ms); a Cancel stops the fit
+// before it changes a width.
 void TUF_Summary::autoSizeColsMerged(int page)
 {
-    if (TvoGrid *g = grid(page))
-        g->AutoSizeColsMerged(false);
+    TvoGrid *g = grid(page);
+    if (!g)
+        return;
+    qint64 polledAtMs = Clock::monotonicMs();
+    g->OnFitStep = [&polledAtMs] {
+        const qint64 now = Clock::monotonicMs();
+        if (now - polledAtMs < 50)
+            return;
+        polledAtMs = now;
+        pollProgress();
+    };
+    struct Unhook {
+        TvoGrid &grid;
+        ~Unhook() { grid.OnFitStep = nullptr; }
+    } unhook{*g};
+    g->AutoSizeColsMerged(false);
 }
 
 int TUF_Summary::getColWidths(int page, int col) const
@@ -508,6 +526,18 @@ void TUF_Summary::setColHide(int page, int col, bool hidden)
 {
     if (TvoGrid *g = grid(page))
         g->setColHide(col, hidden);
+}
+
+void TUF_Summary::beginUpdate(int page)
+{
+    if (TvoGrid *g = grid(page))
+        g->BeginUpdate();
+}
+
+void TUF_Summary::endUpdate(int page)
+{
+    if (TvoGrid *g = grid(page))
+        g->EndUpdate();
 }
 
 void TUF_Summary::setOpenOutputFileVisible(bool visible)

@@ -42,6 +42,8 @@ public:
     void setColWidths(int grid, int col, int width) override;
     void setColHide(int grid, int col, bool hidden) override;
     void setOpenOutputFileVisible(bool visible) override;
+    void beginUpdate(int grid) override;
+    void endUpdate(int grid) override;
 
     // The grid of a page (ProcessSummaryForm::Grid order).
     TvoGrid *grid(int page) const;

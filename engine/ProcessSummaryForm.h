@@ -29,4 +29,9 @@ public:
     virtual void setColWidths(int grid, int col, int width) = 0;
     virtual void setColHide(int grid, int col, bool hidden) = 0;
     virtual void setOpenOutputFileVisible(bool visible) = 0;
+    // Around the writes into one grid: the window may hold back its repaints
+    // and its layout until the end, once for the whole grid.  Every
+    // beginUpdate is matched by one endUpdate, also when a run stops.
+    virtual void beginUpdate(int grid) { (void)grid; }
+    virtual void endUpdate(int grid) { (void)grid; }
 };

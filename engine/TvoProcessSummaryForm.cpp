@@ -1,5 +1,8 @@
 // Filling the Summary window's four grids from the report field lists and
 // the task table: texts first, then colours, widths and hidden columns.
+// Each grid is written in one batch: the window lays it out and repaints it
+// once at the batch's end, never per cell.  The task rows are many: while
+// they are written the message loop runs and Cancel is answered.
 #include "engine/EngineTexts.h"
 #include "engine/ProcessSummaryForm.h"
 #include "engine/TvoProcess.h"
@@ -7,6 +10,7 @@
 #include "config/TvoSCF.h"
 #include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
+#include "base/Clock.h"
 #include "base/TextFormat.h"
 #include "report_layout/TvoRFs.h"
 #include "report_layout/TvoRHs.h"
@@ -22,6 +26,62 @@ constexpr int FormattingFormText = 570;
 constexpr int FirstTaskColumnField = 18;
 
 constexpr TColor clGray = 0x00808080;
+
+// How often the writing of the task rows lets the message loop run, and
+// how many rows lie between two looks at the clock.
+constexpr qint64 SummaryFillPollMs = 50;
+constexpr int SummaryFillRowsPerLook = 64;
+
+// One grid's writes as one batch of the window's (see ProcessSummaryForm).
+class SummaryGridBatch {
+public:
+    SummaryGridBatch(ProcessSummaryForm &form, int grid) : m_form(form), m_grid(grid) { m_form.beginUpdate(m_grid); }
+    ~SummaryGridBatch() { m_form.endUpdate(m_grid); }
+    SummaryGridBatch(const SummaryGridBatch &) = delete;
+    SummaryGridBatch &operator=(const SummaryGridBatch &) = delete;
+
+private:
+    ProcessSummaryForm &m_form;
+    int m_grid;
+};
+
+// Lets the message loop run and Cancel be answered while the task rows are
+// written; once that has taken a while, the step bar shows how far it is.
+class SummaryFillPacer {
+public:
+    explicit SummaryFillPacer(int count) : m_count(count), m_lookedAtMs(Clock::monotonicMs()) {}
+    ~SummaryFillPacer()
+    {
+        if (m_barShown)
+            UF_Progress().ShowStepBar(false);
+    }
+    SummaryFillPacer(const SummaryFillPacer &) = delete;
+    SummaryFillPacer &operator=(const SummaryFillPacer &) = delete;
+
+    void at(int row)
+    {
+        if (row % SummaryFillRowsPerLook != 0)
+            return;
+        const qint64 now = Clock::monotonicMs();
+        if (now - m_lookedAtMs < SummaryFillPollMs)
+            return;
+        m_lookedAtMs = now;
+        ProgressWindow &progress = UF_Progress();
+        if (!m_barShown) {
+            progress.StartStepBar(m_count);
+            m_barShown = true;
+        }
+        progress.StepStepBar(row - m_shown);
+        m_shown = row;
+        pollProgress();
+    }
+
+private:
+    int m_count;
+    int m_shown = 0;
+    bool m_barShown = false;
+    qint64 m_lookedAtMs;
+};
 
 QString framed(const QString &text) { return formatText(QStringLiteral(" %s "), text); }
 QString framedInteger(int value) { return formatText(QStringLiteral(" %d "), value); }
@@ -97,6 +157,7 @@ void emphasise(ProcessSummaryForm &form, int grid, const TvoRFs &fields, std::in
 void formatSummaryGrid(ProcessSummaryForm &form, int grid, const TvoRFs &fields, std::initializer_list<int> integers,
                        std::initializer_list<int> numbers)
 {
+    const SummaryGridBatch batch(form, grid);
     colourFields(form, grid, fields, fields.Count());
     evenValueColumns(form, grid);
     emphasise(form, grid, fields, integers, numbers);
@@ -120,11 +181,14 @@ void TvoProcess::PopulateSummaryForm()
             {G::TargetSummary, {RHs_TGTS.get(), RFs_TGTS.get()}},
         };
         for (const auto &[grid, lists] : summaries) {
+            const SummaryGridBatch batch(form, grid);
             writeTitle(form, grid, *lists.first);
             writeFields(form, grid, *lists.second, lists.second->Count());
         }
 
         const int firstRow = TvoSCF::getTF_TaskSummaryFirstRow();
+        const SummaryGridBatch batch(form, G::TaskSummary);
+        SummaryFillPacer pacer(TaskCount);
         writeTitle(form, G::TaskSummary, *RHs_TS);
         form.setRowCount(G::TaskSummary, firstRow + TaskCount - 1);
         writeFields(form, G::TaskSummary, *RFs_TS, 17);
@@ -135,6 +199,7 @@ void TvoProcess::PopulateSummaryForm()
         static constexpr int kinds[] = {Kind::EarlyBL, Kind::BL, Kind::LateBL, Kind::ACT,
                                         Kind::EarlyTGT, Kind::TGT, Kind::LateTGT};
         for (int i = 1; i <= TaskCount; ++i) {
+            pacer.at(i);
             const int row = firstRow + i - 1;
             auto set = [&](int k, const QString &text) { form.setCells(G::TaskSummary, k, row, text); };
             set(1, framedInteger(TaskRowNo[i]));
@@ -175,6 +240,8 @@ void TvoProcess::PopulateSummaryForm()
                 }
             }
         }
+        // A Cancel pressed during the step is answered before the step is said complete.
+        checkCancel();
         UF_Progress().AppendLastStep(uiText(CompleteText));
     });
 }
@@ -192,34 +259,43 @@ void TvoProcess::FormatSummaryForm(int runMode)
         formatSummaryGrid(form, G::ProjectSummary, *RFs_PS, {22, 24, 26, 178, 180, 181, 183, 184, 186},
                           {187, 189, 190, 192});
 
-        colourFields(form, G::TaskSummary, *RFs_TS, RFs_TS->Count());
-        const int firstRow = TvoSCF::getTF_TaskSummaryFirstRow();
-        for (int i = 1; i <= TaskCount; ++i) {
-            const int row = firstRow + i - 1;
-            for (int k = 1; k <= 17; ++k) {
-                const TvoRF &pattern = *RFs_TS->getItems(FirstTaskColumnField + k - 1);
-                form.setCellHorAlign(G::TaskSummary, k, row, pattern.HorAlign);
-                form.setCellGridLineLeftColor(G::TaskSummary, k, row, pattern.GridLineLeftColor);
-                form.setCellGridLineRightColor(G::TaskSummary, k, row, pattern.GridLineRightColor);
-                switch (TaskSummaryState[k][i]) {
-                case tsfvtInvalid: colourCell(form, G::TaskSummary, k, row, clWhite, clGray); break;
-                case tsfvtWarning: colourCell(form, G::TaskSummary, k, row, clBlack, clYellow); break;
-                case tsfvtData: colourCell(form, G::TaskSummary, k, row, pattern.FontColor, pattern.Color); break;
-                case tsfvtNoData: colourCell(form, G::TaskSummary, k, row, clRed, clBtnFace); break;
-                default: colourCell(form, G::TaskSummary, k, row, clBlack, clBtnFace); break;
+        // The Task Summary: each task row laid out and coloured by its cells' states.
+        const auto formatTaskGrid = [&] {
+            const SummaryGridBatch batch(form, G::TaskSummary);
+            SummaryFillPacer pacer(TaskCount);
+            colourFields(form, G::TaskSummary, *RFs_TS, RFs_TS->Count());
+            const int firstRow = TvoSCF::getTF_TaskSummaryFirstRow();
+            for (int i = 1; i <= TaskCount; ++i) {
+                pacer.at(i);
+                const int row = firstRow + i - 1;
+                for (int k = 1; k <= 17; ++k) {
+                    const TvoRF &pattern = *RFs_TS->getItems(FirstTaskColumnField + k - 1);
+                    form.setCellHorAlign(G::TaskSummary, k, row, pattern.HorAlign);
+                    form.setCellGridLineLeftColor(G::TaskSummary, k, row, pattern.GridLineLeftColor);
+                    form.setCellGridLineRightColor(G::TaskSummary, k, row, pattern.GridLineRightColor);
+                    switch (TaskSummaryState[k][i]) {
+                    case tsfvtInvalid: colourCell(form, G::TaskSummary, k, row, clWhite, clGray); break;
+                    case tsfvtWarning: colourCell(form, G::TaskSummary, k, row, clBlack, clYellow); break;
+                    case tsfvtData: colourCell(form, G::TaskSummary, k, row, pattern.FontColor, pattern.Color); break;
+                    case tsfvtNoData: colourCell(form, G::TaskSummary, k, row, clRed, clBtnFace); break;
+                    default: colourCell(form, G::TaskSummary, k, row, clBlack, clBtnFace); break;
+                    }
                 }
             }
-        }
-        // Early and Late columns show only when their kind counts in this run.
-        const std::pair<int, int> variants[] = {{Kind::LateTGT, 31}, {Kind::EarlyTGT, 29}, {Kind::LateBL, 27},
-                                                {Kind::EarlyBL, 25}};
-        for (const auto &[kind, heading] : variants)
-            form.setColHide(G::TaskSummary, RHs_TS->getItems(heading)->Col, !isKindOn(kind));
-        form.autoSizeColsMerged(G::TaskSummary);
+            // Early and Late columns show only when their kind counts in this run.
+            const std::pair<int, int> variants[] = {{Kind::LateTGT, 31}, {Kind::EarlyTGT, 29}, {Kind::LateBL, 27},
+                                                    {Kind::EarlyBL, 25}};
+            for (const auto &[kind, heading] : variants)
+                form.setColHide(G::TaskSummary, RHs_TS->getItems(heading)->Col, !isKindOn(kind));
+            form.autoSizeColsMerged(G::TaskSummary);
+        };
+        formatTaskGrid();
 
         formatSummaryGrid(form, G::BaselineSummary, *RFs_BLS, {22, 24, 26}, {});
         formatSummaryGrid(form, G::TargetSummary, *RFs_TGTS, {22, 24, 26}, {});
         form.setOpenOutputFileVisible(runMode == 0);
+        // A Cancel pressed during the step is answered before the step is said complete.
+        checkCancel();
         UF_Progress().AppendLastStep(uiText(CompleteText));
     });
 }

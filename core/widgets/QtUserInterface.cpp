@@ -1,5 +1,6 @@
 #include "core/widgets/QtUserInterface.h"
 
+#include "base/Clock.h"
 #include "core/Splash.h"
 #include "core/widgets/TUF_StdDlg.h"
 
@@ -39,5 +40,9 @@ StdDlgAnswer QtUserInterface::showStdDlg(const StdDlgMessage &message)
 
 void QtUserInterface::processEvents()
 {
+    const qint64 now = Clock::monotonicMs();
+    if (m_ranAtMs >= 0 && now >= m_ranAtMs && now - m_ranAtMs < IntervalMs)
+        return;
     QCoreApplication::processEvents();
+    m_ranAtMs = Clock::monotonicMs();
 }

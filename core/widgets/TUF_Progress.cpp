@@ -2,6 +2,7 @@
 
 #include "core/TvoAD.h"
 #include "core/TvoUILs.h"
+#include "base/Clock.h"
 #include "base/TextFormat.h"
 #include "core/CoreTexts.h"
 #include "core/widgets/ScreenMetrics.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -224,6 +226,30 @@ void TUF_Progress::resizeEvent(QResizeEvent *event)
 
 // ---- Operations -------------------------------------------------------------
 
+// While an operation runs the window is painted at most every
+// PaintIntervalMs: a paint of its list and status bar at every line cost a
+// run of a few hundred steps seconds, more than the run's own work.  What
+// changed in between is painted by the next paint, or as soon as the
+// message loop runs (every operation lets it run at least twice a second).
+// A progress bar paints itself at once whenever its value moves by a chunk
+// of the bar; here the new value is painted with the rest of the window.
+void TUF_Progress::setBarValue(QProgressBar &bar, int value)
+{
+    bar.setUpdatesEnabled(false);
+    bar.setValue(value);
+    bar.setUpdatesEnabled(true);
+}
+
+void TUF_Progress::paintNow()
+{
+    const qint64 now = Clock::monotonicMs();
+    if (m_paintedAtMs >= 0 && now >= m_paintedAtMs && now - m_paintedAtMs < PaintIntervalMs)
+        return; // the widgets' own setters have marked what changed for the message loop
+    m_paintedAtMs = now;
+    scrollToShownLine();
+    repaint();
+}
+
 void TUF_Progress::setPanel(int index, const QString &text)
 {
     QLabel *panel = m_panels[index];
@@ -261,7 +287,7 @@ void TUF_Progress::SetTotalSteps(int steps)
     m_pbTotal->setMaximum(std::max(steps, 0));
     m_pbTotal->setValue(0);
     setPanel(3, formatText(QStringLiteral(" %d "), steps));
-    m_statusBar->repaint();
+    paintNow();
 }
 
 void TUF_Progress::setCancelled(bool value)
@@ -281,19 +307,34 @@ void TUF_Progress::StartStepBar(int maximum)
     m_pbStep->setMaximum(std::max(maximum, 0));
     m_pbStep->setValue(0);
     ShowStepBar(true);
-    repaint();
+    paintNow();
 }
 
 void TUF_Progress::StepStepBar(int delta)
 {
-    m_pbStep->setValue(std::min(m_pbStep->value() + delta, m_pbStep->maximum()));
+    setBarValue(*m_pbStep, std::min(m_pbStep->value() + delta, m_pbStep->maximum()));
 }
 
+// The new line is made current and scrolled into view when the window is
+// next painted: doing it at every line lays out the whole list each time.
 void TUF_Progress::showLine(int row)
 {
-    m_list->setCurrentRow(row);
+    m_lineToShow = row;
+    if (!m_lineQueued) {
+        m_lineQueued = true;
+        QTimer::singleShot(0, this, [this] { scrollToShownLine(); });
+    }
+    paintNow();
+}
+
+void TUF_Progress::scrollToShownLine()
+{
+    m_lineQueued = false;
+    if (m_lineToShow < 0 || m_lineToShow >= m_list->count())
+        return;
+    m_list->setCurrentRow(m_lineToShow);
     m_list->scrollToBottom();
-    m_list->repaint();
+    m_lineToShow = -1;
 }
 
 void TUF_Progress::AddProgressStep(const QString &text)
@@ -309,9 +350,9 @@ int TUF_Progress::AddProgressStepIndex(const QString &text)
     showLine(row);
     if (taskbarShown())
         TaskbarProgress::setProgressValue(StepCount, TaskbarTotal);
-    m_pbTotal->setValue(std::min(m_pbTotal->value() + 1, m_pbTotal->maximum()));
+    setBarValue(*m_pbTotal, std::min(m_pbTotal->value() + 1, m_pbTotal->maximum()));
     setPanel(1, formatText(QStringLiteral(" %d "), m_pbTotal->value()));
-    m_statusBar->repaint();
+    paintNow();
     widenFor(text);
     return row;
 }
@@ -328,7 +369,7 @@ void TUF_Progress::UpdateLastStep(const QString &text)
     if (m_list->count() == 0)
         return;
     m_list->item(m_list->count() - 1)->setText(formatText(numberedFormat(), StepCount, text));
-    m_list->repaint();
+    paintNow();
     widenFor(text);
     StepStepBar(1);
 }
@@ -339,7 +380,7 @@ void TUF_Progress::AppendLastStep(const QString &text)
         return;
     QListWidgetItem *last = m_list->item(m_list->count() - 1);
     last->setText(formatText(QStringLiteral(" %s %s "), trimText(last->text()), text));
-    m_list->repaint();
+    paintNow();
     widenFor(text);
 }
 
@@ -421,6 +462,7 @@ void TUF_Progress::reject()
 void TUF_Progress::showEvent(QShowEvent *event)
 {
     TvoForm::showEvent(event);
+    m_paintedAtMs = -1; // the first line of an operation is painted at once
     restoreMinimisedMainWindow();
     CancelNoted = false;
     m_pnlButton->setFocus();

@@ -68,6 +68,9 @@ protected:
 private:
     void pressCancel();
     void showLine(int row);
+    void paintNow();
+    static void setBarValue(QProgressBar &bar, int value);
+    void scrollToShownLine();
     void widenFor(const QString &text);
     void stretchBars();
     void setPanel(int index, const QString &text);
@@ -86,4 +89,8 @@ private:
     QStatusBar *m_statusBar = nullptr;
     QLabel *m_panels[5] = {};
     bool m_cancelled = false;
+    static constexpr qint64 PaintIntervalMs = 100;
+    qint64 m_paintedAtMs = -1;
+    int m_lineToShow = -1;
+    bool m_lineQueued = false;
 };
