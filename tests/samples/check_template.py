@@ -105,8 +105,10 @@ PAGE_WIDTH = (11.69 - 0.8) * 96
 
 
 def column_pixels(sheet, letter):
+    # 10.5 pixels a character: the widest a spreadsheet program draws the
+    # default font (LibreOffice without Calibri's metrics), not Excel's 7.
     width = sheet.column_dimensions[letter].width or 8.43
-    return width * 7 + 5
+    return width * 10.5 + 5
 
 
 def check_printing(workbook):

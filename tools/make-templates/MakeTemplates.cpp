@@ -203,12 +203,17 @@ constexpr double PageWidthInches = 11.69; // A4, landscape
 constexpr double SideMarginInches = 0.4;
 
 // The print scale (percent) at which columns of these widths (in characters
-// of the default font, 7 pixels each and 5 of padding) fill the page's width.
+// of the default font, and 5 pixels of padding) fit the page's width.  A
+// character is taken as 10.5 pixels, not the 7 of Calibri: a spreadsheet
+// program without Calibri or a font of its metrics (LibreOffice without
+// Carlito) draws the columns about 1.45 times as wide, and the report must
+// print one page wide there too.
+constexpr double CharacterPixels = 10.5;
 int oneWideScale(const std::vector<double> &widths)
 {
     double pixels = 0;
     for (double width : widths)
-        pixels += width * 7 + 5;
+        pixels += width * CharacterPixels + 5;
     const double printable = (PageWidthInches - 2 * SideMarginInches) * 96;
     return std::clamp(static_cast<int>(100 * printable / pixels) - 1, 10, 100);
 }
