@@ -90,7 +90,8 @@ def check_charts_xml(path):
 
 # Each report sheet prints as a report: print area, landscape, its heading
 # rows on every page; the four report sheets one page wide (a print scale
-# that fits their columns), Chart Data with its date column on every page.
+# that fits their columns), Chart Data fitted to one page wide with its date
+# column on every page.
 PRINT_AREAS = {
     "Project Summary": r"\$A\$1:\$G\$\d+", "Baseline Summary": r"\$A\$1:\$G\$\d+",
     "Target Summary": r"\$A\$1:\$G\$\d+", "Task Summary": r"\$A\$1:\$Q\$14",
@@ -129,8 +130,11 @@ def check_printing(workbook):
                 if height is None or height < 24:
                     fail(f"{name}: row {row[0].row} holds two-line headings at height {height}")
         if name == "Chart Data":
-            if sheet.print_title_cols != "$A:$A":
-                fail(f"Chart Data repeats columns {sheet.print_title_cols!r}")
+            fit = sheet.sheet_properties.pageSetUpPr
+            if sheet.print_title_cols != "$A:$A" or not (fit and fit.fitToPage) \
+                    or sheet.page_setup.fitToWidth not in (1, None) or sheet.page_setup.fitToHeight != 0:
+                fail(f"Chart Data repeats columns {sheet.print_title_cols!r}, fits "
+                     f"{sheet.page_setup.fitToWidth} by {sheet.page_setup.fitToHeight} pages")
             continue
         scale = sheet.page_setup.scale or 100
         last = re.search(r"\$([A-Z]+)\$\d+$", area).group(1)

@@ -197,8 +197,9 @@ void writeHeadings(lxw_worksheet *sheet, const TvoRHs &headings, FormatCache &fo
 // by a scale worked out from their column widths: a "fit to one page wide"
 // would make spreadsheet programs drop the page breaks that keep each chart
 // whole on a page.  Chart Data (122 columns, a table for the charts rather
-// than for reading) would shrink to the 10% floor on one page, so it prints
-// its columns across pages with its date column repeated on each.
+// than for reading) is fitted to one page wide by the spreadsheet program
+// (it has no page breaks to keep), which would otherwise print its day
+// table on some 400 pages.
 constexpr double PageWidthInches = 11.69; // A4, landscape
 constexpr double SideMarginInches = 0.4;
 
@@ -228,6 +229,8 @@ void setPrinting(lxw_worksheet *sheet, lxw_row_t lastRow, lxw_col_t lastCol, lxw
     worksheet_repeat_rows(sheet, repeatFirst, repeatLast);
     if (scale > 0)
         worksheet_set_print_scale(sheet, static_cast<uint16_t>(scale));
+    else
+        worksheet_fit_to_pages(sheet, 1, 0);
     worksheet_set_footer(sheet, "&L&A&RPage &P of &N");
 }
 
