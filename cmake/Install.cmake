@@ -15,7 +15,7 @@ set(TVO_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/telvane-zav-orvex)
 
 install(TARGETS telvane-zav-orvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 
-# The shipped sample is read-only, so that a Save of it offers Save As and
+# The shipped sample is read-only, so that it is saved only with Save As and
 # the sample stays as it shipped, also in a prefix the user owns.
 install(FILES Samples/Sample.zave Samples/Sample_Schedule.xlsx Samples/Sample_Schedule.xml
         DESTINATION ${TVO_SHARE_DIR}/Samples
