@@ -497,15 +497,26 @@ TEST_F(Acceptance, TheTutorialStepByStep)
                 };
                 chooseOperator(QStringLiteral("Equals"));
                 EXPECT_EQ(grid->getCells(4, 1).trimmed(), QStringLiteral("Equals"));
-                // A discipline of the schedule, typed into the value cell.
-                const QString chosen = QStringLiteral("Engineering");
+                // The value browser lists the schedule's disciplines with
+                // their task counts (the summary rows' blank value first);
+                // the last is chosen with Select.
+                int values = -1;
+                host.queueDialog(QStringLiteral("UF_BrowseVal"), [&](TvoDialog &dialog) {
+                    auto &browser = static_cast<TUF_BrowseVal &>(dialog);
+                    values = browser.list()->rowCount();
+                    browser.list()->selectRow(values - 1);
+                    QTest::mouseClick(browser.selectButton(), Qt::LeftButton);
+                    return -1;
+                });
                 grid->MoveToCell(5, 1);
                 settleEvents();
-                grid->setFocus();
-                QTest::keyClicks(grid, chosen);
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid, Qt::Key_Return);
+                auto *browse = UF_Main->findChild<QPushButton *>(QStringLiteral("BBtn_DSF_TaskFldValue_Browse"));
+                ASSERT_TRUE(browse && browse->isVisible()) << "no browse button in the Task Field Value cell";
+                QTest::mouseClick(browse, Qt::LeftButton);
                 settleEvents();
-                EXPECT_EQ(grid->getCells(5, 1).trimmed(), chosen);
+                EXPECT_GT(values, 1) << "the value browser lists no disciplines";
+                const QString chosen = grid->getCells(5, 1).trimmed();
+                EXPECT_FALSE(chosen.isEmpty()) << "Select put no value into the cell";
                 int listed = -1;
                 host.queueDialog(QStringLiteral("UF_PreviewDSF"), [&](TvoDialog &dialog) {
                     auto &preview = static_cast<TUF_PreviewDSF &>(dialog);
