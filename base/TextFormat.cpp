@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -67,7 +68,8 @@ QString render(const Spec &spec, const FormatArg *arg)
         text = formatThousands(arg ? asDouble(*arg) : 0.0, spec.precision >= 0 ? spec.precision : 2);
     } else if (type == u'f') {
         const QLocale locale;
-        text = locale.toString(arg ? asDouble(*arg) : 0.0, 'f', spec.precision >= 0 ? spec.precision : 2);
+        const int decimals = spec.precision >= 0 ? spec.precision : 2;
+        text = locale.toString(zeroWhenRounded(arg ? asDouble(*arg) : 0.0, decimals), 'f', decimals);
         text.remove(locale.groupSeparator());
     } else if (type == u'e') {
         text = QLocale().toString(arg ? asDouble(*arg) : 0.0, 'e', spec.precision >= 0 ? spec.precision : 15);
@@ -109,8 +111,15 @@ int readNumber(const QString &format, qsizetype &pos)
 
 } // namespace
 
+double zeroWhenRounded(double value, int decimals)
+{
+    const double scale = std::pow(10.0, std::clamp(decimals, 0, 15));
+    return std::isfinite(value) && std::abs(value) * scale < 0.5 ? 0.0 : value;
+}
+
 QString formatThousands(double value, int decimals)
 {
+    value = zeroWhenRounded(value, decimals);
     QLocale locale;
     locale.setNumberOptions(QLocale::DefaultNumberOptions);
     return locale.toString(value, 'f', decimals);

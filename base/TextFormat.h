@@ -50,6 +50,11 @@ QString formatText(const QString &format, const Args &...args)
     return formatText(format, FormatArgs{fmtArg(args)...});
 }
 
+// Zero for a value that rounds to zero at the given decimals, so that a
+// remainder such as -1e-12 (a total less what is done) is never shown or
+// written as "-0.00"; any other value unchanged.
+double zeroWhenRounded(double value, int decimals = 2);
+
 // The number with thousands separators and the given decimals, in the
 // user's locale ("%n").
 QString formatThousands(double value, int decimals = 2);

@@ -305,6 +305,10 @@ void TvoDF::RefreshReadOnly()
     IsReadOnly = false;
     if (!NoFile && !IsUntitled && DataFileExists())
         IsReadOnly = FileIsReadOnly(uiText(ConfigText::DataFileLabel), DPFE);
+    // The program's own sample data file stays as it shipped, also for a
+    // user whom its permissions do not stop (root): it is saved with Save As.
+    if (!IsReadOnly && !NoFile && !IsUntitled && AD && isSameFile(DPFE, AD->getSampleDataFile()))
+        IsReadOnly = true;
 }
 
 bool TvoDF::MustSaveAs(bool refresh)
@@ -735,6 +739,12 @@ bool TvoDF::openCommand(const QString &path, bool relocate, bool updateRecentFil
     }
     if (PromptReopen(chosen) == ModalResult::No)
         return false;
+    // The program's own sample data file names the schedules and template
+    // installed with the program, however it is opened (the command line, a
+    // desktop's file manager, the recent files): its paths move as they do
+    // for File > Open Sample Data File.
+    if (!relocate && AD && isSameFile(chosen, AD->getSampleDataFile()))
+        relocate = true;
     if (relocate && !CheckFileExists(uiText(ConfigText::SampleDataFileLabel), chosen)) {
         warn(QStringLiteral("UDF025"),
              spaced({uiText(ConfigText::SampleMissingText), chosen, uiText(ConfigText::SampleMissingReasonText),

@@ -101,6 +101,7 @@ void TvoAD::Initialise()
     m_tutorialFile = documentPath(QStringLiteral("Tutorial"), tutorialName);
     m_userManualFile = documentPath(QStringLiteral("User_Manual"), userManualName);
     m_whitePaperFile = documentPath(QStringLiteral("White_Paper"), whitePaperName);
+    m_templatesFolder = documentPath(QStringLiteral("Templates"), QString());
 
     AddMode = false;
     RenameMode = false;
@@ -165,6 +166,7 @@ QString folderOf(const QString &path)
 }
 } // namespace
 
+QString TvoAD::getTemplatesFolder() const { return trimText(m_templatesFolder); }
 QString TvoAD::getSampleDataFolder() const { return folderOf(m_sampleDataFile); }
 QString TvoAD::getTutorialFolder() const { return folderOf(m_tutorialFile); }
 QString TvoAD::getUserManualFolder() const { return folderOf(m_userManualFile); }

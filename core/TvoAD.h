@@ -48,6 +48,9 @@ public:
     QString getTutorialFolder() const;
     QString getUserManualFolder() const;
     QString getWhitePaperFolder() const;
+    // The folder of the built-in templates, found as the documents are
+    // (beside the program, in its share folder, in the source tree).
+    QString getTemplatesFolder() const; // with a trailing '/'
 
     bool AddMode = false;
     bool RenameMode = false;
@@ -87,6 +90,7 @@ private:
     QString m_tutorialFile;
     QString m_userManualFile;
     QString m_whitePaperFile;
+    QString m_templatesFolder;
 };
 
 extern std::unique_ptr<TvoAD> AD;

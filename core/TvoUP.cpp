@@ -4,6 +4,7 @@
 #include "core/RegUtils.h"
 #include "core/StdDlg.h"
 #include "core/StringUtils.h"
+#include "core/TvoAD.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
 #include "core/FileTypeRegistration.h"
@@ -139,8 +140,11 @@ void TvoUP::SetDefaults()
 {
     m_registryKey = QStringLiteral("Software\\Quillfen\\Telvane ZAV Orvex\\UP");
     m = TvoUPValues{};
-    // The built-in templates lie in the program's folder.
-    const QString base = QCoreApplication::applicationDirPath() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template");
+    // The built-in templates lie where the program's documents lie: beside
+    // it in a build, in its share folder when installed.
+    const QString folder =
+        AD ? AD->getTemplatesFolder() : QCoreApplication::applicationDirPath() + QStringLiteral("/Templates/");
+    const QString base = folder + QStringLiteral("Telvane_ZAV_Orvex_Template");
     m_templateXls = base + QStringLiteral(".xls");
     m_templateXlsx = base + QStringLiteral(".xlsx");
 }

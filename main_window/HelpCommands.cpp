@@ -25,11 +25,15 @@ struct HelpDocument {
     int mayHaveGoneText;     // "It may have been deleted, moved, ..."
     int reinstallText;       // "Please re-install %s ..."
     int closeHintText;
+    int fileLabelText;       // "Tutorial", "User Manual", "White Paper"
 };
 
-const HelpDocument tutorial{&TvoAD::getTutorialFile, "MF013", 2553, true, 2554, 2555, 2194};
-const HelpDocument userManual{&TvoAD::getUserManualFile, "MF026", 2556, true, 2557, 2558, 2195};
-const HelpDocument whitePaper{&TvoAD::getWhitePaperFile, "MF027", 2559, false, 2560, 2561, 2196};
+// "Unable to open the %s."
+constexpr int OpenFailedText = 2605;
+
+const HelpDocument tutorial{&TvoAD::getTutorialFile, "MF013", 2553, true, 2554, 2555, 2194, 1590};
+const HelpDocument userManual{&TvoAD::getUserManualFile, "MF026", 2556, true, 2557, 2558, 2195, 1591};
+const HelpDocument whitePaper{&TvoAD::getWhitePaperFile, "MF027", 2559, false, 2560, 2561, 2196, 1592};
 
 // Only an existing PDF file goes to the opener, as one argument.
 bool isDocument(const QString &path)
@@ -62,7 +66,18 @@ bool openHelpDocument(const HelpDocument &document)
 {
     const QString path = AD ? (AD.get()->*document.path)() : QString();
     if (isDocument(path)) {
-        ShellOpen(path);
+        // A document that exists but does not open (no viewer, the opener
+        // failed) is named as a missing one is, with the reason.
+        const QString label = document.namesProduct ? productName() + u' ' + uiText(document.fileLabelText) + QStringLiteral(" File")
+                                                    : uiText(document.fileLabelText) + QStringLiteral(" PDF File");
+        const char *messageId = document.messageId;
+        const int closeHint = document.closeHintText;
+        ShellOpenDocument(path, [path, label, messageId, closeHint](const QString &reason) {
+            ShowCloseMessage(sdkWarning, QLatin1String(messageId),
+                             {formatText(uiText(OpenFailedText), label), QString(), path, QString(), reason, QString(),
+                              QStringLiteral("Install a program that opens PDF files, or open the file from its folder.")},
+                             uiText(closeHint));
+        });
         return true;
     }
     const QString cannotFind =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TextFormat.h"
 #include "report_layout/TvoReportCell.h"
 
 #include <cstdint>
@@ -44,7 +45,10 @@ public:
     void setDateValue(double value) { store(DateValue, value); }
     void setStrValue(const QString &value) { store(StrValue, value); }
     void setIntValue(std::int32_t value) { store(IntValue, value); }
-    void setFloatValue(double value) { store(FloatValue, value); }
+    // A remainder that rounds to zero (a total less what is done, -1e-12)
+    // is kept as zero, so that neither the Summary window nor a workbook
+    // cell shows "-0.00".
+    void setFloatValue(double value) { store(FloatValue, value < 0 ? zeroWhenRounded(value) : value); }
 
     // The value as text by ValueType, in the user's locale: Format applied
     // to the text, integer or number ("%n": two decimals with thousands

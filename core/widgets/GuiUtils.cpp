@@ -4,7 +4,10 @@
 #include "core/ShellOpener.h"
 #include "core/TvoWindowHost.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -91,6 +94,64 @@ bool ShellOpen(const QString &fileName)
     if (trimmed.isEmpty() || !info.isAbsolute() || !info.exists())
         return false;
     return openAddress(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+namespace {
+
+// What xdg-open's exit codes mean (xdg-utils).
+QString openerFailure(int exitCode)
+{
+    switch (exitCode) {
+    case 2: return QStringLiteral("The file was not found by the desktop's opener (xdg-open).");
+    case 3: return QStringLiteral("No program to open this kind of file is installed (xdg-open found none).");
+    case 4: return QStringLiteral("The program that opens this kind of file failed (xdg-open).");
+    default: return QStringLiteral("The desktop's opener (xdg-open) ended with code %1.").arg(exitCode);
+    }
+}
+
+} // namespace
+
+void ShellOpenDocument(const QString &fileName, std::function<void(const QString &reason)> failed)
+{
+    const QFileInfo info(fileName.trimmed());
+    if (!info.isAbsolute() || !info.isFile()) {
+        failed(QStringLiteral("The file does not exist."));
+        return;
+    }
+    const QUrl address = QUrl::fromLocalFile(info.absoluteFilePath());
+    if (ShellOpener *opener = windowHostAs<ShellOpener>()) {
+        if (!opener->openWithShell(address))
+            failed(QStringLiteral("The desktop's opener could not open it."));
+        return;
+    }
+    // xdg-open ends when it has handed the file over (a desktop's own
+    // opener) or when the program it started ends; either way its exit code
+    // tells whether anything opened the file.  It runs beside the program,
+    // with the file as its one argument.
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdgOpen.isEmpty()) {
+        if (!QDesktopServices::openUrl(address))
+            failed(QStringLiteral("No program opens documents on this system: the desktop's opener (xdg-open, "
+                                  "package xdg-utils) is not installed."));
+        return;
+    }
+    auto *process = new QProcess(QCoreApplication::instance());
+    process->setProgram(xdgOpen);
+    process->setArguments({info.absoluteFilePath()});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        failed(QStringLiteral("The desktop's opener (xdg-open) could not be started."));
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::finished, process, [process, failed](int exitCode, QProcess::ExitStatus status) {
+        if (status == QProcess::NormalExit && exitCode != 0)
+            failed(openerFailure(exitCode));
+        process->deleteLater();
+    });
+    process->start();
 }
 
 void setPlainHint(QWidget *widget, const QString &text)

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
+
 class QFontMetrics;
 
 // Text fitting: Text shortened with "..." to fit width pixels in the font of
@@ -24,6 +26,12 @@ QString BrowseForFolder(const QString &title);
 // existing file or folder, or an http(s) address, is opened.  Returns false
 // when nothing was opened.
 bool ShellOpen(const QString &fileName);
+// Opens an existing document as ShellOpen does and calls failed, with the
+// reason, when it cannot be opened: no opener on the system, or the opener
+// could not open it (no program for its type, the program failed to start).
+// The desktop's opener answers when it ends, so failed may be called later,
+// from the message loop.
+void ShellOpenDocument(const QString &fileName, std::function<void(const QString &reason)> failed);
 
 class QWidget;
 // Sets a widget's hint to text shown as plain text (a path or a description

@@ -1,13 +1,18 @@
 #include "core/widgets/TvoImageList.h"
 
+#include <QCoreApplication>
 #include <QFont>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStandardPaths>
 
 #include <array>
+#include <initializer_list>
 
 QPixmap TvoImageList::image(int index) const
 {
@@ -133,8 +138,91 @@ QPixmap plainGlyph(int index)
     return pixmap;
 }
 
+// The commands' glyphs come from the desktop's icon theme by their
+// freedesktop names, the first name the theme has winning; Tango (a public
+// domain theme that Debian packages, full-colour at 16 and 32 pixels) stands
+// behind any theme that lacks them.  An index without a name, or a name no
+// installed theme has, keeps its drawn glyph.  (A theme that lacks a name
+// gives the icon of its shorter form, "document-open" for
+// "document-open-recent": the names are chosen so that no two commands meet.)
+struct ThemeGlyph {
+    int index;
+    std::initializer_list<const char *> names;
+};
+const ThemeGlyph themeGlyphs[] = {
+    {1, {"help-about", "start-here"}},                                 // About
+    {9, {"go-down"}},                                                  // Move Down
+    {11, {"edit-delete"}},                                             // Delete
+    {14, {"edit-copy"}},                                               // Copy
+    {15, {"edit-cut"}},                                                // Cut
+    {18, {"view-filter", "edit-find"}},                                // Data Source Filter
+    {19, {"x-office-spreadsheet"}},                                    // Data Source Map
+    {21, {"application-exit", "system-log-out"}},                      // Exit
+    {22, {"go-home"}},                                                 // Home
+    {26, {"document-new"}},                                            // New
+    {29, {"document-open"}},                                           // Open
+    {30, {"preferences-system", "preferences-desktop"}},               // Options
+    {31, {"edit-paste"}},                                              // Paste
+    {35, {"edit-clear"}},                                              // Purge the recent files
+    {37, {"system-run", "media-playback-start"}},                      // Process
+    {39, {"document-print-preview"}},                                  // Preview
+    {42, {"user-trash"}},                                              // Reset the recent files
+    {45, {"x-office-document-template"}},                              // Open Sample Data File
+    {46, {"document-save"}},                                           // Save
+    {47, {"folder"}},                                                  // S Curve Files
+    {48, {"document-properties"}},                                     // S Curve Options
+    {50, {"dialog-information"}},                                      // Show Hints
+    {51, {"edit-undo"}},                                               // Undo
+    {52, {"go-up"}},                                                   // Move Up
+    {53, {"help-browser"}},                                            // Tutorial
+    {54, {"x-office-document"}},                                       // White Paper
+    {56, {"x-office-spreadsheet-template"}},                           // Create Template File
+    {57, {"help-contents", "accessories-text-editor"}},                // User Manual; Project Summary page
+    {58, {"view-list-details", "text-x-generic"}},                     // Task Summary page
+    {59, {"x-office-calendar"}},                                       // Baseline Summary page
+    {60, {"x-office-presentation"}},                                   // Target Summary page
+};
+
+QPixmap themeGlyph(int index)
+{
+    // Icons are drawn by the GUI application; a program without one keeps the drawn glyphs.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return {};
+    // The system's icon folders, which a platform without a desktop theme
+    // (the offscreen one) leaves out of the search.
+    QStringList searchPaths = QIcon::themeSearchPaths();
+    for (const QString &folder :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory)) {
+        if (!searchPaths.contains(folder))
+            searchPaths << folder;
+    }
+    if (searchPaths != QIcon::themeSearchPaths())
+        QIcon::setThemeSearchPaths(searchPaths);
+    // A desktop's own theme comes first; without one (a bare X server, the
+    // offscreen platform) Tango is the theme.
+    const QString tango = QStringLiteral("Tango");
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(tango);
+    if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
+        QIcon::setFallbackThemeName(tango);
+    for (const ThemeGlyph &entry : themeGlyphs) {
+        if (entry.index != index)
+            continue;
+        for (const char *name : entry.names) {
+            const QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
+            // The pixmap at the screen's scale: 32 pixels for 16 at scale 2.
+            const QPixmap pixmap = icon.isNull() ? QPixmap() : icon.pixmap(QSize(16, 16));
+            if (!pixmap.isNull())
+                return pixmap;
+        }
+    }
+    return {};
+}
+
 QPixmap glyph(int index)
 {
+    if (QPixmap themed = themeGlyph(index); !themed.isNull())
+        return themed;
     switch (index) {
     case 10:
         return crossGlyph(red, false); // Cancel

@@ -22,7 +22,8 @@ private:
     std::vector<QPixmap> m_images;
 };
 
-// The program's 16 x 16 glyphs (61 images, drawn here).  The message box's
+// The program's 16 x 16 glyphs (61 images): the commands' icons from the
+// desktop's icon theme (Tango behind it), the others drawn here.  The message box's
 // buttons use 10 Cancel, 12 Close, 13 Continue, 27 No, 28 OK, 44 Retry and
 // 55 Yes; the main window takes the list over for its menus and buttons.
 const TvoImageList &IL_Main_16();

@@ -160,7 +160,7 @@ QString AcceptanceScenario::dataFilePath() const { return DF ? DF->getDPFE() : Q
 
 // ---------------------------------------------------------------- step 1
 
-bool AcceptanceScenario::openSample()
+bool AcceptanceScenario::waitForActivation()
 {
     if (!UF_Main || !UF_Main->isVisible())
         return fail(QStringLiteral("start-up did not bring up the main window"));
@@ -174,6 +174,30 @@ bool AcceptanceScenario::openSample()
     settle();
     if (UF_Main->isBusy())
         return fail(QStringLiteral("the main window was never activated"));
+    return true;
+}
+
+bool AcceptanceScenario::openedFromCommandLine(const QString &dataFile)
+{
+    if (!waitForActivation())
+        return false;
+    if (!m_errorLists.isEmpty())
+        return fail(QStringLiteral("opening %1 listed errors: %2").arg(dataFile, m_errorLists.join(QStringLiteral("; "))));
+    if (!SDs || SDs->Count() != 2 || dataFilePath() != dataFile)
+        return fail(QStringLiteral("the program opened \"%1\" with %2 definitions; %3")
+                        .arg(dataFilePath())
+                        .arg(SDs ? SDs->Count() : -1)
+                        .arg(messageIds()));
+    if (!statusText().contains(dataFile) || statusShowsModified() || DF->Modified)
+        return fail(QStringLiteral("the status bar shows \"%1\"%2")
+                        .arg(statusText(), statusShowsModified() ? QStringLiteral(", Modified") : QString()));
+    return true;
+}
+
+bool AcceptanceScenario::openSample()
+{
+    if (!waitForActivation())
+        return false;
     if (!triggerMenuItem("MI_File_OpenSDF"))
         return fail(QStringLiteral("File > Open Sample Data File is missing or disabled"));
     // The shipped sample loads as it is: no value of it needs a repair.
@@ -208,6 +232,16 @@ bool AcceptanceScenario::selectDefinition(int definition)
     return true;
 }
 
+bool AcceptanceScenario::clickMainButton(const char *button)
+{
+    return clickButton(button) || fail(QStringLiteral("the button %1 is missing or disabled").arg(QLatin1String(button)));
+}
+
+bool AcceptanceScenario::chooseMenuItem(const char *item)
+{
+    return triggerMenuItem(item) || fail(QStringLiteral("the menu item %1 is missing or disabled").arg(QLatin1String(item)));
+}
+
 bool AcceptanceScenario::showTab(int index)
 {
     auto *pages = mainChild<QTabWidget>("PC_Main");
@@ -228,6 +262,8 @@ bool AcceptanceScenario::typeInto(const char *field, const QString &text)
         return fail(QStringLiteral("the field %1 is not there to type into").arg(QLatin1String(field)));
     QTest::mouseClick(box, Qt::LeftButton);
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(box, Qt::Key_Delete); // clearing the field
     QTest::keyClicks(box, text);
     if (box->text() != text)
         return fail(QStringLiteral("typing into %1 left \"%2\"").arg(QLatin1String(field), box->text()));
@@ -336,6 +372,7 @@ bool AcceptanceScenario::preview(SummaryReading &reading)
 bool AcceptanceScenario::process(const DefinitionEdit &edit, SummaryReading &reading)
 {
     const QString modifiedStatus = statusText();
+    const bool wasModified = DF->Modified;
     if (!runAndReadSummary("BBtn_Process", "MF025", reading))
         return false;
     if (!QFileInfo(edit.outputFile).isFile() || QFileInfo(edit.outputFile).size() == 0)
@@ -343,12 +380,13 @@ bool AcceptanceScenario::process(const DefinitionEdit &edit, SummaryReading &rea
     if (!reading.openOutputFileShown)
         return fail(QStringLiteral("the Summary window of a Process does not offer Open Output File"));
     // A run changes nothing of the data file: the status bar still shows its
-    // path and the unsaved changes typed before the run, and the caption
-    // stays the product's name.
+    // path and the unsaved changes typed before the run (or none), and the
+    // caption stays the product's name.
     if (statusText() != modifiedStatus)
         return fail(QStringLiteral("the status bar's path changed from \"%1\" to \"%2\"").arg(modifiedStatus, statusText()));
-    if (!statusShowsModified() || !DF->Modified)
-        return fail(QStringLiteral("the Modified mark went out after the run"));
+    if (statusShowsModified() != wasModified || DF->Modified != wasModified)
+        return fail(wasModified ? QStringLiteral("the Modified mark went out after the run")
+                                : QStringLiteral("the run marked the data file Modified"));
     if (UF_Main->windowTitle() != productName())
         return fail(QStringLiteral("the caption is \"%1\"").arg(UF_Main->windowTitle()));
     return true;

@@ -50,6 +50,12 @@ public:
 
     // 1. File > Open Sample Data File.
     bool openSample();
+    // 1'. The data file named on the program's command line, as
+    // scripts/run.sh starts the program: opened at the first activation,
+    // as it is (no error list, not modified).
+    bool openedFromCommandLine(const QString &dataFile);
+    // Selects a definition with a click on its line of the list.
+    bool selectDefinition(int definition);
     // 2. The definition selected in the list; the title and the output file
     // typed key by key, each field left with Tab.
     bool editDefinition(const DefinitionEdit &edit);
@@ -66,6 +72,13 @@ public:
 
     // Shows a tab of the main window as a user does, with a click on its tab.
     bool showTab(int index);
+    // Types text into a field of the main window (all of it replaced) and
+    // leaves the field with Tab; clicks a button; chooses a menu item.
+    bool typeIntoField(const char *field, const QString &text) { return typeInto(field, text); }
+    bool clickMainButton(const char *button);
+    bool chooseMenuItem(const char *item);
+    // Forgets the error lists read so far.
+    void clearErrorLists() { m_errorLists.clear(); }
 
     // Ends the program: the data file's changes dropped, the window closed.
     static void closeProgram();
@@ -83,7 +96,7 @@ public:
 private:
     bool fail(const QString &what);
     bool runAndReadSummary(const char *button, const char *question, SummaryReading &reading);
-    bool selectDefinition(int definition);
+    bool waitForActivation();
     bool typeInto(const char *field, const QString &text);
     QString messageIds() const;
 

@@ -1,6 +1,8 @@
 #include "config/TvoDF.h"
 #include "config/TvoDV.h"
+#include "config/TvoSCF.h"
 #include "config/TvoSDs.h"
+#include "core/TvoAD.h"
 #include "core/TvoMRUs.h"
 #include "core/TvoUILs.h"
 #include "base/TextFormat.h"
@@ -278,6 +280,46 @@ TEST_F(TvoDFCommandsTest, SampleDataFileOpensWithoutJoiningTheRecentFiles)
     EXPECT_EQ(SDs->getItems(2)->SCF->getDSF_DrivePathFilenameExtnMP(), window.sampleFolder + QStringLiteral("Sample_Schedule.xml"));
     EXPECT_FALSE(MRUs->getItems(1).isUsed());
     EXPECT_FALSE(DF->Modified);
+}
+
+// The program's own sample data file, however it is opened (here from the
+// command line, as scripts/run.sh and a file manager open it), names the
+// schedules installed beside it and stays as it shipped: Save is refused in
+// place, also where its permissions would allow it.  A copy of it elsewhere
+// is a data file like any other.
+TEST_F(TvoDFCommandsTest, TheProgramsSampleFromTheCommandLineIsRelocatedAndSavedOnlyUnderANewName)
+{
+    const QString share = path(QStringLiteral("prefix/share/telvane-zav-orvex/Samples/"));
+    ASSERT_TRUE(QDir().mkpath(share));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("prefix/bin"))));
+    for (const char *name : {"Sample.zave", "Sample_Schedule.xlsx", "Sample_Schedule.xml"}) {
+        ASSERT_TRUE(QFile::copy(sourceDir() + QStringLiteral("/Samples/") + QLatin1String(name), share + QLatin1String(name)));
+        QFile::setPermissions(share + QLatin1String(name), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    const QString copy = path(QStringLiteral("Copy.zave"));
+    ASSERT_TRUE(QFile::copy(share + QStringLiteral("Sample.zave"), copy));
+    TvoAD::setAppFolderForTests(path(QStringLiteral("prefix/bin")));
+    AD = std::make_unique<TvoAD>();
+    window.sampleFolder = share;
+    const QString sample = share + QStringLiteral("Sample.zave");
+    ASSERT_EQ(AD->getSampleDataFile(), sample);
+
+    DF->setCmdLineOpenPending(true);
+    ASSERT_TRUE(DF->OpenCmdLineFile(sample));
+    EXPECT_EQ(SDs->getItems(1)->SCF->getDSF_DrivePathFilenameExtnXL(), share + QStringLiteral("Sample_Schedule.xlsx"));
+    EXPECT_EQ(SDs->getItems(2)->SCF->getDSF_DrivePathFilenameExtnMP(), share + QStringLiteral("Sample_Schedule.xml"));
+    EXPECT_FALSE(DF->Modified);
+    EXPECT_TRUE(DF->MustSaveAs(true));
+    EXPECT_TRUE(DF->IsReadOnly);
+
+    forget();
+    DF->setCmdLineOpenPending(true);
+    ASSERT_TRUE(DF->OpenCmdLineFile(copy));
+    EXPECT_EQ(SDs->getItems(1)->SCF->getDSF_DrivePathFilenameExtnXL(),
+              QStringLiteral("/usr/share/telvane-zav-orvex/Samples/Sample_Schedule.xlsx"));
+    EXPECT_FALSE(DF->MustSaveAs(true));
+    AD.reset();
+    TvoAD::setAppFolderForTests(QString());
 }
 
 TEST_F(TvoDFCommandsTest, FileListAnswersABadIndexWithItsDefaults)

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,6 +37,28 @@ TEST(TextFormat, PlaceholderForms)
         EXPECT_EQ(formatText(QString::fromUtf8(c.format), c.args), QString::fromUtf8(c.expected));
     }
     QLocale::setDefault(QLocale::c());
+}
+
+// A remainder that rounds to zero shows as zero, never as "-0.00"; a value
+// that rounds away from zero keeps its sign.
+TEST(TextFormat, AValueThatRoundsToZeroShowsAsZero)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct {
+        const char *format;
+        double value;
+        const char *expected;
+    } cases[] = {
+        {"%n", -1.8189894035458565e-12, "0.00"}, {"%n", -0.004, "0.00"},   {"%n", -0.0, "0.00"},
+        {"%n", -0.006, "-0.01"},                 {"%.0n", -0.4, "0"},      {"%.1n", -0.04, "0.0"},
+        {"%f", -2.2e-13, "0.00"},                {"%.3f", -0.0004, "0.000"}, {"%f", -1234.5, "-1234.50"},
+        {"%m", -1e-9, "0.00"},                   {"%n", 0.004, "0.00"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(formatText(QString::fromLatin1(c.format), c.value), QString::fromLatin1(c.expected)) << c.format << ' ' << c.value;
+    EXPECT_EQ(formatThousands(-3e-12), QStringLiteral("0.00"));
+    EXPECT_FALSE(std::signbit(zeroWhenRounded(-1e-12)));
+    EXPECT_EQ(zeroWhenRounded(-0.006), -0.006);
 }
 
 TEST(TextFormat, ArgumentsAreNeverScannedAgain)

@@ -7,10 +7,14 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QTest>
+#include <QFile>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +44,71 @@ TEST(GuiUtils, ShellOpenRefusesWhatIsNotThere)
     EXPECT_FALSE(ShellOpen(QStringLiteral("relative/file.pdf")));
     EXPECT_FALSE(ShellOpen(QStringLiteral("/no/such/file.pdf")));
     EXPECT_FALSE(ShellOpen(QStringLiteral("file.pdf; rm -rf /")));
+}
+
+// The desktop's opener as found on PATH: a stand-in xdg-open that ends with
+// the given code, so the test sees what the user would see when no viewer
+// is installed or the viewer fails.
+class FakeOpener {
+public:
+    explicit FakeOpener(int exitCode)
+    {
+        const QString script = m_folder.filePath(QStringLiteral("xdg-open"));
+        QFile file(script);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\nexit %1\n").arg(exitCode).toUtf8());
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(m_folder.path()) + ':' + m_path);
+    }
+    ~FakeOpener() { qputenv("PATH", m_path); }
+    QString opened() const
+    {
+        QFile file(m_folder.filePath(QStringLiteral("opened")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_path;
+};
+
+// Runs the message loop until the opener has answered and ended.  The
+// reasons outlive the call: the answer comes from the message loop.
+QStringList openAndWait(const QString &document, const FakeOpener &opener)
+{
+    auto reasons = std::make_shared<QStringList>();
+    ShellOpenDocument(document, [reasons](const QString &reason) { *reasons << reason; });
+    QTest::qWaitFor([&] { return !reasons->isEmpty() || !opener.opened().isEmpty(); }, 5000);
+    // The opener ends a moment after it wrote its file.
+    QTest::qWaitFor([&] { return !reasons->isEmpty(); }, 500);
+    return *reasons;
+}
+
+TEST(GuiUtils, ADocumentThatNoProgramOpensIsReportedWithTheReason)
+{
+    QTemporaryDir folder;
+    const QString document = folder.filePath(QStringLiteral("Telvane ZAV Orvex White Paper.pdf"));
+    QFile file(document);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    {
+        // No viewer: xdg-open ends with 3.
+        const FakeOpener opener(3);
+        const QStringList reasons = openAndWait(document, opener);
+        EXPECT_EQ(opener.opened(), document); // one argument, blanks and all
+        ASSERT_EQ(reasons.size(), 1);
+        EXPECT_TRUE(reasons[0].contains(QStringLiteral("No program"))) << reasons[0].toStdString();
+    }
+    {
+        const FakeOpener opener(0);
+        EXPECT_TRUE(openAndWait(document, opener).isEmpty());
+        EXPECT_EQ(opener.opened(), document);
+    }
+    QStringList missing;
+    ShellOpenDocument(folder.filePath(QStringLiteral("none.pdf")), [&](const QString &reason) { missing << reason; });
+    EXPECT_EQ(missing.size(), 1);
 }
 
 TEST(GuiUtils, BrowseForFolderGoesThroughTheDialogSeam)

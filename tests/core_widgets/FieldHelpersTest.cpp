@@ -14,6 +14,9 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
+#include <QIcon>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -212,6 +215,30 @@ TEST(ImageLists, TheStatusMarksAndButtonGlyphsAreDrawn)
         EXPECT_EQ(buttonGlyph(glyph).size(), QSize(16, 16));
     }
     EXPECT_NE(buttonGlyph(Glyph3216::Add).toImage(), buttonGlyph(Glyph3216::Copy).toImage());
+}
+
+// Every command of the menus, the tool bar and the tabs has a picture of its
+// own; with the icon theme installed (tango-icon-theme, which the set-up
+// installs) it is the theme's icon of the command's freedesktop name.
+TEST(ImageLists, EachCommandHasItsOwnGlyph)
+{
+    ASSERT_EQ(IL_Main_16().Count(), 61);
+    if (!QFileInfo::exists(QStringLiteral("/usr/share/icons/Tango/index.theme")))
+        GTEST_SKIP() << "tango-icon-theme is not installed: the drawn glyphs stand in";
+    const int commands[] = {1,  9,  11, 12, 14, 15, 18, 19, 21, 22, 26, 29, 30, 31, 35,
+                            37, 39, 42, 45, 46, 47, 48, 50, 51, 52, 53, 54, 55, 56, 57};
+    for (size_t i = 0; i < std::size(commands); ++i) {
+        const QImage first = IL_Main_16().image(commands[i]).toImage();
+        EXPECT_FALSE(first.isNull()) << commands[i];
+        for (size_t j = i + 1; j < std::size(commands); ++j)
+            EXPECT_NE(first, IL_Main_16().image(commands[j]).toImage()) << commands[i] << " and " << commands[j];
+    }
+    const std::pair<int, const char *> named[] = {{29, "document-open"}, {26, "document-new"}, {46, "document-save"},
+                                                 {15, "edit-cut"},      {22, "go-home"},      {21, "system-log-out"}};
+    for (const auto &[index, name] : named)
+        EXPECT_EQ(IL_Main_16().image(index).toImage(),
+                  QIcon::fromTheme(QString::fromLatin1(name)).pixmap(QSize(16, 16)).toImage())
+            << index << " " << name;
 }
 
 TEST(HintService, ADelayAppliesAtOnceToTheToolkit)

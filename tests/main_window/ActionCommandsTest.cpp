@@ -540,6 +540,26 @@ TEST_F(HelpCommands, AMissingDocumentIsNamedWithItsFullPath)
     EXPECT_TRUE(host.shellOpens.isEmpty());
 }
 
+TEST_F(HelpCommands, ADocumentThatCannotBeOpenedIsNamedInAMessage)
+{
+    host.shellOpenFails = true;
+    const std::pair<const char *, const char *> commands[] = {
+        {"MI_Help_Tutorial", "MF013"}, {"MI_Help_UserManual", "MF026"}, {"MI_Help_WhitePaper", "MF027"}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(commands[i].first);
+        host.messages.clear();
+        child<QAction>(commands[i].first)->trigger();
+        ASSERT_EQ(host.messages.size(), 1u);
+        const StdDlgMessage &message = host.messages[0];
+        EXPECT_EQ(message.messageId, QLatin1String(commands[i].second));
+        EXPECT_EQ(message.kind, sdkWarning);
+        EXPECT_TRUE(message.lines.value(0).startsWith(QStringLiteral("Unable to open the "))) << message.lines.value(0).toStdString();
+        EXPECT_EQ(message.lines.value(2), documents()[i]);
+    }
+    EXPECT_EQ(host.messages[0].lines.value(0), QStringLiteral("Unable to open the White Paper PDF File."));
+    EXPECT_EQ(host.shellOpens.size(), 3);
+}
+
 // The documents the build makes beside the program.
 class BuiltDocuments : public MainWindowTest {
 protected:

@@ -21,9 +21,11 @@ public:
     bool openWithShell(const QUrl &address) override
     {
         shellOpens << address;
-        return true;
+        return !shellOpenFails;
     }
     QList<QUrl> shellOpens;
+    // The opener's answer: true stands for a desktop without a viewer.
+    bool shellOpenFails = false;
     quint32 receiveHandOverMessage(quint32 tag, const QByteArray &block) override
     {
         return handOverToMainWindow(tag, block);

@@ -8,6 +8,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,6 +114,24 @@ TEST_F(ReportCellTest, ValueTextByTypeAndFormat)
         field.setDateValue(today() + 0.75); // the time of day is not shown
         EXPECT_EQ(field.getValueText(), c.expected);
     }
+}
+
+// A "To Run" figure is a total less what is done: its rounding remainder is
+// kept as zero, which is what the Summary window shows and the workbook
+// cell holds.
+TEST_F(ReportCellTest, ANegativeRemainderIsKeptAsZero)
+{
+    TvoRF field;
+    field.setValueType(TvoRF::TypeNumber);
+    field.setFormat(QStringLiteral("%n"));
+    field.setFloatValue(1234.56 - 1234.56000000001);
+    EXPECT_EQ(field.FloatValue, 0.0);
+    EXPECT_FALSE(std::signbit(field.FloatValue));
+    EXPECT_EQ(field.getValueText(), QStringLiteral("0.00"));
+    field.setFloatValue(-12.5);
+    EXPECT_EQ(field.getValueText(), QStringLiteral("-12.50"));
+    field.setFloatValue(0.001); // a small positive value is kept as it is
+    EXPECT_EQ(field.FloatValue, 0.001);
 }
 
 TEST_F(ReportCellTest, NumbersFollowTheLocaleAndDatesKeepEnglishMonths)

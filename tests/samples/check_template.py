@@ -88,6 +88,75 @@ def check_charts_xml(path):
         fail(f"{count} charts in the package")
 
 
+# Each report sheet prints as a report: print area, landscape, its heading
+# rows on every page; the four report sheets one page wide (a print scale
+# that fits their columns), Chart Data fitted to one page wide with its date
+# column on every page.
+PRINT_AREAS = {
+    "Project Summary": r"\$A\$1:\$G\$\d+", "Baseline Summary": r"\$A\$1:\$G\$\d+",
+    "Target Summary": r"\$A\$1:\$G\$\d+", "Task Summary": r"\$A\$1:\$Q\$14",
+    "Chart Data": r"\$A\$1:\$DR\$9",
+}
+TITLE_ROWS = {"Project Summary": "$1:$2", "Baseline Summary": "$1:$2", "Target Summary": "$1:$2",
+              "Task Summary": "$12:$12", "Chart Data": "$6:$7"}
+# Page height of landscape A4 less the margins, in points.
+PAGE_HEIGHT = (8.27 - 0.5 - 0.6) * 72
+# Page width of landscape A4 less the margins, in pixels (96 to the inch).
+PAGE_WIDTH = (11.69 - 0.8) * 96
+
+
+def column_pixels(sheet, letter):
+    # 10.5 pixels a character: the widest a spreadsheet program draws the
+    # default font (LibreOffice without Calibri's metrics), not Excel's 7.
+    width = sheet.column_dimensions[letter].width or 8.43
+    return width * 10.5 + 5
+
+
+def check_printing(workbook):
+    for sheet in workbook.worksheets:
+        name = sheet.title
+        area = sheet.print_area or ""
+        area = (",".join(area) if isinstance(area, (list, tuple)) else area).split("!")[-1]
+        if not re.fullmatch(PRINT_AREAS[name], area.replace("'", "")):
+            fail(f"{name}: print area {sheet.print_area!r}")
+        if sheet.page_setup.orientation != "landscape" or str(sheet.page_setup.paperSize) != "9":
+            fail(f"{name}: prints {sheet.page_setup.orientation} on paper {sheet.page_setup.paperSize}")
+        if sheet.print_title_rows != TITLE_ROWS[name]:
+            fail(f"{name}: repeats rows {sheet.print_title_rows!r}")
+        # Every row with a heading of two lines is tall enough for both.
+        for row in sheet.iter_rows():
+            if any(isinstance(cell.value, str) and "\n" in cell.value for cell in row):
+                height = sheet.row_dimensions[row[0].row].height
+                if height is None or height < 24:
+                    fail(f"{name}: row {row[0].row} holds two-line headings at height {height}")
+        if name == "Chart Data":
+            fit = sheet.sheet_properties.pageSetUpPr
+            if sheet.print_title_cols != "$A:$A" or not (fit and fit.fitToPage) \
+                    or sheet.page_setup.fitToWidth not in (1, None) or sheet.page_setup.fitToHeight != 0:
+                fail(f"Chart Data repeats columns {sheet.print_title_cols!r}, fits "
+                     f"{sheet.page_setup.fitToWidth} by {sheet.page_setup.fitToHeight} pages")
+            continue
+        scale = sheet.page_setup.scale or 100
+        last = re.search(r"\$([A-Z]+)\$\d+$", area).group(1)
+        columns = range(1, openpyxl.utils.column_index_from_string(last) + 1)
+        width = sum(column_pixels(sheet, openpyxl.utils.get_column_letter(c)) for c in columns)
+        if width * scale / 100 > PAGE_WIDTH or sheet.sheet_properties.pageSetUpPr and sheet.sheet_properties.pageSetUpPr.fitToPage:
+            fail(f"{name}: {width:.0f} pixels at {scale}% do not print one page wide")
+        if name == "Task Summary":
+            continue
+        # Each chart starts a page and ends on it: a page break at its
+        # anchor row, and its height (with the repeated rows) within a page.
+        breaks = sorted(b.id for b in sheet.row_breaks.brk)
+        anchors = sorted(chart.anchor._from.row for chart in sheet._charts)
+        if breaks != anchors:
+            fail(f"{name}: page breaks {breaks} against chart rows {anchors}")
+        for chart in sheet._charts:
+            # Rows of 15 points from the anchor's first row to its last.
+            rows = chart.anchor.to.row - chart.anchor._from.row + 1
+            if (rows + 2) * 15 * scale / 100 > PAGE_HEIGHT:
+                fail(f"{name}: a chart over {rows} rows does not fit a page")
+
+
 def main(path):
     workbook = openpyxl.load_workbook(path)
     if workbook.sheetnames != SHEETS:
@@ -121,6 +190,8 @@ def main(path):
     cut_off = data["I3"]
     if cut_off.fill.fgColor.rgb != "FF000000" or cut_off.font.color.rgb != "FFFFFFFF":
         fail(f"Chart Data I3 is {cut_off.font.color.rgb} on {cut_off.fill.fgColor.rgb}")
+
+    check_printing(workbook)
 
     charts = 0
     for name in ["Project Summary", "Baseline Summary", "Target Summary"]:

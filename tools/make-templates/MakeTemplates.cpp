@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -38,6 +39,8 @@ const char *const BaselineSummaryWS = "Baseline Summary";
 const char *const TargetSummaryWS = "Target Summary";
 const char *const ChartDataWS = "Chart Data";
 constexpr int TaskSummaryFirstRow = 13;
+// Row height (points) of a heading row of two lines of 9-point Arial.
+constexpr double TwoLineRowHeight = 26;
 constexpr int ChartDataFirstRow = 8;
 constexpr int ChartDataColumns = 122;
 
@@ -162,8 +165,11 @@ std::string numberFormatOf(const TvoRF &field)
     return {};
 }
 
+// Writes the headings; a row that holds a heading of two lines is made tall
+// enough for both, so that neither the screen nor the printout clips it.
 void writeHeadings(lxw_worksheet *sheet, const TvoRHs &headings, FormatCache &formats)
 {
+    std::set<lxw_row_t> twoLineRows;
     for (int i = 1; i <= headings.Count(); ++i) {
         const TvoRH &heading = *headings.getItems(i);
         QString caption = heading.Caption;
@@ -177,7 +183,55 @@ void writeHeadings(lxw_worksheet *sheet, const TvoRHs &headings, FormatCache &fo
                                   static_cast<lxw_col_t>(heading.MergeCol - 1), utf8(caption).c_str(), format);
         else
             worksheet_write_string(sheet, row, col, utf8(caption).c_str(), format);
+        if (twoLines && (!heading.Merged || heading.MergeRow == heading.Row))
+            twoLineRows.insert(row);
     }
+    for (lxw_row_t row : twoLineRows)
+        worksheet_set_row(sheet, row, TwoLineRowHeight, nullptr);
+}
+
+// --- Printing -----------------------------------------------------------------
+//
+// Each report sheet prints as a report: landscape A4, its print area, its
+// heading rows on every page.  The four report sheets print one page wide,
+// by a scale worked out from their column widths: a "fit to one page wide"
+// would make spreadsheet programs drop the page breaks that keep each chart
+// whole on a page.  Chart Data (122 columns, a table for the charts rather
+// than for reading) is fitted to one page wide by the spreadsheet program
+// (it has no page breaks to keep), which would otherwise print its day
+// table on some 400 pages.
+constexpr double PageWidthInches = 11.69; // A4, landscape
+constexpr double SideMarginInches = 0.4;
+
+// The print scale (percent) at which columns of these widths (in characters
+// of the default font, and 5 pixels of padding) fit the page's width.  A
+// character is taken as 10.5 pixels, not the 7 of Calibri: a spreadsheet
+// program without Calibri or a font of its metrics (LibreOffice without
+// Carlito) draws the columns about 1.45 times as wide, and the report must
+// print one page wide there too.
+constexpr double CharacterPixels = 10.5;
+int oneWideScale(const std::vector<double> &widths)
+{
+    double pixels = 0;
+    for (double width : widths)
+        pixels += width * CharacterPixels + 5;
+    const double printable = (PageWidthInches - 2 * SideMarginInches) * 96;
+    return std::clamp(static_cast<int>(100 * printable / pixels) - 1, 10, 100);
+}
+
+void setPrinting(lxw_worksheet *sheet, lxw_row_t lastRow, lxw_col_t lastCol, lxw_row_t repeatFirst,
+                 lxw_row_t repeatLast, int scale)
+{
+    worksheet_set_landscape(sheet);
+    worksheet_set_paper(sheet, 9); // A4
+    worksheet_set_margins(sheet, SideMarginInches, SideMarginInches, 0.5, 0.6);
+    worksheet_print_area(sheet, 0, 0, lastRow, lastCol);
+    worksheet_repeat_rows(sheet, repeatFirst, repeatLast);
+    if (scale > 0)
+        worksheet_set_print_scale(sheet, static_cast<uint16_t>(scale));
+    else
+        worksheet_fit_to_pages(sheet, 1, 0);
+    worksheet_set_footer(sheet, "&L&A&RPage &P of &N");
 }
 
 // A field cell in its template state: empty, in the layout's look.  The
@@ -206,6 +260,9 @@ void writeFields(lxw_worksheet *sheet, const TvoRFs &fields, FormatCache &format
             worksheet_write_blank(sheet, static_cast<lxw_row_t>(extraRow - 1), col, format);
     }
 }
+
+const std::vector<double> SummaryColumnWidths{46, 16, 16, 16, 16, 16, 16};
+const std::vector<double> TaskSummaryColumnWidths{8, 10, 44, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13};
 
 void setSummaryColumns(lxw_worksheet *sheet)
 {
@@ -303,17 +360,28 @@ lxw_chart *makeChart(lxw_workbook *workbook, int quantity, const std::vector<int
     return chart;
 }
 
-// The charts of a summary sheet, stacked below its report.
+// The charts of a summary sheet, stacked below its report, each at the top
+// of a printed page of its own (the slot of 20 rows holds the chart whole).
+constexpr int ChartSlotRows = 20;
+constexpr int ChartCount = 13;
 void insertCharts(lxw_workbook *workbook, lxw_worksheet *sheet, int firstRow, const std::vector<int> &kinds)
 {
     lxw_chart_options options{};
     options.x_scale = 1.9;
     options.y_scale = 1.25;
     options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
-    for (int quantity = 0; quantity < 13; ++quantity) {
+    // The breaks array lives as long as the worksheet: the writer keeps it
+    // until the workbook is closed.
+    static std::vector<std::vector<lxw_row_t>> breakLists;
+    std::vector<lxw_row_t> &breaks = breakLists.emplace_back();
+    for (int quantity = 0; quantity < ChartCount; ++quantity) {
+        const auto row = static_cast<lxw_row_t>(firstRow + quantity * ChartSlotRows);
         lxw_chart *chart = makeChart(workbook, quantity, kinds);
-        worksheet_insert_chart_opt(sheet, static_cast<lxw_row_t>(firstRow + quantity * 20), 0, chart, &options);
+        worksheet_insert_chart_opt(sheet, row, 0, chart, &options);
+        breaks.push_back(row);
     }
+    breaks.push_back(0);
+    worksheet_set_h_pagebreaks(sheet, breaks.data());
 }
 
 // --- The cut-off line --------------------------------------------------------
@@ -573,6 +641,9 @@ int writeTemplate(const char *path, const QDate &placeholder)
         for (int i = 1; i <= summary.fields->Count(); ++i)
             lastRow = std::max(lastRow, summary.fields->getItems(i)->Row);
         insertCharts(workbook, summary.sheet, lastRow + 2, summary.kinds);
+        // Rows 1 and 2 (the product and the report's name) head every page.
+        setPrinting(summary.sheet, static_cast<lxw_row_t>(lastRow + 1 + ChartCount * ChartSlotRows), 6, 0, 1,
+                    oneWideScale(SummaryColumnWidths));
     }
 
     // Task Summary: the table's two template rows, 13 and 14.
@@ -585,6 +656,10 @@ int writeTemplate(const char *path, const QDate &placeholder)
     worksheet_set_row(taskSummary, TaskSummaryFirstRow - 2, 26, nullptr);
     worksheet_freeze_panes(taskSummary, TaskSummaryFirstRow - 1, 3);
     worksheet_gridlines(taskSummary, LXW_HIDE_ALL_GRIDLINES);
+    // The table's two template rows are inside the print area, which grows
+    // with the table as the rows between them are inserted.
+    setPrinting(taskSummary, TaskSummaryFirstRow, 16, TaskSummaryFirstRow - 2, TaskSummaryFirstRow - 2,
+                oneWideScale(TaskSummaryColumnWidths));
 
     // Chart Data: header block and the day table's two template rows; the
     // cut-off points start at the placeholder day and 0, 1.
@@ -599,6 +674,8 @@ int writeTemplate(const char *path, const QDate &placeholder)
                                formats.get(field, numberFormatOf(field), false));
     }
     writeDayTable(chartData, formats, placeholder);
+    setPrinting(chartData, ChartDataFirstRow, ChartDataColumns - 1, 5, 6, 0);
+    worksheet_repeat_columns(chartData, 0, 0);
 
     worksheet_activate(projectSummary);
     const lxw_error error = workbook_close(workbook);
