@@ -25,10 +25,25 @@ enum class Outcome {
 // only taken when used.  TVO_HEAP_PAGES=off in the environment turns it off.
 Outcome adviseHeap(std::size_t reserve = std::size_t(256) << 20);
 
-// Gives the heap's free memory back to the system (the room stays, untouched
-// again): called when a run ends, so that a program left open does not keep
-// what the run used.
+// Keeps the advised room ahead of the run: when the heap's free room at its
+// top has shrunk below half of what the heap holds in use (or below half of
+// the first reserve), the heap grows again, by as much as it holds in use,
+// and the new room is advised too.  The room thus doubles with the run, so
+// that a run of any size works in huge pages (growth the system gives
+// without advice would come in small pages, each a fault).  Cheap enough for
+// every cancel point: it looks at the heap at most every 10 ms.  Does nothing
+// unless adviseHeap advised the heap.
+void keepAhead();
+
+// Gives the heap's free memory back to the system: called when a run ends,
+// so that a program left open does not keep what the run used.  The room
+// stays (untouched again, and still advised), so the next run needs no new
+// room.
 void giveBack();
+
+// The bytes of the heap advised for huge pages so far (0 when none): for the
+// benchmarks and the tests.
+std::size_t advisedBytes();
 
 // The mode named in the kernel's setting text ("always [madvise] never"):
 // whether huge pages are given on request.  Empty text: no.
