@@ -22,7 +22,8 @@ public:
     int position() const { return m_position; }
 
 private:
-    std::optional<QString> rawText(int fieldId, const QString &fieldName, int *unit) const;
+    struct Raw;
+    Raw raw(int fieldId, int *unit) const;
 
     const ScheduleDocument &m_document;
     const ScheduleTaskRecord &m_record;
