@@ -1,7 +1,6 @@
 #include "base/HeapPages.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -74,8 +73,8 @@ struct HeapRoom {
     std::uintptr_t start = 0;    // the heap's start when it was advised
     std::uintptr_t advisedFrom = 0;
     std::uintptr_t advisedTo = 0; // whole huge pages advised, [advisedFrom, advisedTo)
+    std::uintptr_t roomEnd = 0;   // the heap's end when its room was last made
     std::size_t trimThreshold = 0;
-    std::chrono::steady_clock::time_point lookedAt{};
 };
 
 HeapRoom &room()
@@ -115,17 +114,19 @@ void keepRoomOnFree(std::size_t roomBytes)
     }
 }
 
-// Grows the heap by about `extra` bytes at its top without touching a page:
-// a block larger than the free top, asked for with the room as padding (and
-// from the heap, never from a mapping of its own), then freed into the top.
-void growBy(std::size_t extra, std::size_t freeTop)
+// Grows the heap at its top without touching a page: a block of `block`
+// bytes, which must be larger than the free top, asked for with `extra`
+// bytes of padding (and from the heap, never from a mapping of its own),
+// then freed into the top.  The heap grows by the block less its free top,
+// plus the padding.
+void growBy(std::size_t extra, std::size_t block)
 {
     HeapRoom &r = room();
     extra = std::min<std::size_t>((extra + r.huge - 1) / r.huge * r.huge, std::size_t(1) << 30);
     mallopt(M_TOP_PAD, static_cast<int>(extra));
     mallopt(M_MMAP_MAX, 0);
     // (volatile: a block freed unused may otherwise never be asked for)
-    void *volatile probe = std::malloc(freeTop + r.huge);
+    void *volatile probe = std::malloc(block);
     std::free(probe);
     mallopt(M_MMAP_MAX, 65536); // the allocator's own default
     mallopt(M_TOP_PAD, static_cast<int>(r.huge)); // later growth: a huge page at a time
@@ -158,7 +159,7 @@ Outcome adviseHeap(std::size_t reserve)
 
     // Grow the heap once by the room.
     const std::uintptr_t before = heapBreak();
-    growBy(reserve, 0);
+    growBy(reserve, huge);
     const std::uintptr_t after = heapBreak();
     if (before == std::uintptr_t(-1) || after == std::uintptr_t(-1) || after <= before ||
         static_cast<std::size_t>(after - before) < reserve / 2)
@@ -170,6 +171,7 @@ Outcome adviseHeap(std::size_t reserve)
     r.advised = true;
     r.reserve = reserve;
     r.start = before;
+    r.roomEnd = after;
     return Outcome::Advised;
 }
 
@@ -178,26 +180,20 @@ void keepAhead()
     HeapRoom &r = room();
     if (!r.advised)
         return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - r.lookedAt < std::chrono::milliseconds(10))
-        return;
-    r.lookedAt = now;
-    const struct mallinfo2 heap = mallinfo2();
+    // The heap passes the end of its room only when the room is used up.
     const std::uintptr_t top = heapBreak();
-    if (top == std::uintptr_t(-1) || top < r.start)
+    if (top == std::uintptr_t(-1) || top <= r.roomEnd)
         return;
-    const std::size_t freeTop = heap.keepcost;
-    const std::size_t size = top - r.start;
-    const std::size_t inUse = size > freeTop ? size - freeTop : 0;
-    const std::size_t wanted = std::max(r.reserve, inUse);
-    if (2 * freeTop >= wanted)
-        return;
-    growBy(wanted - freeTop, freeTop);
+    // A block as large as the whole heap cannot come from its free top: the
+    // heap grows by about its size (the room doubles), then the block is
+    // freed into the new room.
+    growBy(r.huge, top - r.start);
     const std::uintptr_t after = heapBreak();
     if (after == std::uintptr_t(-1) || after <= top)
         return;
-    // What grew since the last advice without it (a huge page at a time) is advised too.
+    // What grew past the room before this look (a huge page at a time) is advised too.
     adviseRange(std::min(top, r.advisedTo), after);
+    r.roomEnd = after;
     // All of the heap may lie free at its top after the run: it stays.
     keepRoomOnFree(after - r.start);
 }

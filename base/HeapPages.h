@@ -25,14 +25,13 @@ enum class Outcome {
 // only taken when used.  TVO_HEAP_PAGES=off in the environment turns it off.
 Outcome adviseHeap(std::size_t reserve = std::size_t(256) << 20);
 
-// Keeps the advised room ahead of the run: when the heap's free room at its
-// top has shrunk below half of what the heap holds in use (or below half of
-// the first reserve), the heap grows again, by as much as it holds in use,
-// and the new room is advised too.  The room thus doubles with the run, so
-// that a run of any size works in huge pages (growth the system gives
-// without advice would come in small pages, each a fault).  Cheap enough for
-// every cancel point: it looks at the heap at most every 10 ms.  Does nothing
-// unless adviseHeap advised the heap.
+// Keeps the advised room growing with the run: once the heap has used up its
+// room and grown past it, the heap grows again by about its whole size (the
+// room doubles) and the new room is advised too, so that a run of any size
+// works in huge pages (growth the system gives without advice comes in small
+// pages, each a fault).  Costs a comparison unless the room is used up:
+// called from every cancel point.  Does nothing unless adviseHeap advised the
+// heap.
 void keepAhead();
 
 // Gives the heap's free memory back to the system: called when a run ends,
