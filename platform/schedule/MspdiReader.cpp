@@ -143,7 +143,25 @@ private:
         }
     }
 
+    // The number of the task's element at an index: the tasks of a schedule
+    // mostly repeat their elements in one order, so the name the element at
+    // that index had in the task before is compared first.
+    int nameAt(std::size_t index, std::string_view name)
+    {
+        if (index < m_lastNames.size()) {
+            const auto &[lastName, lastNumber] = m_lastNames[index];
+            if (lastName == name)
+                return lastNumber;
+        } else {
+            m_lastNames.resize(index + 1, {std::string_view(), -1});
+        }
+        const int number = m_texts.addName(name);
+        m_lastNames[index] = {number < 0 ? std::string_view() : m_texts.nameOf(number), number};
+        return number;
+    }
+
     ScheduleTaskTexts &m_texts;
+    std::vector<std::pair<std::string_view, int>> m_lastNames;
     std::string m_text;
     std::vector<std::pair<int, std::string>> m_baseline;
 };
@@ -160,6 +178,7 @@ bool TaskReader::read(XmlScanner &scanner, ScheduleTaskRecord &task, std::string
         return true;
     }
     const int depth = scanner.depth();
+    std::size_t elementIndex = 0;
     for (;;) {
         const XmlScanner::Token token = scanner.next();
         if (token == XmlScanner::Token::Error || token == XmlScanner::Token::End)
@@ -223,7 +242,7 @@ bool TaskReader::read(XmlScanner &scanner, ScheduleTaskRecord &task, std::string
             continue;
         }
         // The text goes straight into the texts.
-        const int number = m_texts.addName(name);
+        const int number = nameAt(elementIndex++, name);
         const std::size_t at = m_texts.text.size();
         if (!appendElementText(scanner, m_texts.text))
             return false;

@@ -43,6 +43,7 @@ struct ScheduleTaskTexts {
     }
     // The number of an element name, given one when new; -1 when there are too many names.
     int addName(std::string_view name);
+    std::string_view nameOf(int number) const { return m_names[static_cast<std::size_t>(number)]; }
 
     std::string text;
     std::vector<Value> values;

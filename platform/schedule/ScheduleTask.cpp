@@ -349,9 +349,9 @@ struct ScheduleTask::Raw {
     double toDouble() const { return isText ? text.toDouble() : doubleOf(bytes); }
 };
 
-ScheduleTask::Raw ScheduleTask::raw(int fieldId, int *unit) const
+ScheduleTask::Raw ScheduleTask::raw(int fieldId, const ScheduleFieldCatalogue::Field &field, int *unit) const
 {
-    const ScheduleFieldBinding &binding = bindingOf(fieldOrThrow(fieldId));
+    const ScheduleFieldBinding &binding = bindingOf(field);
     *unit = binding.unit;
     Raw raw;
     auto bytes = [&raw](std::optional<std::string_view> value) {
@@ -383,7 +383,7 @@ ScheduleTask::Raw ScheduleTask::raw(int fieldId, int *unit) const
         const std::optional<std::string_view> value = m_record.find(ScheduleTaskTexts::extendedKey(fieldId));
         if (!value)
             return raw;
-        const auto type = fieldOrThrow(fieldId).type;
+        const auto type = field.type;
         if (type == Catalogue::Duration)
             *unit = ScheduleFieldBinding::IsoDuration;
         else if (type == Catalogue::Currency)
@@ -412,7 +412,7 @@ Variant ScheduleTask::property(int fieldId) const
 {
     const Catalogue::Field &field = fieldOrThrow(fieldId);
     int unit = ScheduleFieldBinding::Plain;
-    const Raw raw = this->raw(fieldId, &unit);
+    const Raw raw = this->raw(fieldId, field, &unit);
     switch (field.type) {
     case Catalogue::Date: {
         std::optional<double> serial = raw.isText ? std::nullopt : plainDateSerial(raw.bytes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/schedule/ScheduleDocument.h"
+#include "platform/schedule/ScheduleFieldCatalogue.h"
 #include "platform/automation/Variant.h"
 
 #include <optional>
@@ -23,7 +24,7 @@ public:
 
 private:
     struct Raw;
-    Raw raw(int fieldId, int *unit) const;
+    Raw raw(int fieldId, const ScheduleFieldCatalogue::Field &field, int *unit) const;
 
     const ScheduleDocument &m_document;
     const ScheduleTaskRecord &m_record;
