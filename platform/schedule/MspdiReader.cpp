@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -79,25 +80,60 @@ QByteArray asUtf8(const QByteArray &xml)
     return xml;
 }
 
-// Appends the text of the element just started (none when self-closing); a
-// text of blanks only counts as none, as a tree parser keeps no such text.
-bool appendElementText(XmlScanner &scanner, std::string &text)
+bool isBlankText(std::string_view text)
 {
-    if (scanner.selfClosing())
-        return true;
-    const std::size_t at = text.size();
-    if (!scanner.readText(text))
-        return false;
-    if (std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(),
-                    [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }))
-        text.resize(at);
-    return true;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
+// The text of the element just started (none when self-closing); a text of
+// blanks only counts as none, as a tree parser keeps no such text.
 bool elementText(XmlScanner &scanner, std::string &text)
 {
     text.clear();
-    return appendElementText(scanner, text);
+    if (scanner.selfClosing())
+        return true;
+    if (!scanner.readText(text))
+        return false;
+    if (isBlankText(text))
+        text.clear();
+    return true;
+}
+
+// Reads the value of the element just started.  A plain text (no entity, no
+// carriage return, the element's end right after it) is where the file has
+// it: the value points into the file's bytes; any other text is written out
+// into the texts' own block.  `scratch` is room for the scanner to read into.
+bool elementValue(XmlScanner &scanner, ScheduleTaskTexts &texts, std::string &scratch, ScheduleTaskTexts::Value &value)
+{
+    value.offset = 0;
+    value.size = 0;
+    if (scanner.selfClosing())
+        return true;
+    const char *bytes = texts.source.constData();
+    const std::size_t from = scanner.tokenEnd();
+    const auto length = static_cast<std::size_t>(texts.source.size()) - from;
+    const auto *lt = static_cast<const char *>(std::memchr(bytes + from, '<', length));
+    const std::string_view plain(bytes + from, lt ? static_cast<std::size_t>(lt - bytes) - from : 0);
+    if (lt && lt + 1 < bytes + texts.source.size() && lt[1] == '/' && plain.find_first_of("&\r") == std::string_view::npos) {
+        scratch.clear();
+        if (!scanner.readText(scratch))
+            return false;
+        if (!isBlankText(plain)) {
+            value.offset = static_cast<std::uint32_t>(from);
+            value.size = static_cast<std::uint32_t>(plain.size());
+        }
+        return true;
+    }
+    const std::size_t at = texts.text.size();
+    if (!scanner.readText(texts.text))
+        return false;
+    if (isBlankText(std::string_view(texts.text).substr(at))) {
+        texts.text.resize(at);
+        return true;
+    }
+    value.offset = static_cast<std::uint32_t>(at);
+    value.size = static_cast<std::uint32_t>(texts.text.size() - at) | ScheduleTaskTexts::kDecoded;
+    return true;
 }
 
 struct ProjectTexts {
@@ -113,16 +149,10 @@ public:
     bool read(XmlScanner &scanner, ScheduleTaskRecord &task, std::string &idText, std::string &uidText);
 
 private:
-    // Appends a value of the task.
-    void add(std::uint32_t key, std::string_view text)
+    void add(std::uint32_t key, ScheduleTaskTexts::Value value)
     {
-        m_texts.values.push_back({key, static_cast<std::uint32_t>(m_texts.text.size()), static_cast<std::uint32_t>(text.size())});
-        m_texts.text.append(text);
-    }
-    // A value whose text the scanner appended to the texts already, from `at` on.
-    void addAppended(std::uint32_t key, std::size_t at)
-    {
-        m_texts.values.push_back({key, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(m_texts.text.size() - at)});
+        value.key = key;
+        m_texts.values.push_back(value);
     }
     // Marks the task's values of an extended attribute, or of a whole
     // baseline, as replaced by a later one.
@@ -162,8 +192,8 @@ private:
 
     ScheduleTaskTexts &m_texts;
     std::vector<std::pair<std::string_view, int>> m_lastNames;
-    std::string m_text;
-    std::vector<std::pair<int, std::string>> m_baseline;
+    std::string m_scratch;
+    std::vector<std::pair<int, ScheduleTaskTexts::Value>> m_baseline;
 };
 
 bool TaskReader::read(XmlScanner &scanner, ScheduleTaskRecord &task, std::string &idText, std::string &uidText)
@@ -203,21 +233,21 @@ bool TaskReader::read(XmlScanner &scanner, ScheduleTaskRecord &task, std::string
                             break;
                         continue;
                     }
-                    const std::string_view childName = scanner.name();
-                    if (!elementText(scanner, m_text))
+                    const int number = m_texts.addName(scanner.name());
+                    ScheduleTaskTexts::Value value{};
+                    if (!elementValue(scanner, m_texts, m_scratch, value))
                         return false;
-                    const int number = m_texts.addName(childName);
                     if (number < 0)
                         continue;
                     if (std::none_of(m_baseline.begin(), m_baseline.end(), [number](const auto &each) { return each.first == number; }))
-                        m_baseline.emplace_back(number, m_text);
+                        m_baseline.emplace_back(number, value);
                 }
             }
             auto child = [&](std::string_view childName) -> std::optional<std::string_view> {
                 const int number = m_texts.nameNumber(childName);
-                for (const auto &[each, text] : m_baseline)
+                for (const auto &[each, value] : m_baseline)
                     if (each == number)
-                        return std::string_view(text);
+                        return m_texts.valueText(value);
                 return std::nullopt;
             };
             if (name == "Baseline") {
@@ -225,8 +255,8 @@ bool TaskReader::read(XmlScanner &scanner, ScheduleTaskRecord &task, std::string
                 if (number >= 0 && number <= 10) {
                     // A later baseline of the same number stands in place of the earlier.
                     dropBaseline(first, number);
-                    for (const auto &[each, text] : m_baseline)
-                        add(ScheduleTaskTexts::elementKey(each, number), text);
+                    for (const auto &[each, value] : m_baseline)
+                        add(ScheduleTaskTexts::elementKey(each, number), value);
                 }
             } else if (name == "ExtendedAttribute") {
                 bool ok = false;
@@ -234,23 +264,27 @@ bool TaskReader::read(XmlScanner &scanner, ScheduleTaskRecord &task, std::string
                 if (ok) {
                     // A later attribute of the same field stands in place of the earlier.
                     dropExtended(first, ScheduleTaskTexts::extendedKey(fieldId));
-                    add(ScheduleTaskTexts::extendedKey(fieldId), child("Value").value_or(std::string_view()));
+                    ScheduleTaskTexts::Value value{};
+                    const int valueName = m_texts.nameNumber("Value");
+                    for (const auto &[each, found] : m_baseline)
+                        if (each == valueName) {
+                            value = found;
+                            break;
+                        }
+                    add(ScheduleTaskTexts::extendedKey(fieldId), value);
                 }
             } else {
                 task.predecessorUids.append(intOf(child("PredecessorUID").value_or(std::string_view())));
             }
             continue;
         }
-        // The text goes straight into the texts.
         const int number = nameAt(elementIndex++, name);
-        const std::size_t at = m_texts.text.size();
-        if (!appendElementText(scanner, m_texts.text))
+        ScheduleTaskTexts::Value value{};
+        if (!elementValue(scanner, m_texts, m_scratch, value))
             return false;
-        if (number < 0) {
-            m_texts.text.resize(at);
+        if (number < 0)
             continue;
-        }
-        const std::string_view text(m_texts.text.data() + at, m_texts.text.size() - at);
+        const std::string_view text = m_texts.valueText(value);
         if (name == "ID" && !hasId) {
             hasId = true;
             idText = text;
@@ -261,7 +295,7 @@ bool TaskReader::read(XmlScanner &scanner, ScheduleTaskRecord &task, std::string
             hasIsNull = true;
             isNullText = text;
         }
-        addAppended(ScheduleTaskTexts::elementKey(number), at);
+        add(ScheduleTaskTexts::elementKey(number), value);
     }
     if (!hasId)
         idText.clear();
@@ -293,22 +327,25 @@ Result<ScheduleDocument> MspdiReader::read(const QString &filePath, MessageNamin
         return Result<ScheduleDocument>::failure(mppMessage(filePath, naming));
     if (!QFileInfo(filePath).isFile())
         return Result<ScheduleDocument>::failure(file + QStringLiteral(" does not exist."));
-    QFile input(filePath);
+    auto input = std::make_shared<QFile>(filePath);
     // QFile's own error text names no path.
-    if (!input.open(QIODevice::ReadOnly))
-        return Result<ScheduleDocument>::failure(file + QStringLiteral(" cannot be read: %1.").arg(input.errorString()));
-    // Read where the file lies (mapped, no copy of it is made), else as a copy.
-    if (uchar *mapped = input.size() > 0 ? input.map(0, input.size()) : nullptr) {
-        Result<ScheduleDocument> document =
-            readText(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), static_cast<qsizetype>(input.size())),
-                     filePath, naming);
-        input.unmap(mapped);
-        return document;
-    }
-    return readText(input.readAll(), filePath, naming);
+    if (!input->open(QIODevice::ReadOnly))
+        return Result<ScheduleDocument>::failure(file + QStringLiteral(" cannot be read: %1.").arg(input->errorString()));
+    // Read where the file lies (mapped: no copy of it is made; the values
+    // stay there until the schedule is closed), else from a copy.
+    if (uchar *mapped = input->size() > 0 ? input->map(0, input->size()) : nullptr)
+        return readSchedule(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), static_cast<qsizetype>(input->size())),
+                            input, filePath, naming);
+    return readText(input->readAll(), filePath, naming);
 }
 
 Result<ScheduleDocument> MspdiReader::readText(const QByteArray &xml, const QString &filePath, MessageNaming naming)
+{
+    return readSchedule(xml, nullptr, filePath, naming);
+}
+
+Result<ScheduleDocument> MspdiReader::readSchedule(const QByteArray &xml, std::shared_ptr<void> mapping, const QString &filePath,
+                                                   MessageNaming naming)
 {
     const QString file = theFile(filePath, naming);
     if (looksLikeCompoundFile(xml))
@@ -323,7 +360,13 @@ Result<ScheduleDocument> MspdiReader::readText(const QByteArray &xml, const QStr
         return Result<ScheduleDocument>::failure(file + QStringLiteral(" is not a schedule saved as Microsoft Project XML."));
     };
 
-    const QByteArray utf8 = asUtf8(xml);
+    QByteArray utf8 = asUtf8(xml);
+    // The values point into the text: a text that is no copy of its own is
+    // copied, unless it lies in the mapped file that the texts keep.
+    if (!utf8.data_ptr().isMutable() && (!mapping || utf8.constData() != xml.constData()))
+        utf8 = QByteArray(utf8.constData(), utf8.size());
+    if (static_cast<quint64>(utf8.size()) >= std::numeric_limits<std::uint32_t>::max())
+        return Result<ScheduleDocument>::failure(file + QStringLiteral(" is too large to be read."));
     XmlScanner scanner(utf8.constData(), utf8.constData() + utf8.size());
     XmlScanner::Token token = scanner.next();
     if (token == XmlScanner::Token::Error)
@@ -333,10 +376,12 @@ Result<ScheduleDocument> MspdiReader::readText(const QByteArray &xml, const QStr
     const bool isProject = scanner.name() == "Project";
 
     auto texts = std::make_shared<ScheduleTaskTexts>();
-    // About what a schedule saved by Microsoft Project needs: a third of
-    // its text is values, one value in some 40 bytes.
-    texts->text.reserve(static_cast<std::size_t>(utf8.size() / 3));
-    texts->values.reserve(static_cast<std::size_t>(utf8.size() / 40));
+    texts->source = utf8;
+    texts->mapping = std::move(mapping);
+    // About what a schedule saved by Microsoft Project needs: one value in
+    // some 40 bytes (never copied to fit afterwards: that would touch as
+    // much fresh memory again).
+    texts->values.reserve(static_cast<std::size_t>(utf8.size() / 32));
     ScheduleDocument document;
     document.filePath = filePath;
     ProjectTexts project;
@@ -474,8 +519,6 @@ Result<ScheduleDocument> MspdiReader::readText(const QByteArray &xml, const QStr
                 records[*it].successorUids.append(task.uid);
         }
     }
-    texts->text.shrink_to_fit();
-    texts->values.shrink_to_fit();
     document.texts = std::move(texts);
     return document;
 }
@@ -495,7 +538,7 @@ std::optional<std::string_view> ScheduleTaskRecord::find(std::uint32_t key) cons
     const ScheduleTaskTexts::Value *value = texts->values.data() + firstValue;
     for (const ScheduleTaskTexts::Value *end = value + valueCount; value != end; ++value) {
         if (value->key == key)
-            return std::string_view(texts->text.data() + value->offset, value->size);
+            return texts->valueText(*value);
     }
     return std::nullopt;
 }

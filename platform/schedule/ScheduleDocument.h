@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -13,8 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
-// The texts of a schedule's tasks, as the reader keeps them: one block of
-// text for every value, and for each value its key and where its text lies.
+// The texts of a schedule's tasks, as the reader keeps them: the file's text
+// (most values lie in it as they are) and a block for the values written
+// otherwise, and for each value its key and where its text lies.
 // A key is a task element (by the number of its name), an element of one of
 // the task's baselines, or an extended attribute (by its PjField constant).
 struct ScheduleTaskTexts {
@@ -45,7 +47,19 @@ struct ScheduleTaskTexts {
     int addName(std::string_view name);
     std::string_view nameOf(int number) const { return m_names[static_cast<std::size_t>(number)]; }
 
-    std::string text;
+    // In a value's size: its text lies in `text`, not in the file's bytes.
+    static constexpr std::uint32_t kDecoded = 0x80000000u;
+
+    std::string_view valueText(const Value &value) const
+    {
+        if (value.size & kDecoded)
+            return std::string_view(text.data() + value.offset, value.size & ~kDecoded);
+        return std::string_view(source.constData() + value.offset, value.size);
+    }
+
+    QByteArray source;              // the file's text (UTF-8), where most values lie
+    std::shared_ptr<void> mapping;  // keeps the file mapped, where source lies in it
+    std::string text;               // the values whose text differs from the file's (entities, line ends)
     std::vector<Value> values;
 
 private:
@@ -81,7 +95,8 @@ struct ScheduleTaskRecord {
 // is not in it); a position is a task's ID.  Only the tasks the file holds
 // take memory: a position no task of the file has is a blank row, as is a
 // task the file marks as a blank row.  The file is read as a stream: what is
-// kept is the texts of the tasks' values, never the file or a tree of it.
+// kept is the file's text and where each task's values lie in it, never a
+// tree of it.
 struct ScheduleDocument {
     // The highest task ID a schedule can hold: a file with a higher ID is
     // refused, so that no ID makes a reader walk or list more rows than that.
