@@ -327,25 +327,17 @@ Result<ScheduleDocument> MspdiReader::read(const QString &filePath, MessageNamin
         return Result<ScheduleDocument>::failure(mppMessage(filePath, naming));
     if (!QFileInfo(filePath).isFile())
         return Result<ScheduleDocument>::failure(file + QStringLiteral(" does not exist."));
-    auto input = std::make_shared<QFile>(filePath);
+    QFile input(filePath);
     // QFile's own error text names no path.
-    if (!input->open(QIODevice::ReadOnly))
-        return Result<ScheduleDocument>::failure(file + QStringLiteral(" cannot be read: %1.").arg(input->errorString()));
-    // Read where the file lies (mapped: no copy of it is made; the values
-    // stay there until the schedule is closed), else from a copy.
-    if (uchar *mapped = input->size() > 0 ? input->map(0, input->size()) : nullptr)
-        return readSchedule(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), static_cast<qsizetype>(input->size())),
-                            input, filePath, naming);
-    return readText(input->readAll(), filePath, naming);
+    if (!input.open(QIODevice::ReadOnly))
+        return Result<ScheduleDocument>::failure(file + QStringLiteral(" cannot be read: %1.").arg(input.errorString()));
+    // A copy of the file, not a mapping of it: the schedule's values lie in
+    // it while the schedule is open, and a file changed meanwhile by another
+    // program must not take them away.
+    return readText(input.readAll(), filePath, naming);
 }
 
 Result<ScheduleDocument> MspdiReader::readText(const QByteArray &xml, const QString &filePath, MessageNaming naming)
-{
-    return readSchedule(xml, nullptr, filePath, naming);
-}
-
-Result<ScheduleDocument> MspdiReader::readSchedule(const QByteArray &xml, std::shared_ptr<void> mapping, const QString &filePath,
-                                                   MessageNaming naming)
 {
     const QString file = theFile(filePath, naming);
     if (looksLikeCompoundFile(xml))
@@ -361,9 +353,8 @@ Result<ScheduleDocument> MspdiReader::readSchedule(const QByteArray &xml, std::s
     };
 
     QByteArray utf8 = asUtf8(xml);
-    // The values point into the text: a text that is no copy of its own is
-    // copied, unless it lies in the mapped file that the texts keep.
-    if (!utf8.data_ptr().isMutable() && (!mapping || utf8.constData() != xml.constData()))
+    // The values point into the text: a text the caller lends (raw data) is copied.
+    if (!utf8.data_ptr().isMutable())
         utf8 = QByteArray(utf8.constData(), utf8.size());
     if (static_cast<quint64>(utf8.size()) >= std::numeric_limits<std::uint32_t>::max())
         return Result<ScheduleDocument>::failure(file + QStringLiteral(" is too large to be read."));
@@ -377,7 +368,6 @@ Result<ScheduleDocument> MspdiReader::readSchedule(const QByteArray &xml, std::s
 
     auto texts = std::make_shared<ScheduleTaskTexts>();
     texts->source = utf8;
-    texts->mapping = std::move(mapping);
     // About what a schedule saved by Microsoft Project needs: one value in
     // some 40 bytes (never copied to fit afterwards: that would touch as
     // much fresh memory again).

@@ -3,8 +3,6 @@
 #include "base/Result.h"
 #include "platform/schedule/ScheduleDocument.h"
 
-#include <memory>
-
 // Reads a schedule saved as Microsoft Project XML.  The XML is parsed without
 // a document type definition and without external entities.  A binary
 // Microsoft Project file (.mpp) is refused with a message that says how to
@@ -18,9 +16,4 @@ public:
     static Result<ScheduleDocument> read(const QString &filePath, MessageNaming naming = MessageNaming::WithName);
     static Result<ScheduleDocument> readText(const QByteArray &xml, const QString &filePath,
                                              MessageNaming naming = MessageNaming::WithName);
-
-private:
-    // `mapping` keeps the text alive where it lies in a mapped file.
-    static Result<ScheduleDocument> readSchedule(const QByteArray &xml, std::shared_ptr<void> mapping, const QString &filePath,
-                                                 MessageNaming naming);
 };

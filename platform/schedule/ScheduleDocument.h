@@ -57,9 +57,8 @@ struct ScheduleTaskTexts {
         return std::string_view(source.constData() + value.offset, value.size);
     }
 
-    QByteArray source;              // the file's text (UTF-8), where most values lie
-    std::shared_ptr<void> mapping;  // keeps the file mapped, where source lies in it
-    std::string text;               // the values whose text differs from the file's (entities, line ends)
+    QByteArray source; // the file's text (UTF-8), where most values lie
+    std::string text;  // the values whose text differs from the file's (entities, line ends)
     std::vector<Value> values;
 
 private:

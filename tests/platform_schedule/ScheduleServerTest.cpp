@@ -586,4 +586,19 @@ TEST_F(ScheduleServerTest, FieldValuesReadsARowOfFieldsInOneCall)
     application->call(QStringLiteral("Quit"), {Variant(0)});
 }
 
+// The values of an open schedule lie in the reader's own copy of the file:
+// another program that cuts the file short meanwhile takes none away.
+TEST_F(ScheduleServerTest, AnOpenScheduleKeepsItsValuesWhenTheFileIsCutShort)
+{
+    QByteArray xml = sampleXml;
+    xml.append(QByteArray(64 * 1024, ' ')); // more than a page of the file
+    const QString path = write(QStringLiteral("cut.xml"), xml);
+    const Result<ScheduleDocument> document = MspdiReader::read(path);
+    ASSERT_TRUE(document.ok()) << document.error().toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.resize(0));
+    EXPECT_EQ(document->task(1).element("Name"), QStringLiteral("Pour slab"));
+    EXPECT_EQ(ScheduleTask(*document, 1).property(fieldId("Work")), Variant(480));
+}
+
 } // namespace
