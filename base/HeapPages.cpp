@@ -1,6 +1,7 @@
 #include "base/HeapPages.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +65,73 @@ std::size_t hugePageSize()
                                                                                : std::size_t(2) << 20;
 }
 
+// What adviseHeap set up, for keepAhead and giveBack.
+struct HeapRoom {
+    bool advised = false;
+    std::size_t huge = 0;
+    std::size_t reserve = 0;     // the first room
+    std::uintptr_t start = 0;    // the heap's start when it was advised
+    std::uintptr_t advisedFrom = 0;
+    std::uintptr_t advisedTo = 0; // whole huge pages advised, [advisedFrom, advisedTo)
+    std::uintptr_t roomEnd = 0;   // the heap's end when its room was last made
+    std::size_t trimThreshold = 0;
+};
+
+HeapRoom &room()
+{
+    static HeapRoom state;
+    return state;
+}
+
+std::uintptr_t heapBreak()
+{
+    return reinterpret_cast<std::uintptr_t>(sbrk(0));
+}
+
+// Advises the whole huge pages of [from, to) and extends the advised range.
+bool adviseRange(std::uintptr_t from, std::uintptr_t to)
+{
+    HeapRoom &r = room();
+    const auto mask = static_cast<std::uintptr_t>(r.huge) - 1;
+    const std::uintptr_t start = (from + mask) & ~mask;
+    const std::uintptr_t end = to & ~mask;
+    if (end <= start || madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE) != 0)
+        return false;
+    if (r.advisedFrom == 0 || start < r.advisedFrom)
+        r.advisedFrom = start;
+    r.advisedTo = std::max(r.advisedTo, end);
+    return true;
+}
+
+// The heap keeps room of up to half the trim threshold when blocks are freed.
+void keepRoomOnFree(std::size_t roomBytes)
+{
+    HeapRoom &r = room();
+    const std::size_t wanted = std::min<std::size_t>(2 * roomBytes, INT_MAX);
+    if (wanted > r.trimThreshold) {
+        r.trimThreshold = wanted;
+        mallopt(M_TRIM_THRESHOLD, static_cast<int>(wanted));
+    }
+}
+
+// Grows the heap at its top without touching a page: a block of `block`
+// bytes, which must be larger than the free top, asked for with `extra`
+// bytes of padding (and from the heap, never from a mapping of its own),
+// then freed into the top.  The heap grows by the block less its free top,
+// plus the padding.
+void growBy(std::size_t extra, std::size_t block)
+{
+    HeapRoom &r = room();
+    extra = std::min<std::size_t>((extra + r.huge - 1) / r.huge * r.huge, std::size_t(1) << 30);
+    mallopt(M_TOP_PAD, static_cast<int>(extra));
+    mallopt(M_MMAP_MAX, 0);
+    // (volatile: a block freed unused may otherwise never be asked for)
+    void *volatile probe = std::malloc(block);
+    std::free(probe);
+    mallopt(M_MMAP_MAX, 65536); // the allocator's own default
+    mallopt(M_TOP_PAD, static_cast<int>(r.huge)); // later growth: a huge page at a time
+}
+
 } // namespace
 
 Outcome adviseHeap(std::size_t reserve)
@@ -77,39 +145,84 @@ Outcome adviseHeap(std::size_t reserve)
     const std::size_t huge = hugePageSize();
     if (reserve < 4 * huge)
         return Outcome::Failed;
+    HeapRoom &r = room();
+    if (r.advised)
+        return Outcome::Advised;
+    r.huge = huge;
 
     // Blocks up to 32 MiB (the most the allocator allows for this) come from
     // the heap; the heap gives memory back only when far more than the room
     // lies free at its top.
     constexpr int kMmapThreshold = 32 << 20;
     mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
-    mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<std::size_t>(2 * reserve, 1u << 30)));
+    keepRoomOnFree(reserve);
 
-    // Grow the heap once by the room: a block larger than what lies free at
-    // its top, with the room asked for as padding, then freed into the top.
-    auto *before = static_cast<char *>(sbrk(0));
-    mallopt(M_TOP_PAD, static_cast<int>(std::min<std::size_t>(reserve, 1u << 30)));
-    // (volatile: a block freed unused may otherwise never be asked for)
-    void *volatile probe = std::malloc(huge);
-    std::free(probe);
-    mallopt(M_TOP_PAD, static_cast<int>(huge)); // later growth: a huge page at a time
-    auto *after = static_cast<char *>(sbrk(0));
-    if (before == reinterpret_cast<char *>(-1) || after == reinterpret_cast<char *>(-1) || after <= before ||
+    // Grow the heap once by the room.
+    const std::uintptr_t before = heapBreak();
+    growBy(reserve, huge);
+    const std::uintptr_t after = heapBreak();
+    if (before == std::uintptr_t(-1) || after == std::uintptr_t(-1) || after <= before ||
         static_cast<std::size_t>(after - before) < reserve / 2)
         return Outcome::Failed;
 
     // Only whole huge pages inside the new room can be given.
-    const auto mask = static_cast<std::uintptr_t>(huge) - 1;
-    const auto start = (reinterpret_cast<std::uintptr_t>(before) + mask) & ~mask;
-    const auto end = reinterpret_cast<std::uintptr_t>(after) & ~mask;
-    if (end <= start || madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE) != 0)
+    if (!adviseRange(before, after))
         return Outcome::Failed;
+    r.advised = true;
+    r.reserve = reserve;
+    r.start = before;
+    r.roomEnd = after;
     return Outcome::Advised;
+}
+
+void keepAhead()
+{
+    HeapRoom &r = room();
+    if (!r.advised)
+        return;
+    // The heap passes the end of its room only when the room is used up.
+    const std::uintptr_t top = heapBreak();
+    if (top == std::uintptr_t(-1) || top <= r.roomEnd)
+        return;
+    // A block as large as the whole heap cannot come from its free top: the
+    // heap grows by about its size (the room doubles), then the block is
+    // freed into the new room.
+    growBy(r.huge, top - r.start);
+    const std::uintptr_t after = heapBreak();
+    if (after == std::uintptr_t(-1) || after <= top)
+        return;
+    // What grew past the room before this look (a huge page at a time) is advised too.
+    adviseRange(std::min(top, r.advisedTo), after);
+    r.roomEnd = after;
+    // All of the heap may lie free at its top after the run: it stays.
+    keepRoomOnFree(after - r.start);
 }
 
 void giveBack()
 {
-    malloc_trim(0);
+    HeapRoom &r = room();
+    if (!r.advised) {
+        malloc_trim(0);
+        return;
+    }
+    // The free blocks' pages go back; the free top stays the heap's room, its
+    // pages given back but not the room itself (which would need growing and
+    // advising afresh).
+    const std::size_t freeTop = mallinfo2().keepcost;
+    malloc_trim(freeTop);
+    const std::uintptr_t top = heapBreak();
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    // The top block's header lies at its start: only the pages after it.
+    const std::uintptr_t from = (top - freeTop + 64 + page - 1) & ~(page - 1);
+    const std::uintptr_t to = top & ~(page - 1);
+    if (freeTop > 0 && to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+}
+
+std::size_t advisedBytes()
+{
+    const HeapRoom &r = room();
+    return r.advised ? r.advisedTo - r.advisedFrom : 0;
 }
 
 #else
@@ -119,7 +232,9 @@ Outcome adviseHeap(std::size_t)
     return Outcome::NotOffered;
 }
 
+void keepAhead() {}
 void giveBack() {}
+std::size_t advisedBytes() { return 0; }
 
 #endif
 

@@ -25,10 +25,24 @@ enum class Outcome {
 // only taken when used.  TVO_HEAP_PAGES=off in the environment turns it off.
 Outcome adviseHeap(std::size_t reserve = std::size_t(256) << 20);
 
-// Gives the heap's free memory back to the system (the room stays, untouched
-// again): called when a run ends, so that a program left open does not keep
-// what the run used.
+// Keeps the advised room growing with the run: once the heap has used up its
+// room and grown past it, the heap grows again by about its whole size (the
+// room doubles) and the new room is advised too, so that a run of any size
+// works in huge pages (growth the system gives without advice comes in small
+// pages, each a fault).  Costs a comparison unless the room is used up:
+// called from every cancel point.  Does nothing unless adviseHeap advised the
+// heap.
+void keepAhead();
+
+// Gives the heap's free memory back to the system: called when a run ends,
+// so that a program left open does not keep what the run used.  The room
+// stays (untouched again, and still advised), so the next run needs no new
+// room.
 void giveBack();
+
+// The bytes of the heap advised for huge pages so far (0 when none): for the
+// benchmarks and the tests.
+std::size_t advisedBytes();
 
 // The mode named in the kernel's setting text ("always [madvise] never"):
 // whether huge pages are given on request.  Empty text: no.

@@ -1,7 +1,12 @@
 // Time to save and to open a data file of 255 definitions with every field
 // set: the whole save (backup off, written through a temporary file) and the
-// whole open (header check, load and the checks after a load).
-//   DataFileBench [rounds]
+// whole open (header check, load and the checks after a load).  Each round
+// fills every definition afresh before its save (an open keeps only what the
+// file holds, and a data file holds only the filter values of each
+// definition's own data source), so that every round saves and opens the
+// same full file.  Prints the median of the rounds, and the fastest and the
+// slowest round.
+//   DataFileBench [rounds]   (at least 11 unless fewer are asked for)
 #include "config/DefinitionHost.h"
 #include "config/TvoDF.h"
 #include "config/TvoDV.h"
@@ -18,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -86,12 +92,26 @@ void fillDefinition(TvoSD &sd, int i, const QString &folder)
     }
 }
 
+// The 255 definitions, every field set, in place of what SDs holds.
+void fillEveryDefinition(const QString &folder)
+{
+    SDs->Clear();
+    for (int i = 1; i <= TvoSDs::MaxDefinitions; ++i)
+        fillDefinition(*SDs->getItems(SDs->AddDefinition()), i, folder);
+}
+
+qint64 median(std::vector<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 11;
     if (!UILs) {
         UILIndex = 0;
         UILs = std::make_unique<TvoUILs>();
@@ -104,36 +124,37 @@ int main(int argc, char **argv)
     DF = std::make_unique<TvoDF>();
     SDs = std::make_unique<TvoSDs>();
     const QString folder = dir.path() + u'/';
-    for (int i = 1; i <= TvoSDs::MaxDefinitions; ++i)
-        fillDefinition(*SDs->getItems(SDs->AddDefinition()), i, folder);
-
     const QString file = dir.filePath(QStringLiteral("bench.zave"));
     DF->DPFE = file;
     DF->NoFile = false;
-    qint64 bestSave = -1;
-    qint64 bestOpen = -1;
+    std::vector<qint64> saves, opens, sizes;
     for (int round = 0; round < rounds; ++round) {
+        fillEveryDefinition(folder);
         QElapsedTimer timer;
         timer.start();
         if (!DF->WriteDataFile(true)) {
             std::fprintf(stderr, "save failed\n");
             return 1;
         }
-        const qint64 saveMs = timer.elapsed();
+        saves.push_back(timer.nsecsElapsed());
+        sizes.push_back(QFileInfo(file).size());
         DF->SaveState();
         timer.restart();
         if (!DF->OpenDataFileCore(file, false) || SDs->Count() != TvoSDs::MaxDefinitions) {
             std::fprintf(stderr, "open failed\n");
             return 1;
         }
-        const qint64 openMs = timer.elapsed();
-        bestSave = bestSave < 0 ? saveMs : std::min(bestSave, saveMs);
-        bestOpen = bestOpen < 0 ? openMs : std::min(bestOpen, openMs);
+        opens.push_back(timer.nsecsElapsed());
     }
-    std::printf("data file: %d definitions, %d filter rows each, %lld bytes\n", TvoSDs::MaxDefinitions, kFilterRows,
-                static_cast<long long>(QFileInfo(file).size()));
-    std::printf("save: %lld ms (best of %d)\n", static_cast<long long>(bestSave), rounds);
-    std::printf("open: %lld ms (best of %d; load and the checks after a load)\n", static_cast<long long>(bestOpen), rounds);
+    // Every round wrote the same full file.
+    const bool sameFile = std::all_of(sizes.begin(), sizes.end(), [&](qint64 size) { return size == sizes.front(); });
+    auto ms = [](qint64 ns) { return double(ns) / 1e6; };
+    std::printf("data file: %d definitions, %d filter rows each, %lld bytes%s\n", TvoSDs::MaxDefinitions, kFilterRows,
+                static_cast<long long>(sizes.front()), sameFile ? "" : " (NOT the same size in every round)");
+    std::printf("save: %.1f ms (median of %d; %.1f to %.1f ms)\n", ms(median(saves)), rounds,
+                ms(*std::min_element(saves.begin(), saves.end())), ms(*std::max_element(saves.begin(), saves.end())));
+    std::printf("open: %.1f ms (median of %d; %.1f to %.1f ms; load and the checks after a load)\n", ms(median(opens)),
+                rounds, ms(*std::min_element(opens.begin(), opens.end())), ms(*std::max_element(opens.begin(), opens.end())));
     std::printf("repairs listed after the open: %d\n", DV->DFVErrCount);
     SDs.reset();
     DF.reset();

@@ -82,8 +82,9 @@ int runProduct(const QString &sourcesFolder, const QString &tasksPath, const QSt
 
     TvoProcess engine;
     const bool saved = engine.ProcessDefinition(1);
-    std::printf("    product: %d tasks, %d days: %s; %.1f MB resident after the run\n", engine.TotalTasks, engine.DayCount,
-                saved ? "saved" : "failed", residentMegabytes());
+    std::printf("    product: %d tasks, %d days: %s; %.1f MB resident after the run; %.0f MB of heap advised\n",
+                engine.TotalTasks, engine.DayCount, saved ? "saved" : "failed", residentMegabytes(),
+                double(HeapPages::advisedBytes()) / (1 << 20));
     if (!saved && AD) {
         for (const QString &line : AD->ErrorList)
             std::printf("      %s\n", qPrintable(line));

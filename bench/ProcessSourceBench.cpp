@@ -4,9 +4,11 @@
 // with every curve kind, both quantities, the percent curves and the task
 // progress on, from reading the source to the saved output workbook.
 // The schedules repeat the tasks of the sample schedules, shifted in time.
-// Prints the time and the peak memory of each run.
+// Prints the time and the peak memory of each run.  The runs share one
+// process, the second after the first; to time each from a fresh process,
+// name one source.
 //
-//   ProcessSourceBench [task count] [years]
+//   ProcessSourceBench [task count] [years] [excel | project]
 #include "bench/BenchSupport.h"
 #include "config/INI_Utils.h"
 #include "config/TvoDF.h"
@@ -224,6 +226,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int taskCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const int years = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     const int spanDays = 365 * years + 1;
     const QString sources = QCoreApplication::applicationDirPath() + QStringLiteral("/../..");
     const QString samples = sources + QStringLiteral("/Samples/");
@@ -283,6 +286,8 @@ int main(int argc, char **argv)
     bool allSaved = true;
     const char *const names[] = {"Excel task sheet", "Microsoft Project XML"};
     for (int i = 1; i <= 2; ++i) {
+        if ((only == QLatin1String("excel") && i != 1) || (only == QLatin1String("project") && i != 2))
+            continue;
         TvoSD &definition = *SDs->getItems(i);
         const QString outputPath = folder.filePath(QStringLiteral("Output%1.xlsx").arg(i));
         definition.SCF->setTF_DrivePathFilenameExtnXL(templatePath);

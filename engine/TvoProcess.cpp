@@ -1,4 +1,5 @@
 #include "engine/TvoProcess.h"
+#include "base/HeapPages.h"
 
 #include "config/TvoDF.h"
 #include "config/TvoSDs.h"
@@ -298,6 +299,8 @@ void TvoProcess::FreeRunArrays()
 
 void TvoProcess::checkCancel()
 {
+    // A large run outgrows the heap's first room: the room grows with it.
+    HeapPages::keepAhead();
     userInterface().processEvents();
     if (UF_Progress().Cancelled()) {
         UF_Progress().setCancelled(false);

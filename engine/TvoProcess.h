@@ -375,6 +375,8 @@ private:
     int lastTaskRowXL() const;
     // Stores a required map row's text (and, for a number row, its number) for task t.
     void storeMapValue(int mapRow, int t, const QString &text, double number);
+    // Whether a map row keeps a date text (and no number).
+    static bool isDateMapRow(int mapRow);
     // The map rows to read: the required ones, in order.
     std::vector<int> requiredMapRows() const;
     // Marks every task empty whose required map fields are all blank.

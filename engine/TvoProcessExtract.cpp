@@ -58,6 +58,11 @@ void TvoProcess::storeMapValue(int mapRow, int t, const QString &text, double nu
         (this->*target.numbers)[t] = number;
 }
 
+bool TvoProcess::isDateMapRow(int mapRow)
+{
+    return mapRow >= 0 && mapRow <= MapRow::Count && targetOf(mapRow).dateTexts;
+}
+
 std::vector<int> TvoProcess::requiredMapRows() const
 {
     std::vector<int> rows;

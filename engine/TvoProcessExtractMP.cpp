@@ -1,7 +1,8 @@
 // Reading the task table from a Microsoft Project schedule: one task per
-// position of the project's task collection, each mapped field read with one
-// facade call for every task.  The facade hands its texts over through the
-// active definition's value lists.
+// position of the project's task collection, every mapped field read in one
+// pass over the tasks, typed (a number arrives as a number, never as a text
+// read back).  The filter fields are read as display texts, each with one
+// facade call for every task, through the active definition's value lists.
 #include "engine/TvoProcess.h"
 
 #include "config/TvoDSF.h"
@@ -13,6 +14,8 @@
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
 #include "msproject/TvoMP.h"
+
+#include <array>
 
 using namespace EngineText;
 
@@ -79,40 +82,52 @@ void TvoProcess::ExtractDSMTaskFldValuesMP()
         const QString text = uiText(ExtractingMapText);
         UF_Progress().StartStepBar(total);
         UF_Progress().AddProgressStep(formatText(text, 0, total));
-        if (TvoSD *sd = SDs ? SDs->activeItem() : nullptr)
-            sd->setVL_Count(MapRow::Count);
 
-        for (const auto &[row, read, texts] : {std::tuple{MapRow::TaskID, readID, &TaskID},
-                                               std::tuple{MapRow::TaskName, readName, &TaskName}}) {
+        // Every field in one pass over the tasks: Task ID and Task Name as
+        // their display texts, the required rows as typed values.
+        std::vector<MpFieldRead> reads;
+        std::vector<int> rowOfRead;
+        for (const auto &[row, read] : {std::pair{MapRow::TaskID, readID}, std::pair{MapRow::TaskName, readName}}) {
             if (!read)
                 continue;
             const QString name = trimText(map.getItems(row)->getTaskFldMP());
-            clearValueList(row);
-            mp.ExtractTaskFldText(name, row, mp.TaskFldIDByName(name), false);
+            reads.push_back({name, mp.TaskFldIDByName(name), true});
+            rowOfRead.push_back(row);
             DSMFldDisplayText[row].assign(static_cast<size_t>(count) + 1, QString());
-            for (int t = 1; t <= count; ++t) {
-                (*texts)[t] = valueListEntry(row, t);
-                DSMFldDisplayText[row][t] = (*texts)[t];
-            }
         }
-
-        int done = 0;
+        const std::size_t firstValueRead = reads.size();
         for (int row : required) {
             const QString name = trimText(map.getItems(row)->getTaskFldMP());
-            // Emptied first: a position the facade does not read stays empty,
-            // never the text an earlier read left in the list.
-            clearValueList(row);
-            mp.ExtractTaskFldValues(name, row, mp.TaskFldIDByName(name));
+            reads.push_back({name, mp.TaskFldIDByName(name), false});
+            rowOfRead.push_back(row);
             DSMFldText[row].assign(static_cast<size_t>(count) + 1, QString());
-            for (int t = 1; t <= count; ++t) {
-                DSMFldText[row][t] = valueListEntry(row, t);
-                double number = DataSourceNumber(DSMFldText[row][t]);
-                if (row == MapRow::PctComplete)
-                    number /= 100; // Microsoft Project gives 50 for 50%
-                storeMapValue(row, t, DSMFldText[row][t], number);
-            }
-            UF_Progress().UpdateLastStep(formatText(text, ++done, total));
         }
+        std::array<bool, MapRow::Count + 1> isDateRow{};
+        for (int row : required)
+            isDateRow[static_cast<std::size_t>(row)] = isDateMapRow(row);
+        // The bar moves as the pass goes: one of `total` for each share of the tasks.
+        int shown = 0;
+        mp.ExtractTaskFlds(reads, [&](int t, int read, MpFieldValue &&value) {
+            const int row = rowOfRead[static_cast<std::size_t>(read)];
+            if (static_cast<std::size_t>(read) < firstValueRead) {
+                std::vector<QString> &texts = row == MapRow::TaskID ? TaskID : TaskName;
+                texts[t] = value.text;
+                DSMFldDisplayText[row][t] = std::move(value.text);
+                return;
+            }
+            // (A date row keeps its text only.)
+            double number = value.number ? *value.number : isDateRow[static_cast<std::size_t>(row)] ? 0.0 : DataSourceNumber(value.text);
+            if (row == MapRow::PctComplete)
+                number /= 100; // Microsoft Project gives 50 for 50%
+            DSMFldText[row][t] = std::move(value.text);
+            storeMapValue(row, t, DSMFldText[row][t], number);
+            if (static_cast<std::size_t>(read) + 1 == reads.size()) {
+                for (const int done = static_cast<int>(qint64(t) * total / count); shown < done;)
+                    UF_Progress().UpdateLastStep(formatText(text, ++shown, total));
+            }
+        });
+        while (shown < total)
+            UF_Progress().UpdateLastStep(formatText(text, ++shown, total));
         completeStep();
         UF_Progress().ShowStepBar(false);
 

@@ -233,6 +233,13 @@ void TvoMP::ExtractTaskFldValues(const QString &fieldName, int valueListSlot, in
         m_adapter->ExtractTaskFldValues(fieldName, valueListSlot, fieldId);
 }
 
+void TvoMP::ExtractTaskFlds(const std::vector<MpFieldRead> &reads,
+                            const std::function<void(int task, int read, MpFieldValue &&value)> &take)
+{
+    if (m_adapter)
+        m_adapter->ExtractTaskFlds(reads, take);
+}
+
 void TvoMP::CloseProject()
 {
     if (m_adapter)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "config/TvoDVFacts.h"
+#include "msproject/MpFieldRead.h"
 #include "msproject/TMPtft.h"
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +58,9 @@ public:
     void ExtractTaskFldList();
     void ExtractTaskFldText(const QString &fieldName, int valueListSlot, int fieldId, bool showProgress);
     void ExtractTaskFldValues(const QString &fieldName, int valueListSlot, int fieldId);
+    // Several fields of every task in one pass (see TvoMP_Adapter::ExtractTaskFlds).
+    void ExtractTaskFlds(const std::vector<MpFieldRead> &reads,
+                         const std::function<void(int task, int read, MpFieldValue &&value)> &take);
     void CloseProject();
     void CloseMP();
 

@@ -21,6 +21,8 @@
 #include "platform/schedule/ScheduleApplication.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -63,6 +65,37 @@ AutomationObject &held(const std::shared_ptr<AutomationObject> &reference, const
     if (!reference)
         throw AutomationError(AutomationCode::Fail, QStringLiteral("%1 is not open").arg(QString::fromLatin1(what)));
     return *reference;
+}
+
+// The number the general number text of a value reads back as: the value
+// rounded to 15 significant digits.  Nothing outside the sizes of schedule
+// values, whose texts the reader reads back itself.
+std::optional<double> generalNumberValue(double value)
+{
+    if (value == 0.0)
+        return 0.0;
+    const double magnitude = std::fabs(value);
+    if (!std::isfinite(value) || magnitude < 1e-5 || magnitude >= 1e15)
+        return std::nullopt;
+    char digits[40];
+    auto written = std::to_chars(digits, digits + sizeof digits, value);
+    if (written.ec != std::errc())
+        return std::nullopt;
+    int significant = 0;
+    bool leading = true;
+    for (const char *c = digits; c != written.ptr && *c != 'e'; ++c) {
+        if (*c < '0' || *c > '9' || (leading && *c == '0'))
+            continue;
+        leading = false;
+        ++significant;
+    }
+    if (significant <= 15)
+        return value; // its shortest digits are its 15-digit rounding
+    written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 14);
+    double rounded = 0;
+    if (written.ec != std::errc() || std::from_chars(digits, written.ptr, rounded).ec != std::errc())
+        return std::nullopt;
+    return rounded;
 }
 
 } // namespace
@@ -443,6 +476,143 @@ QString TvoMP_Adapter::typedRead(AutomationObject &task, int fieldId, int group)
         break;
     }
     return QString();
+}
+
+// typedRead's text of a property, with the number it stands for where the
+// property is a number.
+MpFieldValue TvoMP_Adapter::typedValue(const Variant &property, int group, QHash<double, QString> &dateTexts)
+{
+    MpFieldValue value;
+    switch (static_cast<MpReadGroup>(group)) {
+    case MpReadGroup::Variant:
+        // A schedule repeats its dates: each is written once in a pass.
+        if (property.kind() == Variant::Kind::Date) {
+            auto known = dateTexts.constFind(property.toDouble());
+            if (known == dateTexts.constEnd())
+                known = dateTexts.insert(property.toDouble(), variantToText(property));
+            value.text = *known;
+            break;
+        }
+        value.text = variantToText(property);
+        switch (property.kind()) {
+        case Variant::Kind::Integer:
+        case Variant::Kind::Integer64:
+            if (const qint64 whole = property.toInt64(); whole > -(qint64(1) << 53) && whole < (qint64(1) << 53))
+                value.number = static_cast<double>(whole);
+            break;
+        case Variant::Kind::Double:
+            value.number = generalNumberValue(property.toDouble());
+            break;
+        case Variant::Kind::Currency:
+            // Four decimals at most: the text is the amount itself.
+            if (const qint64 amount = property.currencyTenThousandths(); amount > -qint64(1000000000000000) && amount < qint64(1000000000000000))
+                value.number = static_cast<double>(amount) / 10000.0;
+            break;
+        default:
+            break;
+        }
+        break;
+    case MpReadGroup::WorkHours: {
+        const double hours = property.toDouble() / 60.0; // minutes to hours
+        value.text = generalNumberText(hours);
+        value.number = generalNumberValue(hours);
+        break;
+    }
+    case MpReadGroup::String:
+        value.text = property.toText();
+        break;
+    case MpReadGroup::Float:
+        value.text = generalNumberText(property.toDouble());
+        value.number = generalNumberValue(property.toDouble());
+        break;
+    case MpReadGroup::Int32: {
+        const int number = property.toInt();
+        value.text = QString::number(number);
+        value.number = number;
+        break;
+    }
+    case MpReadGroup::Int16: {
+        const qint16 number = static_cast<qint16>(property.toInt());
+        value.text = QString::number(number);
+        value.number = number;
+        break;
+    }
+    case MpReadGroup::DisplayText:
+    case MpReadGroup::None:
+        break;
+    }
+    return value;
+}
+
+void TvoMP_Adapter::ExtractTaskFlds(const std::vector<MpFieldRead> &reads, const FieldValueSink &take)
+{
+    // The typed reads made in the task's one call, and how each turns into text.
+    std::vector<int> groups(reads.size(), static_cast<int>(MpReadGroup::None));
+    std::vector<std::size_t> inCall;
+    for (std::size_t r = 0; r < reads.size(); ++r) {
+        if (reads[r].displayText)
+            continue;
+        groups[r] = typedGroupOf(reads[r].fieldId);
+        const auto group = static_cast<MpReadGroup>(groups[r]);
+        if (group != MpReadGroup::None && group != MpReadGroup::DisplayText)
+            inCall.push_back(r);
+    }
+    VariantArray ids(1, static_cast<int>(std::max<std::size_t>(inCall.size(), 1)));
+    for (std::size_t k = 0; k < inCall.size(); ++k)
+        ids.set(1, static_cast<int>(k) + 1, Variant(reads[inCall[k]].fieldId));
+    const Variant idRow(ids);
+    std::size_t current = 0; // the read under way, for the error lines
+    QHash<double, QString> dateTexts;
+    runFrame(
+        [&] {
+            AutomationObject &tasks = held(Tasks, "The task collection");
+            const int count = tasks.get(QStringLiteral("Count")).toInt();
+            for (int i = 1; i <= count; ++i) {
+                cancelPoint();
+                const Variant item = tasks.get(QStringLiteral("Item"), {Variant(i)});
+                // A blank row reads as the empty text.
+                if (item.isEmpty()) {
+                    for (std::size_t r = 0; r < reads.size(); ++r)
+                        take(i, static_cast<int>(r), MpFieldValue());
+                    continue;
+                }
+                AutomationObject &task = *objectOf(item, "The task");
+                Variant row;
+                if (!inCall.empty()) {
+                    current = inCall.front();
+                    try {
+                        row = task.call(QStringLiteral("FieldValues"), {idRow});
+                    } catch (const AutomationError &) {
+                        // Field by field, so that the error names the field that fails.
+                        for (std::size_t r : inCall) {
+                            current = r;
+                            task.get(QStringLiteral("FieldValue"), {Variant(reads[r].fieldId)});
+                        }
+                        throw;
+                    }
+                }
+                std::size_t k = 0;
+                for (std::size_t r = 0; r < reads.size(); ++r) {
+                    current = r;
+                    const auto group = static_cast<MpReadGroup>(groups[r]);
+                    MpFieldValue value;
+                    if (reads[r].displayText || group == MpReadGroup::DisplayText)
+                        value.text = task.call(QStringLiteral("GetField"), {Variant(reads[r].fieldId)}).toText();
+                    else if (group != MpReadGroup::None)
+                        value = typedValue(row.array().at(1, static_cast<int>(++k)), groups[r], dateTexts);
+                    take(i, static_cast<int>(r), std::move(value));
+                }
+            }
+        },
+        [&] {
+            const QString fieldName = current < reads.size() ? reads[current].fieldName : QString();
+            return QStringList{formatText(uiText(MsProjectText::CannotExtractFieldValuesText), m_facade.FileLabel),
+                               QString(),
+                               formatText(uiText(MsProjectText::TaskFieldText), fieldName),
+                               QString(),
+                               formatText(QStringLiteral("%s: %s"), m_facade.FileLabel, m_facade.FilePath),
+                               QString()};
+        });
 }
 
 void TvoMP_Adapter::ExtractTaskFldValues(const QString &fieldName, int valueListSlot, int fieldId)

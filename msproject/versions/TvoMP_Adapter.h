@@ -1,12 +1,15 @@
 #pragma once
 
+#include "msproject/MpFieldRead.h"
 #include "msproject/versions/MpVersionTraits.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class AutomationObject;
 class TvoMP;
@@ -56,6 +59,12 @@ public:
     // into value list valueListSlot of the active definition.
     void ExtractTaskFldText(const QString &fieldName, int valueListSlot, int fieldId, bool showProgress);
     void ExtractTaskFldValues(const QString &fieldName, int valueListSlot, int fieldId);
+    // Several fields of every task in one pass: each task is fetched once and
+    // its typed values read in one call (display texts field by field); each
+    // value goes to take(task position, index of the read, value), a blank
+    // row's as the empty text.  A failure names the field it met.
+    using FieldValueSink = std::function<void(int task, int read, MpFieldValue &&value)>;
+    void ExtractTaskFlds(const std::vector<MpFieldRead> &reads, const FieldValueSink &take);
     // Closing, and quitting with the busy retry and give-up dialogs.
     void CloseProject();
     void CloseMP();
@@ -75,6 +84,7 @@ private:
     void readEveryTask(const QString &fieldName, int valueListSlot, bool showProgress,
                        const std::function<QString(AutomationObject &task)> &read);
     QString typedRead(AutomationObject &task, int fieldId, int group);
+    static MpFieldValue typedValue(const Variant &property, int group, QHash<double, QString> &dateTexts);
     int typedGroupOf(int fieldId) const;
     QStringList fileLines(int textId) const;
     QList<Variant> fileOpenArguments(const QString &path, const QString &password) const;

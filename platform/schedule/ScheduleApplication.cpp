@@ -191,6 +191,7 @@ protected:
         static const MemberTable<ScheduleTaskObject> members{
             {"GetField", &ScheduleTaskObject::getField},
             {"FieldValue", &ScheduleTaskObject::fieldValue},
+            {"FieldValues", &ScheduleTaskObject::fieldValues},
         };
         return members.invoke(*this, kind, member, arguments, value);
     }
@@ -198,6 +199,20 @@ protected:
 private:
     Variant getField(const MemberCall &call) { return Variant(m_task.GetField(indexArgument(call.arguments))); }
     Variant fieldValue(const MemberCall &call) { return m_task.property(indexArgument(call.arguments)); }
+    // Several fields in one call: a row of field constants in, the row of their values out.
+    Variant fieldValues(const MemberCall &call)
+    {
+        if (call.arguments.isEmpty() || call.arguments[0].isMissing())
+            throw AutomationError(AutomationCode::ParamNotFound);
+        const Variant &ids = call.arguments[0];
+        if (!ids.isArray() || ids.array().rowCount() != 1)
+            throw AutomationError(AutomationCode::TypeMismatch, QStringLiteral("FieldValues takes one row of field constants"));
+        const VariantArray &row = ids.array();
+        VariantArray values(1, row.columnCount());
+        for (int column = 1; column <= row.columnCount(); ++column)
+            values.set(1, column, m_task.property(row.at(1, column).toInt()));
+        return Variant(std::move(values));
+    }
 
     std::shared_ptr<const ScheduleDocument> m_document;
     ScheduleTask m_task;

@@ -41,7 +41,9 @@ struct ScheduleCall {
 //   List         Count, Item(Index)            (the task-table list, a field list)
 //   Tasks        Count, Item(Index): a Task, or no object for a blank row
 //   Task         GetField(FieldID): the display text; FieldValue(FieldID): the
-//                value the task's own property for that field gives
+//                value the task's own property for that field gives;
+//                FieldValues(FieldIDs): the values of a row of fields at once
+//                (a one-row array in, the row of their FieldValues out)
 //   Selection    FieldIDList: the list of the selected columns after the ID column
 //   Cell         FieldName, FieldID
 //

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -113,6 +115,185 @@ QString dateDisplay(double serial)
     return locale.toString(date, QStringLiteral("ddd ")) + locale.toString(date, QLocale::ShortFormat);
 }
 
+// The typed reads work on the file's bytes where their text has the plain
+// form the format writes (digits, an ISO date or duration); any other text
+// takes the general reading of the text, so both give the same value.
+bool isBlankByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view trimmedBytes(std::string_view text)
+{
+    while (!text.empty() && isBlankByte(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlankByte(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// -?digits(.digits)? exactly, with nothing around it.
+bool isPlainDecimal(std::string_view text)
+{
+    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    const std::size_t digitsFrom = i;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    if (i == digitsFrom)
+        return false;
+    if (i == text.size())
+        return true;
+    if (text[i] != '.')
+        return false;
+    const std::size_t fractionFrom = ++i;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    return i > fractionFrom && i == text.size();
+}
+
+std::optional<double> plainDouble(std::string_view text)
+{
+    if (!isPlainDecimal(text))
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString textOfBytes(std::string_view bytes)
+{
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// QString::toDouble of the text.
+double doubleOf(std::string_view bytes)
+{
+    if (const auto value = plainDouble(bytes))
+        return *value;
+    return textOfBytes(bytes).toDouble();
+}
+
+// QString::toInt of the text (trimmed first when asked).
+int intOf(std::string_view bytes, bool trimmed)
+{
+    int value = 0;
+    const bool plain = !bytes.empty() && std::all_of(bytes.begin() + (bytes[0] == '-' ? 1 : 0), bytes.end(), isDigit) &&
+                       bytes != "-";
+    if (plain) {
+        const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), value);
+        if (error == std::errc() && end == bytes.data() + bytes.size())
+            return value;
+    }
+    const QString text = textOfBytes(bytes);
+    return trimmed ? text.trimmed().toInt() : text.toInt();
+}
+
+bool isAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// An ISO duration of the plain ASCII form; nullopt for any other text.
+// The same grammar and sum as ScheduleUnits::isoDurationMinutes.
+std::optional<std::optional<double>> plainIsoMinutes(std::string_view raw)
+{
+    if (!isAscii(raw))
+        return std::nullopt;
+    const std::string_view text = trimmedBytes(raw);
+    std::size_t i = 0;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (negative)
+        ++i;
+    if (i >= text.size() || text[i] != 'P' || text.size() < 2)
+        return std::optional<double>();
+    ++i;
+    double parts[6] = {0, 0, 0, 0, 0, 0}; // years, months, days, hours, minutes, seconds
+    auto component = [&](const char *letters, int firstPart, int &next) -> int {
+        // A number and its letter; -1 when there is none here, -2 when the text is no duration.
+        if (i >= text.size() || !isDigit(text[i]))
+            return -1;
+        const std::size_t from = i;
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
+        if (i < text.size() && text[i] == '.') {
+            ++i;
+            const std::size_t fraction = i;
+            while (i < text.size() && isDigit(text[i]))
+                ++i;
+            if (i == fraction)
+                return -2;
+        }
+        if (i >= text.size())
+            return -2;
+        for (int k = next; k < 3; ++k) {
+            if (text[i] == letters[k]) {
+                double value = 0;
+                std::from_chars(text.data() + from, text.data() + i, value);
+                parts[firstPart + k] = value;
+                next = k + 1;
+                ++i;
+                return k;
+            }
+        }
+        return -2;
+    };
+    int next = 0;
+    for (;;) {
+        const int got = component("YMD", 0, next);
+        if (got == -2)
+            return std::optional<double>();
+        if (got == -1)
+            break;
+    }
+    if (i < text.size() && text[i] == 'T') {
+        ++i;
+        next = 0;
+        for (;;) {
+            const int got = component("HMS", 3, next);
+            if (got == -2)
+                return std::optional<double>();
+            if (got == -1)
+                break;
+        }
+    }
+    if (i != text.size())
+        return std::optional<double>();
+    const double minutes = parts[0] * 365.0 * 1440.0 + parts[1] * 30.0 * 1440.0 + parts[2] * 1440.0 + parts[3] * 60.0
+                           + parts[4] + parts[5] / 60.0;
+    return std::optional<double>(negative ? -minutes : minutes);
+}
+
+// A date of the plain form (2018-10-18 or 2018-10-18T08:00:00) as its day
+// serial; nullopt for any other text.
+std::optional<double> plainDateSerial(std::string_view raw)
+{
+    const std::string_view text = trimmedBytes(raw);
+    if (text.size() != 10 && text.size() != 19)
+        return std::nullopt;
+    auto number = [&](std::size_t from, std::size_t count, int &value) {
+        value = 0;
+        for (std::size_t k = from; k < from + count; ++k) {
+            if (!isDigit(text[k]))
+                return false;
+            value = value * 10 + (text[k] - '0');
+        }
+        return true;
+    };
+    int year, month, day, hour = 0, minute = 0, second = 0;
+    if (!number(0, 4, year) || text[4] != '-' || !number(5, 2, month) || text[7] != '-' || !number(8, 2, day))
+        return std::nullopt;
+    if (text.size() == 19 && (text[10] != 'T' || !number(11, 2, hour) || text[13] != ':' || !number(14, 2, minute) ||
+                              text[16] != ':' || !number(17, 2, second) || hour > 23 || minute > 59 || second > 59))
+        return std::nullopt;
+    const QDate date(year, month, day);
+    if (year < 1 || !date.isValid())
+        return std::nullopt;
+    const qint64 days = QDate(1899, 12, 30).daysTo(date);
+    const int msecs = ((hour * 60 + minute) * 60 + second) * 1000;
+    return static_cast<double>(days) + msecs / 86400000.0;
+}
+
 } // namespace
 
 std::optional<double> ScheduleUnits::isoDurationMinutes(const QString &text)
@@ -155,10 +336,35 @@ ScheduleTask::ScheduleTask(const ScheduleDocument &document, int position)
 {
 }
 
-std::optional<QString> ScheduleTask::rawText(int fieldId, const QString &fieldName, int *unit) const
+// The field's value where the file keeps it: the bytes of a task, baseline
+// or extended-attribute value, or a text made from the task (its links, its
+// position, the project's name).
+struct ScheduleTask::Raw {
+    bool present = false;
+    bool isText = false;
+    std::string_view bytes;
+    QString text;
+
+    QString asText() const { return isText ? text : textOfBytes(bytes); }
+    double toDouble() const { return isText ? text.toDouble() : doubleOf(bytes); }
+};
+
+ScheduleTask::Raw ScheduleTask::raw(int fieldId, const ScheduleFieldCatalogue::Field &field, int *unit) const
 {
-    const ScheduleFieldBinding &binding = bindingOf(fieldOrThrow(fieldId));
+    const ScheduleFieldBinding &binding = bindingOf(field);
     *unit = binding.unit;
+    Raw raw;
+    auto bytes = [&raw](std::optional<std::string_view> value) {
+        raw.present = value.has_value();
+        raw.bytes = value.value_or(std::string_view());
+        return raw;
+    };
+    auto text = [&raw](QString value) {
+        raw.present = true;
+        raw.isText = true;
+        raw.text = std::move(value);
+        return raw;
+    };
     auto uidList = [this](const QList<int> &uids, bool asIds) {
         QStringList parts;
         for (int uid : uids)
@@ -167,71 +373,96 @@ std::optional<QString> ScheduleTask::rawText(int fieldId, const QString &fieldNa
     };
     switch (binding.source) {
     case ScheduleFieldBinding::Element:
-        return m_record.element(binding.element.constData());
+        return bytes(m_record.elementBytes(std::string_view(binding.element.constData(), static_cast<std::size_t>(binding.element.size()))));
     case ScheduleFieldBinding::Baseline:
-        return m_record.baselineElement(binding.baseline, binding.element.constData());
+        if (binding.baseline < 0 || binding.baseline > 10)
+            return raw;
+        return bytes(m_record.elementBytes(std::string_view(binding.element.constData(), static_cast<std::size_t>(binding.element.size())),
+                                           binding.baseline));
     case ScheduleFieldBinding::Extended: {
-        const std::optional<QString> value = m_record.extendedAttribute(fieldId);
+        const std::optional<std::string_view> value = m_record.find(ScheduleTaskTexts::extendedKey(fieldId));
         if (!value)
-            return std::nullopt;
-        const auto type = fieldOrThrow(fieldId).type;
+            return raw;
+        const auto type = field.type;
         if (type == Catalogue::Duration)
             *unit = ScheduleFieldBinding::IsoDuration;
         else if (type == Catalogue::Currency)
             *unit = ScheduleFieldBinding::Hundredths;
-        return value;
+        return bytes(value);
     }
     case ScheduleFieldBinding::Predecessors:
-        return uidList(m_record.predecessorUids, true);
+        return text(uidList(m_record.predecessorUids, true));
     case ScheduleFieldBinding::Successors:
-        return uidList(m_record.successorUids, true);
+        return text(uidList(m_record.successorUids, true));
     case ScheduleFieldBinding::UidPredecessors:
-        return uidList(m_record.predecessorUids, false);
+        return text(uidList(m_record.predecessorUids, false));
     case ScheduleFieldBinding::UidSuccessors:
-        return uidList(m_record.successorUids, false);
+        return text(uidList(m_record.successorUids, false));
     case ScheduleFieldBinding::Index:
-        return QString::number(m_position);
+        return text(QString::number(m_position));
     case ScheduleFieldBinding::ProjectName:
-        return m_document.title.isEmpty() ? m_document.name : m_document.title;
+        return text(m_document.title.isEmpty() ? m_document.name : m_document.title);
     case ScheduleFieldBinding::None:
         break;
     }
-    Q_UNUSED(fieldName);
-    return std::nullopt;
+    return raw;
 }
 
 Variant ScheduleTask::property(int fieldId) const
 {
     const Catalogue::Field &field = fieldOrThrow(fieldId);
     int unit = ScheduleFieldBinding::Plain;
-    const std::optional<QString> raw = rawText(fieldId, field.name, &unit);
-    const QString text = raw.value_or(QString());
+    const Raw raw = this->raw(fieldId, field, &unit);
     switch (field.type) {
     case Catalogue::Date: {
-        const std::optional<double> serial = ScheduleUnits::dateSerial(text);
+        std::optional<double> serial = raw.isText ? std::nullopt : plainDateSerial(raw.bytes);
+        if (!serial)
+            serial = ScheduleUnits::dateSerial(raw.asText());
         return serial ? Variant::date(*serial) : Variant(notAvailable);
     }
-    case Catalogue::Duration:
-        return numberValue(raw ? minutesFrom(text, unit) : 0.0);
-    case Catalogue::Currency:
-        return currencyValue(raw ? currencyFrom(text, unit) : 0.0);
+    case Catalogue::Duration: {
+        if (!raw.present)
+            return numberValue(0.0);
+        if (unit == ScheduleFieldBinding::IsoDuration) {
+            if (!raw.isText) {
+                if (const auto plain = plainIsoMinutes(raw.bytes))
+                    return numberValue(plain->has_value() ? **plain : raw.toDouble());
+            }
+            return numberValue(minutesFrom(raw.asText(), unit));
+        }
+        const double value = raw.toDouble();
+        return numberValue(unit == ScheduleFieldBinding::TenthsMinutes        ? value / 10.0
+                           : unit == ScheduleFieldBinding::ThousandthsMinutes ? value / 1000.0
+                                                                              : value);
+    }
+    case Catalogue::Currency: {
+        if (!raw.present)
+            return currencyValue(0.0);
+        const double value = raw.toDouble();
+        return currencyValue(unit == ScheduleFieldBinding::Hundredths ? value / 100.0 : value);
+    }
     case Catalogue::Number:
-        return Variant(text.toDouble());
+        return Variant(raw.toDouble());
     case Catalogue::Percentage:
     case Catalogue::Integer:
-        if (field.name == QLatin1String("Outline Level"))
-            return Variant(text.toInt());
-        return Variant(text.trimmed().toInt());
+        if (raw.isText) {
+            if (field.name == QLatin1String("Outline Level"))
+                return Variant(raw.text.toInt());
+            return Variant(raw.text.trimmed().toInt());
+        }
+        return Variant(intOf(raw.bytes, field.name != QLatin1String("Outline Level")));
     case Catalogue::YesNo:
-        return Variant(flagFrom(text));
+        return Variant(flagFrom(raw.asText()));
     case Catalogue::Enumerated:
         if (field.name == QLatin1String("Task Calendar") || field.name == QLatin1String("Status Manager Name"))
-            return Variant(text);
+            return Variant(raw.asText());
         if (field.name == QLatin1String("Manual"))
-            return Variant(flagFrom(text));
-        return Variant(text.trimmed().toInt());
+            return Variant(flagFrom(raw.asText()));
+        if (raw.isText)
+            return Variant(raw.text.trimmed().toInt());
+        return Variant(intOf(raw.bytes, true));
     default:
-        return Variant(text);
+        return Variant(raw.asText());
     }
 }
 

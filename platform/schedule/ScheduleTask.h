@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/schedule/ScheduleDocument.h"
+#include "platform/schedule/ScheduleFieldCatalogue.h"
 #include "platform/automation/Variant.h"
 
 #include <optional>
@@ -22,7 +23,8 @@ public:
     int position() const { return m_position; }
 
 private:
-    std::optional<QString> rawText(int fieldId, const QString &fieldName, int *unit) const;
+    struct Raw;
+    Raw raw(int fieldId, const ScheduleFieldCatalogue::Field &field, int *unit) const;
 
     const ScheduleDocument &m_document;
     const ScheduleTaskRecord &m_record;

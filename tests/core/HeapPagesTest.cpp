@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
 
 TEST(HeapPagesTest, ReadsTheModeInForceFromTheKernelSetting)
 {
@@ -49,5 +54,38 @@ TEST(HeapPagesTest, AdvisesTheHeapsRoomOrLeavesItAlone)
     auto *again = static_cast<char *>(std::calloc(std::size_t(4) << 20, 1));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again[(std::size_t(4) << 20) - 1], 0);
+    std::free(again);
+}
+
+// The advised room grows with what the heap holds, so that a run larger than
+// the first reserve still works in huge pages; what a run frees goes back
+// while the room stays.
+TEST(HeapPagesTest, TheRoomGrowsWithTheHeapAndStaysAfterGivingBack)
+{
+    const HeapPages::Outcome outcome = HeapPages::adviseHeap(std::size_t(64) << 20);
+    ASSERT_NE(outcome, HeapPages::Outcome::Failed);
+    if (outcome != HeapPages::Outcome::Advised)
+        GTEST_SKIP() << "no huge pages on request here";
+    const std::size_t before = HeapPages::advisedBytes();
+    EXPECT_GE(before, std::size_t(32) << 20);
+    // Far more than the room, in blocks the heap gives (below the mapping threshold).
+    std::vector<void *> blocks;
+    for (int i = 0; i < 24; ++i) {
+        blocks.push_back(std::malloc(std::size_t(16) << 20));
+        ASSERT_NE(blocks.back(), nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(11));
+        HeapPages::keepAhead();
+    }
+    const std::size_t grown = HeapPages::advisedBytes();
+    EXPECT_GE(grown, before + (std::size_t(256) << 20));
+    for (void *block : blocks)
+        std::free(block);
+    const void *top = sbrk(0);
+    HeapPages::giveBack();
+    EXPECT_EQ(sbrk(0), top);
+    EXPECT_EQ(HeapPages::advisedBytes(), grown);
+    auto *again = static_cast<char *>(std::calloc(std::size_t(64) << 20, 1));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again[(std::size_t(64) << 20) - 1], 0);
     std::free(again);
 }

@@ -471,4 +471,69 @@ TEST_F(TvoMP_RealSchedulesTest, EveryVersionReadsWhat2021Reads)
     EXPECT_EQ(yearsSeen, (QSet<int>{2002, 2003, 2007, 2010, 2013, 2016, 2019}));
 }
 
+// The one-pass read of a run gives, for every field of the version's table,
+// the texts the one-field reads give, and where it gives a number, the number
+// those texts read back as: on real schedules and on the sample schedule.
+TEST_F(TvoMP_RealSchedulesTest, OnePassReadsWhatTheOneFieldReadsRead)
+{
+    // The sample, and the real schedules of every kind of field (the saves of 2019).
+    std::vector<QString> paths = {QStringLiteral(TVO_SOURCE_DIR "/Samples/Sample_Schedule.xml")};
+    if (const QString folder = sharedFixture(QStringLiteral("msproject-xml")); !folder.isEmpty()) {
+        for (const QString &file : QDir(folder).entryList({QStringLiteral("*2019-mspdi.xml"), QStringLiteral("mspdi*.xml")},
+                                                          QDir::Files, QDir::Name))
+            paths.push_back(QDir(folder).filePath(file));
+    }
+    for (int year : {2021, 2002}) {
+        SCOPED_TRACE(year);
+        const VersionCase &c = versionOf(year);
+        install(installation(true, programFileOf(c.major), true, QString::fromLatin1(c.clickToRun)));
+        const MpTaskFieldData &data = MpTaskFieldData::instance();
+        std::vector<MpFieldRead> reads;
+        for (const char *name : {"ID", "Name", "Start", "Duration", "Cost"})
+            reads.push_back({QString::fromLatin1(name), MP->TaskFldIDByName(QString::fromLatin1(name)), true});
+        for (const MpTaskFieldRow *row : data.tableOf(MP->Version()))
+            reads.push_back({QString(), row->id, false});
+        // The older version on a few schedules: its reads differ by their groups only.
+        const std::size_t schedules = year == 2021 ? paths.size() : std::min<std::size_t>(paths.size(), 3);
+        for (std::size_t s = 0; s < schedules; ++s) {
+            const QString &path = paths[s];
+            SCOPED_TRACE(path.toStdString());
+            MP->setFileLabel(QStringLiteral("Data Source File"));
+            MP->setFilePath(path);
+            MP->OpenMP(false);
+            MP->OpenProject(path, QString());
+            const int count = MP->TaskCount;
+            std::vector<std::vector<MpFieldValue>> onePass(reads.size(), std::vector<MpFieldValue>(static_cast<std::size_t>(count) + 1));
+            MP->ExtractTaskFlds(reads, [&](int task, int read, MpFieldValue &&value) {
+                onePass[static_cast<std::size_t>(read)][static_cast<std::size_t>(task)] = std::move(value);
+            });
+            int compared = 0;
+            for (std::size_t r = 0; r < reads.size(); ++r) {
+                if (reads[r].displayText)
+                    MP->ExtractTaskFldText(reads[r].fieldName, 1, reads[r].fieldId, false);
+                else
+                    MP->ExtractTaskFldValues(reads[r].fieldName, 1, reads[r].fieldId);
+                const std::vector<QString> &texts = ui.caches.valueLists.at(1);
+                for (int t = 1; t <= count; ++t) {
+                    const MpFieldValue &value = onePass[r][static_cast<std::size_t>(t)];
+                    const QString expected = static_cast<std::size_t>(t) < texts.size() ? texts[static_cast<std::size_t>(t)] : QString();
+                    if (value.text != expected && ++compared < 10)
+                        ADD_FAILURE() << "field " << reads[r].fieldId << " task " << t << ": " << value.text.toStdString()
+                                      << ", not " << expected.toStdString();
+                    if (value.number) {
+                        bool ok = false;
+                        const double readBack = QLocale().toDouble(expected, &ok);
+                        if ((!ok || readBack != *value.number) && ++compared < 10)
+                            ADD_FAILURE() << "field " << reads[r].fieldId << " task " << t << ": " << *value.number << " for "
+                                          << expected.toStdString();
+                    }
+                }
+            }
+            MP->CloseProject();
+            MP->CloseMP();
+            EXPECT_TRUE(MP->ErrorList.isEmpty());
+        }
+    }
+}
+
 } // namespace

@@ -459,4 +459,146 @@ TEST_F(ScheduleServerTest, TaskIdsFarApartCostNothingAndHugeIdsAreRefused)
     }
 }
 
+// The file is read as a stream, and each value as a tree of the file gives
+// it: a task's first element of a name, a baseline of a number as its last
+// element gives it (a baseline without a number is baseline 0), an extended
+// attribute as its last element of the field gives it, texts with their
+// entities replaced, a text of blanks as none, the project's settings wherever
+// they stand, the tasks of the first task list only, and UTF-16 as UTF-8.
+TEST_F(ScheduleServerTest, ReadsTheFileAsAStreamAsATreeWouldGiveIt)
+{
+    const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!-- saved by hand -->
+<Project xmlns="http://schemas.microsoft.com/project">
+  <Tasks>
+    <Task><ID>1</ID><UID>11</UID><Name>A &amp; B &#233;</Name><Name>second</Name><WBS>   </WBS>
+      <Notes><![CDATA[<kept>]]></Notes><Hyperlink/>
+      <Baseline><Number>1</Number><Start>2024-01-01T08:00:00</Start><Cost>100</Cost></Baseline>
+      <Baseline><Cost>250</Cost><Number>1</Number></Baseline>
+      <Baseline><Finish>2024-02-01T17:00:00</Finish></Baseline>
+      <Baseline><Number>11</Number><Cost>999</Cost></Baseline>
+      <ExtendedAttribute><FieldID>188743731</FieldID><Value>old</Value></ExtendedAttribute>
+      <ExtendedAttribute><Value>new</Value><FieldID> 188743731 </FieldID></ExtendedAttribute>
+      <ExtendedAttribute><FieldID>188743734</FieldID></ExtendedAttribute>
+      <ExtendedAttribute><FieldID>none</FieldID><Value>lost</Value></ExtendedAttribute>
+    </Task>
+    <Task><UID>12</UID><Name>no ID</Name></Task>
+    <Task><ID>2</ID><UID>13</UID><Name>Second</Name><PredecessorLink><Type>1</Type><PredecessorUID>11</PredecessorUID></PredecessorLink></Task>
+  </Tasks>
+  <Tasks><Task><ID>3</ID><UID>14</UID><Name>Not read</Name></Task></Tasks>
+  <Name> After the tasks </Name><Name>Later</Name><MinutesPerDay>450</MinutesPerDay><CurrencySymbol>EUR</CurrencySymbol>
+</Project>)";
+    for (const bool utf16 : {false, true}) {
+        SCOPED_TRACE(utf16);
+        QByteArray bytes = xml;
+        if (utf16) {
+            const QString text = QString::fromUtf8(xml).replace(QStringLiteral("UTF-8"), QStringLiteral("UTF-16"));
+            bytes = QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        }
+        const Result<ScheduleDocument> read = MspdiReader::readText(bytes, QStringLiteral("stream.xml"));
+        ASSERT_TRUE(read.ok()) << read.error().toStdString();
+        const ScheduleDocument &document = *read;
+        EXPECT_EQ(document.name, QStringLiteral("After the tasks"));
+        EXPECT_EQ(document.minutesPerDay, 450);
+        EXPECT_EQ(document.currencySymbol, QStringLiteral("EUR"));
+        ASSERT_EQ(document.taskCount, 2);
+        const ScheduleTaskRecord &first = document.task(1);
+        EXPECT_EQ(first.element("Name"), QStringLiteral("A & B \u00e9"));
+        EXPECT_EQ(first.element("WBS"), QString());
+        EXPECT_EQ(first.element("Notes"), QStringLiteral("<kept>"));
+        EXPECT_EQ(first.element("Hyperlink"), QString());
+        EXPECT_EQ(first.element("Start"), std::nullopt);
+        EXPECT_EQ(first.baselineElement(1, "Start"), std::nullopt);
+        EXPECT_EQ(first.baselineElement(1, "Cost"), QStringLiteral("250"));
+        EXPECT_EQ(first.baselineElement(0, "Finish"), QStringLiteral("2024-02-01T17:00:00"));
+        EXPECT_EQ(first.extendedAttribute(188743731), QStringLiteral("new"));
+        EXPECT_EQ(first.extendedAttribute(188743734), QString());
+        const ScheduleTask task(document, 1);
+        EXPECT_EQ(task.property(fieldId("Baseline1 Cost")), Variant::currency(25000));
+        EXPECT_EQ(task.property(fieldId("Baseline Finish")), Variant::date(45323.0 + 17.0 / 24.0));
+        EXPECT_EQ(task.property(fieldId("Text1")), Variant(QStringLiteral("new")));
+        EXPECT_EQ(task.property(fieldId("Successors")), Variant(QStringLiteral("2")));
+        EXPECT_EQ(ScheduleTask(document, 2).property(fieldId("Unique ID Predecessors")), Variant(QStringLiteral("11")));
+    }
+}
+
+// The typed values of the plain texts the format writes are read from the
+// bytes; every other text takes the general reading: both agree.
+TEST_F(ScheduleServerTest, TypedValuesOfPlainAndOtherTexts)
+{
+    const struct {
+        const char *field;
+        const char *element;
+        const char *text;
+        Variant expected;
+    } cases[] = {
+        {"Start", "Start", "2024-03-04T08:00:00", Variant::date(45355.0 + 8.0 / 24.0)},
+        {"Start", "Start", " 2024-03-04 ", Variant::date(45355.0)},
+        {"Start", "Start", "2024-03-04T08:00", Variant::date(45355.0 + 8.0 / 24.0)},
+        {"Start", "Start", "2024-02-30T08:00:00", Variant(QStringLiteral("NA"))},
+        {"Start", "Start", "NA", Variant(QStringLiteral("NA"))},
+        {"Duration", "Duration", "PT16H30M0S", Variant(990)},
+        {"Duration", "Duration", "-PT1H30M0S", Variant(-90)},
+        {"Duration", "Duration", "P1DT0H", Variant(1440)},
+        {"Duration", "Duration", "PT0.5M", Variant(0.5)},
+        {"Duration", "Duration", "P1D1Y", Variant(0)},
+        {"Duration", "Duration", "480", Variant(480)},
+        {"Total Slack", "TotalSlack", "9600", Variant(960)},
+        {"Total Slack", "TotalSlack", " 1e3 ", Variant(100)},
+        {"Cost", "Cost", "12345", Variant::currency(1234500)},
+        {"Cost", "Cost", "-0.5", Variant::currency(-50)},
+        {"% Complete", "PercentComplete", "40", Variant(40)},
+        {"% Complete", "PercentComplete", " 40 ", Variant(40)},
+        {"% Complete", "PercentComplete", "99999999999", Variant(0)},
+        {"Outline Level", "OutlineLevel", "-3", Variant(-3)},
+        {"Milestone", "Milestone", " true ", Variant(true)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.text);
+        const QByteArray xml = QByteArray("<Project><Name>p</Name><Tasks><Task><ID>1</ID><") + c.element + ">" + c.text + "</" +
+                               c.element + "></Task></Tasks></Project>";
+        const Result<ScheduleDocument> read = MspdiReader::readText(xml, QStringLiteral("typed.xml"));
+        ASSERT_TRUE(read.ok()) << read.error().toStdString();
+        EXPECT_EQ(ScheduleTask(*read, 1).property(fieldId(c.field)), c.expected)
+            << ScheduleTask(*read, 1).property(fieldId(c.field)).describe().toStdString();
+    }
+}
+
+// FieldValues reads a row of fields in one call, as FieldValue reads each.
+TEST_F(ScheduleServerTest, FieldValuesReadsARowOfFieldsInOneCall)
+{
+    const QString path = write(QStringLiteral("sample.xml"), sampleXml);
+    const auto application = ServerRegistry::create(QString::fromLatin1(ScheduleApplication::ProgId));
+    application->call(QStringLiteral("FileOpenEx"), fileOpenEx(path, QString()));
+    const auto task = application->object(QStringLiteral("ActiveProject"))->object(QStringLiteral("Tasks"))->object(QStringLiteral("Item"), {Variant(1)});
+    const std::vector<int> ids = {fieldId("Start"), fieldId("Work"), fieldId("Cost1"), fieldId("Text2"), fieldId("Name")};
+    VariantArray row(1, static_cast<int>(ids.size()));
+    for (std::size_t k = 0; k < ids.size(); ++k)
+        row.set(1, static_cast<int>(k) + 1, Variant(ids[k]));
+    const Variant values = task->call(QStringLiteral("FieldValues"), {Variant(row)});
+    ASSERT_TRUE(values.isArray());
+    ASSERT_EQ(values.array().columnCount(), static_cast<int>(ids.size()));
+    for (std::size_t k = 0; k < ids.size(); ++k)
+        EXPECT_EQ(values.array().at(1, static_cast<int>(k) + 1), task->get(QStringLiteral("FieldValue"), {Variant(ids[k])}));
+    EXPECT_THROW(task->call(QStringLiteral("FieldValues"), {Variant(ids[0])}), AutomationError);
+    row.set(1, 2, Variant(188743680 + 114));
+    EXPECT_THROW(task->call(QStringLiteral("FieldValues"), {Variant(row)}), AutomationError);
+    application->call(QStringLiteral("Quit"), {Variant(0)});
+}
+
+// The values of an open schedule lie in the reader's own copy of the file:
+// another program that cuts the file short meanwhile takes none away.
+TEST_F(ScheduleServerTest, AnOpenScheduleKeepsItsValuesWhenTheFileIsCutShort)
+{
+    QByteArray xml = sampleXml;
+    xml.append(QByteArray(64 * 1024, ' ')); // more than a page of the file
+    const QString path = write(QStringLiteral("cut.xml"), xml);
+    const Result<ScheduleDocument> document = MspdiReader::read(path);
+    ASSERT_TRUE(document.ok()) << document.error().toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.resize(0));
+    EXPECT_EQ(document->task(1).element("Name"), QStringLiteral("Pour slab"));
+    EXPECT_EQ(ScheduleTask(*document, 1).property(fieldId("Work")), Variant(480));
+}
+
 } // namespace
