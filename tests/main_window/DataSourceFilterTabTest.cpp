@@ -388,6 +388,11 @@ TEST_F(FilterTab, TypedAndPastedTaskFieldsAreColumnLetters)
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_EQ(grid->getCells(2, 1), QStringLiteral("BCD"));
     EXPECT_EQ(grid->getCells(4, 1), QStringLiteral("Equals")) << "a task field brings Equals";
+    // A full cell typed over takes its first key, which replaces the text.
+    grid->MoveToCell(2, 1);
+    QTest::keyClicks(grid, QStringLiteral("x"));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->getCells(2, 1), QStringLiteral("X"));
 
     // A paste passes no key check.
     grid->MoveToCell(2, 2);
