@@ -732,6 +732,15 @@ void TUF_Main::OpenCommandLineFiles()
 
 void TUF_Main::closeEvent(QCloseEvent *event)
 {
+    // A run (or any bracketed command) works on the data file and the
+    // globals behind it: closing now would pull them from under it.  The
+    // close is refused and the run's own window brought forward, where
+    // Cancel ends it.
+    if (m_busy) {
+        event->ignore();
+        BringActiveDialogForward();
+        return;
+    }
     if (FormCloseQuery())
         event->accept();
     else
