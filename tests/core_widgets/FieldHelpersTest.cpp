@@ -148,6 +148,51 @@ TEST_F(FieldWindow, RefusedCharactersOfWorksheetNamesAndPaths)
     }
 }
 
+TEST_F(FieldWindow, APastePassesTheChecksTypingPasses)
+{
+    filter(0, 31, FieldChars::Worksheet);
+    filter(1, 260, FieldChars::Path);
+    filter(2, 10, FieldChars::Any);
+    struct Case {
+        int field;
+        QString pasted;
+        QString kept;
+        QString balloon; // empty: no balloon
+    };
+    const QString worksheetBalloon = QStringLiteral("The following characters cannot be used:\n\\ / : * ? [ ]");
+    const QString pathBalloon = QStringLiteral("The following characters cannot be used:\n* ? \" < > |");
+    const QString lengthBalloon = QStringLiteral("The maximum length for this Field is 10 characters.");
+    const Case cases[] = {
+        // A refused character refuses the paste whole, as typing refuses its key.
+        {0, QStringLiteral("Sheet[1]"), QString(), worksheetBalloon},
+        {0, QStringLiteral("a/b"), QString(), worksheetBalloon},
+        {0, QStringLiteral("what?*"), QString(), worksheetBalloon},
+        {1, QStringLiteral("/home/me/a|b.xlsx"), QString(), pathBalloon},
+        // Control characters cannot be typed: a paste loses them.
+        {0, QStringLiteral("Bad\u0001Name"), QStringLiteral("BadName"), QString()},
+        {0, QStringLiteral("Line\r\nTwo\t"), QStringLiteral("LineTwo"), QString()},
+        // Longer than the room: cut there, with the balloon typing shows.
+        {2, QStringLiteral("123456789012345"), QStringLiteral("1234567890"), lengthBalloon},
+        {2, QStringLiteral("12345"), QStringLiteral("12345"), QString()},
+        {1, QStringLiteral("/data/plan.xlsx"), QStringLiteral("/data/plan.xlsx"), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        QLineEdit *edit = edits[c.field];
+        edit->clear();
+        balloon->hideHint();
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), c.kept);
+        if (c.balloon.isEmpty()) {
+            EXPECT_FALSE(balloon->isShown());
+        } else {
+            EXPECT_TRUE(balloon->isShown());
+            EXPECT_EQ(balloon->lastText(), c.balloon);
+        }
+    }
+}
+
 TEST_F(FieldWindow, EnterAndShiftEnterFollowTheFieldOrderAndCtrlASelectsAll)
 {
     for (int i = 0; i < 3; ++i)
