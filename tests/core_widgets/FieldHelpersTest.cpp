@@ -1,5 +1,6 @@
 #include "core/widgets/GuiUtils.h"
 #include "core/widgets/QtFileDialogs.h"
+#include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/TvoBalloonHint.h"
 #include "core/widgets/TvoFieldFilter.h"
 #include "core/widgets/TvoHints.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -325,6 +328,35 @@ TEST(FileDialogFilters, ExcelFilesAsTheCatalogueWordsThemListXlsFiles)
         return listed.size() >= 2;
     }, 5000);
     EXPECT_EQ(listed, QStringList({QStringLiteral("new.xlsx"), QStringLiteral("old.xls")}));
+}
+
+TEST(FileDialogSize, OpensShowingItsColumnsWithinTheWorkArea)
+{
+    for (const QRect area : {QRect(0, 0, 1600, 1000), QRect(0, 0, 800, 500)}) {
+        SCOPED_TRACE(area.width());
+        setWorkAreaForTests(area);
+        FileDialogRequest request;
+        request.title = QStringLiteral("Select Data File...");
+        request.filters = {QStringLiteral("Data Files (*.zave)")};
+        QFileDialog dialog;
+        prepareFileDialog(dialog, request);
+        EXPECT_LE(dialog.width(), area.width());
+        EXPECT_LE(dialog.height(), area.height());
+        if (area.width() < 1000)
+            continue;
+        EXPECT_GE(dialog.width(), 800) << "the toolkit's default cuts the columns";
+        dialog.show();
+        QApplication::processEvents();
+        auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(details, nullptr);
+        int columns = 0;
+        for (int section = 0; section < details->header()->count(); ++section)
+            if (!details->header()->isSectionHidden(section))
+                columns += details->header()->sectionSize(section);
+        EXPECT_LE(columns, details->viewport()->width()) << "every column shows";
+        dialog.hide();
+    }
+    setWorkAreaForTests(QRect());
 }
 
 } // namespace
