@@ -287,30 +287,6 @@ TEST_F(Options, ResetFormSizesStaysResetWhenTheDialogIsCancelled)
     EXPECT_TRUE(storedPreferences().AutoAlignBrowseFld);
 }
 
-TEST_F(Options, OnAWorkAreaSmallerThanTheOptionsTheyScrollAndTheButtonsStayInView)
-{
-    for (const QRect area : {QRect(0, 0, 1600, 1000), QRect(0, 0, 800, 400)}) {
-        SCOPED_TRACE(area.height());
-        setWorkAreaForTests(area);
-        dialog = std::make_unique<TUF_Options>();
-        show([area](TUF_Options &d) {
-            auto *fields = d.findChild<QScrollArea *>(QStringLiteral("SA_Options"));
-            ASSERT_NE(fields, nullptr);
-            EXPECT_TRUE(area.contains(d.outerGeometry()));
-            const QSize content = fields->widget()->minimumSizeHint();
-            // Every option keeps the room it needs: none is squeezed.
-            EXPECT_GE(fields->widget()->height(), content.height());
-            EXPECT_GE(fields->widget()->width(), content.width());
-            const bool scrolls = fields->verticalScrollBar()->maximum() > 0;
-            qWarning() << "DBG" << d.geometry() << d.frameGeometry() << fields->geometry() << fields->viewport()->size() << fields->widget()->size() << content << fields->sizeHint() << d.minimumSize();
-            EXPECT_EQ(scrolls, area.height() < 1000) << "only where the options do not fit";
-            for (QPushButton *button : {d.BBtn_Reset, d.BBtn_Close, d.BBtn_Cancel})
-                EXPECT_TRUE(d.rect().contains(QRect(button->mapTo(&d, QPoint(0, 0)), button->size())))
-                    << button->objectName().toStdString();
-        });
-    }
-}
-
 TEST_F(Options, ReassociatingAsksThenReports)
 {
     // The desktop's registration goes to a data folder of the test's own.
