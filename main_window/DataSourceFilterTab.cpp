@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 
 #include <array>
 #include <functional>
@@ -229,6 +230,17 @@ int DataSourceFilterTab::contentHeight() const
 {
     return m_heading->height() + metrics().gridHeadingHeight() + 3 * metrics().gridRowHeight() + m_buttons->height() +
            m_note->height();
+}
+
+// Every column up to the Task Field Value shows beside the gutter, with room
+// for the grid's frame and its vertical scroll bar: the window's least width
+// makes room for them.
+int DataSourceFilterTab::contentWidth() const
+{
+    int width = m_grid->GutterWidth() + 2 * m_grid->frameWidth() + m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int col = ColAndOr; col <= ColValue; ++col)
+        width += m_grid->getColWidths(col);
+    return width;
 }
 
 void DataSourceFilterTab::dockControls()

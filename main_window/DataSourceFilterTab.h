@@ -35,6 +35,7 @@ public:
     void ArrangeControls() override;
     void AlignControls(bool stretch) override;
     int contentHeight() const override;
+    int contentWidth() const override;
     bool goToField(int fieldTextId, int row) override;
 
     // Once, when the window is made (after the captions).

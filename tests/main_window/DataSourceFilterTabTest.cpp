@@ -409,6 +409,14 @@ TEST_F(FilterTab, TypedAndPastedTaskFieldsAreColumnLetters)
     EXPECT_EQ(grid->getCells(4, 2), QStringLiteral("Equals")) << "no operator: the row's default";
 }
 
+TEST_F(FilterTab, AtTheDefaultWidthEveryColumnUpToTheValueShows)
+{
+    open();
+    QApplication::processEvents();
+    const TRect value = grid->DataToClientRect(grid->CellRect(5, 1));
+    EXPECT_LE(value.Right, grid->viewport()->width()) << "the Task Field Value column runs off the grid";
+}
+
 TEST_F(FilterTab, ProjectTaskFieldsTakeAnyCharacterUpToFifty)
 {
     open();
