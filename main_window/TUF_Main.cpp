@@ -696,6 +696,11 @@ bool TUF_Main::event(QEvent *event)
 void TUF_Main::FormActivate()
 {
     UpdateCaption();
+    // The frame is known once the window is on the screen: a window fitted
+    // before (its frame counted as none) and now running past the work area
+    // is fitted again.
+    if (!isMaximized() && !isMinimized() && !workArea().contains(outerRect(geometry(), true)))
+        FitToWorkArea();
     // Inside an open bracket (a dialog of an open or a run that hands the
     // activation back) the bracket's owner keeps the window busy.
     if (m_bracketDepth > 0) {

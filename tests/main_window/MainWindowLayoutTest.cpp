@@ -57,6 +57,31 @@ TEST_F(MainWindowLayout, AWorkAreaSmallerThanTheLeastSizeFitsTheWindowAndScrolls
     EXPECT_TRUE(window->rect().contains(window->statusBar()->geometry()));
 }
 
+TEST_F(MainWindowLayout, AFrameKnownOnlyOnTheScreenIsFittedAtActivation)
+{
+    const QRect area(0, 0, 800, 500);
+    setWorkAreaForTests(area);
+    WindowMetrics none;
+    none.frame = 0;
+    none.caption = 0;
+    none.dialogFrame = 0;
+    none.menu = 20; // set, so that the test's metrics hold (all zero would mean the platform's)
+    setWindowMetricsForTests(none);
+    makeWindow();
+    // On the screen the window manager's frame and title bar appear.
+    WindowMetrics shown;
+    shown.frame = 4;
+    shown.dialogFrame = 4;
+    shown.caption = 20;
+    shown.menu = 20;
+    setWindowMetricsForTests(shown);
+    window->FormActivate();
+    const QRect outer = outerRect(window->geometry(), true);
+    EXPECT_LE(outer.width(), area.width());
+    EXPECT_LE(outer.height(), area.height());
+    EXPECT_LE(window->height(), area.height() - 28);
+}
+
 TEST_F(MainWindowLayout, DefinitionsPanelKeepsTheStoredWidthWithinTheSplitterLimits)
 {
     struct Case {
