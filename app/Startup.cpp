@@ -344,8 +344,9 @@ int ProgramMain(int &argc, char **argv, const StartupHooks &hooks)
     std::unique_ptr<QApplication> ownedApplication;
     if (!QCoreApplication::instance())
         ownedApplication = std::make_unique<QApplication>(argc, argv);
+    // No display name: the window system would add it to every title,
+    // and each window's title is given whole by the program.
     QCoreApplication::setApplicationName(productName());
-    QGuiApplication::setApplicationDisplayName(productName());
 
     // Every window-facing interface of the lower layers, hooked by one call
     // and unhooked when this function ends.

@@ -12,7 +12,10 @@
 #include "base/FilePaths.h"
 #include "base/TextFormat.h"
 
+#include <QFile>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,6 +78,13 @@ int excelVersion()
     return facts ? facts->GetVersion() : 0;
 }
 
+// Whether the path (its link followed) names a regular file.
+bool isRegularFile(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 } // namespace
 
 bool TvoDV::fileIsMissing(const QString &label, const QString &path)
@@ -118,8 +128,18 @@ bool TvoDV::CheckDataFileExtn(const QString &label, const QString &path)
 bool TvoDV::CheckFileFound(const QString &label, const QString &path)
 {
     clearLastTexts();
-    if (!fileIsMissing(label, path))
-        return false;
+    if (!fileIsMissing(label, path)) {
+        // A named pipe, a socket or a device is there but is no workbook or
+        // schedule: reading one would wait for ever or read nonsense.
+        if (isRegularFile(path))
+            return false;
+        const QString notValid = formatText(uiText(ConfigText::NotValidFileText), productName(), label);
+        LastMessage = messageLines({notValid, path, formatText(uiText(ConfigText::CannotBeOpenedText), productName())});
+        LastCfgErrDetails = notValid;
+        LastCfgErrFldVal = path;
+        LastMessageID = QStringLiteral("UDV004");
+        return true;
+    }
     LastMessage = messageLines({formatText(uiText(ConfigText::FollowingCannotBeFoundText), label), path,
                                 formatText(uiText(TextPleaseEnter), label)});
     LastCfgErrDetails = formatText(uiText(ConfigText::CannotBeFoundText), label);

@@ -292,16 +292,21 @@ QString TvoUP::getDefaultOFFolder()
     }
 }
 
-void TvoUP::ResetAutoSize()
+void TvoUP::ResetAutoSize() { resetAutoSizeIn(m); }
+
+void TvoUP::ResetAutoAlign() { resetAutoAlignIn(m); }
+
+void TvoUP::resetAutoSizeIn(TvoUPValues &values)
 {
-    for (bool *field : {&m.AutoSizeBrowseFile, &m.AutoSizeBrowseFld, &m.AutoSizeBrowseVal, &m.AutoSizeBrowseWS,
-                        &m.AutoSizeCfgErr, &m.AutoSizeDFVErr, &m.AutoSizePreviewDSF, &m.AutoSizeSummary})
+    for (bool *field : {&values.AutoSizeBrowseFile, &values.AutoSizeBrowseFld, &values.AutoSizeBrowseVal,
+                        &values.AutoSizeBrowseWS, &values.AutoSizeCfgErr, &values.AutoSizeDFVErr,
+                        &values.AutoSizePreviewDSF, &values.AutoSizeSummary})
         *field = true;
 }
 
-void TvoUP::ResetAutoAlign()
+void TvoUP::resetAutoAlignIn(TvoUPValues &values)
 {
-    m.AutoAlignBrowseFld = m.AutoAlignBrowseVal = m.AutoAlignBrowseWS = true;
+    values.AutoAlignBrowseFld = values.AutoAlignBrowseVal = values.AutoAlignBrowseWS = true;
 }
 
 bool TvoUP::RegisterFileTypes()

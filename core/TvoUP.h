@@ -125,6 +125,9 @@ public:
 
     void ResetAutoSize();
     void ResetAutoAlign();
+    // The same on a copy of the values (a dialog's snapshot).
+    static void resetAutoSizeIn(TvoUPValues &values);
+    static void resetAutoAlignIn(TvoUPValues &values);
 
     // Registers the data file and backup types: the registry entries under
     // HKEY_CURRENT_USER\Software\Classes, and for the desktop a MIME type and

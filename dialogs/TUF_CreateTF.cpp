@@ -19,7 +19,12 @@
 #include "core/widgets/TvoFieldFilter.h"
 #include "core/widgets/TvoImageList.h"
 #include "core/widgets/TvoStatusImage.h"
+#include "core/widgets/WindowMetrics.h"
 #include "dialogs/DialogsMainWindow.h"
+
+#include <QLayout>
+
+#include <algorithm>
 #include "engine/TvoProcess.h"
 #include "excel/TvoOCP.h"
 #include "excel/TvoXL.h"
@@ -100,7 +105,6 @@ TUF_CreateTF::TUF_CreateTF(QWidget *parent)
         images[field]->setObjectName(QStringLiteral("Img_") + stem);
         order << fields[field];
     }
-    fields[ProjectSummary]->setMinimumWidth(scaledWidth(500));
     BBtn_OF_DrivePathFileNameExtn_Open = makeButton(QStringLiteral("BBtn_OF_DrivePathFileNameExtn_Open"), QString(), Glyph3216::Open, this);
     BBtn_TF_DrivePathFileNameExtn_Open = makeButton(QStringLiteral("BBtn_TF_DrivePathFileNameExtn_Open"), QString(), Glyph3216::Open, this);
     for (QPushButton *button : {BBtn_OF_DrivePathFileNameExtn_Open, BBtn_TF_DrivePathFileNameExtn_Open})
@@ -504,4 +508,22 @@ void TUF_CreateTF::CreateTemplateFile()
                       formatText(QStringLiteral("%s: %s"), templateLabel, templatePath), QString(),
                       formatText(QStringLiteral("%s: %s"), outputLabel, output)},
                      uiText(2178));
+}
+
+// The Project Summary box keeps its design width where the work area has
+// room for it beside the labels, buttons and marks; on a narrower work area
+// (a scaled screen) it takes what is left, rather than running under its
+// neighbours.
+void TUF_CreateTF::FitToWorkArea()
+{
+    QLineEdit *box = findChild<QLineEdit *>(QStringLiteral("TB_OF_ProjectSummaryWS"));
+    if (box && layout()) {
+        box->setMinimumWidth(scaledWidth(500));
+        layout()->invalidate();
+        layout()->activate();
+        const int others = layout()->totalMinimumSize().width() - box->minimumWidth();
+        const int room = clientSize(workArea().size(), false).width() - others;
+        box->setMinimumWidth(std::max(0, std::min(scaledWidth(500), room)));
+    }
+    TvoFixedDialog::FitToWorkArea();
 }

@@ -50,6 +50,7 @@ protected:
     void SetCaptions() override;
     void SetHints() override;
     void FormActivate() override;
+    void FitToWorkArea() override;
 
 private:
     QString text(int field) const;

@@ -617,6 +617,10 @@ void TUF_Options::resetSizePositionClicked()
         UP->ResetAutoAlign();
         UP->WritePreferences();
     }
+    // The reset takes effect at once: a Cancel of the dialog puts back what
+    // the user edited here, never the sizes and alignments just reset.
+    TvoUP::resetAutoSizeIn(m_snapshot);
+    TvoUP::resetAutoAlignIn(m_snapshot);
     for (TvoForm *form : fixed)
         form->ResetPosition();
     raise();

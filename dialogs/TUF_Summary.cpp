@@ -370,7 +370,7 @@ QWidget *TUF_Summary::focusTarget() const
 
 bool TUF_Summary::prepareContent()
 {
-    setWindowTitle(framed(productName()));
+    setWindowTitle(productName());
     // Every showing starts on the Project Summary, without the page change's fit.
     {
         const QSignalBlocker blocker(PC_Summary);

@@ -107,6 +107,7 @@ TvoDialog::ProgramGeometry::~ProgramGeometry()
     if (m_dialog) {
         --m_dialog->m_programGeometry;
         m_dialog->m_programRect = m_dialog->geometry();
+        m_dialog->rememberProgramSize(m_dialog->size());
     }
 }
 
@@ -117,6 +118,8 @@ void TvoDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous() || m_activationPending)
         return;
+    m_programSizes.clear();
+    rememberProgramSize(size());
     m_activationPending = true;
     QMetaObject::invokeMethod(this, [this] { runActivation(); }, Qt::QueuedConnection);
 }
@@ -158,12 +161,29 @@ void TvoDialog::resizeEvent(QResizeEvent *event)
     TvoForm::resizeEvent(event);
     if (m_programGeometry > 0) {
         m_programRect.setSize(event->size());
+        rememberProgramSize(event->size());
+        return;
+    }
+    // A window manager confirms sizes in its own time, and may confirm an
+    // earlier one of the program's after a later one: a size the program
+    // set during this showing is never the user's.
+    if (m_programSizes.contains(event->size())) {
+        m_programRect.setSize(event->size());
         return;
     }
     if (isVisible() && !m_activationPending && event->size() != m_programRect.size()) {
         m_programRect.setSize(event->size());
         userResized();
     }
+}
+
+void TvoDialog::rememberProgramSize(const QSize &size)
+{
+    m_programSizes.removeAll(size);
+    m_programSizes.append(size);
+    // Only recent sizes can still be on their way back.
+    while (m_programSizes.size() > 8)
+        m_programSizes.removeFirst();
 }
 
 void TvoDialog::moveEvent(QMoveEvent *event)

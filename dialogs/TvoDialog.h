@@ -4,7 +4,9 @@
 #include "core/widgets/TvoForm.h"
 
 #include <QPointer>
+#include <QList>
 #include <QRect>
+#include <QSize>
 
 #include <functional>
 
@@ -121,5 +123,8 @@ private:
     // The last client rectangle the program set: the window system's later
     // echo of it is not the user's.
     QRect m_programRect;
+    // The sizes the program set during the showing, latest last.
+    QList<QSize> m_programSizes;
+    void rememberProgramSize(const QSize &size);
     DialogAnswer m_answer;
 };

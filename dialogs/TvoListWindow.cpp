@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -418,8 +419,13 @@ void TvoListWindow::SetMinSize()
 void TvoListWindow::AutoSizeForm()
 {
     beginMeasure();
-    const QSize wanted = wantedSize();
+    QSize wanted = wantedSize();
     endMeasure();
+    // Columns wider than the work area scroll sideways: the scroll bar takes
+    // the room of a row, which the height gives back, so that every row
+    // still shows without a vertical scroll bar.
+    if (m_columnList && wanted.width() > workArea().width())
+        wanted.rheight() += m_columnList->horizontalScrollBar()->sizeHint().height();
     const bool aligned = m_autoAlign && m_autoAlign->isChecked();
     const QRect current = outerGeometry();
     const Fit fit = ListSizeRules::autoSizeForm(current, wanted, m_minimumOuter, workArea(), aligned);

@@ -55,6 +55,7 @@ constexpr int BrowseValuesTitleText = 465;       // "Extracting %s Task Field Va
 constexpr int BrowseWorksheetsHeadingText = 2481; // "Unable to import Worksheet Names from the %s."
 constexpr int BrowseFieldsHeadingText = 2482;    // "Unable to import Task Fields from the %s."
 constexpr int BrowseValuesHeadingText = 2483;    // "Unable to import Task Field Values from the %s."
+constexpr int ExtractingScheduleValuesText = 2652; // "Extracting Task Field Values: %d of %d…"
 constexpr int BrowseWorksheetsEmptyHintText = 2268;
 constexpr int BrowseWorksheetsCloseHintText = 2269;
 constexpr int BrowseFieldsEmptyHintText = 2270;

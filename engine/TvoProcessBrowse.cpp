@@ -244,8 +244,13 @@ bool TvoProcess::ExtractTaskFieldValuesMP(const QString &fileLabel, const QStrin
                      [&] {
                          const int fieldId = mp().TaskFldIDByName(taskField);
                          openSchedule(fileLabel, path, password);
+                         // The read rewrites a step line of its own, counted per
+                         // task, and ends it with "Complete." itself.
+                         ProgressWindow &progress = UF_Progress();
+                         progress.StartStepBar(mp().TaskCount);
+                         progress.AddProgressStep(formatText(uiText(ExtractingScheduleValuesText), 0, mp().TaskCount));
                          mp().ExtractTaskFldText(taskField, valueList, fieldId, true);
-                         UF_Progress().AppendLastStep(uiText(CompleteText));
+                         progress.ShowStepBar(false);
                          closeSchedule(fileLabel);
                          if (activeDefinition().getVL_TaskFldValCount(valueList) <= 0)
                              return false;

@@ -321,7 +321,7 @@ void insertSummary(ProgressWindow &progress, const TvoRFs &fields, const TvoRHs 
     progress.StartStepBar(fields.Count());
     for (int n = 1; n <= fields.Count(); ++n) {
         writeField(*fields.getItems(n));
-        progress.UpdateLastStep(QString());
+        progress.StepStepBar(1);
     }
     progress.ShowStepBar(false);
     selectHome("B3");
@@ -501,7 +501,7 @@ void TvoProcess::InsertTaskSummaryData()
             }
             xl().InsertArray = Variant(column);
             xl().InsertValues(letters[k - 1], firstRow, firstRow + TaskCount - 1);
-            UF_Progress().UpdateLastStep(QString());
+            UF_Progress().StepStepBar(1);
         }
         UF_Progress().ShowStepBar(false);
         xl().InsertArray = Variant();
@@ -545,7 +545,7 @@ void TvoProcess::FormatTaskSummary()
                 }
                 i = last + 1;
             }
-            UF_Progress().UpdateLastStep(QString());
+            UF_Progress().StepStepBar(1);
         }
         UF_Progress().ShowStepBar(false);
         // The variants of a kind that is off are hidden (the main kinds never are).
@@ -606,7 +606,7 @@ void TvoProcess::InsertChartData()
             }
             xl().InsertArray = Variant(column);
             xl().InsertValues(letters[c - 1], firstRow, firstRow + DayCount - 1);
-            UF_Progress().UpdateLastStep(QString());
+            UF_Progress().StepStepBar(1);
         }
         // A one-day table keeps the template's second row: it must not show a placeholder date.
         if (DayCount == 1)

@@ -35,9 +35,11 @@ constexpr int OverwriteCheckText = 486;
 
 const QString LineBreak = QStringLiteral("\r\n");
 
+// The hidden left slot is set up like a shown one, glyph check included:
+// it carries Yes's glyph so that the check finds nothing to report.
 StdDlgButton hidden()
 {
-    StdDlgButton button;
+    StdDlgButton button = StdDlgPreset::Yes(QString());
     button.visible = false;
     return button;
 }

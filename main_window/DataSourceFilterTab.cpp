@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 
 #include <array>
 #include <functional>
@@ -122,7 +123,7 @@ DataSourceFilterTab::DataSourceFilterTab(QWidget *parent)
     m_grid->OnCellChange = [this](TvoGrid *, int col, int row, const QString &) { SG_DSFCellChange(col, row); };
     m_grid->OnSelectCell = [this](TvoGrid *, int col, int row) { SG_DSFSelectCell(col, row); };
     m_grid->OnFilterChar = [this](TvoGrid *, int col, int row, QChar &key, const TRect &rect, bool &allowed,
-                                  const QString &) { SG_DSFFilterChar(col, row, key, rect, allowed); };
+                                  const QString &buffer) { SG_DSFFilterChar(col, row, key, rect, allowed, buffer); };
     m_grid->OnUserColWidthChanged = [this](TvoGrid *, int) { SG_DSFUserColWidthChanged(); };
     SetupDSFGrid();
 }
@@ -229,6 +230,17 @@ int DataSourceFilterTab::contentHeight() const
 {
     return m_heading->height() + metrics().gridHeadingHeight() + 3 * metrics().gridRowHeight() + m_buttons->height() +
            m_note->height();
+}
+
+// Every column up to the Task Field Value shows beside the gutter, with room
+// for the grid's frame and its vertical scroll bar: the window's least width
+// makes room for them.
+int DataSourceFilterTab::contentWidth() const
+{
+    int width = m_grid->GutterWidth() + 2 * m_grid->frameWidth() + m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int col = ColAndOr; col <= ColValue; ++col)
+        width += m_grid->getColWidths(col);
+    return width;
 }
 
 void DataSourceFilterTab::dockControls()
@@ -671,12 +683,15 @@ void DataSourceFilterTab::SG_DSFSelectCell(int col, int row)
         m_grid->AutoSizeCols(true);
 }
 
-void DataSourceFilterTab::SG_DSFFilterChar(int col, int row, QChar &key, const TRect &cellRect, bool &allowed)
+void DataSourceFilterTab::SG_DSFFilterChar(int col, int row, QChar &key, const TRect &cellRect, bool &allowed,
+                                           const QString &typedSoFar)
 {
     (void)row;
     hideBalloon();
     TUF_Main *window = mainWindow();
-    if (window) {
+    // The first key typed over a cell replaces its text: the limit counts
+    // only what has been typed since.
+    if (window && !typedSoFar.isEmpty()) {
         window->WarnMaxLengthSG(m_grid, key, allowed, cellRect, maxLength(col));
     }
     if (!allowed || key.isNull() || col != ColTaskFld || !isExcelSource())

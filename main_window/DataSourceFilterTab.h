@@ -35,6 +35,7 @@ public:
     void ArrangeControls() override;
     void AlignControls(bool stretch) override;
     int contentHeight() const override;
+    int contentWidth() const override;
     bool goToField(int fieldTextId, int row) override;
 
     // Once, when the window is made (after the captions).
@@ -103,7 +104,7 @@ private:
 
     void SG_DSFCellChange(int col, int row);
     void SG_DSFSelectCell(int col, int row);
-    void SG_DSFFilterChar(int col, int row, QChar &key, const TRect &cellRect, bool &allowed);
+    void SG_DSFFilterChar(int col, int row, QChar &key, const TRect &cellRect, bool &allowed, const QString &typedSoFar);
     void SG_DSFUserColWidthChanged();
     void dropDownChosen(QComboBox *box, int index);
     // Tab, Shift+Tab and Enter in a drop-down: the next or previous cell.

@@ -225,10 +225,14 @@ void DataSourceMapTab::clearControls()
 {
     m_grid->ClearCells();
     m_rows.clear();
-    if (const TvoSD *definition = activeDefinition())
+    if (const TvoSD *definition = activeDefinition()) {
         showRows(*definition);
-    else
+    } else {
         m_grid->SetRowCount(0);
+        // No cell left to browse from: the button would stay where its
+        // last cell was, over the heading.
+        m_fieldBrowse->hide();
+    }
 }
 
 void DataSourceMapTab::enableSourceButtons(bool enabled)

@@ -152,7 +152,7 @@ std::optional<QString> TUF_Main::pickOneOf(const QStringList &paths)
         own = std::make_unique<TUF_BrowseFile>();
         dialog = own.get();
     }
-    dialog->setDPFE(QString());
+    // The path chosen last time stays preselected (a Cancel leaves none).
     dialog->SetupBrowseFile();
     if (dialog->ShowModal() != ModalResult::Ok)
         return std::nullopt;

@@ -283,6 +283,9 @@ void HomeTab::loadControls()
     m_project[0].edit->setText(details.getProjectTitle());
     m_project[1].edit->setText(details.getProjectNumber());
     m_project[2].edit->setText(details.getProjectClient());
+    // A text longer than its box is read from its start, as it was typed.
+    for (const auto &row : m_project)
+        row.edit->setCursorPosition(0);
     for (int i = 0; i < 3; ++i)
         m_fullTexts[i] = filePath(definition, i);
     m_fullTexts[3] = definition.SCO->DescribeDataOptions();

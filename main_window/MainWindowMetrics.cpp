@@ -102,6 +102,18 @@ FittedWindow fitToWorkArea(const QRect &window, QSize minimumSize, const QRect &
     growAroundCentre(top, height, fitted.minimumSize.height(), workArea.top());
     int left = window.left(), width = window.width();
     growAroundCentre(left, width, fitted.minimumSize.width(), workArea.left());
-    fitted.geometry = QRect(left, top, width, height);
+    // A window larger than the work area (its placement's default from a
+    // least size on a scaled screen) is cut to it, and one that runs past
+    // its right or bottom edge is moved back in: the content scrolls.
+    QRect geometry(left, top, std::min(width, workArea.width()), std::min(height, workArea.height()));
+    if (geometry.right() > workArea.right())
+        geometry.moveRight(workArea.right());
+    if (geometry.bottom() > workArea.bottom())
+        geometry.moveBottom(workArea.bottom());
+    if (geometry.left() < workArea.left())
+        geometry.moveLeft(workArea.left());
+    if (geometry.top() < workArea.top())
+        geometry.moveTop(workArea.top());
+    fitted.geometry = geometry;
     return fitted;
 }

@@ -83,7 +83,8 @@ DefinitionButtonColumns shareDefinitionButtons(int panelWidth, int leftWidth, in
 
 // A window smaller than its least size grows to it around its centre, never
 // past the work area's top or left edge; a least size larger than the work
-// area is lowered to it.  Outer rectangles.
+// area is lowered to it, and the window is kept within the work area (cut
+// to it, moved back in).  Outer rectangles.
 struct FittedWindow {
     QRect geometry;
     QSize minimumSize;

@@ -3,6 +3,7 @@
 #include "base/TextFormat.h"
 #include "core/TvoUILs.h"
 #include "core/widgets/TvoBalloonHint.h"
+#include "core/widgets/TvoPasteCheck.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -28,6 +29,17 @@ NumberFieldFilter::NumberFieldFilter(QLineEdit *edit, TvoBalloonHint *balloon, b
     , m_range(std::move(range))
 {
     edit->installEventFilter(this);
+    // A pasted number passes the key check whole: "2e1" or "1e308" is
+    // refused, never read as far as its digits go.
+    new TvoPasteCheck(edit, balloon, [this](const QString &pasted, int room) {
+        const QString text = TvoPasteCheck::withoutControlCharacters(pasted).trimmed();
+        for (const QChar character : text)
+            if (!isAllowed(character))
+                return TvoPasteCheck::Outcome{QString(), refusedText(m_range())};
+        if (room >= 0 && text.size() > room)
+            return TvoPasteCheck::Outcome{QString(), refusedText(m_range())};
+        return TvoPasteCheck::Outcome{text, QString()};
+    });
 }
 
 QString NumberFieldFilter::refusedText(const Range &range)

@@ -206,8 +206,9 @@ void SCurveFilesTab::AlignControls(bool stretch)
     }
     if (!stretch)
         return;
-    m_tfHeading->resize(width, m_tfHeading->height());
-    m_ofHeading->resize(width, m_ofHeading->height());
+    // From their left to the tab's edge (the template heading starts at 2).
+    m_tfHeading->resize(width - m_tfHeading->x(), m_tfHeading->height());
+    m_ofHeading->resize(width - m_ofHeading->x(), m_ofHeading->height());
     const int taskBrowseWidth = row("TB_SCF_DSF_TaskWS").browse->width();
     const int worksheetBrowseWidth = row("TB_SCF_TF_ProjectSummaryWS").browse->width();
     for (Row &row : m_rows) {

@@ -374,7 +374,7 @@ void SCurveOptionsTab::AlignControls(bool stretch)
     const int width = m_right->width();
     for (QWidget *control : {static_cast<QWidget *>(m_curve.legendBevel), static_cast<QWidget *>(m_histogram.heading),
                              static_cast<QWidget *>(m_histogram.legendBevel)})
-        control->resize(width, control->height());
+        control->resize(width - control->x(), control->height()); // from its left to the panel's edge
 }
 
 int SCurveOptionsTab::contentHeight() const

@@ -49,6 +49,7 @@
 #include <QPushButton>
 #include <QShortcutEvent>
 #include <QSignalBlocker>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -437,7 +438,16 @@ void TUF_Main::createCentre()
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     connect(m_splitter, &QSplitter::splitterMoved, this, [this] { Spl_MainMoved(); });
-    setCentralWidget(centre);
+    // The window's least size comes from its tabs' content; on a screen
+    // smaller than that (a scaled one) the window is fitted to the work area
+    // and the content scrolls instead of being squeezed.
+    m_centre = centre;
+    m_centreScroll = new QScrollArea(this);
+    m_centreScroll->setObjectName(QStringLiteral("SA_Main"));
+    m_centreScroll->setFrameShape(QFrame::NoFrame);
+    m_centreScroll->setWidgetResizable(true);
+    m_centreScroll->setWidget(centre);
+    setCentralWidget(m_centreScroll);
 }
 
 void TUF_Main::restorePlacement()
@@ -567,6 +577,10 @@ void TUF_Main::SetMinSize()
             outerWidth = std::max(outerWidth, definitionsPanelWidth() + m_splitter->handleWidth() + page->contentWidth() +
                                                   2 * frame.frame);
     m_minimumOuterSize = QSize(outerWidth, outerHeight);
+    // The content keeps the whole least size: below it, it scrolls.
+    const int chromeHeight = 2 * frame.frame + frame.caption + menuHeight + m_toolBar->sizeHint().height() +
+                             m_statusBar->height();
+    m_centre->setMinimumSize(outerWidth - 2 * frame.frame, outerHeight - chromeHeight);
     // Qt limits the window's client area, which holds the menu bar but not
     // the frame and title bar.
     setMinimumSize(clientSize(m_minimumOuterSize, true));
@@ -682,6 +696,11 @@ bool TUF_Main::event(QEvent *event)
 void TUF_Main::FormActivate()
 {
     UpdateCaption();
+    // The frame is known once the window is on the screen: a window fitted
+    // before (its frame counted as none) and now running past the work area
+    // is fitted again.
+    if (!isMaximized() && !isMinimized() && !workArea().contains(outerRect(geometry(), true)))
+        FitToWorkArea();
     // Inside an open bracket (a dialog of an open or a run that hands the
     // activation back) the bracket's owner keeps the window busy.
     if (m_bracketDepth > 0) {
@@ -732,6 +751,15 @@ void TUF_Main::OpenCommandLineFiles()
 
 void TUF_Main::closeEvent(QCloseEvent *event)
 {
+    // A run (or any bracketed command) works on the data file and the
+    // globals behind it: closing now would pull them from under it.  The
+    // close is refused and the run's own window brought forward, where
+    // Cancel ends it.
+    if (m_busy) {
+        event->ignore();
+        BringActiveDialogForward();
+        return;
+    }
     if (FormCloseQuery())
         event->accept();
     else

@@ -23,6 +23,7 @@ class QHeaderView;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QSplitter;
 class QTabWidget;
 class QToolBar;
@@ -328,6 +329,8 @@ private:
     bool m_shownOnce = false;
     QStringList m_commandLineFiles;
     QSize m_minimumOuterSize;
+    QWidget *m_centre = nullptr;            // the content below the tool bar
+    QScrollArea *m_centreScroll = nullptr; // scrolls it where the window is smaller
     int m_storedPanelWidth = 180;
     int m_panelWidth = 180;
 

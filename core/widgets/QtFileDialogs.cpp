@@ -1,8 +1,33 @@
 #include "core/widgets/QtFileDialogs.h"
 
+#include "core/widgets/ScreenMetrics.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QRegularExpression>
+
+namespace {
+
+// The size the user last gave a file dialog in this run; invalid before.
+QSize &rememberedFileDialogSize()
+{
+    static QSize size;
+    return size;
+}
+
+// The toolkit opens its dialog at a small default size that cuts the file
+// list's columns; it opens at one that shows them (or the user's last one),
+// within the work area.
+void fitFileDialog(QFileDialog &dialog)
+{
+    const QRect area = workArea();
+    const QSize room(area.width() * 9 / 10, area.height() * 9 / 10);
+    QSize size = rememberedFileDialogSize().isValid() ? rememberedFileDialogSize() : QSize(880, 560);
+    size = size.boundedTo(room).expandedTo(dialog.minimumSizeHint()).boundedTo(area.size());
+    dialog.resize(size);
+}
+
+} // namespace
 
 QStringList toolkitNameFilters(const QStringList &filters, bool *hideDetails)
 {
@@ -71,13 +96,16 @@ void prepareFileDialog(QFileDialog &dialog, const FileDialogRequest &request)
         dialog.selectFile(request.fileName);
     if (!request.okCaption.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, request.okCaption);
+    fitFileDialog(dialog);
 }
 
 std::optional<QString> QtFileDialogs::choose(const FileDialogRequest &request)
 {
     QFileDialog dialog(QApplication::activeWindow());
     prepareFileDialog(dialog, request);
-    if (dialog.exec() != QDialog::Accepted)
+    const int result = dialog.exec();
+    rememberedFileDialogSize() = dialog.size();
+    if (result != QDialog::Accepted)
         return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())

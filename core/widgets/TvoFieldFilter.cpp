@@ -3,6 +3,7 @@
 #include "base/TextFormat.h"
 #include "core/TvoUILs.h"
 #include "core/widgets/TvoBalloonHint.h"
+#include "core/widgets/TvoPasteCheck.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -40,6 +41,20 @@ TvoFieldFilter::TvoFieldFilter(QLineEdit *edit, TvoBalloonHint *balloon, int max
     // The toolkit's "no limit" is its own largest length, not 0.
     edit->setMaxLength(maxLength > 0 ? maxLength : 32767);
     edit->installEventFilter(this);
+    // Made after the key filter, the paste check sees the keys first.
+    new TvoPasteCheck(edit, balloon, [this](const QString &pasted, int room) { return checkPaste(pasted, room); });
+}
+
+// A paste holding a refused character is refused whole, as typing refuses
+// that key; one longer than the room left is cut there, with the balloon.
+TvoPasteCheck::Outcome TvoFieldFilter::checkPaste(const QString &pasted, int room) const
+{
+    const QString text = TvoPasteCheck::withoutControlCharacters(pasted);
+    if (std::any_of(text.begin(), text.end(), [this](QChar c) { return isRefused(c, m_chars); }))
+        return {QString(), refusedCharsText(m_chars)};
+    if (room >= 0 && text.size() > room)
+        return {text.left(room), maxLengthText(m_maxLength)};
+    return {text, QString()};
 }
 
 QString TvoFieldFilter::maxLengthText(int maxLength)

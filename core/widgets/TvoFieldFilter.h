@@ -7,6 +7,8 @@
 #include <functional>
 
 #include <QLineEdit>
+
+#include "core/widgets/TvoPasteCheck.h"
 class QWidget;
 class TvoBalloonHint;
 
@@ -29,8 +31,8 @@ enum class FieldChars {
 // - Enter and Shift+Enter go to the next and the previous field of the
 //   window's field order, or to the onReturn handler when one is set.
 // Every key first hides the balloon.  The edit box's own maximum length is
-// kept in step (so pasting cannot pass the limit either); the toolkit refuses
-// silently, so the balloon has to come from here.
+// kept in step; a paste passes the same checks through TvoPasteCheck (a
+// refused character refuses it whole, a long one is cut with the balloon).
 class TvoFieldFilter : public QObject {
     Q_OBJECT
 public:
@@ -55,6 +57,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TvoPasteCheck::Outcome checkPaste(const QString &pasted, int room) const;
     bool refuseAtMaximum(const QString &typed);
     bool refuseCharacters(const QString &typed);
     void moveInOrder(bool backwards);

@@ -19,10 +19,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -156,6 +160,65 @@ QString AcceptanceScenario::messageIds() const
     return text;
 }
 
+bool AcceptanceScenario::onlyExpectedBoxes(const QStringList &expectedIds)
+{
+    // An internal error box (an index error, a failed check of the
+    // program's own) is never expected.
+    for (size_t i = m_systemErrorsSeen; i < m_host.systemErrors.size(); ++i) {
+        const RecordingHost::SystemError &box = m_host.systemErrors[i];
+        m_systemErrorsSeen = m_host.systemErrors.size();
+        return fail(QStringLiteral("an internal error box came: %1: %2").arg(box.title, box.text.simplified()));
+    }
+    for (const StdDlgMessage &message : m_host.messages) {
+        if (!expectedIds.contains(message.messageId))
+            return fail(QStringLiteral("an unexpected message box %1 came: %2")
+                            .arg(message.messageId, message.lines.join(u' ').simplified()));
+    }
+    return true;
+}
+
+QMap<QString, QString> AcceptanceScenario::readSettings()
+{
+    QMap<QString, QString> settings;
+    QFile file(registry::filePath(registry::Root::CurrentUser));
+    if (!file.open(QIODevice::ReadOnly))
+        return settings;
+    const QJsonArray keys = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("keys")).toArray();
+    for (const QJsonValue &key : keys) {
+        const QString path = key.toObject().value(QStringLiteral("key")).toString();
+        for (const QJsonValue &value : key.toObject().value(QStringLiteral("values")).toArray()) {
+            const QJsonObject object = value.toObject();
+            const QJsonValue data = object.value(QStringLiteral("data"));
+            settings.insert(path + QStringLiteral("\\") + object.value(QStringLiteral("name")).toString(),
+                            data.isArray() ? QString::fromUtf8(QJsonDocument(data.toArray()).toJson(QJsonDocument::Compact))
+                                           : data.toVariant().toString());
+        }
+    }
+    return settings;
+}
+
+QStringList AcceptanceScenario::settingsChanges(const QMap<QString, QString> &before, const QMap<QString, QString> &after,
+                                                const QStringList &changedKeys)
+{
+    const auto mayChange = [&](const QString &name) {
+        const QString key = name.section(u'\\', 0, -2);
+        for (const QString &allowed : changedKeys)
+            if (key.endsWith(allowed, Qt::CaseInsensitive) || key.contains(allowed + u'\\', Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
+    QStringList changes;
+    QStringList names = before.keys() + after.keys();
+    names.removeDuplicates();
+    for (const QString &name : std::as_const(names)) {
+        const QString was = before.value(name, QStringLiteral("(none)"));
+        const QString is = after.value(name, QStringLiteral("(none)"));
+        if (was != is && !mayChange(name))
+            changes << QStringLiteral("%1: %2 -> %3").arg(name, was, is);
+    }
+    return changes;
+}
+
 QString AcceptanceScenario::dataFilePath() const { return DF ? DF->getDPFE() : QString(); }
 
 // ---------------------------------------------------------------- step 1
@@ -181,6 +244,8 @@ bool AcceptanceScenario::openedFromCommandLine(const QString &dataFile)
 {
     if (!waitForActivation())
         return false;
+    if (!onlyExpectedBoxes({}))
+        return false;
     if (!m_errorLists.isEmpty())
         return fail(QStringLiteral("opening %1 listed errors: %2").arg(dataFile, m_errorLists.join(QStringLiteral("; "))));
     if (!SDs || SDs->Count() != 2 || dataFilePath() != dataFile)
@@ -198,8 +263,11 @@ bool AcceptanceScenario::openSample()
 {
     if (!waitForActivation())
         return false;
+    m_host.messages.clear();
     if (!triggerMenuItem("MI_File_OpenSDF"))
         return fail(QStringLiteral("File > Open Sample Data File is missing or disabled"));
+    if (!onlyExpectedBoxes({}))
+        return false;
     // The shipped sample loads as it is: no value of it needs a repair.
     if (!m_errorLists.isEmpty())
         return fail(QStringLiteral("opening the sample listed errors: ") + m_errorLists.join(QStringLiteral("; ")));
@@ -279,13 +347,14 @@ bool AcceptanceScenario::typeInto(const char *field, const QString &text)
 
 bool AcceptanceScenario::editDefinition(const DefinitionEdit &edit)
 {
+    m_host.messages.clear();
     if (!selectDefinition(edit.definition) || !showTab(0) || !typeInto("TB_PD_ProjectTitle", edit.title))
         return false;
     if (!showTab(1) || !typeInto("TB_SCF_OF_DrivePathFileNameExtn", edit.outputFile))
         return false;
     if (!statusShowsModified())
         return fail(QStringLiteral("the typed changes do not show as Modified on the status bar"));
-    return true;
+    return onlyExpectedBoxes({});
 }
 
 // ---------------------------------------------------------------- step 3
@@ -305,7 +374,7 @@ bool AcceptanceScenario::validate()
     const auto *title = mainChild<QLineEdit>("TB_PD_ProjectTitle");
     if (!title || definition.PD->getProjectTitle() != title->text())
         return fail(QStringLiteral("the definition's title is \"%1\"").arg(definition.PD->getProjectTitle()));
-    return true;
+    return onlyExpectedBoxes({QStringLiteral("MF023")});
 }
 
 // ---------------------------------------------------------------- steps 4 and 5
@@ -345,6 +414,8 @@ bool AcceptanceScenario::runAndReadSummary(const char *button, const char *quest
     });
     if (!clickButton(button))
         return fail(QStringLiteral("the %1 button is missing or disabled").arg(QLatin1String(button)));
+    if (!onlyExpectedBoxes({QLatin1String(question)}))
+        return false;
     if (m_host.messages.empty() || m_host.messages.front().messageId != QLatin1String(question))
         return fail(QStringLiteral("%1 was not asked first; ").arg(QLatin1String(question)) + messageIds());
     if (!read)
@@ -392,6 +463,33 @@ bool AcceptanceScenario::process(const DefinitionEdit &edit, SummaryReading &rea
     return true;
 }
 
+bool AcceptanceScenario::processAgain(const DefinitionEdit &edit)
+{
+    const QDateTime written = QFileInfo(edit.outputFile).lastModified();
+    m_host.messages.clear();
+    m_host.shownDialogs.clear();
+    m_host.queueAnswer(ModalResult::Yes); // MF025
+    m_host.queueAnswer(ModalResult::Yes); // UP028: overwrite
+    m_host.queueDialog(QStringLiteral("UF_Summary"), [](TvoDialog &dialog) {
+        QTest::mouseClick(dynamic_cast<TUF_Summary &>(dialog).BBtn_Close, Qt::LeftButton);
+        return ModalResult::Close;
+    });
+    if (!clickButton("BBtn_Process"))
+        return fail(QStringLiteral("the BBtn_Process button is missing or disabled"));
+    if (!onlyExpectedBoxes({QStringLiteral("MF025"), QStringLiteral("UP028")}))
+        return false;
+    QStringList ids;
+    for (const StdDlgMessage &message : m_host.messages)
+        ids << message.messageId;
+    if (ids != QStringList({QStringLiteral("MF025"), QStringLiteral("UP028")}))
+        return fail(QStringLiteral("a second Process asked %1, not MF025 and UP028").arg(ids.join(QStringLiteral(", "))));
+    if (!m_host.shownDialogs.contains(QStringLiteral("UF_Summary")))
+        return fail(QStringLiteral("the second Process showed no Summary window; ") + messageIds());
+    if (!(QFileInfo(edit.outputFile).lastModified() >= written) || QFileInfo(edit.outputFile).size() == 0)
+        return fail(QStringLiteral("the second Process did not write %1 anew").arg(edit.outputFile));
+    return true;
+}
+
 // ---------------------------------------------------------------- step 8
 
 bool AcceptanceScenario::saveCloseAndReopen(const QList<DefinitionEdit> &edits)
@@ -417,6 +515,8 @@ bool AcceptanceScenario::saveCloseAndReopen(const QList<DefinitionEdit> &edits)
         return fail(QStringLiteral("the recent file item is disabled"));
     if (dataFilePath() != saved)
         return fail(QStringLiteral("the recent file opened \"%1\"; %2").arg(dataFilePath(), messageIds()));
+    if (!onlyExpectedBoxes({}))
+        return false;
     for (const DefinitionEdit &edit : edits) {
         if (!selectDefinition(edit.definition) || !showTab(0))
             return false;

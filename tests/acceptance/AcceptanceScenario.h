@@ -66,6 +66,9 @@ public:
     // 5. Process, MF025 answered Yes: the output written; the Summary window
     // read and closed; the status bar and the caption after the run.
     bool process(const DefinitionEdit &edit, SummaryReading &reading);
+    // 5a. Process again: the output file exists, UP028 asks to overwrite it
+    // and Yes writes it anew.
+    bool processAgain(const DefinitionEdit &edit);
     // 8. File > Save As into the folder, File > Close, the saved file
     // opened again from the File menu's recent files: the edits are there.
     bool saveCloseAndReopen(const QList<DefinitionEdit> &edits);
@@ -82,6 +85,18 @@ public:
 
     // Ends the program: the data file's changes dropped, the window closed.
     static void closeProgram();
+
+    // Checked at the end of each step: the message boxes shown since the
+    // step began are only those it expects, and no internal error box came;
+    // otherwise the step fails naming the box.
+    bool onlyExpectedBoxes(const QStringList &expectedIds);
+
+    // The user's settings (HKEY_CURRENT_USER) as "key\\value" = its data.
+    static QMap<QString, QString> readSettings();
+    // The changes from before to after outside the keys the scenario's
+    // steps may change (their paths ending in one of the names given).
+    static QStringList settingsChanges(const QMap<QString, QString> &before, const QMap<QString, QString> &after,
+                                       const QStringList &changedKeys);
 
     QString failure() const { return m_failure; }
     // The error lists the program showed (a list window of its own, which
@@ -107,6 +122,7 @@ private:
     QString m_failure;
     QStringList m_errorLists;
     QTimer m_errorListCloser;
+    size_t m_systemErrorsSeen = 0;
 };
 
 // The whole Summary window as it is shown: each page's grid, read into a reading.

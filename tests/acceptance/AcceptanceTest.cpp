@@ -246,6 +246,10 @@ void Acceptance::runScenario()
     runDefinition("", excel, fromExcel);
     if (::testing::Test::HasFatalFailure() || ::testing::Test::HasFailure())
         return;
+    {
+        SCOPED_TRACE("step 6a: Process again asks to overwrite the output, and Yes writes it");
+        ASSERT_TRUE(scenario.processAgain(excel)) << scenario.failure().toStdString();
+    }
     SummaryReading fromProject;
     runDefinition("7, ", project, fromProject);
     if (::testing::Test::HasFailure())
@@ -282,12 +286,25 @@ TEST_F(Acceptance, TheSampleDataFileFromOpeningToTheOutputWorkbooksThroughTheMai
     StartupHooks hooks;
     hooks.windowHost = &host;
     hooks.splashMinimumMs = 0;
-    hooks.onMessageLoop = [this] {
+    QMap<QString, QString> settingsBefore;
+    hooks.onMessageLoop = [this, &settingsBefore] {
+        // The settings as start-up leaves them: from here on only the
+        // scenario's steps change them.
+        settingsBefore = AcceptanceScenario::readSettings();
         runScenario();
         AcceptanceScenario::closeProgram();
     };
     EXPECT_EQ(runProgramMain(hooks), 0);
-    EXPECT_TRUE(host.systemErrors.empty());
+    EXPECT_TRUE(host.systemErrors.empty()) << host.systemErrors.front().text.toStdString();
+    if (finished) {
+        // Opening and saving change the recent files, and closing the
+        // windows their placements; no preference changes by itself.
+        const QStringList changes =
+            AcceptanceScenario::settingsChanges(settingsBefore, AcceptanceScenario::readSettings(),
+                                                {QStringLiteral("MRUs"), QStringLiteral("WMs")});
+        EXPECT_TRUE(changes.isEmpty()) << "settings changed without a step that changes them:\n"
+                                       << changes.join(u'\n').toStdString();
+    }
     ASSERT_TRUE(finished) << "the scenario stopped at the step named above";
     if (readerMissing)
         GTEST_SKIP() << "python3 with openpyxl is absent: the output workbooks were not read (step 6)";

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -203,6 +205,24 @@ TEST(Startup, RunsEveryStepToTheMessageLoopAndClosesCleanly)
     EXPECT_TRUE(ui.systemErrors.empty());
     EXPECT_EQ(freed, freeOrder);
     EXPECT_EQ(UF_Main, nullptr);
+}
+
+// A display name set for the application is added by the window system to
+// every window's title (" — Telvane ZAV Orvex"): the windows' titles
+// are the program's own, so the display name is left to follow the name.
+TEST(Startup, NoDisplayNameIsAddedToTheWindowTitles)
+{
+    RecordingHost ui;
+    StartupHooks hooks;
+    hooks.windowHost = &ui;
+    hooks.splashMinimumMs = 0;
+    hooks.onMessageLoop = [] { UF_Main->close(); };
+    EXPECT_EQ(runProgramMain(hooks), 0);
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Telvane ZAV Orvex"));
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
+    QCoreApplication::setApplicationName(name);
 }
 
 TEST(Startup, TheSplashShowsEveryStepAndStaysFifteenHundredMillisecondsOnTheClock)

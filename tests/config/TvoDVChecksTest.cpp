@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 namespace {
@@ -99,6 +101,8 @@ QString S(const char *text) { return QString::fromUtf8(text); }
 TEST_F(TvoDVChecksTest, PathChecks)
 {
     const QString missing = dir.filePath(QStringLiteral("gone.xlsx"));
+    const QString pipe = dir.filePath(QStringLiteral("pipe.xlsx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     runTable({
         {"existing Linux path", [&](TvoDV &dv) { return dv.CheckDPFE(L, existing); }, false, "", {}},
         {"empty path", [&](TvoDV &dv) { return dv.CheckDPFE(L, {}); }, true, "UDV005",
@@ -128,6 +132,8 @@ TEST_F(TvoDVChecksTest, PathChecks)
         {"existing file found", [&](TvoDV &dv) { return dv.CheckFileFound(L, existing); }, false, "", {}},
         {"missing file", [&](TvoDV &dv) { return dv.CheckFileFound(L, missing); }, true, "UDV004",
          S("The Data Source File cannot be found."), {}, missing},
+        {"named pipe is said to be no file", [&](TvoDV &dv) { return dv.CheckFileFound(L, pipe); }, true, "UDV004",
+         S("The following file is not a valid Telvane ZAV Orvex Data Source File."), {}, pipe},
         {"Windows path is reported missing", [&](TvoDV &dv) { return dv.CheckFileFound(L, S("C:\\Data\\tasks.xlsx")); }, true, "UDV004",
          S("The Data Source File cannot be found.")},
         {"folder without start", [&](TvoDV &dv) { return dv.CheckPath(L, S("out/")); }, true, "UDV007", {},

@@ -1,5 +1,6 @@
 #include "core/widgets/GuiUtils.h"
 #include "core/widgets/QtFileDialogs.h"
+#include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/TvoBalloonHint.h"
 #include "core/widgets/TvoFieldFilter.h"
 #include "core/widgets/TvoHints.h"
@@ -18,6 +19,8 @@
 #include <QIcon>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -148,6 +151,51 @@ TEST_F(FieldWindow, RefusedCharactersOfWorksheetNamesAndPaths)
             EXPECT_EQ(balloon->lastText(), c.balloon);
         }
         (void)before;
+    }
+}
+
+TEST_F(FieldWindow, APastePassesTheChecksTypingPasses)
+{
+    filter(0, 31, FieldChars::Worksheet);
+    filter(1, 260, FieldChars::Path);
+    filter(2, 10, FieldChars::Any);
+    struct Case {
+        int field;
+        QString pasted;
+        QString kept;
+        QString balloon; // empty: no balloon
+    };
+    const QString worksheetBalloon = QStringLiteral("The following characters cannot be used:\n\\ / : * ? [ ]");
+    const QString pathBalloon = QStringLiteral("The following characters cannot be used:\n* ? \" < > |");
+    const QString lengthBalloon = QStringLiteral("The maximum length for this Field is 10 characters.");
+    const Case cases[] = {
+        // A refused character refuses the paste whole, as typing refuses its key.
+        {0, QStringLiteral("Sheet[1]"), QString(), worksheetBalloon},
+        {0, QStringLiteral("a/b"), QString(), worksheetBalloon},
+        {0, QStringLiteral("what?*"), QString(), worksheetBalloon},
+        {1, QStringLiteral("/home/me/a|b.xlsx"), QString(), pathBalloon},
+        // Control characters cannot be typed: a paste loses them.
+        {0, QStringLiteral("Bad\u0001Name"), QStringLiteral("BadName"), QString()},
+        {0, QStringLiteral("Line\r\nTwo\t"), QStringLiteral("LineTwo"), QString()},
+        // Longer than the room: cut there, with the balloon typing shows.
+        {2, QStringLiteral("123456789012345"), QStringLiteral("1234567890"), lengthBalloon},
+        {2, QStringLiteral("12345"), QStringLiteral("12345"), QString()},
+        {1, QStringLiteral("/data/plan.xlsx"), QStringLiteral("/data/plan.xlsx"), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        QLineEdit *edit = edits[c.field];
+        edit->clear();
+        balloon->hideHint();
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), c.kept);
+        if (c.balloon.isEmpty()) {
+            EXPECT_FALSE(balloon->isShown());
+        } else {
+            EXPECT_TRUE(balloon->isShown());
+            EXPECT_EQ(balloon->lastText(), c.balloon);
+        }
     }
 }
 
@@ -307,6 +355,35 @@ TEST(FileDialogFilters, ExcelFilesAsTheCatalogueWordsThemListXlsFiles)
         return listed.size() >= 2;
     }, 5000);
     EXPECT_EQ(listed, QStringList({QStringLiteral("new.xlsx"), QStringLiteral("old.xls")}));
+}
+
+TEST(FileDialogSize, OpensShowingItsColumnsWithinTheWorkArea)
+{
+    for (const QRect area : {QRect(0, 0, 1600, 1000), QRect(0, 0, 800, 500)}) {
+        SCOPED_TRACE(area.width());
+        setWorkAreaForTests(area);
+        FileDialogRequest request;
+        request.title = QStringLiteral("Select Data File...");
+        request.filters = {QStringLiteral("Data Files (*.zave)")};
+        QFileDialog dialog;
+        prepareFileDialog(dialog, request);
+        EXPECT_LE(dialog.width(), area.width());
+        EXPECT_LE(dialog.height(), area.height());
+        if (area.width() < 1000)
+            continue;
+        EXPECT_GE(dialog.width(), 800) << "the toolkit's default cuts the columns";
+        dialog.show();
+        QApplication::processEvents();
+        auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(details, nullptr);
+        int columns = 0;
+        for (int section = 0; section < details->header()->count(); ++section)
+            if (!details->header()->isSectionHidden(section))
+                columns += details->header()->sectionSize(section);
+        EXPECT_LE(columns, details->viewport()->width()) << "every column shows";
+        dialog.hide();
+    }
+    setWorkAreaForTests(QRect());
 }
 
 } // namespace

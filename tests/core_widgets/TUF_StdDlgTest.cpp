@@ -387,6 +387,7 @@ TEST_F(TUF_StdDlgTest, HintsCarryTheShortcutLineOfTheirGlyph)
 TEST_F(TUF_StdDlgTest, AGlyphOutsideTheImageListIsReportedAndLeftOff)
 {
     ASSERT_EQ(IL_Main_16().Count(), 61);
+    ASSERT_EQ(IL_Main_16().Count(), RecordingHost::MainGlyphCount); // the recording host checks as the box does
     RecordingHost recorder;
     m_box->MessageLines = {QStringLiteral("x")};
     m_box->SetupStdDlg_R(sdkWarning, QStringLiteral("T006"), QString(), uiText(488), ModalResult::Close, 60);

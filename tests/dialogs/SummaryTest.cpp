@@ -101,6 +101,7 @@ TEST_F(SummaryTest, EveryShowingStartsOnTheProjectSummary)
         return ModalResult::Close;
     });
     show([](TUF_Summary &s) {
+        EXPECT_EQ(s.windowTitle(), QStringLiteral("Telvane ZAV Orvex")) << "the product name, without blanks";
         EXPECT_EQ(s.PC_Summary->currentIndex(), 0);
         EXPECT_EQ(s.BBtn_Copy->toolTip(), QStringLiteral("Copy the Project Summary to the Clipboard.\nShortcut: (Alt-B)"));
         return ModalResult::Close;

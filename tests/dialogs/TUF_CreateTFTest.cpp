@@ -102,6 +102,19 @@ protected:
     std::unique_ptr<TUF_CreateTF> dialog;
 };
 
+TEST_F(CreateTF, OnANarrowWorkAreaNoFieldRunsUnderItsButtons)
+{
+    setWorkAreaForTests(QRect(0, 0, 640, 500));
+    dialog = std::make_unique<TUF_CreateTF>();
+    show([](TUF_CreateTF &d) {
+        auto *box = d.findChild<QLineEdit *>(QStringLiteral("TB_OF_ProjectSummaryWS"));
+        auto *browse = d.findChild<QPushButton *>(QStringLiteral("BBtn_OF_ProjectSummaryWS_Browse"));
+        ASSERT_TRUE(box && browse);
+        EXPECT_LE(box->geometry().right(), browse->geometry().left()) << "the box runs under its Browse button";
+        EXPECT_LE(d.width(), 640);
+    });
+}
+
 TEST_F(CreateTF, ThePrefillTakesTheTabWhenItIsShownElseTheStoredDefinition)
 {
     TvoSCF &scf = *SDs->activeItem()->SCF;

@@ -270,6 +270,23 @@ TEST_F(Options, ResettingFormSizesWritesEveryWindowsDefaultPlacement)
     }
 }
 
+TEST_F(Options, ResetFormSizesStaysResetWhenTheDialogIsCancelled)
+{
+    UP->setAutoSizeSummary(false);
+    UP->setAutoAlignBrowseFld(false);
+    UP->WritePreferences();
+    host.queueAnswer(ModalResult::Yes); // OF001
+    EXPECT_EQ(show([](TUF_Options &d) { QTest::mouseClick(d.BBtn_UP_ResetSizePosition, Qt::LeftButton); }),
+              ModalResult::Cancel);
+    // In memory and on disk alike, and the next save keeps it so.
+    EXPECT_TRUE(UP->AutoSizeSummary);
+    EXPECT_TRUE(UP->AutoAlignBrowseFld);
+    EXPECT_TRUE(storedPreferences().AutoSizeSummary);
+    UP->WritePreferences();
+    EXPECT_TRUE(storedPreferences().AutoSizeSummary);
+    EXPECT_TRUE(storedPreferences().AutoAlignBrowseFld);
+}
+
 TEST_F(Options, ReassociatingAsksThenReports)
 {
     // The desktop's registration goes to a data folder of the test's own.

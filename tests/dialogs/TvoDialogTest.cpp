@@ -128,6 +128,13 @@ TEST_F(TvoDialogTest, OnlyTheUsersResizesAndMovesCount)
         QCoreApplication::processEvents();
         EXPECT_EQ(sample.userResizes, 0);
         EXPECT_EQ(sample.userMoves, 0);
+        // A window manager's late confirmation of the earlier size, then of
+        // the later one: neither is the user's.
+        d.resize(320, 220);
+        QCoreApplication::processEvents();
+        d.resize(set.size());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sample.userResizes, 0);
         // The user's.
         d.resize(400, 300);
         d.move(80, 90);

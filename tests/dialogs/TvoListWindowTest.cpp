@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -108,6 +109,23 @@ TEST_F(ListWindowTest, ActivationFitsToTheRowsAndHangsUnderTheAnchor)
         return int(ModalResult::Ok);
     });
     EXPECT_EQ(window.ShowModal(), ModalResult::Ok);
+}
+
+TEST_F(ListWindowTest, ColumnsWiderThanTheWorkAreaScrollSidewaysAndEveryRowStillShows)
+{
+    setWorkAreaForTests(QRect(0, 0, 300, 900));
+    SampleListWindow window;
+    window.list()->setColumns({QStringLiteral(" ID "), QStringLiteral(" Name ")}, {30, 600});
+    window.fill(6);
+    window.list()->setColumnWidth(1, 600);
+    host.queueDialog(window.objectName(), [](TvoDialog &d) {
+        auto &w = static_cast<SampleListWindow &>(d);
+        QCoreApplication::processEvents();
+        EXPECT_GT(w.list()->horizontalScrollBar()->maximum(), 0) << "the columns are wider than the window";
+        EXPECT_EQ(w.list()->verticalScrollBar()->maximum(), 0) << "a row is cut off";
+        return int(ModalResult::Cancel);
+    });
+    EXPECT_EQ(window.ShowModal(), ModalResult::Cancel);
 }
 
 TEST_F(ListWindowTest, UserSizingReleasesAutoSizeAndWritesItsPreferenceAtOnce)

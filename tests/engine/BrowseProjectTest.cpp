@@ -95,6 +95,16 @@ TEST_F(BrowseProject, TaskFieldValuesAreCountedWithoutDuplicates)
     EXPECT_EQ(tasks, d.VL_TaskCount); // every task counted once
     EXPECT_GT(d.VL_TaskCount, 10);
     EXPECT_TRUE(d.getVL_Loaded(1));
+
+    // Six steps, one line each: the value read has a line of its own, ended once.
+    const QStringList lines = ui.progress.progressLines();
+    ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ui.progress.totalSteps, 6);
+    const QString count = QString::number(d.VL_TaskCount);
+    EXPECT_EQ(lines[2], QStringLiteral("Extracting Task Field Values: %1 of %1\u2026 Complete.").arg(count));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Opening"))) << lines[1].toStdString();
+    for (const QString &line : lines)
+        EXPECT_EQ(line.count(QStringLiteral("Complete.")), 1) << line.toStdString();
 }
 
 TEST_F(BrowseProject, UnreadableScheduleFailsTheValueBrowse)

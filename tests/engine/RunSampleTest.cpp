@@ -109,6 +109,13 @@ TEST_F(SampleRuns, BothDefinitionsProcessIntoOutputWorkbooksWithOneRowPerDay)
         EXPECT_GT(engine->DayCount, 100);
         EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("Out%1.xlsx").arg(i))));
         EXPECT_TRUE(engine->TaskName.empty()); // the run's data is released
+        // Every step line keeps its text: a counted write moves the step bar
+        // without rewriting the line it belongs to.
+        for (const RecordingProgress::Line &line : ui.progress.lines) {
+            if (line.numbered)
+                EXPECT_NE(line.text.trimmed(), QStringLiteral("Complete.")) << "a step line lost its text";
+        }
+        ui.progress.lines.clear();
     }
     EXPECT_EQ(dayCounts[0], dayCounts[1]);
 

@@ -145,6 +145,9 @@ TEST_F(Runs, RefusedOverwriteStopsBeforeReadingAndKeepsTheOldFile)
     EXPECT_FALSE(engine->ProcessDefinition(index()));
     EXPECT_FALSE(read);
     EXPECT_EQ(lastMessage()->messageId, QStringLiteral("UP004"));
+    // The question's hidden left button is a button like the others: no
+    // index error box comes before it.
+    EXPECT_TRUE(ui.systemErrors.empty()) << ui.systemErrors.front().text.toStdString();
     QFile kept(outputPath);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("old"));

@@ -388,6 +388,11 @@ TEST_F(FilterTab, TypedAndPastedTaskFieldsAreColumnLetters)
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_EQ(grid->getCells(2, 1), QStringLiteral("BCD"));
     EXPECT_EQ(grid->getCells(4, 1), QStringLiteral("Equals")) << "a task field brings Equals";
+    // A full cell typed over takes its first key, which replaces the text.
+    grid->MoveToCell(2, 1);
+    QTest::keyClicks(grid, QStringLiteral("x"));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->getCells(2, 1), QStringLiteral("X"));
 
     // A paste passes no key check.
     grid->MoveToCell(2, 2);
@@ -402,6 +407,14 @@ TEST_F(FilterTab, TypedAndPastedTaskFieldsAreColumnLetters)
     EXPECT_EQ(grid->getCellDDLItemIndex(4, 2), 13);
     grid->InternalSetCell(4, 2, QStringLiteral("Sometimes"), true);
     EXPECT_EQ(grid->getCells(4, 2), QStringLiteral("Equals")) << "no operator: the row's default";
+}
+
+TEST_F(FilterTab, AtTheDefaultWidthEveryColumnUpToTheValueShows)
+{
+    open();
+    QApplication::processEvents();
+    const TRect value = grid->DataToClientRect(grid->CellRect(5, 1));
+    EXPECT_LE(value.Right, grid->viewport()->width()) << "the Task Field Value column runs off the grid";
 }
 
 TEST_F(FilterTab, ProjectTaskFieldsTakeAnyCharacterUpToFifty)

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QClipboard>
 #include <QFile>
+#include <QAction>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -127,6 +128,26 @@ TEST_F(DataSourceMapTabTest, VisibleRowsFollowTheStoredOptions)
     EXPECT_EQ(tab()->mapRowOf(8), 14);
     EXPECT_EQ(tab()->displayRowOf(13), 7);
     EXPECT_EQ(tab()->displayRowOf(19), 0);
+}
+
+TEST_F(DataSourceMapTabTest, FileCloseTakesTheBrowseButtonAwayWithTheRows)
+{
+    makeWindow();
+    setOptions({.bl = true});
+    showMap();
+    grid()->setFocus();
+    grid()->MoveToCell(1, 1);
+    QPushButton *browse = child<QPushButton>("BBtn_DSM_TaskFld_Browse");
+    ASSERT_TRUE(browse->isVisible());
+    host.queueAnswer(ModalResult::No); // the changes are not saved
+    window->findChild<QAction *>(QStringLiteral("MI_File_Close"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(grid()->RowCount(), 0);
+    EXPECT_FALSE(browse->isVisible()) << "the button stays over the heading";
+    window->resize(window->width() + 40, window->height() + 40);
+    QApplication::processEvents();
+    EXPECT_FALSE(browse->isVisible());
+    EXPECT_TRUE(host.systemErrors.empty()) << host.systemErrors.front().text.toStdString();
 }
 
 TEST_F(DataSourceMapTabTest, EditsReachTheMappedRowsAndHiddenRowsKeepTheirValues)

@@ -103,6 +103,29 @@ TEST_F(DroppedFilesTest, ThreeFilesArePickedInBrowseFile)
     EXPECT_EQ(listed, three);
 }
 
+TEST_F(DroppedFilesTest, BrowseFilePreselectsTheFileChosenLastTime)
+{
+    TUF_BrowseFile browseFile; // the program's one instance, kept between showings
+    const QString sample = sampleDataFile();
+    const QStringList three{path(QStringLiteral("one.zave")), path(QStringLiteral("two.zave")), sample};
+    int preselected = -1;
+    host.queueDialog(QStringLiteral("UF_BrowseFile"), [&](TvoDialog &dialog) {
+        auto &browse = static_cast<TUF_BrowseFile &>(dialog);
+        browse.list()->selectRow(2);
+        browse.selectButton()->click();
+        return -1;
+    });
+    EXPECT_TRUE(drop(files(three)).accepted);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DF->getDPFE() == sample; }, 5000));
+    host.queueDialog(QStringLiteral("UF_BrowseFile"), [&](TvoDialog &dialog) {
+        preselected = static_cast<TUF_BrowseFile &>(dialog).list()->selectedRow();
+        return static_cast<int>(ModalResult::Cancel);
+    });
+    EXPECT_TRUE(drop(files(three)).accepted);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preselected >= 0; }, 5000));
+    EXPECT_EQ(preselected, 2);
+}
+
 // The toolkit hands drag events to the window also while it does not accept
 // drops (a run switches them off): the window refuses them itself.
 TEST_F(DroppedFilesTest, DropDuringARunIsRefused)

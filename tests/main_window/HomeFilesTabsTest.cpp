@@ -253,6 +253,20 @@ TEST_F(HomeFilesTabs, LongPathsAndDescriptionsAreShortenedWithTheirFullTextInThe
     EXPECT_GT(output->text().size(), before);
 }
 
+TEST_F(HomeFilesTabs, ALongTitleAndClientAreShownFromTheirStart)
+{
+    makeWindow();
+    definition().PD->setProjectTitle(S("Refurbishment of the north wing ") + QString(200, u'x'));
+    definition().PD->setProjectClient(S("Client ") + QString(200, u'y'));
+    reload(0);
+    for (const char *name : {"TB_PD_ProjectTitle", "TB_PD_ProjectClient"}) {
+        SCOPED_TRACE(name);
+        QLineEdit *box = edit(name);
+        ASSERT_GT(box->fontMetrics().horizontalAdvance(box->text()), box->width());
+        EXPECT_EQ(box->cursorPosition(), 0);
+    }
+}
+
 TEST_F(HomeFilesTabs, LeavingAProjectBoxTrimsItAndMarksTheFileModified)
 {
     makeActiveWindow();

@@ -1,10 +1,14 @@
 #include "tests/main_window/MainWindowTestSupport.h"
 
 #include "core/TvoWMs.h"
+#include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/WindowMetrics.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QSplitter>
 #include <QTabWidget>
 
@@ -27,6 +31,55 @@ TEST_F(MainWindowLayout, LeastSizeCountsTheFrameQtLimitsTheClientArea)
     // Placement entry 1 takes the least size as its default.
     EXPECT_EQ(WMs->getItems(1).DefaultWidth, outer.width());
     EXPECT_EQ(WMs->getItems(1).DefaultSplitterLeft, 180);
+}
+
+TEST_F(MainWindowLayout, AWorkAreaSmallerThanTheLeastSizeFitsTheWindowAndScrollsItsContent)
+{
+    // A 1600 x 1000 screen at a scale factor of 2.
+    const QRect area(0, 0, 800, 500);
+    setWorkAreaForTests(area);
+    makeWindow();
+    QCoreApplication::processEvents();
+    EXPECT_LE(window->width(), area.width());
+    EXPECT_LE(window->height(), area.height());
+    EXPECT_LE(window->minimumWidth(), area.width());
+    EXPECT_LE(window->minimumHeight(), area.height());
+    // The content keeps the least size its tabs need, and scrolls.
+    auto *content = child<QWidget>("Pnl_Centre");
+    EXPECT_GE(content->height(), content->minimumHeight());
+    EXPECT_GT(content->minimumHeight(), window->height() - 60);
+    auto *scroll = child<QScrollArea>("SA_Main");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    // Process and the status bar stay reachable.
+    EXPECT_TRUE(content->rect().contains(child<QPushButton>("BBtn_Process")->geometry().translated(
+        child<QPushButton>("BBtn_Process")->parentWidget()->mapTo(content, QPoint(0, 0)))));
+    EXPECT_TRUE(window->rect().contains(window->statusBar()->geometry()));
+}
+
+TEST_F(MainWindowLayout, AFrameKnownOnlyOnTheScreenIsFittedAtActivation)
+{
+    const QRect area(0, 0, 800, 500);
+    setWorkAreaForTests(area);
+    WindowMetrics none;
+    none.frame = 0;
+    none.caption = 0;
+    none.dialogFrame = 0;
+    none.menu = 20; // set, so that the test's metrics hold (all zero would mean the platform's)
+    setWindowMetricsForTests(none);
+    makeWindow();
+    // On the screen the window manager's frame and title bar appear.
+    WindowMetrics shown;
+    shown.frame = 4;
+    shown.dialogFrame = 4;
+    shown.caption = 20;
+    shown.menu = 20;
+    setWindowMetricsForTests(shown);
+    window->FormActivate();
+    const QRect outer = outerRect(window->geometry(), true);
+    EXPECT_LE(outer.width(), area.width());
+    EXPECT_LE(outer.height(), area.height());
+    EXPECT_LE(window->height(), area.height() - 28);
 }
 
 TEST_F(MainWindowLayout, DefinitionsPanelKeepsTheStoredWidthWithinTheSplitterLimits)

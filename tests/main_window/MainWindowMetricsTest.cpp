@@ -100,6 +100,15 @@ TEST(MainWindowMetrics, ShortWindowGrowsAroundItsCentreInsideTheWorkArea)
     // A window big enough is left alone.
     fitted = fitToWorkArea(QRect(5, 50, 900, 700), QSize(778, 600), workArea);
     EXPECT_EQ(fitted.geometry, QRect(5, 50, 900, 700));
+    // A scaled screen: the default placement (the least size) is larger than
+    // the work area; window and least size are fitted to it.
+    const QRect scaled(0, 0, 800, 500);
+    fitted = fitToWorkArea(QRect(-3, -138, 903, 638), QSize(903, 638), scaled);
+    EXPECT_EQ(fitted.geometry, scaled);
+    EXPECT_EQ(fitted.minimumSize, QSize(800, 500));
+    // One that runs past the right and bottom edges is moved back in.
+    fitted = fitToWorkArea(QRect(600, 400, 500, 300), QSize(400, 300), scaled);
+    EXPECT_EQ(fitted.geometry, QRect(300, 200, 500, 300));
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "core/TvoWMs.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/WindowMetrics.h"
+#include "excel/TvoXL.h"
+#include "msproject/TvoMP.h"
 #include "main_window/MainStatusBar.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -22,6 +24,10 @@
 void MainWindowTest::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
+    // A registry of the test's own: what one test describes (an installed
+    // Office, preferences) never reaches the next, whatever their order.
+    m_processRegistry = qgetenv("TVO_REGISTRY_DIR");
+    qputenv("TVO_REGISTRY_DIR", QFile::encodeName(m_dir.filePath(QStringLiteral("registry"))));
     loadCatalogueForTests();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     Clock::setFixedNow(QDateTime(QDate(2024, 5, 17), QTime(14, 30)));
@@ -48,6 +54,10 @@ void MainWindowTest::TearDown()
     DF.reset();
     UP.reset();
     AD.reset();
+    // The office facades a test made go with its registry.
+    MP.reset();
+    XL.reset();
+    qputenv("TVO_REGISTRY_DIR", m_processRegistry);
     setWorkAreaForTests(QRect());
     setWindowMetricsForTests(WindowMetrics{});
     Clock::reset();

@@ -60,4 +60,5 @@ protected:
 
 private:
     QTemporaryDir m_dir;
+    QByteArray m_processRegistry; // the test process's registry folder, put back after the test
 };

@@ -4,11 +4,14 @@
 #include "config/TvoDSM.h"
 #include "config/TvoSDs.h"
 #include "controls/TvoVLabel.h"
+#include "core/widgets/TvoBalloonHint.h"
 #include "core/widgets/TvoStatusImage.h"
 #include "main_window/SCurveOptionsTab.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QImageReader>
@@ -315,6 +318,31 @@ TEST_F(SCurveOptionsTabTest, ManHoursPerPersonPerDayChecksAndStores)
         window->SaveTab(OptionsTab);
         EXPECT_DOUBLE_EQ(options().MHPPPD, c.stored);
     }
+}
+
+TEST_F(SCurveOptionsTabTest, APastedNumberIsCheckedAsTypingChecksIt)
+{
+    openSample();
+    // What the box shows, its mark and what is stored agree: a paste that
+    // typing could not give is refused whole, with the key check's balloon.
+    for (const char *pasted : {"2e1", "1e308", "-3", "8 h"}) {
+        SCOPED_TRACE(pasted);
+        options().setMHPPPD(7.0);
+        window->LoadTab(OptionsTab);
+        hoursPerDay()->setFocus();
+        hoursPerDay()->selectAll();
+        QGuiApplication::clipboard()->setText(QLatin1String(pasted));
+        QTest::keyClick(hoursPerDay(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(hoursPerDay()->text(), QStringLiteral("7"));
+        EXPECT_TRUE(window->balloonHint()->lastText().startsWith(QStringLiteral("Please enter a numeric value.")));
+        EXPECT_EQ(image("Img_SCO_MHPPPD")->Tag(), TvoStatusImage::TagOk);
+        window->SaveTab(OptionsTab);
+        EXPECT_DOUBLE_EQ(options().MHPPPD, 7.0);
+    }
+    hoursPerDay()->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral(" 12.5\n"));
+    QTest::keyClick(hoursPerDay(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(hoursPerDay()->text(), QStringLiteral("12.5"));
 }
 
 TEST_F(SCurveOptionsTabTest, SavingRecomputesTheRequiredMapRows)

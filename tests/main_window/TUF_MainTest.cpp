@@ -104,6 +104,26 @@ TEST_F(MainWindowFrame, CancelInTheSavePromptKeepsTheWindowAndWritesNoPlacement)
     EXPECT_TRUE(DF->NoFile);
 }
 
+TEST_F(MainWindowFrame, ClosingDuringARunIsRefusedAndLeavesTheDataFileOpen)
+{
+    makeWindow();
+    window->FormActivate();
+    DF->setModified(true);
+    {
+        // A run holds the data file: nothing may close it underneath.
+        const BusyBracket run(*window, BusyBracket::DisableWindow);
+        EXPECT_FALSE(window->close());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(DF->NoFile);
+        EXPECT_TRUE(DF->Modified);
+        EXPECT_TRUE(host.messages.empty()) << "no save question in the middle of a run";
+        EXPECT_TRUE(host.systemErrors.empty());
+    }
+    host.queueAnswer(ModalResult::No);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(DF->NoFile);
+}
+
 TEST_F(MainWindowFrame, FileCloseEmptiesTheStatusAndTurnsTheCommandsOff)
 {
     makeWindow();

@@ -1,5 +1,7 @@
 #include "tests/support/RecordingHost.h"
 
+#include "core/Utilities.h"
+
 namespace {
 
 void storeAt(std::vector<QString> &list, int index, const QString &value)
@@ -184,6 +186,12 @@ void RecordingHost::showSystemError(const QString &title, const QString &text) {
 
 StdDlgAnswer RecordingHost::showStdDlg(const StdDlgMessage &message)
 {
+    static const char *const setupNames[] = {"UF_StdDlg.SetupBBtn_L", "UF_StdDlg.SetupBBtn_M", "UF_StdDlg.SetupBBtn_R"};
+    // As the box does: every slot the message fills is set up, shown or not.
+    for (size_t slot = 0; slot < message.buttons.size(); ++slot) {
+        if (message.buttons[slot])
+            CheckIndexRange(message.buttons[slot]->glyph, 0, MainGlyphCount - 1, QString::fromLatin1(setupNames[slot]));
+    }
     messages.push_back(message);
     if (m_answers.empty())
         return {message.escapeResult(), false};

@@ -135,6 +135,11 @@ public:
     RecordingHost();
     ~RecordingHost() override;
 
+    // The glyphs of the main window's 16x16 image list: the real message box
+    // checks every button's glyph, hidden or shown, against it and shows the
+    // index error box for one outside; this host reports it the same way.
+    static constexpr int MainGlyphCount = 61;
+
     // TvoWindowHost
     UserInterface *userInterface() override { return this; }
     ProgressWindow *progressWindow() override { return shownProgress ? shownProgress : &progress; }

@@ -3,18 +3,27 @@
 //
 //   window-gallery --list
 //   window-gallery [--scene NAME]... --out DIR
+//   window-gallery [--scene NAME]... --check [--work-area 1600x1000]
+//
+// --check looks at each window instead of saving it (WindowCheck.h): it
+// lists every problem and fails when there is one.  The work area is given
+// in device pixels, so that a scale factor (QT_SCALE_FACTOR=2) shrinks it
+// as it shrinks a real screen for the program.
 //
 // Run it under a real display (xvfb-run -a with QT_QPA_PLATFORM=xcb) to see
 // the fonts and rendering the user gets; offscreen works for a quick look.
 
 #include "Gallery.h"
+#include "WindowCheck.h"
 
 #include "core/TvoUP.h"
+#include "core/widgets/ScreenMetrics.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -52,7 +61,10 @@ int main(int argc, char **argv)
     const QCommandLineOption scene(QStringLiteral("scene"), QStringLiteral("Take this scene (repeatable; default all)."),
                                    QStringLiteral("name"));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("dir"));
-    parser.addOptions({list, scene, out});
+    const QCommandLineOption check(QStringLiteral("check"), QStringLiteral("Check each window's geometry and texts."));
+    const QCommandLineOption area(QStringLiteral("work-area"), QStringLiteral("The work area in device pixels (WxH)."),
+                                  QStringLiteral("size"), QStringLiteral("1600x1000"));
+    parser.addOptions({list, scene, out, check, area});
     parser.addHelpOption();
     parser.process(app);
 
@@ -61,12 +73,20 @@ int main(int argc, char **argv)
             std::printf("%s\n", qPrintable(entry.name));
         return 0;
     }
-    if (!parser.isSet(out)) {
-        std::fprintf(stderr, "window-gallery: --out DIR is needed\n");
+    const bool checking = parser.isSet(check);
+    if (!parser.isSet(out) && !checking) {
+        std::fprintf(stderr, "window-gallery: --out DIR or --check is needed\n");
         return 2;
     }
     const QDir outDir(parser.value(out));
-    QDir().mkpath(outDir.path());
+    if (!checking)
+        QDir().mkpath(outDir.path());
+    const QStringList areaParts = parser.value(area).split(u'x');
+    const qreal ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
+    const QRect checkedArea(0, 0, qRound(areaParts.value(0).toInt() / ratio), qRound(areaParts.value(1).toInt() / ratio));
+    if (checking)
+        setWorkAreaForTests(checkedArea);
+    int problemCount = 0;
     loadCatalogueForTests();
     UP = std::make_unique<TvoUP>();
     const QStringList wanted = parser.values(scene);
@@ -87,6 +107,19 @@ int main(int argc, char **argv)
             stage.beforePicture();
             waitMs(200);
         }
+        // A scene that composes a picture of several windows has no window to check.
+        if (checking && window->objectName().isEmpty() && !window->inherits("QDialog") && !window->inherits("QMainWindow")) {
+            window->hide();
+            continue;
+        }
+        if (checking) {
+            const QStringList problems = checkShownWindow(window, checkedArea, expectedSceneTitle(entry.name));
+            for (const QString &problem : problems)
+                std::printf("%s: %s\n", qPrintable(entry.name), qPrintable(problem));
+            problemCount += static_cast<int>(problems.size());
+            window->hide();
+            continue;
+        }
         const QString file = outDir.filePath(entry.name + QStringLiteral(".png"));
         if (!window->grab().save(file)) {
             std::fprintf(stderr, "%s: cannot save %s\n", qPrintable(entry.name), qPrintable(file));
@@ -97,5 +130,7 @@ int main(int argc, char **argv)
         window->hide();
     }
     UP.reset();
-    return failures == 0 ? 0 : 1;
+    if (checking)
+        std::printf("%d problem(s) on a work area of %dx%d\n", problemCount, checkedArea.width(), checkedArea.height());
+    return failures == 0 && problemCount == 0 ? 0 : 1;
 }

@@ -1,0 +1,183 @@
+#include "WindowCheck.h"
+
+#include "core/widgets/WindowMetrics.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QWidget>
+
+namespace {
+
+QString nameOf(const QWidget *widget)
+{
+    return widget->objectName() + QStringLiteral(" (") + QString::fromLatin1(widget->metaObject()->className())
+           + u')';
+}
+
+QString sizeText(const QSize &size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+// The program's own widgets carry names; the toolkit's inner parts either
+// none or one of its own ("qt_...").
+bool isProgramWidget(const QWidget *widget)
+{
+    const QString name = widget->objectName();
+    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
+}
+
+// The content of a scroll area may run past the area's viewport: it scrolls.
+bool insideScrolledContent(const QWidget *widget, const QWidget *)
+{
+    const QWidget *parent = widget->parentWidget();
+    const auto *area = parent ? qobject_cast<const QAbstractScrollArea *>(parent->parentWidget()) : nullptr;
+    return area && area->viewport() == parent;
+}
+
+QString plainText(QString text)
+{
+    text.remove(u'&'); // the mnemonic mark draws as an underline
+    return text;
+}
+
+// The width the control's text needs (with its box or icon), by the style's
+// own measure of the control with that text.
+int neededWidth(const QAbstractButton *button)
+{
+    if (auto *check = qobject_cast<const QCheckBox *>(button))
+        return check->sizeHint().width();
+    if (auto *radio = qobject_cast<const QRadioButton *>(button))
+        return radio->sizeHint().width();
+    const QString text = plainText(button->text());
+    if (text.isEmpty())
+        return 0;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    int width = button->fontMetrics().horizontalAdvance(text);
+    if (!button->icon().isNull())
+        width += button->iconSize().width() + 4;
+    // The margin and frame the style draws around the text, without the
+    // minimum width some styles give every push button.
+    width += button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button)
+             + 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+    return width;
+}
+
+void checkText(const QWidget *widget, QStringList &problems)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+        if (label->text().isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText)
+            return;
+        const int needed = label->fontMetrics().horizontalAdvance(plainText(label->text()))
+                           + 2 * label->margin() + 2 * label->frameWidth();
+        const int height = label->fontMetrics().height();
+        if (needed > label->contentsRect().width() + 2 * label->frameWidth() + 1
+            || height > label->height() + 1)
+            problems << QStringLiteral("%1 cuts its text \"%2\": needs %3x%4, has %5")
+                            .arg(nameOf(widget), label->text())
+                            .arg(needed)
+                            .arg(height)
+                            .arg(sizeText(label->size()));
+        return;
+    }
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
+        const int needed = neededWidth(button);
+        if (needed > button->width() + 1 || (!button->text().isEmpty() && button->fontMetrics().height() > button->height()))
+            problems << QStringLiteral("%1 cuts its text \"%2\": needs %3, has %4")
+                            .arg(nameOf(widget), button->text())
+                            .arg(needed)
+                            .arg(sizeText(button->size()));
+    }
+}
+
+// A control a grid shows in its current cell (a Browse button, a
+// drop-down) lies over the grid by design.
+bool isCellControl(const QWidget *control, const QWidget *other)
+{
+    return other->inherits("TvoGrid") && other->geometry().contains(control->geometry());
+}
+
+// Bevel lines meet and cross by design.
+bool isLine(const QWidget *widget)
+{
+    const auto *frame = qobject_cast<const QFrame *>(widget);
+    return frame && (frame->frameShape() == QFrame::HLine || frame->frameShape() == QFrame::VLine);
+}
+
+void checkChildren(QWidget *parent, QWidget *window, QStringList &problems)
+{
+    QList<QWidget *> shown;
+    for (QObject *object : parent->children()) {
+        auto *child = qobject_cast<QWidget *>(object);
+        if (!child || child->isWindow() || !child->isVisibleTo(window))
+            continue;
+        if (isProgramWidget(child) && isProgramWidget(parent) && !insideScrolledContent(child, window)) {
+            if (!parent->rect().contains(child->geometry()))
+                problems << QStringLiteral("%1 at %2,%3 %4 lies outside its parent %5 (%6)")
+                                .arg(nameOf(child))
+                                .arg(child->x())
+                                .arg(child->y())
+                                .arg(sizeText(child->size()), nameOf(parent), sizeText(parent->size()));
+        }
+        if (isProgramWidget(child)) {
+            checkText(child, problems);
+            shown << child;
+        }
+        checkChildren(child, window, problems);
+    }
+    for (int i = 0; i < shown.size(); ++i) {
+        for (int j = i + 1; j < shown.size(); ++j) {
+            const QRect overlap = shown[i]->geometry() & shown[j]->geometry();
+            if (overlap.isEmpty() || isCellControl(shown[i], shown[j]) || isCellControl(shown[j], shown[i])
+                || (isLine(shown[i]) && isLine(shown[j])))
+                continue;
+            problems << QStringLiteral("%1 overlaps %2 by %3").arg(nameOf(shown[i]), nameOf(shown[j]), sizeText(overlap.size()));
+        }
+    }
+}
+
+} // namespace
+
+QStringList checkShownWindow(QWidget *window, const QRect &workArea, const QString &expectedTitle)
+{
+    QStringList problems;
+    // The window's outer size as the program counts its frame (a platform
+    // without a window manager adds margins of its own).
+    const QSize frame = outerRect(window->geometry(), true).size();
+    if (frame.width() > workArea.width() || frame.height() > workArea.height())
+        problems << QStringLiteral("the window is %1, the work area %2").arg(sizeText(frame), sizeText(workArea.size()));
+    const QSize minimum = window->minimumSize();
+    if (minimum.width() > workArea.width() || minimum.height() > workArea.height())
+        problems << QStringLiteral("the minimum size %1 exceeds the work area %2")
+                        .arg(sizeText(minimum), sizeText(workArea.size()));
+    if (!expectedTitle.isNull() && window->windowTitle() != expectedTitle)
+        problems << QStringLiteral("the title is \"%1\", not \"%2\"").arg(window->windowTitle(), expectedTitle);
+    checkChildren(window, window, problems);
+    return problems;
+}
+
+QString expectedSceneTitle(const QString &scene)
+{
+    const QString product = QStringLiteral("Telvane ZAV Orvex");
+    // The main window and the Summary window carry the product's name as it is.
+    if ((scene.startsWith(QLatin1String("main-window")) && scene != QLatin1String("main-window-open-dialog"))
+        || scene.startsWith(QLatin1String("main-options")) || scene.startsWith(QLatin1String("summary-"))
+        || (scene.startsWith(QLatin1String("main-definitions")) && !scene.endsWith(QLatin1String("dialog"))))
+        return product;
+    if (scene.startsWith(QLatin1String("browse-file")))
+        return QStringLiteral(" Select Data File ");
+    if (scene == QLatin1String("about"))
+        return QStringLiteral(" Telvane ZAV Orvex: About ");
+    return QString();
+}
