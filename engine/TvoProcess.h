@@ -176,6 +176,8 @@ public:
     // Statistics and every summary in the run's order; with chartData (a
     // Process run) the Chart Data fields too.
     void CalcStatsAndSummaries(bool chartData);
+    // Stops the run when a total of it is not a finite number.
+    void CheckResultsFinite() const;
 
     // Output file checks: each may ask the user; a refusal is an answer.
     bool CheckOFFolder();
@@ -401,6 +403,11 @@ private:
     // The day of each date text met while the enabled kinds are validated in
     // turn: the kinds read the same dates of a schedule, each converted once.
     QHash<QString, std::optional<double>> *m_dateTextDays = nullptr;
+    // Set while a Process run reads its tasks: the Task Summary must hold them.
+    bool m_writesTaskSummary = false;
+    // Refuses a task table that the Task Summary worksheet could not hold,
+    // before anything is read for it.
+    void checkTaskSummaryRoom(int taskCount, const QString &fileLabel) const;
     void recordAcceptedTask(int kind, int j, double start, double finish, double manHours, double cost, double pctComplete);
     void recordRejectedTask(int kind, int j, const QList<QPair<int, int>> &reasons);
     void setEarliestAndLatest(int kind);

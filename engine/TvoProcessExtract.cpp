@@ -4,7 +4,10 @@
 #include "engine/TvoProcess.h"
 
 #include "config/TvoDSM.h"
+#include "config/TvoSCF.h"
 #include "config/TvoSDs.h"
+#include "base/Errors.h"
+#include "excel/ExcelVersionTraits.h"
 #include "core/Utilities.h"
 #include "base/TextFormat.h"
 
@@ -110,4 +113,25 @@ void TvoProcess::releaseValueLists() const
         sd->setVL_TaskFldValCount(list, 0);
         sd->setVL_Loaded(list, false);
     }
+}
+
+// The Task Summary gives every task row of the data source (a schedule's
+// blank rows too) a worksheet row from its first task row down; a schedule
+// whose last task ID lies below the worksheet's last row cannot be written.
+// Refused before the tasks are read, rather than after the whole run.
+void TvoProcess::checkTaskSummaryRoom(int taskCount, const QString &fileLabel) const
+{
+    if (!m_writesTaskSummary)
+        return;
+    const int firstRow = TvoSCF::getTF_TaskSummaryFirstRow();
+    const int room = ExcelVersions::MaxRows - firstRow + 1;
+    if (taskCount <= room)
+        return;
+    throw TvoError(formatText(QStringLiteral("The %s holds %d task rows (its highest task ID is %d), more than the %d rows "
+                                             "the Task Summary Worksheet holds from its row %d to its last row, %d."),
+                              fileLabel, taskCount, taskCount, room, firstRow, ExcelVersions::MaxRows)
+                   + QStringLiteral("\r\n\r\n")
+                   + formatText(QStringLiteral("Renumber the tasks of the %s (in Microsoft Project: delete the blank rows and "
+                                               "save it again) so that its highest task ID is at most %d."),
+                                fileLabel, room));
 }

@@ -40,6 +40,7 @@ void TvoProcess::ExtractTasksMP()
             mp.setTaskCount(0);
             mp.OpenProject(DSF_DrivePathFilenameExtn, DSF_OpenPassword);
             completeStep();
+            checkTaskSummaryRoom(mp.TaskCount, mp.FileLabel);
 
             ExtractDSMTaskFldValuesMP();
             if (filterEnabled())
