@@ -138,7 +138,11 @@ Result<ScheduleDocument> MspdiReader::read(const QString &filePath, MessageNamin
     // QFile's own error text names no path.
     if (!input.open(QIODevice::ReadOnly))
         return Result<ScheduleDocument>::failure(file + QStringLiteral(" cannot be read: %1.").arg(input.errorString()));
-    return readText(input.readAll(), filePath, naming);
+    if (input.size() > kMaxFileBytes)
+        return Result<ScheduleDocument>::failure(file + QStringLiteral(" holds %1 MB, more than the %2 MB a schedule may hold.")
+                                                            .arg(input.size() / (1024 * 1024))
+                                                            .arg(kMaxFileBytes / (1024 * 1024)));
+    return readText(input.read(kMaxFileBytes), filePath, naming);
 }
 
 Result<ScheduleDocument> MspdiReader::readText(const QByteArray &xml, const QString &filePath, MessageNaming naming)
