@@ -361,6 +361,24 @@ Status WorkbookDocument::loadStyles()
 {
     if (m_stylesPart.isEmpty())
         return {};
+    // The cell formats counted in the text first, so that a part of a
+    // million of them is refused without its tree: a format element ("xf",
+    // any prefix) counts whichever table holds it, two tables of them.
+    {
+        const QByteArray text = m_package.part(m_stylesPart);
+        qint64 formats = 0;
+        for (qsizetype at = text.indexOf("xf"); at > 0; at = text.indexOf("xf", at + 2)) {
+            const char before = text[at - 1];
+            const char after = at + 2 < text.size() ? text[at + 2] : '\0';
+            if ((before == '<' || before == ':') && (after == ' ' || after == '/' || after == '>' || after == '\t' || after == '\r'
+                                                     || after == '\n'))
+                ++formats;
+        }
+        if (formats > 2 * qint64(kMaxStyles))
+            return Status::failure(QStringLiteral("The file is too large: its styles hold %1 cell formats, more than the %2 of "
+                                                  "each table this program reads")
+                                       .arg(QLocale(QLocale::English).toString(formats), QLocale(QLocale::English).toString(kMaxStyles)));
+    }
     pugi::xml_document *styles = xmlPart(m_stylesPart);
     if (!styles)
         return Status::failure(kDamagedWorkbook.arg(QStringLiteral("its styles cannot be read")));

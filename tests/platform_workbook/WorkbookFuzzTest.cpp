@@ -274,6 +274,13 @@ TEST(WorkbookFuzzTest, SheetsAndStylesBeyondTheirLimitsAreRefusedWithTheirCounts
     EXPECT_TRUE(opened.error().contains(QStringLiteral("its styles hold 65,5"))) << opened.error().toStdString();
     EXPECT_TRUE(opened.error().contains(QStringLiteral("entries of cellXfs, more than the 65,536 this program reads")))
         << opened.error().toStdString();
+    // Far more are refused on their count in the text, before a tree is made of them.
+    styles.insert(styles.indexOf("</cellXfs>"), formats);
+    opened = WorkbookDocument::fromPackage(zipParts(parts));
+    ASSERT_FALSE(opened);
+    EXPECT_TRUE(opened.error().contains(QStringLiteral("its styles hold 131,07"))) << opened.error().toStdString();
+    EXPECT_TRUE(opened.error().contains(QStringLiteral("cell formats, more than the 65,536 of each table this program reads")))
+        << opened.error().toStdString();
 }
 
 } // namespace
