@@ -384,6 +384,11 @@ private:
     // Entry t of the active definition's value list, or the empty text.
     QString valueListEntry(int list, int t) const;
     void clearValueList(int list) const;
+    // Hands entries 1..count of a value list that hold a text to use, in
+    // order, and then empties the list: a blank row (an empty entry) costs no
+    // conversion, and no more than one list of the schedule's rows is held
+    // at a time.
+    void forEachListedText(int list, int count, const std::function<void(int t, const QString &text)> &use) const;
     // Leaves the value lists a read used empty and not loaded, so that the
     // browse of values never takes a run's per-task texts for its cache.
     void releaseValueLists() const;

@@ -11,6 +11,8 @@
 #include "core/Utilities.h"
 #include "base/TextFormat.h"
 
+#include <algorithm>
+
 namespace {
 
 using Texts = std::vector<QString> TvoProcess::*;
@@ -96,6 +98,20 @@ QString TvoProcess::valueListEntry(int list, int t) const
     if (!sd || list > sd->VL_Count() || t > sd->getVL_TaskFldValCount(list))
         return QString();
     return sd->getVL_TaskFldValue(list, t);
+}
+
+void TvoProcess::forEachListedText(int list, int count, const std::function<void(int t, const QString &text)> &use) const
+{
+    TvoSD *sd = SDs ? SDs->activeItem() : nullptr;
+    if (!sd || list > sd->VL_Count())
+        return;
+    const int listed = std::min(count, sd->getVL_TaskFldValCount(list));
+    for (int t = 1; t <= listed; ++t) {
+        const QString text = sd->getVL_TaskFldValue(list, t);
+        if (!text.isEmpty())
+            use(t, text);
+    }
+    sd->setVL_TaskFldValCount(list, 0);
 }
 
 void TvoProcess::clearValueList(int list) const

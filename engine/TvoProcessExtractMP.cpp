@@ -91,10 +91,10 @@ void TvoProcess::ExtractDSMTaskFldValuesMP()
             clearValueList(row);
             mp.ExtractTaskFldText(name, row, mp.TaskFldIDByName(name), false);
             DSMFldDisplayText[row].assign(static_cast<size_t>(count) + 1, QString());
-            for (int t = 1; t <= count; ++t) {
-                (*texts)[t] = valueListEntry(row, t);
-                DSMFldDisplayText[row][t] = (*texts)[t];
-            }
+            forEachListedText(row, count, [&](int t, const QString &value) {
+                (*texts)[t] = value;
+                DSMFldDisplayText[row][t] = value;
+            });
         }
 
         int done = 0;
@@ -105,13 +105,13 @@ void TvoProcess::ExtractDSMTaskFldValuesMP()
             clearValueList(row);
             mp.ExtractTaskFldValues(name, row, mp.TaskFldIDByName(name));
             DSMFldText[row].assign(static_cast<size_t>(count) + 1, QString());
-            for (int t = 1; t <= count; ++t) {
-                DSMFldText[row][t] = valueListEntry(row, t);
-                double number = DataSourceNumber(DSMFldText[row][t]);
+            forEachListedText(row, count, [&](int t, const QString &value) {
+                DSMFldText[row][t] = value;
+                double number = DataSourceNumber(value);
                 if (row == MapRow::PctComplete)
                     number /= 100; // Microsoft Project gives 50 for 50%
-                storeMapValue(row, t, DSMFldText[row][t], number);
-            }
+                storeMapValue(row, t, value, number);
+            });
             UF_Progress().UpdateLastStep(formatText(text, ++done, total));
         }
         completeStep();
@@ -140,8 +140,11 @@ void TvoProcess::ExtractDSFTaskFldValuesMP()
             const QString name = trimText(filter.getItems(r)->getTaskFldMP());
             clearValueList(r);
             mp.ExtractTaskFldText(name, r, mp.TaskFldIDByName(name), false);
+            // A blank row keeps the empty text its slot was made with.
+            const QVariant empty{QString()};
             for (int t = 1; t <= TaskCount; ++t)
-                DSFFldValue[r][t] = QVariant(valueListEntry(r, t));
+                DSFFldValue[r][t] = empty;
+            forEachListedText(r, TaskCount, [&](int t, const QString &value) { DSFFldValue[r][t] = QVariant(value); });
             UF_Progress().UpdateLastStep(formatText(text, r, rows));
         }
         completeStep();

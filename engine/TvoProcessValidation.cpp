@@ -127,8 +127,17 @@ void TvoProcess::validateTasksOf(int kind)
     UF_Progress().AddProgressStep(formatText(text, 0, TaskCount));
     ProgressCounter line(text, TaskCount);
 
+    // Only a task that is not empty and passes the filter can become an
+    // entry: the lists are sized for those, so that a schedule's blank rows
+    // (a high last task ID) cost the kind nothing.
+    auto isCandidate = [this](int j) {
+        return !TaskEmpty[j] && (static_cast<size_t>(j) >= TaskMatchesFilter.size() || TaskMatchesFilter[j]);
+    };
+    int candidates = 0;
+    for (int j = 1; j <= TaskCount; ++j)
+        candidates += isCandidate(j) ? 1 : 0;
     TKindEntries &entries = Entries[kind];
-    const size_t slotCount = static_cast<size_t>(TaskCount) + 1;
+    const size_t slotCount = static_cast<size_t>(Counters[kind].ValidCount) + static_cast<size_t>(candidates) + 1;
     entries.Start.assign(slotCount, Today);
     entries.Finish.assign(slotCount, Today);
     for (auto *values : {&entries.MH, &entries.Cost, &entries.PctComplete, &entries.MHPerDay, &entries.CostPerDay})
@@ -152,8 +161,7 @@ void TvoProcess::validateTasksOf(int kind)
     };
 
     for (int j = 1; j <= TaskCount; ++j) {
-        const bool passes = static_cast<size_t>(j) >= TaskMatchesFilter.size() || TaskMatchesFilter[j];
-        if (!TaskEmpty[j] && passes) {
+        if (isCandidate(j)) {
             QList<QPair<int, int>> reasons; // (map row, reason text)
             const QString &startText = startTexts[j];
             const QString &finishText = finishTexts[j];
