@@ -366,7 +366,10 @@ int ProgramMain(int &argc, char **argv, const StartupHooks &hooks)
 
     int exitCode = 0;
     // 3. A second instance hands its files over and ends.
-    if (!AlreadyRunning(dataFiles)) {
+    const bool handedOver = AlreadyRunning(dataFiles);
+    if (handedOver)
+        exitCode = handOverExitCode();
+    if (!handedOver) {
         std::vector<std::unique_ptr<QWidget>> windows;
         // 4. The catalogue, the vocabulary and the application data.
         if (runSteps(1, 3, false)) {

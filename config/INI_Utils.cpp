@@ -32,7 +32,15 @@ bool openDocumentOn(const QString &fileName)
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             failAndClose(formatText(QStringLiteral("Cannot read \"%s\": %s"), fileName, file.errorString()));
-        const QByteArray bytes = file.readAll();
+        if (file.size() > kMaxDataFileBytes)
+            failAndClose(formatText(QStringLiteral("Cannot read \"%s\": it holds %s MB, more than the %d MB a data file may hold."),
+                                    fileName, QString::number(file.size() / (1024.0 * 1024.0), 'f', 1),
+                                    static_cast<int>(kMaxDataFileBytes / (1024 * 1024))));
+        // Read to the limit and one byte more: a file that grew since its size was taken is refused too.
+        const QByteArray bytes = file.read(kMaxDataFileBytes + 1);
+        if (bytes.size() > kMaxDataFileBytes)
+            failAndClose(formatText(QStringLiteral("Cannot read \"%s\": it holds more than the %d MB a data file may hold."), fileName,
+                                    static_cast<int>(kMaxDataFileBytes / (1024 * 1024))));
         if (file.error() != QFileDevice::NoError)
             failAndClose(formatText(QStringLiteral("Cannot read \"%s\": %s"), fileName, file.errorString()));
         document->loadBytes(bytes);

@@ -13,6 +13,10 @@
 // reports in its own words.
 extern std::unique_ptr<IniDocument> IniFile;
 
+// The largest data file that is read: 255 definitions with every field at
+// its longest take a small part of it.  A larger file is refused on its size
+// before a byte is read, so that a stray large file costs nothing.
+constexpr qint64 kMaxDataFileBytes = 16LL * 1024 * 1024;
 bool IniOpenForRead(const QString &fileName);
 bool IniOpenForWrite(const QString &fileName);
 // With save, writes the document to its file (through a temporary file that

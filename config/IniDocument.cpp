@@ -204,6 +204,13 @@ QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding, QString *
         found = IniEncoding::Windows1252;
         text = decodeWindows1252(bytes);
     }
+    // A NUL would cut the value that holds it short when it is written or
+    // shown: the file is refused with its line, as a broken character is.
+    if (problem && problem->isEmpty()) {
+        if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0)
+            *problem = formatText(QStringLiteral("line %d holds a NUL character (code 00), which no value can hold"),
+                                  static_cast<int>(lineOf(text, nul)));
+    }
     if (encoding)
         *encoding = found;
     return text;

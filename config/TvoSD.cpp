@@ -223,6 +223,12 @@ void TvoSD::setVL_TaskFldValCount(int i, int count)
     ValueList &list = m_valueLists[at(i)];
     list.values.resize(at(std::max(count, 0) + 1));
     list.taskCounts.resize(at(std::max(count, 0) + 1), 0);
+    // An emptied list gives its memory back: a run's lists hold a text per
+    // task of the schedule.
+    if (count <= 0) {
+        list.values.shrink_to_fit();
+        list.taskCounts.shrink_to_fit();
+    }
 }
 
 bool TvoSD::badValueIndex(int i, int j, const char *name) const

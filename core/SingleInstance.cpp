@@ -9,9 +9,12 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <cstdio>
+
 namespace {
 
 QPointer<instance::InstanceServer> listeningServer;
+int exitCodeOfHandOver = 0;
 
 // The texts of this check are fixed: the catalogue does not exist yet.
 void tell(const QString &firstLine, const QString &secondLine, const QString &details = QString())
@@ -24,8 +27,11 @@ void tell(const QString &firstLine, const QString &secondLine, const QString &de
 
 } // namespace
 
+int handOverExitCode() { return exitCodeOfHandOver; }
+
 bool AlreadyRunning(const QStringList &dataFiles)
 {
+    exitCodeOfHandOver = 0;
     const auto claimed = instance::claim();
     if (!claimed) {
         tell(QStringLiteral("%s cannot check whether it is already running."),
@@ -54,6 +60,20 @@ bool AlreadyRunning(const QStringList &dataFiles)
     case instance::SendOutcome::Busy:
         tell(QStringLiteral("%s is already running, but is busy."), QStringLiteral("Please try again later."));
         break;
+    case instance::SendOutcome::Refused: {
+        // The running program has shown why; this start says so too, on its
+        // standard error for a script and in a box for the desktop, and ends
+        // with a failure.
+        const auto encoded = handover::encode(handedOver);
+        const auto read = encoded ? handover::decode(encoded.value()) : Result<QStringList>::failure(encoded.error());
+        const QString reason = read ? QStringLiteral("a file name it cannot take") : read.error();
+        std::fprintf(stderr, "%s: the running program refused the files of this start: %s\n", qPrintable(productName()),
+                     qPrintable(reason));
+        tell(QStringLiteral("%s is already running, but cannot open the files of this start."),
+             QStringLiteral("Open them from a folder and under a name the program takes."), reason);
+        exitCodeOfHandOver = 2;
+        break;
+    }
     case instance::SendOutcome::NoAnswer:
         tell(QStringLiteral("%s is already running, but does not answer."), QStringLiteral("Please try again later."),
              sent.details);

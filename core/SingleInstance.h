@@ -12,3 +12,8 @@
 // start that gets no answer says so.  No outcome ends the process without a
 // word.
 bool AlreadyRunning(const QStringList &dataFiles);
+
+// What a second start ends with: 0, or 2 when the running instance refused
+// a file it was handed (a name with a line break, longer than the program
+// takes); this start has then told the user on standard error and in a box.
+int handOverExitCode();

@@ -1,5 +1,7 @@
 #include "core/TvoWindowHost.h"
 
+#include "core/UserInterface.h"
+#include "base/TextFormat.h"
 #include "platform/instance/HandOver.h"
 
 #include <algorithm>
@@ -51,5 +53,12 @@ quint32 TvoWindowHost::receiveHandOverMessage(quint32 tag, const QByteArray &blo
     if (tag != handover::tag)
         return handover::busyCode;
     const auto paths = handover::decodeBlock(block);
-    return paths && receiveHandOver(paths.value()) ? handover::acceptedCode : handover::busyCode;
+    if (!paths) {
+        // The later start is told too; here the user sees what was refused.
+        ::userInterface().showSystemError(productName(), formatText(QStringLiteral("A later start of %s handed over files that cannot "
+                                                                                 "be opened: %s."),
+                                                                  productName(), paths.error()));
+        return handover::refusedCode;
+    }
+    return receiveHandOver(paths.value()) ? handover::acceptedCode : handover::busyCode;
 }

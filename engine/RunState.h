@@ -151,8 +151,9 @@ struct TTaskTable {
 };
 
 // A kind's list of valid tasks: entry k (1..ValidCount) is the k-th valid
-// task in task order.  Every array has TaskCount + 1 slots once the kind's
-// validation has run.
+// task in task order.  Once the kind's validation has run, every array has a
+// slot for each task that could be valid (not empty, passing the filter) and
+// slot 0: never a slot for a blank row.
 struct TKindEntries {
     double EarliestStart = 0; // whole days; Today when the kind has no valid task
     double LatestFinish = 0;

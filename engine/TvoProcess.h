@@ -176,6 +176,8 @@ public:
     // Statistics and every summary in the run's order; with chartData (a
     // Process run) the Chart Data fields too.
     void CalcStatsAndSummaries(bool chartData);
+    // Stops the run when a total of it is not a finite number.
+    void CheckResultsFinite() const;
 
     // Output file checks: each may ask the user; a refusal is an answer.
     bool CheckOFFolder();
@@ -384,6 +386,11 @@ private:
     // Entry t of the active definition's value list, or the empty text.
     QString valueListEntry(int list, int t) const;
     void clearValueList(int list) const;
+    // Hands entries 1..count of a value list that hold a text to use, in
+    // order, and then empties the list: a blank row (an empty entry) costs no
+    // conversion, and no more than one list of the schedule's rows is held
+    // at a time.
+    void forEachListedText(int list, int count, const std::function<void(int t, const QString &text)> &use) const;
     // Leaves the value lists a read used empty and not loaded, so that the
     // browse of values never takes a run's per-task texts for its cache.
     void releaseValueLists() const;
@@ -403,6 +410,11 @@ private:
     // The day of each date text met while the enabled kinds are validated in
     // turn: the kinds read the same dates of a schedule, each converted once.
     QHash<QString, std::optional<double>> *m_dateTextDays = nullptr;
+    // Set while a Process run reads its tasks: the Task Summary must hold them.
+    bool m_writesTaskSummary = false;
+    // Refuses a task table that the Task Summary worksheet could not hold,
+    // before anything is read for it.
+    void checkTaskSummaryRoom(int taskCount, const QString &fileLabel) const;
     void recordAcceptedTask(int kind, int j, double start, double finish, double manHours, double cost, double pctComplete);
     void recordRejectedTask(int kind, int j, const QList<QPair<int, int>> &reasons);
     void setEarliestAndLatest(int kind);

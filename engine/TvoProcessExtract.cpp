@@ -4,9 +4,14 @@
 #include "engine/TvoProcess.h"
 
 #include "config/TvoDSM.h"
+#include "config/TvoSCF.h"
 #include "config/TvoSDs.h"
+#include "base/Errors.h"
+#include "excel/ExcelVersionTraits.h"
 #include "core/Utilities.h"
 #include "base/TextFormat.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -100,6 +105,20 @@ QString TvoProcess::valueListEntry(int list, int t) const
     return sd->getVL_TaskFldValue(list, t);
 }
 
+void TvoProcess::forEachListedText(int list, int count, const std::function<void(int t, const QString &text)> &use) const
+{
+    TvoSD *sd = SDs ? SDs->activeItem() : nullptr;
+    if (!sd || list > sd->VL_Count())
+        return;
+    const int listed = std::min(count, sd->getVL_TaskFldValCount(list));
+    for (int t = 1; t <= listed; ++t) {
+        const QString text = sd->getVL_TaskFldValue(list, t);
+        if (!text.isEmpty())
+            use(t, text);
+    }
+    sd->setVL_TaskFldValCount(list, 0);
+}
+
 void TvoProcess::clearValueList(int list) const
 {
     if (TvoSD *sd = SDs ? SDs->activeItem() : nullptr; sd && list <= sd->VL_Count())
@@ -115,4 +134,25 @@ void TvoProcess::releaseValueLists() const
         sd->setVL_TaskFldValCount(list, 0);
         sd->setVL_Loaded(list, false);
     }
+}
+
+// The Task Summary gives every task row of the data source (a schedule's
+// blank rows too) a worksheet row from its first task row down; a schedule
+// whose last task ID lies below the worksheet's last row cannot be written.
+// Refused before the tasks are read, rather than after the whole run.
+void TvoProcess::checkTaskSummaryRoom(int taskCount, const QString &fileLabel) const
+{
+    if (!m_writesTaskSummary)
+        return;
+    const int firstRow = TvoSCF::getTF_TaskSummaryFirstRow();
+    const int room = ExcelVersions::MaxRows - firstRow + 1;
+    if (taskCount <= room)
+        return;
+    throw TvoError(formatText(QStringLiteral("The %s holds %d task rows (its highest task ID is %d), more than the %d rows "
+                                             "the Task Summary Worksheet holds from its row %d to its last row, %d."),
+                              fileLabel, taskCount, taskCount, room, firstRow, ExcelVersions::MaxRows)
+                   + QStringLiteral("\r\n\r\n")
+                   + formatText(QStringLiteral("Renumber the tasks of the %s (in Microsoft Project: delete the blank rows and "
+                                               "save it again) so that its highest task ID is at most %d."),
+                                fileLabel, room));
 }

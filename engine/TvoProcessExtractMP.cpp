@@ -43,6 +43,7 @@ void TvoProcess::ExtractTasksMP()
             mp.setTaskCount(0);
             mp.OpenProject(DSF_DrivePathFilenameExtn, DSF_OpenPassword);
             completeStep();
+            checkTaskSummaryRoom(mp.TaskCount, mp.FileLabel);
 
             ExtractDSMTaskFldValuesMP();
             if (filterEnabled())
@@ -154,8 +155,11 @@ void TvoProcess::ExtractDSFTaskFldValuesMP()
             const QString name = trimText(filter.getItems(r)->getTaskFldMP());
             clearValueList(r);
             mp.ExtractTaskFldText(name, r, mp.TaskFldIDByName(name), false);
+            // A blank row keeps the empty text its slot was made with.
+            const QVariant empty{QString()};
             for (int t = 1; t <= TaskCount; ++t)
-                DSFFldValue[r][t] = QVariant(valueListEntry(r, t));
+                DSFFldValue[r][t] = empty;
+            forEachListedText(r, TaskCount, [&](int t, const QString &value) { DSFFldValue[r][t] = QVariant(value); });
             UF_Progress().UpdateLastStep(formatText(text, r, rows));
         }
         completeStep();

@@ -17,9 +17,16 @@
 #include "report_layout/TvoRHs.h"
 
 #include <QDate>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 using namespace EngineText;
@@ -292,13 +299,44 @@ void TvoProcess::WriteTemplateSheets()
     });
 }
 
+namespace {
+
+// An output made while a protected data source or template was open holds
+// what their passwords protect (task names, quantities): it is made readable
+// and writable by its owner only.  The save keeps the mode of the file it
+// replaces, so the file is given that mode first, or made empty with it; true
+// when it was made here, for a failed save to take it away again.
+bool makeOutputOwnerOnly(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int made = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (made >= 0) {
+        ::close(made);
+        return true;
+    }
+    if (::chmod(name.constData(), S_IRUSR | S_IWUSR) != 0 && errno != ENOENT)
+        throw TvoError(formatText(QStringLiteral("The output file \"%s\" cannot be made private to its owner: %s"), path,
+                                  QString::fromLocal8Bit(std::strerror(errno))));
+    return false;
+}
+
+} // namespace
+
 void TvoProcess::SaveOutputFile()
 {
     guarded([&] {
         checkCancel();
         CheckOutputFileWritable(false);
         UF_Progress().AddProgressStep(formatText(uiText(SavingAsText), TF_Label, OF_Label));
-        xl().SaveWorkbookAs(OF_Label, OF_DrivePathFilenameExtn);
+        const bool protectedInput = !DSF_OpenPassword.isEmpty() || !TF_OpenPassword.isEmpty();
+        const bool madeEmpty = protectedInput && makeOutputOwnerOnly(OF_DrivePathFilenameExtn);
+        try {
+            xl().SaveWorkbookAs(OF_Label, OF_DrivePathFilenameExtn);
+        } catch (...) {
+            if (madeEmpty)
+                QFile::remove(OF_DrivePathFilenameExtn);
+            throw;
+        }
         xl().setFileLabel(OF_Label);
         xl().setFilePath(OF_DrivePathFilenameExtn);
         UF_Progress().AppendLastStep(uiText(CompleteText));

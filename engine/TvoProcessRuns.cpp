@@ -98,6 +98,11 @@ bool TvoProcess::runDefinition(const RunKind &kind, int index, const std::functi
                                const std::function<void()> &afterReading)
 {
     beginRun(kind.headingText, index, kind.namesDefinition);
+    m_writesTaskSummary = kind.opening == RunOpening::WorkbooksAndTemplate;
+    struct Forget {
+        bool &flag;
+        ~Forget() { flag = false; }
+    } forget{m_writesTaskSummary};
     const bool done = runGuarded(QString::fromLatin1(kind.cancelId), QString::fromLatin1(kind.failureId), kind.closeHintText, [&] {
         openRunProgressWindow(kind.captionText, planSteps());
         OpenReadAndFilterTasks(kind.opening, kind.pollsBetweenStages);

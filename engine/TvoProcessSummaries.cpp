@@ -6,6 +6,8 @@
 #include "config/TvoSDs.h"
 #include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
+#include "base/DaySerial.h"
+#include "base/Errors.h"
 #include "engine/EngineTexts.h"
 #include "report_layout/TvoRFs.h"
 #include "report_layout/TvoRHs.h"
@@ -513,4 +515,59 @@ void TvoProcess::CalcStatsAndSummaries(bool chartData)
     SetTargetSummaryValueStatus();
     if (chartData)
         PopulateChartDataFields();
+    CheckResultsFinite();
+}
+
+namespace {
+
+[[noreturn]] void raiseNotFinite(const QString &what, double value)
+{
+    throw TvoError(QStringLiteral("%1 is not a finite number (%2): the Man Hours or Cost of the tasks add up beyond what a "
+                                  "number can hold.\r\n\r\nCheck the Man Hours and Cost of the tasks in the Data Source File.")
+                       .arg(what, QString::number(value)));
+}
+
+} // namespace
+
+// A total that overflowed would reach the Summary window and the workbook
+// as infinity or NaN, which no spreadsheet program reads back: the run stops
+// with the field that went out of range instead.
+void TvoProcess::CheckResultsFinite() const
+{
+    const std::pair<const std::unique_ptr<TvoRFs> *, const char *> lists[] = {
+        {&RFs_PS, "Project Summary"}, {&RFs_TS, "Task Summary"}, {&RFs_BLS, "Baseline Summary"},
+        {&RFs_TGTS, "Target Summary"}};
+    for (const auto &[list, sheet] : lists) {
+        if (!*list)
+            continue;
+        for (int n = 1; n <= (*list)->Count(); ++n) {
+            const TvoRF &rf = *(*list)->getItems(n);
+            if (rf.ValueType == TvoRF::TypeNumber && !std::isfinite(rf.FloatValue))
+                raiseNotFinite(QStringLiteral("The %1 field \"%2\" (cell %3)").arg(QLatin1String(sheet), rf.Name, rf.Cell),
+                               rf.FloatValue);
+        }
+    }
+    for (size_t c = 0; c < SeriesTable.size(); ++c) {
+        const std::vector<double> &column = SeriesTable[c];
+        for (size_t d = 0; d < column.size(); ++d) {
+            if (!std::isfinite(column[d])) {
+                QString letters;
+                for (size_t n = c; n > 0; n = (n - 1) / 26)
+                    letters.prepend(QChar(u'A' + static_cast<char16_t>((n - 1) % 26)));
+                const QString date = d < DayDates.size()
+                                         ? DaySerial::fixedDateText(DaySerial::toDate(static_cast<long long>(DayDates[d])))
+                                         : QString();
+                raiseNotFinite(QStringLiteral("The Chart Data value of column %1 on %2").arg(letters, date), column[d]);
+            }
+        }
+    }
+    for (const auto *values : {&TaskGrowthMH, &TaskGrowthCost}) {
+        for (size_t t = 1; t < values->size(); ++t) {
+            if (!std::isfinite((*values)[t]))
+                raiseNotFinite(QStringLiteral("The %1 of the task in row %2")
+                                   .arg(values == &TaskGrowthMH ? QStringLiteral("Growth Man Hours") : QStringLiteral("Growth Cost"))
+                                   .arg(t < TaskRowNo.size() ? TaskRowNo[t] : static_cast<int>(t)),
+                               (*values)[t]);
+        }
+    }
 }

@@ -33,6 +33,32 @@ double snapResidue(double value)
     return value;
 }
 
+// The largest man hours or cost a task may hold, as read or as its total
+// after an Expended To Date division: the sums over the largest schedule, the
+// spread per day, the differences of growth and the percentages made from
+// them stay far inside what a double holds, so no total of a run overflows
+// to infinity.  Exact whole numbers up to 2^53 and every real quantity pass.
+constexpr double quantityLimit = 1e250;
+
+bool usableQuantity(double value) { return std::isfinite(value) && std::abs(value) <= quantityLimit; }
+
+// A quantity closer to 0 than this is 0 (a subnormal number, say): the
+// percentages of a run divide its totals, at most the limit above times a
+// million tasks, by totals that may be this small, and stay finite.  A
+// floating-point residue such as 2.78e-17 is far above it and stays as read.
+constexpr double quantityResolution = 1e-50;
+
+double snapQuantity(double value) { return std::abs(value) < quantityResolution ? 0.0 : value; }
+
+// A task's total from its quantity as read: Expended To Date is what the task
+// has used so far, the total that divided by its fraction complete.
+double taskTotalOf(double read, bool expended, double pctComplete)
+{
+    if (!expended)
+        return read;
+    return pctComplete == 0 ? 0.0 : read / pctComplete;
+}
+
 } // namespace
 
 namespace {
@@ -101,8 +127,17 @@ void TvoProcess::validateTasksOf(int kind)
     UF_Progress().AddProgressStep(formatText(text, 0, TaskCount));
     ProgressCounter line(text, TaskCount);
 
+    // Only a task that is not empty and passes the filter can become an
+    // entry: the lists are sized for those, so that a schedule's blank rows
+    // (a high last task ID) cost the kind nothing.
+    auto isCandidate = [this](int j) {
+        return !TaskEmpty[j] && (static_cast<size_t>(j) >= TaskMatchesFilter.size() || TaskMatchesFilter[j]);
+    };
+    int candidates = 0;
+    for (int j = 1; j <= TaskCount; ++j)
+        candidates += isCandidate(j) ? 1 : 0;
     TKindEntries &entries = Entries[kind];
-    const size_t slotCount = static_cast<size_t>(TaskCount) + 1;
+    const size_t slotCount = static_cast<size_t>(Counters[kind].ValidCount) + static_cast<size_t>(candidates) + 1;
     entries.Start.assign(slotCount, Today);
     entries.Finish.assign(slotCount, Today);
     for (auto *values : {&entries.MH, &entries.Cost, &entries.PctComplete, &entries.MHPerDay, &entries.CostPerDay})
@@ -126,8 +161,7 @@ void TvoProcess::validateTasksOf(int kind)
     };
 
     for (int j = 1; j <= TaskCount; ++j) {
-        const bool passes = static_cast<size_t>(j) >= TaskMatchesFilter.size() || TaskMatchesFilter[j];
-        if (!TaskEmpty[j] && passes) {
+        if (isCandidate(j)) {
             QList<QPair<int, int>> reasons; // (map row, reason text)
             const QString &startText = startTexts[j];
             const QString &finishText = finishTexts[j];
@@ -151,8 +185,8 @@ void TvoProcess::validateTasksOf(int kind)
             if (!reasons.isEmpty()) {
                 recordRejectedTask(kind, j, reasons);
             } else {
-                const double manHours = GraphMH ? (isBaseline ? BaselineManHours[j] : ManHours[j]) : 0.0;
-                const double cost = GraphCost ? (isBaseline ? BaselineCost[j] : Cost[j]) : 0.0;
+                const double manHours = GraphMH ? snapQuantity(isBaseline ? BaselineManHours[j] : ManHours[j]) : 0.0;
+                const double cost = GraphCost ? snapQuantity(isBaseline ? BaselineCost[j] : Cost[j]) : 0.0;
                 // A floating-point residue (a cell computing 1 - 0.7 - 0.3) is shown
                 // as 0% or 100% and counts as such, not as a value out of range.
                 double pct = snapResidue(PctComplete[j]);
@@ -161,12 +195,21 @@ void TvoProcess::validateTasksOf(int kind)
                     // Above 1 and up to 100 is a percentage: 50 means 50%, 1.5 means 1.5%.
                     if (pct > 1 && pct <= 100)
                         pct /= 100;
-                    pctRejected = pct < 0 || pct > 1;
+                    pctRejected = !(pct >= 0 && pct <= 1);
                 } else if (isTarget && anyExpended) {
                     pctRejected = pct < 0 || pct > 1;
                 }
-                if (pctRejected) {
-                    if (kind == Kind::ACT) // the Target kinds reject without a reason
+                // A quantity too large for the run's totals is refused here,
+                // in the task's invalid fields, before any sum is made of it.
+                const bool isActualOrTarget = kind == Kind::ACT || isTarget;
+                if (!pctRejected && GraphMH
+                    && !usableQuantity(taskTotalOf(manHours, isActualOrTarget && MHQtyExpended, pct)))
+                    reasons.append({traits.manHoursRow, InvalidText});
+                if (!pctRejected && GraphCost
+                    && !usableQuantity(taskTotalOf(cost, isActualOrTarget && CostQtyExpended, pct)))
+                    reasons.append({traits.costRow, InvalidText});
+                if (pctRejected || !reasons.isEmpty()) {
+                    if (pctRejected && kind == Kind::ACT) // the Target kinds reject without a reason
                         reasons.append({MapRow::PctComplete, InvalidText});
                     recordRejectedTask(kind, j, reasons);
                 } else {
@@ -193,10 +236,8 @@ void TvoProcess::recordAcceptedTask(int kind, int j, double start, double finish
     const bool isActualOrTarget = kind == Kind::ACT || kind == Kind::TGT || kind == Kind::EarlyTGT || kind == Kind::LateTGT;
     // Expended To Date: the value read is what the task has used so far; the
     // task's total is that divided by its percent complete.
-    if (isActualOrTarget && MHQtyExpended)
-        manHours = pctComplete == 0 ? 0.0 : manHours / pctComplete;
-    if (isActualOrTarget && CostQtyExpended)
-        cost = pctComplete == 0 ? 0.0 : cost / pctComplete;
+    manHours = taskTotalOf(manHours, isActualOrTarget && MHQtyExpended, pctComplete);
+    cost = taskTotalOf(cost, isActualOrTarget && CostQtyExpended, pctComplete);
 
     TKindCounters &counters = Counters[kind];
     TKindEntries &entries = Entries[kind];

@@ -65,13 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const char *const extensions[] = {"zave", "ZAVP", "zavc", "zav"};
     const QByteArray bytes = fuzzBytes(data + 1, size - 1);
 
-    // The document alone: whatever it reads, it writes again and reads back the same.
+    // The document alone: whatever the program's open accepts, it writes
+    // again and reads back the same.  What the open refuses (a lone UTF-16
+    // surrogate, a NUL, a byte that is not UTF-8 behind its mark) is never
+    // written back, so its round trip proves nothing.
     IniDocument document;
     document.loadBytes(bytes);
-    IniDocument again;
-    again.loadBytes(document.toBytes());
-    if (again.toText() != document.toText())
-        __builtin_trap();
+    if (document.decodingProblem().isEmpty()) {
+        IniDocument again;
+        again.loadBytes(document.toBytes());
+        if (!again.decodingProblem().isEmpty() || again.toText() != document.toText())
+            __builtin_trap();
+    }
 
     const QString path = folder.filePath(QStringLiteral("fuzz.") + QString::fromLatin1(extensions[data[0] % 4]));
     QFile file(path);

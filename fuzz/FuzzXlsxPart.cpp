@@ -3,6 +3,7 @@
 // the mutations reach each part's reader instead of the zip's checks.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzWorkbook.h"
+#include "platform/workbook/ZipPackage.h"
 #include "tests/platform_workbook/MiniWorkbook.h"
 
 #include <QDir>
@@ -32,10 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const std::map<QString, QByteArray> sound = miniWorkbookParts();
     if (size == 0)
         return 0;
-    std::map<QString, QByteArray> parts = sound;
-    auto part = parts.begin();
-    std::advance(part, static_cast<long>(data[0] % parts.size()));
-    part->second = fuzzBytes(data + 1, size - 1);
-    readWorkbook(zipParts(parts));
+    // The package is made part by part, as a read of its zip would leave it:
+    // writing and reading the zip again for every input was most of the
+    // target's time and reaches nothing the package target does not.
+    auto replaced = sound.begin();
+    std::advance(replaced, static_cast<long>(data[0] % sound.size()));
+    ZipPackage package;
+    if (const auto types = sound.find(QStringLiteral("[Content_Types].xml")); types != sound.end() && types != replaced)
+        package.setPart(types->first, types->second);
+    for (auto part = sound.begin(); part != sound.end(); ++part)
+        package.setPart(part->first, part == replaced ? fuzzBytes(data + 1, size - 1) : part->second);
+    auto document = WorkbookDocument::fromParts(std::move(package));
+    if (document)
+        exerciseWorkbook(*document.value(), 10);
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include "config/TvoDF.h"
 #include "main_window/MainWindowHost.h"
+#include "core/UserInterface.h"
+#include "base/TextFormat.h"
 #include "platform/instance/HandOver.h"
 
 #include <QApplication>
@@ -44,8 +46,18 @@ quint32 TUF_Main::WMCopyData(quint32 tag, const QByteArray &block)
         return handover::acceptedCode;
     const auto paths = handover::decodeBlock(block);
     if (!paths) {
-        qWarning("A hand-over from a later start was refused: %s", qPrintable(paths.error()));
-        return handover::acceptedCode;
+        // The later start ends on the answer and tells its own user; the
+        // box here says which file this program could not take.
+        QMetaObject::invokeMethod(
+            this,
+            [reason = paths.error()] {
+                userInterface().showSystemError(productName(),
+                                                formatText(QStringLiteral("A later start of %s handed over files that cannot "
+                                                                          "be opened: %s."),
+                                                           productName(), reason));
+            },
+            Qt::QueuedConnection);
+        return handover::refusedCode;
     }
     if (paths->isEmpty())
         return handover::acceptedCode;

@@ -47,13 +47,25 @@ add_seeds data_file 02 "$root"/tests/config/data/*.zavc
 add_seeds data_file 03 "$root"/tests/config/data/*.zav
 add_seeds registry 00 "$root"/platform/registry/data/*.json
 add_seeds registry 01 "$root"/platform/registry/data/*.json
-add_seeds xlsx_package "" "$root"/Samples/*.xlsx "$root"/Templates/*.xlsx "$shared"/xlsx-excel-made/*.xlsx
+# The workbook targets' own small seeds (the tests' small workbooks, stored).
+# A short run (CI's 20 s) keeps to them: reading, writing and saving the
+# sample or the template costs ten to fifty times as much per input, which
+# left each workbook target a few thousand inputs.  Longer runs add them.
+mkdir -p "$seeds/xlsx_package"
+TVO_FUZZ_WRITE_SEEDS="$seeds/xlsx_package" "$build_dir/fuzz/fuzz_xlsx_package" -runs=0 >/dev/null 2>&1 || true
+if [ "$seconds" -ge 300 ]; then
+  add_seeds xlsx_package "" "$root"/Samples/*.xlsx "$root"/Templates/*.xlsx "$shared"/xlsx-excel-made/*.xlsx
+fi
 add_seeds xlsx_part ""
 add_seeds office_crypto "" "$root"/tests/platform_officecrypto/fixtures/*.xlsx
 # The same with one round of key stretching instead of 100,000, so that the
-# fuzzer spends its time in the readers rather than in SHA-512.
+# fuzzer spends its time in the readers rather than in SHA-512; a short run
+# keeps only these (one input of 100,000 rounds costs as much as a thousand).
 for file in "$seeds"/office_crypto/*; do
   python3 -c 'import sys; d=open(sys.argv[1],"rb").read(); open(sys.argv[1]+".fast","wb").write(d.replace(b"spinCount=\"100000\"", b"spinCount=\"000001\""))' "$file"
+  if [ "$seconds" -lt 300 ] && ! cmp -s "$file" "$file.fast"; then
+    rm -f "$file"
+  fi
 done
 add_seeds schedule_xml "" "$shared"/msproject-xml/mspdi*.xml
 add_seeds hand_over ""

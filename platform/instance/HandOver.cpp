@@ -90,7 +90,9 @@ Result<QStringList> decodeBlock(const QByteArray &block)
         if (end == start)
             break;
         if (end - start > maxPathCharacters)
-            return R::failure(QStringLiteral("a file name is too long"));
+            return R::failure(QStringLiteral("a file name is longer than the %1 characters the program takes: %2...")
+                                  .arg(maxPathCharacters)
+                                  .arg(text.mid(start, 60)));
         if (paths.size() == maxPaths)
             return R::failure(QStringLiteral("the block holds too many file names"));
         paths << text.mid(start, end - start);
@@ -105,8 +107,16 @@ Result<QStringList> decodeBlock(const QByteArray &block)
                 ++i;
                 continue;
             }
-            if (c.isSurrogate() || c.unicode() < 32)
+            if (c.isSurrogate())
                 return R::failure(QStringLiteral("a file name is not valid text"));
+            if (c.unicode() < 32) {
+                QString shown = path;
+                for (QChar &each : shown)
+                    each = each.unicode() < 32 ? QChar(u'?') : each;
+                return R::failure(QStringLiteral("the file name \"%1\" holds a line break or another control character, which "
+                                                 "the program does not take in a file name")
+                                      .arg(shown));
+            }
         }
     }
     return paths;

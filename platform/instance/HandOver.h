@@ -21,6 +21,7 @@ namespace handover {
 constexpr quint32 tag = 0x5A415645;   // "ZAVE"
 constexpr quint32 acceptedCode = 543145; // the running instance took the message
 constexpr quint32 busyCode = 245;        // it cannot take one now
+constexpr quint32 refusedCode = 4045;    // it cannot take a file the message names (the running program says why)
 constexpr qsizetype headerBytes = 8;
 constexpr qsizetype maxBlockBytes = 256 * 1024;
 constexpr int maxPaths = 1000;

@@ -241,6 +241,7 @@ SendResult sendToRunningInstance(const QStringList &paths, int timeoutMs)
     switch (handover::decodeAnswer(answer)) {
     case handover::acceptedCode: return {SendOutcome::Accepted, {}};
     case handover::busyCode: return {SendOutcome::Busy, {}};
+    case handover::refusedCode: return {SendOutcome::Refused, {}};
     default: return {SendOutcome::NoAnswer, QStringLiteral("The running instance did not answer.")};
     }
 }

@@ -46,7 +46,7 @@ struct Claim {
 Result<Claim> claim();
 
 // Hands paths to the running instance and waits for its answer.
-enum class SendOutcome { Accepted, Busy, NoAnswer };
+enum class SendOutcome { Accepted, Busy, Refused, NoAnswer };
 struct SendResult {
     SendOutcome outcome = SendOutcome::NoAnswer;
     QString details; // why there was no answer

@@ -1,5 +1,7 @@
 #include "platform/registry/Registry.h"
 
+#include "base/FilePaths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -298,6 +300,9 @@ Status flushHive(const QString &path, Hive &hive)
         return Status::failure(QStringLiteral("The registry file \"") + path + QStringLiteral("\" cannot be written: ") + reason
                                + QStringLiteral(". The settings it held are kept."));
     };
+    // A write killed before its rename leaves a whole copy of the settings
+    // beside the file; the next write takes it away.
+    removeStaleSaveCopies(path, {QByteArrayView("{")});
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failed(file.errorString());

@@ -331,10 +331,14 @@ Result<ScheduleDocument> MspdiReader::read(const QString &filePath, MessageNamin
     // QFile's own error text names no path.
     if (!input.open(QIODevice::ReadOnly))
         return Result<ScheduleDocument>::failure(file + QStringLiteral(" cannot be read: %1.").arg(input.errorString()));
+    if (input.size() > kMaxFileBytes)
+        return Result<ScheduleDocument>::failure(file + QStringLiteral(" holds %1 MB, more than the %2 MB a schedule may hold.")
+                                                            .arg(input.size() / (1024 * 1024))
+                                                            .arg(kMaxFileBytes / (1024 * 1024)));
     // A copy of the file, not a mapping of it: the schedule's values lie in
     // it while the schedule is open, and a file changed meanwhile by another
     // program must not take them away.
-    return readText(input.readAll(), filePath, naming);
+    return readText(input.read(kMaxFileBytes), filePath, naming);
 }
 
 Result<ScheduleDocument> MspdiReader::readText(const QByteArray &xml, const QString &filePath, MessageNaming naming)

@@ -13,6 +13,10 @@ public:
     // that name the file themselves).
     enum class MessageNaming { WithName, WithoutName };
 
+    // The largest schedule file that is read: its tree costs a few times its
+    // text, and a schedule of the most tasks an ID allows, as Microsoft
+    // Project writes it, stays below.  A larger file is refused on its size.
+    static constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
     static Result<ScheduleDocument> read(const QString &filePath, MessageNaming naming = MessageNaming::WithName);
     static Result<ScheduleDocument> readText(const QByteArray &xml, const QString &filePath,
                                              MessageNaming naming = MessageNaming::WithName);

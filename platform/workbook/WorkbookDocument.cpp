@@ -39,17 +39,92 @@ pugi::xml_attribute prefixedAttribute(const pugi::xml_node &node, const char *na
     return {};
 }
 
-// The plain text of a string item (<si> or <is>): its t, or its runs' t, without phonetic runs.
-QString itemText(const pugi::xml_node &item)
+// Whether bytes are well-formed UTF-8: a text that is not would be shown
+// with replacement characters in place of what its writer meant.
+// (Overlong forms, encoded surrogates, codes past U+10FFFF and a sequence
+// cut short at the end are not.)
+bool isUtf8(std::string_view bytes)
+{
+    const auto at = [&bytes](std::size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0; };
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const unsigned char lead = at(i);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int continuation = 0;
+        unsigned char low = 0x80, high = 0xBF; // the range of the first continuation byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            continuation = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            continuation = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            continuation = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (at(i + 1) < low || at(i + 1) > high)
+            return false;
+        for (int k = 2; k <= continuation; ++k) {
+            if (at(i + k) < 0x80 || at(i + k) > 0xBF)
+                return false;
+        }
+        i += 1 + continuation;
+    }
+    return true;
+}
+
+QString tooLongText(qsizetype characters)
+{
+    return QStringLiteral("holds %1 characters, more than the %2 a cell holds")
+        .arg(characters)
+        .arg(WorkbookDocument::kMaxCellTextCharacters);
+}
+
+// Why a cell's UTF-8 text cannot be read as it was written; empty when it can.
+// Counted in characters only where its bytes could be too many.
+QString cellTextProblem(std::string_view utf8)
+{
+    if (!isUtf8(utf8))
+        return QStringLiteral("is not UTF-8 text");
+    if (utf8.size() > static_cast<std::size_t>(WorkbookDocument::kMaxCellTextCharacters)) {
+        const qsizetype characters = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).size();
+        if (characters > WorkbookDocument::kMaxCellTextCharacters)
+            return tooLongText(characters);
+    }
+    return {};
+}
+
+// The plain text of a string item (<si> or <is>): its t, or its runs' t,
+// without phonetic runs; problem says why it cannot be shown as written.
+QString itemText(const pugi::xml_node &item, QString *problem = nullptr)
 {
     QString text;
+    bool utf8 = true;
     for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
+        const char *piece = nullptr;
         if (XmlPart::hasLocalName(child, "t"))
-            text += QString::fromUtf8(child.text().get());
+            piece = child.text().get();
         else if (XmlPart::hasLocalName(child, "r"))
-            text += QString::fromUtf8(XmlPart::child(child, "t").text().get());
+            piece = XmlPart::child(child, "t").text().get();
+        if (!piece)
+            continue;
+        utf8 = utf8 && isUtf8(piece);
+        text += QString::fromUtf8(piece);
     }
-    return PackagePaths::decodeEscapes(text);
+    text = PackagePaths::decodeEscapes(text);
+    if (problem) {
+        if (!utf8)
+            *problem = QStringLiteral("is not UTF-8 text");
+        else if (text.size() > WorkbookDocument::kMaxCellTextCharacters)
+            *problem = tooLongText(text.size());
+    }
+    return text;
 }
 
 QString errorTextOfCode(quint32 code)
@@ -129,11 +204,19 @@ std::string sibling(const pugi::xml_node &node, const char *localName)
 Result<std::unique_ptr<WorkbookDocument>> WorkbookDocument::fromPackage(const QByteArray &bytes)
 {
     using R = Result<std::unique_ptr<WorkbookDocument>>;
-    Result<ZipPackage> package = ZipPackage::read(bytes);
+    ZipPackage::Limits limits;
+    limits.treePartBytes = kMaxTreeBytes;
+    Result<ZipPackage> package = ZipPackage::read(bytes, limits);
     if (!package)
         return R::failure(package.error());
+    return fromParts(std::move(package).value());
+}
+
+Result<std::unique_ptr<WorkbookDocument>> WorkbookDocument::fromParts(ZipPackage package)
+{
+    using R = Result<std::unique_ptr<WorkbookDocument>>;
     std::unique_ptr<WorkbookDocument> document(new WorkbookDocument);
-    document->m_package = std::move(package).value();
+    document->m_package = std::move(package);
     const Status loaded = document->load();
     if (!loaded)
         return R::failure(loaded.error());
@@ -204,9 +287,7 @@ Status WorkbookDocument::load()
 {
     // The parts read as trees, said plainly when one is too large.
     for (const QString &name : m_package.partNames()) {
-        if (!name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) && !name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive))
-            continue;
-        if (name.startsWith(QLatin1String("xl/worksheets/"), Qt::CaseInsensitive))
+        if (!ZipPackage::isTreePart(name))
             continue; // a worksheet's cells are read as a stream; its frame is checked when read
         if (const Status size = checkTreeSize(name, m_package.part(name).size()); !size)
             return size;
@@ -224,24 +305,45 @@ Status WorkbookDocument::load()
     m_date1904 = date1904 == u"1" || date1904.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
     m_activeSheet = XmlPart::child(XmlPart::child(root, "bookViews"), "workbookView").attribute("activeTab").as_int(0);
 
+    // The shared texts first: a cell that shows one that cannot be shown is named as its sheet is read.
+    m_sharedStringsPart = relationshipTarget(m_workbookPart, QStringLiteral("/sharedStrings"));
+    if (const Status strings = loadSharedStrings(); !strings)
+        return strings;
+
     const pugi::xml_document *rels = xmlPart(PackagePaths::relationshipsPart(m_workbookPart));
-    for (pugi::xml_node entry : XmlPart::child(root, "sheets").children()) {
+    // The relationships by their id, the last of one id winning as before.
+    QHash<QString, std::pair<QString, QString>> relationships; // id -> (target, type)
+    for (pugi::xml_node rel : rels ? rels->document_element().children() : pugi::xml_node().children())
+        relationships.insert(attributeText(rel, "Id"), {attributeText(rel, "Target"), attributeText(rel, "Type")});
+    const pugi::xml_node sheetEntries = XmlPart::child(root, "sheets");
+    int entries = 0;
+    for (pugi::xml_node entry : sheetEntries.children())
+        entries += XmlPart::hasLocalName(entry, "sheet") ? 1 : 0;
+    if (entries > kMaxSheets)
+        return Status::failure(QStringLiteral("The file is too large: it holds %1 sheets, more than the %2 this program opens")
+                                   .arg(QLocale(QLocale::English).toString(entries), QLocale(QLocale::English).toString(kMaxSheets)));
+    QHash<QString, QString> sheetOfPart; // a worksheet's part -> the sheet it is
+    for (pugi::xml_node entry : sheetEntries.children()) {
         if (!XmlPart::hasLocalName(entry, "sheet"))
             continue;
         Sheet sheet;
         sheet.name = attributeText(entry, "name");
         const QString relId = QString::fromUtf8(prefixedAttribute(entry, "id").value());
         QString type;
-        for (pugi::xml_node rel : rels ? rels->document_element().children() : pugi::xml_node().children()) {
-            if (attributeText(rel, "Id") == relId) {
-                sheet.partName = PackagePaths::resolve(m_workbookPart, attributeText(rel, "Target"));
-                type = attributeText(rel, "Type");
-            }
+        if (const auto rel = relationships.constFind(relId); rel != relationships.constEnd()) {
+            sheet.partName = PackagePaths::resolve(m_workbookPart, rel->first);
+            type = rel->second;
         }
         sheet.isWorksheet = type.endsWith(QStringLiteral("/worksheet"));
         if (sheet.isWorksheet) {
             if (sheet.partName.isEmpty() || !m_package.contains(sheet.partName))
                 return Status::failure(kDamagedWorkbook.arg(QStringLiteral("the worksheet %1 is missing").arg(sheet.name)));
+            // Two sheets of one part would be one worksheet read, written and changed twice.
+            const QString part = sheet.partName.toLower();
+            if (const auto other = sheetOfPart.constFind(part); other != sheetOfPart.constEnd())
+                return Status::failure(kDamagedWorkbook.arg(QStringLiteral("the worksheets %1 and %2 are one part, %3")
+                                                                .arg(*other, sheet.name, sheet.partName)));
+            sheetOfPart.insert(part, sheet.name);
             const Status loaded = loadSheet(sheet);
             if (!loaded)
                 return loaded;
@@ -252,21 +354,47 @@ Status WorkbookDocument::load()
         return Status::failure(kDamagedWorkbook.arg(QStringLiteral("it holds no sheet")));
     m_activeSheet = std::clamp(m_activeSheet, 0, sheetCount() - 1);
     m_stylesPart = relationshipTarget(m_workbookPart, QStringLiteral("/styles"));
-    m_sharedStringsPart = relationshipTarget(m_workbookPart, QStringLiteral("/sharedStrings"));
-    const Status styles = loadStyles();
-    if (!styles)
-        return styles;
-    return loadSharedStrings();
+    return loadStyles();
 }
 
 Status WorkbookDocument::loadStyles()
 {
     if (m_stylesPart.isEmpty())
         return {};
+    // The cell formats counted in the text first, so that a part of a
+    // million of them is refused without its tree: a format element ("xf",
+    // any prefix) counts whichever table holds it, two tables of them.
+    {
+        const QByteArray text = m_package.part(m_stylesPart);
+        qint64 formats = 0;
+        for (qsizetype at = text.indexOf("xf"); at > 0; at = text.indexOf("xf", at + 2)) {
+            const char before = text[at - 1];
+            const char after = at + 2 < text.size() ? text[at + 2] : '\0';
+            if ((before == '<' || before == ':') && (after == ' ' || after == '/' || after == '>' || after == '\t' || after == '\r'
+                                                     || after == '\n'))
+                ++formats;
+        }
+        if (formats > 2 * qint64(kMaxStyles))
+            return Status::failure(QStringLiteral("The file is too large: its styles hold %1 cell formats, more than the %2 of "
+                                                  "each table this program reads")
+                                       .arg(QLocale(QLocale::English).toString(formats), QLocale(QLocale::English).toString(kMaxStyles)));
+    }
     pugi::xml_document *styles = xmlPart(m_stylesPart);
     if (!styles)
         return Status::failure(kDamagedWorkbook.arg(QStringLiteral("its styles cannot be read")));
     const pugi::xml_node root = styles->document_element();
+    // Each kind of format the program keeps a table of is bounded, as the
+    // spreadsheet program bounds the cell formats of a workbook.
+    for (const char *kind : {"numFmts", "fonts", "fills", "borders", "cellXfs", "cellStyleXfs"}) {
+        qint64 count = 0;
+        for (pugi::xml_node each : XmlPart::child(root, kind).children())
+            count += each.type() == pugi::node_element ? 1 : 0;
+        if (count > kMaxStyles)
+            return Status::failure(QStringLiteral("The file is too large: its styles hold %1 entries of %2, more than the %3 this "
+                                                  "program reads")
+                                       .arg(QLocale(QLocale::English).toString(count), QLatin1String(kind),
+                                            QLocale(QLocale::English).toString(kMaxStyles)));
+    }
     for (pugi::xml_node format : XmlPart::child(root, "numFmts").children())
         m_customFormats[format.attribute("numFmtId").as_int(-1)] = attributeText(format, "formatCode");
     for (pugi::xml_node xf : XmlPart::child(root, "cellXfs").children()) {
@@ -290,7 +418,10 @@ Status WorkbookDocument::loadSharedStrings()
         return Status::failure(kDamagedWorkbook.arg(QStringLiteral("its shared strings cannot be read")));
     for (pugi::xml_node item : strings->document_element().children()) {
         if (item.type() == pugi::node_element && XmlPart::hasLocalName(item, "si")) {
-            m_sharedStrings.push_back(itemText(item));
+            QString problem;
+            m_sharedStrings.push_back(itemText(item, &problem));
+            if (!problem.isEmpty())
+                m_unreadableSharedStrings.insert(static_cast<int>(m_sharedStrings.size()) - 1, problem);
             // Texts cost as cells do.
             if (++m_loadedCells > kMaxCells)
                 return Status::failure(kTooManyCells);
@@ -471,6 +602,8 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
     const QString damagedPart = QStringLiteral("The part %1 of the workbook is damaged: %2");
     const QString misplaced = kDamagedWorkbook.arg(QStringLiteral("a cell of the worksheet %1 is misplaced").arg(sheet.name));
     XmlScanner scanner(bytes.constData(), bytes.constData() + bytes.size());
+    // A text longer than a cell holds is damage: it is not read past that.
+    scanner.setTextLimit(kMaxCellTextBytes);
 
     // The cells' element among the root's children.
     bool found = false;
@@ -620,6 +753,11 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
                 } else if (!scanner.selfClosing()) {
                     ok = scanner.skipElement();
                 }
+                if (!ok && scanner.textTooLong())
+                    return Status::failure(kDamagedWorkbook.arg(QStringLiteral("the text in cell %1 of the worksheet %2 is longer "
+                                                                                "than the %3 characters a cell holds")
+                                                                     .arg(CellReference::cellName(row.index, cell.column), sheet.name)
+                                                                     .arg(kMaxCellTextCharacters)));
                 if (!ok)
                     return damaged();
             }
@@ -629,8 +767,20 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
                 hasValue = false;
             if (formula.present)
                 readFormula(cell, formula, row.index, shared);
+            // A text cell's text, or the shared text it shows, must read as written.
+            QString textProblem;
+            if (type == "inlineStr")
+                textProblem = cellTextProblem(inlineText);
+            else if ((type == "str" || type == "e") && hasValue)
+                textProblem = cellTextProblem(valueText);
+            else if (type == "s" && hasValue && !m_unreadableSharedStrings.isEmpty())
+                textProblem = m_unreadableSharedStrings.value(static_cast<int>(std::strtol(valueText.c_str(), nullptr, 10)));
+            if (!textProblem.isEmpty())
+                return Status::failure(kDamagedWorkbook.arg(QStringLiteral("the text in cell %1 of the worksheet %2 %3")
+                                                                .arg(CellReference::cellName(row.index, cell.column), sheet.name, textProblem)));
             if (!readCellValue(cell, type, hasValue, valueText.c_str(), inlineText))
-                return Status::failure(kDamagedWorkbook.arg(QStringLiteral("a number in the worksheet %1 is unreadable").arg(sheet.name)));
+                return Status::failure(kDamagedWorkbook.arg(QStringLiteral("the number in cell %1 of the worksheet %2 is unreadable")
+                                                                .arg(CellReference::cellName(row.index, cell.column), sheet.name)));
             cells.push_back(std::move(cell));
         }
         // A row that holds nothing and says nothing costs nothing.
@@ -967,6 +1117,13 @@ void WorkbookDocument::setValue(int sheetIndex, int row, int column, const Varia
         throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
     if (value.kind() == Variant::Kind::Object || value.kind() == Variant::Kind::Array || value.isMissing())
         throw AutomationError(AutomationCode::TypeMismatch);
+    // A workbook holds finite numbers only: an infinity or a NaN written here
+    // would make a file that no spreadsheet program (this one included) reads.
+    if ((value.kind() == Variant::Kind::Double || value.kind() == Variant::Kind::Date) && !std::isfinite(value.toDouble()))
+        throw AutomationError(AutomationCode::SheetCallFailed,
+                              QStringLiteral("The value of cell %1 of the worksheet %2 is not a finite number (%3): a workbook cannot hold it")
+                                  .arg(CellReference::cellName(row, column), sheet(sheetIndex).name,
+                                       QString::number(value.toDouble())));
     if ((value.isEmpty() || value.isNull()) && !cell(sheetIndex, row, column))
         return;
     Cell &target = ensureCell(sheetIndex, row, column);

@@ -92,8 +92,23 @@ public:
     // are read as a stream) are refused beyond this size: a tree costs a few
     // times its text.
     static constexpr qint64 kMaxTreeBytes = 64LL * 1024 * 1024;
+    // The longest text a cell holds, in characters (UTF-16 units), as the
+    // spreadsheet format sets it: a longer one is damage.  Its UTF-8 text is
+    // at most three bytes a character, which bounds what a cell's text costs
+    // to read before it is known to be too long.
+    static constexpr int kMaxCellTextCharacters = 32767;
+    // The sheets a workbook may hold, and the entries of each table of its
+    // styles (number formats, fonts, fills, borders, cell formats): the
+    // spreadsheet program's own limit of cell formats is 64,000.
+    static constexpr int kMaxSheets = 4096;
+    static constexpr int kMaxStyles = 65536;
+    static constexpr std::size_t kMaxCellTextBytes = 3 * kMaxCellTextCharacters;
 
     static Result<std::unique_ptr<WorkbookDocument>> fromPackage(const QByteArray &bytes);
+    // A package already read (or made part by part): read as fromPackage
+    // reads the package's parts.  The size limits of its parts are the
+    // caller's to keep.
+    static Result<std::unique_ptr<WorkbookDocument>> fromParts(ZipPackage package);
     // An Excel 97-2003 (BIFF) file, read for its values only.
     static Result<std::unique_ptr<WorkbookDocument>> fromBiffFile(const QString &path);
 
@@ -255,6 +270,9 @@ private:
     QHash<QString, int> m_clonedStyles; // "style|kind|value" -> cloned style
 
     std::vector<QString> m_sharedStrings;
+    // Shared texts that no cell may show (not UTF-8, or longer than a cell
+    // holds), with why: the first cell that uses one names it.
+    QHash<int, QString> m_unreadableSharedStrings;
     QHash<QString, int> m_sharedStringIndex; // plain texts only, built when first needed
     bool m_sharedStringIndexBuilt = false;
     int m_sharedStringsAdded = 0;

@@ -1,5 +1,6 @@
 #include "platform/workbook/WorkbookFileWriter.h"
 
+#include "base/FilePaths.h"
 #include "platform/officecrypto/OfficeCrypto.h"
 
 #include <QSaveFile>
@@ -39,6 +40,9 @@ Status writeWorkbookFile(const QString &path, const std::function<Status(QIODevi
     const auto failure = [&path](const QString &reason) {
         return Status::failure(QStringLiteral("The workbook cannot be saved as '%1': %2").arg(path, reason));
     };
+    // A save killed after its last write leaves a whole copy of the
+    // workbook beside it, which nothing else would ever remove.
+    removeStaleSaveCopies(path, {QByteArrayView("PK\x03\x04"), QByteArrayView("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")});
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failure(file.errorString());

@@ -270,13 +270,38 @@ bool XmlScanner::readText(std::string &text)
 {
     const std::size_t depth = m_open.size() - 1;
     for (;;) {
+        if (text.size() > m_textLimit) {
+            m_textTooLong = true;
+            fail("a text is longer than its limit");
+            return false;
+        }
         if (m_p >= m_end) {
             fail("the text ends inside an element");
             return false;
         }
         if (*m_p != '<') {
             const char *lt = static_cast<const char *>(std::memchr(m_p, '<', static_cast<std::size_t>(m_end - m_p)));
-            readCharacters(lt ? lt : m_end, text, false);
+            const char *to = lt ? lt : m_end;
+            // Under a limit a long text is read in pieces, each cut before an
+            // entity or a line end that would straddle it, and checked above.
+            if (m_textLimit != static_cast<std::size_t>(-1)) {
+                const std::size_t room = m_textLimit - std::min(m_textLimit, text.size()) + 17;
+                if (static_cast<std::size_t>(to - m_p) > room) {
+                    const char *cut = m_p + room;
+                    for (const char *q = cut - 1; q >= cut - 12; --q) {
+                        if (*q == ';')
+                            break;
+                        if (*q == '&') {
+                            cut = q;
+                            break;
+                        }
+                    }
+                    if (cut[-1] == '\r')
+                        --cut;
+                    to = cut;
+                }
+            }
+            readCharacters(to, text, false);
             continue;
         }
         if (startsWith(m_p, m_end, "<![CDATA[")) {

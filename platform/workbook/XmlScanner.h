@@ -36,6 +36,11 @@ public:
     // After a start that is not self-closing: reads to its end, appending its
     // text (and that of nothing nested) to text.  False on damaged text.
     bool readText(std::string &text);
+    // readText stops (false) once a text grows past this many bytes, so that
+    // a text too long for its use costs no more than the limit; textTooLong()
+    // then tells that apart from damage.
+    void setTextLimit(std::size_t bytes) { m_textLimit = bytes; }
+    bool textTooLong() const { return m_textTooLong; }
     // After a start that is not self-closing: passes over everything to its end.
     bool skipElement();
 
@@ -62,4 +67,6 @@ private:
     int m_attributeCount = 0;
     std::vector<std::string_view> m_open;
     std::string m_error;
+    std::size_t m_textLimit = static_cast<std::size_t>(-1);
+    bool m_textTooLong = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/workbook/ZipPackage.h"
 
+#include <QLocale>
+
 #include "platform/workbook/ZipWriter.h"
 
 #include <QBuffer>
@@ -116,14 +118,39 @@ Status checkDeclaredSizes(zip_t *archive, zip_int64_t count, const ZipPackage::L
         const Result<EntrySize> size = entrySize(archive, static_cast<zip_uint64_t>(i));
         if (!size)
             return Status::failure(size.error());
-        if (size->declared > limits.partBytes || size->declared > limits.totalBytes - total)
-            return Status::failure(kTooLarge);
+        const auto megabytes = [](qint64 bytes) { return QString::number((bytes + (1 << 20) - 1) >> 20); };
+        if (size->declared > limits.partBytes || size->declared > limits.totalBytes - total) {
+            const char *rawName = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+            const QString name = rawName ? QString::fromUtf8(rawName) : QStringLiteral("%1").arg(i + 1);
+            if (size->declared > limits.partBytes)
+                return Status::failure(QStringLiteral("The file is too large: its part %1 holds %2 MB, more than the %3 MB a part "
+                                                      "may hold")
+                                           .arg(name, megabytes(size->declared), megabytes(limits.partBytes)));
+            return Status::failure(QStringLiteral("The file is too large: its parts hold more than the %1 MB a workbook may hold "
+                                                  "(reached at its part %2)")
+                                       .arg(megabytes(limits.totalBytes), name));
+        }
+        if (size->declared > limits.treePartBytes) {
+            const char *rawName = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+            const QString name = rawName ? QString::fromUtf8(rawName) : QString();
+            if (ZipPackage::isTreePart(name))
+                return Status::failure(QStringLiteral("The file is too large: its part %1 holds %2 MB of XML, more than the %3 MB "
+                                                      "this program reads")
+                                           .arg(name, QString::number(size->declared / (1024 * 1024)),
+                                                QString::number(limits.treePartBytes / (1024 * 1024))));
+        }
         total += size->declared;
     }
     return {};
 }
 
 } // namespace
+
+bool ZipPackage::isTreePart(const QString &name)
+{
+    return (name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) || name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive))
+           && !name.startsWith(QLatin1String("xl/worksheets/"), Qt::CaseInsensitive);
+}
 
 bool ZipPackage::looksLikeZip(const QByteArray &bytes)
 {
@@ -151,8 +178,15 @@ Result<ZipPackage> ZipPackage::read(const QByteArray &bytes, const Limits &limit
         return Result<ZipPackage>::failure(kDamaged);
     }
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    if (count <= 0 || count > limits.parts)
+    if (count <= 0)
         return Result<ZipPackage>::failure(kDamaged);
+    // The count is the directory's own: a package of more parts is refused
+    // for what it is, before any part is looked at.
+    if (count > limits.parts)
+        return Result<ZipPackage>::failure(QStringLiteral("The file is too large: its package holds %1 parts, more than the %2 "
+                                                          "this program opens")
+                                               .arg(QLocale(QLocale::English).toString(static_cast<qint64>(count)),
+                                                    QLocale(QLocale::English).toString(limits.parts)));
     if (const Status sizes = checkDeclaredSizes(archive.get(), count, limits); !sizes)
         return Result<ZipPackage>::failure(sizes.error());
 

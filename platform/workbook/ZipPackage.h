@@ -32,7 +32,13 @@ public:
         int parts = kMaxParts;
         qint64 partBytes = kMaxPartBytes;
         qint64 totalBytes = kMaxTotalBytes;
+        // The XML parts that a reader takes whole into a tree (every .xml and
+        // .rels part but the worksheets', whose cells are read as a stream):
+        // refused on their declared size, before they are inflated.
+        qint64 treePartBytes = kMaxPartBytes;
     };
+    // Whether a part is one that Limits::treePartBytes bounds.
+    static bool isTreePart(const QString &name);
 
     static bool looksLikeZip(const QByteArray &bytes);
     static Result<ZipPackage> read(const QByteArray &bytes);

@@ -128,14 +128,21 @@ Status ZipWriter::failure() const
     const QString failed = QStringLiteral("The workbook package could not be written");
     const QString reason = m_device.errorString();
     if (reason.isEmpty() || reason == QLatin1String("Unknown error"))
-        return Status::failure(failed);
+        return Status::failure(failed + QStringLiteral(": the device took no more bytes (the disk may be full)"));
     return Status::failure(failed + QStringLiteral(": ") + reason);
 }
 
 Status ZipWriter::writeBytes(const char *data, qint64 size)
 {
-    if (size > 0 && m_device.write(data, size) != size)
-        return failure();
+    // A full disk can take part of a write without an error: the rest is
+    // written again, and that write fails with the system's reason.
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 written = m_device.write(data + done, size - done);
+        if (written <= 0)
+            return failure();
+        done += written;
+    }
     m_offset += size;
     return {};
 }

@@ -5,6 +5,7 @@
 #include "tests/config/ConfigTestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStringEncoder>
 
@@ -338,6 +339,54 @@ TEST_F(IniDocumentTest, BrokenUtf8AfterItsMarkIsRefusedNamingTheLine)
         EXPECT_EQ(IniFile, nullptr);
         EXPECT_EQ(readFile(file), c.bytes);
     }
+}
+
+// A NUL inside a value would cut it short ("Sample\0 - Excel" read as
+// "Sample"): the file is refused at the open with its line, in every encoding.
+TEST_F(IniDocumentTest, NulInAValueIsRefusedNamingTheLine)
+{
+    const QByteArray nul(1, '\0');
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"plain UTF-8", "[S]\r\nA=1\r\nK=Sample" + nul + " - Excel\r\n"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF[S]\nA=1\nK=Sample" + nul + "\n"},
+        {"Windows-1252", "[S]\rA=caf\xE9\rK=" + nul + "x\r"},
+        {"UTF-16", QByteArray("\xFF\xFE[\0S\0]\0\n\0A\0=\0" "1\0\n\0K\0=\0\0\0\n\0", 26)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = writeFile(QStringLiteral("nul.zave"), c.bytes);
+        try {
+            IniOpenForRead(file);
+            ADD_FAILURE() << "opened";
+        } catch (const TvoError &error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("line 3 holds a NUL character"))) << error.what();
+            EXPECT_TRUE(error.message().contains(file)) << error.what();
+        }
+        EXPECT_EQ(IniFile, nullptr);
+        EXPECT_EQ(readFile(file), c.bytes);
+    }
+}
+
+// A data file larger than any the program writes is refused on its size,
+// before a byte of it is read, and left as it is.
+TEST_F(IniDocumentTest, FileOverTheSizeLimitIsRefusedBeforeItIsRead)
+{
+    const QString file = writeFile(QStringLiteral("large.zave"), "[S]\r\nK=1\r\n");
+    QFile grown(file);
+    ASSERT_TRUE(grown.resize(kMaxDataFileBytes + 1)); // sparse: no disk is spent
+    try {
+        IniOpenForRead(file);
+        ADD_FAILURE() << "opened";
+    } catch (const TvoError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("it holds 16.0 MB, more than the 16 MB a data file may hold"))) << error.what();
+        EXPECT_TRUE(error.message().contains(file)) << error.what();
+    }
+    EXPECT_EQ(IniFile, nullptr);
+    EXPECT_EQ(QFileInfo(file).size(), kMaxDataFileBytes + 1);
 }
 
 TEST_F(IniDocumentTest, UnreadableFileFailsTheOpen)

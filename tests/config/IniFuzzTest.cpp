@@ -6,6 +6,7 @@
 #include "config/TvoSDs.h"
 #include "tests/config/ConfigTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 
@@ -96,6 +97,34 @@ TEST_F(IniFuzzTest, DamagedDataFilesNeverCrashTheReader)
         checkDocument(noise);
         if (HasFatalFailure())
             return;
+    }
+}
+
+// The inputs the fuzz target keeps as regression cases: a file the open
+// refuses (its decoding problem) is never written back, so the target's
+// round trip is checked only where the open accepts; where it accepts, the
+// document written and read again is the same.
+TEST_F(IniFuzzTest, FuzzRegressionsAreRefusedOrComeBackTheSame)
+{
+    const QDir corpus(QStringLiteral(TVO_SOURCE_DIR "/fuzz/corpus/data_file"));
+    const QStringList names = corpus.entryList(QDir::Files);
+    ASSERT_TRUE(names.contains(QStringLiteral("regression-lone-surrogate-round-trip")));
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray input = file.readAll().mid(1); // the first byte chooses the extension
+        IniDocument document;
+        document.loadBytes(input);
+        if (name == QLatin1String("regression-lone-surrogate-round-trip"))
+            EXPECT_TRUE(document.decodingProblem().contains(QStringLiteral("lone UTF-16 surrogate")))
+                << document.decodingProblem().toStdString();
+        if (!document.decodingProblem().isEmpty())
+            continue;
+        IniDocument again;
+        again.loadBytes(document.toBytes());
+        EXPECT_TRUE(again.decodingProblem().isEmpty());
+        EXPECT_EQ(again.toText(), document.toText());
     }
 }
 

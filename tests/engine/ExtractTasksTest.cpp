@@ -308,6 +308,57 @@ TEST_F(ExtractTasks, HandScheduleGivesTheSameTableAndSeriesFromBothSources)
         EXPECT_GE(engine->Counters[kind].InvalidCount, 1) << "kind " << kind;
 }
 
+// A high last task ID makes blank rows before it: they cost the run slots of
+// the task table, never a kind's list of valid tasks, and the value lists
+// that carry the schedule's texts are emptied as they are read, so that no
+// more than one of them holds a text per row at a time.
+TEST_F(ExtractTasks, BlankRowsOfAHighTaskIdCostNoEntriesAndNoHeldValueLists)
+{
+    const std::vector<HandTask> tasks = handSchedule();
+    useProject(writeFile(QStringLiteral("Hand.xml"), scheduleXml(tasks)));
+    const RunResult compact = run();
+    const auto compactCounters = engine->Counters;
+    constexpr int lastId = 3000;
+    QByteArray xml = scheduleXml(tasks);
+    xml.replace("<UID>4</UID><ID>4</ID>", "<UID>4</UID><ID>" + QByteArray::number(lastId) + "</ID>");
+    const QString path = writeFile(QStringLiteral("HighId.xml"), xml);
+    useProject(path);
+    const RunResult spread = run();
+
+    ASSERT_EQ(spread.taskCount, lastId);
+    EXPECT_EQ(spread.series, compact.series);
+    EXPECT_EQ(spread.dates, compact.dates);
+    EXPECT_EQ(engine->TaskName[lastId], QStringLiteral("Test"));
+    const int filled = static_cast<int>(std::count(spread.empty.begin(), spread.empty.end(), false));
+    EXPECT_EQ(filled, 3);
+    for (int kind = 0; kind < Kind::Count; ++kind) {
+        EXPECT_EQ(engine->Counters[kind].ValidCount, compactCounters[kind].ValidCount) << "kind " << kind;
+        EXPECT_EQ(engine->Counters[kind].InvalidCount, compactCounters[kind].InvalidCount + lastId - 4) << "kind " << kind;
+        // One slot per task that can be valid and slot 0; none per blank row.
+        for (const std::vector<double> *list : {&engine->Entries[kind].Start, &engine->Entries[kind].Finish, &engine->Entries[kind].MH,
+                                  &engine->Entries[kind].Cost, &engine->Entries[kind].PctComplete,
+                                  &engine->Entries[kind].MHPerDay, &engine->Entries[kind].CostPerDay})
+            EXPECT_LE(list->size(), size_t(filled) + 1) << "kind " << kind;
+        EXPECT_LE(engine->Entries[kind].Duration.size(), size_t(filled) + 1) << "kind " << kind;
+    }
+
+    // The map's reading alone: every list is empty again once it is read.
+    loadSettings();
+    MP->OpenMP(false);
+    MP->setFileLabel(engine->DSF_Label);
+    MP->setFilePath(path);
+    MP->OpenProject(path, QString());
+    engine->ExtractDSMTaskFldValuesMP();
+    const TvoSD &d = *SDs->activeItem();
+    ASSERT_EQ(d.VL_Count(), MapRow::Count);
+    for (int list = 1; list <= d.VL_Count(); ++list)
+        EXPECT_EQ(d.getVL_TaskFldValCount(list), 0) << "list " << list;
+    EXPECT_EQ(engine->TaskName[lastId], QStringLiteral("Test"));
+    EXPECT_EQ(engine->StartDate[lastId - 1], QString());
+    MP->CloseProject();
+    MP->CloseMP();
+}
+
 // The worked example gives the same task table and daily series through the
 // adapter of every Microsoft Project version.
 TEST_F(ExtractTasks, HandScheduleGivesTheSameSeriesThroughEveryProjectVersion)

@@ -10,6 +10,7 @@
 #include "excel/TvoXL.h"
 #include "platform/automation/AutomationObject.h"
 #include "platform/workbook/WorkbookServer.h"
+#include "platform/workbook/ZipPackage.h"
 #include "report_layout/TvoRHs.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -19,7 +20,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <limits>
 
 namespace {
 
@@ -209,6 +215,101 @@ TEST_F(OutputWorkbook, OneDayProjectLeavesNoPlaceholderDate)
     auto ts = sheet(QStringLiteral("Task Summary"));
     EXPECT_EQ(value(ts, QStringLiteral("C13")).toText(), QStringLiteral("Only"));
     EXPECT_TRUE(value(ts, QStringLiteral("C14")).toText().isEmpty());
+}
+
+// Quantities at the edges of a double in two of the worked example's tasks:
+// the run refuses what would overflow, keeps what is finite, and the output
+// holds only finite numbers, so that it opens again.
+struct ExtremeQuantity {
+    const char *name;
+    double value;
+    bool refused;
+};
+
+const ExtremeQuantity extremeQuantities[] = {
+    {"Largest", 1.7e308, true},
+    {"MostNegative", -1.7e308, true},
+    {"SmallestDenormal", 4.9e-324, false},
+    {"SmallestNormal", 2.2250738585072014e-308, false},
+    {"LargestExactWholeNumber", 9007199254740992.0, false},
+    {"NegativeExactWholeNumber", -9007199254740992.0, false},
+};
+
+class ExtremeQuantities : public OutputWorkbook, public ::testing::WithParamInterface<ExtremeQuantity> {};
+
+TEST_P(ExtremeQuantities, RunRefusesWhatWouldOverflowAndWritesOnlyFiniteNumbers)
+{
+    const ExtremeQuantity &c = GetParam();
+    TvoSCO &o = options();
+    for (auto set : {&TvoSCO::setGenerateBL, &TvoSCO::setGenerateACT, &TvoSCO::setGenerateTGT, &TvoSCO::setGeneratePSC,
+                     &TvoSCO::setGeneratePHG, &TvoSCO::setGenerateTPD, &TvoSCO::setGraphMH, &TvoSCO::setGraphCost})
+        (o.*set)(true);
+    o.setMHPPPD(8);
+    o.setCutOffDate(day(2024, 3, 8));
+    loadSettings();
+    std::vector<TaskRow> tasks = handSchedule();
+    for (size_t t : {0, 1})
+        tasks[t].baselineManHours = tasks[t].baselineCost = tasks[t].manHours = tasks[t].cost = c.value;
+    loadTasks(tasks);
+    runStages(true);
+    engine->CalcStatsAndSummaries(true);
+    writeAndSave();
+
+    auto ts = sheet(QStringLiteral("Task Summary"));
+    const QString invalid = value(ts, QStringLiteral("K13")).toText();
+    EXPECT_EQ(invalid.contains(QStringLiteral("Baseline Man Hours (Invalid)")), c.refused) << invalid.toStdString();
+    EXPECT_EQ(invalid.contains(QStringLiteral("Cost (Invalid)")), c.refused) << invalid.toStdString();
+
+    QFile file(outputPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Result<ZipPackage> package = ZipPackage::read(file.readAll());
+    ASSERT_TRUE(package.ok());
+    static const QRegularExpression notFinite(QStringLiteral("<(?:c:)?v>[-+]?(?:inf|nan)"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString &name : package.value().partNames()) {
+        if (name.endsWith(QStringLiteral(".xml")))
+            EXPECT_FALSE(QString::fromUtf8(package.value().part(name)).contains(notFinite)) << name.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, ExtremeQuantities, ::testing::ValuesIn(extremeQuantities),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The last guard of a run: a total that is not finite stops it, naming the field.
+TEST_F(OutputWorkbook, TotalThatIsNotFiniteStopsTheRunNamingItsField)
+{
+    computeWorkedExample(false);
+    engine->SeriesTable[3][2] = std::numeric_limits<double>::infinity();
+    try {
+        engine->CheckResultsFinite();
+        FAIL() << "no failure";
+    } catch (const TvoError &error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("The Chart Data value of column C on 05-Mar-2024 is not a finite number (inf)")))
+            << error.message().toStdString();
+    }
+}
+
+// A protected data source's tasks reach the output: whether the output is new
+// or replaces one that others could read, it is made for its owner only.
+TEST_F(OutputWorkbook, OutputOfAProtectedDataSourceIsReadableByItsOwnerOnly)
+{
+    const auto modeOf = [](const QString &path) {
+        struct stat status {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+        return status.st_mode & 0777;
+    };
+    computeWorkedExample(false);
+    engine->DSF_OpenPassword = QStringLiteral("secret");
+    writeAndSave();
+    EXPECT_EQ(modeOf(outputPath), 0600u);
+
+    ASSERT_TRUE(QFile::setPermissions(outputPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                      | QFileDevice::ReadOther));
+    computeWorkedExample(false);
+    engine->DSF_OpenPassword = QStringLiteral("secret");
+    ui.queueAnswer(ModalResult::Yes); // overwrite
+    writeAndSave();
+    EXPECT_EQ(modeOf(outputPath), 0600u);
+    EXPECT_TRUE(sheet(QStringLiteral("Task Summary")));
 }
 
 TEST_F(OutputWorkbook, MissingWorksheetFailsAndWritesNothing)

@@ -164,6 +164,36 @@ public:
     double cutOffDate = 0;
 };
 
+// The Task Summary gives every task row of a schedule a worksheet row: a
+// schedule whose last task ID lies below the worksheet's last row is refused
+// with its count and the limit as soon as it is open, never with an internal
+// error of the workbook after the whole run.
+TEST_F(SampleRuns, ScheduleLongerThanTheTaskSummaryIsRefusedAtItsOpen)
+{
+    QFile sample(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xml"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QByteArray xml = sample.readAll();
+    const qsizetype last = xml.lastIndexOf("<ID>356</ID>");
+    ASSERT_GT(last, 0);
+    xml.replace(last, 12, "<ID>1048575</ID>");
+    const QString path = folder.filePath(QStringLiteral("Long.xml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(xml);
+    file.close();
+    SDs->getItems(2)->SCF->setDSF_DrivePathFilenameExtnMP(path);
+    SDs->setActiveSD(2);
+
+    EXPECT_FALSE(engine->ProcessDefinition(2));
+    ASSERT_FALSE(ui.messages.empty());
+    const QString shown = ui.messages.back().lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(shown.contains(QStringLiteral("holds 1048575 task rows (its highest task ID is 1048575), more than the 1048564 rows")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("InsertRows"))) << shown.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Out2.xlsx"))));
+    EXPECT_EQ(engine->DayCount, 0); // nothing was computed
+}
+
 TEST_F(SampleRuns, DatePreviewShowsEachKindAndTheValidDateRange)
 {
     RecordingDatePreview form;

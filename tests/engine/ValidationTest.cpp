@@ -87,6 +87,20 @@ const ValidationCase validationCases[] = {
     {"TargetExpendedZeroPercent", Kind::TGT, actualTask(march(1), march(20), 0), true, true, "", "Man Hours = 0, Cost = 0", 20, 0},
     {"TargetExpendedPercentageRejectedSilently", Kind::TGT, actualTask(march(1), march(20), 50), true, false, "", "", 0, 0},
     {"TargetTaskTotalIgnoresPercent", Kind::TGT, actualTask(march(1), march(20), 50), false, true, "", "", 20, 0},
+    // Quantities at the edges of a double: a value whose sums would overflow is
+    // refused with its field; the smallest and the largest exact ones pass.
+    {"LargestManHoursRefused", Kind::BL, baselineTask(march(1), march(4), 1.7e308, 10), false, false,
+     "Baseline Man Hours (Invalid)", "", 0, 0},
+    {"MostNegativeCostRefused", Kind::BL, baselineTask(march(1), march(4), 8, -1.7e308), false, false, "Baseline Cost (Invalid)",
+     "", 0, 0},
+    {"BothQuantitiesRefusedTogether", Kind::TGT, actualTask(march(1), march(20), 0, 1.7e308, -1.7e308), false, false,
+     "Man Hours (Invalid), Cost (Invalid)", "", 0, 0},
+    {"DenormalQuantitiesAreNone", Kind::BL, baselineTask(march(1), march(4), 4.9e-324, -2.2250738585072014e-308), false, true,
+     "", "Baseline Man Hours = 0, Baseline Cost = 0", 4, 0},
+    {"LargestExactWholeNumbersAccepted", Kind::BL, baselineTask(march(1), march(4), 9007199254740992.0, -9007199254740992.0),
+     false, true, "", "", 4, 0},
+    {"ExpendedTotalBeyondTheLimitRefused", Kind::ACT, actualTask(march(1), march(20), 1e-8, 1e243, 10), true, false,
+     "Man Hours (Invalid)", "", 0, 0},
     {"TargetEarlyOwnFinishReason", Kind::EarlyTGT, withEarlyTarget(actualTask(march(1), march(2), 0), march(9), march(8)),
      false, false, "Early Finish Date (Before Early Start Date)", "", 0, 0},
 };

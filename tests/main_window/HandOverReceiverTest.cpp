@@ -199,16 +199,27 @@ TEST_F(HandOverReceiverTest, ForeignAndMalformedMessagesOpenNothing)
         quint32 answer;
     } cases[] = {
         {"another program's tag", foreign, handover::acceptedCode},
-        {"a path not ended inside the block", header(handover::tag, notEnded.size()) + notEnded, handover::acceptedCode},
-        {"more paths than the limit", tooMany, handover::acceptedCode},
-        {"a path over 260 characters", tooLong, handover::acceptedCode},
+        {"a path not ended inside the block", header(handover::tag, notEnded.size()) + notEnded, handover::refusedCode},
+        {"more paths than the limit", tooMany, handover::refusedCode},
+        {"a path over 260 characters", tooLong, handover::refusedCode},
+        {"a path with a line break", handover::encode({QStringLiteral("/d/one\ntwo.zave")}).value(), handover::refusedCode},
         {"a block over the size limit", header(handover::tag, handover::maxBlockBytes + 2) + QByteArray(64, 'x'), 0},
         {"more bytes than the block", handover::encode({file}).value() + "xx", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        const size_t shown = host.systemErrors.size();
         EXPECT_EQ(send(c.message), c.answer);
         expectNothingOpened();
+        // A refusal is shown here too, after the answer.
+        if (c.answer == handover::refusedCode) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return host.systemErrors.size() > shown; }, 5000));
+            if (host.systemErrors.size() > shown) {
+                EXPECT_TRUE(host.systemErrors.back().text.startsWith(
+                    QStringLiteral("A later start of Telvane ZAV Orvex handed over files that cannot be opened: ")))
+                    << host.systemErrors.back().text.toStdString();
+            }
+        }
     }
     // A start that ends before its block is complete: nothing, and the next
     // start is served.

@@ -72,7 +72,7 @@ int main(int argc, char **argv)
     }
     if (mode == QLatin1String("start")) {
         std::printf(AlreadyRunning(arguments.mid(1)) ? "second\n" : "first\n");
-        return 0;
+        return handOverExitCode();
     }
     std::fprintf(stderr, "usage: instance_peer first accept|busy <record> | start [paths...]\n");
     return 2;

@@ -54,13 +54,15 @@ protected:
     }
 
     // Runs a start with these paths; its output.
-    QString start(const QStringList &paths)
+    QString start(const QStringList &paths, int exitCode = 0, QString *errors = nullptr)
     {
         QProcess process;
         process.setProcessEnvironment(m_environment);
         process.start(QStringLiteral(TVO_INSTANCE_PEER), QStringList{QStringLiteral("start")} + paths);
         EXPECT_TRUE(process.waitForFinished(20000));
-        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_EQ(process.exitCode(), exitCode);
+        if (errors)
+            *errors = QString::fromUtf8(process.readAllStandardError());
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
 
@@ -98,6 +100,38 @@ TEST_F(InstanceTest, BusyInstanceIsReported)
     EXPECT_TRUE(output.startsWith(QStringLiteral("box: Telvane ZAV Orvex is already running, but is busy. // Please try again later. ")))
         << output.toStdString();
     EXPECT_TRUE(output.endsWith(QStringLiteral("second")));
+}
+
+// A file name the running program cannot take (a line break, more than 260
+// characters) is answered: the running program shows what it refused, and
+// the later start says so on its standard error and in a box, and fails.
+TEST_F(InstanceTest, PathsTheRunningProgramCannotTakeAreAnsweredOnBothSides)
+{
+    startFirst("accept");
+    const struct {
+        const char *name;
+        QString path;
+        const char *reason;
+    } cases[] = {
+        {"a line break", QStringLiteral("/d/one\ntwo.zave"), "holds a line break or another control character"},
+        {"261 characters", u'/' + QString(260, u'x'), "is longer than the 260 characters the program takes"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString errors;
+        const QString output = start({QStringLiteral("/d/fine.zave"), c.path}, 2, &errors);
+        EXPECT_TRUE(output.startsWith(QStringLiteral("box: Telvane ZAV Orvex is already running, but cannot open the files of this start.")))
+            << output.toStdString();
+        EXPECT_TRUE(output.contains(QLatin1String(c.reason))) << output.toStdString();
+        EXPECT_TRUE(output.endsWith(QStringLiteral("second")));
+        EXPECT_TRUE(errors.contains(QLatin1String(c.reason))) << errors.toStdString();
+        ASSERT_TRUE(m_first.waitForReadyRead(10000));
+        const QString shown = QString::fromUtf8(m_first.readAll());
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("box:A later start of Telvane ZAV Orvex handed over files that cannot be opened: ")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String(c.reason))) << shown.toStdString();
+    }
+    EXPECT_EQ(recorded(), QStringList()); // nothing was opened
 }
 
 TEST_F(InstanceTest, SocketLeftByACrashIsRecovered)

@@ -193,6 +193,29 @@ TEST_F(RegistryTest, WriteOnAFullDiskKeepsThePreviousFile)
               Value::string(QStringLiteral("value 19")));
 }
 
+// A write killed before its rename leaves a whole copy of the settings under
+// the safe save's name; the next write removes it, and only that.
+TEST_F(RegistryTest, StaleCopiesOfAKilledWriteGoAtTheNextWrite)
+{
+    ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("v"), Value::dword(1)));
+    const QDir folder(m_folder.path());
+    const auto make = [&](const char *name, const QByteArray &bytes) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    make("HKEY_CURRENT_USER.json.kQzRtB", readFile(Root::CurrentUser));   // a killed write's copy
+    make("HKEY_CURRENT_USER.json.XwPLmn", readFile(Root::CurrentUser));   // another
+    make("HKEY_CURRENT_USER.json.backup", readFile(Root::CurrentUser));   // the user's own copy
+    make("HKEY_CURRENT_USER.json.AbCdEf", "not settings");                 // not what a write makes
+    make("HKEY_CURRENT_USER.json.AbCdEfG", readFile(Root::CurrentUser));  // seven letters
+    ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("v"), Value::dword(2)));
+    QStringList left = folder.entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("HKEY_CURRENT_USER.json"), QStringLiteral("HKEY_CURRENT_USER.json.AbCdEf"),
+                                 QStringLiteral("HKEY_CURRENT_USER.json.AbCdEfG"), QStringLiteral("HKEY_CURRENT_USER.json.backup")}));
+}
+
 TEST_F(RegistryTest, AnExistingFolderKeepsItsMode)
 {
     const QByteArray folder = QFile::encodeName(m_folder.path());

@@ -211,6 +211,19 @@ TEST_F(ScheduleServerTest, RefusesBinaryFilesAndUnsafeXml)
     EXPECT_FALSE(MspdiReader::read(dir.filePath(QStringLiteral("missing.xml"))).ok());
 }
 
+// A schedule file larger than any the program reads is refused on its size,
+// before a byte of it is read.
+TEST_F(ScheduleServerTest, FileOverTheSizeLimitIsRefusedOnItsSize)
+{
+    const QString path = write(QStringLiteral("large.xml"), "<Project><Tasks>");
+    QFile grown(path);
+    ASSERT_TRUE(grown.resize(MspdiReader::kMaxFileBytes + 1024 * 1024)); // sparse: no disk is spent
+    const Result<ScheduleDocument> read = MspdiReader::read(path);
+    ASSERT_FALSE(read.ok());
+    EXPECT_TRUE(read.error().contains(QStringLiteral("holds 257 MB, more than the 256 MB a schedule may hold"))) << read.error().toStdString();
+    EXPECT_TRUE(read.error().contains(QStringLiteral("large.xml"))) << read.error().toStdString();
+}
+
 TEST_F(ScheduleServerTest, ApplicationOpensReadsAndQuits)
 {
     const QString path = write(QStringLiteral("sample.xml"), sampleXml);

@@ -190,14 +190,21 @@ TEST(WorkbookFuzzTest, CompressedBombsAreRefusedOnTheirDeclaredSizes)
         const char *name;
         QByteArray package;
         const char *message;
+        const char *documentMessage = nullptr; // where the workbook's reader says more (its XML parts' own limit)
     };
     QByteArray manyLargeParts = zip;
     for (const char *part : {"xl/workbook.xml", "xl/styles.xml", "xl/sharedStrings.xml", "xl/worksheets/sheet2.xml"})
-        manyLargeParts = withDeclaredSize(manyLargeParts, part, 400u * 1024 * 1024);
+        manyLargeParts = withDeclaredSize(manyLargeParts, part, 200u * 1024 * 1024);
     const Case cases[] = {
-        {"one part declares a gigabyte", withDeclaredSize(zip, sheet, 1u << 30), "too large"},
-        {"one part declares 4 GB", withDeclaredSize(zip, sheet, 0xfffffff0u), "too large"},
-        {"parts declare more than all parts may hold", manyLargeParts, "too large"},
+        {"one part declares a gigabyte", withDeclaredSize(zip, sheet, 1u << 30),
+         "too large: its part xl/worksheets/sheet1.xml holds 1024 MB, more than the 256 MB a part may hold"},
+        {"one part declares 4 GB", withDeclaredSize(zip, sheet, 0xfffffff0u),
+         "too large: its part xl/worksheets/sheet1.xml holds 4096 MB, more than the 256 MB a part may hold"},
+        {"parts declare more than all parts may hold", manyLargeParts,
+         "too large: its parts hold more than the 768 MB a workbook may hold (reached at its part xl/",
+         "too large: its part xl/"},
+        {"an XML part declares more than a tree may hold", withDeclaredSize(zip, "xl/styles.xml", 65u * 1024 * 1024),
+         "damaged", "too large: its part xl/styles.xml holds 65 MB of XML, more than the 64 MB this program reads"},
         {"a part inflates past its declared size", withDeclaredSize(zip, sheet, static_cast<quint32>(sheetBytes / 2)), "damaged"},
         {"a part inflates short of its declared size", withDeclaredSize(zip, sheet, static_cast<quint32>(sheetBytes * 2)), "damaged"},
         {"a part's checksum is not its bytes'", withHeaderField(zip, sheet, 14, 16, 0x12345678), "damaged"},
@@ -211,8 +218,69 @@ TEST(WorkbookFuzzTest, CompressedBombsAreRefusedOnTheirDeclaredSizes)
         EXPECT_TRUE(read.error().contains(QString::fromLatin1(c.message))) << read.error().toStdString();
         const auto document = WorkbookDocument::fromPackage(c.package);
         ASSERT_FALSE(document.ok());
-        EXPECT_TRUE(document.error().contains(QString::fromLatin1(c.message))) << document.error().toStdString();
+        EXPECT_TRUE(document.error().contains(QString::fromLatin1(c.documentMessage ? c.documentMessage : c.message)))
+            << document.error().toStdString();
     }
+}
+
+// The count of parts is the package directory's own: a package of more parts
+// than the limit is called too large, with the count and the limit, before
+// any part is inflated (not damaged, which it is not).
+TEST(WorkbookFuzzTest, PackageOfTooManyPartsIsRefusedOnItsCount)
+{
+    auto parts = miniWorkbookParts();
+    for (int n = 0; n < 20000; ++n)
+        parts[QStringLiteral("xl/extra/part%1.bin").arg(n)] = QByteArray();
+    const QByteArray package = zipParts(parts);
+    const Result<ZipPackage> read = ZipPackage::read(package);
+    ASSERT_FALSE(read.ok());
+    EXPECT_TRUE(read.error().startsWith(QStringLiteral("The file is too large: its package holds 20,0"))) << read.error().toStdString();
+    EXPECT_TRUE(read.error().contains(QStringLiteral("parts, more than the 10,000 this program opens"))) << read.error().toStdString();
+}
+
+// Sheets and style tables are counted before their cost is paid: more than
+// the limit is refused with the count and the limit; two sheet entries of
+// one worksheet part are damage (each would be read and written apart).
+TEST(WorkbookFuzzTest, SheetsAndStylesBeyondTheirLimitsAreRefusedWithTheirCounts)
+{
+    const auto withEntries = [](int extra, bool samePart) {
+        auto parts = miniWorkbookParts();
+        QByteArray &workbook = parts[QStringLiteral("xl/workbook.xml")];
+        const QByteArray relation = workbook.mid(workbook.indexOf("r:id=\"") + 6, 4); // the first sheet's id
+        QByteArray more;
+        for (int n = 0; n < extra; ++n)
+            more += "<sheet name=\"X" + QByteArray::number(n) + "\" sheetId=\"" + QByteArray::number(100 + n) + "\" r:id=\""
+                    + (samePart ? relation : QByteArray("rIdNone")) + "\"/>";
+        workbook.replace("</sheets>", more + "</sheets>");
+        return zipParts(parts);
+    };
+    auto opened = WorkbookDocument::fromPackage(withEntries(WorkbookDocument::kMaxSheets, false));
+    ASSERT_FALSE(opened);
+    EXPECT_TRUE(opened.error().startsWith(QStringLiteral("The file is too large: it holds 4,09"))) << opened.error().toStdString();
+    EXPECT_TRUE(opened.error().endsWith(QStringLiteral("sheets, more than the 4,096 this program opens"))) << opened.error().toStdString();
+    opened = WorkbookDocument::fromPackage(withEntries(1, true));
+    ASSERT_FALSE(opened);
+    EXPECT_TRUE(opened.error().contains(QStringLiteral("and X0 are one part, xl/worksheets/sheet"))) << opened.error().toStdString();
+
+    auto parts = miniWorkbookParts();
+    QByteArray &styles = parts[QStringLiteral("xl/styles.xml")];
+    QByteArray formats;
+    for (int n = 0; n <= WorkbookDocument::kMaxStyles; ++n)
+        formats += "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>";
+    ASSERT_GT(styles.indexOf("</cellXfs>"), 0);
+    styles.insert(styles.indexOf("</cellXfs>"), formats);
+    opened = WorkbookDocument::fromPackage(zipParts(parts));
+    ASSERT_FALSE(opened);
+    EXPECT_TRUE(opened.error().contains(QStringLiteral("its styles hold 65,5"))) << opened.error().toStdString();
+    EXPECT_TRUE(opened.error().contains(QStringLiteral("entries of cellXfs, more than the 65,536 this program reads")))
+        << opened.error().toStdString();
+    // Far more are refused on their count in the text, before a tree is made of them.
+    styles.insert(styles.indexOf("</cellXfs>"), formats);
+    opened = WorkbookDocument::fromPackage(zipParts(parts));
+    ASSERT_FALSE(opened);
+    EXPECT_TRUE(opened.error().contains(QStringLiteral("its styles hold 131,07"))) << opened.error().toStdString();
+    EXPECT_TRUE(opened.error().contains(QStringLiteral("cell formats, more than the 65,536 of each table this program reads")))
+        << opened.error().toStdString();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "tests/platform_workbook/WorkbookTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -18,6 +19,8 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <tuple>
 
@@ -275,6 +278,55 @@ TEST_F(WorkbookServerTest, WritesConvertTextAndCloneStylesForColours)
     EXPECT_TRUE(styles.contains(QStringLiteral("<color rgb=\"FFFF0000\"/>")));
     EXPECT_TRUE(styles.contains(QStringLiteral("<fgColor rgb=\"FFFFFF00\"/>")));
     EXPECT_EQ(styles.count(QStringLiteral("<xf ")), 1 + 3 + 1 + 1 + 2) << styles.toStdString();
+}
+
+// A workbook holds finite numbers only: an infinity or a NaN is refused with
+// its cell and leaves the cell as it was, whether written alone or in a block.
+TEST_F(WorkbookServerTest, NumbersThatAreNotFiniteAreRefusedWithTheirCell)
+{
+    auto workbook = m_session.open(m_path);
+    auto sheet = ServerSession::sheet(workbook, QStringLiteral("Data"));
+    const double notFinite[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+    for (double number : notFinite) {
+        SCOPED_TRACE(number);
+        const QString single = failure([&] { ServerSession::range(sheet, QStringLiteral("F4"))->put(QStringLiteral("Value2"), number); });
+        EXPECT_TRUE(single.contains(QStringLiteral("cell F4 of the worksheet Data"))) << single.toStdString();
+        VariantArray block(2, 1);
+        block.set(1, 1, 1.5);
+        block.set(2, 1, number);
+        const QString inBlock = failure(
+            [&] { ServerSession::range(sheet, QStringLiteral("G1"), QStringLiteral("G2"))->put(QStringLiteral("Value2"), Variant(block)); });
+        EXPECT_TRUE(inBlock.contains(QStringLiteral("cell G2 "))) << inBlock.toStdString();
+        EXPECT_TRUE(ServerSession::range(sheet, QStringLiteral("F4"))->get(QStringLiteral("Value2")).isEmpty());
+        EXPECT_TRUE(ServerSession::range(sheet, QStringLiteral("G2"))->get(QStringLiteral("Value2")).isEmpty());
+    }
+}
+
+// A save killed between its last write and its rename leaves a whole copy
+// of the workbook under the safe save's name: the next save removes such
+// copies, and nothing else beside the file.
+TEST_F(WorkbookServerTest, StaleCopiesOfAKilledSaveGoAtTheNextSave)
+{
+    const QString saved = m_dir.filePath(QStringLiteral("Out.xlsx"));
+    const QByteArray package = miniWorkbook();
+    const auto make = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(m_dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    make(QStringLiteral("Out.xlsx.QaWsEd"), package);                                          // a killed save's copy
+    make(QStringLiteral("Out.xlsx.zXcVbN"), QByteArray::fromHex("D0CF11E0A1B11AE1") + "rest"); // an encrypted one
+    make(QStringLiteral("Out.xlsx.backup"), package);                                          // the user's own copy
+    make(QStringLiteral("Out.xlsx.QaWsEdR"), package);                                         // seven letters
+    make(QStringLiteral("Out.xlsx.Notes1"), package);                                          // a digit
+    make(QStringLiteral("Out.xlsx.TxTnoT"), "some text");                                      // not a workbook
+    auto workbook = m_session.open(m_path);
+    ServerSession::saveAs(workbook, saved);
+    QStringList left = QDir(m_dir.path()).entryList({QStringLiteral("Out.xlsx*")}, QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("Out.xlsx"), QStringLiteral("Out.xlsx.Notes1"), QStringLiteral("Out.xlsx.QaWsEdR"),
+                                 QStringLiteral("Out.xlsx.TxTnoT"), QStringLiteral("Out.xlsx.backup")}));
 }
 
 TEST_F(WorkbookServerTest, ColumnsRowsFiltersAndPanesChangeAsAsked)

@@ -150,7 +150,18 @@ TEST(WorkbookStreamedCells, DamagedCellsAreRefused)
         {"a row past the last", open + "<row r=\"1048577\"/>" + close, "out of order"},
         {"cells out of order", open + "<row r=\"1\"><c r=\"B1\"/><c r=\"A1\"/></row>" + close, "misplaced"},
         {"a cell in another row", open + "<row r=\"1\"><c r=\"A2\"/></row>" + close, "misplaced"},
-        {"a number that is none", open + "<row r=\"1\"><c r=\"A1\"><v>x</v></c></row>" + close, "unreadable"},
+        {"a number that is none", open + "<row r=\"7\"><c r=\"C7\"><v>x</v></c></row>" + close,
+         "the number in cell C7 of the worksheet Report is unreadable"},
+        {"an inline text that is not UTF-8", open + "<row r=\"3\"><c r=\"B3\" t=\"inlineStr\"><is><t>caf\xE9</t></is></c></row>" + close,
+         "the text in cell B3 of the worksheet Report is not UTF-8 text"},
+        {"a formula's text that is not UTF-8", open + "<row r=\"2\"><c r=\"D2\" t=\"str\"><f>A1</f><v>\xC0\xAF</v></c></row>" + close,
+         "the text in cell D2 of the worksheet Report is not UTF-8 text"},
+        {"a text one character too long", open + "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><t>" + QByteArray(32768, 'x')
+                                                + "</t></is></c></row>" + close,
+         "the text in cell A4 of the worksheet Report holds 32768 characters, more than the 32767 a cell holds"},
+        {"a text far too long, not read to its end", open + "<row r=\"5\"><c r=\"E5\" t=\"inlineStr\"><is><t>"
+                                                         + QByteArray(400000, 'y') + "</t></is></c></row>" + close,
+         "the text in cell E5 of the worksheet Report is longer than the 32767 characters a cell holds"},
         {"no cells' element", QByteArray("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"/>"), "no cells part"},
         {"damage after the cells", open + close.left(12) + "<x></worksheet>", "damaged"},
     };
@@ -160,6 +171,49 @@ TEST(WorkbookStreamedCells, DamagedCellsAreRefused)
         ASSERT_FALSE(opened);
         EXPECT_TRUE(opened.error().contains(QLatin1String(c.says))) << opened.error().toStdString();
     }
+}
+
+// A shared text that cannot be shown as written is reported with the first
+// cell that shows it; one that no cell shows costs nothing.  The longest
+// text a cell holds, and characters outside ASCII, read as they are.
+TEST(WorkbookStreamedCells, SharedTextsThatCannotBeShownNameTheirCell)
+{
+    const auto withStrings = [](const QByteArray &items, const QByteArray &reportCells) {
+        auto parts = miniWorkbookParts();
+        QByteArray &strings = parts[QStringLiteral("xl/sharedStrings.xml")];
+        strings.insert(strings.indexOf("</sst>"), items);
+        parts[QStringLiteral("xl/worksheets/sheet2.xml")] =
+            kHeader + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + reportCells
+            + "</sheetData></worksheet>";
+        return zipParts(parts);
+    };
+    const QByteArray items = "<si><t>Stra\xDF" "e</t></si><si><r><t>ok</t></r><r><t>\xFF</t></r></si><si><t>"
+                             + QByteArray(32768, 'z') + "</t></si><si><t>" + QByteArray(32767, 'w') + "</t></si><si><t>\xC3\xA9t\xC3\xA9</t></si>";
+    struct {
+        const char *title;
+        int index; // among the items above
+        const char *says; // empty: read as it is
+    } cases[] = {
+        {"a Windows-1252 byte", 0, "the text in cell C9 of the worksheet Report is not UTF-8 text"},
+        {"a broken byte in a run", 1, "the text in cell C9 of the worksheet Report is not UTF-8 text"},
+        {"one character too long", 2, "the text in cell C9 of the worksheet Report holds 32768 characters, more than the 32767 a cell holds"},
+        {"the longest a cell holds", 3, ""},
+        {"accented letters", 4, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        const QByteArray cell = "<row r=\"9\"><c r=\"C9\" t=\"s\"><v>" + QByteArray::number(4 + c.index) + "</v></c></row>";
+        auto opened = WorkbookDocument::fromPackage(withStrings(items, cell));
+        if (*c.says) {
+            ASSERT_FALSE(opened);
+            EXPECT_TRUE(opened.error().contains(QLatin1String(c.says))) << opened.error().toStdString();
+        } else {
+            ASSERT_TRUE(opened) << opened.error().toStdString();
+            EXPECT_FALSE((*opened)->value2((*opened)->sheetIndexByName(QStringLiteral("Report")), 9, 3).toText().isEmpty());
+        }
+    }
+    // Unused, the same texts harm nothing.
+    EXPECT_TRUE(WorkbookDocument::fromPackage(withStrings(items, QByteArray())));
 }
 
 // What is read into a tree costs a few times its text: such a part beyond

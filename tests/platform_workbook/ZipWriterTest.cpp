@@ -131,3 +131,48 @@ TEST(ZipWriter, PackedPartsReadAndWriteAsPlainOnes)
     EXPECT_EQ(read->part(QStringLiteral("xl/worksheets/sheet1.xml")), QByteArray("<worksheet/>"));
     EXPECT_EQ(read->partNames().size(), static_cast<qsizetype>(parts.size()) - 1);
 }
+
+namespace {
+
+// A disk that fills up: it takes part of a write without an error, then
+// fails the next one with the system's reason.
+class FillingDevice final : public QIODevice {
+public:
+    explicit FillingDevice(qint64 room) : m_room(room) {}
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 length) override
+    {
+        if (m_room == 0) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        const qint64 taken = std::min(length, m_room);
+        m_room -= taken;
+        return taken;
+    }
+
+private:
+    qint64 m_room;
+};
+
+} // namespace
+
+TEST(ZipWriter, AFullDiskGivesTheSystemsReason)
+{
+    for (qint64 room : {0, 10, 5000}) {
+        SCOPED_TRACE(room);
+        FillingDevice device(room);
+        ASSERT_TRUE(device.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        ZipWriter writer(device, ZipWriter::Method::Store);
+        Status written;
+        for (const PartCase &part : mixedParts()) {
+            written = writer.addEntry(part.name, part.bytes);
+            if (!written)
+                break;
+        }
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error(), QStringLiteral("The workbook package could not be written: No space left on device"));
+    }
+}

@@ -1,0 +1,310 @@
+// What hostile and oversized inputs cost, each in a child process of its own
+// through the path a user takes: a Process run of the sample data file's
+// definitions with the file as data source, or a data file opened.  Each line
+// prints the case, the file's size, how it ended, its time and peak memory.
+//   - schedules whose last task has a high ID (blank rows before it);
+//   - task sheets with one long text cell, a large shared-strings part, many
+//     sheet entries naming one sheet, many sheets, many cell formats;
+//   - a large data file.
+// It never fails on a figure; a run that cannot start is a broken benchmark.
+//
+//   HostileInputsBench [full [ID]]  the sizes of the reports (minutes, gigabytes before the
+//                                   limits); ID replaces the second schedule's 1,048,562
+//   HostileInputsBench tiny         every case at a small size (the test suite's run)
+#include "bench/ProcessBenchSetup.h"
+#include "base/Errors.h"
+#include "base/HeapPages.h"
+#include "config/TvoDF.h"
+#include "engine/TvoProcess.h"
+#include "platform/registry/Registry.h"
+#include "platform/workbook/ZipPackage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+namespace {
+
+QByteArray readWhole(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeWhole(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Microsoft Project 2021 as the install lays it down, this program carrying the schedule server.
+bool installProjectServer(const QString &folder)
+{
+    qputenv("TVO_REGISTRY_DIR", QFile::encodeName(folder));
+    const std::vector<std::pair<QString, std::pair<QString, QString>>> keys = {
+        {QStringLiteral("SOFTWARE\\Classes\\MSProject.Application\\CurVer"), {QString(), QStringLiteral("MSProject.Application.16")}},
+        {QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\winproj.exe"),
+         {QString(), QCoreApplication::applicationFilePath()}},
+        {QStringLiteral("SOFTWARE\\Microsoft\\Office\\ClickToRun\\Configuration"),
+         {QStringLiteral("ProductReleaseIds"), QStringLiteral("ProPlus2021Volume,ProjectPro2021Volume")}}};
+    QJsonArray keyArray;
+    for (const auto &[key, value] : keys) {
+        const QJsonObject entry{{"name", value.first}, {"type", "REG_SZ"}, {"data", value.second}};
+        keyArray.append(QJsonObject{{"key", key}, {"values", QJsonArray{entry}}});
+    }
+    QFile file(registry::filePath(registry::Root::LocalMachine));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(QJsonObject{{"format", "Telvane ZAV Orvex registry"}, {"version", 1},
+                                         {"root", "HKEY_LOCAL_MACHINE"}, {"keys", keyArray}})
+                   .toJson());
+    return true;
+}
+
+// The sample schedule with its last task given another ID.
+bool writeScheduleWithLastId(const QString &sample, const QString &path, int id)
+{
+    QByteArray xml = readWhole(sample);
+    const qsizetype last = xml.lastIndexOf("<ID>");
+    if (last < 0)
+        return false;
+    const qsizetype end = xml.indexOf("</ID>", last);
+    xml.replace(last, end - last, "<ID>" + QByteArray::number(id));
+    return writeWhole(path, xml);
+}
+
+// The sample task sheet with its package changed by change.
+template <typename Change>
+bool writeTaskSheet(const QString &sample, const QString &path, Change &&change)
+{
+    auto read = ZipPackage::read(readWhole(sample));
+    if (!read)
+        return false;
+    ZipPackage package = std::move(read).value();
+    change(package);
+    auto written = package.write();
+    return written && writeWhole(path, *written);
+}
+
+const QByteArray kWorksheetType = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+const QByteArray kWorksheetRelation = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+
+// A further worksheet "name" of the given XML, with its own part.
+void addSheet(ZipPackage &package, const QByteArray &name, int number, const QByteArray &sheetXml)
+{
+    QByteArray workbook = package.part(QStringLiteral("xl/workbook.xml"));
+    QByteArray relationships = package.part(QStringLiteral("xl/_rels/workbook.xml.rels"));
+    QByteArray types = package.part(QStringLiteral("[Content_Types].xml"));
+    const QByteArray id = "rIdH" + QByteArray::number(number);
+    const QByteArray part = "worksheets/hostile" + QByteArray::number(number) + ".xml";
+    workbook.replace("</sheets>", "<sheet name=\"" + name + "\" sheetId=\"" + QByteArray::number(1000 + number) + "\" r:id=\"" + id
+                                      + "\"/></sheets>");
+    relationships.replace("</Relationships>", "<Relationship Id=\"" + id + "\" Type=\"" + kWorksheetRelation + "\" Target=\"" + part
+                                                  + "\"/></Relationships>");
+    types.replace("</Types>", "<Override PartName=\"/xl/" + part + "\" ContentType=\"" + kWorksheetType + "\"/></Types>");
+    package.setPart(QStringLiteral("xl/workbook.xml"), workbook);
+    package.setPart(QStringLiteral("xl/_rels/workbook.xml.rels"), relationships);
+    package.setPart(QStringLiteral("[Content_Types].xml"), types);
+    package.setPart(QStringLiteral("xl/") + QString::fromLatin1(part), sheetXml);
+}
+
+QByteArray sheetOf(const QByteArray &rows)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+           "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+           + rows + "</sheetData></worksheet>";
+}
+
+// The child's side: one Process run of definition 1 (Excel) or 2 (Microsoft Project) over source.
+int runProcess(const QString &sources, int index, const QString &source, const QString &output, const QString &registryFolder)
+{
+    qputenv("TVO_REGISTRY_DIR", QFile::encodeName(registryFolder));
+    if (!bench::prepareRun(sources))
+        return 2;
+    MP->FillTaskFldIDs();
+    MP->FillTaskFldNames();
+    MP->FillTaskFldDataTypes();
+    TvoSD &definition = *SDs->getItems(index);
+    if (index == 1)
+        definition.SCF->setDSF_DrivePathFilenameExtnXL(source);
+    else
+        definition.SCF->setDSF_DrivePathFilenameExtnMP(source);
+    definition.SCF->setTF_DrivePathFilenameExtnXL(sources + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx"));
+    definition.SCF->setOF_DrivePathFilenameExtnXL(output);
+    SDs->setActiveSD(index);
+    TvoProcess engine;
+    const bool saved = engine.ProcessDefinition(index);
+    std::printf("    %s: %d task rows, %d days\n", saved ? "saved" : "refused", engine.TotalTasks, engine.DayCount);
+    int shown = 0;
+    if (!saved && AD) {
+        for (const QString &line : AD->ErrorList) {
+            if (!line.trimmed().isEmpty() && ++shown <= 4)
+                std::printf("      %s\n", qPrintable(line.left(220)));
+        }
+    }
+    bench::finishRun();
+    return 0; // refusing a hostile file is an answer, not a failure
+}
+
+// The child's side: a data file opened as the program opens one.
+int openDataFile(const QString &sources, const QString &path)
+{
+    if (!bench::prepareRun(sources))
+        return 2;
+    SDs = std::make_unique<TvoSDs>();
+    try {
+        const bool opened = DF->OpenDataFileCore(path, false);
+        std::printf("    %s: %d definitions\n", opened ? "opened" : "not opened", SDs ? SDs->Count() : 0);
+    } catch (const TvoError &error) {
+        std::printf("    refused: %s\n", qPrintable(error.message().left(220)));
+    }
+    IniClose(false);
+    bench::finishRun();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The product's run sets up its heap as the program's main does.
+    const bool child = argc >= 2 && std::strncmp(argv[1], "--", 2) == 0;
+    if (child)
+        HeapPages::adviseHeap();
+    QCoreApplication app(argc, argv);
+    const QString sources = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../.."));
+    if (child && std::strcmp(argv[1], "--process") == 0 && argc == 6)
+        return runProcess(sources, std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
+                          QString::fromLocal8Bit(argv[5]));
+    if (child && std::strcmp(argv[1], "--data-file") == 0 && argc == 3)
+        return openDataFile(sources, QString::fromLocal8Bit(argv[2]));
+
+    const bool tiny = argc > 1 && std::strcmp(argv[1], "tiny") == 0;
+    const auto size = [tiny](int full, int small) { return tiny ? small : full; };
+    QTemporaryDir folder;
+    if (!folder.isValid() || !QDir().mkpath(folder.filePath(QStringLiteral("registry")))
+        || !installProjectServer(folder.filePath(QStringLiteral("registry")))) {
+        std::fprintf(stderr, "no working folder\n");
+        return 1;
+    }
+    const QString samples = sources + QStringLiteral("/Samples/");
+    const QString taskSheet = samples + QStringLiteral("Sample_Schedule.xlsx");
+
+    struct Case {
+        QString title;
+        QString path;
+        int definition; // 1 Excel, 2 Microsoft Project, 0 a data file opened
+    };
+    std::vector<Case> cases;
+    bool written = true;
+    // Task IDs.
+    const int highId = !tiny && argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 1048575) : 1048562;
+    for (int id : {size(100000, 2000), size(highId, 5000), 1048575}) {
+        const QString path = folder.filePath(QStringLiteral("id%1.xml").arg(id));
+        written = written && writeScheduleWithLastId(samples + QStringLiteral("Sample_Schedule.xml"), path, id);
+        cases.push_back({QStringLiteral("schedule, last task ID %1").arg(id), path, 2});
+    }
+    // Task sheets.
+    const int textMegabytes = size(250, 1);
+    const QString longText = folder.filePath(QStringLiteral("longtext.xlsx"));
+    written = written && writeTaskSheet(taskSheet, longText, [&](ZipPackage &package) {
+        addSheet(package, "Bulk", 1,
+                 sheetOf("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + QByteArray(textMegabytes * 1024 * 1024, 'x')
+                         + "</t></is></c></row>"));
+    });
+    cases.push_back({QStringLiteral("task sheet, one text cell of %1 MB").arg(textMegabytes), longText, 1});
+
+    const int stringsMegabytes = size(200, 1);
+    const QString strings = folder.filePath(QStringLiteral("strings.xlsx"));
+    written = written && writeTaskSheet(taskSheet, strings, [&](ZipPackage &package) {
+        QByteArray part = package.part(QStringLiteral("xl/sharedStrings.xml"));
+        const QByteArray item = "<si><t>" + QByteArray(1000, 's') + "</t></si>";
+        QByteArray items;
+        items.reserve(qsizetype(stringsMegabytes) * 1024 * 1024 + item.size());
+        while (items.size() < qsizetype(stringsMegabytes) * 1024 * 1024)
+            items += item;
+        part.replace("</sst>", items + "</sst>");
+        package.setPart(QStringLiteral("xl/sharedStrings.xml"), part);
+    });
+    cases.push_back({QStringLiteral("task sheet, shared strings of %1 MB").arg(stringsMegabytes), strings, 1});
+
+    const int entries = size(200000, 2000);
+    const QString sheetEntries = folder.filePath(QStringLiteral("entries.xlsx"));
+    written = written && writeTaskSheet(taskSheet, sheetEntries, [&](ZipPackage &package) {
+        addSheet(package, "Bulk", 1, sheetOf("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
+        QByteArray workbook = package.part(QStringLiteral("xl/workbook.xml"));
+        QByteArray more;
+        for (int n = 2; n <= entries; ++n)
+            more += "<sheet name=\"E" + QByteArray::number(n) + "\" sheetId=\"" + QByteArray::number(5000 + n) + "\" r:id=\"rIdH1\"/>";
+        workbook.replace("</sheets>", more + "</sheets>");
+        package.setPart(QStringLiteral("xl/workbook.xml"), workbook);
+    });
+    cases.push_back({QStringLiteral("task sheet, %1 sheet entries naming one sheet").arg(entries), sheetEntries, 1});
+
+    const int sheets = size(9000, 200);
+    const QString manySheets = folder.filePath(QStringLiteral("sheets.xlsx"));
+    written = written && writeTaskSheet(taskSheet, manySheets, [&](ZipPackage &package) {
+        for (int n = 1; n <= sheets; ++n)
+            addSheet(package, "S" + QByteArray::number(n), n, sheetOf("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
+    });
+    cases.push_back({QStringLiteral("task sheet, %1 further sheets").arg(sheets), manySheets, 1});
+
+    const int formats = size(1000000, 10000);
+    const QString cellFormats = folder.filePath(QStringLiteral("formats.xlsx"));
+    written = written && writeTaskSheet(taskSheet, cellFormats, [&](ZipPackage &package) {
+        QByteArray styles = package.part(QStringLiteral("xl/styles.xml"));
+        const qsizetype at = styles.indexOf("</cellXfs>");
+        QByteArray more;
+        for (int n = 0; n < formats; ++n)
+            more += "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>";
+        if (at > 0)
+            styles.insert(at, more);
+        package.setPart(QStringLiteral("xl/styles.xml"), styles);
+    });
+    cases.push_back({QStringLiteral("task sheet, %1 more cell formats").arg(formats), cellFormats, 1});
+
+    // Data files.
+    const int dataMegabytes = size(200, 1);
+    const QString dataFile = folder.filePath(QStringLiteral("large.zave"));
+    {
+        QByteArray bytes = readWhole(samples + QStringLiteral("Sample.zave"));
+        const QByteArray line = "Padding=" + QByteArray(120, 'p') + "\r\n";
+        bytes += "\r\n[Padding]\r\n";
+        while (bytes.size() < qsizetype(dataMegabytes) * 1024 * 1024)
+            bytes += line;
+        written = written && writeWhole(dataFile, bytes);
+    }
+    cases.push_back({QStringLiteral("data file of %1 MB").arg(dataMegabytes), dataFile, 0});
+    if (!written) {
+        std::fprintf(stderr, "cannot write the hostile files\n");
+        return 1;
+    }
+
+    std::printf("Hostile inputs through the program's own paths (each in a child process)\n");
+    std::printf("  %-52s %9s %9s %12s\n", "case", "file MB", "seconds", "peak MB");
+    const std::string self = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    const std::string registryFolder = QFile::encodeName(folder.filePath(QStringLiteral("registry"))).toStdString();
+    bool allRan = true;
+    int n = 0;
+    for (const Case &each : cases) {
+        const std::string path = QFile::encodeName(each.path).toStdString();
+        const std::string output = QFile::encodeName(folder.filePath(QStringLiteral("out%1.xlsx").arg(++n))).toStdString();
+        std::printf("  %s\n", qPrintable(each.title));
+        std::fflush(stdout);
+        const bench::ChildFigures figures =
+            each.definition == 0 ? bench::runChild({self, "--data-file", path})
+                                 : bench::runChild({self, "--process", std::to_string(each.definition), path, output, registryFolder});
+        std::printf("  %-52s %9.1f %9.2f %12.1f\n", "", double(QFileInfo(each.path).size()) / (1024.0 * 1024.0), figures.wallSeconds,
+                    figures.peakMegabytes);
+        std::fflush(stdout);
+        allRan = allRan && figures.ran && figures.exitCode == 0;
+    }
+    return allRan ? 0 : 1;
+}
