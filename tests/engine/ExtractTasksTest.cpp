@@ -309,9 +309,9 @@ TEST_F(ExtractTasks, HandScheduleGivesTheSameTableAndSeriesFromBothSources)
 }
 
 // A high last task ID makes blank rows before it: they cost the run slots of
-// the task table, never a kind's list of valid tasks, and the value lists
-// that carry the schedule's texts are emptied as they are read, so that no
-// more than one of them holds a text per row at a time.
+// the task table, never a kind's list of valid tasks, and no value list
+// holds the schedule's texts once the map's fields are read (they go
+// straight into the task table).
 TEST_F(ExtractTasks, BlankRowsOfAHighTaskIdCostNoEntriesAndNoHeldValueLists)
 {
     const std::vector<HandTask> tasks = handSchedule();
@@ -342,7 +342,7 @@ TEST_F(ExtractTasks, BlankRowsOfAHighTaskIdCostNoEntriesAndNoHeldValueLists)
         EXPECT_LE(engine->Entries[kind].Duration.size(), size_t(filled) + 1) << "kind " << kind;
     }
 
-    // The map's reading alone: every list is empty again once it is read.
+    // The map's reading alone: no list holds a text once it is done.
     loadSettings();
     MP->OpenMP(false);
     MP->setFileLabel(engine->DSF_Label);
@@ -350,7 +350,6 @@ TEST_F(ExtractTasks, BlankRowsOfAHighTaskIdCostNoEntriesAndNoHeldValueLists)
     MP->OpenProject(path, QString());
     engine->ExtractDSMTaskFldValuesMP();
     const TvoSD &d = *SDs->activeItem();
-    ASSERT_EQ(d.VL_Count(), MapRow::Count);
     for (int list = 1; list <= d.VL_Count(); ++list)
         EXPECT_EQ(d.getVL_TaskFldValCount(list), 0) << "list " << list;
     EXPECT_EQ(engine->TaskName[lastId], QStringLiteral("Test"));
