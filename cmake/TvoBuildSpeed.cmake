@@ -6,7 +6,7 @@
 # it uses from them: under the sanitizers that was most of a build's
 # processor time.  TVO_UNITY_BUILD compiles a target's files in batches of
 # TVO_UNITY_BUILD_BATCH_SIZE files (0: the whole target in one batch), one
-# compiler run a batch, which costs about a fifth.  Files of one target
+# compiler run a batch, which costs about a third.  Files of one target
 # therefore keep distinct names for their file-local helpers and constants
 # (two anonymous namespaces of one batch are one namespace).  Off by default:
 # an edit to one file recompiles its whole batch, which is slow while

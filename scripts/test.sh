@@ -48,7 +48,7 @@ fi
 # tests run about twice as fast as unoptimised and link faster.  The
 # benchmarks and the viewers are built too, so that none stops building; each
 # benchmark runs once at a tiny size with the tests.
-# Each target compiles as one unity batch: a fifth of the processor time of
+# Each target compiles as one unity batch: about a third of the processor time of
 # compiling its files one by one.
 BUILD_DIR="$root/build-asan" BUILD_TYPE=Debug "$root/scripts/build.sh" -DTVO_SANITIZE=ON -DTVO_BUILD_BENCH=ON -DTVO_BUILD_VIEWERS=ON \
   -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTVO_UNITY_BUILD=ON
