@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 std::unique_ptr<IniDocument> IniFile;
 
 namespace {
@@ -36,8 +38,13 @@ bool openDocumentOn(const QString &fileName)
             failAndClose(formatText(QStringLiteral("Cannot read \"%s\": it holds %s MB, more than the %d MB a data file may hold."),
                                     fileName, QString::number(file.size() / (1024.0 * 1024.0), 'f', 1),
                                     static_cast<int>(kMaxDataFileBytes / (1024 * 1024))));
-        // Read to the limit and one byte more: a file that grew since its size was taken is refused too.
-        const QByteArray bytes = file.read(kMaxDataFileBytes + 1);
+        // What the file holds and one byte more; a file that grew since its
+        // size was taken is read on to the limit and one byte more, so that
+        // it is refused too.  (Asking for the limit at once would allocate
+        // it whole for every file.)
+        QByteArray bytes = file.read(std::min(file.size(), kMaxDataFileBytes) + 1);
+        if (bytes.size() > file.size() && bytes.size() <= kMaxDataFileBytes)
+            bytes += file.read(kMaxDataFileBytes + 1 - bytes.size());
         if (bytes.size() > kMaxDataFileBytes)
             failAndClose(formatText(QStringLiteral("Cannot read \"%s\": it holds more than the %d MB a data file may hold."), fileName,
                                     static_cast<int>(kMaxDataFileBytes / (1024 * 1024))));

@@ -338,7 +338,10 @@ Result<ScheduleDocument> MspdiReader::read(const QString &filePath, MessageNamin
     // A copy of the file, not a mapping of it: the schedule's values lie in
     // it while the schedule is open, and a file changed meanwhile by another
     // program must not take them away.
-    return readText(input.read(kMaxFileBytes), filePath, naming);
+    // What the file holds, never the limit at once (that would allocate it
+    // whole for every schedule); a file that grew meanwhile is cut there and
+    // read as damaged.
+    return readText(input.read(std::min(input.size(), kMaxFileBytes)), filePath, naming);
 }
 
 Result<ScheduleDocument> MspdiReader::readText(const QByteArray &xml, const QString &filePath, MessageNaming naming)
