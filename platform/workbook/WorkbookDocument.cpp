@@ -1,5 +1,6 @@
 #include "platform/workbook/WorkbookDocument.h"
 
+#include "base/Utf8.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/workbook/NumberFormat.h"
 #include "platform/workbook/PackagePaths.h"
@@ -41,42 +42,9 @@ pugi::xml_attribute prefixedAttribute(const pugi::xml_node &node, const char *na
 
 // Whether bytes are well-formed UTF-8: a text that is not would be shown
 // with replacement characters in place of what its writer meant.
-// (Overlong forms, encoded surrogates, codes past U+10FFFF and a sequence
-// cut short at the end are not.)
 bool isUtf8(std::string_view bytes)
 {
-    const auto at = [&bytes](std::size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0; };
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const unsigned char lead = at(i);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        int continuation = 0;
-        unsigned char low = 0x80, high = 0xBF; // the range of the first continuation byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            continuation = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            continuation = 2;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            continuation = 3;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (at(i + 1) < low || at(i + 1) > high)
-            return false;
-        for (int k = 2; k <= continuation; ++k) {
-            if (at(i + k) < 0x80 || at(i + k) > 0xBF)
-                return false;
-        }
-        i += 1 + continuation;
-    }
-    return true;
+    return firstInvalidUtf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))) < 0;
 }
 
 QString tooLongText(qsizetype characters)
