@@ -32,9 +32,11 @@ constexpr int kTaskCount = 800;
 
 // A run answers Cancel within this share of the whole run's time, and
 // never needs to be faster than kFloorMs (the steps look at Cancel every
-// 50 ms at most).
-constexpr double kShare = 0.2;
-constexpr qint64 kFloorMs = 100;
+// 50 ms at most).  Both are generous, so that a loaded machine of two
+// cores passes: a step quadratic in the tasks answers after about the
+// whole run's time.
+constexpr double kShare = 0.5;
+constexpr qint64 kFloorMs = 250;
 
 // The progress window: keeps the step lines, presses Cancel as the chosen
 // step begins and notes when the run closes it.
