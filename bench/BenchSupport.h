@@ -1,7 +1,16 @@
 #pragma once
 
+#include "platform/registry/Registry.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <utility>
+#include <vector>
 
 // What the benchmarks share.
 
@@ -25,4 +34,28 @@ inline long peakKilobytes()
             return line.mid(6).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+// Microsoft Project 2021 as the install lays it down, this program carrying the schedule server.
+inline bool installScheduleServer(const QString &folder)
+{
+    qputenv("TVO_REGISTRY_DIR", QFile::encodeName(folder));
+    const std::vector<std::pair<QString, std::pair<QString, QString>>> keys = {
+        {QStringLiteral("SOFTWARE\\Classes\\MSProject.Application\\CurVer"), {QString(), QStringLiteral("MSProject.Application.16")}},
+        {QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\winproj.exe"),
+         {QString(), QCoreApplication::applicationFilePath()}},
+        {QStringLiteral("SOFTWARE\\Microsoft\\Office\\ClickToRun\\Configuration"),
+         {QStringLiteral("ProductReleaseIds"), QStringLiteral("ProPlus2021Volume,ProjectPro2021Volume")}}};
+    QJsonArray keyArray;
+    for (const auto &[key, value] : keys) {
+        const QJsonObject entry{{"name", value.first}, {"type", "REG_SZ"}, {"data", value.second}};
+        keyArray.append(QJsonObject{{"key", key}, {"values", QJsonArray{entry}}});
+    }
+    QFile file(registry::filePath(registry::Root::LocalMachine));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(QJsonObject{{"format", "Telvane ZAV Orvex registry"}, {"version", 1},
+                                         {"root", "HKEY_LOCAL_MACHINE"}, {"keys", keyArray}})
+                   .toJson());
+    return true;
 }

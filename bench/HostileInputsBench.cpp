@@ -11,6 +11,7 @@
 //   HostileInputsBench [full [ID]]  the sizes of the reports (minutes, gigabytes before the
 //                                   limits); ID replaces the second schedule's 1,048,562
 //   HostileInputsBench tiny         every case at a small size (the test suite's run)
+#include "bench/BenchSupport.h"
 #include "bench/ProcessBenchSetup.h"
 #include "base/Errors.h"
 #include "base/HeapPages.h"
@@ -42,30 +43,6 @@ bool writeWhole(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Microsoft Project 2021 as the install lays it down, this program carrying the schedule server.
-bool installProjectServer(const QString &folder)
-{
-    qputenv("TVO_REGISTRY_DIR", QFile::encodeName(folder));
-    const std::vector<std::pair<QString, std::pair<QString, QString>>> keys = {
-        {QStringLiteral("SOFTWARE\\Classes\\MSProject.Application\\CurVer"), {QString(), QStringLiteral("MSProject.Application.16")}},
-        {QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\winproj.exe"),
-         {QString(), QCoreApplication::applicationFilePath()}},
-        {QStringLiteral("SOFTWARE\\Microsoft\\Office\\ClickToRun\\Configuration"),
-         {QStringLiteral("ProductReleaseIds"), QStringLiteral("ProPlus2021Volume,ProjectPro2021Volume")}}};
-    QJsonArray keyArray;
-    for (const auto &[key, value] : keys) {
-        const QJsonObject entry{{"name", value.first}, {"type", "REG_SZ"}, {"data", value.second}};
-        keyArray.append(QJsonObject{{"key", key}, {"values", QJsonArray{entry}}});
-    }
-    QFile file(registry::filePath(registry::Root::LocalMachine));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(QJsonObject{{"format", "Telvane ZAV Orvex registry"}, {"version", 1},
-                                         {"root", "HKEY_LOCAL_MACHINE"}, {"keys", keyArray}})
-                   .toJson());
-    return true;
 }
 
 // The sample schedule with its last task given another ID.
@@ -190,7 +167,7 @@ int main(int argc, char **argv)
     const auto size = [tiny](int full, int small) { return tiny ? small : full; };
     QTemporaryDir folder;
     if (!folder.isValid() || !QDir().mkpath(folder.filePath(QStringLiteral("registry")))
-        || !installProjectServer(folder.filePath(QStringLiteral("registry")))) {
+        || !installScheduleServer(folder.filePath(QStringLiteral("registry")))) {
         std::fprintf(stderr, "no working folder\n");
         return 1;
     }

@@ -58,30 +58,6 @@ double msSince(std::chrono::steady_clock::time_point started)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
-// Microsoft Project 2021 as the install lays it down, this program carrying the schedule server.
-bool installScheduleServer(const QString &folder)
-{
-    qputenv("TVO_REGISTRY_DIR", QFile::encodeName(folder));
-    const std::vector<std::pair<QString, std::pair<QString, QString>>> keys = {
-        {QStringLiteral("SOFTWARE\\Classes\\MSProject.Application\\CurVer"), {QString(), QStringLiteral("MSProject.Application.16")}},
-        {QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\winproj.exe"),
-         {QString(), QCoreApplication::applicationFilePath()}},
-        {QStringLiteral("SOFTWARE\\Microsoft\\Office\\ClickToRun\\Configuration"),
-         {QStringLiteral("ProductReleaseIds"), QStringLiteral("ProPlus2021Volume,ProjectPro2021Volume")}}};
-    QJsonArray keyArray;
-    for (const auto &[key, value] : keys) {
-        const QJsonObject entry{{"name", value.first}, {"type", "REG_SZ"}, {"data", value.second}};
-        keyArray.append(QJsonObject{{"key", key}, {"values", QJsonArray{entry}}});
-    }
-    QFile file(registry::filePath(registry::Root::LocalMachine));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(QJsonObject{{"format", "Telvane ZAV Orvex registry"}, {"version", 1},
-                                         {"root", "HKEY_LOCAL_MACHINE"}, {"keys", keyArray}})
-                   .toJson());
-    return true;
-}
-
 // The shift in days of copy k of the sample's tasks, spreading the copies over the span.
 int shiftOf(int copy, int copies, int sampleDays, int spanDays)
 {
