@@ -1,4 +1,5 @@
 # Helpers shared by every folder's CMakeLists.
+include(${CMAKE_CURRENT_LIST_DIR}/TvoTestSuites.cmake)
 
 # tvo_library(NAME [DIR dir] [EXTRA_DIRS dirs...] LINKS libs...)
 # One static library per folder: every .cpp/.h directly in the folder (and in
@@ -103,6 +104,5 @@ function(tvo_test name)
   target_compile_definitions(${name} PRIVATE
     TVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TVO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  tvo_add_test_suites(${name} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -56,6 +56,9 @@ phase "sanitizer tests"
 seed_test_costs "$root/build-asan" "$root/tests/test-costs-sanitizer.txt"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
+# ctest counts a suite's process as one test; the programs' own count:
+echo "   ($(find "$root/build-asan/tests" -name '*_suites.cmake' -exec cat {} + |
+  awk '/^# .* tests$/ { n += $(NF - 1) } END { print n + 0 }') tests in the suites)"
 
 phase "fuzz targets"
 FUZZ_SECONDS=${FUZZ_SECONDS:-20} FUZZ_JOBS=${FUZZ_JOBS:-$jobs} "$root/scripts/fuzz.sh" -DTVO_UNITY_BUILD=ON

@@ -250,3 +250,25 @@ TEST_F(RegistryTest, NumbersOutOfRangeAreDamage)
 }
 
 } // namespace
+
+// ctest runs a suite's tests in one process: what one test writes into the
+// user's registry or runtime folder is gone for the next.  Each of the two
+// tests finds nothing and leaves something behind.
+namespace {
+void findNothingLeaveSomething()
+{
+    static QString earlierRuntime;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    EXPECT_FALSE(runtime.isEmpty());
+    EXPECT_NE(runtime, earlierRuntime);
+    earlierRuntime = runtime;
+    const QString key = QStringLiteral("Software\\Isolation");
+    auto left = registry::readValue(Root::CurrentUser, key, QStringLiteral("Left"));
+    ASSERT_TRUE(left) << left.error().toStdString();
+    EXPECT_FALSE(left.value()) << "an earlier test's value is still there";
+    EXPECT_TRUE(registry::writeValue(Root::CurrentUser, key, QStringLiteral("Left"), Value::string(QStringLiteral("yes"))));
+}
+} // namespace
+
+TEST(TestIsolation, EachTestStartsWithAnEmptyRegistry) { findNothingLeaveSomething(); }
+TEST(TestIsolation, EachTestStartsWithAnEmptyRuntimeFolder) { findNothingLeaveSomething(); }

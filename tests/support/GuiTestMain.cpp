@@ -1,15 +1,14 @@
-#include <QApplication>
+#include "IsolatedTests.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
-    // Each test process gets its own registry and instance channel, never the user's.
     QTemporaryDir isolated;
-    qputenv("TVO_REGISTRY_DIR", QFile::encodeName(isolated.filePath(QStringLiteral("registry"))));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(isolated.path()));
+    IsolatedTests::install(isolated.path());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
