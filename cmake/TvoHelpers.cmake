@@ -82,11 +82,12 @@ function(tvo_embed)
   target_sources(${ARG_TARGET} PRIVATE ${out})
 endfunction()
 
-# The suites' own code needs no more than light optimisation and line
-# tables: it builds in about 40% less time than at -O2 -g, while the
-# libraries under test keep the build type's flags.  Empty it to debug a
-# suite with its variables.
-set(TVO_TEST_COMPILE_OPTIONS "-O1;-g1" CACHE STRING "Compile options of the test suites' own sources")
+# The suites' own code needs no optimisation, only line tables for the
+# sanitizers' reports: under the sanitizers it compiles in about half the
+# time of -O1, while the tests, whose work is mostly in the libraries under
+# test (which keep the build type's flags), run only about a tenth slower.
+# Empty it to debug a suite with its variables.
+set(TVO_TEST_COMPILE_OPTIONS "-O0;-g1" CACHE STRING "Compile options of the test suites' own sources")
 
 # tvo_test(NAME sources... LINKS libs... [GUI])
 function(tvo_test name)
