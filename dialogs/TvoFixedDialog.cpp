@@ -7,17 +7,17 @@
 #include "core/widgets/TvoImageList.h"
 #include "core/widgets/WindowMetrics.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QPalette>
-#include <QEvent>
 #include <QMetaObject>
+#include <QPalette>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <algorithm>
+#include <QShowEvent>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
