@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -241,11 +242,17 @@ void TUF_Options::buildControls()
     buttons->addSpacing(2);
     buttons->addWidget(BBtn_Cancel);
 
+    // The fields scroll when a small or scaled screen has no room for them
+    // all; the buttons stay below them in view.
+    auto *fields = new QVBoxLayout(makeScrolledBody(QStringLiteral("Scr_Options_Fields")));
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setSpacing(6);
+    fields->addLayout(top);
+    fields->addLayout(bottom);
     auto *all = new QVBoxLayout(this);
     all->setContentsMargins(0, 8, 0, 0);
     all->setSpacing(6);
-    all->addLayout(top);
-    all->addLayout(bottom);
+    all->addWidget(bodyArea());
     all->addWidget(line);
     all->addLayout(buttons);
 

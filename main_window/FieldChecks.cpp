@@ -74,8 +74,9 @@ void install(QWidget *root, TvoBalloonHint *balloon, const std::function<QString
             continue;
         // Filters installed later see a key first: the number filters go
         // first so that the maximum-length warning comes before them.
+        NumberFieldFilter *rowFilter = nullptr;
         if (field.kind == Kind::HeaderRow)
-            new NumberFieldFilter(edit, balloon, false, [dataSourcePath] {
+            rowFilter = new NumberFieldFilter(edit, balloon, false, [dataSourcePath] {
                 return NumberFieldFilter::Range{1, excelRowLimit(dataSourcePath()) - 1};
             });
         if (field.kind == Kind::HoursPerDay) {
@@ -83,6 +84,11 @@ void install(QWidget *root, TvoBalloonHint *balloon, const std::function<QString
             continue;
         }
         new TvoFieldFilter(edit, balloon, field.maxLength, charsOf(field.kind));
+        // The length filter's paste check, made last, would see a paste
+        // first and take "2e1" as text: a row number's paste is checked as
+        // a number (its length included).
+        if (rowFilter)
+            rowFilter->takePastesFirst();
     }
 }
 

@@ -31,7 +31,7 @@ NumberFieldFilter::NumberFieldFilter(QLineEdit *edit, TvoBalloonHint *balloon, b
     edit->installEventFilter(this);
     // A pasted number passes the key check whole: "2e1" or "1e308" is
     // refused, never read as far as its digits go.
-    new TvoPasteCheck(edit, balloon, [this](const QString &pasted, int room) {
+    m_pasteCheck = new TvoPasteCheck(edit, balloon, [this](const QString &pasted, int room) {
         const QString text = TvoPasteCheck::withoutControlCharacters(pasted).trimmed();
         for (const QChar character : text)
             if (!isAllowed(character))
@@ -40,6 +40,13 @@ NumberFieldFilter::NumberFieldFilter(QLineEdit *edit, TvoBalloonHint *balloon, b
             return TvoPasteCheck::Outcome{QString(), refusedText(m_range())};
         return TvoPasteCheck::Outcome{text, QString()};
     });
+}
+
+void NumberFieldFilter::takePastesFirst()
+{
+    // Installed again, a filter moves to the front.
+    if (m_edit && m_pasteCheck)
+        m_edit->installEventFilter(m_pasteCheck);
 }
 
 QString NumberFieldFilter::refusedText(const Range &range)

@@ -7,6 +7,7 @@
 
 class QLineEdit;
 class TvoBalloonHint;
+class TvoPasteCheck;
 
 // The key filter of a number field of the main window: only digits (and,
 // for a decimal field, the comma and the full stop) are typed; any other
@@ -26,6 +27,10 @@ public:
     // The balloon's two lines for a range.
     static QString refusedText(const Range &range);
     bool isAllowed(QChar character) const;
+    // Puts the number's paste check before every other filter of the box
+    // (one installed later sees events first): a box that also has a
+    // length filter must not take a pasted "2e1" as any text.
+    void takePastesFirst();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -35,4 +40,5 @@ private:
     QPointer<TvoBalloonHint> m_balloon;
     bool m_decimal;
     std::function<Range()> m_range;
+    QPointer<TvoPasteCheck> m_pasteCheck;
 };

@@ -46,7 +46,8 @@ WindowMetrics windowMetrics()
     const QMargins frame = shownFrameMargins();
     metrics.frame = frame.left();
     metrics.dialogFrame = frame.left();
-    metrics.caption = std::max(0, frame.top() - frame.left());
+    metrics.bottomExcess = std::max(0, frame.bottom() - frame.left());
+    metrics.caption = std::max(0, frame.top() - frame.left()) + metrics.bottomExcess;
     const QStyle *style = QApplication::style();
     const QFontMetrics font(QApplication::font());
     metrics.menu = font.height() + 2 * style->pixelMetric(QStyle::PM_MenuBarVMargin)
@@ -83,12 +84,12 @@ QRect clientRect(const QRect &outer, bool sizable)
 {
     const WindowMetrics metrics = windowMetrics();
     const int side = border(sizable, metrics);
-    return outer.adjusted(side, side + metrics.caption, -side, -side);
+    return outer.adjusted(side, side + metrics.caption - metrics.bottomExcess, -side, -side - metrics.bottomExcess);
 }
 
 QRect outerRect(const QRect &client, bool sizable)
 {
     const WindowMetrics metrics = windowMetrics();
     const int side = border(sizable, metrics);
-    return client.adjusted(-side, -side - metrics.caption, side, side);
+    return client.adjusted(-side, -side - metrics.caption + metrics.bottomExcess, side, side + metrics.bottomExcess);
 }

@@ -10,11 +10,15 @@
 struct WindowMetrics {
     int frame = 0; // sizing border, left = right = bottom
     int dialogFrame = 0; // border of a fixed-size dialog
-    int caption = 0; // title bar height
+    // Title bar height; where the bottom border is thicker than the sides
+    // (a window manager's resize handle) the excess is counted here too, so
+    // that every outer height (2 borders + caption + content) is right.
+    int caption = 0;
     int menu = 0; // menu bar height
     int scrollBar = 0; // width of a vertical, height of a horizontal scroll bar
     int checkMark = 0; // a check box's mark
     int edge = 0; // a sunken edge
+    int bottomExcess = 0; // the part of caption that lies below the client area
 
     bool operator==(const WindowMetrics &) const = default;
 };

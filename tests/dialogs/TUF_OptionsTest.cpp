@@ -5,6 +5,7 @@
 #include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/TvoHints.h"
 #include "core/widgets/TvoStatusImage.h"
+#include "core/widgets/WindowMetrics.h"
 #include "dialogs/TUF_Options.h"
 #include "excel/ExcelVersionTraits.h"
 #include "excel/TvoXL.h"
@@ -14,7 +15,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,6 +110,43 @@ TEST_F(Options, AStoredDelayBetweenTwoItemsShowsTheDefaultItemAndOthersRoundTrip
         EXPECT_EQ(storedPreferences().HintPause, c.savedPause);
         EXPECT_EQ(storedPreferences().HintHidePause, c.savedHide);
     }
+}
+
+// On a 1600x1000 screen at a scale factor of 2 the dialog's fields need
+// more room than the screen has: the dialog fits the work area, its fields
+// scroll at their full size (no text cut) and its buttons stay in view.
+TEST_F(Options, OnASmallWorkAreaTheFieldsScrollUncutAndTheButtonsShow)
+{
+    setWindowMetricsForTests({.frame = 4, .dialogFrame = 3, .caption = 19, .menu = 19, .scrollBar = 17});
+    const QRect area(0, 0, 800, 500);
+    setWorkAreaForTests(area);
+    dialog = std::make_unique<TUF_Options>();
+    show([&](TUF_Options &d) {
+        EXPECT_TRUE(area.contains(d.outerGeometry())) << d.outerGeometry().width() << 'x' << d.outerGeometry().height();
+        for (const QWidget *shown : d.findChildren<QWidget *>()) {
+            const auto *label = qobject_cast<const QLabel *>(shown);
+            const auto *box = qobject_cast<const QCheckBox *>(shown);
+            if ((label || box) && shown->isVisible()) {
+                EXPECT_GE(shown->width(), shown->sizeHint().width()) << shown->objectName().toStdString();
+            }
+        }
+        for (const QPushButton *button : {d.BBtn_Reset, d.BBtn_Close, d.BBtn_Cancel})
+            EXPECT_TRUE(d.rect().contains(button->geometry())) << button->objectName().toStdString();
+        auto *fields = d.findChild<QScrollArea *>(QStringLiteral("Scr_Options_Fields"));
+        ASSERT_TRUE(fields);
+        EXPECT_TRUE(fields->verticalScrollBar()->isVisible());
+        EXPECT_GT(fields->verticalScrollBar()->maximum(), 0);
+    });
+    // On a screen with room the fields show whole, without scroll bars.
+    setWorkAreaForTests(QRect(0, 0, 1600, 1000));
+    dialog = std::make_unique<TUF_Options>();
+    show([](TUF_Options &d) {
+        auto *fields = d.findChild<QScrollArea *>(QStringLiteral("Scr_Options_Fields"));
+        ASSERT_TRUE(fields);
+        EXPECT_FALSE(fields->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(fields->horizontalScrollBar()->isVisible());
+    });
+    setWindowMetricsForTests({});
 }
 
 TEST_F(Options, SavingStoresWhatTheChoicesShow)

@@ -128,6 +128,29 @@ TEST_F(ListWindowTest, ColumnsWiderThanTheWorkAreaScrollSidewaysAndEveryRowStill
     EXPECT_EQ(window.ShowModal(), ModalResult::Cancel);
 }
 
+// A window manager's frame of 1 px sides, a 20 px title bar and a 5 px
+// bottom handle (the metrics taken from it count the handle's excess with
+// the title bar): a window as tall as the work area keeps its whole frame on
+// it, so the window manager has no cause to push it back (a move the window
+// would take for the user's).
+TEST_F(ListWindowTest, AThickerBottomBorderStaysOnTheWorkArea)
+{
+    setWindowMetricsForTests({.frame = 1, .dialogFrame = 1, .caption = 23, .menu = 19, .scrollBar = 17, .checkMark = 13,
+                              .edge = 2, .bottomExcess = 4});
+    const QRect area(0, 0, 1280, 300);
+    setWorkAreaForTests(area);
+    SampleListWindow window;
+    window.fill(30);
+    host.queueDialog(window.objectName(), [area](TvoDialog &d) {
+        const QRect frame = d.geometry().marginsAdded(QMargins(1, 20, 1, 5));
+        EXPECT_EQ(frame.height(), area.height());
+        EXPECT_TRUE(area.contains(frame)) << frame.top() << ".." << frame.bottom();
+        EXPECT_EQ(d.outerGeometry(), frame);
+        return int(ModalResult::Cancel);
+    });
+    EXPECT_EQ(window.ShowModal(), ModalResult::Cancel);
+}
+
 TEST_F(ListWindowTest, UserSizingReleasesAutoSizeAndWritesItsPreferenceAtOnce)
 {
     SampleListWindow window;

@@ -8,6 +8,7 @@
 #include "core/UserInterface.h"
 #include "core/widgets/GuiUtils.h"
 #include "core/widgets/QtFileDialogs.h"
+#include "core/widgets/TvoBalloonHint.h"
 #include "core/widgets/TvoStatusImage.h"
 #include "dialogs/DialogsMainWindow.h"
 #include "engine/TvoProcess.h"
@@ -21,18 +22,66 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
 QString S(const char *text) { return QString::fromUtf8(text); }
+
+// Right-click on the box, then the menu's Paste chosen by its letter (the
+// menu closes, then acts): answers whether the menu offered it.
+bool pasteFromContextMenu(QLineEdit *box, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    bool offered = false;
+    QTimer::singleShot(0, box, [&offered] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions())
+            offered = offered || (action->text().startsWith(QLineEdit::tr("&Paste")) && action->isEnabled());
+        if (offered)
+            QTest::keyClick(menu, Qt::Key_P);
+        else
+            menu->close();
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), box->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(box, &click);
+    return offered;
+}
+
+bool pasteWithKeys(QLineEdit *box, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    return true;
+}
+
+// Text dragged from elsewhere and dropped onto the box.
+bool dropOnto(QLineEdit *box, const QString &text)
+{
+    QMimeData data;
+    data.setText(text);
+    // A drop reaches the box that took the drag when it entered.
+    QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &enter);
+    QDropEvent drop(QPointF(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &drop);
+    return drop.isAccepted();
+}
 
 class HomeFilesTabs : public MainWindowTest {
 protected:
@@ -519,6 +568,60 @@ TEST_F(HomeFilesTabs, TaskHeaderRowRangeFollowsTheWorkbookKind)
         edit("TB_SCF_DSF_DrivePathFileNameExtn")->setText(c.source);
         edit("TB_SCF_DSF_THR")->setText(c.row);
         EXPECT_EQ(inError("Img_SCF_DSF_THR"), c.error);
+    }
+}
+
+// Text that arrives whole (Ctrl+V, the context menu's Paste, a drop) passes
+// the checks typing passes: worksheet names refuse their characters, a long
+// title is cut at its limit with the balloon, and the number boxes (the task
+// header row also has a length filter) refuse what typing could not give.
+TEST_F(HomeFilesTabs, PastedAndDroppedTextPassesTheChecksTypingPasses)
+{
+    makeWindow({sampleDataFile()});
+    window->FormActivate();
+    ASSERT_GT(SDs->Count(), 0);
+    const QString longTitle(300, u'T');
+    struct Case {
+        const char *box;
+        QString text;
+        QString kept;
+        bool balloon;
+    } cases[] = {
+        {"TB_SCF_DSF_TaskWS", S("Tasks[1]"), QString(), true},
+        {"TB_SCF_TF_ChartDataWS", S("a/b*?"), QString(), true},
+        {"TB_SCF_TF_ChartDataWS", S("Chart\x01" "Data\n"), S("ChartData"), false},
+        {"TB_PD_ProjectTitle", longTitle, longTitle.left(255), true},
+        {"TB_SCF_DSF_THR", S("2e1"), QString(), true},
+        {"TB_SCF_DSF_THR", S("12"), S("12"), false},
+        {"TB_SCO_MHPPPD", S("1e308"), QString(), true},
+        {"TB_SCO_MHPPPD", S("7.5"), S("7.5"), false},
+    };
+    // The offscreen platform activates the first popup menu, which
+    // deactivates the main window once (and so hides its balloon): one menu
+    // opened and closed first keeps that out of the cases.
+    QGuiApplication::clipboard()->clear();
+    pasteFromContextMenu(edit("TB_PD_ProjectTitle"), QString());
+    QTest::qWait(20);
+    using Route = bool (*)(QLineEdit *, const QString &);
+    for (const auto &[route, routeName] : {std::pair<Route, const char *>{pasteWithKeys, "keys"},
+                                           std::pair<Route, const char *>{pasteFromContextMenu, "menu"},
+                                           std::pair<Route, const char *>{dropOnto, "drop"}}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QLatin1String(routeName), QLatin1String(c.box), c.text.left(20)).toStdString());
+            QLineEdit *box = edit(c.box);
+            for (int page = 0; page < pages()->count(); ++page)
+                if (pages()->widget(page)->isAncestorOf(box) && pages()->currentIndex() != page) {
+                    pages()->setCurrentIndex(page);
+                    QTest::qWait(20); // the tab's own queued work, done before the user acts
+                }
+            ASSERT_TRUE(box->isVisible());
+            box->setFocus();
+            box->clear();
+            window->balloonHint()->hideHint();
+            EXPECT_TRUE(route(box, c.text));
+            EXPECT_EQ(box->text(), c.kept);
+            EXPECT_EQ(window->balloonHint()->isShown(), c.balloon);
+        }
     }
 }
 

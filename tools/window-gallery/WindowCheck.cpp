@@ -153,8 +153,11 @@ QStringList checkShownWindow(QWidget *window, const QRect &workArea, const QStri
 {
     QStringList problems;
     // The window's outer size as the program counts its frame (a platform
-    // without a window manager adds margins of its own).
-    const QSize frame = outerRect(window->geometry(), true).size();
+    // without a window manager adds margins of its own): a fixed-size
+    // dialog has the thinner border of a window the user cannot size.
+    const bool sizable = !window->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint)
+                         && window->minimumSize() != window->maximumSize();
+    const QSize frame = outerRect(window->geometry(), sizable).size();
     if (frame.width() > workArea.width() || frame.height() > workArea.height())
         problems << QStringLiteral("the window is %1, the work area %2").arg(sizeText(frame), sizeText(workArea.size()));
     const QSize minimum = window->minimumSize();
