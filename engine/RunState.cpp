@@ -25,6 +25,7 @@ void release(T &value)
 void TTaskTable::sizeTaskArrays(int count)
 {
     TotalTasks = TaskCount = count;
+    BlankRows = 0;
     resize(TaskRowNo, count);
     resize(TaskEmpty, count, false);
     for (auto &valid : TaskValid)
@@ -59,12 +60,42 @@ void TTaskTable::releaseTaskArrays()
     TTaskTable empty;
     empty.TotalTasks = TotalTasks;
     empty.TaskCount = TaskCount;
+    empty.BlankRows = BlankRows;
     empty.TasksNEFilter = TasksNEFilter;
     empty.TasksEQFilter = TasksEQFilter;
     empty.TasksProcessed = TasksProcessed;
     empty.TasksCompared = TasksCompared;
     // A move from an empty table frees the memory of every array.
     *this = std::move(empty);
+}
+
+std::vector<int> TTaskTable::taskOfRows() const
+{
+    std::vector<int> tasks(static_cast<size_t>(std::max(TotalTasks, 0)) + 1, 0);
+    if (BlankRows == 0) {
+        for (int t = 1; t <= std::min(TaskCount, TotalTasks); ++t)
+            tasks[static_cast<size_t>(t)] = t;
+        return tasks;
+    }
+    for (int t = 1; t <= TaskCount && static_cast<size_t>(t) < TaskRowNo.size(); ++t) {
+        const int row = TaskRowNo[static_cast<size_t>(t)];
+        if (row >= 1 && row <= TotalTasks)
+            tasks[static_cast<size_t>(row)] = t;
+    }
+    return tasks;
+}
+
+int TTaskTable::taskAtPosition(int position) const
+{
+    if (BlankRows == 0)
+        return position >= 1 && position <= TaskCount ? position : 0;
+    const std::ptrdiff_t end = std::min<std::ptrdiff_t>(TaskCount + 1, static_cast<std::ptrdiff_t>(TaskRowNo.size()));
+    if (end <= 1)
+        return 0;
+    const auto first = TaskRowNo.begin() + 1;
+    const auto last = TaskRowNo.begin() + end;
+    const auto found = std::lower_bound(first, last, position);
+    return found != last && *found == position ? static_cast<int>(found - TaskRowNo.begin()) : 0;
 }
 
 std::vector<double> &TTaskTable::taskStartOf(int kind)

@@ -16,7 +16,9 @@
 //
 // Engine dates are day numbers (days since 30 December 1899); a field called
 // a date holds a whole day.  Tasks are numbered 1..TaskCount and element 0 of
-// every per-task array stays empty.
+// every per-task array stays empty: it stands for a blank row (see
+// TTaskTable::BlankRows), and TaskSummaryState holds there the states a
+// blank row shows.
 
 // The state of one cell of a task's Task Summary row.
 enum TTaskSummaryFldValueType : std::uint8_t {
@@ -89,8 +91,16 @@ struct TRunSettings {
 // The counts outlive the arrays: the summaries of a finished run show them.
 struct TTaskTable {
     // Task counts.
+    // The task rows of the source (what the summaries count) and the tasks
+    // the table holds.  They differ by BlankRows: a schedule's positions that
+    // hold no task (the IDs between its tasks) are blank rows that are
+    // counted, shown in the Task Summary, and never held, so that a high task
+    // ID costs the run nothing per blank row but its Task Summary row.  The
+    // table's task t then shows at row TaskRowNo[t] (its ID); without blank
+    // rows, task t shows at row t.
     int TotalTasks = 0;
     int TaskCount = 0;
+    int BlankRows = 0;
     int TasksNEFilter = 0;
     int TasksEQFilter = 0;
     int TasksProcessed = 0;
@@ -142,6 +152,11 @@ struct TTaskTable {
     void sizeTaskArrays(int count);
     // Frees every array; the counts stay.
     void releaseTaskArrays();
+    // The task at each Task Summary row 1..TotalTasks, 0 for a blank row
+    // (element 0 unused).
+    std::vector<int> taskOfRows() const;
+    // The task at a schedule's position (its ID), 0 when the position is a blank row.
+    int taskAtPosition(int position) const;
 
     // The task's start and finish arrays of a kind (Actual and Target share one pair).
     std::vector<double> &taskStartOf(int kind);

@@ -12,6 +12,7 @@
 #include "base/Errors.h"
 #include "engine/ProcessWindows.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -133,7 +134,7 @@ void TvoProcess::LoadRunSettings(int index)
     OF_FolderLabel = uiText(OutputFileFolderText);
     OF_DrivePath = files.getOF_DrivePathXL();
 
-    TotalTasks = TaskCount = TasksNEFilter = TasksEQFilter = TasksProcessed = 0;
+    TotalTasks = TaskCount = BlankRows = TasksNEFilter = TasksEQFilter = TasksProcessed = 0;
     clearKindCounters();
 }
 
@@ -253,6 +254,24 @@ int TvoProcess::CountDatePreviewSteps()
 // --- Task table -----------------------------------------------------------------
 
 void TvoProcess::SizeTaskTable(int count) { sizeTaskArrays(count); }
+
+void TvoProcess::RecordBlankRows(int taskRows)
+{
+    BlankRows = std::max(taskRows - TaskCount, 0);
+    TotalTasks = TaskCount + BlankRows;
+    // Slot 0 shows what every blank row shows: an empty task's states.
+    for (auto &column : TaskSummaryState) {
+        if (!column.empty())
+            column[0] = tsfvtUndefined;
+    }
+    for (int kind = 0; kind < Kind::Count; ++kind) {
+        const size_t column = static_cast<size_t>(curveKind(kind).taskSummaryColumn);
+        if (column < TaskSummaryState.size() && !TaskSummaryState[column].empty())
+            TaskSummaryState[column][0] = isKindOn(kind) ? tsfvtNoData : tsfvtNA;
+        if (isKindOn(kind))
+            Counters[kind].InvalidCount += BlankRows;
+    }
+}
 
 void TvoProcess::RecordTaskEmptiness(int t, bool isEmpty)
 {

@@ -72,6 +72,10 @@ public:
     // Records whether task t holds any mapped value; an empty task counts as
     // invalid once for every enabled kind and shows No Data in its column.
     void RecordTaskEmptiness(int t, bool isEmpty);
+    // The source has taskRows rows of which the table holds TaskCount tasks:
+    // the others are blank rows, each an empty task (invalid once for every
+    // enabled kind, No Data in its column) that holds no slot of the table.
+    void RecordBlankRows(int taskRows);
 
     // --- Data source filter -------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "engine/EngineTexts.h"
 #include "msproject/TvoMP.h"
 
+#include <algorithm>
 #include <array>
 
 using namespace EngineText;
@@ -73,7 +74,15 @@ void TvoProcess::ExtractDSMTaskFldValuesMP()
             throw TvoError(formatText(uiText(NoTasksText), mp.FileLabel) + QStringLiteral("\r\n\r\n")
                            + formatText(uiText(SelectValidText), mp.FileLabel));
         }
-        SizeTaskTable(count);
+        // Only the positions that hold a task take a row of the table; the
+        // others are blank rows, counted once they are read.
+        const std::vector<int> positions = mp.TaskPositions();
+        const int tasks = static_cast<int>(positions.size());
+        SizeTaskTable(tasks);
+        for (int t = 1; t <= tasks; ++t)
+            TaskRowNo[t] = positions[static_cast<size_t>(t) - 1];
+        BlankRows = count - tasks;
+        TotalTasks = count;
 
         const TvoDSM &map = *definition()->DSM;
         const bool readID = map.getItems(MapRow::TaskID)->IsTaskFldValid(DSF_Label, DSF_DrivePathFilenameExtn, DataSourceType);
@@ -94,21 +103,27 @@ void TvoProcess::ExtractDSMTaskFldValuesMP()
             const QString name = trimText(map.getItems(row)->getTaskFldMP());
             reads.push_back({name, mp.TaskFldIDByName(name), true});
             rowOfRead.push_back(row);
-            DSMFldDisplayText[row].assign(static_cast<size_t>(count) + 1, QString());
+            DSMFldDisplayText[row].assign(static_cast<size_t>(tasks) + 1, QString());
         }
         const std::size_t firstValueRead = reads.size();
         for (int row : required) {
             const QString name = trimText(map.getItems(row)->getTaskFldMP());
             reads.push_back({name, mp.TaskFldIDByName(name), false});
             rowOfRead.push_back(row);
-            DSMFldText[row].assign(static_cast<size_t>(count) + 1, QString());
+            DSMFldText[row].assign(static_cast<size_t>(tasks) + 1, QString());
         }
         std::array<bool, MapRow::Count + 1> isDateRow{};
         for (int row : required)
             isDateRow[static_cast<std::size_t>(row)] = isDateMapRow(row);
         // The bar moves as the pass goes: one of `total` for each share of the tasks.
         int shown = 0;
-        mp.ExtractTaskFlds(reads, [&](int t, int read, MpFieldValue &&value) {
+        int t = 0; // the table's task at the position read, the tasks coming in order
+        mp.ExtractTaskFlds(reads, [&](int position, int read, MpFieldValue &&value) {
+            if (t < 1 || t > tasks || TaskRowNo[t] != position) {
+                t = taskAtPosition(position);
+                if (t == 0)
+                    return; // no task of the list
+            }
             const int row = rowOfRead[static_cast<std::size_t>(read)];
             if (static_cast<std::size_t>(read) < firstValueRead) {
                 std::vector<QString> &texts = row == MapRow::TaskID ? TaskID : TaskName;
@@ -123,7 +138,7 @@ void TvoProcess::ExtractDSMTaskFldValuesMP()
             DSMFldText[row][t] = std::move(value.text);
             storeMapValue(row, t, DSMFldText[row][t], number);
             if (static_cast<std::size_t>(read) + 1 == reads.size()) {
-                for (const int done = static_cast<int>(qint64(t) * total / count); shown < done;)
+                for (const int done = static_cast<int>(qint64(t) * total / std::max(tasks, 1)); shown < done;)
                     UF_Progress().UpdateLastStep(formatText(text, ++shown, total));
             }
         });
@@ -132,9 +147,8 @@ void TvoProcess::ExtractDSMTaskFldValuesMP()
         completeStep();
         UF_Progress().ShowStepBar(false);
 
-        for (int t = 1; t <= count; ++t)
-            TaskRowNo[t] = t;
         recordEmptyTasks(required);
+        RecordBlankRows(count);
     });
 }
 
@@ -155,11 +169,11 @@ void TvoProcess::ExtractDSFTaskFldValuesMP()
             const QString name = trimText(filter.getItems(r)->getTaskFldMP());
             clearValueList(r);
             mp.ExtractTaskFldText(name, r, mp.TaskFldIDByName(name), false);
-            // A blank row keeps the empty text its slot was made with.
-            const QVariant empty{QString()};
+            // The list holds a text per position; the table's tasks take
+            // theirs (a blank row is no task and reads as the empty text).
             for (int t = 1; t <= TaskCount; ++t)
-                DSFFldValue[r][t] = empty;
-            forEachListedText(r, TaskCount, [&](int t, const QString &value) { DSFFldValue[r][t] = QVariant(value); });
+                DSFFldValue[r][t] = QVariant(valueListEntry(r, TaskRowNo[t]));
+            clearValueList(r);
             UF_Progress().UpdateLastStep(formatText(text, r, rows));
         }
         completeStep();

@@ -161,6 +161,7 @@ void TvoProcess::FilterTasks(bool isFilterEnabled, const std::vector<FilterCondi
         }
         for (int t = 1; t <= TaskCount; ++t)
             ++(TaskMatchesFilter[t] ? TasksEQFilter : TasksNEFilter);
+        TasksEQFilter += BlankRows; // no filter judges a blank row: it passes
         TasksProcessed = TotalTasks - TasksNEFilter;
     });
 }

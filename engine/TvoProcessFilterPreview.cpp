@@ -179,14 +179,19 @@ void TvoProcess::FillDSFPreview()
         }
     }
 
-    content.rows.reserve(static_cast<size_t>(std::max(TaskCount, 0)));
-    for (int t = 1; t <= TaskCount; ++t) {
+    // A blank row (task 0) passes and shows slot 0's empty cells under its number.
+    const std::vector<int> taskOfRow = taskOfRows();
+    content.rows.reserve(static_cast<size_t>(std::max(TotalTasks, 0)));
+    for (int position = 1; position <= TotalTasks; ++position) {
+        const int t = taskOfRow[static_cast<size_t>(position)];
         ProcessDSFPreviewForm::Row row;
-        row.passes = TaskMatchesFilter[static_cast<size_t>(t)];
-        row.gutter = framedNumber(t);
+        row.passes = t == 0 || TaskMatchesFilter[static_cast<size_t>(t)];
+        row.gutter = framedNumber(position);
         row.cells.reserve(cellOf.size());
         for (const auto &cell : cellOf)
             row.cells.push_back(cell(t));
+        if (t == 0)
+            row.cells.front() = framedNumber(position);
         content.rows.push_back(std::move(row));
     }
     if (ProcessDSFPreviewForm *form = filterPreviewForm())

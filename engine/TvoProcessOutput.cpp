@@ -461,12 +461,13 @@ void TvoProcess::ClearTaskSummaryWS()
         const int usedRows = xl().RowCount;
         if (usedRows - 1 >= firstRow + 1)
             xl().DeleteRows(firstRow + 1, usedRows - 1);
-        if (TaskCount >= 3)
-            xl().InsertRows(firstRow + 1, TaskCount + firstRow - 2);
+        // A row for every task row of the source, blank rows included.
+        if (TotalTasks >= 3)
+            xl().InsertRows(firstRow + 1, TotalTasks + firstRow - 2);
         // Every row the template used is cleared, as measured before the
         // deletion: a template saved from a longer output keeps nothing old.
         if (usedRows >= firstRow)
-            clearCells(taskColumnLetters(), firstRow, std::max(usedRows, firstRow + std::max(TaskCount, 2) - 1));
+            clearCells(taskColumnLetters(), firstRow, std::max(usedRows, firstRow + std::max(TotalTasks, 2) - 1));
         selectHome("C13");
     });
 }
@@ -485,13 +486,16 @@ void TvoProcess::InsertTaskSummaryData()
         const QString notInFilter = uiText(NEFilterText);
         const QString invalid = uiText(InvalidText);
         UF_Progress().StartStepBar(TaskColumns);
-        for (int k = 1; k <= TaskColumns && TaskCount > 0; ++k) {
-            VariantArray column(TaskCount, 1);
-            for (int i = 1; i <= TaskCount; ++i) {
+        // A blank row (task 0) shows what slot 0 holds: an empty task's cells.
+        const std::vector<int> taskOfRow = taskOfRows();
+        for (int k = 1; k <= TaskColumns && TotalTasks > 0; ++k) {
+            VariantArray column(TotalTasks, 1);
+            for (int position = 1; position <= TotalTasks; ++position) {
+                const int i = taskOfRow[static_cast<size_t>(position)];
                 const auto state = TaskSummaryState[k][i];
                 Variant value;
                 if (k == 1) {
-                    value = TaskRowNo[i];
+                    value = i != 0 ? TaskRowNo[i] : position;
                 } else if (k <= 3) {
                     const QString &text = k == 2 ? TaskID[i] : TaskName[i];
                     if (state == tsfvtUndefined)
@@ -535,10 +539,10 @@ void TvoProcess::InsertTaskSummaryData()
                     default: break;
                     }
                 }
-                column.set(i, 1, value);
+                column.set(position, 1, value);
             }
             xl().InsertArray = Variant(column);
-            xl().InsertValues(letters[k - 1], firstRow, firstRow + TaskCount - 1);
+            xl().InsertValues(letters[k - 1], firstRow, firstRow + TotalTasks - 1);
             UF_Progress().StepStepBar(1);
         }
         UF_Progress().ShowStepBar(false);
@@ -555,9 +559,9 @@ void TvoProcess::FormatTaskSummary()
         colourByStatus(*RFs_TS);
         const int firstRow = TvoSCF::getTF_TaskSummaryFirstRow();
         const QStringList letters = taskColumnLetters();
-        if (TaskCount > 0) {
+        if (TotalTasks > 0) {
             const QString first = cellAt(letters.front(), firstRow);
-            const QString last = cellAt(letters.back(), firstRow + TaskCount - 1);
+            const QString last = cellAt(letters.back(), firstRow + TotalTasks - 1);
             xl().SetRangeFontColour(first, last, rgb(clWindowText));
             xl().SetRangeBackColour(first, last, White);
         }
@@ -565,13 +569,15 @@ void TvoProcess::FormatTaskSummary()
         // one colouring are coloured as one range, since a workbook call per
         // cell costs far more than the colouring itself.
         UF_Progress().StartStepBar(TaskColumns);
+        const std::vector<int> taskOfRow = taskOfRows(); // 0: a blank row, which slot 0 stands for
         for (int k = 1; k <= TaskColumns; ++k) {
             const TvoRF &columnField = *RFs_TS->getItems(FirstTaskColumnField + k - 1);
             const auto &states = TaskSummaryState[k];
-            for (int i = 1; i <= TaskCount;) {
-                const CellColours colours = taskCellColours(states[i], columnField);
+            const auto stateAt = [&](int row) { return states[static_cast<size_t>(taskOfRow[static_cast<size_t>(row)])]; };
+            for (int i = 1; i <= TotalTasks;) {
+                const CellColours colours = taskCellColours(stateAt(i), columnField);
                 int last = i;
-                while (last < TaskCount && taskCellColours(states[last + 1], columnField) == colours)
+                while (last < TotalTasks && taskCellColours(stateAt(last + 1), columnField) == colours)
                     ++last;
                 if (colours.font || colours.back) {
                     const QString first = cellAt(letters[k - 1], firstRow + i - 1);

@@ -188,9 +188,9 @@ void TvoProcess::PopulateSummaryForm()
 
         const int firstRow = TvoSCF::getTF_TaskSummaryFirstRow();
         const SummaryGridBatch batch(form, G::TaskSummary);
-        SummaryFillPacer pacer(TaskCount);
+        SummaryFillPacer pacer(TotalTasks);
         writeTitle(form, G::TaskSummary, *RHs_TS);
-        form.setRowCount(G::TaskSummary, firstRow + TaskCount - 1);
+        form.setRowCount(G::TaskSummary, firstRow + TotalTasks - 1);
         writeFields(form, G::TaskSummary, *RFs_TS, 17);
         const QString noData = framed(uiText(NoDataText));
         const QString notApplicable = framed(uiText(NotApplicableText));
@@ -198,11 +198,14 @@ void TvoProcess::PopulateSummaryForm()
         const QString invalid = framed(uiText(InvalidText));
         static constexpr int kinds[] = {Kind::EarlyBL, Kind::BL, Kind::LateBL, Kind::ACT,
                                         Kind::EarlyTGT, Kind::TGT, Kind::LateTGT};
-        for (int i = 1; i <= TaskCount; ++i) {
-            pacer.at(i);
-            const int row = firstRow + i - 1;
+        // A blank row (task 0) shows what slot 0 holds: an empty task's cells.
+        const std::vector<int> taskOfRow = taskOfRows();
+        for (int position = 1; position <= TotalTasks; ++position) {
+            pacer.at(position);
+            const int i = taskOfRow[static_cast<size_t>(position)];
+            const int row = firstRow + position - 1;
             auto set = [&](int k, const QString &text) { form.setCells(G::TaskSummary, k, row, text); };
-            set(1, framedInteger(TaskRowNo[i]));
+            set(1, framedInteger(i != 0 ? TaskRowNo[i] : position));
             for (int k = 2; k <= 17; ++k) {
                 const auto state = TaskSummaryState[k][i];
                 if (k <= 3 || k == 11 || k == 12) {
@@ -262,12 +265,14 @@ void TvoProcess::FormatSummaryForm(int runMode)
         // The Task Summary: each task row laid out and coloured by its cells' states.
         const auto formatTaskGrid = [&] {
             const SummaryGridBatch batch(form, G::TaskSummary);
-            SummaryFillPacer pacer(TaskCount);
+            SummaryFillPacer pacer(TotalTasks);
             colourFields(form, G::TaskSummary, *RFs_TS, RFs_TS->Count());
             const int firstRow = TvoSCF::getTF_TaskSummaryFirstRow();
-            for (int i = 1; i <= TaskCount; ++i) {
-                pacer.at(i);
-                const int row = firstRow + i - 1;
+            const std::vector<int> taskOfRow = taskOfRows(); // 0: a blank row, which slot 0 stands for
+            for (int position = 1; position <= TotalTasks; ++position) {
+                pacer.at(position);
+                const int i = taskOfRow[static_cast<size_t>(position)];
+                const int row = firstRow + position - 1;
                 for (int k = 1; k <= 17; ++k) {
                     const TvoRF &pattern = *RFs_TS->getItems(FirstTaskColumnField + k - 1);
                     form.setCellHorAlign(G::TaskSummary, k, row, pattern.HorAlign);

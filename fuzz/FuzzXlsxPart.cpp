@@ -9,6 +9,17 @@
 #include <QDir>
 #include <QFile>
 
+// One input allocates a few megabytes (a tree for each XML part, the saved
+// package) and frees them all: AddressSanitizer's default quarantine of 256 MB
+// made each input's blocks come back only after tens of inputs, in fresh
+// pages each time, and about a tenth of the run was spent faulting them in.
+// A quarantine of 32 MB still holds every block freed within an input, so a
+// use after free is found as before.  (Options given in ASAN_OPTIONS win.)
+extern "C" const char *__asan_default_options()
+{
+    return "quarantine_size_mb=32";
+}
+
 // With TVO_FUZZ_WRITE_SEEDS=<folder>, writes one seed per part (its index
 // byte, then the part as the small workbook has it) and goes on as usual.
 extern "C" int LLVMFuzzerInitialize(int *, char ***)

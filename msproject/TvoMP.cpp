@@ -240,6 +240,11 @@ void TvoMP::ExtractTaskFlds(const std::vector<MpFieldRead> &reads,
         m_adapter->ExtractTaskFlds(reads, take);
 }
 
+std::vector<int> TvoMP::TaskPositions()
+{
+    return m_adapter ? m_adapter->TaskPositions() : std::vector<int>();
+}
+
 void TvoMP::CloseProject()
 {
     if (m_adapter)

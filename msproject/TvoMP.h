@@ -61,6 +61,9 @@ public:
     // Several fields of every task in one pass (see TvoMP_Adapter::ExtractTaskFlds).
     void ExtractTaskFlds(const std::vector<MpFieldRead> &reads,
                          const std::function<void(int task, int read, MpFieldValue &&value)> &take);
+    // The positions of the open schedule that hold a task, in order; the
+    // others up to TaskCount are blank rows.
+    std::vector<int> TaskPositions();
     void CloseProject();
     void CloseMP();
 

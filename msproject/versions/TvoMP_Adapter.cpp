@@ -407,6 +407,52 @@ void TvoMP_Adapter::extractSamples()
 
 // ---- one field of every task ------------------------------------------------
 
+// The positions that hold a task, in order: the server lists them in one
+// call; a server without that list is asked position by position.
+std::vector<int> TvoMP_Adapter::taskPositions(AutomationObject &tasks, int count)
+{
+    std::vector<int> positions;
+    try {
+        const Variant listed = tasks.get(QStringLiteral("TaskPositions"));
+        if (listed.isArray()) {
+            const VariantArray &row = listed.array();
+            positions.reserve(static_cast<std::size_t>(row.columnCount()));
+            for (int column = 1; row.rowCount() == 1 && column <= row.columnCount(); ++column) {
+                const int position = row.at(1, column).toInt();
+                // Only rising positions within the count: anything else is not a list to trust.
+                if (position < 1 || position > count || (!positions.empty() && position <= positions.back())) {
+                    positions.clear();
+                    break;
+                }
+                positions.push_back(position);
+            }
+            if (!positions.empty() || row.columnCount() == 0 || row.rowCount() == 0)
+                return positions;
+        }
+    } catch (const AutomationError &) {
+        // not listed by this server: asked one by one below
+    }
+    positions.clear();
+    for (int i = 1; i <= count; ++i) {
+        cancelPoint();
+        if (!tasks.get(QStringLiteral("Item"), {Variant(i)}).isEmpty())
+            positions.push_back(i);
+    }
+    return positions;
+}
+
+std::vector<int> TvoMP_Adapter::TaskPositions()
+{
+    std::vector<int> positions;
+    runFrame(
+        [&] {
+            AutomationObject &tasks = held(Tasks, "The task collection");
+            positions = taskPositions(tasks, tasks.get(QStringLiteral("Count")).toInt());
+        },
+        [&] { return fileLines(MsProjectText::CannotExtractFieldValuesText); });
+    return positions;
+}
+
 void TvoMP_Adapter::readEveryTask(const QString &fieldName, int valueListSlot, bool showProgress,
                                   const std::function<QString(AutomationObject &task)> &read)
 {
@@ -415,19 +461,33 @@ void TvoMP_Adapter::readEveryTask(const QString &fieldName, int valueListSlot, b
             AutomationObject &tasks = held(Tasks, "The task collection");
             const int count = tasks.get(QStringLiteral("Count")).toInt();
             browseCaches().setVL_TaskFldValCount(valueListSlot, count);
-            for (int i = 1; i <= count; ++i) {
+            // A blank row reads as the empty text, never as what the list held
+            // before; it costs the server no call.
+            int blankFrom = 1;
+            const auto clearBlankRows = [&](int before) {
+                for (; blankFrom < before; ++blankFrom)
+                    browseCaches().setVL_TaskFldValue(valueListSlot, blankFrom, QString());
+            };
+            // The line says the position read; the bar moves over the blank rows passed.
+            int shown = 0;
+            const auto showAt = [&](int position) {
+                if (position - shown > 1)
+                    UF_Progress().StepStepBar(position - shown - 1);
+                UF_Progress().UpdateLastStep(formatText(uiText(MsProjectText::ExtractingFieldValuesText), position, count));
+                shown = position;
+            };
+            for (const int i : taskPositions(tasks, count)) {
                 cancelPoint();
+                clearBlankRows(i);
+                blankFrom = i + 1;
                 if (showProgress)
-                    UF_Progress().UpdateLastStep(
-                        formatText(uiText(MsProjectText::ExtractingFieldValuesText), i, count));
-                // A blank row reads as the empty text, never as what the list held before.
-                if (tasks.get(QStringLiteral("Item"), {Variant(i)}).isEmpty()) {
-                    browseCaches().setVL_TaskFldValue(valueListSlot, i, QString());
-                    continue;
-                }
+                    showAt(i);
                 browseCaches().setVL_TaskFldValue(valueListSlot, i,
                                         read(*objectOf(tasks.get(QStringLiteral("Item"), {Variant(i)}), "The task")));
             }
+            clearBlankRows(count + 1);
+            if (showProgress && shown < count)
+                showAt(count);
             if (showProgress)
                 UF_Progress().AppendLastStep(uiText(MsProjectText::CompleteText));
         },
@@ -567,15 +627,10 @@ void TvoMP_Adapter::ExtractTaskFlds(const std::vector<MpFieldRead> &reads, const
         [&] {
             AutomationObject &tasks = held(Tasks, "The task collection");
             const int count = tasks.get(QStringLiteral("Count")).toInt();
-            for (int i = 1; i <= count; ++i) {
+            // A blank row is no task: nothing is read or handed on for it.
+            for (const int i : taskPositions(tasks, count)) {
                 cancelPoint();
                 const Variant item = tasks.get(QStringLiteral("Item"), {Variant(i)});
-                // A blank row reads as the empty text.
-                if (item.isEmpty()) {
-                    for (std::size_t r = 0; r < reads.size(); ++r)
-                        take(i, static_cast<int>(r), MpFieldValue());
-                    continue;
-                }
                 AutomationObject &task = *objectOf(item, "The task");
                 Variant row;
                 if (!inCall.empty()) {

@@ -61,10 +61,12 @@ public:
     void ExtractTaskFldValues(const QString &fieldName, int valueListSlot, int fieldId);
     // Several fields of every task in one pass: each task is fetched once and
     // its typed values read in one call (display texts field by field); each
-    // value goes to take(task position, index of the read, value), a blank
-    // row's as the empty text.  A failure names the field it met.
+    // value goes to take(task position, index of the read, value); a blank
+    // row is no task and hands on nothing.  A failure names the field it met.
     using FieldValueSink = std::function<void(int task, int read, MpFieldValue &&value)>;
     void ExtractTaskFlds(const std::vector<MpFieldRead> &reads, const FieldValueSink &take);
+    // The positions of the schedule that hold a task, in order (the others are blank rows).
+    std::vector<int> TaskPositions();
     // Closing, and quitting with the busy retry and give-up dialogs.
     void CloseProject();
     void CloseMP();
@@ -81,6 +83,7 @@ private:
     void extractTables();
     void extractDescriptions();
     void extractSamples();
+    std::vector<int> taskPositions(AutomationObject &tasks, int count);
     void readEveryTask(const QString &fieldName, int valueListSlot, bool showProgress,
                        const std::function<QString(AutomationObject &task)> &read);
     QString typedRead(AutomationObject &task, int fieldId, int group);

@@ -231,6 +231,7 @@ protected:
         static const MemberTable<ScheduleTasks> members{
             {"Count", &ScheduleTasks::count},
             {"Item", &ScheduleTasks::item},
+            {"TaskPositions", &ScheduleTasks::taskPositions},
         };
         return members.invoke(*this, kind, member, arguments, value);
     }
@@ -247,6 +248,25 @@ private:
         if (m_document->task(position).isBlank)
             return Variant(std::shared_ptr<AutomationObject>());
         return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleTaskObject>(m_document, position)));
+    }
+
+    // The positions that hold a task, in order, as one row: a reader walks
+    // the tasks without a call for each blank row (a high last ID makes
+    // hundreds of thousands of them).
+    Variant taskPositions(const MemberCall &)
+    {
+        int count = 0;
+        for (const ScheduleTaskRecord &record : m_document->records)
+            count += record.isBlank ? 0 : 1;
+        VariantArray positions(1, std::max(count, 1));
+        int column = 0;
+        for (const ScheduleTaskRecord &record : m_document->records) {
+            if (!record.isBlank)
+                positions.set(1, ++column, Variant(record.position));
+        }
+        if (count == 0)
+            return Variant(VariantArray(0, 0));
+        return Variant(std::move(positions));
     }
 
     std::shared_ptr<const ScheduleDocument> m_document;

@@ -174,6 +174,8 @@ Result<std::unique_ptr<WorkbookDocument>> WorkbookDocument::fromPackage(const QB
     using R = Result<std::unique_ptr<WorkbookDocument>>;
     ZipPackage::Limits limits;
     limits.treePartBytes = kMaxTreeBytes;
+    limits.cellTextBytes = kMaxCellTextBytes;
+    limits.cellTextCharacters = kMaxCellTextCharacters;
     Result<ZipPackage> package = ZipPackage::read(bytes, limits);
     if (!package)
         return R::failure(package.error());

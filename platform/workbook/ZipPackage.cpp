@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -50,9 +53,142 @@ Result<EntrySize> entrySize(zip_t *archive, zip_uint64_t index)
     return EntrySize{static_cast<qint64>(stat.size)};
 }
 
+// Watches a worksheet's XML as it inflates for the text of a cell (<v>, <f>
+// or an inline <t>) longer than a limit.  It counts a lower bound of the
+// text's UTF-8 bytes as the cell reader decodes it (an entity as one byte, a
+// carriage return as none), so a text it finds too long the reader would
+// refuse too; it only finds it before the whole part is inflated.
+class CellTextWatch {
+public:
+    explicit CellTextWatch(std::size_t limit) : m_limit(limit) {}
+
+    // False once a cell's text has passed the limit.
+    bool feed(const char *bytes, std::size_t size)
+    {
+        for (std::size_t i = 0; i < size; ++i) {
+            const char b = bytes[i];
+            switch (m_state) {
+            case State::Text:
+                if (b == '<') {
+                    m_state = State::Tag;
+                    m_tag.clear();
+                    m_quote = 0;
+                } else if (b == '&') {
+                    m_state = State::Entity;
+                    m_count += m_counting ? 1 : 0;
+                } else if (m_counting && b != '\r') {
+                    ++m_count;
+                }
+                break;
+            case State::Entity:
+                if (b == ';')
+                    m_state = State::Text;
+                break;
+            case State::Tag:
+                tagByte(b);
+                break;
+            case State::Comment:
+            case State::Cdata:
+                // Ends at "-->" or "]]>"; a CDATA section's bytes are text.
+                m_last[0] = m_last[1];
+                m_last[1] = m_last[2];
+                m_last[2] = b;
+                if (m_state == State::Cdata && m_counting)
+                    ++m_count;
+                if (b == '>' && m_last[0] == m_last[1] && m_last[1] == (m_state == State::Comment ? '-' : ']'))
+                    m_state = State::Text;
+                break;
+            }
+            // (A CDATA section's closing "]]" counted too: a margin of two bytes.)
+            if (m_counting && m_count > m_limit + 2)
+                return false;
+        }
+        return true;
+    }
+
+    // The cell whose text passed the limit ("A1"), empty when its tag named none.
+    QString cell() const { return QString::fromLatin1(m_cell); }
+
+private:
+    enum class State { Text, Entity, Tag, Comment, Cdata };
+    static constexpr std::size_t kTagBytes = 512; // enough for a cell's tag; a longer tag is kept cut
+
+    void tagByte(char b)
+    {
+        if (m_tag.size() == 2 && m_tag == "!-" && b == '-') {
+            m_state = State::Comment;
+            m_last[0] = m_last[1] = m_last[2] = 0;
+            return;
+        }
+        if (m_tag.size() == 7 && m_tag == "![CDATA" && b == '[') {
+            m_state = State::Cdata;
+            m_last[0] = m_last[1] = m_last[2] = 0;
+            return;
+        }
+        if (m_quote != 0) {
+            if (b == m_quote)
+                m_quote = 0;
+        } else if (b == '"' || b == '\'') {
+            m_quote = b;
+        } else if (b == '>') {
+            endTag();
+            m_state = State::Text;
+            return;
+        }
+        if (m_tag.size() < kTagBytes)
+            m_tag.push_back(b);
+    }
+
+    void endTag()
+    {
+        m_counting = false;
+        if (m_tag.empty() || m_tag.front() == '/' || m_tag.front() == '?' || m_tag.front() == '!')
+            return;
+        const bool selfClosing = m_tag.back() == '/';
+        std::size_t nameEnd = 0;
+        while (nameEnd < m_tag.size() && m_tag[nameEnd] != ' ' && m_tag[nameEnd] != '\t' && m_tag[nameEnd] != '\r'
+               && m_tag[nameEnd] != '\n' && m_tag[nameEnd] != '/')
+            ++nameEnd;
+        std::string_view name(m_tag.data(), nameEnd);
+        if (const std::size_t colon = name.find(':'); colon != std::string_view::npos)
+            name.remove_prefix(colon + 1);
+        if (name == "c") {
+            m_cell.clear();
+            for (std::size_t i = nameEnd; i + 3 < m_tag.size(); ++i) {
+                const char before = m_tag[i];
+                if ((before == ' ' || before == '\t' || before == '\r' || before == '\n') && m_tag[i + 1] == 'r' && m_tag[i + 2] == '='
+                    && (m_tag[i + 3] == '"' || m_tag[i + 3] == '\'')) {
+                    for (std::size_t j = i + 4; j < m_tag.size() && m_tag[j] != m_tag[i + 3] && m_cell.size() < 16; ++j)
+                        m_cell.push_back(m_tag[j]);
+                    break;
+                }
+            }
+        } else if (!selfClosing && (name == "v" || name == "f" || name == "t")) {
+            m_counting = true;
+            m_count = 0;
+        }
+    }
+
+    std::size_t m_limit;
+    State m_state = State::Text;
+    std::string m_tag;
+    char m_quote = 0;
+    char m_last[3] = {0, 0, 0};
+    bool m_counting = false;
+    std::size_t m_count = 0;
+    QByteArray m_cell;
+};
+
+struct EntryWatch {
+    std::size_t cellTextBytes = 0; // 0: none
+    bool tooLong = false;          // set when the watch refused the part
+    QString cell;
+};
+
 // Inflates one entry into exactly its declared size: a part that inflates
-// past it is damaged (and costs no more than the declared size).
-Result<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, const EntrySize &size)
+// past it is damaged (and costs no more than the declared size).  A watched
+// part is inflated in pieces, each looked at before the next is inflated.
+Result<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, const EntrySize &size, EntryWatch *watch = nullptr)
 {
     // A deflated part (nearly every one) is read as it is stored and inflated
     // in one call, its checksum compared after: several times faster than
@@ -64,7 +200,7 @@ Result<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, const EntrySize
     zip_stat_init(&stat);
     constexpr zip_uint64_t kNeeded = ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
     const auto declared = static_cast<zip_uint64_t>(size.declared);
-    if (zip_stat_index(archive, index, 0, &stat) == 0 && (stat.valid & kNeeded) == kNeeded &&
+    if (!watch && zip_stat_index(archive, index, 0, &stat) == 0 && (stat.valid & kNeeded) == kNeeded &&
         stat.comp_method == ZIP_CM_DEFLATE && stat.encryption_method == ZIP_EM_NONE &&
         declared <= std::numeric_limits<quint32>::max() && stat.comp_size <= declared + declared / 64 + 1024) {
         std::unique_ptr<zip_file_t, ZipFileCloser> raw(zip_fopen_index(archive, index, ZIP_FL_COMPRESSED));
@@ -89,8 +225,12 @@ Result<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, const EntrySize
         return Result<QByteArray>::failure(kDamaged);
     // Inflated straight into a buffer of the declared size (within the limits,
     // checked before): one more byte than declared is damage.
+    // (Pages of the buffer that nothing is inflated into cost no memory.)
     QByteArray bytes(static_cast<qsizetype>(size.declared), Qt::Uninitialized);
     qsizetype filled = 0;
+    std::optional<CellTextWatch> cellTexts;
+    if (watch)
+        cellTexts.emplace(watch->cellTextBytes);
     for (;;) {
         char probe;
         const qsizetype room = bytes.size() - filled;
@@ -102,6 +242,11 @@ Result<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, const EntrySize
             break;
         if (room == 0)
             return Result<QByteArray>::failure(kDamaged);
+        if (cellTexts && !cellTexts->feed(bytes.constData() + filled, static_cast<std::size_t>(got))) {
+            watch->tooLong = true;
+            watch->cell = cellTexts->cell();
+            return Result<QByteArray>::failure(kDamaged);
+        }
         filled += static_cast<qsizetype>(got);
     }
     if (filled != bytes.size())
@@ -201,7 +346,19 @@ Result<ZipPackage> ZipPackage::read(const QByteArray &bytes, const Limits &limit
         const Result<EntrySize> size = entrySize(archive.get(), static_cast<zip_uint64_t>(i));
         if (!size)
             return Result<ZipPackage>::failure(size.error());
-        Result<QByteArray> entry = readEntry(archive.get(), static_cast<zip_uint64_t>(i), *size);
+        EntryWatch watch;
+        const bool watched = limits.cellTextBytes > 0 && size->declared > limits.watchedPartBytes
+                             && name.startsWith(QLatin1String("xl/worksheets/"), Qt::CaseInsensitive)
+                             && name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
+        watch.cellTextBytes = limits.cellTextBytes;
+        Result<QByteArray> entry = readEntry(archive.get(), static_cast<zip_uint64_t>(i), *size, watched ? &watch : nullptr);
+        if (watch.tooLong) {
+            const QString where = watch.cell.isEmpty() ? QStringLiteral("a text of its part %1").arg(name)
+                                                       : QStringLiteral("the text in cell %1 of its part %2").arg(watch.cell, name);
+            return Result<ZipPackage>::failure(QStringLiteral("The file is damaged: %1 is longer than the %2 characters a cell holds")
+                                                   .arg(where)
+                                                   .arg(limits.cellTextCharacters));
+        }
         if (!entry)
             return Result<ZipPackage>::failure(entry.error());
         if (package.contains(name))

@@ -27,6 +27,7 @@ public:
     // open workbook's parts cost (WorkbookDocument bounds what is read from them).
     static constexpr qint64 kMaxPartBytes = 256LL * 1024 * 1024;
     static constexpr qint64 kMaxTotalBytes = 768LL * 1024 * 1024;
+    static constexpr qint64 kWatchedPartBytes = 16LL * 1024 * 1024;
 
     struct Limits {
         int parts = kMaxParts;
@@ -36,6 +37,15 @@ public:
         // .rels part but the worksheets', whose cells are read as a stream):
         // refused on their declared size, before they are inflated.
         qint64 treePartBytes = kMaxPartBytes;
+        // A worksheet part (under xl/worksheets/) larger than watchedPartBytes
+        // is inflated in pieces and watched for a cell's text (<v>, <f>, an
+        // inline <t>) of more than cellTextBytes: such a part is refused as
+        // soon as the text passes that, before the rest is inflated (a
+        // smaller part costs no more than its size).  0: not watched.
+        // cellTextCharacters is the limit as the refusal names it.
+        std::size_t cellTextBytes = 0;
+        int cellTextCharacters = 0;
+        qint64 watchedPartBytes = kWatchedPartBytes;
     };
     // Whether a part is one that Limits::treePartBytes bounds.
     static bool isTreePart(const QString &name);

@@ -251,10 +251,13 @@ protected:
         runStages(true);
         const TvoProcess &e = *engine;
         RunResult result;
-        result.taskCount = e.TaskCount;
+        result.taskCount = e.TotalTasks;
         result.series = e.SeriesTable;
-        for (int t = 1; t <= e.TaskCount; ++t) {
-            result.empty.push_back(e.TaskEmpty[t]);
+        // Row by row of the source: a blank row that the table does not hold is task 0, an empty one.
+        const std::vector<int> taskOfRow = e.taskOfRows();
+        for (int row = 1; row <= e.TotalTasks; ++row) {
+            const int t = taskOfRow[static_cast<size_t>(row)];
+            result.empty.push_back(t == 0 || e.TaskEmpty[t]);
             result.ids.push_back(e.TaskID[t]);
             result.names.push_back(e.TaskName[t]);
             for (double n : {e.BaselineManHours[t], e.BaselineCost[t], e.ManHours[t], e.Cost[t], e.PctComplete[t]})
@@ -281,7 +284,9 @@ TEST_F(ExtractTasks, HandScheduleGivesTheSameTableAndSeriesFromBothSources)
     EXPECT_EQ(engine->TaskRowNo[4], 5);
     useProject(writeFile(QStringLiteral("Hand.xml"), scheduleXml(tasks)));
     const RunResult fromProject = run();
-    EXPECT_EQ(engine->TaskRowNo[4], 4);
+    // The schedule's blank row is counted, not held: its third task is ID 4.
+    EXPECT_EQ(engine->TaskCount, 3);
+    EXPECT_EQ(engine->TaskRowNo[3], 4);
 
     ASSERT_EQ(fromExcel.taskCount, 4);
     ASSERT_EQ(fromProject.taskCount, 4);
@@ -308,11 +313,11 @@ TEST_F(ExtractTasks, HandScheduleGivesTheSameTableAndSeriesFromBothSources)
         EXPECT_GE(engine->Counters[kind].InvalidCount, 1) << "kind " << kind;
 }
 
-// A high last task ID makes blank rows before it: they cost the run slots of
-// the task table, never a kind's list of valid tasks, and no value list
-// holds the schedule's texts once the map's fields are read (they go
-// straight into the task table).
-TEST_F(ExtractTasks, BlankRowsOfAHighTaskIdCostNoEntriesAndNoHeldValueLists)
+// A high last task ID makes blank rows before it: they are counted, and
+// cost the run no row of the task table, no slot of a kind's list of valid
+// tasks, and no value list holds the schedule's texts once the map's fields
+// are read (they go straight into the task table).
+TEST_F(ExtractTasks, BlankRowsOfAHighTaskIdCostNoTaskRowsNoEntriesAndNoHeldValueLists)
 {
     const std::vector<HandTask> tasks = handSchedule();
     useProject(writeFile(QStringLiteral("Hand.xml"), scheduleXml(tasks)));
@@ -328,9 +333,20 @@ TEST_F(ExtractTasks, BlankRowsOfAHighTaskIdCostNoEntriesAndNoHeldValueLists)
     ASSERT_EQ(spread.taskCount, lastId);
     EXPECT_EQ(spread.series, compact.series);
     EXPECT_EQ(spread.dates, compact.dates);
-    EXPECT_EQ(engine->TaskName[lastId], QStringLiteral("Test"));
     const int filled = static_cast<int>(std::count(spread.empty.begin(), spread.empty.end(), false));
     EXPECT_EQ(filled, 3);
+    // The table holds the three tasks and slot 0, whatever the last ID.
+    EXPECT_EQ(engine->TaskCount, 3);
+    EXPECT_EQ(engine->BlankRows, lastId - 3);
+    EXPECT_EQ(engine->TaskRowNo[3], lastId);
+    EXPECT_EQ(engine->TaskName[3], QStringLiteral("Test"));
+    for (const std::vector<QString> *texts : {&engine->TaskID, &engine->TaskName, &engine->StartDate, &engine->TaskInvalidFlds,
+                                              &engine->TaskStatus[Kind::ACT]})
+        EXPECT_LE(texts->size(), 4u);
+    for (const std::vector<double> *numbers : {&engine->TaskStart, &engine->ManHours, &engine->TaskGrowthMH})
+        EXPECT_LE(numbers->size(), 4u);
+    for (const auto &column : engine->TaskSummaryState)
+        EXPECT_LE(column.size(), 4u);
     for (int kind = 0; kind < Kind::Count; ++kind) {
         EXPECT_EQ(engine->Counters[kind].ValidCount, compactCounters[kind].ValidCount) << "kind " << kind;
         EXPECT_EQ(engine->Counters[kind].InvalidCount, compactCounters[kind].InvalidCount + lastId - 4) << "kind " << kind;
@@ -352,8 +368,8 @@ TEST_F(ExtractTasks, BlankRowsOfAHighTaskIdCostNoEntriesAndNoHeldValueLists)
     const TvoSD &d = *SDs->activeItem();
     for (int list = 1; list <= d.VL_Count(); ++list)
         EXPECT_EQ(d.getVL_TaskFldValCount(list), 0) << "list " << list;
-    EXPECT_EQ(engine->TaskName[lastId], QStringLiteral("Test"));
-    EXPECT_EQ(engine->StartDate[lastId - 1], QString());
+    EXPECT_EQ(engine->TaskName[engine->taskAtPosition(lastId)], QStringLiteral("Test"));
+    EXPECT_EQ(engine->taskAtPosition(lastId - 1), 0);
     MP->CloseProject();
     MP->CloseMP();
 }
@@ -558,8 +574,10 @@ TEST_F(ExtractTasks, ValueListsNeverCarryTextsAcrossReads)
     }
     useProject(writeFile(QStringLiteral("Hand.xml"), scheduleXml(handSchedule())));
     extract();
-    EXPECT_TRUE(engine->TaskEmpty[3]);
-    EXPECT_EQ(engine->StartDate[3], QString());
+    // The blank row is no task of the table: it reads as nothing.
+    EXPECT_EQ(engine->taskAtPosition(3), 0);
+    EXPECT_EQ(engine->BlankRows, 1);
+    EXPECT_EQ(engine->StartDate[0], QString());
     for (int list = 1; list <= d.VL_Count(); ++list) {
         EXPECT_FALSE(d.getVL_Loaded(list)) << "list " << list;
         EXPECT_EQ(d.getVL_TaskFldValCount(list), 0) << "list " << list;
@@ -586,7 +604,12 @@ TEST_F(ExtractTasks, FilterFieldsOfBothSources)
         extract();
         EXPECT_EQ(engine->DSFFldValue[1][2].toString(), QStringLiteral("Build"));
         EXPECT_EQ(engine->TasksEQFilter, 2); // Build, and the blank row, which no filter judges
-        EXPECT_EQ(engine->TaskMatchesFilter, (std::vector<bool>{true, false, true, true, false}));
+        // Row by row: a schedule's blank row is no task of the table, and passes.
+        std::vector<bool> passes{true};
+        const std::vector<int> taskOfRow = engine->taskOfRows();
+        for (int row = 1; row <= engine->TotalTasks; ++row)
+            passes.push_back(taskOfRow[static_cast<size_t>(row)] == 0 || engine->TaskMatchesFilter[static_cast<size_t>(taskOfRow[static_cast<size_t>(row)])]);
+        EXPECT_EQ(passes, (std::vector<bool>{true, false, true, true, false}));
     }
     EXPECT_TRUE(ui.systemErrors.empty());
 }
@@ -628,7 +651,8 @@ TEST_F(ExtractTasks, RealSchedulesRunThroughTheStages)
         engine->CalculatePercentHistograms();
         engine->CalculateTaskProgress();
         ++withSeries;
-        EXPECT_EQ(engine->TaskCount, MP->TaskCount);
+        EXPECT_EQ(engine->TotalTasks, MP->TaskCount);
+        EXPECT_EQ(engine->TaskCount + engine->BlankRows, MP->TaskCount);
         for (const auto &column : engine->SeriesTable)
             for (double value : column)
                 ASSERT_TRUE(std::isfinite(value));

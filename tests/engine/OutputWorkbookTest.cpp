@@ -139,6 +139,56 @@ TEST_F(OutputWorkbook, WorksheetsHoldTheRunsValuesInTheLayoutsCells)
     EXPECT_TRUE(value(cd, QStringLiteral("A20")).toText().isEmpty());
 }
 
+// A schedule's blank row is counted, not held in the task table: the Task
+// Summary still shows it, cell for cell (values and colours) as an empty
+// task of the table shows.
+TEST_F(OutputWorkbook, ABlankRowThatIsNotHeldShowsAsAnEmptyTaskDoes)
+{
+    const QStringList columns = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"),
+                                 QStringLiteral("F"), QStringLiteral("G"), QStringLiteral("H"), QStringLiteral("I"), QStringLiteral("J"),
+                                 QStringLiteral("K"), QStringLiteral("L"), QStringLiteral("M"), QStringLiteral("N"), QStringLiteral("O"),
+                                 QStringLiteral("P"), QStringLiteral("Q")};
+    std::vector<QStringList> shown;
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "an empty task" : "a blank row");
+        outputPath = folder.filePath(held ? QStringLiteral("Out/Held.xlsx") : QStringLiteral("Out/Counted.xlsx"));
+        SDs->activeItem()->SCF->setOF_DrivePathFilenameExtnXL(outputPath);
+        computeWorkedExample();
+        // The worked example's fourth row is empty; each row shows its position.
+        std::vector<TaskRow> rows = handSchedule();
+        ASSERT_TRUE(rows[3].blank);
+        if (!held)
+            rows.erase(rows.begin() + 3);
+        loadSettings();
+        loadTasks(rows);
+        const int positions[] = {1, 2, 3, 5};
+        for (int t = 1; t <= engine->TaskCount; ++t)
+            engine->TaskRowNo[t] = held ? t : positions[t - 1];
+        if (!held) {
+            engine->RecordBlankRows(5);
+            engine->FilterTasks(false, {});
+        }
+        runStages(true);
+        engine->CalcStatsAndSummaries(true);
+        ASSERT_EQ(engine->TotalTasks, 5);
+        EXPECT_EQ(engine->TaskCount, held ? 5 : 4);
+        writeAndSave();
+        auto ts = sheet(QStringLiteral("Task Summary"));
+        QStringList cells;
+        for (int row = 13; row <= 18; ++row) {
+            for (const QString &column : columns) {
+                const QString cell = column + QString::number(row);
+                cells << cell + QLatin1Char('=') + value(ts, cell).describe() + QLatin1Char('/') + QString::number(fill(ts, cell));
+            }
+        }
+        EXPECT_DOUBLE_EQ(value(ts, QStringLiteral("A16")).toDouble(), 4);
+        EXPECT_EQ(value(ts, QStringLiteral("E16")).toText(), QStringLiteral("No Data"));
+        reader.reset();
+        shown.push_back(cells);
+    }
+    EXPECT_EQ(shown[0], shown[1]);
+}
+
 // The independent reader: cells and chart ranges as openpyxl and the package's XML show them.
 const char *const kPythonReader = R"(
 import json, re, sys, zipfile

@@ -223,6 +223,60 @@ TEST(WorkbookFuzzTest, CompressedBombsAreRefusedOnTheirDeclaredSizes)
     }
 }
 
+// A worksheet large enough to be watched is refused at the first cell text
+// that passes the limit while it inflates (the rest is never inflated),
+// naming the cell and the part; texts that no cell reader limits, and cell
+// texts within the limit, pass.  The limits are small here; the real ones
+// once, through the workbook's reader.
+TEST(WorkbookFuzzTest, ALongCellTextOfALargeWorksheetIsRefusedWhileItInflates)
+{
+    const QByteArray sheet = "xl/worksheets/sheet1.xml";
+    const QByteArray open = "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">";
+    const QByteArray close = "</row></sheetData></worksheet>";
+    ZipPackage::Limits limits;
+    limits.cellTextBytes = 100;
+    limits.cellTextCharacters = 33;
+    limits.watchedPartBytes = 0;
+    const struct {
+        const char *title;
+        QByteArray cells;
+        const char *says; // nullptr: read
+    } cases[] = {
+        {"a value", "<c r=\"B1\"><v>" + QByteArray(103, '1') + "</v></c>",
+         "The file is damaged: the text in cell B1 of its part xl/worksheets/sheet1.xml is longer than the 33 characters a cell holds"},
+        {"an inline text with a prefix, an entity one character", "<x:c s=\"1\" r='C1' t='inlineStr'><x:is><x:t>" + QByteArray("&amp;").repeated(103)
+                                                                 + "</x:t></x:is></x:c>",
+         "the text in cell C1 of its part"},
+        {"a formula in a CDATA section", "<c r=\"D1\"><f><![CDATA[" + QByteArray(110, '>') + "]]></f></c>", "the text in cell D1 of"},
+        {"a cell without its reference", "<c><v>" + QByteArray(103, '2') + "</v></c>", "a text of its part xl/worksheets/sheet1.xml is longer"},
+        {"texts within the limit, line ends and what no cell reads", "<c r=\"E1\"><v>" + QByteArray(100, '3') + "</v></c><c r=\"F1\" t=\"inlineStr\"><is><t>"
+                                                                         + QByteArray("a\r\n").repeated(50) + "</t></is></c><c r=\"G1\" t=\"x" + QByteArray(300, '>')
+                                                                         + "\"/><!-- " + QByteArray(300, 'c') + " --><c r=\"H1\"><v/></c>",
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        auto parts = miniWorkbookParts();
+        parts[QString::fromLatin1(sheet)] = open + c.cells + "</row></sheetData><extLst><ext><x>" + QByteArray(300, 'e') + "</x></ext></extLst></worksheet>";
+        const Result<ZipPackage> read = ZipPackage::read(zipParts(parts), limits);
+        if (!c.says) {
+            EXPECT_TRUE(read.ok()) << read.error().toStdString();
+            continue;
+        }
+        ASSERT_FALSE(read.ok());
+        EXPECT_TRUE(read.error().contains(QString::fromLatin1(c.says))) << read.error().toStdString();
+    }
+
+    // A 20 MB text through the workbook's reader: refused by its cell.
+    auto parts = miniWorkbookParts();
+    parts[QString::fromLatin1(sheet)] = open + "<c r=\"A1\" t=\"inlineStr\"><is><t>" + QByteArray(20 * 1024 * 1024, 'y') + "</t></is></c>" + close;
+    const auto document = WorkbookDocument::fromPackage(zipParts(parts));
+    ASSERT_FALSE(document.ok());
+    EXPECT_TRUE(document.error().contains(QStringLiteral(
+        "the text in cell A1 of its part xl/worksheets/sheet1.xml is longer than the 32767 characters a cell holds")))
+        << document.error().toStdString();
+}
+
 // The count of parts is the package directory's own: a package of more parts
 // than the limit is called too large, with the count and the limit, before
 // any part is inflated (not damaged, which it is not).
