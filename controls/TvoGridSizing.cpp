@@ -141,7 +141,91 @@ QFont TvoGrid::cellFont(const TGridCell &target) const
 struct TvoGrid::TextWidthMemo {
     std::array<std::unordered_map<QString, int>, 32> byStyle;
     std::array<std::optional<QFont>, 32> fonts; // the cell font of each style, made once
+    // The advance of each character of the Basic Multilingual Plane below
+    // the combining marks, by style, looked up once (-1: not yet).
+    std::array<std::vector<float>, 32> advances;
 };
+
+namespace {
+
+unsigned widthMemoKey(const TGridCellStyle &style)
+{
+    return (style.fontBold ? 1u : 0u) | (style.fontItalic ? 2u : 0u) | (style.fontStrikeOut ? 4u : 0u)
+        | (style.fontUnderline ? 8u : 0u) | (style.wordWrap ? 16u : 0u);
+}
+
+// Characters from the combining marks on may be shaped together: no
+// estimate from single advances is made for a text holding one.
+constexpr char16_t kFirstShapedCharacter = 0x0300;
+
+} // namespace
+
+// A fit of a long column measures the texts most likely to be the widest:
+// each text's width is estimated from its characters' advances (what the
+// text measures when no pair of its characters is kerned), and texts are
+// measured from the widest estimate down until an estimate falls clearly
+// below the widest width measured, or kMaxMeasuredPerColumn texts have been
+// measured: a column of a hundred thousand task names or numbers has as many
+// distinct texts, and shaping each costs more than the rest of the fit.
+// Shorter columns, wrapped texts and cells with an editor are measured one
+// by one, as ever.
+int TvoGrid::fitLongColumn(int col, bool merged, int width)
+{
+    struct Candidate {
+        float estimate;
+        int row;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(static_cast<std::size_t>(m_rowCount));
+    for (int r = 1; r <= m_rowCount; ++r) {
+        if (OnFitStep && r % 256 == 0)
+            OnFitStep();
+        const TGridCell &target = cell(col, r);
+        if (target.style.editor != ceNormal || target.style.wordWrap || (!merged && target.mergedState == cmsTopLeft)
+            || target.text.isEmpty()) {
+            width = std::max(width, CalcCellMinWidths(col, r, merged));
+            continue;
+        }
+        const unsigned key = widthMemoKey(target.style);
+        std::vector<float> &advances = m_widthMemo->advances[key];
+        if (advances.empty())
+            advances.assign(kFirstShapedCharacter, -1.0f);
+        float estimate = 0;
+        bool shaped = false;
+        for (const QChar c : target.text) {
+            if (c.unicode() >= kFirstShapedCharacter) {
+                shaped = true;
+                break;
+            }
+            float &advance = advances[c.unicode()];
+            if (advance < 0) {
+                std::optional<QFont> &font = m_widthMemo->fonts[key];
+                if (!font)
+                    font = cellFont(target);
+                advance = static_cast<float>(TextOut().charAdvance(*font, c));
+            }
+            estimate += advance;
+        }
+        if (shaped)
+            width = std::max(width, CalcCellMinWidths(col, r, merged));
+        else
+            candidates.push_back({estimate, r});
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate &a, const Candidate &b) { return a.estimate > b.estimate || (a.estimate == b.estimate && a.row < b.row); });
+    int measured = 0;
+    for (const Candidate &candidate : candidates) {
+        // Kerning and rounding move a text's width a few pixels from its estimate.
+        const float slack = 3.0f + candidate.estimate / 32.0f;
+        if ((measured > 0 && candidate.estimate + 8.0f + slack < static_cast<float>(width))
+            || measured >= kMaxMeasuredPerColumn)
+            break;
+        if (++measured % 256 == 0 && OnFitStep)
+            OnFitStep();
+        width = std::max(width, CalcCellMinWidths(col, candidate.row, merged));
+    }
+    return width;
+}
 
 int TvoGrid::CellTextWidth(const QString &text, int col, int row) const
 {
@@ -152,8 +236,7 @@ int TvoGrid::CellTextWidth(const QString &text, int col, int row) const
         return measure(TextOut(), cellFont(target), text, target.style.wordWrap).width;
     // While a fit measures every cell, each text is measured once per style.
     const TGridCellStyle &style = target.style;
-    const unsigned key = (style.fontBold ? 1u : 0u) | (style.fontItalic ? 2u : 0u) | (style.fontStrikeOut ? 4u : 0u)
-        | (style.fontUnderline ? 8u : 0u) | (style.wordWrap ? 16u : 0u);
+    const unsigned key = widthMemoKey(style);
     auto &widths = m_widthMemo->byStyle[key];
     const auto known = widths.find(text);
     if (known != widths.end())
@@ -324,6 +407,8 @@ int TvoGrid::CalcColMinWidths(int col, bool header, bool merged)
     int width = m_gridColMinWidth;
     if (header)
         width = std::max(width, HeaderTextWidth(m_cols[static_cast<std::size_t>(col)].header.text, col) + 8);
+    if (m_widthMemo && m_rowCount > kMaxMeasuredPerColumn)
+        return fitLongColumn(col, merged, width);
     for (int r = 1; r <= m_rowCount; ++r) {
         if (OnFitStep && r % 256 == 0)
             OnFitStep();
