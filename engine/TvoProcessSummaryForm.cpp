@@ -83,8 +83,18 @@ private:
     qint64 m_lookedAtMs;
 };
 
-QString framed(const QString &text) { return formatText(QStringLiteral(" %s "), text); }
-QString framedInteger(int value) { return formatText(QStringLiteral(" %d "), value); }
+// A text between spaces, as formatText(" %s ") and (" %d ") make it, without
+// parsing the format for each of a large run's two million cells.
+QString framed(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u' ';
+    out += text;
+    out += u' ';
+    return out;
+}
+QString framedInteger(int value) { return framed(QString::number(value)); }
 QString framedNumber(double value) { return formatText(QStringLiteral(" %n "), value); }
 
 void writeTitle(ProcessSummaryForm &form, int grid, const TvoRHs &headings)
