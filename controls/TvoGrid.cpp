@@ -268,6 +268,13 @@ void TvoGrid::SetRowCount(int value)
     afterCountChange(false, oldRow);
 }
 
+void TvoGrid::ReserveRows(int rows)
+{
+    rows = std::max(rows, 0);
+    m_rows.reserve(static_cast<std::size_t>(rows) + 1);
+    m_cells.reserve(static_cast<std::size_t>(rows + 1) * static_cast<std::size_t>(m_colCount + 1));
+}
+
 // Steps shared by both counts: back to the top-left corner, the current
 // cell brought into range, the selection made the current cell's range.
 void TvoGrid::afterCountChange(bool columns, int oldCoordinate)

@@ -93,6 +93,9 @@ public:
     int RowCount() const { return m_rowCount; }
     void SetColCount(int value);
     void SetRowCount(int value);
+    // Room for this many rows, made at once: a grid grown in steps to that
+    // count then moves none of its cells.
+    void ReserveRows(int rows);
     const TGridRect &Selection() const { return m_selection; }
 
     int CalcColLeft(int col) const;

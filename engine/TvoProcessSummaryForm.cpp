@@ -31,6 +31,8 @@ constexpr TColor clGray = 0x00808080;
 // how many rows lie between two looks at the clock.
 constexpr qint64 SummaryFillPollMs = 50;
 constexpr int SummaryFillRowsPerLook = 64;
+// How many rows the Task Summary grows by at a time while its rows are written.
+constexpr int SummaryRowsPerGrowth = 4096;
 
 // One grid's writes as one batch of the window's (see ProcessSummaryForm).
 class SummaryGridBatch {
@@ -197,10 +199,16 @@ void TvoProcess::PopulateSummaryForm()
         }
 
         const int firstRow = TvoSCF::getTF_TaskSummaryFirstRow();
+        const int lastRow = firstRow + TaskCount - 1;
         const SummaryGridBatch batch(form, G::TaskSummary);
         SummaryFillPacer pacer(TaskCount);
         writeTitle(form, G::TaskSummary, *RHs_TS);
-        form.setRowCount(G::TaskSummary, firstRow + TaskCount - 1);
+        // The task rows are added as they are written, a few thousand at a
+        // time into room made once: a hundred thousand rows added at once
+        // leave the window without a look at Cancel for seconds.
+        form.reserveRows(G::TaskSummary, lastRow);
+        int grownTo = std::min(lastRow, firstRow - 1 + SummaryRowsPerGrowth);
+        form.setRowCount(G::TaskSummary, grownTo);
         writeFields(form, G::TaskSummary, *RFs_TS, 17);
         const QString noData = framed(uiText(NoDataText));
         const QString notApplicable = framed(uiText(NotApplicableText));
@@ -211,6 +219,10 @@ void TvoProcess::PopulateSummaryForm()
         for (int i = 1; i <= TaskCount; ++i) {
             pacer.at(i);
             const int row = firstRow + i - 1;
+            if (row > grownTo) {
+                grownTo = std::min(lastRow, grownTo + SummaryRowsPerGrowth);
+                form.setRowCount(G::TaskSummary, grownTo);
+            }
             auto set = [&](int k, const QString &text) { form.setCells(G::TaskSummary, k, row, text); };
             set(1, framedInteger(TaskRowNo[i]));
             for (int k = 2; k <= 17; ++k) {
