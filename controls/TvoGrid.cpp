@@ -405,8 +405,8 @@ void TvoGrid::writeGridLevel(T TGridCellStyle::*field, const T &value)
         m_cols[static_cast<std::size_t>(c)].defaults.*field = value;
     for (int r = 1; r <= m_rowCount; ++r)
         m_rows[static_cast<std::size_t>(r)].defaults.*field = value;
-    for (int c = 1; c <= m_colCount; ++c) {
-        for (int r = 1; r <= m_rowCount; ++r)
+    for (int r = 1; r <= m_rowCount; ++r) {
+        for (int c = 1; c <= m_colCount; ++c)
             cell(c, r).style.*field = value;
     }
 }
@@ -526,8 +526,8 @@ void TvoGrid::SetGridMaxLen(int value)
     value = std::max(value, 0);
     writeGridLevel(&TGridCellStyle::maxLength, value);
     if (value > 0) {
-        for (int c = 1; c <= m_colCount; ++c) {
-            for (int r = 1; r <= m_rowCount; ++r) {
+        for (int r = 1; r <= m_rowCount; ++r) {
+            for (int c = 1; c <= m_colCount; ++c) {
                 QString &text = cell(c, r).text;
                 if (text.size() > value)
                     text.truncate(value);
@@ -869,8 +869,8 @@ void TvoGrid::changeEvent(QEvent *event)
 
 void TvoGrid::ClearCells()
 {
-    for (int c = 1; c <= m_colCount; ++c) {
-        for (int r = 1; r <= m_rowCount; ++r) {
+    for (int r = 1; r <= m_rowCount; ++r) {
+        for (int c = 1; c <= m_colCount; ++c) {
             TGridCell &target = cell(c, r);
             target.text.clear();
             target.sBtnDown = false;
@@ -894,8 +894,8 @@ void TvoGrid::ClearRow(int row)
 
 bool TvoGrid::IsEmpty() const
 {
-    for (int c = 1; c <= m_colCount; ++c) {
-        for (int r = 1; r <= m_rowCount; ++r) {
+    for (int r = 1; r <= m_rowCount; ++r) {
+        for (int c = 1; c <= m_colCount; ++c) {
             if (!cell(c, r).text.trimmed().isEmpty())
                 return false;
         }

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <optional>
 #include <unordered_map>
@@ -489,28 +490,34 @@ void TvoGrid::AutoSizeColsMerged(bool header)
     std::vector<int> widths(static_cast<std::size_t>(m_colCount) + 1, 0);
     for (int c = 1; c <= m_colCount; ++c)
         widths[static_cast<std::size_t>(c)] = CalcColMinWidths(c, header, false);
-    for (int j = m_colCount; j >= 1; --j) {
-        for (int l = m_rowCount; l >= 1; --l) {
+    // The blocks spanning columns, found row by row as the cells are held,
+    // shared out from the last column up and, within it, from the last row up.
+    std::vector<std::pair<int, int>> blocks; // (column, row) of each top-left cell
+    for (int l = 1; l <= m_rowCount; ++l) {
+        for (int j = 1; j <= m_colCount; ++j) {
             const TGridCell &topLeft = cell(j, l);
-            if (topLeft.mergedState != cmsTopLeft || topLeft.mergedCols <= 0)
-                continue;
-            UpdateMergedCellColsRows(j, l);
-            const int last = std::min(m_mergedLastCol, m_colCount);
-            int blockWidth = 0;
-            for (int c = j; c <= last; ++c)
-                blockWidth += widths[static_cast<std::size_t>(c)];
-            const int need = CalcCellMinWidths(j, l, true);
-            // Share the lack a pixel at a time, always to the narrowest
-            // column (the leftmost of equally narrow ones).
-            while (blockWidth < need) {
-                int narrowest = j;
-                for (int c = j + 1; c <= last; ++c) {
-                    if (widths[static_cast<std::size_t>(c)] < widths[static_cast<std::size_t>(narrowest)])
-                        narrowest = c;
-                }
-                ++widths[static_cast<std::size_t>(narrowest)];
-                ++blockWidth;
+            if (topLeft.mergedState == cmsTopLeft && topLeft.mergedCols > 0)
+                blocks.emplace_back(j, l);
+        }
+    }
+    std::sort(blocks.begin(), blocks.end(), std::greater<>());
+    for (const auto &[j, l] : blocks) {
+        UpdateMergedCellColsRows(j, l);
+        const int last = std::min(m_mergedLastCol, m_colCount);
+        int blockWidth = 0;
+        for (int c = j; c <= last; ++c)
+            blockWidth += widths[static_cast<std::size_t>(c)];
+        const int need = CalcCellMinWidths(j, l, true);
+        // Share the lack a pixel at a time, always to the narrowest
+        // column (the leftmost of equally narrow ones).
+        while (blockWidth < need) {
+            int narrowest = j;
+            for (int c = j + 1; c <= last; ++c) {
+                if (widths[static_cast<std::size_t>(c)] < widths[static_cast<std::size_t>(narrowest)])
+                    narrowest = c;
             }
+            ++widths[static_cast<std::size_t>(narrowest)];
+            ++blockWidth;
         }
     }
     for (int c = 1; c <= m_colCount; ++c) {

@@ -32,7 +32,7 @@ constexpr TColor clGray = 0x00808080;
 constexpr qint64 SummaryFillPollMs = 50;
 constexpr int SummaryFillRowsPerLook = 64;
 // How many rows the Task Summary grows by at a time while its rows are written.
-constexpr int SummaryRowsPerGrowth = 4096;
+constexpr int SummaryRowsPerGrowth = 16384;
 
 // One grid's writes as one batch of the window's (see ProcessSummaryForm).
 class SummaryGridBatch {
@@ -203,7 +203,7 @@ void TvoProcess::PopulateSummaryForm()
         const SummaryGridBatch batch(form, G::TaskSummary);
         SummaryFillPacer pacer(TaskCount);
         writeTitle(form, G::TaskSummary, *RHs_TS);
-        // The task rows are added as they are written, a few thousand at a
+        // The task rows are added as they are written, some thousands at a
         // time into room made once: a hundred thousand rows added at once
         // leave the window without a look at Cancel for seconds.
         form.reserveRows(G::TaskSummary, lastRow);
