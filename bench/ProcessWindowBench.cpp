@@ -13,6 +13,9 @@
 //
 //   ProcessWindowBench [task count] [years] [rounds]   (10000 5 3 by default; 100000 tasks on request)
 //
+// TVO_BENCH_TASK_SHEET names a task sheet made before by the script for
+// the same count and years, to be used instead of making one.
+//
 // The shared folder is TVO_SHARED_DIR when set, else ../shared beside the
 // sources; without it (or without python3 and openpyxl) the benchmark says
 // so and ends successfully.
@@ -460,9 +463,12 @@ int main(int argc, char **argv)
         std::printf("Skipped: %s cannot import openpyxl (Debian's python3-openpyxl).\n", qPrintable(python));
         return 0;
     }
+    // A sheet made before of the same size (TVO_BENCH_TASK_SHEET) saves making it again for each measure.
+    const QString given = QString::fromLocal8Bit(qgetenv("TVO_BENCH_TASK_SHEET"));
     const QString tasks = folder.filePath(QStringLiteral("tasks.xlsx"));
     const double made = nowSeconds();
-    if (QProcess::execute(python, {generator, QString::number(taskCount), QString::number(years), tasks}) != 0) {
+    if (!given.isEmpty() ? !QFile::copy(given, tasks)
+                         : QProcess::execute(python, {generator, QString::number(taskCount), QString::number(years), tasks}) != 0) {
         std::printf("Skipped: the task sheet could not be made.\n");
         return 0;
     }

@@ -3,6 +3,7 @@
 #include "core/widgets/GuiUtils.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 
 int GridTextOut::textWidth(const QFont &font, const QString &text) const
@@ -13,6 +14,11 @@ int GridTextOut::textWidth(const QFont &font, const QString &text) const
 int GridTextOut::lineHeight(const QFont &font) const
 {
     return QFontMetrics(font).height();
+}
+
+double GridTextOut::charAdvance(const QFont &font, QChar c) const
+{
+    return QFontMetricsF(font).horizontalAdvance(c);
 }
 
 QString GridTextOut::shownText(const QString &text, const QFontMetrics &metrics, int width, unsigned flags)

@@ -36,6 +36,9 @@ public:
     // Width of text on one line, and the height of one line, in pixels.
     virtual int textWidth(const QFont &font, const QString &text) const;
     virtual int lineHeight(const QFont &font) const;
+    // The advance of one character, unrounded: what it adds to the width of
+    // a text where it is kerned with neither neighbour.
+    virtual double charAdvance(const QFont &font, QChar c) const;
 
     // Text laid out in rect by flags (see GridText), clipped to rect.
     virtual void drawText(QPainter &painter, const TRect &rect, unsigned flags, const QString &text);

@@ -194,6 +194,12 @@ void TvoGrid::RowStorageResize(int newCount, int firstNew)
         m_rows[static_cast<std::size_t>(r)].picture = m_gutterImagePicture;
 }
 
+// A new cell in a new row takes its column's defaults, one in a new column
+// its row's, any other the grid's style.  Rows added or taken away at the
+// end leave every other cell where it is (the cells are held row by row): a
+// grid grown to a hundred thousand rows only writes its new cells, each with
+// its style at once; other changes rebuild the cells in one pass in storage
+// order.
 void TvoGrid::CellStorageResize(int newColCount, int newRowCount, int firstNewCol, int firstNewRow)
 {
     const int oldCols = m_colCount;
@@ -202,16 +208,37 @@ void TvoGrid::CellStorageResize(int newColCount, int newRowCount, int firstNewCo
     if (newColCount == oldCols && newRowCount == oldRows && !m_cells.empty()
         && (firstNewCol > oldCols || firstNewRow > oldRows))
         return;
-    std::vector<TGridCell> cells(static_cast<std::size_t>(newColCount + 1) * static_cast<std::size_t>(newRowCount + 1));
-    TGridCell fresh;
-    fresh.style = m_gridStyle;
-    for (int c = 0; c <= newColCount; ++c) {
-        for (int r = 0; r <= newRowCount; ++r) {
-            TGridCell &target = cells[static_cast<std::size_t>(c) * static_cast<std::size_t>(newRowCount + 1)
-                                      + static_cast<std::size_t>(r)];
+    const auto newCell = [&](int c, int r) {
+        TGridCell fresh;
+        if (firstNewRow > 0 && r >= firstNewRow && c < static_cast<int>(m_cols.size()))
+            fresh.style = m_cols[static_cast<std::size_t>(c)].defaults;
+        else if (firstNewCol > 0 && c >= firstNewCol && r < static_cast<int>(m_rows.size()))
+            fresh.style = m_rows[static_cast<std::size_t>(r)].defaults;
+        else
+            fresh.style = m_gridStyle;
+        return fresh;
+    };
+    const std::size_t newSize = static_cast<std::size_t>(newColCount + 1) * static_cast<std::size_t>(newRowCount + 1);
+    if (newColCount == oldCols && !m_cells.empty() && firstNewRow > oldRows && firstNewCol <= 0) {
+        if (newSize < m_cells.size()) {
+            m_cells.erase(m_cells.begin() + static_cast<std::ptrdiff_t>(newSize), m_cells.end());
+        } else {
+            m_cells.reserve(newSize);
+            for (int r = oldRows + 1; r <= newRowCount; ++r) {
+                for (int c = 0; c <= newColCount; ++c)
+                    m_cells.push_back(newCell(c, r));
+            }
+        }
+        m_rowCount = newRowCount;
+        return;
+    }
+    std::vector<TGridCell> cells;
+    cells.reserve(newSize);
+    for (int r = 0; r <= newRowCount; ++r) {
+        for (int c = 0; c <= newColCount; ++c) {
             const bool kept = c <= oldCols && r <= oldRows && !m_cells.empty()
                 && !(c >= firstNewCol && r >= firstNewRow);
-            target = kept ? std::move(m_cells[cellIndex(c, r)]) : fresh;
+            cells.push_back(kept ? std::move(m_cells[cellIndex(c, r)]) : newCell(c, r));
         }
     }
     m_cells = std::move(cells);
@@ -227,14 +254,7 @@ void TvoGrid::SetColCount(int value)
     const int oldCols = m_colCount;
     const int oldCol = m_col;
     ColumnStorageResize(value, oldCols + 1);
-    CellStorageResize(value, m_rowCount, oldCols + 1, 0);
-    for (int c = oldCols + 1; c <= value; ++c) {
-        for (int r = 0; r <= m_rowCount; ++r) {
-            TGridCell &target = cell(c, r);
-            target.style = m_rows[static_cast<std::size_t>(r)].defaults;
-            target.editorVisible = false;
-        }
-    }
+    CellStorageResize(value, m_rowCount, oldCols + 1, 0); // new cells with their row's defaults
     afterCountChange(true, oldCol);
 }
 
@@ -244,15 +264,15 @@ void TvoGrid::SetRowCount(int value)
     const int oldRows = m_rowCount;
     const int oldRow = m_row;
     RowStorageResize(value, oldRows + 1);
-    CellStorageResize(m_colCount, value, 0, oldRows + 1);
-    for (int r = oldRows + 1; r <= value; ++r) {
-        for (int c = 0; c <= m_colCount; ++c) {
-            TGridCell &target = cell(c, r);
-            target.style = m_cols[static_cast<std::size_t>(c)].defaults;
-            target.editorVisible = false;
-        }
-    }
+    CellStorageResize(m_colCount, value, 0, oldRows + 1); // new cells with their column's defaults
     afterCountChange(false, oldRow);
+}
+
+void TvoGrid::ReserveRows(int rows)
+{
+    rows = std::max(rows, 0);
+    m_rows.reserve(static_cast<std::size_t>(rows) + 1);
+    m_cells.reserve(static_cast<std::size_t>(rows + 1) * static_cast<std::size_t>(m_colCount + 1));
 }
 
 // Steps shared by both counts: back to the top-left corner, the current
@@ -385,8 +405,8 @@ void TvoGrid::writeGridLevel(T TGridCellStyle::*field, const T &value)
         m_cols[static_cast<std::size_t>(c)].defaults.*field = value;
     for (int r = 1; r <= m_rowCount; ++r)
         m_rows[static_cast<std::size_t>(r)].defaults.*field = value;
-    for (int c = 1; c <= m_colCount; ++c) {
-        for (int r = 1; r <= m_rowCount; ++r)
+    for (int r = 1; r <= m_rowCount; ++r) {
+        for (int c = 1; c <= m_colCount; ++c)
             cell(c, r).style.*field = value;
     }
 }
@@ -506,8 +526,8 @@ void TvoGrid::SetGridMaxLen(int value)
     value = std::max(value, 0);
     writeGridLevel(&TGridCellStyle::maxLength, value);
     if (value > 0) {
-        for (int c = 1; c <= m_colCount; ++c) {
-            for (int r = 1; r <= m_rowCount; ++r) {
+        for (int r = 1; r <= m_rowCount; ++r) {
+            for (int c = 1; c <= m_colCount; ++c) {
                 QString &text = cell(c, r).text;
                 if (text.size() > value)
                     text.truncate(value);
@@ -849,8 +869,8 @@ void TvoGrid::changeEvent(QEvent *event)
 
 void TvoGrid::ClearCells()
 {
-    for (int c = 1; c <= m_colCount; ++c) {
-        for (int r = 1; r <= m_rowCount; ++r) {
+    for (int r = 1; r <= m_rowCount; ++r) {
+        for (int c = 1; c <= m_colCount; ++c) {
             TGridCell &target = cell(c, r);
             target.text.clear();
             target.sBtnDown = false;
@@ -874,8 +894,8 @@ void TvoGrid::ClearRow(int row)
 
 bool TvoGrid::IsEmpty() const
 {
-    for (int c = 1; c <= m_colCount; ++c) {
-        for (int r = 1; r <= m_rowCount; ++r) {
+    for (int r = 1; r <= m_rowCount; ++r) {
+        for (int c = 1; c <= m_colCount; ++c) {
             if (!cell(c, r).text.trimmed().isEmpty())
                 return false;
         }

@@ -93,6 +93,9 @@ public:
     int RowCount() const { return m_rowCount; }
     void SetColCount(int value);
     void SetRowCount(int value);
+    // Room for this many rows, made at once: a grid grown in steps to that
+    // count then moves none of its cells.
+    void ReserveRows(int rows);
     const TGridRect &Selection() const { return m_selection; }
 
     int CalcColLeft(int col) const;
@@ -553,10 +556,11 @@ private:
     // Storage
     TGridCell &cell(int col, int row) { return m_cells[cellIndex(col, row)]; }
     const TGridCell &cell(int col, int row) const { return m_cells[cellIndex(col, row)]; }
+    // Cells are held row by row: rows are what grids grow by and are filled by.
     std::size_t cellIndex(int col, int row) const
     {
-        return static_cast<std::size_t>(col) * static_cast<std::size_t>(m_rowCount + 1)
-            + static_cast<std::size_t>(row);
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(m_colCount + 1)
+            + static_cast<std::size_t>(col);
     }
     void ColumnStorageResize(int newCount, int firstNew);
     void RowStorageResize(int newCount, int firstNew);
@@ -667,6 +671,9 @@ private:
         std::unique_ptr<TextWidthMemo> m_memo;
     };
     mutable TextWidthMemo *m_widthMemo = nullptr;
+    // The texts a fit measures at most in one column (see fitLongColumn).
+    static constexpr int kMaxMeasuredPerColumn = 2048;
+    int fitLongColumn(int col, bool merged, int width);
     void invalidate(const TRect &rect);
     void repaintAll();
     void repaintWhileDisabled();

@@ -485,8 +485,8 @@ int TvoGrid::BottomVisibleRow() const
 void TvoGrid::SetSelection(const TGridRect &range)
 {
     // Blocks cut by a lower count end at the grid's edge.
-    for (int c = 1; c <= m_colCount; ++c) {
-        for (int r = 1; r <= m_rowCount; ++r) {
+    for (int r = 1; r <= m_rowCount; ++r) {
+        for (int c = 1; c <= m_colCount; ++c) {
             TGridCell &target = cell(c, r);
             if (target.mergedState == cmsNone)
                 continue;

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <optional>
 #include <unordered_map>
@@ -141,7 +142,91 @@ QFont TvoGrid::cellFont(const TGridCell &target) const
 struct TvoGrid::TextWidthMemo {
     std::array<std::unordered_map<QString, int>, 32> byStyle;
     std::array<std::optional<QFont>, 32> fonts; // the cell font of each style, made once
+    // The advance of each character of the Basic Multilingual Plane below
+    // the combining marks, by style, looked up once (-1: not yet).
+    std::array<std::vector<float>, 32> advances;
 };
+
+namespace {
+
+unsigned widthMemoKey(const TGridCellStyle &style)
+{
+    return (style.fontBold ? 1u : 0u) | (style.fontItalic ? 2u : 0u) | (style.fontStrikeOut ? 4u : 0u)
+        | (style.fontUnderline ? 8u : 0u) | (style.wordWrap ? 16u : 0u);
+}
+
+// Characters from the combining marks on may be shaped together: no
+// estimate from single advances is made for a text holding one.
+constexpr char16_t kFirstShapedCharacter = 0x0300;
+
+} // namespace
+
+// A fit of a long column measures the texts most likely to be the widest:
+// each text's width is estimated from its characters' advances (what the
+// text measures when no pair of its characters is kerned), and texts are
+// measured from the widest estimate down until an estimate falls clearly
+// below the widest width measured, or kMaxMeasuredPerColumn texts have been
+// measured: a column of a hundred thousand task names or numbers has as many
+// distinct texts, and shaping each costs more than the rest of the fit.
+// Shorter columns, wrapped texts and cells with an editor are measured one
+// by one, as ever.
+int TvoGrid::fitLongColumn(int col, bool merged, int width)
+{
+    struct Candidate {
+        float estimate;
+        int row;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(static_cast<std::size_t>(m_rowCount));
+    for (int r = 1; r <= m_rowCount; ++r) {
+        if (OnFitStep && r % 256 == 0)
+            OnFitStep();
+        const TGridCell &target = cell(col, r);
+        if (target.style.editor != ceNormal || target.style.wordWrap || (!merged && target.mergedState == cmsTopLeft)
+            || target.text.isEmpty()) {
+            width = std::max(width, CalcCellMinWidths(col, r, merged));
+            continue;
+        }
+        const unsigned key = widthMemoKey(target.style);
+        std::vector<float> &advances = m_widthMemo->advances[key];
+        if (advances.empty())
+            advances.assign(kFirstShapedCharacter, -1.0f);
+        float estimate = 0;
+        bool shaped = false;
+        for (const QChar c : target.text) {
+            if (c.unicode() >= kFirstShapedCharacter) {
+                shaped = true;
+                break;
+            }
+            float &advance = advances[c.unicode()];
+            if (advance < 0) {
+                std::optional<QFont> &font = m_widthMemo->fonts[key];
+                if (!font)
+                    font = cellFont(target);
+                advance = static_cast<float>(TextOut().charAdvance(*font, c));
+            }
+            estimate += advance;
+        }
+        if (shaped)
+            width = std::max(width, CalcCellMinWidths(col, r, merged));
+        else
+            candidates.push_back({estimate, r});
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate &a, const Candidate &b) { return a.estimate > b.estimate || (a.estimate == b.estimate && a.row < b.row); });
+    int measured = 0;
+    for (const Candidate &candidate : candidates) {
+        // Kerning and rounding move a text's width a few pixels from its estimate.
+        const float slack = 3.0f + candidate.estimate / 32.0f;
+        if ((measured > 0 && candidate.estimate + 8.0f + slack < static_cast<float>(width))
+            || measured >= kMaxMeasuredPerColumn)
+            break;
+        if (++measured % 256 == 0 && OnFitStep)
+            OnFitStep();
+        width = std::max(width, CalcCellMinWidths(col, candidate.row, merged));
+    }
+    return width;
+}
 
 int TvoGrid::CellTextWidth(const QString &text, int col, int row) const
 {
@@ -152,8 +237,7 @@ int TvoGrid::CellTextWidth(const QString &text, int col, int row) const
         return measure(TextOut(), cellFont(target), text, target.style.wordWrap).width;
     // While a fit measures every cell, each text is measured once per style.
     const TGridCellStyle &style = target.style;
-    const unsigned key = (style.fontBold ? 1u : 0u) | (style.fontItalic ? 2u : 0u) | (style.fontStrikeOut ? 4u : 0u)
-        | (style.fontUnderline ? 8u : 0u) | (style.wordWrap ? 16u : 0u);
+    const unsigned key = widthMemoKey(style);
     auto &widths = m_widthMemo->byStyle[key];
     const auto known = widths.find(text);
     if (known != widths.end())
@@ -324,6 +408,8 @@ int TvoGrid::CalcColMinWidths(int col, bool header, bool merged)
     int width = m_gridColMinWidth;
     if (header)
         width = std::max(width, HeaderTextWidth(m_cols[static_cast<std::size_t>(col)].header.text, col) + 8);
+    if (m_widthMemo && m_rowCount > kMaxMeasuredPerColumn)
+        return fitLongColumn(col, merged, width);
     for (int r = 1; r <= m_rowCount; ++r) {
         if (OnFitStep && r % 256 == 0)
             OnFitStep();
@@ -404,28 +490,34 @@ void TvoGrid::AutoSizeColsMerged(bool header)
     std::vector<int> widths(static_cast<std::size_t>(m_colCount) + 1, 0);
     for (int c = 1; c <= m_colCount; ++c)
         widths[static_cast<std::size_t>(c)] = CalcColMinWidths(c, header, false);
-    for (int j = m_colCount; j >= 1; --j) {
-        for (int l = m_rowCount; l >= 1; --l) {
+    // The blocks spanning columns, found row by row as the cells are held,
+    // shared out from the last column up and, within it, from the last row up.
+    std::vector<std::pair<int, int>> blocks; // (column, row) of each top-left cell
+    for (int l = 1; l <= m_rowCount; ++l) {
+        for (int j = 1; j <= m_colCount; ++j) {
             const TGridCell &topLeft = cell(j, l);
-            if (topLeft.mergedState != cmsTopLeft || topLeft.mergedCols <= 0)
-                continue;
-            UpdateMergedCellColsRows(j, l);
-            const int last = std::min(m_mergedLastCol, m_colCount);
-            int blockWidth = 0;
-            for (int c = j; c <= last; ++c)
-                blockWidth += widths[static_cast<std::size_t>(c)];
-            const int need = CalcCellMinWidths(j, l, true);
-            // Share the lack a pixel at a time, always to the narrowest
-            // column (the leftmost of equally narrow ones).
-            while (blockWidth < need) {
-                int narrowest = j;
-                for (int c = j + 1; c <= last; ++c) {
-                    if (widths[static_cast<std::size_t>(c)] < widths[static_cast<std::size_t>(narrowest)])
-                        narrowest = c;
-                }
-                ++widths[static_cast<std::size_t>(narrowest)];
-                ++blockWidth;
+            if (topLeft.mergedState == cmsTopLeft && topLeft.mergedCols > 0)
+                blocks.emplace_back(j, l);
+        }
+    }
+    std::sort(blocks.begin(), blocks.end(), std::greater<>());
+    for (const auto &[j, l] : blocks) {
+        UpdateMergedCellColsRows(j, l);
+        const int last = std::min(m_mergedLastCol, m_colCount);
+        int blockWidth = 0;
+        for (int c = j; c <= last; ++c)
+            blockWidth += widths[static_cast<std::size_t>(c)];
+        const int need = CalcCellMinWidths(j, l, true);
+        // Share the lack a pixel at a time, always to the narrowest
+        // column (the leftmost of equally narrow ones).
+        while (blockWidth < need) {
+            int narrowest = j;
+            for (int c = j + 1; c <= last; ++c) {
+                if (widths[static_cast<std::size_t>(c)] < widths[static_cast<std::size_t>(narrowest)])
+                    narrowest = c;
             }
+            ++widths[static_cast<std::size_t>(narrowest)];
+            ++blockWidth;
         }
     }
     for (int c = 1; c <= m_colCount; ++c) {

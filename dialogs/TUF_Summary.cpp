@@ -487,6 +487,12 @@ void TUF_Summary::setRowCount(int page, int rowCount)
         g->SetRowCount(rowCount);
 }
 
+void TUF_Summary::reserveRows(int page, int rowCount)
+{
+    if (TvoGrid *g = grid(page))
+        g->ReserveRows(rowCount);
+}
+
 // A run's fit of a large grid lets the message loop run and answers Cancel
 // as the run's own loops do (at most every 50 ms); a Cancel stops the fit
 // before it changes a width.

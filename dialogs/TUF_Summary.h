@@ -37,6 +37,7 @@ public:
     void setCellGridLineLeftColor(int grid, int col, int row, TColor color) override;
     void setCellGridLineRightColor(int grid, int col, int row, TColor color) override;
     void setRowCount(int grid, int rowCount) override;
+    void reserveRows(int grid, int rowCount) override;
     void autoSizeColsMerged(int grid) override;
     int getColWidths(int grid, int col) const override;
     void setColWidths(int grid, int col, int width) override;

@@ -23,6 +23,12 @@ public:
     virtual void setCellGridLineLeftColor(int grid, int col, int row, TColor color) = 0;
     virtual void setCellGridLineRightColor(int grid, int col, int row, TColor color) = 0;
     virtual void setRowCount(int grid, int rowCount) = 0;
+    // Room for the rows a grid is about to grow to in steps, made once.
+    virtual void reserveRows(int grid, int rowCount)
+    {
+        (void)grid;
+        (void)rowCount;
+    }
     // Fits every column to its widest cell, merged blocks shared out.
     virtual void autoSizeColsMerged(int grid) = 0;
     virtual int getColWidths(int grid, int col) const = 0;

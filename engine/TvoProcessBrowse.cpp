@@ -61,6 +61,8 @@ bool runBrowse(TvoProcess &engine, const BrowseKind &kind, const QString &fileLa
     bool found = false;
     const EngineSteps::Outcome outcome = EngineSteps::runCatching([&] {
         found = work();
+        // A Cancel pressed during the last step is answered as during any other.
+        pollProgress();
         EngineSteps::closeProgressWindow();
     });
     if (outcome.succeeded) {

@@ -74,6 +74,8 @@ bool TvoProcess::generateDSFPreview(int index)
     const bool succeeded = runDefinition(filterPreview, index, plan, [this] {
         UF_Progress().AddProgressStep(uiText(PopulatingText));
         FillDSFPreview();
+        // A Cancel pressed during the step is answered before the preview is said complete.
+        checkCancel();
         UF_Progress().AppendLastStep(uiText(CompleteText));
     });
     if (SDs) {

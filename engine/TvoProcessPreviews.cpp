@@ -51,6 +51,8 @@ bool TvoProcess::GenerateDatePreview(int index)
         BuildDayGrid();
         UF_Progress().AddProgressStep(uiText(PopulatingDatePreviewText));
         FillDatePreview();
+        // A Cancel pressed during the last steps is answered before the preview is said complete.
+        checkCancel();
         UF_Progress().AppendLastStep(uiText(CompleteText));
     });
     if (SDs) {

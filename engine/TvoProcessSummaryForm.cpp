@@ -31,6 +31,8 @@ constexpr TColor clGray = 0x00808080;
 // how many rows lie between two looks at the clock.
 constexpr qint64 SummaryFillPollMs = 50;
 constexpr int SummaryFillRowsPerLook = 64;
+// How many rows the Task Summary grows by at a time while its rows are written.
+constexpr int SummaryRowsPerGrowth = 16384;
 
 // One grid's writes as one batch of the window's (see ProcessSummaryForm).
 class SummaryGridBatch {
@@ -83,8 +85,18 @@ private:
     qint64 m_lookedAtMs;
 };
 
-QString framed(const QString &text) { return formatText(QStringLiteral(" %s "), text); }
-QString framedInteger(int value) { return formatText(QStringLiteral(" %d "), value); }
+// A text between spaces, as formatText(" %s ") and (" %d ") make it, without
+// parsing the format for each of a large run's two million cells.
+QString framed(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u' ';
+    out += text;
+    out += u' ';
+    return out;
+}
+QString framedInteger(int value) { return framed(QString::number(value)); }
 QString framedNumber(double value) { return formatText(QStringLiteral(" %n "), value); }
 
 void writeTitle(ProcessSummaryForm &form, int grid, const TvoRHs &headings)
@@ -187,10 +199,16 @@ void TvoProcess::PopulateSummaryForm()
         }
 
         const int firstRow = TvoSCF::getTF_TaskSummaryFirstRow();
+        const int lastRow = firstRow + TotalTasks - 1;
         const SummaryGridBatch batch(form, G::TaskSummary);
         SummaryFillPacer pacer(TotalTasks);
         writeTitle(form, G::TaskSummary, *RHs_TS);
-        form.setRowCount(G::TaskSummary, firstRow + TotalTasks - 1);
+        // The task rows are added as they are written, some thousands at a
+        // time into room made once: a hundred thousand rows added at once
+        // leave the window without a look at Cancel for seconds.
+        form.reserveRows(G::TaskSummary, lastRow);
+        int grownTo = std::min(lastRow, firstRow - 1 + SummaryRowsPerGrowth);
+        form.setRowCount(G::TaskSummary, grownTo);
         writeFields(form, G::TaskSummary, *RFs_TS, 17);
         const QString noData = framed(uiText(NoDataText));
         const QString notApplicable = framed(uiText(NotApplicableText));
@@ -204,6 +222,10 @@ void TvoProcess::PopulateSummaryForm()
             pacer.at(position);
             const int i = taskOfRow[static_cast<size_t>(position)];
             const int row = firstRow + position - 1;
+            if (row > grownTo) {
+                grownTo = std::min(lastRow, grownTo + SummaryRowsPerGrowth);
+                form.setRowCount(G::TaskSummary, grownTo);
+            }
             auto set = [&](int k, const QString &text) { form.setCells(G::TaskSummary, k, row, text); };
             set(1, framedInteger(i != 0 ? TaskRowNo[i] : position));
             for (int k = 2; k <= 17; ++k) {

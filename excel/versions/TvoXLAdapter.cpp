@@ -5,6 +5,7 @@
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
 #include "core/UserInterface.h"
+#include "base/Clock.h"
 #include "base/DaySerial.h"
 #include "base/Errors.h"
 #include "base/TextFormat.h"
@@ -14,6 +15,7 @@
 #include "excel/ExcelTexts.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/AutomationObject.h"
+#include "platform/automation/CallProgress.h"
 #include "platform/automation/ServerRegistry.h"
 
 #include <QLocale>
@@ -80,6 +82,50 @@ QString asciiUpper(const QString &text)
     }
     return upper;
 }
+
+// Opening or saving a workbook of many rows takes seconds in one call: for
+// as long as one lives, the server's reports of how far the call has come
+// move the progress window's step bar and let the message loop run, so that
+// the window repaints and a Cancel abandons the call (TvoAbort out of the
+// server, which keeps nothing half made).  The same for every version: the
+// server reports, whatever the version that calls it.
+class WorkbookCallProgress {
+public:
+    WorkbookCallProgress() : m_lookedAtMs(Clock::monotonicMs()), m_listening([this](double done) { follow(done); }) {}
+    ~WorkbookCallProgress()
+    {
+        if (m_barShown)
+            UF_Progress().ShowStepBar(false);
+    }
+    WorkbookCallProgress(const WorkbookCallProgress &) = delete;
+    WorkbookCallProgress &operator=(const WorkbookCallProgress &) = delete;
+
+private:
+    static constexpr int kBarSteps = 1000;
+
+    void follow(double done)
+    {
+        const qint64 now = Clock::monotonicMs();
+        if (now - m_lookedAtMs < ProgressCounter::MinIntervalMs)
+            return;
+        m_lookedAtMs = now;
+        ProgressWindow &progress = UF_Progress();
+        if (!m_barShown) { // a call too short to look at shows no bar
+            progress.StartStepBar(kBarSteps);
+            m_barShown = true;
+        }
+        if (const int value = static_cast<int>(done * kBarSteps); value > m_barValue) {
+            progress.StepStepBar(value - m_barValue);
+            m_barValue = value;
+        }
+        pollProgress();
+    }
+
+    qint64 m_lookedAtMs;
+    bool m_barShown = false;
+    int m_barValue = 0;
+    CallProgress::Listening m_listening; // last: it calls follow, which uses the members above
+};
 
 } // namespace
 
@@ -251,6 +297,7 @@ void TvoXLAdapter::OpenWorkbook(const QString &path, const QString &password, co
                                       Variant::missing(), Variant::missing(), Variant::missing(), false, Variant::missing(), false};
                 while (arguments.size() < m_traits.openParameterCount)
                     arguments << Variant::missing(); // Local, CorruptLoad
+                const WorkbookCallProgress progress;
                 application().object(QStringLiteral("Workbooks"))->call(QStringLiteral("Open"), arguments);
                 Workbook.reset();
                 Workbook = application().object(QStringLiteral("ActiveWorkbook"));
@@ -277,6 +324,7 @@ void TvoXLAdapter::CloseWorkbook(bool saveChanges)
 {
     runFramed(
         [&] {
+            const WorkbookCallProgress progress;
             workbook().call(QStringLiteral("Close"), {saveChanges, Variant::missing(), Variant::missing()});
             Worksheet2.reset();
             Worksheet.reset();
@@ -666,6 +714,7 @@ void TvoXLAdapter::SaveWorkbookAs(const QString &label, const QString &path)
                                   xlNoChange, Variant::missing(), false,        Variant::missing(), Variant::missing()};
             while (arguments.size() < m_traits.saveAsParameterCount)
                 arguments << Variant::missing(); // Local, and the newer trailing parameter
+            const WorkbookCallProgress progress;
             workbook().call(QStringLiteral("SaveAs"), arguments);
             m_xl.setFileLabel(label);
             m_xl.setFilePath(path);

@@ -2,6 +2,7 @@
 
 #include "base/Utf8.h"
 #include "platform/automation/AutomationError.h"
+#include "platform/automation/CallProgress.h"
 #include "platform/workbook/NumberFormat.h"
 #include "platform/workbook/PackagePaths.h"
 #include "platform/workbook/TextConversion.h"
@@ -176,9 +177,14 @@ Result<std::unique_ptr<WorkbookDocument>> WorkbookDocument::fromPackage(const QB
     limits.treePartBytes = kMaxTreeBytes;
     limits.cellTextBytes = kMaxCellTextBytes;
     limits.cellTextCharacters = kMaxCellTextCharacters;
-    Result<ZipPackage> package = ZipPackage::read(bytes, limits);
+    // Inflating the parts takes about a fifth of an open, reading the cells the rest.
+    Result<ZipPackage> package = [&] {
+        CallProgress::Section inflating(0.0, 0.2);
+        return ZipPackage::read(bytes, limits);
+    }();
     if (!package)
         return R::failure(package.error());
+    CallProgress::Section reading(0.2, 1.0);
     return fromParts(std::move(package).value());
 }
 
@@ -293,6 +299,14 @@ Status WorkbookDocument::load()
         return Status::failure(QStringLiteral("The file is too large: it holds %1 sheets, more than the %2 this program opens")
                                    .arg(QLocale(QLocale::English).toString(entries), QLocale(QLocale::English).toString(kMaxSheets)));
     QHash<QString, QString> sheetOfPart; // a worksheet's part -> the sheet it is
+    qint64 sheetBytes = 1; // the worksheets' text, for the open's progress
+    qint64 sheetBytesDone = 0;
+    if (CallProgress::listening()) {
+        for (const QString &name : m_package.partNames()) {
+            if (name.startsWith(QLatin1String("xl/worksheets/"), Qt::CaseInsensitive) && name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+                sheetBytes += m_package.part(name).size();
+        }
+    }
     for (pugi::xml_node entry : sheetEntries.children()) {
         if (!XmlPart::hasLocalName(entry, "sheet"))
             continue;
@@ -314,6 +328,10 @@ Status WorkbookDocument::load()
                 return Status::failure(kDamagedWorkbook.arg(QStringLiteral("the worksheets %1 and %2 are one part, %3")
                                                                 .arg(*other, sheet.name, sheet.partName)));
             sheetOfPart.insert(part, sheet.name);
+            // Each worksheet is its share of the cells' text read.
+            const qint64 partBytes = CallProgress::listening() ? m_package.part(sheet.partName).size() : 0;
+            CallProgress::Section section(double(sheetBytesDone) / double(sheetBytes), double(sheetBytesDone + partBytes) / double(sheetBytes));
+            sheetBytesDone += partBytes;
             const Status loaded = loadSheet(sheet);
             if (!loaded)
                 return loaded;
@@ -762,6 +780,9 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
         row.cells.reserve(cells.size());
         std::move(cells.begin(), cells.end(), std::back_inserter(row.cells));
         sheet.rows.push_back(std::move(row));
+        // How far the open has come, for a client waiting on a long one.
+        if ((sheet.rows.size() & 1023) == 0)
+            CallProgress::report(static_cast<qint64>(scanner.tokenEnd()), bytes.size());
     }
 
     // The frame: the worksheet's text with its cells' element left empty.

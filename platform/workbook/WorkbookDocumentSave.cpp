@@ -1,6 +1,7 @@
 // Writing a workbook document back into its package.
 #include "platform/workbook/WorkbookDocument.h"
 
+#include "platform/automation/CallProgress.h"
 #include "platform/workbook/NumberFormat.h"
 #include "platform/workbook/PackagePaths.h"
 #include "platform/workbook/XmlPart.h"
@@ -216,7 +217,12 @@ QByteArray WorkbookDocument::writeSheet(const Sheet &sheet) const
     out += '>';
     const QByteArray prefix = elementName.contains(':') ? elementName.left(elementName.indexOf(':') + 1) : QByteArray();
     NumberText numberTexts;
+    const qint64 rowCount = static_cast<qint64>(sheet.rows.size());
+    qint64 rowsWritten = 0;
     for (const SheetRow &row : sheet.rows) {
+        // How far the save has come, for a client waiting on a long one.
+        if ((++rowsWritten & 1023) == 0)
+            CallProgress::report(rowsWritten, rowCount);
         if (row.cells.empty() && row.attributes.empty())
             continue;
         out += '<';
@@ -719,9 +725,26 @@ Status WorkbookDocument::writeParts(SaveFormat format)
     // Each part written is packed at once and its text let go, so that the
     // next one is written into the same memory: the package holds compressed
     // parts, not every sheet's and chart's text side by side.
+    // The save's progress goes by the rows of the worksheets written: writing
+    // a row's text takes about as long as packing it.
+    qint64 rowsToWrite = 1;
+    for (const Sheet &each : m_sheets)
+        rowsToWrite += each.dirty && each.xml ? static_cast<qint64>(each.rows.size()) : 0;
+    qint64 rowsWritten = 0;
     for (Sheet &each : m_sheets) {
-        if (each.dirty && each.xml)
-            m_package.setPackedPart(each.partName, writeSheet(each));
+        if (each.dirty && each.xml) {
+            const qint64 rows = static_cast<qint64>(each.rows.size());
+            const double from = double(rowsWritten) / double(rowsToWrite);
+            const double to = double(rowsWritten + rows) / double(rowsToWrite);
+            QByteArray text;
+            {
+                CallProgress::Section writing(from, (from + to) / 2);
+                text = writeSheet(each);
+            }
+            m_package.setPackedPart(each.partName, text);
+            CallProgress::report(rowsWritten + rows, rowsToWrite);
+            rowsWritten += rows;
+        }
     }
     // A chart whose caches were written into its part is read again from
     // the part when next needed: its tree and the caches' texts would hold

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "platform/automation/CallProgress.h"
 #include "platform/workbook/ZipWriter.h"
 
 #include <QBuffer>
@@ -335,6 +336,15 @@ Result<ZipPackage> ZipPackage::read(const QByteArray &bytes, const Limits &limit
     if (const Status sizes = checkDeclaredSizes(archive.get(), count, limits); !sizes)
         return Result<ZipPackage>::failure(sizes.error());
 
+    // The open's progress goes by the bytes inflated.
+    qint64 inflatedTotal = 0;
+    qint64 inflated = 0;
+    if (CallProgress::listening()) {
+        for (zip_int64_t i = 0; i < count; ++i) {
+            if (const Result<EntrySize> size = entrySize(archive.get(), static_cast<zip_uint64_t>(i)))
+                inflatedTotal += size->declared;
+        }
+    }
     ZipPackage package;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *rawName = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
@@ -364,6 +374,8 @@ Result<ZipPackage> ZipPackage::read(const QByteArray &bytes, const Limits &limit
         if (package.contains(name))
             return Result<ZipPackage>::failure(kDamaged); // two parts of one name: ambiguous
         package.setPart(name, std::move(entry).value());
+        inflated += size->declared;
+        CallProgress::report(inflated, inflatedTotal);
     }
     return package;
 }

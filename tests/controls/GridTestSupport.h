@@ -31,8 +31,11 @@ public:
 
     int textWidth(const QFont &, const QString &text) const override
     {
+        ++widthCalls;
         return static_cast<int>(text.size()) * charWidth;
     }
+    double charAdvance(const QFont &, QChar) const override { return charWidth; }
+    mutable int widthCalls = 0; // texts measured
     int lineHeight(const QFont &) const override { return height; }
     void drawText(QPainter &painter, const TRect &rect, unsigned flags, const QString &text) override;
     void drawTextAt(QPainter &painter, const TRect &clip, int x, int y, const QString &text) override;

@@ -102,6 +102,25 @@ TEST(TvoGridSizing, MergedColumnsShareTheBlocksWidth)
     EXPECT_EQ(grid.getColWidths(2), 30);
 }
 
+// A column of thousands of distinct texts is fitted to its widest text
+// while measuring only the texts that may be the widest.
+TEST(TvoGridSizing, ALongColumnIsFittedToItsWidestTextMeasuringFew)
+{
+    constexpr int rows = 3000;
+    GridFixture f(2, rows);
+    TvoGrid &grid = *f.grid;
+    for (int r = 1; r <= rows; ++r) {
+        grid.setCells(1, r, chars(r % 200) + QString::number(r)); // the widest: 199 x and four digits
+        grid.setCells(2, r, QString::number(r));
+    }
+    grid.setCells(2, 1234, chars(30)); // one wide text among short ones
+    f.textOut.widthCalls = 0;
+    grid.AutoSizeColsMerged(false);
+    EXPECT_EQ(grid.getColWidths(1), (199 + 4) * FakeTextOut::charWidth + 8);
+    EXPECT_EQ(grid.getColWidths(2), 30 * FakeTextOut::charWidth + 8);
+    EXPECT_LT(f.textOut.widthCalls, rows / 4);
+}
+
 TEST(TvoGridSizing, AutoSizeColsLeavesTheLastColumnToTheLayout)
 {
     GridFixture one(1, 1);

@@ -1,3 +1,4 @@
+#include "base/Clock.h"
 #include "core/ProgressWindow.h"
 #include "core/TvoUP.h"
 #include "base/Errors.h"
@@ -460,6 +461,67 @@ TEST_F(Adapter, CancelStopsAnOperationBeforeExcelIsCalled)
     EXPECT_EQ(xl.FilePath, planPath);
     EXPECT_EQ(xl.ErrorList.size(), 2);
     EXPECT_TRUE(CallJournal::lines().isEmpty());
+    xl.CloseExcel();
+}
+
+// Opening or saving a workbook of many rows is one long call: the step bar
+// follows the server's progress, and a Cancel pressed meanwhile abandons the
+// call (no workbook left open, the file saved over left as it was).
+TEST_F(Adapter, ALongOpenOrSaveMovesTheStepBarAndAnswersCancel)
+{
+    QString rows;
+    for (int r = 1; r <= 5000; ++r)
+        rows += QStringLiteral("<row r=\"%1\">").arg(r) + numberCell(QStringLiteral("A%1").arg(r), r) + QStringLiteral("</row>");
+    const QString bigPath = folder.filePath(QStringLiteral("Big.xlsx"));
+    const QString savedPath = folder.filePath(QStringLiteral("Saved.xlsx"));
+    for (const QString &path : {bigPath, savedPath}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(buildWorkbook({{QStringLiteral("Tasks"), rows}}));
+    }
+    const QByteArray savedBytes = [&] {
+        QFile file(savedPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    Clock::setMonotonicMs(0, 100); // every look at the clock sees time pass
+    struct ClockBack {
+        ~ClockBack() { Clock::reset(); }
+    } clockBack;
+    RecordingProgress &progress = ui.progress;
+    TvoXL xl(9);
+    xl.setFileLabel(QStringLiteral("Data Source File"));
+    xl.setSheetLabel(QStringLiteral("Task Worksheet"));
+    xl.OpenExcel(false);
+
+    // The frame looks at Cancel once before the call; the rest are the server's reports.
+    progress.cancelAtPoll(progress.polls + 3);
+    EXPECT_THROW(xl.OpenWorkbook(bigPath, QString(), QString(), false), TvoAbort);
+    EXPECT_FALSE(progress.stepBarShown);
+    EXPECT_THROW(xl.InitWorksheet(), TvoError) << "a cancelled open left a workbook";
+
+    progress.cancelAtPoll(0);
+    progress.stepBarMaximum = progress.stepBarPosition = 0;
+    xl.OpenWorkbook(bigPath, QString(), QString(), false);
+    EXPECT_EQ(progress.stepBarMaximum, 1000);
+    EXPECT_GT(progress.stepBarPosition, 500);
+    EXPECT_FALSE(progress.stepBarShown);
+    ASSERT_TRUE(xl.WorksheetExists(QStringLiteral("Tasks")));
+    xl.InitWorksheet();
+    xl.InsertNumber(QStringLiteral("B1"), 7); // a changed worksheet is written again
+
+    progress.cancelAtPoll(progress.polls + 3);
+    EXPECT_THROW(xl.SaveWorkbookAs(QStringLiteral("Output File"), savedPath), TvoAbort);
+    QFile saved(savedPath);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), savedBytes);
+    saved.close();
+    progress.cancelAtPoll(0);
+    progress.stepBarMaximum = progress.stepBarPosition = 0;
+    xl.SaveWorkbookAs(QStringLiteral("Output File"), savedPath);
+    EXPECT_EQ(progress.stepBarMaximum, 1000);
+    EXPECT_GT(progress.stepBarPosition, 500);
+    EXPECT_EQ(readBack(savedPath, QStringLiteral("Tasks"))->object(QStringLiteral("Range"), {QStringLiteral("B1")})->get(QStringLiteral("Value2")).toDouble(), 7);
+    xl.CloseWorkbook(false);
     xl.CloseExcel();
 }
 

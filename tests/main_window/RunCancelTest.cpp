@@ -1,6 +1,7 @@
-// Cancel pressed at every step of a Preview and of a Process through the main
-// window, with the real Summary window behind the engine: each run stops
-// soon after the press and shows no Summary window.  "Soon" is measured on
+// Cancel pressed at every step of each run a user starts (Preview and
+// Process through the main window, with the real Summary window behind the
+// engine; the date and filter previews, Create Template File and the browse
+// services): each run stops soon after the press and is not seen through.  "Soon" is measured on
 // the run's own clock against the same run left to its end, with a generous
 // share, so that a step whose work grows with the square of the tasks (as
 // filling the Summary window's grids cell by cell did) shows at a size a
@@ -23,6 +24,8 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <functional>
+#include <ostream>
 
 namespace {
 
@@ -119,7 +122,36 @@ bool writeTaskSheet(const QString &samplePath, const QString &sheetName, const Q
     return true;
 }
 
-class RunCancel : public MainWindowTest, public ::testing::WithParamInterface<const char *> {
+// One kind of run: what it needs made first, how it starts, and whether it was seen through.
+class RunCancel;
+struct CancelRun {
+    const char *name;
+    std::function<bool(RunCancel &)> start;
+    std::function<bool(RunCancel &)> prepare = nullptr;
+};
+
+void PrintTo(const CancelRun &run, std::ostream *out) { *out << run.name; }
+
+class RunCancel : public MainWindowTest, public ::testing::WithParamInterface<CancelRun> {
+public:
+    // The run's button; the Summary window, when it comes, is closed at once.
+    bool clickRun(const char *button)
+    {
+        const qsizetype summariesBefore = host.shownDialogs.count(QStringLiteral("UF_Summary"));
+        child<QPushButton>(button)->click();
+        return host.shownDialogs.count(QStringLiteral("UF_Summary")) > summariesBefore;
+    }
+    int index() const { return SDs->ActiveSD(); }
+    TvoSCF &files() const { return *SDs->activeItem()->SCF; }
+    // A Process run's output workbook, for Create Template File, and the template made from it.
+    QString madeOutput() const { return path(QStringLiteral("Made.xlsx")); }
+    QString madeTemplate() const { return path(QStringLiteral("Template.xlsx")); }
+    bool makeOutput()
+    {
+        progress.begin(0);
+        return clickRun("BBtn_Process") && QFile::copy(path(QStringLiteral("Out.xlsx")), madeOutput());
+    }
+
 protected:
     void SetUp() override
     {
@@ -141,12 +173,13 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    // One run of the button; the Summary window, when it comes, is closed at once.
-    void run(int cancelAtStep)
+    // One run, Cancel pressed as the given step begins (0: never).
+    bool run(int cancelAtStep)
     {
         QFile::remove(path(QStringLiteral("Out.xlsx")));
+        QFile::remove(path(QStringLiteral("Template.xlsx")));
         progress.begin(cancelAtStep);
-        child<QPushButton>(GetParam())->click();
+        return GetParam().start(*this);
     }
 
     CancellingProgress progress;
@@ -174,36 +207,67 @@ TEST_P(RunCancel, EveryStepAnswersCancelSoon)
     UP->setPromptOnPreview(false);
     UP->setPromptOnProcess(false);
 
+    if (GetParam().prepare)
+        ASSERT_TRUE(GetParam().prepare(*this));
     // The whole run first: its time is the measure, its steps the places to press Cancel.
     const qint64 started = Clock::monotonicMs();
-    run(0);
+    ASSERT_TRUE(run(0)) << "the run failed; shown: " << host.shownDialogs.join(u' ').toStdString();
     const qint64 wholeMs = progress.closedAtMs - started;
     const int steps = progress.stepsAdded;
-    ASSERT_GT(steps, 10) << "the run did not get far; shown: " << host.shownDialogs.join(u' ').toStdString();
-    ASSERT_EQ(host.shownDialogs.count(QStringLiteral("UF_Summary")), 1);
+    ASSERT_GT(steps, 3) << "the run did not get far";
     const qint64 boundMs = std::max(kFloorMs, static_cast<qint64>(kShare * double(wholeMs)));
 
     bool savingReached = false;
     for (int step = 1; step <= steps; ++step) {
-        const qsizetype summariesBefore = host.shownDialogs.count(QStringLiteral("UF_Summary"));
-        run(step);
+        const bool seenThrough = run(step);
         const QString text = progress.stepTexts.value(step - 1);
         SCOPED_TRACE(testing::Message() << "Cancel at step " << step << " \"" << text.toStdString() << "\"");
         ASSERT_GE(progress.closedAtMs, 0) << "the run never closed its progress window";
         const qint64 answerMs = progress.closedAtMs - progress.pressedAtMs;
         EXPECT_LE(answerMs, boundMs) << "answered after " << answerMs << " ms; the whole run takes " << wholeMs << " ms";
         EXPECT_LE(progress.stepsAdded, step + 1) << "the run went on after Cancel";
-        // A cancelled run shows no Summary window; only from the output
-        // workbook's save on is a run seen through (the file is written then).
+        // Only from a workbook's save on is a run seen through (the file is written then).
         savingReached = savingReached || text.startsWith(QStringLiteral("Saving"));
         if (!savingReached)
-            EXPECT_EQ(host.shownDialogs.count(QStringLiteral("UF_Summary")), summariesBefore) << "the run ended as if not cancelled";
+            EXPECT_FALSE(seenThrough) << "the run ended as if not cancelled";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, RunCancel, ::testing::Values("BBtn_Preview", "BBtn_Process"),
-                         [](const testing::TestParamInfo<const char *> &info) {
-                             return std::string(info.param).substr(5); // Preview, Process
-                         });
+// The task sheet's label and the field the value browse reads.
+const QString kDataSourceLabel = QStringLiteral("Data Source File");
+const QString kTaskSheetLabel = QStringLiteral("Task Worksheet");
+
+const CancelRun kCancelRuns[] = {
+    {"Preview", [](RunCancel &t) { return t.clickRun("BBtn_Preview"); }},
+    {"Process", [](RunCancel &t) { return t.clickRun("BBtn_Process"); }},
+    {"DatePreview", [](RunCancel &t) { return Process->GenerateDatePreview(t.index()); }},
+    {"FilterPreview", [](RunCancel &t) { return Process->GenerateDSFPreviewXL(t.index()); }},
+    {"CreateTemplateFile",
+     [](RunCancel &t) {
+         const TvoSCF &f = t.files();
+         return Process->CreateTemplateFromOutput(t.index(), t.madeTemplate(), t.madeOutput(),
+                                                  f.TF_ProjectSummaryWS, f.TF_TaskSummaryWS, f.TF_BaselineSummaryWS,
+                                                  f.TF_TargetSummaryWS, f.TF_ChartDataWS);
+     },
+     [](RunCancel &t) { return t.makeOutput(); }},
+    {"BrowseField",
+     [](RunCancel &t) {
+         const TvoSCF &f = t.files();
+         return Process->ExtractTaskFieldsXL(kDataSourceLabel, f.getDSF_DrivePathFilenameExtnXL(), QString(),
+                                             kTaskSheetLabel, f.DSF_TaskWS, f.DSF_THR);
+     }},
+    {"BrowseValue",
+     [](RunCancel &t) {
+         const TvoSCF &f = t.files();
+         TvoSD &definition = *SDs->activeItem();
+         definition.setVL_Count(1);
+         definition.setVL_TaskFld(1, QStringLiteral("A"));
+         return Process->ExtractTaskFieldValuesXL(kDataSourceLabel, f.getDSF_DrivePathFilenameExtnXL(), QString(),
+                                                  kTaskSheetLabel, f.DSF_TaskWS, QStringLiteral("A"), 1, f.DSF_THR);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, RunCancel, ::testing::ValuesIn(kCancelRuns),
+                         [](const testing::TestParamInfo<CancelRun> &info) { return std::string(info.param.name); });
 
 } // namespace
