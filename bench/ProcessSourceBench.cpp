@@ -5,10 +5,11 @@
 // progress on, from reading the source to the saved output workbook.
 // The schedules repeat the tasks of the sample schedules, shifted in time.
 // Prints the time and the peak memory of each run.  The runs share one
-// process, the second after the first; to time each from a fresh process,
-// name one source.
+// process, in the order named (Excel first unless told); to time each from
+// a fresh process, name one source.  Only the schedules of the sources run
+// are written.
 //
-//   ProcessSourceBench [task count] [years] [excel | project]
+//   ProcessSourceBench [task count] [years] [excel | project | excel,project | project,excel]
 #include "bench/BenchSupport.h"
 #include "config/INI_Utils.h"
 #include "config/TvoDF.h"
@@ -19,6 +20,7 @@
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
 #include "base/Clock.h"
+#include "base/HeapPages.h"
 #include "engine/TvoProcess.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
@@ -42,6 +44,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -199,10 +202,23 @@ int kindsWithValidTasks(const TvoProcess &engine)
 
 int main(int argc, char **argv)
 {
+    // The heap set up as the program's main sets it up: without it every
+    // fresh page of a run costs a fault, and the larger source pays most.
+    const HeapPages::Outcome heap = HeapPages::adviseHeap();
     QCoreApplication app(argc, argv);
     const int taskCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const int years = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    // The sources in the order they run: 1 the Excel task sheet, 2 Microsoft Project XML.
+    std::vector<int> order;
+    for (const QString &name : (argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("excel,project")).split(QLatin1Char(','))) {
+        const int source = name == QLatin1String("excel") ? 1 : name == QLatin1String("project") ? 2 : 0;
+        if (source == 0 || std::find(order.begin(), order.end(), source) != order.end()) {
+            std::fprintf(stderr, "usage: ProcessSourceBench [task count] [years] [excel | project | excel,project | project,excel]\n");
+            return 2;
+        }
+        order.push_back(source);
+    }
+    const auto runs = [&order](int source) { return std::find(order.begin(), order.end(), source) != order.end(); };
     const int spanDays = 365 * years + 1;
     const QString sources = QCoreApplication::applicationDirPath() + QStringLiteral("/../..");
     const QString samples = sources + QStringLiteral("/Samples/");
@@ -240,35 +256,42 @@ int main(int argc, char **argv)
 
     const QString excelPath = folder.filePath(QStringLiteral("Schedule.xlsx"));
     const QString projectPath = folder.filePath(QStringLiteral("Schedule.xml"));
-    std::printf("Process run from each source: %d tasks over %d years, every curve kind, man hours and cost\n", taskCount, years);
+    std::printf("Process run from each source: %d tasks over %d years, every curve kind, man hours and cost%s\n", taskCount, years,
+                heap == HeapPages::Outcome::Advised ? " (heap advised for huge pages)" : "");
     auto started = std::chrono::steady_clock::now();
-    if (!writeExcelSource(samples + QStringLiteral("Sample_Schedule.xlsx"), SDs->getItems(1)->SCF->DSF_TaskWS, excelPath,
-                          taskCount, spanDays)) {
-        std::fprintf(stderr, "cannot write the Excel source\n");
-        return 1;
+    if (runs(1)) {
+        if (!writeExcelSource(samples + QStringLiteral("Sample_Schedule.xlsx"), SDs->getItems(1)->SCF->DSF_TaskWS, excelPath,
+                              taskCount, spanDays)) {
+            std::fprintf(stderr, "cannot write the Excel source\n");
+            return 1;
+        }
+        std::printf("  %-38s %9.1f ms (%lld bytes)\n", "writing the Excel task sheet", msSince(started),
+                    static_cast<long long>(QFileInfo(excelPath).size()));
     }
-    std::printf("  %-38s %9.1f ms (%lld bytes)\n", "writing the Excel task sheet", msSince(started),
-                static_cast<long long>(QFileInfo(excelPath).size()));
     started = std::chrono::steady_clock::now();
-    if (!writeProjectSource(samples + QStringLiteral("Sample_Schedule.xml"), projectPath, taskCount, spanDays)) {
-        std::fprintf(stderr, "cannot write the Microsoft Project source\n");
-        return 1;
+    if (runs(2)) {
+        if (!writeProjectSource(samples + QStringLiteral("Sample_Schedule.xml"), projectPath, taskCount, spanDays)) {
+            std::fprintf(stderr, "cannot write the Microsoft Project source\n");
+            return 1;
+        }
+        std::printf("  %-38s %9.1f ms (%lld bytes)\n", "writing the Microsoft Project XML", msSince(started),
+                    static_cast<long long>(QFileInfo(projectPath).size()));
     }
-    std::printf("  %-38s %9.1f ms (%lld bytes)\n", "writing the Microsoft Project XML", msSince(started),
-                static_cast<long long>(QFileInfo(projectPath).size()));
 
     SDs->getItems(1)->SCF->setDSF_DrivePathFilenameExtnXL(excelPath);
     SDs->getItems(2)->SCF->setDSF_DrivePathFilenameExtnMP(projectPath);
     bool allSaved = true;
     const char *const names[] = {"Excel task sheet", "Microsoft Project XML"};
-    for (int i = 1; i <= 2; ++i) {
-        if ((only == QLatin1String("excel") && i != 1) || (only == QLatin1String("project") && i != 2))
-            continue;
+    for (const int i : order) {
         TvoSD &definition = *SDs->getItems(i);
         const QString outputPath = folder.filePath(QStringLiteral("Output%1.xlsx").arg(i));
         definition.SCF->setTF_DrivePathFilenameExtnXL(templatePath);
         definition.SCF->setOF_DrivePathFilenameExtnXL(outputPath);
         SDs->setActiveSD(i);
+        // What writing the schedules (or the run before) left in the heap is
+        // given back first, as a run gives it back when it ends: each run's
+        // peak is its own.
+        HeapPages::giveBack();
         resetPeak();
         const long before = peakKilobytes();
         TvoProcess engine;
