@@ -44,6 +44,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -54,6 +55,15 @@ void resetPeak()
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
+}
+
+// The process's processor time (user and system) in milliseconds: on a
+// loaded machine it varies far less than the time on the clock.
+double cpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
 }
 
 double msSince(std::chrono::steady_clock::time_point started)
@@ -296,12 +306,15 @@ int main(int argc, char **argv)
         const long before = peakKilobytes();
         TvoProcess engine;
         started = std::chrono::steady_clock::now();
+        const double cpuBefore = cpuMs();
         const bool saved = engine.ProcessDefinition(i);
         const double ms = msSince(started);
+        const double cpu = cpuMs() - cpuBefore;
         const long peak = peakKilobytes();
         allSaved = allSaved && saved;
         std::printf("From the %s:\n", names[i - 1]);
         std::printf("  %-38s %9.1f ms\n", "whole run, to the saved workbook", ms);
+        std::printf("  %-38s %9.1f ms\n", "processor time of the run", cpu);
         std::printf("  %-38s %d tasks, %d days, %d kinds with valid tasks\n", "read", engine.TotalTasks, engine.DayCount,
                     kindsWithValidTasks(engine));
         std::printf("  Result: %s; output file %lld bytes\n", saved ? "saved" : "failed",
