@@ -4,9 +4,15 @@
 // with every curve kind, both quantities, the percent curves and the task
 // progress on, from reading the source to the saved output workbook.
 // The schedules repeat the tasks of the sample schedules, shifted in time.
-// Prints the time and the peak memory of each run.  The runs share one
-// process, in the order named (Excel first unless told); to time each from
-// a fresh process, name one source.  Only the schedules of the sources run
+// Prints the time, the processor time and the peak memory of each run.
+//
+// Without a source named, each source runs in a fresh child process, the two
+// in turn three times, and the medians and the median of the pairs' ratios
+// (Microsoft Project XML to Excel) are printed: in one process the second
+// run pays for what the first left (the heap's room given back and faulted in
+// again, the heap's layout), the larger source most.  Naming one source runs
+// it here; naming both (excel,project or project,excel) runs them here in
+// that order, one after the other.  Only the schedules of the sources run
 // are written.
 //
 //   ProcessSourceBench [task count] [years] [excel | project | excel,project | project,excel]
@@ -37,6 +43,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -200,6 +207,70 @@ bool writeProjectSource(const QString &samplePath, const QString &path, int task
     return true;
 }
 
+struct ChildRun {
+    bool ok = false;
+    double cpuMs = 0;
+    double peakMb = 0;
+};
+
+// One source run by a fresh copy of this program; its printed figures read back.
+ChildRun runChildSource(int taskCount, int years, const char *source)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::number(taskCount), QString::number(years), QString::fromLatin1(source)});
+    ChildRun run;
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return run;
+    static const QRegularExpression cpu(QStringLiteral("processor time of the run\\s+([0-9.]+) ms"));
+    static const QRegularExpression peak(QStringLiteral("Peak memory: ([0-9.]+) MB"));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    const auto cpuMatch = cpu.match(output);
+    const auto peakMatch = peak.match(output);
+    run.ok = cpuMatch.hasMatch() && peakMatch.hasMatch();
+    run.cpuMs = cpuMatch.captured(1).toDouble();
+    run.peakMb = peakMatch.captured(1).toDouble();
+    return run;
+}
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The default: each source in a child of its own, in turn, three pairs.
+int runPairs(int taskCount, int years)
+{
+    constexpr int kPairs = 3;
+    std::printf("Process run from each source in a fresh process, in turn: %d tasks over %d years, %d pairs\n", taskCount,
+                years, kPairs);
+    std::vector<double> excelCpu, projectCpu, excelPeak, projectPeak, cpuRatio, peakRatio;
+    for (int pair = 1; pair <= kPairs; ++pair) {
+        const ChildRun excel = runChildSource(taskCount, years, "excel");
+        const ChildRun project = runChildSource(taskCount, years, "project");
+        if (!excel.ok || !project.ok) {
+            std::fprintf(stderr, "a child run failed (pair %d)\n", pair);
+            return 1;
+        }
+        std::printf("  pair %d: Excel task sheet %8.1f ms %6.1f MB, Microsoft Project XML %8.1f ms %6.1f MB\n", pair,
+                    excel.cpuMs, excel.peakMb, project.cpuMs, project.peakMb);
+        excelCpu.push_back(excel.cpuMs);
+        projectCpu.push_back(project.cpuMs);
+        excelPeak.push_back(excel.peakMb);
+        projectPeak.push_back(project.peakMb);
+        cpuRatio.push_back(excel.cpuMs > 0 ? project.cpuMs / excel.cpuMs : 0);
+        peakRatio.push_back(excel.peakMb > 0 ? project.peakMb / excel.peakMb : 0);
+    }
+    std::printf("Medians (processor time of the run, peak memory):\n");
+    std::printf("  %-38s %9.1f ms %6.1f MB\n", "Excel task sheet", medianOf(excelCpu), medianOf(excelPeak));
+    std::printf("  %-38s %9.1f ms %6.1f MB\n", "Microsoft Project XML", medianOf(projectCpu), medianOf(projectPeak));
+    std::printf("  %-38s %9.2f    %6.2f\n", "ratio XML / Excel (median of pairs)", medianOf(cpuRatio), medianOf(peakRatio));
+    return 0;
+}
+
 int kindsWithValidTasks(const TvoProcess &engine)
 {
     int kinds = 0;
@@ -218,9 +289,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int taskCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const int years = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    // The sources in the order they run: 1 the Excel task sheet, 2 Microsoft Project XML.
+    if (argc <= 3)
+        return runPairs(taskCount, years);
+    // The sources in the order they run here: 1 the Excel task sheet, 2 Microsoft Project XML.
     std::vector<int> order;
-    for (const QString &name : (argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("excel,project")).split(QLatin1Char(','))) {
+    for (const QString &name : QString::fromLocal8Bit(argv[3]).split(QLatin1Char(','))) {
         const int source = name == QLatin1String("excel") ? 1 : name == QLatin1String("project") ? 2 : 0;
         if (source == 0 || std::find(order.begin(), order.end(), source) != order.end()) {
             std::fprintf(stderr, "usage: ProcessSourceBench [task count] [years] [excel | project | excel,project | project,excel]\n");
