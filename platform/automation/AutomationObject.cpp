@@ -80,7 +80,8 @@ Variant AutomationObject::dispatch(CallKind kind, const QString &member, const V
     const QString name = member.toLower();
     if (CallJournal::isRecording())
         CallJournal::record(journalLine(kind, m_className, member, arguments, value, secretArguments(name)));
-    FaultInjection::check(m_className + u'.' + member);
+    if (FaultInjection::anyArmed())
+        FaultInjection::check(m_className + u'.' + member);
     // A server may call itself while it handles a call: the outer call's id comes back after.
     struct Restore {
         int &slot;

@@ -31,6 +31,11 @@ void FaultInjection::clear()
     faults().clear();
 }
 
+bool FaultInjection::anyArmed()
+{
+    return !faults().empty();
+}
+
 void FaultInjection::check(const QString &member)
 {
     auto &armed = faults();

@@ -17,4 +17,7 @@ public:
     static void clear();
     // Raises the armed fault of member, if any, and counts it down.
     static void check(const QString &member);
+    // Whether any fault is armed: a call's name need not be made for check
+    // unless one is (every automation call would otherwise pay for it).
+    static bool anyArmed();
 };
