@@ -1,5 +1,7 @@
 #include "platform/automation/AutomationObject.h"
 
+#include <QHash>
+
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/CallJournal.h"
 #include "platform/automation/FaultInjection.h"
@@ -74,10 +76,29 @@ QString AutomationObject::memberOfDispatchId(int) const
     return {};
 }
 
+namespace {
+
+// A member's name in lower case.  Callers name the same few members again
+// and again (a run makes hundreds of thousands of calls), so each name is
+// lowered once per thread and the lowered text shared after.
+QString loweredMemberName(const QString &member)
+{
+    constexpr qsizetype kMaxKept = 4096; // names made up at run time stop being kept
+    thread_local QHash<QString, QString> lowered;
+    if (const auto it = lowered.constFind(member); it != lowered.constEnd())
+        return *it;
+    QString name = member.toLower();
+    if (lowered.size() < kMaxKept)
+        lowered.insert(member, name);
+    return name;
+}
+
+} // namespace
+
 Variant AutomationObject::dispatch(CallKind kind, const QString &member, const VariantList &arguments,
                                    const Variant *value, int dispatchId)
 {
-    const QString name = member.toLower();
+    const QString name = loweredMemberName(member);
     if (CallJournal::isRecording())
         CallJournal::record(journalLine(kind, m_className, member, arguments, value, secretArguments(name)));
     if (FaultInjection::anyArmed())
