@@ -15,6 +15,8 @@ public:
     virtual bool isWindowMaximized() const = 0;
     virtual bool isWindowMinimized() const = 0;
     virtual void setWindowMaximized(bool maximized) = 0;
+    // The room the client area may take: a window whose frame the
+    // placement must keep on the screen gives the work area less its frame.
     virtual QRect windowWorkArea() const = 0;
 };
 

@@ -77,6 +77,11 @@ QRect TvoDialog::outerGeometry() const
     return outerRect(geometry(), isSizable());
 }
 
+QRect TvoDialog::windowWorkArea() const
+{
+    return clientRect(TvoForm::windowWorkArea(), isSizable());
+}
+
 void TvoDialog::setNormalRect(const QRect &rect)
 {
     ProgramGeometry guard(*this);

@@ -67,6 +67,11 @@ public:
     void setProgramGeometry(const QRect &outer);
     // The window's outer rectangle.
     QRect outerGeometry() const;
+    // The room a restored or reset placement may give the client area: the
+    // work area less the frame, so that the title bar stays on the screen
+    // (a window manager would push the window back, a move the dialog
+    // would take for the user's).
+    QRect windowWorkArea() const override;
 
     // Marks geometry changes as the program's for its lifetime.
     class ProgramGeometry {

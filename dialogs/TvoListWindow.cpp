@@ -504,6 +504,10 @@ void TvoListWindow::FormActivate()
         restorePreferenceControls();
     }
     prepareActivation();
+    if (!m_shownBefore) {
+        m_shownBefore = true;
+        fitRestoredPlacement();
+    }
     if (m_autoSize->isEnabled() && m_autoSize->isChecked())
         AutoSizeForm();
     centreAfterReset();
@@ -524,6 +528,24 @@ void TvoListWindow::centreAfterReset()
     // included, is what the user sees centred.
     if (reset)
         setProgramGeometry(centredIn(workArea(), outerGeometry().size()));
+}
+
+void TvoListWindow::fitRestoredPlacement()
+{
+    // The placement was restored when the window was made, perhaps before
+    // any frame was known; on the screen, the whole window, title bar
+    // included, must lie on the work area (a window manager pushing it back
+    // would seem the user's move). Later showings keep where the user left it.
+    if (isMaximized())
+        return;
+    const QRect area = workArea();
+    const QRect current = outerGeometry();
+    if (area.contains(current))
+        return;
+    const QSize size = current.size().boundedTo(area.size());
+    const int left = std::clamp(current.left(), area.left(), area.left() + area.width() - size.width());
+    const int top = std::clamp(current.top(), area.top(), area.top() + area.height() - size.height());
+    setProgramGeometry(QRect(QPoint(left, top), size));
 }
 
 void TvoListWindow::restoreFromMaximised()

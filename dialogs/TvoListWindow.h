@@ -256,6 +256,7 @@ private:
     void onAutoAlignClicked();
     void restoreFromMaximised();
     void centreAfterReset();
+    void fitRestoredPlacement();
 
     ListWindowSpec m_spec;
     QToolButton *m_autoSize = nullptr;
@@ -273,4 +274,5 @@ private:
     int m_alignRight = 0;
     bool m_updating = false;
     bool m_wasMaximised = false;
+    bool m_shownBefore = false;
 };

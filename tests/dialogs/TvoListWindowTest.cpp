@@ -151,6 +151,39 @@ TEST_F(ListWindowTest, AThickerBottomBorderStaysOnTheWorkArea)
     EXPECT_EQ(window.ShowModal(), ModalResult::Cancel);
 }
 
+// A work area smaller than the default size (a scaled screen): the first
+// showing keeps the whole window, frame and title bar included, on the work
+// area, whether the frame was known when the window was made or only once a
+// window was shown. The client area alone at the work area's top left would
+// put the title bar above the screen.
+TEST_F(ListWindowTest, AFirstShowingOnASmallWorkAreaKeepsItsTitleBarOnIt)
+{
+    const WindowMetrics frameMetrics{.frame = 1, .dialogFrame = 1, .caption = 23, .menu = 19, .scrollBar = 17,
+                                     .checkMark = 13, .edge = 2, .bottomExcess = 4};
+    const QMargins frame(1, 20, 1, 5);
+    const QRect area(0, 0, 470, 300); // smaller than the default 480x360
+    setWorkAreaForTests(area);
+    for (const bool frameKnownWhenMade : {true, false}) {
+        SCOPED_TRACE(frameKnownWhenMade ? "frame known when made" : "frame known when shown");
+        WMs->getItems(5).Clear();
+        setWindowMetricsForTests(frameKnownWhenMade ? frameMetrics : WindowMetrics{});
+        SampleListWindow window(true);
+        if (frameKnownWhenMade)
+            EXPECT_EQ(window.geometry().marginsAdded(frame), area);
+        setWindowMetricsForTests(frameMetrics);
+        window.fill(3);
+        host.queueDialog(window.objectName(), [area, frame](TvoDialog &d) {
+            const QRect outer = d.geometry().marginsAdded(frame);
+            EXPECT_TRUE(area.contains(outer)) << outer.top() << ".." << outer.bottom();
+            EXPECT_LT(outer.height(), area.height()) << "Auto Size fitted the rows";
+            return int(ModalResult::Cancel);
+        });
+        EXPECT_EQ(window.ShowModal(), ModalResult::Cancel);
+        // The record keeps the client area inside the frame's room.
+        EXPECT_GE(WMs->getItems(5).Top, 20);
+    }
+}
+
 TEST_F(ListWindowTest, UserSizingReleasesAutoSizeAndWritesItsPreferenceAtOnce)
 {
     SampleListWindow window;
