@@ -1,5 +1,6 @@
 #include "dialogs/TUF_PreviewDSF.h"
 
+#include "base/Clock.h"
 #include "base/TextFormat.h"
 #include "config/TvoSDs.h"
 #include "controls/GridPalette.h"
@@ -400,8 +401,26 @@ void TUF_PreviewDSF::setContent(const Content &content)
         grid.setHeaderCellFontColor(c, column.filterField ? clBlue : clBtnText);
         grid.setColHorAlign(c, column.rightAligned ? haRight : haLeft);
     }
+    // The run fills the window: the message loop runs and Cancel is
+    // answered as in the run's own loops (at most every 50 ms), also while
+    // the columns are fitted.
+    qint64 polledAtMs = Clock::monotonicMs();
+    auto poll = [&polledAtMs] {
+        const qint64 now = Clock::monotonicMs();
+        if (now - polledAtMs < 50)
+            return;
+        polledAtMs = now;
+        pollProgress();
+    };
+    grid.OnFitStep = poll;
+    struct Unhook {
+        TvoGrid &grid;
+        ~Unhook() { grid.OnFitStep = nullptr; }
+    } unhook{grid};
     for (int r = 1; r <= static_cast<int>(content.rows.size()); ++r) {
         const Row &row = content.rows[static_cast<size_t>(r - 1)];
+        if (r % 32 == 0)
+            poll();
         grid.setGutterCellText(r, row.gutter);
         for (int c = 1; c <= static_cast<int>(row.cells.size()) && c <= colCount; ++c)
             grid.setCells(c, r, row.cells[static_cast<size_t>(c - 1)]);

@@ -11,6 +11,7 @@
 #include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
+#include "base/Clock.h"
 #include "base/DaySerial.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
@@ -182,9 +183,16 @@ void TvoProcess::FillDSFPreview()
     }
 
     // A blank row (task 0) passes and shows slot 0's empty cells under its number.
+    // The rows' texts take a while for a large schedule: the message loop runs
+    // and Cancel is answered as in the run's other loops (at most every 50 ms).
     const std::vector<int> taskOfRow = taskOfRows();
     content.rows.reserve(static_cast<size_t>(std::max(TotalTasks, 0)));
+    qint64 polledAtMs = Clock::monotonicMs();
     for (int position = 1; position <= TotalTasks; ++position) {
+        if (position % 32 == 0 && Clock::monotonicMs() - polledAtMs >= 50) {
+            polledAtMs = Clock::monotonicMs();
+            pollProgress();
+        }
         const int t = taskOfRow[static_cast<size_t>(position)];
         ProcessDSFPreviewForm::Row row;
         row.passes = t == 0 || TaskMatchesFilter[static_cast<size_t>(t)];
