@@ -22,29 +22,41 @@ void release(T &value)
 
 // --- Task table -----------------------------------------------------------------
 
-void TTaskTable::sizeTaskArrays(int count)
+void TTaskTable::sizeTaskArrays(int count, const std::function<void()> &between)
 {
+    const auto sized = [&between] {
+        if (between)
+            between();
+    };
     TotalTasks = TaskCount = count;
     BlankRows = 0;
     resize(TaskRowNo, count);
     resize(TaskEmpty, count, false);
     for (auto &valid : TaskValid)
         resize(valid, count, false);
-    for (auto *dates : {&TaskStartBL, &TaskFinishBL, &TaskStartEarlyBL, &TaskFinishEarlyBL, &TaskStartLateBL,
-                        &TaskFinishLateBL, &TaskStart, &TaskFinish, &TaskStartEarlyTGT, &TaskFinishEarlyTGT,
-                        &TaskStartLateTGT, &TaskFinishLateTGT, &TaskTotalMH, &TaskTotalCost, &BaselineManHours,
-                        &BaselineCost, &ManHours, &Cost, &PctComplete, &TaskGrowthMH, &TaskGrowthCost})
-        resize(*dates, count, 0.0);
+    sized();
+    for (auto *numbers : {&TaskStartBL, &TaskFinishBL, &TaskStartEarlyBL, &TaskFinishEarlyBL, &TaskStartLateBL,
+                          &TaskFinishLateBL, &TaskStart, &TaskFinish, &TaskStartEarlyTGT, &TaskFinishEarlyTGT,
+                          &TaskStartLateTGT, &TaskFinishLateTGT, &TaskTotalMH, &TaskTotalCost, &BaselineManHours,
+                          &BaselineCost, &ManHours, &Cost, &PctComplete, &TaskGrowthMH, &TaskGrowthCost}) {
+        resize(*numbers, count, 0.0);
+        sized();
+    }
     for (auto *texts : {&TaskID, &TaskName, &BaselineStartDate, &BaselineFinishDate, &BaselineEarlyStartDate,
                         &BaselineEarlyFinishDate, &BaselineLateStartDate, &BaselineLateFinishDate, &StartDate,
                         &FinishDate, &EarlyStartDate, &EarlyFinishDate, &LateStartDate, &LateFinishDate,
-                        &TaskInvalidFlds, &TaskWarnings})
+                        &TaskInvalidFlds, &TaskWarnings}) {
         resize(*texts, count);
-    for (auto &status : TaskStatus)
+        sized();
+    }
+    for (auto &status : TaskStatus) {
         resize(status, count);
+        sized();
+    }
     for (auto *days : {&TaskSlippageStart, &TaskSlippageFinish, &TaskGrowthDuration})
         resize(*days, count, 0);
     resize(TaskMatchesFilter, count, true);
+    sized();
 
     // A map row's texts are sized by the extraction that reads the row.
     std::vector<std::vector<QString>>(MapRow::Count + 1).swap(DSMFldText);
@@ -53,6 +65,7 @@ void TTaskTable::sizeTaskArrays(int count)
     column[0] = tsfvtUndefined;
     TaskSummaryState.assign(18, column);
     std::fill(TaskSummaryState[0].begin(), TaskSummaryState[0].end(), tsfvtUndefined);
+    sized();
 }
 
 void TTaskTable::releaseTaskArrays()

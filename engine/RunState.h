@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The state of one run of a definition, as value types: the settings copied
@@ -149,7 +150,10 @@ struct TTaskTable {
     // fields and the map's texts excepted: their extraction sizes the rows it
     // reads); TotalTasks and TaskCount
     // become count; Task Summary columns 1..17 start Not Applicable.
-    void sizeTaskArrays(int count);
+    // between runs after each array: at a hundred thousand tasks the arrays
+    // take a few hundred megabytes, too long to make without a look at the
+    // window.
+    void sizeTaskArrays(int count, const std::function<void()> &between = {});
     // Frees every array; the counts stay.
     void releaseTaskArrays();
     // The task at each Task Summary row 1..TotalTasks, 0 for a blank row

@@ -253,7 +253,10 @@ int TvoProcess::CountDatePreviewSteps()
 
 // --- Task table -----------------------------------------------------------------
 
-void TvoProcess::SizeTaskTable(int count) { sizeTaskArrays(count); }
+void TvoProcess::SizeTaskTable(int count)
+{
+    sizeTaskArrays(count, [this] { checkCancel(); });
+}
 
 void TvoProcess::RecordBlankRows(int taskRows)
 {

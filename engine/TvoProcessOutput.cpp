@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 using namespace EngineText;
@@ -141,21 +142,32 @@ void resetFields(const TvoRFs &fields)
     }
 }
 
+// The rows one call inserts or empties in a long table: a hundred thousand
+// rows in one call of the workbook server kept the progress window from
+// repainting, and a Cancel unanswered, for most of a second.
+constexpr int RowsAtOnce = 16384;
+
 // Empties the rows of a table's columns, black on white: one call per column
-// for the values and one per colour for the whole block.
-void clearCells(const QStringList &columns, int firstRow, int lastRow)
+// for the values and one per colour, RowsAtOnce rows at a time, between
+// running between two blocks.
+void clearCells(const QStringList &columns, int firstRow, int lastRow, const std::function<void()> &between = {})
 {
-    VariantArray empty(lastRow - firstRow + 1, 1);
-    for (int row = 1; row <= empty.rowCount(); ++row)
-        empty.set(row, 1, QString());
-    xl().InsertArray = Variant(empty);
-    for (const QString &letters : columns)
-        xl().InsertValues(letters, firstRow, lastRow);
-    xl().InsertArray = Variant();
-    const QString first = cellAt(columns.front(), firstRow);
-    const QString last = cellAt(columns.back(), lastRow);
-    xl().SetRangeFontColour(first, last, Black);
-    xl().SetRangeBackColour(first, last, White);
+    for (int from = firstRow; from <= lastRow; from += RowsAtOnce) {
+        if (from > firstRow && between)
+            between();
+        const int to = std::min(lastRow, from + RowsAtOnce - 1);
+        VariantArray empty(to - from + 1, 1);
+        for (int row = 1; row <= empty.rowCount(); ++row)
+            empty.set(row, 1, QString());
+        xl().InsertArray = Variant(empty);
+        for (const QString &letters : columns)
+            xl().InsertValues(letters, from, to);
+        xl().InsertArray = Variant();
+        const QString first = cellAt(columns.front(), from);
+        const QString last = cellAt(columns.back(), to);
+        xl().SetRangeFontColour(first, last, Black);
+        xl().SetRangeBackColour(first, last, White);
+    }
 }
 
 QStringList taskColumnLetters()
@@ -461,13 +473,21 @@ void TvoProcess::ClearTaskSummaryWS()
         const int usedRows = xl().RowCount;
         if (usedRows - 1 >= firstRow + 1)
             xl().DeleteRows(firstRow + 1, usedRows - 1);
-        // A row for every task row of the source, blank rows included.
-        if (TotalTasks >= 3)
-            xl().InsertRows(firstRow + 1, TotalTasks + firstRow - 2);
+        // A row for every task row of the source, blank rows included, a
+        // block at a time, each under the template's row as one insert of
+        // them all would be: every row takes that row's formats.
+        for (int remaining = TotalTasks - 2; remaining > 0;) {
+            const int rows = std::min(remaining, RowsAtOnce);
+            xl().InsertRows(firstRow + 1, firstRow + rows);
+            remaining -= rows;
+            if (remaining > 0)
+                checkCancel();
+        }
         // Every row the template used is cleared, as measured before the
         // deletion: a template saved from a longer output keeps nothing old.
         if (usedRows >= firstRow)
-            clearCells(taskColumnLetters(), firstRow, std::max(usedRows, firstRow + std::max(TotalTasks, 2) - 1));
+            clearCells(taskColumnLetters(), firstRow, std::max(usedRows, firstRow + std::max(TotalTasks, 2) - 1),
+                       [this] { checkCancel(); });
         selectHome("C13");
     });
 }

@@ -184,6 +184,10 @@ struct EntryWatch {
     std::size_t cellTextBytes = 0; // 0: none
     bool tooLong = false;          // set when the watch refused the part
     QString cell;
+    // The open's progress before this part and in all: a large part reports
+    // each piece it inflates (an 80 MB worksheet takes about half a second).
+    qint64 doneBefore = 0;
+    qint64 total = 0;
 };
 
 // Inflates one entry into exactly its declared size: a part that inflates
@@ -249,6 +253,8 @@ Result<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, const EntrySize
             return Result<QByteArray>::failure(kDamaged);
         }
         filled += static_cast<qsizetype>(got);
+        if (watch)
+            CallProgress::report(watch->doneBefore + filled, watch->total);
     }
     if (filled != bytes.size())
         return Result<QByteArray>::failure(kDamaged);
@@ -361,6 +367,8 @@ Result<ZipPackage> ZipPackage::read(const QByteArray &bytes, const Limits &limit
                              && name.startsWith(QLatin1String("xl/worksheets/"), Qt::CaseInsensitive)
                              && name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
         watch.cellTextBytes = limits.cellTextBytes;
+        watch.doneBefore = inflated;
+        watch.total = inflatedTotal;
         Result<QByteArray> entry = readEntry(archive.get(), static_cast<zip_uint64_t>(i), *size, watched ? &watch : nullptr);
         if (watch.tooLong) {
             const QString where = watch.cell.isEmpty() ? QStringLiteral("a text of its part %1").arg(name)

@@ -313,3 +313,45 @@ TEST(WorkbookRowMovesTest, InsertedRowsInsideAChartRangeAreWrittenAndPlotted)
 }
 
 } // namespace
+
+// A long table's rows go in a block at a time, each block under the same
+// row: that leaves the workbook byte for byte as one insert of them all (the
+// rows' formats, and what refers to rows, moved as often as they should be).
+TEST(WorkbookRowMovesTest, RowsInsertedInBlocksUnderOneRowEqualOneInsert)
+{
+    QStringList books{sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx")};
+    if (!sharedDir().isEmpty()) {
+        const QString fixtures = sharedDir() + QStringLiteral("/fixtures/xlsx-excel-made");
+        for (const QString &name : QDir(fixtures).entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name))
+            books << fixtures + u'/' + name;
+    }
+    QTemporaryDir dir;
+    for (const QString &book : books) {
+        SCOPED_TRACE(book.toStdString());
+        const auto insertAndSave = [&](const std::vector<int> &blocks, const QString &saved) {
+            ServerSession session;
+            auto workbook = session.open(book);
+            const int count = workbook->object(QStringLiteral("Worksheets"))->get(QStringLiteral("Count")).toInt();
+            for (int index = 1; index <= count; ++index) {
+                auto sheet = ServerSession::sheet(workbook, index);
+                for (int rows : blocks)
+                    ServerSession::insertRows(sheet, 14, 14 + rows - 1);
+            }
+            ServerSession::saveAs(workbook, saved);
+            workbook->call(QStringLiteral("Close"), {false});
+            QFile file(saved);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            auto package = ZipPackage::read(file.readAll());
+            EXPECT_TRUE(package) << package.error().toStdString();
+            return package ? std::move(package).value() : ZipPackage();
+        };
+        const ZipPackage once = insertAndSave({7}, dir.filePath(QStringLiteral("once.xlsx")));
+        const ZipPackage blocks = insertAndSave({3, 4}, dir.filePath(QStringLiteral("blocks.xlsx")));
+        ASSERT_EQ(once.partNames(), blocks.partNames());
+        for (const QString &part : once.partNames()) {
+            if (part.startsWith(QLatin1String("docProps/")))
+                continue; // the time of the save
+            EXPECT_EQ(once.part(part), blocks.part(part)) << part.toStdString();
+        }
+    }
+}

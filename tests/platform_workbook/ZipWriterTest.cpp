@@ -1,5 +1,6 @@
 // The package writer: what it writes is read back by libzip's consistency
 // check and by Python's zip reader, part for part.
+#include "platform/automation/CallProgress.h"
 #include "platform/workbook/ZipPackage.h"
 #include "platform/workbook/ZipWriter.h"
 
@@ -11,6 +12,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -65,6 +69,37 @@ TEST(ZipWriter, EveryPartComesBackAsWrittenAndInItsOrder)
     EXPECT_EQ(read->partNames(), names);
     // The same parts give the same file, byte for byte.
     EXPECT_EQ(*packageOf(parts).write(), *written);
+}
+
+// A watched worksheet is inflated a megabyte at a time, and the open reports
+// each piece: a worksheet of 80 MB took half a second in one silent call.
+TEST(ZipWriter, ALargeWatchedPartReportsEachPieceAsItInflates)
+{
+    QByteArray sheet;
+    for (int row = 1; sheet.size() < 5 * 1024 * 1024; ++row)
+        sheet += "<row r=\"" + QByteArray::number(row) + "\"><c r=\"A" + QByteArray::number(row) + "\"><v>" + QByteArray::number(row * 7) + "</v></c></row>";
+    ZipPackage package;
+    package.setPart(QStringLiteral("[Content_Types].xml"), "<Types/>");
+    package.setPart(QStringLiteral("xl/worksheets/sheet1.xml"), sheet);
+    const Result<QByteArray> written = package.write();
+    ASSERT_TRUE(written) << written.error().toStdString();
+    ZipPackage::Limits limits;
+    limits.cellTextBytes = 100;
+    limits.cellTextCharacters = 33;
+    limits.watchedPartBytes = 1024 * 1024;
+
+    std::vector<double> reports;
+    {
+        CallProgress::Listening listening([&](double done) { reports.push_back(done); });
+        const Result<ZipPackage> read = ZipPackage::read(*written, limits);
+        ASSERT_TRUE(read) << read.error().toStdString();
+        EXPECT_EQ(read->part(QStringLiteral("xl/worksheets/sheet1.xml")), sheet);
+    }
+    // One a megabyte, and one for each part as before.
+    EXPECT_GE(reports.size(), 6u);
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+    ASSERT_FALSE(reports.empty());
+    EXPECT_DOUBLE_EQ(reports.back(), 1.0);
 }
 
 TEST(ZipWriter, StoredPackagesReadBackToo)
