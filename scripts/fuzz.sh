@@ -90,10 +90,13 @@ run_target() {
   # spent most of its time there (about 50 inputs a second after 450,000,
   # down from 200).  Eight frames still say where a block was allocated.
   # That table still grows in a long run; FUZZ_FORK's children start afresh.
+  # The NEW_FUNC lines (each function an input first reaches, named by the
+  # symbolizer) are left out: naming them cost a short run of the part
+  # target about a tenth of its inputs (59,000 against 64,000 in 20 s).
   local log=$build_dir/fuzz-$target.log
   if ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:malloc_context_size=8 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "$program" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-20}" -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len=262144 \
-      -print_final_stats=1 -purge_allocator_interval=-1 ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} ${FUZZ_FORK:+-fork=$FUZZ_FORK} -artifact_prefix="$root/fuzz/corpus/$target/" "${dictionary[@]}" \
+      -print_final_stats=1 -print_funcs=0 -purge_allocator_interval=-1 ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} ${FUZZ_FORK:+-fork=$FUZZ_FORK} -artifact_prefix="$root/fuzz/corpus/$target/" "${dictionary[@]}" \
       "$build_dir/corpus/$target" "$root/fuzz/corpus/$target" "$seeds/$target" >"$log" 2>&1; then
     echo "$target: $(grep -E '^Done' "$log" || true)"
   else
