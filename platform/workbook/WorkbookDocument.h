@@ -232,7 +232,8 @@ private:
     };
     std::string chartCacheText(const ChartCacheRequest &request) const;
     void dropCalculationChain();
-    QByteArray writeSheet(const Sheet &sheet) const;
+    // The sheet's text, packed as the package's part while it is written.
+    std::optional<ZipEntryData> writeSheet(const Sheet &sheet) const;
     QByteArray withChartCaches(QByteArray written, std::vector<int> &used) const;
     Status applySaveFormat(SaveFormat format);
     Status writeParts(SaveFormat format);

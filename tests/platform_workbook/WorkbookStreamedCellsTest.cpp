@@ -357,4 +357,41 @@ TEST(WorkbookStreamedCells, APackageWrittenIntoADeviceHoldsThePartsOfOneInMemory
     EXPECT_TRUE(refused.error().startsWith(QStringLiteral("The workbook package could not be written"))) << refused.error().toStdString();
 }
 
+// A sheet whose text outgrows what is packed whole (a Task Summary of a
+// million rows) is packed as it is written, and reads back cell for cell.
+TEST(WorkbookStreamedCells, ASheetLargerThanAPieceIsPackedAsItIsWritten)
+{
+    auto book = open(miniWorkbook());
+    ASSERT_TRUE(book);
+    const int sheet = book->sheetIndexByName(QStringLiteral("Data"));
+    constexpr int kColumns = 17;
+    constexpr int kRows = 60000; // about 25 MB of text, more than one piece
+    book->setFillColour(sheet, CellReference::Area{2, 1, 2, kColumns}, 0xC0C0C0);
+    book->insertRows(sheet, 3, kRows);
+    for (int row = 2; row < 2 + kRows; row += 7) {
+        book->setValue(sheet, row, 1, Variant(double(row)), QLocale::c());
+        book->setValue(sheet, row, 5, Variant(QStringLiteral("text %1 & <more>").arg(row)), QLocale::c());
+    }
+    QBuffer streamed;
+    ASSERT_TRUE(streamed.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(book->saveTo(WorkbookDocument::SaveFormat::Workbook, streamed));
+    auto read = open(streamed.data());
+    ASSERT_TRUE(read);
+    const auto &written = book->sheet(sheet).rows;
+    const auto &back = read->sheet(sheet).rows;
+    ASSERT_EQ(back.size(), written.size());
+    EXPECT_GE(back.back().index, 2 + kRows);
+    for (std::size_t r = 0; r < written.size(); ++r) {
+        ASSERT_EQ(back[r].index, written[r].index);
+        ASSERT_EQ(back[r].cells.size(), written[r].cells.size()) << "row " << written[r].index;
+        for (std::size_t c = 0; c < written[r].cells.size(); ++c) {
+            const Cell &a = written[r].cells[c];
+            const Cell &b = back[r].cells[c];
+            ASSERT_TRUE(a.column == b.column && a.style == b.style && a.kind == b.kind && a.number == b.number)
+                << "row " << written[r].index << " column " << a.column;
+            ASSERT_EQ(read->value2Of(b).toText(), book->value2Of(a).toText());
+        }
+    }
+}
+
 } // namespace
