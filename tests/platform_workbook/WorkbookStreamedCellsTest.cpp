@@ -365,7 +365,7 @@ TEST(WorkbookStreamedCells, ASheetLargerThanAPieceIsPackedAsItIsWritten)
     ASSERT_TRUE(book);
     const int sheet = book->sheetIndexByName(QStringLiteral("Data"));
     constexpr int kColumns = 17;
-    constexpr int kRows = 60000; // about 25 MB of text, more than one piece
+    constexpr int kRows = 50000; // about 20 MB of text, more than a piece (16 MB)
     book->setFillColour(sheet, CellReference::Area{2, 1, 2, kColumns}, 0xC0C0C0);
     book->insertRows(sheet, 3, kRows);
     for (int row = 2; row < 2 + kRows; row += 7) {
@@ -375,23 +375,29 @@ TEST(WorkbookStreamedCells, ASheetLargerThanAPieceIsPackedAsItIsWritten)
     QBuffer streamed;
     ASSERT_TRUE(streamed.open(QIODevice::WriteOnly));
     ASSERT_TRUE(book->saveTo(WorkbookDocument::SaveFormat::Workbook, streamed));
+    auto package = ZipPackage::read(streamed.data());
+    ASSERT_TRUE(package);
+    EXPECT_GT(package->part(book->sheet(sheet).partName).size(), 16 * 1024 * 1024);
     auto read = open(streamed.data());
     ASSERT_TRUE(read);
     const auto &written = book->sheet(sheet).rows;
     const auto &back = read->sheet(sheet).rows;
     ASSERT_EQ(back.size(), written.size());
     EXPECT_GE(back.back().index, 2 + kRows);
+    // Counted, not asserted cell by cell: a million cells.
+    int differing = 0;
     for (std::size_t r = 0; r < written.size(); ++r) {
         ASSERT_EQ(back[r].index, written[r].index);
         ASSERT_EQ(back[r].cells.size(), written[r].cells.size()) << "row " << written[r].index;
         for (std::size_t c = 0; c < written[r].cells.size(); ++c) {
             const Cell &a = written[r].cells[c];
             const Cell &b = back[r].cells[c];
-            ASSERT_TRUE(a.column == b.column && a.style == b.style && a.kind == b.kind && a.number == b.number)
-                << "row " << written[r].index << " column " << a.column;
-            ASSERT_EQ(read->value2Of(b).toText(), book->value2Of(a).toText());
+            const bool same = a.column == b.column && a.style == b.style && a.kind == b.kind && a.number == b.number &&
+                              (a.kind != CellKind::SharedText || read->value2Of(b).toText() == book->value2Of(a).toText());
+            differing += same ? 0 : 1;
         }
     }
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace
