@@ -1,7 +1,7 @@
 // What hostile and oversized inputs cost, each in a child process of its own
 // through the path a user takes: a Process run of the sample data file's
 // definitions with the file as data source, or a data file opened.  Each line
-// prints the case, the file's size, how it ended, its time and peak memory.
+// prints the case, the file's size, how it ended, its time, processor time and peak memory.
 //   - schedules whose last task has a high ID (blank rows before it);
 //   - task sheets with one long text cell, a large shared-strings part, many
 //     sheet entries naming one sheet, many sheets, many cell formats;
@@ -257,7 +257,7 @@ int main(int argc, char **argv)
     }
 
     std::printf("Hostile inputs through the program's own paths (each in a child process)\n");
-    std::printf("  %-52s %9s %9s %12s\n", "case", "file MB", "seconds", "peak MB");
+    std::printf("  %-52s %9s %9s %9s %12s\n", "case", "file MB", "seconds", "CPU s", "peak MB");
     const std::string self = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
     const std::string registryFolder = QFile::encodeName(folder.filePath(QStringLiteral("registry"))).toStdString();
     bool allRan = true;
@@ -270,8 +270,8 @@ int main(int argc, char **argv)
         const bench::ChildFigures figures =
             each.definition == 0 ? bench::runChild({self, "--data-file", path})
                                  : bench::runChild({self, "--process", std::to_string(each.definition), path, output, registryFolder});
-        std::printf("  %-52s %9.1f %9.2f %12.1f\n", "", double(QFileInfo(each.path).size()) / (1024.0 * 1024.0), figures.wallSeconds,
-                    figures.peakMegabytes);
+        std::printf("  %-52s %9.1f %9.2f %9.2f %12.1f\n", "", double(QFileInfo(each.path).size()) / (1024.0 * 1024.0),
+                    figures.wallSeconds, figures.cpuSeconds, figures.peakMegabytes);
         std::fflush(stdout);
         allRan = allRan && figures.ran && figures.exitCode == 0;
     }
