@@ -23,6 +23,20 @@ private:
     unsigned long long m_state = 20240601;
 };
 
+// A whole file's bytes; empty when it cannot be read.
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes a whole file; false unless every byte was written.
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // The process's peak resident memory in kilobytes; -1 when the system does not say.
 inline long peakKilobytes()
 {

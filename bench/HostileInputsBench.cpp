@@ -1,7 +1,7 @@
 // What hostile and oversized inputs cost, each in a child process of its own
 // through the path a user takes: a Process run of the sample data file's
 // definitions with the file as data source, or a data file opened.  Each line
-// prints the case, the file's size, how it ended, its time and peak memory.
+// prints the case, the file's size, how it ended, its time, processor time and peak memory.
 //   - schedules whose last task has a high ID (blank rows before it);
 //   - task sheets with one long text cell, a large shared-strings part, many
 //     sheet entries naming one sheet, many sheets, many cell formats;
@@ -10,6 +10,7 @@
 //
 //   HostileInputsBench [full [ID]]  the sizes of the reports (minutes, gigabytes before the
 //                                   limits); ID replaces the second schedule's 1,048,562
+//   HostileInputsBench ids [ID]     the schedules only, at the sizes of full
 //   HostileInputsBench tiny         every case at a small size (the test suite's run)
 #include "bench/BenchSupport.h"
 #include "bench/ProcessBenchSetup.h"
@@ -33,41 +34,29 @@
 
 namespace {
 
-QByteArray readWhole(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeWhole(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // The sample schedule with its last task given another ID.
 bool writeScheduleWithLastId(const QString &sample, const QString &path, int id)
 {
-    QByteArray xml = readWhole(sample);
+    QByteArray xml = readFile(sample);
     const qsizetype last = xml.lastIndexOf("<ID>");
     if (last < 0)
         return false;
     const qsizetype end = xml.indexOf("</ID>", last);
     xml.replace(last, end - last, "<ID>" + QByteArray::number(id));
-    return writeWhole(path, xml);
+    return writeFile(path, xml);
 }
 
 // The sample task sheet with its package changed by change.
 template <typename Change>
 bool writeTaskSheet(const QString &sample, const QString &path, Change &&change)
 {
-    auto read = ZipPackage::read(readWhole(sample));
+    auto read = ZipPackage::read(readFile(sample));
     if (!read)
         return false;
     ZipPackage package = std::move(read).value();
     change(package);
     auto written = package.write();
-    return written && writeWhole(path, *written);
+    return written && writeFile(path, *written);
 }
 
 const QByteArray kWorksheetType = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
@@ -164,6 +153,7 @@ int main(int argc, char **argv)
         return openDataFile(sources, QString::fromLocal8Bit(argv[2]));
 
     const bool tiny = argc > 1 && std::strcmp(argv[1], "tiny") == 0;
+    const bool idsOnly = argc > 1 && std::strcmp(argv[1], "ids") == 0;
     const auto size = [tiny](int full, int small) { return tiny ? small : full; };
     QTemporaryDir folder;
     if (!folder.isValid() || !QDir().mkpath(folder.filePath(QStringLiteral("registry")))
@@ -189,83 +179,85 @@ int main(int argc, char **argv)
         cases.push_back({QStringLiteral("schedule, last task ID %1").arg(id), path, 2});
     }
     // Task sheets.
-    const int textMegabytes = size(250, 1);
-    const QString longText = folder.filePath(QStringLiteral("longtext.xlsx"));
-    written = written && writeTaskSheet(taskSheet, longText, [&](ZipPackage &package) {
-        addSheet(package, "Bulk", 1,
-                 sheetOf("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + QByteArray(textMegabytes * 1024 * 1024, 'x')
-                         + "</t></is></c></row>"));
-    });
-    cases.push_back({QStringLiteral("task sheet, one text cell of %1 MB").arg(textMegabytes), longText, 1});
+    if (!idsOnly) {
+        const int textMegabytes = size(250, 1);
+        const QString longText = folder.filePath(QStringLiteral("longtext.xlsx"));
+        written = written && writeTaskSheet(taskSheet, longText, [&](ZipPackage &package) {
+            addSheet(package, "Bulk", 1,
+                     sheetOf("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + QByteArray(textMegabytes * 1024 * 1024, 'x')
+                             + "</t></is></c></row>"));
+        });
+        cases.push_back({QStringLiteral("task sheet, one text cell of %1 MB").arg(textMegabytes), longText, 1});
 
-    const int stringsMegabytes = size(200, 1);
-    const QString strings = folder.filePath(QStringLiteral("strings.xlsx"));
-    written = written && writeTaskSheet(taskSheet, strings, [&](ZipPackage &package) {
-        QByteArray part = package.part(QStringLiteral("xl/sharedStrings.xml"));
-        const QByteArray item = "<si><t>" + QByteArray(1000, 's') + "</t></si>";
-        QByteArray items;
-        items.reserve(qsizetype(stringsMegabytes) * 1024 * 1024 + item.size());
-        while (items.size() < qsizetype(stringsMegabytes) * 1024 * 1024)
-            items += item;
-        part.replace("</sst>", items + "</sst>");
-        package.setPart(QStringLiteral("xl/sharedStrings.xml"), part);
-    });
-    cases.push_back({QStringLiteral("task sheet, shared strings of %1 MB").arg(stringsMegabytes), strings, 1});
+        const int stringsMegabytes = size(200, 1);
+        const QString strings = folder.filePath(QStringLiteral("strings.xlsx"));
+        written = written && writeTaskSheet(taskSheet, strings, [&](ZipPackage &package) {
+            QByteArray part = package.part(QStringLiteral("xl/sharedStrings.xml"));
+            const QByteArray item = "<si><t>" + QByteArray(1000, 's') + "</t></si>";
+            QByteArray items;
+            items.reserve(qsizetype(stringsMegabytes) * 1024 * 1024 + item.size());
+            while (items.size() < qsizetype(stringsMegabytes) * 1024 * 1024)
+                items += item;
+            part.replace("</sst>", items + "</sst>");
+            package.setPart(QStringLiteral("xl/sharedStrings.xml"), part);
+        });
+        cases.push_back({QStringLiteral("task sheet, shared strings of %1 MB").arg(stringsMegabytes), strings, 1});
 
-    const int entries = size(200000, 2000);
-    const QString sheetEntries = folder.filePath(QStringLiteral("entries.xlsx"));
-    written = written && writeTaskSheet(taskSheet, sheetEntries, [&](ZipPackage &package) {
-        addSheet(package, "Bulk", 1, sheetOf("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
-        QByteArray workbook = package.part(QStringLiteral("xl/workbook.xml"));
-        QByteArray more;
-        for (int n = 2; n <= entries; ++n)
-            more += "<sheet name=\"E" + QByteArray::number(n) + "\" sheetId=\"" + QByteArray::number(5000 + n) + "\" r:id=\"rIdH1\"/>";
-        workbook.replace("</sheets>", more + "</sheets>");
-        package.setPart(QStringLiteral("xl/workbook.xml"), workbook);
-    });
-    cases.push_back({QStringLiteral("task sheet, %1 sheet entries naming one sheet").arg(entries), sheetEntries, 1});
+        const int entries = size(200000, 2000);
+        const QString sheetEntries = folder.filePath(QStringLiteral("entries.xlsx"));
+        written = written && writeTaskSheet(taskSheet, sheetEntries, [&](ZipPackage &package) {
+            addSheet(package, "Bulk", 1, sheetOf("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
+            QByteArray workbook = package.part(QStringLiteral("xl/workbook.xml"));
+            QByteArray more;
+            for (int n = 2; n <= entries; ++n)
+                more += "<sheet name=\"E" + QByteArray::number(n) + "\" sheetId=\"" + QByteArray::number(5000 + n) + "\" r:id=\"rIdH1\"/>";
+            workbook.replace("</sheets>", more + "</sheets>");
+            package.setPart(QStringLiteral("xl/workbook.xml"), workbook);
+        });
+        cases.push_back({QStringLiteral("task sheet, %1 sheet entries naming one sheet").arg(entries), sheetEntries, 1});
 
-    const int sheets = size(9000, 200);
-    const QString manySheets = folder.filePath(QStringLiteral("sheets.xlsx"));
-    written = written && writeTaskSheet(taskSheet, manySheets, [&](ZipPackage &package) {
-        for (int n = 1; n <= sheets; ++n)
-            addSheet(package, "S" + QByteArray::number(n), n, sheetOf("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
-    });
-    cases.push_back({QStringLiteral("task sheet, %1 further sheets").arg(sheets), manySheets, 1});
+        const int sheets = size(9000, 200);
+        const QString manySheets = folder.filePath(QStringLiteral("sheets.xlsx"));
+        written = written && writeTaskSheet(taskSheet, manySheets, [&](ZipPackage &package) {
+            for (int n = 1; n <= sheets; ++n)
+                addSheet(package, "S" + QByteArray::number(n), n, sheetOf("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
+        });
+        cases.push_back({QStringLiteral("task sheet, %1 further sheets").arg(sheets), manySheets, 1});
 
-    const int formats = size(1000000, 10000);
-    const QString cellFormats = folder.filePath(QStringLiteral("formats.xlsx"));
-    written = written && writeTaskSheet(taskSheet, cellFormats, [&](ZipPackage &package) {
-        QByteArray styles = package.part(QStringLiteral("xl/styles.xml"));
-        const qsizetype at = styles.indexOf("</cellXfs>");
-        QByteArray more;
-        for (int n = 0; n < formats; ++n)
-            more += "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>";
-        if (at > 0)
-            styles.insert(at, more);
-        package.setPart(QStringLiteral("xl/styles.xml"), styles);
-    });
-    cases.push_back({QStringLiteral("task sheet, %1 more cell formats").arg(formats), cellFormats, 1});
+        const int formats = size(1000000, 10000);
+        const QString cellFormats = folder.filePath(QStringLiteral("formats.xlsx"));
+        written = written && writeTaskSheet(taskSheet, cellFormats, [&](ZipPackage &package) {
+            QByteArray styles = package.part(QStringLiteral("xl/styles.xml"));
+            const qsizetype at = styles.indexOf("</cellXfs>");
+            QByteArray more;
+            for (int n = 0; n < formats; ++n)
+                more += "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>";
+            if (at > 0)
+                styles.insert(at, more);
+            package.setPart(QStringLiteral("xl/styles.xml"), styles);
+        });
+        cases.push_back({QStringLiteral("task sheet, %1 more cell formats").arg(formats), cellFormats, 1});
 
-    // Data files.
-    const int dataMegabytes = size(200, 1);
-    const QString dataFile = folder.filePath(QStringLiteral("large.zave"));
-    {
-        QByteArray bytes = readWhole(samples + QStringLiteral("Sample.zave"));
-        const QByteArray line = "Padding=" + QByteArray(120, 'p') + "\r\n";
-        bytes += "\r\n[Padding]\r\n";
-        while (bytes.size() < qsizetype(dataMegabytes) * 1024 * 1024)
-            bytes += line;
-        written = written && writeWhole(dataFile, bytes);
+        // Data files.
+        const int dataMegabytes = size(200, 1);
+        const QString dataFile = folder.filePath(QStringLiteral("large.zave"));
+        {
+            QByteArray bytes = readFile(samples + QStringLiteral("Sample.zave"));
+            const QByteArray line = "Padding=" + QByteArray(120, 'p') + "\r\n";
+            bytes += "\r\n[Padding]\r\n";
+            while (bytes.size() < qsizetype(dataMegabytes) * 1024 * 1024)
+                bytes += line;
+            written = written && writeFile(dataFile, bytes);
+        }
+        cases.push_back({QStringLiteral("data file of %1 MB").arg(dataMegabytes), dataFile, 0});
     }
-    cases.push_back({QStringLiteral("data file of %1 MB").arg(dataMegabytes), dataFile, 0});
     if (!written) {
         std::fprintf(stderr, "cannot write the hostile files\n");
         return 1;
     }
 
     std::printf("Hostile inputs through the program's own paths (each in a child process)\n");
-    std::printf("  %-52s %9s %9s %12s\n", "case", "file MB", "seconds", "peak MB");
+    std::printf("  %-52s %9s %9s %9s %12s\n", "case", "file MB", "seconds", "CPU s", "peak MB");
     const std::string self = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
     const std::string registryFolder = QFile::encodeName(folder.filePath(QStringLiteral("registry"))).toStdString();
     bool allRan = true;
@@ -278,8 +270,8 @@ int main(int argc, char **argv)
         const bench::ChildFigures figures =
             each.definition == 0 ? bench::runChild({self, "--data-file", path})
                                  : bench::runChild({self, "--process", std::to_string(each.definition), path, output, registryFolder});
-        std::printf("  %-52s %9.1f %9.2f %12.1f\n", "", double(QFileInfo(each.path).size()) / (1024.0 * 1024.0), figures.wallSeconds,
-                    figures.peakMegabytes);
+        std::printf("  %-52s %9.1f %9.2f %9.2f %12.1f\n", "", double(QFileInfo(each.path).size()) / (1024.0 * 1024.0),
+                    figures.wallSeconds, figures.cpuSeconds, figures.peakMegabytes);
         std::fflush(stdout);
         allRan = allRan && figures.ran && figures.exitCode == 0;
     }

@@ -9,6 +9,7 @@
 // It never fails on a figure; a run that cannot start is a broken benchmark.
 //
 //   HostileWorkbookBench [worksheet MB] [large MB]
+#include "bench/BenchSupport.h"
 #include "bench/ProcessBenchSetup.h"
 #include "base/HeapPages.h"
 #include "config/TvoDSF.h"
@@ -26,18 +27,6 @@
 #include <cstring>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // The sample task sheet with one value at its last cell.
 bool writeStrayCell(const QString &samplePath, const QString &sheetName, const QString &path)

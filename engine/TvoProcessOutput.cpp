@@ -159,7 +159,7 @@ void clearCells(const QStringList &columns, int firstRow, int lastRow, const std
         VariantArray empty(to - from + 1, 1);
         for (int row = 1; row <= empty.rowCount(); ++row)
             empty.set(row, 1, QString());
-        xl().InsertArray = Variant(empty);
+        xl().InsertArray = Variant(std::move(empty));
         for (const QString &letters : columns)
             xl().InsertValues(letters, from, to);
         xl().InsertArray = Variant();
@@ -561,7 +561,7 @@ void TvoProcess::InsertTaskSummaryData()
                 }
                 column.set(position, 1, value);
             }
-            xl().InsertArray = Variant(column);
+            xl().InsertArray = Variant(std::move(column));
             xl().InsertValues(letters[k - 1], firstRow, firstRow + TotalTasks - 1);
             UF_Progress().StepStepBar(1);
         }
@@ -668,7 +668,7 @@ void TvoProcess::InsertChartData()
                     column.set(d, 1, value == 0 ? Variant(QString()) : Variant(value));
                 }
             }
-            xl().InsertArray = Variant(column);
+            xl().InsertArray = Variant(std::move(column));
             xl().InsertValues(letters[c - 1], firstRow, firstRow + DayCount - 1);
             UF_Progress().StepStepBar(1);
         }

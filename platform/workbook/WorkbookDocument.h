@@ -32,10 +32,13 @@ struct CellExtra {
     XmlAttributes attributes;        // attributes of the cell we do not interpret (cm, vm, ph)
 };
 
+// A sheet of a million rows holds tens of millions of cells (a Task Summary
+// row for every task ID): a cell is 24 bytes, its column and kind sharing a
+// word (a column is at most 16,384).
 struct Cell {
-    int column = 0;
+    int column : 24 = 0;
+    CellKind kind : 8 = CellKind::Blank;
     int style = -1; // index into the cell formats; -1: none given
-    CellKind kind = CellKind::Blank;
     double number = 0; // a number, a Boolean (0/1) or a shared-string index
     std::unique_ptr<CellExtra> extra;
 
@@ -47,6 +50,7 @@ struct Cell {
     }
     bool hasFormula() const { return extra && !extra->formula.isEmpty(); }
 };
+static_assert(sizeof(Cell) == 24);
 
 struct SheetRow {
     int index = 0;
@@ -85,8 +89,8 @@ public:
     };
     enum class SaveFormat { Workbook, MacroWorkbook };
     // The cells (and rows) that the worksheets of one workbook may hold when
-    // read: each costs about 32 bytes, so a workbook read costs at most about
-    // 320 MB of cells beside its parts (ZipPackage's limits).
+    // read: each costs about 24 bytes, so a workbook read costs at most about
+    // 240 MB of cells beside its parts (ZipPackage's limits).
     static constexpr qint64 kMaxCells = 10'000'000;
     // The XML parts read into a tree (every part but a worksheet's cells, which
     // are read as a stream) are refused beyond this size: a tree costs a few
@@ -232,7 +236,8 @@ private:
     };
     std::string chartCacheText(const ChartCacheRequest &request) const;
     void dropCalculationChain();
-    QByteArray writeSheet(const Sheet &sheet) const;
+    // The sheet's text, packed as the package's part while it is written.
+    std::optional<ZipEntryData> writeSheet(const Sheet &sheet) const;
     QByteArray withChartCaches(QByteArray written, std::vector<int> &used) const;
     Status applySaveFormat(SaveFormat format);
     Status writeParts(SaveFormat format);

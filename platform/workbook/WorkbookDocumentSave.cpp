@@ -22,11 +22,18 @@ const char kSheetDataMarker[] = "tvo-sheet-data-goes-here";
 // A worksheet's text as it is written: appended through a pointer into room
 // made ahead, since a sheet of a few hundred thousand cells is millions of
 // small appends and a byte array's own append costs several times the copy.
+// A text that outgrows a piece is packed as it is made, a piece at a time, so
+// that a sheet of millions of cells is never held whole as text beside its
+// cells; a smaller one is packed whole.
 class SheetText {
 public:
+    // A piece is large enough that deflating it in one call costs nothing
+    // noticeable, and small beside the cells a sheet that fills it holds.
+    static constexpr qsizetype kPieceBytes = 16 * 1024 * 1024;
+
     explicit SheetText(qsizetype expectedBytes)
     {
-        m_bytes.resize(std::max<qsizetype>(expectedBytes, 4096));
+        m_bytes.resize(std::clamp<qsizetype>(expectedBytes, 4096, kPieceBytes));
         m_at = m_bytes.data();
         m_end = m_at + m_bytes.size();
     }
@@ -62,26 +69,41 @@ public:
         return m_at;
     }
     void commit(char *to) { m_at = to; }
-    // The text, held without the room its growth left over.
-    QByteArray take()
+    // The text packed as a part; nullopt when it is too large to pack.
+    std::optional<ZipEntryData> pack(ZipWriter::Method method)
     {
-        m_bytes.resize(m_at - m_bytes.data());
-        m_bytes.squeeze();
+        const qsizetype used = m_at - m_bytes.data();
         m_at = m_end = nullptr;
-        return std::move(m_bytes);
+        if (!m_packer) {
+            // Held packed until the package is written: without the room its growth left over.
+            m_bytes.resize(used);
+            m_bytes.squeeze();
+            return ZipWriter::pack(m_bytes, method);
+        }
+        m_packer->add(m_bytes.constData(), used);
+        m_bytes = QByteArray();
+        return m_packer->finish();
     }
 
 private:
     void grow(qsizetype size)
     {
-        const qsizetype used = m_at - m_bytes.data();
-        m_bytes.resize(std::max(m_bytes.size() * 2, used + size));
+        qsizetype used = m_at - m_bytes.data();
+        if (used > 0 && used + size > kPieceBytes) {
+            if (!m_packer)
+                m_packer = std::make_unique<ZipStreamPacker>(ZipPackage::writeMethod());
+            m_packer->add(m_bytes.constData(), used);
+            used = 0;
+        }
+        if (used + size > m_bytes.size())
+            m_bytes.resize(std::max(std::min(m_bytes.size() * 2, kPieceBytes), used + size));
         m_at = m_bytes.data() + used;
         m_end = m_bytes.data() + m_bytes.size();
     }
     QByteArray m_bytes;
     char *m_at = nullptr;
     char *m_end = nullptr;
+    std::unique_ptr<ZipStreamPacker> m_packer;
 };
 
 void appendEscaped(SheetText &out, const QString &text, bool attribute)
@@ -182,7 +204,7 @@ void appendTextElement(SheetText &out, const QString &text)
 
 } // namespace
 
-QByteArray WorkbookDocument::writeSheet(const Sheet &sheet) const
+std::optional<ZipEntryData> WorkbookDocument::writeSheet(const Sheet &sheet) const
 {
     pugi::xml_node root = sheet.xml->document_element();
     pugi::xml_node sheetData = XmlPart::child(root, "sheetData");
@@ -336,9 +358,7 @@ QByteArray WorkbookDocument::writeSheet(const Sheet &sheet) const
     } else {
         out.append(frame.constData() + end + 1, frame.size() - end - 1);
     }
-    // A sheet's text is held until the package is written: without the room
-    // its growth left over.
-    return out.take();
+    return out.pack(ZipPackage::writeMethod());
 }
 
 // Formulas' results were computed for the old values: the spreadsheet program
@@ -736,12 +756,14 @@ Status WorkbookDocument::writeParts(SaveFormat format)
             const qint64 rows = static_cast<qint64>(each.rows.size());
             const double from = double(rowsWritten) / double(rowsToWrite);
             const double to = double(rowsWritten + rows) / double(rowsToWrite);
-            QByteArray text;
+            std::optional<ZipEntryData> packed;
             {
                 CallProgress::Section writing(from, (from + to) / 2);
-                text = writeSheet(each);
+                packed = writeSheet(each);
             }
-            m_package.setPackedPart(each.partName, text);
+            if (!packed)
+                return Status::failure(QStringLiteral("The workbook package could not be written: it is too large"));
+            m_package.setPackedPart(each.partName, std::move(*packed));
             CallProgress::report(rowsWritten + rows, rowsToWrite);
             rowsWritten += rows;
         }

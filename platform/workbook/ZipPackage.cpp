@@ -433,6 +433,19 @@ void ZipPackage::setPackedPart(const QString &name, const QByteArray &bytes)
     m_packedParts[key] = std::move(*packed);
 }
 
+void ZipPackage::setPackedPart(const QString &name, ZipEntryData packed)
+{
+    const QString key = name.toLower();
+    addName(name, key);
+    m_parts.erase(key);
+    m_packedParts[key] = std::move(packed);
+}
+
+ZipWriter::Method ZipPackage::writeMethod()
+{
+    return kWriteMethod;
+}
+
 void ZipPackage::removePart(const QString &name)
 {
     const QString key = name.toLower();

@@ -61,6 +61,10 @@ public:
     // As setPart, with the part held packed for writing until it is read
     // again: a large part costs its compressed size, and is compressed once.
     void setPackedPart(const QString &name, const QByteArray &bytes);
+    // A part packed beforehand (ZipStreamPacker) with the method writeMethod().
+    void setPackedPart(const QString &name, ZipEntryData packed);
+    // How this build packs parts (the fuzz targets' build stores them).
+    static ZipWriter::Method writeMethod();
     void removePart(const QString &name);
     QStringList partNames() const { return m_order; }
 

@@ -1,7 +1,9 @@
 #include "platform/workbook/ZipWriter.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -208,4 +210,97 @@ Status ZipWriter::finish()
     directory.put32(static_cast<quint32>(directoryOffset));
     directory.put16(0); // comment
     return writeBytes(directory.bytes.constData(), directory.bytes.size());
+}
+
+ZipStreamPacker::ZipStreamPacker(ZipWriter::Method method)
+    : m_method(method)
+{
+    if (m_method != ZipWriter::Method::Deflate)
+        return;
+    m_stream = std::make_unique<z_stream_s>();
+    // Raw deflate (a zip entry holds no zlib header), at the fast level: as
+    // with whole parts, the strong levels cost far more time than they save.
+    if (deflateInit2(m_stream.get(), 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        m_stream.reset();
+        m_failed = true;
+    }
+}
+
+ZipStreamPacker::~ZipStreamPacker()
+{
+    if (m_stream)
+        deflateEnd(m_stream.get());
+}
+
+// Deflates what the stream holds into the packed bytes, with room made as
+// they grow; Z_FINISH ends the stream.
+bool ZipStreamPacker::deflateInto(int flush)
+{
+    constexpr qsizetype kRoom = 1024 * 1024;
+    QByteArray &out = m_data.stored;
+    for (;;) {
+        const qsizetype used = out.size();
+        out.resize(used + kRoom);
+        m_stream->next_out = reinterpret_cast<Bytef *>(out.data() + used);
+        m_stream->avail_out = static_cast<uInt>(kRoom);
+        const int result = deflate(m_stream.get(), flush);
+        out.resize(used + kRoom - static_cast<qsizetype>(m_stream->avail_out));
+        if (result == Z_STREAM_END)
+            return true;
+        if (result != Z_OK && (result != Z_BUF_ERROR || flush == Z_FINISH))
+            return false;
+        // Done with this input once it is all taken and the room was not filled.
+        if (flush != Z_FINISH && m_stream->avail_in == 0 && m_stream->avail_out > 0)
+            return true;
+    }
+}
+
+bool ZipStreamPacker::add(const char *data, qint64 size)
+{
+    if (m_failed)
+        return false;
+    if (size <= 0)
+        return true;
+    if (m_size + size > kMaxOffset) {
+        m_failed = true;
+        return false;
+    }
+    m_size += size;
+    m_data.crc = static_cast<quint32>(libdeflate_crc32(m_data.crc, data, static_cast<size_t>(size)));
+    if (!m_stream) {
+        m_data.stored.append(data, static_cast<qsizetype>(size));
+        return true;
+    }
+    // zlib takes at most 4 GB a call: pieces are far smaller, but each is fed in steps.
+    constexpr qint64 kStep = 256LL * 1024 * 1024;
+    for (qint64 done = 0; done < size;) {
+        const qint64 step = std::min(kStep, size - done);
+        m_stream->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data + done));
+        m_stream->avail_in = static_cast<uInt>(step);
+        if (!deflateInto(Z_NO_FLUSH)) {
+            m_failed = true;
+            return false;
+        }
+        done += step;
+    }
+    return true;
+}
+
+std::optional<ZipEntryData> ZipStreamPacker::finish()
+{
+    if (m_failed)
+        return std::nullopt;
+    if (m_stream) {
+        m_stream->next_in = nullptr;
+        m_stream->avail_in = 0;
+        if (!deflateInto(Z_FINISH))
+            return std::nullopt;
+        deflateEnd(m_stream.get());
+        m_stream.reset();
+        m_data.isDeflated = true;
+    }
+    m_failed = true; // nothing more
+    m_data.size = static_cast<quint32>(m_size);
+    m_data.stored.squeeze();
+    return std::move(m_data);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 struct libdeflate_compressor;
+struct z_stream_s;
 
 // A part as it goes into a zip file: deflated (or stored when deflating
 // would not shrink it), with what the file's headers say of it.
@@ -62,4 +63,33 @@ private:
     Method m_method;
     std::vector<Entry> m_entries;
     qint64 m_offset = 0;
+};
+
+// Packs a part given a piece at a time, as pack() packs a part given whole,
+// so that a part too large to hold as text (a worksheet of millions of cells)
+// is never held whole: its pieces are deflated as one stream while it is
+// made.  The stream is deflated by zlib (libdeflate deflates whole buffers
+// only): a part packed this way differs in its compressed bytes, not in its
+// own, from the same part packed whole.
+class ZipStreamPacker {
+public:
+    explicit ZipStreamPacker(ZipWriter::Method method = ZipWriter::Method::Deflate);
+    ~ZipStreamPacker();
+    ZipStreamPacker(const ZipStreamPacker &) = delete;
+    ZipStreamPacker &operator=(const ZipStreamPacker &) = delete;
+
+    // The part's next bytes; false once the part is too large to pack (4 GB
+    // or more) or the compressor failed, after which the rest is ignored.
+    bool add(const char *data, qint64 size);
+    // The part packed; nullopt when it could not be.  Nothing may be added after.
+    std::optional<ZipEntryData> finish();
+
+private:
+    bool deflateInto(int flush);
+
+    ZipWriter::Method m_method;
+    std::unique_ptr<z_stream_s> m_stream; // deflating only
+    ZipEntryData m_data;
+    qint64 m_size = 0;
+    bool m_failed = false;
 };

@@ -357,4 +357,47 @@ TEST(WorkbookStreamedCells, APackageWrittenIntoADeviceHoldsThePartsOfOneInMemory
     EXPECT_TRUE(refused.error().startsWith(QStringLiteral("The workbook package could not be written"))) << refused.error().toStdString();
 }
 
+// A sheet whose text outgrows what is packed whole (a Task Summary of a
+// million rows) is packed as it is written, and reads back cell for cell.
+TEST(WorkbookStreamedCells, ASheetLargerThanAPieceIsPackedAsItIsWritten)
+{
+    auto book = open(miniWorkbook());
+    ASSERT_TRUE(book);
+    const int sheet = book->sheetIndexByName(QStringLiteral("Data"));
+    constexpr int kColumns = 17;
+    constexpr int kRows = 50000; // about 20 MB of text, more than a piece (16 MB)
+    book->setFillColour(sheet, CellReference::Area{2, 1, 2, kColumns}, 0xC0C0C0);
+    book->insertRows(sheet, 3, kRows);
+    for (int row = 2; row < 2 + kRows; row += 7) {
+        book->setValue(sheet, row, 1, Variant(double(row)), QLocale::c());
+        book->setValue(sheet, row, 5, Variant(QStringLiteral("text %1 & <more>").arg(row)), QLocale::c());
+    }
+    QBuffer streamed;
+    ASSERT_TRUE(streamed.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(book->saveTo(WorkbookDocument::SaveFormat::Workbook, streamed));
+    auto package = ZipPackage::read(streamed.data());
+    ASSERT_TRUE(package);
+    EXPECT_GT(package->part(book->sheet(sheet).partName).size(), 16 * 1024 * 1024);
+    auto read = open(streamed.data());
+    ASSERT_TRUE(read);
+    const auto &written = book->sheet(sheet).rows;
+    const auto &back = read->sheet(sheet).rows;
+    ASSERT_EQ(back.size(), written.size());
+    EXPECT_GE(back.back().index, 2 + kRows);
+    // Counted, not asserted cell by cell: a million cells.
+    int differing = 0;
+    for (std::size_t r = 0; r < written.size(); ++r) {
+        ASSERT_EQ(back[r].index, written[r].index);
+        ASSERT_EQ(back[r].cells.size(), written[r].cells.size()) << "row " << written[r].index;
+        for (std::size_t c = 0; c < written[r].cells.size(); ++c) {
+            const Cell &a = written[r].cells[c];
+            const Cell &b = back[r].cells[c];
+            const bool same = a.column == b.column && a.style == b.style && a.kind == b.kind && a.number == b.number &&
+                              (a.kind != CellKind::SharedText || read->value2Of(b).toText() == book->value2Of(a).toText());
+            differing += same ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 } // namespace

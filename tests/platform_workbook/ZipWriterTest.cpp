@@ -211,3 +211,37 @@ TEST(ZipWriter, AFullDiskGivesTheSystemsReason)
         EXPECT_EQ(written.error(), QStringLiteral("The workbook package could not be written: No space left on device"));
     }
 }
+
+// A part given in pieces packs to the part itself, whatever the pieces' sizes,
+// and is read back from a written package as any other part.
+TEST(ZipWriter, APartPackedInPiecesIsThePartWhole)
+{
+    const std::vector<PartCase> parts = mixedParts();
+    for (const ZipWriter::Method method : {ZipWriter::Method::Deflate, ZipWriter::Method::Store}) {
+        for (const qsizetype piece : {qsizetype(1), qsizetype(1000), qsizetype(1) << 20}) {
+            SCOPED_TRACE(piece);
+            ZipPackage package;
+            for (const PartCase &part : parts) {
+                SCOPED_TRACE(part.name);
+                ZipStreamPacker packer(method);
+                for (qsizetype at = 0; at < part.bytes.size(); at += piece)
+                    ASSERT_TRUE(packer.add(part.bytes.constData() + at, std::min(piece, part.bytes.size() - at)));
+                std::optional<ZipEntryData> packed = packer.finish();
+                ASSERT_TRUE(packed);
+                EXPECT_EQ(packed->isDeflated, method == ZipWriter::Method::Deflate);
+                EXPECT_EQ(packed->size, static_cast<quint32>(part.bytes.size()));
+                EXPECT_EQ(ZipWriter::unpack(*packed), std::optional<QByteArray>(part.bytes));
+                package.setPackedPart(QString::fromUtf8(part.name), std::move(*packed));
+            }
+            const Result<QByteArray> written = package.write();
+            ASSERT_TRUE(written) << written.error().toStdString();
+            if (method == ZipWriter::Method::Deflate) { // the repetitive sheet shrinks as much streamed
+                EXPECT_LT(written->size(), parts[1].bytes.size() / 5 + parts[2].bytes.size() + 4096);
+            }
+            const Result<ZipPackage> read = ZipPackage::read(*written);
+            ASSERT_TRUE(read) << read.error().toStdString();
+            for (const PartCase &part : parts)
+                EXPECT_EQ(read->part(QString::fromUtf8(part.name)), part.bytes) << part.name;
+        }
+    }
+}
