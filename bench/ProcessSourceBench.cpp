@@ -253,10 +253,12 @@ QString projectCost(double units)
 
 // The same task list as Microsoft Project XML, as Microsoft Project writes
 // it: the sample schedule's project (its calendars, its Discipline and Area
-// fields) with the project summary task and the list's tasks, each with the
-// elements the program writes for a work task, its discipline and area, a
-// link to the task before it in its copy, and baselines 0 (Baseline), 1
-// (the baseline's early dates) and 2 (its late dates).
+// fields) with the project summary task and the list's tasks, each with
+// every element Microsoft Project 2010 and later write for an automatically
+// scheduled work task (its slack, variances, actual and remaining values
+// made from the task's own), its discipline and area, a link to the task
+// before it in its copy, and baselines 0 (Baseline), 1 (the baseline's early
+// dates) and 2 (its late dates).
 bool writeProjectSource(const QString &samplePath, const std::vector<BenchTask> &tasks, int sampleTasks, const QString &path)
 {
     QFile sample(samplePath);
@@ -268,7 +270,7 @@ bool writeProjectSource(const QString &samplePath, const std::vector<BenchTask> 
     if (open < 0 || close < 0 || tasks.empty())
         return false;
     QString out;
-    out.reserve(static_cast<qsizetype>(tasks.size()) * 3200 + open + 4096);
+    out.reserve(static_cast<qsizetype>(tasks.size()) * 5000 + open + 4096);
     out += xml.left(open + 7);
     out += QLatin1Char('\n');
     double first = 1e9, last = -1e9;
@@ -305,50 +307,59 @@ bool writeProjectSource(const QString &samplePath, const std::vector<BenchTask> 
     element("Summary", number(1));
     element("Cost", projectCost(cost));
     out += QLatin1String("\t\t</Task>\n");
+    const QString zero = number(0), one = number(1), noTime = QStringLiteral("PT0H0M0S");
     for (std::size_t t = 0; t < tasks.size(); ++t) {
         const BenchTask &task = tasks[t];
         const auto &d = task.dates;
+        const double done = task.percent / 100.0;
+        const double hours = 8.0 * workingDays(d[Start], d[Finish]);
+        const QString start = projectDateTime(d[Start], false), finish = projectDateTime(d[Finish], true);
+        const QString duration = hoursDuration(hours), work = hoursDuration(task.hours);
+        // Slack and variances in tenths of minutes of 8-hour days.
+        const QString slack = number(static_cast<qint64>(d[LateFinish] - d[EarlyFinish]) * 4800);
+        const QString earned = projectCost(task.baselineCost * done), spent = projectCost(task.cost * done);
         out += QLatin1String("\t\t<Task>\n");
-        element("UID", number(task.id));
-        element("ID", number(task.id));
-        element("Name", task.name.toHtmlEscaped());
-        element("Active", number(1));
-        element("Manual", number(0));
-        element("Type", number(0));
-        element("IsNull", number(0));
-        element("WBS", task.wbs.toHtmlEscaped());
-        element("OutlineNumber", task.wbs.toHtmlEscaped());
-        element("OutlineLevel", number(task.wbs.count(QLatin1Char('.')) + 1));
-        element("Priority", number(500));
-        element("Start", projectDateTime(d[Start], false));
-        element("Finish", projectDateTime(d[Finish], true));
-        element("Duration", hoursDuration(8.0 * workingDays(d[Start], d[Finish])));
-        element("DurationFormat", number(7));
-        element("Work", hoursDuration(task.hours));
-        element("Milestone", number(0));
-        element("Summary", number(0));
-        element("Critical", number(d[LateFinish] <= d[EarlyFinish] ? 1 : 0));
-        element("EarlyStart", projectDateTime(d[EarlyStart], false));
-        element("EarlyFinish", projectDateTime(d[EarlyFinish], true));
-        element("LateStart", projectDateTime(d[LateStart], false));
-        element("LateFinish", projectDateTime(d[LateFinish], true));
-        element("PercentComplete", number(task.percent));
-        element("PercentWorkComplete", number(task.percent));
-        element("Cost", projectCost(task.cost));
-        if (task.percent > 0)
-            element("ActualStart", projectDateTime(d[Start], false));
-        if (task.percent == 100)
-            element("ActualFinish", projectDateTime(d[Finish], true));
-        element("ActualWork", hoursDuration(task.hours * task.percent / 100.0));
-        element("RemainingWork", hoursDuration(task.hours - task.hours * task.percent / 100.0));
-        element("ConstraintType", number(0));
-        element("CalendarUID", number(-1));
+        const std::pair<const char *, QString> elements[] = {
+            {"UID", number(task.id)}, {"ID", number(task.id)}, {"Name", task.name.toHtmlEscaped()}, {"Active", one},
+            {"Manual", zero}, {"Type", zero}, {"IsNull", zero}, {"CreateDate", QStringLiteral("2025-02-01T08:00:00")},
+            {"WBS", task.wbs.toHtmlEscaped()}, {"OutlineNumber", task.wbs.toHtmlEscaped()},
+            {"OutlineLevel", number(task.wbs.count(QLatin1Char('.')) + 1)}, {"Priority", number(500)},
+            {"Start", start}, {"Finish", finish}, {"Duration", duration}, {"ManualStart", start}, {"ManualFinish", finish},
+            {"ManualDuration", duration}, {"DurationFormat", number(7)}, {"Work", work}, {"ResumeValid", zero},
+            {"EffortDriven", zero}, {"Recurring", zero}, {"OverAllocated", zero}, {"Estimated", zero},
+            {"Milestone", zero}, {"Summary", zero}, {"DisplayAsSummary", zero},
+            {"Critical", d[LateFinish] <= d[EarlyFinish] ? one : zero}, {"IsSubproject", zero},
+            {"IsSubprojectReadOnly", zero}, {"ExternalTask", zero},
+            {"EarlyStart", projectDateTime(d[EarlyStart], false)}, {"EarlyFinish", projectDateTime(d[EarlyFinish], true)},
+            {"LateStart", projectDateTime(d[LateStart], false)}, {"LateFinish", projectDateTime(d[LateFinish], true)},
+            {"StartVariance", number(static_cast<qint64>(d[Start] - d[BaselineStart]) * 4800)},
+            {"FinishVariance", number(static_cast<qint64>(d[Finish] - d[BaselineFinish]) * 4800)},
+            {"WorkVariance", number(static_cast<qint64>(std::llround((task.hours - task.baselineHours) * 60000)))},
+            {"FreeSlack", slack}, {"TotalSlack", slack}, {"StartSlack", slack}, {"FinishSlack", slack},
+            {"FixedCost", zero}, {"FixedCostAccrual", number(3)}, {"PercentComplete", number(task.percent)},
+            {"PercentWorkComplete", number(task.percent)}, {"Cost", projectCost(task.cost)}, {"OvertimeCost", zero},
+            {"OvertimeWork", noTime}, {"ActualStart", task.percent > 0 ? start : QString()},
+            {"ActualFinish", task.percent == 100 ? finish : QString()},
+            {"ActualDuration", hoursDuration(hours * done)}, {"ActualCost", spent}, {"ActualOvertimeCost", zero},
+            {"ActualWork", hoursDuration(task.hours * done)}, {"ActualOvertimeWork", noTime}, {"RegularWork", work},
+            {"RemainingDuration", hoursDuration(hours - hours * done)},
+            {"RemainingCost", projectCost(task.cost - task.cost * done)},
+            {"RemainingWork", hoursDuration(task.hours - task.hours * done)}, {"RemainingOvertimeCost", zero},
+            {"RemainingOvertimeWork", noTime}, {"ACWP", spent}, {"CV", projectCost((task.baselineCost - task.cost) * done)},
+            {"ConstraintType", zero}, {"CalendarUID", number(-1)}, {"LevelAssignments", one},
+            {"LevelingCanSplit", one}, {"LevelingDelay", zero}, {"LevelingDelayFormat", number(8)},
+            {"IgnoreResourceCalendar", zero}, {"HideBar", zero}, {"Rollup", zero}, {"BCWS", earned}, {"BCWP", earned},
+            {"PhysicalPercentComplete", zero}, {"EarnedValueMethod", zero}};
+        for (const auto &[name, value] : elements) {
+            if (!value.isEmpty())
+                element(name, value);
+        }
         if (t % static_cast<std::size_t>(sampleTasks) != 0) {
             out += QLatin1String("\t\t\t<PredecessorLink>\n");
             element("PredecessorUID", number(tasks[t - 1].id), "\t\t\t\t");
-            element("Type", number(1), "\t\t\t\t");
-            element("CrossProject", number(0), "\t\t\t\t");
-            element("LinkLag", number(0), "\t\t\t\t");
+            element("Type", one, "\t\t\t\t");
+            element("CrossProject", zero, "\t\t\t\t");
+            element("LinkLag", zero, "\t\t\t\t");
             element("LagFormat", number(7), "\t\t\t\t");
             out += QLatin1String("\t\t\t</PredecessorLink>\n");
         }
@@ -359,17 +370,22 @@ bool writeProjectSource(const QString &samplePath, const std::vector<BenchTask> 
             out += QLatin1String("\t\t\t</ExtendedAttribute>\n");
         }
         for (int baseline = 0; baseline < 3; ++baseline) {
-            const double start = d[BaselineStart + 2 * baseline], finish = d[BaselineFinish + 2 * baseline];
+            const double from = d[BaselineStart + 2 * baseline], to = d[BaselineFinish + 2 * baseline];
             out += QLatin1String("\t\t\t<Baseline>\n");
             element("Number", number(baseline), "\t\t\t\t");
-            element("Start", projectDateTime(start, false), "\t\t\t\t");
-            element("Finish", projectDateTime(finish, true), "\t\t\t\t");
-            element("Duration", hoursDuration(8.0 * workingDays(start, finish)), "\t\t\t\t");
+            element("Start", projectDateTime(from, false), "\t\t\t\t");
+            element("Finish", projectDateTime(to, true), "\t\t\t\t");
+            element("Duration", hoursDuration(8.0 * workingDays(from, to)), "\t\t\t\t");
             element("DurationFormat", number(7), "\t\t\t\t");
+            element("EstimatedDuration", zero, "\t\t\t\t");
             element("Work", hoursDuration(task.baselineHours), "\t\t\t\t");
             element("Cost", projectCost(task.baselineCost), "\t\t\t\t");
+            element("BCWS", earned, "\t\t\t\t");
+            element("BCWP", earned, "\t\t\t\t");
             out += QLatin1String("\t\t\t</Baseline>\n");
         }
+        element("IsPublished", one);
+        element("CommitmentType", zero);
         out += QLatin1String("\t\t</Task>\n");
     }
     out += QLatin1Char('\t');
@@ -383,6 +399,7 @@ bool writeProjectSource(const QString &samplePath, const std::vector<BenchTask> 
 
 struct ChildRun {
     bool ok = false;
+    double ms = 0; // on the clock
     double cpuMs = 0;
     double peakMb = 0;
     QString check; // the run's check line
@@ -398,13 +415,16 @@ ChildRun runChildSource(int taskCount, int years, const char *source)
     ChildRun run;
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return run;
+    static const QRegularExpression wall(QStringLiteral("whole run, to the saved workbook\\s+([0-9.]+) ms"));
     static const QRegularExpression cpu(QStringLiteral("processor time of the run\\s+([0-9.]+) ms"));
     static const QRegularExpression peak(QStringLiteral("Peak memory: ([0-9.]+) MB"));
     static const QRegularExpression check(QStringLiteral("Check: ([^\\n]*)"));
     const QString output = QString::fromLocal8Bit(child.readAll());
     const auto cpuMatch = cpu.match(output);
     const auto peakMatch = peak.match(output);
-    run.ok = cpuMatch.hasMatch() && peakMatch.hasMatch();
+    const auto wallMatch = wall.match(output);
+    run.ok = wallMatch.hasMatch() && cpuMatch.hasMatch() && peakMatch.hasMatch();
+    run.ms = wallMatch.captured(1).toDouble();
     run.cpuMs = cpuMatch.captured(1).toDouble();
     run.peakMb = peakMatch.captured(1).toDouble();
     run.check = check.match(output).captured(1);
@@ -424,7 +444,7 @@ int runPairs(int taskCount, int years)
     constexpr int kPairs = 3;
     std::printf("Process run from each source in a fresh process, in turn: %d tasks over %d years, %d pairs\n", taskCount,
                 years, kPairs);
-    std::vector<double> excelCpu, projectCpu, excelPeak, projectPeak, cpuRatio, peakRatio;
+    std::vector<double> excelMs, projectMs, excelCpu, projectCpu, excelPeak, projectPeak, msRatio, cpuRatio, peakRatio;
     bool sameTasks = true;
     QString check;
     for (int pair = 1; pair <= kPairs; ++pair) {
@@ -434,11 +454,15 @@ int runPairs(int taskCount, int years)
             std::fprintf(stderr, "a child run failed (pair %d)\n", pair);
             return 1;
         }
-        std::printf("  pair %d: Excel task sheet %8.1f ms %6.1f MB, Microsoft Project XML %8.1f ms %6.1f MB\n", pair,
-                    excel.cpuMs, excel.peakMb, project.cpuMs, project.peakMb);
+        std::printf("  pair %d: Excel task sheet %7.1f ms (%7.1f ms processor) %6.1f MB, "
+                    "Microsoft Project XML %7.1f ms (%7.1f ms processor) %6.1f MB\n",
+                    pair, excel.ms, excel.cpuMs, excel.peakMb, project.ms, project.cpuMs, project.peakMb);
         sameTasks = sameTasks && !excel.check.isEmpty() && excel.check == project.check;
         if (pair == 1)
             check = excel.check;
+        excelMs.push_back(excel.ms);
+        projectMs.push_back(project.ms);
+        msRatio.push_back(excel.ms > 0 ? project.ms / excel.ms : 0);
         excelCpu.push_back(excel.cpuMs);
         projectCpu.push_back(project.cpuMs);
         excelPeak.push_back(excel.peakMb);
@@ -446,10 +470,13 @@ int runPairs(int taskCount, int years)
         cpuRatio.push_back(excel.cpuMs > 0 ? project.cpuMs / excel.cpuMs : 0);
         peakRatio.push_back(excel.peakMb > 0 ? project.peakMb / excel.peakMb : 0);
     }
-    std::printf("Medians (processor time of the run, peak memory):\n");
-    std::printf("  %-38s %9.1f ms %6.1f MB\n", "Excel task sheet", medianOf(excelCpu), medianOf(excelPeak));
-    std::printf("  %-38s %9.1f ms %6.1f MB\n", "Microsoft Project XML", medianOf(projectCpu), medianOf(projectPeak));
-    std::printf("  %-38s %9.2f    %6.2f\n", "ratio XML / Excel (median of pairs)", medianOf(cpuRatio), medianOf(peakRatio));
+    std::printf("Medians (time of the run, its processor time, peak memory):\n");
+    std::printf("  %-38s %9.1f ms %9.1f ms %6.1f MB\n", "Excel task sheet", medianOf(excelMs), medianOf(excelCpu),
+                medianOf(excelPeak));
+    std::printf("  %-38s %9.1f ms %9.1f ms %6.1f MB\n", "Microsoft Project XML", medianOf(projectMs), medianOf(projectCpu),
+                medianOf(projectPeak));
+    std::printf("  %-38s %9.2f    %9.2f    %6.2f\n", "ratio XML / Excel (median of pairs)", medianOf(msRatio),
+                medianOf(cpuRatio), medianOf(peakRatio));
     // The two sources must have made the same run of the same tasks, or the ratio compares different work.
     std::printf("Same tasks: %s\n  %s\n", sameTasks ? "yes, every run's check matches" : "NO, the runs' checks differ",
                 qPrintable(check));
