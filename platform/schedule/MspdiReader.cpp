@@ -102,24 +102,17 @@ bool elementText(XmlScanner &scanner, std::string &text)
 // Reads the value of the element just started.  A plain text (no entity, no
 // carriage return, the element's end right after it) is where the file has
 // it: the value points into the file's bytes; any other text is written out
-// into the texts' own block.  `scratch` is room for the scanner to read into.
-bool elementValue(XmlScanner &scanner, ScheduleTaskTexts &texts, std::string &scratch, ScheduleTaskTexts::Value &value)
+// into the texts' own block.
+bool elementValue(XmlScanner &scanner, ScheduleTaskTexts &texts, ScheduleTaskTexts::Value &value)
 {
     value.offset = 0;
     value.size = 0;
     if (scanner.selfClosing())
         return true;
-    const char *bytes = texts.source.constData();
-    const std::size_t from = scanner.tokenEnd();
-    const auto length = static_cast<std::size_t>(texts.source.size()) - from;
-    const auto *lt = static_cast<const char *>(std::memchr(bytes + from, '<', length));
-    const std::string_view plain(bytes + from, lt ? static_cast<std::size_t>(lt - bytes) - from : 0);
-    if (lt && lt + 1 < bytes + texts.source.size() && lt[1] == '/' && plain.find_first_of("&\r") == std::string_view::npos) {
-        scratch.clear();
-        if (!scanner.readText(scratch))
-            return false;
+    std::string_view plain;
+    if (scanner.readPlainText(plain)) {
         if (!isBlankText(plain)) {
-            value.offset = static_cast<std::uint32_t>(from);
+            value.offset = static_cast<std::uint32_t>(plain.data() - texts.source.constData());
             value.size = static_cast<std::uint32_t>(plain.size());
         }
         return true;
@@ -192,7 +185,6 @@ private:
 
     ScheduleTaskTexts &m_texts;
     std::vector<std::pair<std::string_view, int>> m_lastNames;
-    std::string m_scratch;
     std::vector<std::pair<int, ScheduleTaskTexts::Value>> m_baseline;
 };
 
@@ -235,7 +227,7 @@ bool TaskReader::read(XmlScanner &scanner, ScheduleTaskRecord &task, std::string
                     }
                     const int number = m_texts.addName(scanner.name());
                     ScheduleTaskTexts::Value value{};
-                    if (!elementValue(scanner, m_texts, m_scratch, value))
+                    if (!elementValue(scanner, m_texts, value))
                         return false;
                     if (number < 0)
                         continue;
@@ -280,7 +272,7 @@ bool TaskReader::read(XmlScanner &scanner, ScheduleTaskRecord &task, std::string
         }
         const int number = nameAt(elementIndex++, name);
         ScheduleTaskTexts::Value value{};
-        if (!elementValue(scanner, m_texts, m_scratch, value))
+        if (!elementValue(scanner, m_texts, value))
             return false;
         if (number < 0)
             continue;

@@ -332,6 +332,31 @@ bool XmlScanner::readText(std::string &text)
     }
 }
 
+bool XmlScanner::readPlainText(std::string_view &text)
+{
+    if (m_open.empty() || m_p >= m_end)
+        return false;
+    const char *lt = static_cast<const char *>(std::memchr(m_p, '<', static_cast<std::size_t>(m_end - m_p)));
+    if (!lt)
+        return false;
+    const auto length = static_cast<std::size_t>(lt - m_p);
+    if (length > m_textLimit || std::memchr(m_p, '&', length) || std::memchr(m_p, '\r', length))
+        return false;
+    const std::string_view name = m_open.back();
+    const std::size_t endLength = name.size() + 3; // "</" name ">"
+    if (static_cast<std::size_t>(m_end - lt) < endLength || lt[1] != '/' || lt[endLength - 1] != '>'
+        || std::memcmp(lt + 2, name.data(), name.size()) != 0)
+        return false;
+    text = std::string_view(m_p, length);
+    m_tokenStart = lt;
+    m_open.pop_back();
+    m_name = name;
+    m_selfClosing = false;
+    m_attributeCount = 0;
+    m_p = lt + endLength;
+    return true;
+}
+
 bool XmlScanner::skipElement()
 {
     const std::size_t depth = m_open.size() - 1;
