@@ -166,25 +166,28 @@ private:
         }
     }
 
-    // The number of the task's element at an index: the tasks of a schedule
-    // mostly repeat their elements in one order, so the name the element at
-    // that index had in the task before is compared first.
-    int nameAt(std::size_t index, std::string_view name)
+    using LastNames = std::vector<std::pair<std::string_view, int>>;
+    // The number of the task's element at an index (or of a baseline's, an
+    // attribute's or a link's child): the tasks of a schedule mostly repeat
+    // their elements in one order, so the name the element at that index had
+    // before is compared first.
+    int nameAt(LastNames &lastNames, std::size_t index, std::string_view name)
     {
-        if (index < m_lastNames.size()) {
-            const auto &[lastName, lastNumber] = m_lastNames[index];
+        if (index < lastNames.size()) {
+            const auto &[lastName, lastNumber] = lastNames[index];
             if (lastName == name)
                 return lastNumber;
         } else {
-            m_lastNames.resize(index + 1, {std::string_view(), -1});
+            lastNames.resize(index + 1, {std::string_view(), -1});
         }
         const int number = m_texts.addName(name);
-        m_lastNames[index] = {number < 0 ? std::string_view() : m_texts.nameOf(number), number};
+        lastNames[index] = {number < 0 ? std::string_view() : m_texts.nameOf(number), number};
         return number;
     }
 
     ScheduleTaskTexts &m_texts;
-    std::vector<std::pair<std::string_view, int>> m_lastNames;
+    LastNames m_lastNames;
+    LastNames m_lastChildNames[3]; // of a Baseline, an ExtendedAttribute, a PredecessorLink
     std::vector<std::pair<int, ScheduleTaskTexts::Value>> m_baseline;
 };
 
@@ -214,6 +217,8 @@ bool TaskReader::read(XmlScanner &scanner, ScheduleTaskRecord &task, std::string
         if (name == "Baseline" || name == "ExtendedAttribute" || name == "PredecessorLink") {
             // Their children, each name's first text kept.
             m_baseline.clear();
+            LastNames &childNames = m_lastChildNames[name == "Baseline" ? 0 : name == "ExtendedAttribute" ? 1 : 2];
+            std::size_t childIndex = 0;
             if (!scanner.selfClosing()) {
                 const int inner = scanner.depth();
                 for (;;) {
@@ -225,7 +230,7 @@ bool TaskReader::read(XmlScanner &scanner, ScheduleTaskRecord &task, std::string
                             break;
                         continue;
                     }
-                    const int number = m_texts.addName(scanner.name());
+                    const int number = nameAt(childNames, childIndex++, scanner.name());
                     ScheduleTaskTexts::Value value{};
                     if (!elementValue(scanner, m_texts, value))
                         return false;
@@ -270,7 +275,7 @@ bool TaskReader::read(XmlScanner &scanner, ScheduleTaskRecord &task, std::string
             }
             continue;
         }
-        const int number = nameAt(elementIndex++, name);
+        const int number = nameAt(m_lastNames, elementIndex++, name);
         ScheduleTaskTexts::Value value{};
         if (!elementValue(scanner, m_texts, value))
             return false;

@@ -7,6 +7,17 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// The characters that end an element's name in its start tag: a blank, '/' or '>'.
+struct NameEnds {
+    bool at[256] = {};
+    constexpr NameEnds()
+    {
+        for (const unsigned char c : {' ', '\t', '\n', '\r', '/', '>'})
+            at[c] = true;
+    }
+};
+constexpr NameEnds kNameEnds;
+
 bool startsWith(const char *p, const char *end, const char *text)
 {
     const std::size_t length = std::strlen(text);
@@ -144,7 +155,7 @@ bool XmlScanner::readStart()
 {
     const char *p = m_p + 1;
     const char *nameStart = p;
-    while (p < m_end && !isSpace(*p) && *p != '/' && *p != '>')
+    while (p < m_end && !kNameEnds.at[static_cast<unsigned char>(*p)])
         ++p;
     if (p == nameStart || p >= m_end)
         return false;
