@@ -25,6 +25,9 @@
 // here in that order, one after the other.  Only the schedules of the sources
 // run are written.
 //
+// With TVO_BENCH_KEEP=1, a run named here keeps its schedules and output
+// workbooks in the folder it prints.
+//
 //   ProcessSourceBench [task count] [years] [excel | project | excel,project | project,excel]
 #include "bench/BenchSupport.h"
 #include "config/INI_Utils.h"
@@ -644,6 +647,11 @@ int main(int argc, char **argv)
     if (!folder.isValid() || !installScheduleServer(folder.path())) {
         std::fprintf(stderr, "no working folder\n");
         return 1;
+    }
+    // TVO_BENCH_KEEP=1 keeps the schedules and output workbooks of a run named here, to look at.
+    if (qEnvironmentVariableIntValue("TVO_BENCH_KEEP") == 1) {
+        folder.setAutoRemove(false);
+        std::printf("Files kept in %s\n", qPrintable(folder.path()));
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     Clock::setFixedNow(QDateTime(QDate(2026, 2, 27), QTime(12, 0)));
