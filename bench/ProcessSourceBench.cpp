@@ -119,9 +119,10 @@ struct BenchTask {
     int percent = 0;
 };
 
-// The sample task sheet's columns, A to V, as the sample data file's Excel
-// definition maps them (its filter aside): the generator reads and writes
-// them by these headers.
+// The sample task sheet's columns, A to V, which the sample data file's
+// Excel definition maps (and D, Discipline, which the filter takes): the
+// generator checks these headers and reads and writes the columns in this
+// order.
 const char *const kSheetHeaders[] = {"Task ID", "Task Name", "WBS", "Discipline", "Area", "Baseline Start",
                                      "Baseline Finish", "Baseline Early Start", "Baseline Early Finish",
                                      "Baseline Late Start", "Baseline Late Finish", "Baseline Man Hours", "Baseline Cost",
