@@ -19,6 +19,10 @@ QString withLocaleSeparator(QString text)
 
 QString currencyText(qint64 tenThousandths)
 {
+    // A whole amount (most of a schedule's) is its digits: what the general
+    // form below gives it, without converting a double to text.
+    if (tenThousandths % 10000 == 0)
+        return QString::number(tenThousandths / 10000);
     // Up to four decimals, trailing zeros dropped.
     QString text = QString::number(static_cast<double>(tenThousandths) / 10000.0, 'f', 4);
     while (text.endsWith(QLatin1Char('0')))
@@ -50,6 +54,10 @@ QString generalNumberText(double value)
 {
     if (value == 0.0 || !std::isfinite(value))
         return value == 0.0 ? QStringLiteral("0") : withLocaleSeparator(QString::number(value));
+    // A whole number below 10^15 (hours and amounts of a schedule mostly)
+    // has no exponent and no decimals in the general form: its digits.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(static_cast<qint64>(value));
     QString text = QString::number(value, 'g', 15);
     const qsizetype exponentAt = text.indexOf(QLatin1Char('e'));
     if (exponentAt >= 0) {

@@ -102,24 +102,17 @@ bool elementText(XmlScanner &scanner, std::string &text)
 // Reads the value of the element just started.  A plain text (no entity, no
 // carriage return, the element's end right after it) is where the file has
 // it: the value points into the file's bytes; any other text is written out
-// into the texts' own block.  `scratch` is room for the scanner to read into.
-bool elementValue(XmlScanner &scanner, ScheduleTaskTexts &texts, std::string &scratch, ScheduleTaskTexts::Value &value)
+// into the texts' own block.
+bool elementValue(XmlScanner &scanner, ScheduleTaskTexts &texts, ScheduleTaskTexts::Value &value)
 {
     value.offset = 0;
     value.size = 0;
     if (scanner.selfClosing())
         return true;
-    const char *bytes = texts.source.constData();
-    const std::size_t from = scanner.tokenEnd();
-    const auto length = static_cast<std::size_t>(texts.source.size()) - from;
-    const auto *lt = static_cast<const char *>(std::memchr(bytes + from, '<', length));
-    const std::string_view plain(bytes + from, lt ? static_cast<std::size_t>(lt - bytes) - from : 0);
-    if (lt && lt + 1 < bytes + texts.source.size() && lt[1] == '/' && plain.find_first_of("&\r") == std::string_view::npos) {
-        scratch.clear();
-        if (!scanner.readText(scratch))
-            return false;
+    std::string_view plain;
+    if (scanner.readPlainText(plain)) {
         if (!isBlankText(plain)) {
-            value.offset = static_cast<std::uint32_t>(from);
+            value.offset = static_cast<std::uint32_t>(plain.data() - texts.source.constData());
             value.size = static_cast<std::uint32_t>(plain.size());
         }
         return true;
@@ -173,26 +166,28 @@ private:
         }
     }
 
-    // The number of the task's element at an index: the tasks of a schedule
-    // mostly repeat their elements in one order, so the name the element at
-    // that index had in the task before is compared first.
-    int nameAt(std::size_t index, std::string_view name)
+    using LastNames = std::vector<std::pair<std::string_view, int>>;
+    // The number of the task's element at an index (or of a baseline's, an
+    // attribute's or a link's child): the tasks of a schedule mostly repeat
+    // their elements in one order, so the name the element at that index had
+    // before is compared first.
+    int nameAt(LastNames &lastNames, std::size_t index, std::string_view name)
     {
-        if (index < m_lastNames.size()) {
-            const auto &[lastName, lastNumber] = m_lastNames[index];
+        if (index < lastNames.size()) {
+            const auto &[lastName, lastNumber] = lastNames[index];
             if (lastName == name)
                 return lastNumber;
         } else {
-            m_lastNames.resize(index + 1, {std::string_view(), -1});
+            lastNames.resize(index + 1, {std::string_view(), -1});
         }
         const int number = m_texts.addName(name);
-        m_lastNames[index] = {number < 0 ? std::string_view() : m_texts.nameOf(number), number};
+        lastNames[index] = {number < 0 ? std::string_view() : m_texts.nameOf(number), number};
         return number;
     }
 
     ScheduleTaskTexts &m_texts;
-    std::vector<std::pair<std::string_view, int>> m_lastNames;
-    std::string m_scratch;
+    LastNames m_lastNames;
+    LastNames m_lastChildNames[3]; // of a Baseline, an ExtendedAttribute, a PredecessorLink
     std::vector<std::pair<int, ScheduleTaskTexts::Value>> m_baseline;
 };
 
@@ -222,6 +217,8 @@ bool TaskReader::read(XmlScanner &scanner, ScheduleTaskRecord &task, std::string
         if (name == "Baseline" || name == "ExtendedAttribute" || name == "PredecessorLink") {
             // Their children, each name's first text kept.
             m_baseline.clear();
+            LastNames &childNames = m_lastChildNames[name == "Baseline" ? 0 : name == "ExtendedAttribute" ? 1 : 2];
+            std::size_t childIndex = 0;
             if (!scanner.selfClosing()) {
                 const int inner = scanner.depth();
                 for (;;) {
@@ -233,9 +230,9 @@ bool TaskReader::read(XmlScanner &scanner, ScheduleTaskRecord &task, std::string
                             break;
                         continue;
                     }
-                    const int number = m_texts.addName(scanner.name());
+                    const int number = nameAt(childNames, childIndex++, scanner.name());
                     ScheduleTaskTexts::Value value{};
-                    if (!elementValue(scanner, m_texts, m_scratch, value))
+                    if (!elementValue(scanner, m_texts, value))
                         return false;
                     if (number < 0)
                         continue;
@@ -278,9 +275,9 @@ bool TaskReader::read(XmlScanner &scanner, ScheduleTaskRecord &task, std::string
             }
             continue;
         }
-        const int number = nameAt(elementIndex++, name);
+        const int number = nameAt(m_lastNames, elementIndex++, name);
         ScheduleTaskTexts::Value value{};
-        if (!elementValue(scanner, m_texts, m_scratch, value))
+        if (!elementValue(scanner, m_texts, value))
             return false;
         if (number < 0)
             continue;

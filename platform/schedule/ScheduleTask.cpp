@@ -286,10 +286,19 @@ std::optional<double> plainDateSerial(std::string_view raw)
     if (text.size() == 19 && (text[10] != 'T' || !number(11, 2, hour) || text[13] != ':' || !number(14, 2, minute) ||
                               text[16] != ':' || !number(17, 2, second) || hour > 23 || minute > 59 || second > 59))
         return std::nullopt;
-    const QDate date(year, month, day);
-    if (year < 1 || !date.isValid())
+    // The day's serial counted here, as QDate counts it (the proleptic
+    // Gregorian calendar): a schedule holds hundreds of thousands of dates.
+    static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > monthDays[month - 1] + (month == 2 && leap ? 1 : 0))
         return std::nullopt;
-    const qint64 days = QDate(1899, 12, 30).daysTo(date);
+    const int y = month <= 2 ? year - 1 : year;
+    const int era = y / 400; // y >= 0
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    // Days from 1 March of year 0 to the date, less those to 30 December 1899.
+    const qint64 days = qint64(era) * 146097 + dayOfEra - 693899;
     const int msecs = ((hour * 60 + minute) * 60 + second) * 1000;
     return static_cast<double>(days) + msecs / 86400000.0;
 }

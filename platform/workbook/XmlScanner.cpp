@@ -7,6 +7,17 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// The characters that end an element's name in its start tag: a blank, '/' or '>'.
+struct NameEnds {
+    bool at[256] = {};
+    constexpr NameEnds()
+    {
+        for (const unsigned char c : {' ', '\t', '\n', '\r', '/', '>'})
+            at[c] = true;
+    }
+};
+constexpr NameEnds kNameEnds;
+
 bool startsWith(const char *p, const char *end, const char *text)
 {
     const std::size_t length = std::strlen(text);
@@ -144,7 +155,7 @@ bool XmlScanner::readStart()
 {
     const char *p = m_p + 1;
     const char *nameStart = p;
-    while (p < m_end && !isSpace(*p) && *p != '/' && *p != '>')
+    while (p < m_end && !kNameEnds.at[static_cast<unsigned char>(*p)])
         ++p;
     if (p == nameStart || p >= m_end)
         return false;
@@ -330,6 +341,31 @@ bool XmlScanner::readText(std::string &text)
         if (token == Token::StartElement && !m_selfClosing && !skipElement())
             return false;
     }
+}
+
+bool XmlScanner::readPlainText(std::string_view &text)
+{
+    if (m_open.empty() || m_p >= m_end)
+        return false;
+    const char *lt = static_cast<const char *>(std::memchr(m_p, '<', static_cast<std::size_t>(m_end - m_p)));
+    if (!lt)
+        return false;
+    const auto length = static_cast<std::size_t>(lt - m_p);
+    if (length > m_textLimit || std::memchr(m_p, '&', length) || std::memchr(m_p, '\r', length))
+        return false;
+    const std::string_view name = m_open.back();
+    const std::size_t endLength = name.size() + 3; // "</" name ">"
+    if (static_cast<std::size_t>(m_end - lt) < endLength || lt[1] != '/' || lt[endLength - 1] != '>'
+        || std::memcmp(lt + 2, name.data(), name.size()) != 0)
+        return false;
+    text = std::string_view(m_p, length);
+    m_tokenStart = lt;
+    m_open.pop_back();
+    m_name = name;
+    m_selfClosing = false;
+    m_attributeCount = 0;
+    m_p = lt + endLength;
+    return true;
 }
 
 bool XmlScanner::skipElement()

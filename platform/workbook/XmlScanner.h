@@ -41,6 +41,12 @@ public:
     // then tells that apart from damage.
     void setTextLimit(std::size_t bytes) { m_textLimit = bytes; }
     bool textTooLong() const { return m_textTooLong; }
+    // After a start that is not self-closing, for an element that holds a
+    // plain text (no entity, reference, line end of CR or nested markup) and
+    // then its own end tag exactly: the text as it lies in the scanned bytes,
+    // read with the end as readText reads them, without a copy.  False for
+    // any other content, which is then left unread (for readText).
+    bool readPlainText(std::string_view &text);
     // After a start that is not self-closing: passes over everything to its end.
     bool skipElement();
 

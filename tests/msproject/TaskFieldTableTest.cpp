@@ -73,6 +73,14 @@ TEST(VariantText, TheRunTimeConversions)
     EXPECT_EQ(variantToText(Variant(2.5e-10 / 3.0)), QStringLiteral("0,0000000000833333333333333"));
     EXPECT_EQ(variantToText(Variant(123456789012345.0)), QStringLiteral("123456789012345"));
     EXPECT_EQ(variantToText(Variant::currency(12345000)), QStringLiteral("1234,5"));
+    // Whole numbers and amounts are their digits.
+    EXPECT_EQ(variantToText(Variant(280.0)), QStringLiteral("280"));
+    EXPECT_EQ(variantToText(Variant(-37800.0)), QStringLiteral("-37800"));
+    EXPECT_EQ(variantToText(Variant(999999999999999.0)), QStringLiteral("999999999999999"));
+    EXPECT_EQ(variantToText(Variant(-0.0)), QStringLiteral("0"));
+    EXPECT_EQ(variantToText(Variant::currency(378000000)), QStringLiteral("37800"));
+    EXPECT_EQ(variantToText(Variant::currency(-10000)), QStringLiteral("-1"));
+    EXPECT_EQ(variantToText(Variant::currency(0)), QStringLiteral("0"));
     EXPECT_EQ(variantToText(Variant(true)), QStringLiteral("True"));
     EXPECT_EQ(variantToText(Variant(QStringLiteral("NA"))), QStringLiteral("NA"));
     EXPECT_EQ(variantToText(Variant::date(45355.0)), QLocale().toString(QDate(2024, 3, 4), QLocale::ShortFormat));
