@@ -333,6 +333,18 @@ bool XmlScanner::readText(std::string &text)
             m_p = close + 3;
             continue;
         }
+        // A comment or a processing instruction inside the text holds no
+        // text, and the text goes on after it ("x<!-- -->y" is "xy").
+        if (startsWith(m_p, m_end, "<!--") || startsWith(m_p, m_end, "<?")) {
+            const bool comment = m_p[1] == '!';
+            const char *close = comment ? find(m_p + 4, m_end, "-->") : find(m_p + 2, m_end, "?>");
+            if (!close) {
+                fail(comment ? "a comment is not closed" : "a processing instruction is not closed");
+                return false;
+            }
+            m_p = close + (comment ? 3 : 2);
+            continue;
+        }
         const Token token = next();
         if (token == Token::Error || token == Token::End)
             return false;
