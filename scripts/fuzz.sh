@@ -98,7 +98,8 @@ run_target() {
       "$program" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-20}" -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len=262144 \
       -print_final_stats=1 -print_funcs=0 -purge_allocator_interval=-1 ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} ${FUZZ_FORK:+-fork=$FUZZ_FORK} -artifact_prefix="$root/fuzz/corpus/$target/" "${dictionary[@]}" \
       "$build_dir/corpus/$target" "$root/fuzz/corpus/$target" "$seeds/$target" >"$log" 2>&1; then
-    echo "$target: $(grep -E '^Done' "$log" || true)"
+    # A run in fork mode ends without a Done line: its last count says it.
+    echo "$target: $(grep -E '^Done' "$log" || grep -E '^#[0-9]+: ' "$log" | tail -1 || true)"
   else
     cat "$log"
     echo "fuzz target $target failed; the input is kept in fuzz/corpus/$target/" >&2
