@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,12 @@ public:
 private:
     unsigned long long m_state = 20240601;
 };
+
+// Milliseconds on the clock since started.
+inline double msSince(std::chrono::steady_clock::time_point started)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
 
 // A whole file's bytes; empty when it cannot be read.
 inline QByteArray readFile(const QString &path)

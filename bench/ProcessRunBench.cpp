@@ -61,11 +61,6 @@ void fillSchedule(TvoProcess &engine, int taskCount, int spanDays)
     }
 }
 
-double msSince(std::chrono::steady_clock::time_point started)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-}
-
 } // namespace
 
 int main(int argc, char **argv)

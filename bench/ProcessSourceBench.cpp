@@ -88,11 +88,6 @@ double cpuMs()
     return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
 }
 
-double msSince(std::chrono::steady_clock::time_point started)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-}
-
 // The shift in days of copy k of the sample's tasks, spreading the copies over the span.
 int shiftOf(int copy, int copies, int sampleDays, int spanDays)
 {
