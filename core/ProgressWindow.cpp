@@ -134,6 +134,17 @@ void pollProgress()
     }
 }
 
+ProgressPoll::ProgressPoll() : m_polledAtMs(Clock::monotonicMs()) {}
+
+void ProgressPoll::operator()()
+{
+    const qint64 now = Clock::monotonicMs();
+    if (now - m_polledAtMs < IntervalMs)
+        return;
+    m_polledAtMs = now;
+    pollProgress();
+}
+
 void setProgressLineFormats(ProgressLineFormats formats)
 {
     lineFormats() = std::move(formats);

@@ -88,6 +88,19 @@ private:
 // clears the flag and throws TvoAbort.
 void pollProgress();
 
+// pollProgress for a loop that may ask far more often than is worth it:
+// polls when at least IntervalMs have passed since it last did.
+class ProgressPoll {
+public:
+    static constexpr qint64 IntervalMs = 50;
+
+    ProgressPoll();
+    void operator()();
+
+private:
+    qint64 m_polledAtMs;
+};
+
 // The formats of numbered (" [%.2d] %s ") and unnumbered (" [--] %s ")
 // progress lines.  The processing engine decides them from the step count
 // of its operation; until it installs its own, they follow the total that

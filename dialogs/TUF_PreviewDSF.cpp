@@ -1,6 +1,5 @@
 #include "dialogs/TUF_PreviewDSF.h"
 
-#include "base/Clock.h"
 #include "base/TextFormat.h"
 #include "config/TvoSDs.h"
 #include "controls/GridPalette.h"
@@ -404,15 +403,8 @@ void TUF_PreviewDSF::setContent(const Content &content)
     // The run fills the window: the message loop runs and Cancel is
     // answered as in the run's own loops (at most every 50 ms), also while
     // the columns are fitted.
-    qint64 polledAtMs = Clock::monotonicMs();
-    auto poll = [&polledAtMs] {
-        const qint64 now = Clock::monotonicMs();
-        if (now - polledAtMs < 50)
-            return;
-        polledAtMs = now;
-        pollProgress();
-    };
-    grid.OnFitStep = poll;
+    ProgressPoll poll;
+    grid.OnFitStep = [&poll] { poll(); };
     struct Unhook {
         TvoGrid &grid;
         ~Unhook() { grid.OnFitStep = nullptr; }

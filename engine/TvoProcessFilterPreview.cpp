@@ -11,7 +11,6 @@
 #include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
-#include "base/Clock.h"
 #include "base/DaySerial.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
@@ -187,12 +186,10 @@ void TvoProcess::FillDSFPreview()
     // and Cancel is answered as in the run's other loops (at most every 50 ms).
     const std::vector<int> taskOfRow = taskOfRows();
     content.rows.reserve(static_cast<size_t>(std::max(TotalTasks, 0)));
-    qint64 polledAtMs = Clock::monotonicMs();
+    ProgressPoll poll;
     for (int position = 1; position <= TotalTasks; ++position) {
-        if (position % 32 == 0 && Clock::monotonicMs() - polledAtMs >= 50) {
-            polledAtMs = Clock::monotonicMs();
-            pollProgress();
-        }
+        if (position % 32 == 0)
+            poll();
         const int t = taskOfRow[static_cast<size_t>(position)];
         ProcessDSFPreviewForm::Row row;
         row.passes = t == 0 || TaskMatchesFilter[static_cast<size_t>(t)];
