@@ -154,6 +154,10 @@ public:
     // Rows and columns.
     void insertRows(int sheetIndex, int firstRow, int count);
     void deleteRows(int sheetIndex, int firstRow, int count);
+    // Refuses (AutomationError naming the array's range) a write into the
+    // area that would change part of a multi-cell array formula, as the
+    // spreadsheet program does; a write over a whole array is taken.
+    void checkArraysWholeIn(int sheetIndex, const CellReference::Area &area) const;
     void setColumnsHidden(int sheetIndex, int firstColumn, int lastColumn, bool hidden);
     void setRowsHidden(int sheetIndex, int firstRow, int lastRow, bool hidden);
     bool isColumnHidden(int sheetIndex, int column) const;
@@ -223,6 +227,12 @@ private:
     void shiftFormulaElements(int sheetIndex, const RowShift &shift);
     void shiftNamesAndCharts(const RowShift &shift);
     void shiftTablesAndDrawings(int sheetIndex, const RowShift &shift);
+    void shiftNotes(int sheetIndex, const RowShift &shift);
+    // The multi-cell array formulas of a sheet, found when first asked for
+    // and moved with its rows.
+    const std::vector<CellReference::Area> &arrayAreas(int sheetIndex) const;
+    void refuseArraysCutBy(int sheetIndex, const RowShift &shift) const;
+    void moveArrayAreas(int sheetIndex, const RowShift &shift);
     void updateChartCaches();
     // One range's values as a chart keeps them (c:numCache or c:strCache).
     struct ChartCacheRequest {
@@ -265,6 +275,7 @@ private:
     std::map<int, ChartCacheText> m_chartCacheTexts;
     int m_nextChartCache = 0;
     QSet<QString> m_changedSheetNames; // lower case: sheets whose values or rows changed
+    mutable std::map<int, std::vector<CellReference::Area>> m_arrayAreas; // by sheet, once looked for
 
     // Styles: the number format code of every cell format, the font and fill of each.
     std::vector<QString> m_xfFormatCodes;

@@ -82,8 +82,10 @@ XmlAttributes formatAttributesOf(const SheetRow &row)
 {
     XmlAttributes kept;
     for (const auto &attribute : row.attributes) {
+        // An inserted row joins the outline group of the row above it, as
+        // the spreadsheet program puts it.
         if (attribute.first == "ht" || attribute.first == "customHeight" || attribute.first == "s" ||
-            attribute.first == "customFormat")
+            attribute.first == "customFormat" || attribute.first == "outlineLevel")
             kept.push_back(attribute);
     }
     return kept;
@@ -120,6 +122,7 @@ void WorkbookDocument::deleteRows(int sheetIndex, int firstRow, int count)
 
 void WorkbookDocument::applyRowShift(int sheetIndex, const RowShift &shift)
 {
+    refuseArraysCutBy(sheetIndex, shift);
     Sheet &target = sheetAt(sheetIndex);
     auto &rows = target.rows;
     const auto firstAffected = std::lower_bound(rows.begin(), rows.end(), shift.firstRow,
@@ -195,6 +198,8 @@ void WorkbookDocument::applyRowShift(int sheetIndex, const RowShift &shift)
     shiftSheetXml(sheetIndex, shift);
     shiftNamesAndCharts(shift);
     shiftTablesAndDrawings(sheetIndex, shift);
+    shiftNotes(sheetIndex, shift);
+    moveArrayAreas(sheetIndex, shift);
     cellChanged(sheetIndex);
 }
 
@@ -296,6 +301,18 @@ void WorkbookDocument::shiftTablesAndDrawings(int sheetIndex, const RowShift &sh
             const QString moved = ReferenceShifter::shiftAreaList(QString::fromUtf8(node.attribute(attribute).value()), shift);
             if (!moved.isEmpty())
                 changed |= replaceAttribute(node, attribute, moved);
+        }
+        // The table's filter spans its header and data rows: rows inserted at
+        // its totals row grow the table, and the filter with it.
+        const pugi::xml_node root = table->document_element();
+        const int totalsRows = root.attribute("totalsRowCount").as_int(0);
+        const auto tableArea = CellReference::parseArea(QString::fromUtf8(root.attribute("ref").value()));
+        const pugi::xml_node filter = XmlPart::child(root, "autoFilter");
+        const auto filterArea = CellReference::parseArea(QString::fromUtf8(filter.attribute("ref").value()));
+        if (changed && totalsRows > 0 && tableArea && filterArea && tableArea->lastRow - totalsRows >= filterArea->firstRow) {
+            CellReference::Area grown = *filterArea;
+            grown.lastRow = tableArea->lastRow - totalsRows;
+            replaceAttribute(filter, "ref", CellReference::areaName(grown));
         }
         if (changed)
             markDirty(tablePart);

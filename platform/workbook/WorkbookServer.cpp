@@ -379,6 +379,7 @@ void RangeObject::write(const Variant &value)
     const qint64 cells = static_cast<qint64>(m_area.rowCount()) * m_area.columnCount();
     if (cells > kMaxCellsInOneCall)
         throw AutomationError(0x8007000E, QStringLiteral("Not enough memory"));
+    document.checkArraysWholeIn(m_sheet, m_area);
     if (!value.isArray()) {
         for (int row = m_area.firstRow; row <= m_area.lastRow; ++row) {
             for (int column = m_area.firstColumn; column <= m_area.lastColumn; ++column)

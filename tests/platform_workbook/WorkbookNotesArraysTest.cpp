@@ -1,0 +1,350 @@
+// What else rides on rows as they are inserted and deleted: notes (and the
+// shapes that draw them), array formulas that change only whole, outline
+// groups and a table's filter at its totals row.
+#include "platform/automation/AutomationError.h"
+#include "platform/workbook/WorkbookDocument.h"
+#include "platform/workbook/ZipPackage.h"
+#include "tests/platform_workbook/MiniWorkbook.h"
+#include "tests/platform_workbook/WorkbookTestSupport.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+namespace {
+
+const QString kSheet = QStringLiteral("xl/worksheets/sheet1.xml");
+const QString kComments = QStringLiteral("xl/comments1.xml");
+const QString kVml = QStringLiteral("xl/drawings/vmlDrawing1.vml");
+
+// The mini workbook with notes on the Data sheet at the given cells, each
+// drawn as the spreadsheet program draws one: a hidden box from the row
+// above the cell to three rows below it, its anchor on a line of its own.
+std::map<QString, QByteArray> withNotes(std::map<QString, QByteArray> parts, const std::vector<QString> &cells)
+{
+    QByteArray list;
+    QByteArray shapes;
+    int id = 1025;
+    for (const QString &cell : cells) {
+        const auto area = CellReference::parseArea(cell);
+        const int row = area->firstRow - 1;
+        const int column = area->firstColumn - 1;
+        list += "<comment ref=\"" + cell.toUtf8() + "\" authorId=\"0\"><text><r><t>Note on " + cell.toUtf8() + "</t></r></text></comment>";
+        shapes += "<v:shape id=\"_x0000_s" + QByteArray::number(id++) +
+                  "\" type=\"#_x0000_t202\" style='position:absolute;margin-left:59.25pt;margin-top:1.5pt;width:108pt;height:59.25pt;"
+                  "z-index:1;visibility:hidden' fillcolor=\"#ffffe1\" o:insetmode=\"auto\">\r\n"
+                  "  <v:fill color2=\"#ffffe1\"/>\r\n  <v:textbox style='mso-direction-alt:auto'>\r\n   <div style='text-align:left'></div>\r\n"
+                  "  </v:textbox>\r\n  <x:ClientData ObjectType=\"Note\">\r\n   <x:MoveWithCells/>\r\n   <x:SizeWithCells/>\r\n"
+                  "   <x:Anchor>\r\n    " +
+                  QByteArray::number(column + 1) + ", 15, " + QByteArray::number(std::max(0, row - 1)) + ", 10, " +
+                  QByteArray::number(column + 3) + ", 15, " + QByteArray::number(row + 3) + ", 4</x:Anchor>\r\n" +
+                  "   <x:AutoFill>False</x:AutoFill>\r\n   <x:Row>" + QByteArray::number(row) + "</x:Row>\r\n   <x:Column>" +
+                  QByteArray::number(column) + "</x:Column>\r\n  </x:ClientData>\r\n </v:shape>";
+    }
+    const QByteArray header = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+    parts[kComments] = header + "<comments xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><authors><author>Ann</author>"
+                                "</authors><commentList>" + list + "</commentList></comments>";
+    parts[kVml] = "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\"\r\n xmlns:o=\"urn:schemas-microsoft-com:office:office\"\r\n"
+                  " xmlns:x=\"urn:schemas-microsoft-com:office:excel\">\r\n <o:shapelayout v:ext=\"edit\">\r\n"
+                  "  <o:idmap v:ext=\"edit\" data=\"1\"/>\r\n </o:shapelayout><v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" "
+                  "o:spt=\"202\"\r\n  path=\"m,l,21600r21600,l21600,xe\">\r\n  <v:stroke joinstyle=\"miter\"/>\r\n"
+                  "  <v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/>\r\n </v:shapetype>" + shapes + "</xml>";
+    QByteArray &types = parts[QStringLiteral("[Content_Types].xml")];
+    types.replace("</Types>", "<Default Extension=\"vml\" ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\"/>"
+                              "<Override PartName=\"/xl/comments1.xml\" "
+                              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml\"/></Types>");
+    QByteArray &rels = parts[QStringLiteral("xl/worksheets/_rels/sheet1.xml.rels")];
+    rels.replace("</Relationships>",
+                 "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments\" "
+                 "Target=\"../comments1.xml\"/><Relationship Id=\"rId3\" "
+                 "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/vmlDrawing\" "
+                 "Target=\"../drawings/vmlDrawing1.vml\"/></Relationships>");
+    parts[kSheet].replace("<tableParts", "<legacyDrawing r:id=\"rId3\"/><tableParts");
+    return parts;
+}
+
+std::unique_ptr<WorkbookDocument> open(const QByteArray &bytes)
+{
+    auto opened = WorkbookDocument::fromPackage(bytes);
+    EXPECT_TRUE(opened) << (opened ? std::string() : opened.error().toStdString());
+    return opened ? std::move(opened).value() : nullptr;
+}
+
+ZipPackage saved(WorkbookDocument &book)
+{
+    auto bytes = book.save(WorkbookDocument::SaveFormat::Workbook);
+    EXPECT_TRUE(bytes);
+    auto package = bytes ? ZipPackage::read(*bytes) : Result<ZipPackage>::failure(QStringLiteral("not saved"));
+    EXPECT_TRUE(package);
+    return package ? std::move(package).value() : ZipPackage();
+}
+
+// "B6: Note on B3" for each note of the comments part, in order.
+QStringList notesOf(const ZipPackage &package)
+{
+    const QByteArray bytes = package.part(kComments);
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
+    QStringList notes;
+    for (pugi::xml_node note : document.document_element().child("commentList").children("comment"))
+        notes << QStringLiteral("%1: %2").arg(QString::fromUtf8(note.attribute("ref").value()),
+                                              QString::fromUtf8(note.child("text").child("r").child_value("t")));
+    return notes;
+}
+
+// "row 5 anchor 2,15,4,10,4,15,8,4" for each shape of the drawing, in order.
+QStringList shapesOf(const ZipPackage &package)
+{
+    const QString vml = QString::fromUtf8(package.part(kVml));
+    static const QRegularExpression shape(QStringLiteral(R"(<v:shape .*?<x:Anchor>\s*([^<]*)</x:Anchor>.*?<x:Row>(\d+)</x:Row>.*?</v:shape>)"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    QStringList shapes;
+    for (const auto &match : shape.globalMatch(vml))
+        shapes << QStringLiteral("row %1 anchor %2").arg(match.captured(2), match.captured(1).remove(u' '));
+    return shapes;
+}
+
+struct NoteCase {
+    const char *name;
+    bool insert;
+    int first;
+    int count;
+    QStringList notes;
+    QStringList shapes;
+};
+
+TEST(WorkbookNotes, NotesAndTheirShapesMoveWithTheirCellsAndGoWithDeletedRows)
+{
+    const QByteArray source = zipParts(withNotes(miniWorkbookParts(), {QStringLiteral("A1"), QStringLiteral("B3"), QStringLiteral("A4")}));
+    const NoteCase cases[] = {
+        {"three rows inserted at 2", true, 2, 3,
+         {"A1: Note on A1", "B6: Note on B3", "A7: Note on A4"},
+         {"row 0 anchor 1,15,0,10,3,15,3,4", "row 5 anchor 2,15,4,10,4,15,8,4", "row 6 anchor 1,15,5,10,3,15,9,4"}},
+        {"a row inserted at a note's row", true, 3, 1,
+         {"A1: Note on A1", "B4: Note on B3", "A5: Note on A4"},
+         {"row 0 anchor 1,15,0,10,3,15,3,4", "row 3 anchor 2,15,2,10,4,15,6,4", "row 4 anchor 1,15,3,10,3,15,7,4"}},
+        {"a note's row deleted", false, 3, 1,
+         {"A1: Note on A1", "A3: Note on A4"},
+         {"row 0 anchor 1,15,0,10,3,15,3,4", "row 2 anchor 1,15,1,10,3,15,5,4"}},
+        {"rows above the notes deleted", false, 2, 1,
+         {"A1: Note on A1", "B2: Note on B3", "A3: Note on A4"},
+         {"row 0 anchor 1,15,0,10,3,15,3,4", "row 1 anchor 2,15,0,10,4,15,4,4", "row 2 anchor 1,15,1,10,3,15,5,4"}},
+    };
+    for (const NoteCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto book = open(source);
+        ASSERT_TRUE(book);
+        const int data = book->sheetIndexByName(QStringLiteral("Data"));
+        if (c.insert)
+            book->insertRows(data, c.first, c.count);
+        else
+            book->deleteRows(data, c.first, c.count);
+        const ZipPackage package = saved(*book);
+        EXPECT_EQ(notesOf(package), c.notes);
+        EXPECT_EQ(shapesOf(package), c.shapes);
+        // The drawing keeps its form around what moved.
+        EXPECT_TRUE(package.part(kVml).contains("<x:Anchor>\r\n    ")) << package.part(kVml).constData();
+    }
+
+    // Rows below every note: both parts are left byte for byte.
+    auto book = open(source);
+    ASSERT_TRUE(book);
+    book->insertRows(book->sheetIndexByName(QStringLiteral("Data")), 8, 2);
+    const ZipPackage package = saved(*book);
+    const auto original = ZipPackage::read(source);
+    ASSERT_TRUE(original);
+    EXPECT_EQ(package.part(kComments), original->part(kComments));
+    EXPECT_EQ(package.part(kVml), original->part(kVml));
+}
+
+// Thousands of notes (a note on every task row) all move, each with its shape.
+TEST(WorkbookNotes, EveryOneOfThousandsOfNotesMoves)
+{
+    constexpr int kNotes = 2048;
+    std::vector<QString> cells;
+    for (int row = 2; row < 2 + kNotes; ++row)
+        cells.push_back(QStringLiteral("F%1").arg(row));
+    auto book = open(zipParts(withNotes(miniWorkbookParts(), cells)));
+    ASSERT_TRUE(book);
+    book->insertRows(book->sheetIndexByName(QStringLiteral("Data")), 1, 10);
+    const ZipPackage package = saved(*book);
+    const QStringList notes = notesOf(package);
+    const QStringList shapes = shapesOf(package);
+    ASSERT_EQ(notes.size(), kNotes);
+    ASSERT_EQ(shapes.size(), kNotes);
+    int misplaced = 0;
+    for (int i = 0; i < kNotes; ++i) {
+        const int row = i + 2;
+        misplaced += notes[i] == QStringLiteral("F%1: Note on F%2").arg(row + 10).arg(row) ? 0 : 1;
+        misplaced += shapes[i].startsWith(QStringLiteral("row %1 anchor 6,15,%2,10,8,15,%3,4").arg(row + 9).arg(row + 8).arg(row + 12)) ? 0 : 1;
+    }
+    EXPECT_EQ(misplaced, 0) << notes.first().toStdString() << " / " << shapes.first().toStdString();
+}
+
+// ---------------------------------------------------------------- arrays
+
+// The mini workbook with its one-cell array at D2 made {=B2:B3} over D2:D4.
+QString writeArrayWorkbook(const QTemporaryDir &dir)
+{
+    auto parts = miniWorkbookParts();
+    parts[kSheet].replace("<f t=\"array\" ref=\"D2\">", "<f t=\"array\" ref=\"D2:D4\">");
+    const QString path = dir.filePath(QStringLiteral("array.xlsx"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(zipParts(parts));
+    return path;
+}
+
+QString refusal(const std::function<void()> &change)
+{
+    try {
+        change();
+    } catch (const AutomationError &error) {
+        return error.description();
+    }
+    return QString();
+}
+
+TEST(WorkbookArrays, RowsThroughPartOfAnArrayAndWritesIntoPartOfOneAreRefused)
+{
+    QTemporaryDir dir;
+    const QString path = writeArrayWorkbook(dir);
+    struct Case {
+        const char *name;
+        std::function<void(const std::shared_ptr<AutomationObject> &)> change;
+        const char *refused; // the start of the refusal; nullptr when taken
+    };
+    const auto write = [](const char *first, const char *last) {
+        return [=](const std::shared_ptr<AutomationObject> &sheet) {
+            ServerSession::range(sheet, QString::fromLatin1(first), QString::fromLatin1(last))->put(QStringLiteral("Value"), {10}, 7.0);
+        };
+    };
+    const Case cases[] = {
+        {"rows inserted inside it", [](const auto &sheet) { ServerSession::insertRows(sheet, 3, 5); },
+         "You cannot change part of an array: rows 3 to 5 of the worksheet Data cannot be inserted through the array formula in D2:D4"},
+        {"rows inserted at its last row", [](const auto &sheet) { ServerSession::insertRows(sheet, 4, 4); }, "You cannot change part"},
+        {"rows inserted above it", [](const auto &sheet) { ServerSession::insertRows(sheet, 2, 3); }, nullptr},
+        {"rows inserted below it", [](const auto &sheet) { ServerSession::insertRows(sheet, 5, 5); }, nullptr},
+        {"a row of it deleted", [](const auto &sheet) { ServerSession::deleteRows(sheet, 4, 5); },
+         "You cannot change part of an array: rows 4 to 5 of the worksheet Data cannot be deleted through the array formula in D2:D4"},
+        {"rows over its top deleted", [](const auto &sheet) { ServerSession::deleteRows(sheet, 1, 2); }, "You cannot change part"},
+        {"all its rows deleted", [](const auto &sheet) { ServerSession::deleteRows(sheet, 2, 4); }, nullptr},
+        {"a cell of it written", write("D3", "D3"),
+         "You cannot change part of an array: cell D3 of the worksheet Data belongs to the array formula in D2:D4"},
+        {"its first cell written", write("D2", "D2"), "You cannot change part of an array: cell D2"},
+        {"a block over part of it written", write("C3", "E6"), "You cannot change part of an array: cell D3"},
+        {"a block over all of it written", write("C1", "D4"), nullptr},
+        {"a cell beside it written", write("E3", "E3"), nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerSession session;
+        auto workbook = session.open(path);
+        auto sheet = ServerSession::sheet(workbook, QStringLiteral("Data"));
+        const QString formulaBefore = ServerSession::range(sheet, QStringLiteral("B5"))->get(QStringLiteral("Formula")).toText();
+        const QString refused = refusal([&] { c.change(sheet); });
+        if (!c.refused) {
+            EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(refused.startsWith(QString::fromUtf8(c.refused))) << refused.toStdString();
+        // Nothing changed: the rows stand where they stood, the array holds its cells.
+        EXPECT_EQ(ServerSession::range(sheet, QStringLiteral("B5"))->get(QStringLiteral("Formula")).toText(), formulaBefore);
+        EXPECT_EQ(ServerSession::range(sheet, QStringLiteral("D3"))->get(QStringLiteral("Value2")), Variant(2.0));
+    }
+}
+
+// An array moved by rows (or written over whole) is found at its new place.
+TEST(WorkbookArrays, AnArrayIsGuardedWhereItMovedAndFreedWhenWrittenOverWhole)
+{
+    QTemporaryDir dir;
+    ServerSession session;
+    auto workbook = session.open(writeArrayWorkbook(dir));
+    auto sheet = ServerSession::sheet(workbook, QStringLiteral("Data"));
+    ServerSession::insertRows(sheet, 1, 2); // the array now stands at D4:D6
+    EXPECT_TRUE(refusal([&] { ServerSession::range(sheet, QStringLiteral("D3"))->put(QStringLiteral("Value"), {10}, 1.0); }).isEmpty());
+    EXPECT_TRUE(refusal([&] { ServerSession::insertRows(sheet, 5, 5); }).contains(QStringLiteral("array formula in D4:D6")));
+    ServerSession::range(sheet, QStringLiteral("D4"), QStringLiteral("D6"))->put(QStringLiteral("Value"), {10}, 1.0);
+    EXPECT_TRUE(refusal([&] { ServerSession::insertRows(sheet, 5, 5); }).isEmpty());
+}
+
+// ---------------------------------------------------------------- outlines and table filters
+
+TEST(WorkbookOutlines, RowsInsertedInsideAGroupJoinIt)
+{
+    auto parts = miniWorkbookParts();
+    for (const char *row : {"2", "3", "4"})
+        parts[kSheet].replace(QByteArray("<row r=\"") + row + "\">", QByteArray("<row r=\"") + row + "\" outlineLevel=\"1\">");
+    const QByteArray source = zipParts(parts);
+    struct Case {
+        int at;
+        std::vector<int> levels; // of rows 1..8 after two rows come in
+    };
+    const Case cases[] = {
+        {3, {0, 1, 1, 1, 1, 1, 0, 0}}, // inside the group
+        {5, {0, 1, 1, 1, 1, 1, 0, 0}}, // under its last row: the row above is in it
+        {2, {0, 0, 0, 1, 1, 1, 0, 0}}, // above it
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.at);
+        auto book = open(source);
+        ASSERT_TRUE(book);
+        const int data = book->sheetIndexByName(QStringLiteral("Data"));
+        book->insertRows(data, c.at, 2);
+        const ZipPackage package = saved(*book);
+        const QByteArray sheet = package.part(kSheet);
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_buffer(sheet.constData(), static_cast<size_t>(sheet.size())));
+        std::vector<int> found(8, 0);
+        for (pugi::xml_node row : document.document_element().child("sheetData").children("row")) {
+            const int index = row.attribute("r").as_int();
+            if (index >= 1 && index <= 8)
+                found[static_cast<std::size_t>(index - 1)] = row.attribute("outlineLevel").as_int();
+        }
+        EXPECT_EQ(found, c.levels);
+    }
+}
+
+TEST(WorkbookTables, ATableGrownAtItsTotalsRowKeepsItsFilterOverItsDataRows)
+{
+    auto parts = miniWorkbookParts();
+    // The Tasks table A1:B5 with its totals row at 5 (its filter A1:B4).
+    QByteArray &table = parts[QStringLiteral("xl/tables/table1.xml")];
+    table.replace("ref=\"A1:B4\"><autoFilter", "ref=\"A1:B5\" totalsRowCount=\"1\"><autoFilter");
+    ASSERT_TRUE(table.contains("totalsRowCount=\"1\"><autoFilter ref=\"A1:B4\"/>"));
+    const QByteArray source = zipParts(parts);
+    struct Case {
+        const char *name;
+        bool insert;
+        int first;
+        int count;
+        const char *tableRef;
+        const char *filterRef;
+    };
+    const Case cases[] = {
+        {"rows inserted at the totals row", true, 5, 3, "A1:B8", "A1:B7"},
+        {"rows inserted among the data rows", true, 3, 2, "A1:B7", "A1:B6"},
+        {"rows inserted above the table", true, 1, 2, "A3:B7", "A3:B6"},
+        {"a data row deleted", false, 3, 1, "A1:B4", "A1:B3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto book = open(source);
+        ASSERT_TRUE(book);
+        const int data = book->sheetIndexByName(QStringLiteral("Data"));
+        if (c.insert)
+            book->insertRows(data, c.first, c.count);
+        else
+            book->deleteRows(data, c.first, c.count);
+        const QByteArray part = saved(*book).part(QStringLiteral("xl/tables/table1.xml"));
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_buffer(part.constData(), static_cast<size_t>(part.size())));
+        EXPECT_STREQ(document.document_element().attribute("ref").value(), c.tableRef);
+        EXPECT_STREQ(document.document_element().child("autoFilter").attribute("ref").value(), c.filterRef);
+    }
+}
+
+} // namespace
