@@ -378,6 +378,38 @@ TEST_F(OutputWorkbook, MissingWorksheetFailsAndWritesNothing)
     EXPECT_FALSE(QFileInfo::exists(outputPath));
 }
 
+// A template whose task table holds an array formula across its two rows
+// cannot take the task rows between them: the run stops, naming the cell
+// and the array, and writes nothing.
+TEST_F(OutputWorkbook, AnArrayFormulaInTheTaskTableStopsTheRunNamingIt)
+{
+    QFile original(templatePath);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    auto read = ZipPackage::read(original.readAll());
+    ASSERT_TRUE(read);
+    ZipPackage package = std::move(read).value();
+    const QString taskSummary = QStringLiteral("xl/worksheets/sheet2.xml");
+    QByteArray sheetXml = package.part(taskSummary);
+    ASSERT_TRUE(sheetXml.contains("<c r=\"D13\" s=\"110\"/>"));
+    sheetXml.replace("<c r=\"D13\" s=\"110\"/>", "<c r=\"D13\" s=\"110\"><f t=\"array\" ref=\"D13:D14\">1</f><v>1</v></c>");
+    package.setPart(taskSummary, sheetXml);
+    const QString arrayTemplate = folder.filePath(QStringLiteral("ArrayTemplate.xlsx"));
+    QFile changed(arrayTemplate);
+    ASSERT_TRUE(changed.open(QIODevice::WriteOnly));
+    changed.write(package.write().value());
+    changed.close();
+    SDs->activeItem()->SCF->setTF_DrivePathFilenameExtnXL(arrayTemplate);
+    computeWorkedExample(false);
+    try {
+        writeAndSave();
+        FAIL() << "no failure";
+    } catch (const TvoError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("worksheet Task Summary cannot be inserted through the array formula in D13:D14")))
+            << error.message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(outputPath));
+}
+
 TEST_F(OutputWorkbook, CancelWhileWritingLeavesNoOutputFile)
 {
     computeWorkedExample();
