@@ -37,6 +37,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -279,6 +281,122 @@ TEST_F(SampleOutput, ATaskSheetUsedDownToItsLastRowIsRefusedAtOnce)
     EXPECT_TRUE(errors.contains(QStringLiteral("The worksheet Task_Table1 is used down to its last row (1,048,576)"))) << errors.toStdString();
     EXPECT_TRUE(errors.contains(QStringLiteral("Delete the rows below the sheet's own rows"))) << errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Output.xlsx"))));
+}
+
+// The sample's task sheet cut to its first 200 tasks, every fifth with its
+// dates and quantities unreadable: long lists of invalid fields.
+QString writeLongListSchedule(const QString &folder, const QString &sheetName)
+{
+    QFile sample(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xlsx"));
+    if (!sample.open(QIODevice::ReadOnly))
+        return {};
+    auto book = WorkbookDocument::fromPackage(sample.readAll());
+    if (!book)
+        return {};
+    WorkbookDocument &document = **book;
+    const int sheet = document.sheetIndexByName(sheetName);
+    if (sheet < 0)
+        return {};
+    document.deleteRows(sheet, 202, 100); // the tasks after the first 200
+    for (int row = 2; row <= 201; row += 5) {
+        for (int column = 6; column <= 21; ++column)
+            document.setValue(sheet, row, column, Variant(QStringLiteral("to be confirmed")), QLocale::c());
+    }
+    auto saved = document.save(WorkbookDocument::SaveFormat::Workbook);
+    const QString path = folder + QStringLiteral("/LongListSchedule.xlsx");
+    QFile out(path);
+    if (!saved || !out.open(QIODevice::WriteOnly))
+        return {};
+    out.write(*saved);
+    return path;
+}
+
+// The pages of a PDF that LibreOffice printed, by the worksheet named in
+// each page's footer ("<sheet> ... Page n of m"): each page's text.
+std::map<QString, QStringList> pagesBySheet(const QString &pdf)
+{
+    std::map<QString, QStringList> pages;
+    QString text;
+    runProgram(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, &text);
+    static const QRegularExpression footer(QStringLiteral("^\\s*(.+?)\\s+Page \\d+ of \\d+\\s*$"), QRegularExpression::MultilineOption);
+    for (const QString &page : text.split(u'\f', Qt::SkipEmptyParts)) {
+        QString sheet;
+        for (const auto &match : footer.globalMatch(page))
+            sheet = match.captured(1);
+        pages[sheet].append(page);
+    }
+    return pages;
+}
+
+// The outputs print as a report a person reads: LibreOffice prints the
+// sample's output (its Microsoft Project XML twin is laid out alike) and one
+// of 200 tasks with long lists of invalid fields; the Task Summary prints one page wide (every page holds its first
+// and last columns), Chart Data over several pages each with its dates, each
+// summary's charts one to a page after its report.
+// TVO_KEEP_PRINTED_OUTPUT=<folder> keeps the workbooks and PDFs.
+TEST_F(SampleOutput, OutputsPrintOnReadablePages)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) or poppler-utils (pdftotext) is absent: nothing prints the outputs";
+    const QString keep = qEnvironmentVariable("TVO_KEEP_PRINTED_OUTPUT");
+    const QString out = keep.isEmpty() ? folder.path() : keep;
+    const QString samples = sourceDir() + QStringLiteral("/Samples/");
+    const QString templatePath = sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx");
+    const QString longLists = writeLongListSchedule(folder.path(), SDs->getItems(1)->SCF->DSF_TaskWS);
+    ASSERT_FALSE(longLists.isEmpty());
+    const struct {
+        QString schedule;
+        QString output;
+    } runs[] = {
+        {samples + QStringLiteral("Sample_Schedule.xlsx"), out + QStringLiteral("/Sample.xlsx")},
+        {longLists, out + QStringLiteral("/LongLists.xlsx")},
+    };
+    QStringList outputs;
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.output.toStdString());
+        TvoSCF &files = *SDs->getItems(1)->SCF;
+        files.setDSF_DrivePathFilenameExtnXL(run.schedule);
+        files.setTF_DrivePathFilenameExtnXL(templatePath);
+        files.setOF_DrivePathFilenameExtnXL(run.output);
+        SDs->setActiveSD(1);
+        QFile::remove(run.output);
+        TvoProcess engine;
+        ASSERT_TRUE(engine.ProcessDefinition(1))
+            << (host.messages.empty() ? std::string() : host.messages.back().lines.join(u'\n').toStdString());
+        outputs << run.output;
+    }
+    QString log;
+    runProgram(soffice,
+               QStringList{QStringLiteral("-env:UserInstallation=file://") + folder.filePath(QStringLiteral("profile")),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                           out} + outputs,
+               &log);
+    for (const QString &output : outputs) {
+        SCOPED_TRACE(output.toStdString());
+        const QString pdf = output.chopped(5) + QStringLiteral(".pdf");
+        ASSERT_TRUE(QFile::exists(pdf)) << log.toStdString();
+        const auto pages = pagesBySheet(pdf);
+        QStringList counts;
+        for (const auto &[sheet, texts] : pages)
+            counts << QStringLiteral("%1 %2").arg(sheet).arg(texts.size());
+        std::printf("%s: %s\n", qPrintable(QFileInfo(pdf).fileName()), qPrintable(counts.join(QStringLiteral(", "))));
+        for (const QString &sheet : {QStringLiteral("Project Summary"), QStringLiteral("Task Summary"), QStringLiteral("Baseline Summary"),
+                                     QStringLiteral("Target Summary"), QStringLiteral("Chart Data")})
+            ASSERT_TRUE(pages.count(sheet)) << sheet.toStdString() << " printed no page: " << counts.join(u',').toStdString();
+        for (const QString &page : pages.at(QStringLiteral("Task Summary")))
+            EXPECT_TRUE(page.contains(QStringLiteral("Task Name")) && page.contains(QStringLiteral("Slippage"))) << "a strip of the Task Summary";
+        const QStringList &chartData = pages.at(QStringLiteral("Chart Data"));
+        EXPECT_GT(chartData.size(), 4);
+        for (const QString &page : chartData)
+            EXPECT_TRUE(page.contains(QStringLiteral("Date"))) << "a Chart Data page without its dates";
+        for (const QString &sheet : {QStringLiteral("Project Summary"), QStringLiteral("Baseline Summary"), QStringLiteral("Target Summary")}) {
+            const QStringList &texts = pages.at(sheet);
+            // The report, then thirteen pages of one chart each.
+            EXPECT_GE(texts.size(), 14) << sheet.toStdString();
+            EXPECT_LE(texts.size(), 15) << sheet.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -89,9 +89,12 @@ def check_charts_xml(path):
 
 
 # Each report sheet prints as a report: print area, landscape, its heading
-# rows on every page; the four report sheets one page wide (a print scale
-# that fits their columns), Chart Data fitted to one page wide with its date
-# column on every page.
+# rows on every page.  The three summaries print one page wide (a print scale
+# that fits their columns), each chart filling a page of its own; the Task
+# Summary, whose columns take the widths of what a run writes, is fitted to
+# one page wide, its row, task ID and name columns repeated; Chart Data prints
+# at a readable scale over as many pages as it needs, its date column on
+# every page.
 PRINT_AREAS = {
     "Project Summary": r"\$A\$1:\$G\$\d+", "Baseline Summary": r"\$A\$1:\$G\$\d+",
     "Target Summary": r"\$A\$1:\$G\$\d+", "Task Summary": r"\$A\$1:\$Q\$14",
@@ -129,21 +132,25 @@ def check_printing(workbook):
                 height = sheet.row_dimensions[row[0].row].height
                 if height is None or height < 24:
                     fail(f"{name}: row {row[0].row} holds two-line headings at height {height}")
+        fit = sheet.sheet_properties.pageSetUpPr
+        fitted = bool(fit and fit.fitToPage)
         if name == "Chart Data":
-            fit = sheet.sheet_properties.pageSetUpPr
-            if sheet.print_title_cols != "$A:$A" or not (fit and fit.fitToPage) \
-                    or sheet.page_setup.fitToWidth not in (1, None) or sheet.page_setup.fitToHeight != 0:
-                fail(f"Chart Data repeats columns {sheet.print_title_cols!r}, fits "
+            scale = sheet.page_setup.scale or 100
+            if sheet.print_title_cols != "$A:$A" or fitted or not 60 <= scale <= 100:
+                fail(f"Chart Data repeats columns {sheet.print_title_cols!r}, fitted {fitted}, at {scale}%")
+            continue
+        if name == "Task Summary":
+            if sheet.print_title_cols != "$A:$C" or not fitted or sheet.page_setup.fitToWidth not in (1, None) \
+                    or sheet.page_setup.fitToHeight != 0:
+                fail(f"Task Summary repeats columns {sheet.print_title_cols!r}, fitted {fitted} to "
                      f"{sheet.page_setup.fitToWidth} by {sheet.page_setup.fitToHeight} pages")
             continue
         scale = sheet.page_setup.scale or 100
         last = re.search(r"\$([A-Z]+)\$\d+$", area).group(1)
         columns = range(1, openpyxl.utils.column_index_from_string(last) + 1)
         width = sum(column_pixels(sheet, openpyxl.utils.get_column_letter(c)) for c in columns)
-        if width * scale / 100 > PAGE_WIDTH or sheet.sheet_properties.pageSetUpPr and sheet.sheet_properties.pageSetUpPr.fitToPage:
+        if width * scale / 100 > PAGE_WIDTH or fitted:
             fail(f"{name}: {width:.0f} pixels at {scale}% do not print one page wide")
-        if name == "Task Summary":
-            continue
         # Each chart starts a page and ends on it: a page break at its
         # anchor row, and its height (with the repeated rows) within a page.
         breaks = sorted(b.id for b in sheet.row_breaks.brk)
@@ -155,6 +162,11 @@ def check_printing(workbook):
             rows = chart.anchor.to.row - chart.anchor._from.row + 1
             if (rows + 2) * 15 * scale / 100 > PAGE_HEIGHT:
                 fail(f"{name}: a chart over {rows} rows does not fit a page")
+            # ... and fills it: most of the page's height, and the width of
+            # the printed columns.
+            if rows * 15 * scale / 100 < 0.85 * PAGE_HEIGHT or chart.anchor.to.col < 6:
+                fail(f"{name}: a chart over {rows} rows to column {chart.anchor.to.col} fills "
+                     f"{rows * 15 * scale / 100 / PAGE_HEIGHT:.0%} of its page")
 
 
 def main(path):

@@ -193,15 +193,22 @@ void writeHeadings(lxw_worksheet *sheet, const TvoRHs &headings, FormatCache &fo
 // --- Printing -----------------------------------------------------------------
 //
 // Each report sheet prints as a report: landscape A4, its print area, its
-// heading rows on every page.  The four report sheets print one page wide,
-// by a scale worked out from their column widths: a "fit to one page wide"
-// would make spreadsheet programs drop the page breaks that keep each chart
-// whole on a page.  Chart Data (122 columns, a table for the charts rather
-// than for reading) is fitted to one page wide by the spreadsheet program
-// (it has no page breaks to keep), which would otherwise print its day
-// table on some 400 pages.
+// heading rows on every page.  The three summaries print one page wide by a
+// scale worked out from their column widths (a "fit to one page wide" would
+// make spreadsheet programs drop the page breaks that keep each chart whole
+// on a page), each chart filling a page of its own.  The Task Summary's
+// columns take the widths of what a run writes (its task names, its lists of
+// invalid fields and warnings), unknown here: it is fitted to one page wide
+// by the spreadsheet program, with its row and task columns repeated should
+// a program print it wider.  Chart Data (122 columns, a table for the charts
+// rather than for reading) prints at a readable scale over as many pages as
+// it needs, its heading rows and date column on every page.
 constexpr double PageWidthInches = 11.69; // A4, landscape
+constexpr double PageHeightInches = 8.27;
 constexpr double SideMarginInches = 0.4;
+constexpr double TopMarginInches = 0.5;
+constexpr double BottomMarginInches = 0.6;
+constexpr int ChartDataScale = 65; // 11-point text prints at about 7 points
 
 // The print scale (percent) at which columns of these widths (in characters
 // of the default font, and 5 pixels of padding) fit the page's width.  A
@@ -219,12 +226,21 @@ int oneWideScale(const std::vector<double> &widths)
     return std::clamp(static_cast<int>(100 * printable / pixels) - 1, 10, 100);
 }
 
+// The rows of 15 points (20 pixels) that a printed page holds at a scale,
+// besides the repeated heading rows.
+int rowsOnAPage(int scale, int repeatedRows)
+{
+    const double pagePixels = (PageHeightInches - TopMarginInches - BottomMarginInches) * 96 * 100 / scale;
+    return static_cast<int>(pagePixels / 20) - repeatedRows;
+}
+
+// scale 0: fitted to one page wide by the spreadsheet program.
 void setPrinting(lxw_worksheet *sheet, lxw_row_t lastRow, lxw_col_t lastCol, lxw_row_t repeatFirst,
                  lxw_row_t repeatLast, int scale)
 {
     worksheet_set_landscape(sheet);
     worksheet_set_paper(sheet, 9); // A4
-    worksheet_set_margins(sheet, SideMarginInches, SideMarginInches, 0.5, 0.6);
+    worksheet_set_margins(sheet, SideMarginInches, SideMarginInches, TopMarginInches, BottomMarginInches);
     worksheet_print_area(sheet, 0, 0, lastRow, lastCol);
     worksheet_repeat_rows(sheet, repeatFirst, repeatLast);
     if (scale > 0)
@@ -261,8 +277,6 @@ void writeFields(lxw_worksheet *sheet, const TvoRFs &fields, FormatCache &format
     }
 }
 
-const std::vector<double> SummaryColumnWidths{46, 16, 16, 16, 16, 16, 16};
-const std::vector<double> TaskSummaryColumnWidths{8, 10, 44, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13};
 
 void setSummaryColumns(lxw_worksheet *sheet)
 {
@@ -361,21 +375,31 @@ lxw_chart *makeChart(lxw_workbook *workbook, int quantity, const std::vector<int
 }
 
 // The charts of a summary sheet, stacked below its report, each at the top
-// of a printed page of its own (the slot of 20 rows holds the chart whole).
-constexpr int ChartSlotRows = 20;
+// of a printed page of its own and filling it: a slot of the rows a page
+// holds at the summary's print scale (less one, for the spreadsheet
+// programs' rounding), the chart as wide as the printed columns.
+const std::vector<double> SummaryColumnWidths{46, 16, 16, 16, 16, 16, 16};
 constexpr int ChartCount = 13;
+int summaryScale() { return oneWideScale(SummaryColumnWidths); }
+int chartSlotRows() { return rowsOnAPage(summaryScale(), 2) - 1; }
+
 void insertCharts(lxw_workbook *workbook, lxw_worksheet *sheet, int firstRow, const std::vector<int> &kinds)
 {
+    // The writer's pixels: 7 a character and 5 of padding a column; 480 by
+    // 288 a chart at scale 1.
+    double columnPixels = 0;
+    for (double width : SummaryColumnWidths)
+        columnPixels += width * 7 + 5;
     lxw_chart_options options{};
-    options.x_scale = 1.9;
-    options.y_scale = 1.25;
+    options.x_scale = (columnPixels - 8) / 480;
+    options.y_scale = (chartSlotRows() * 20 - 8) / 288.0;
     options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
     // The breaks array lives as long as the worksheet: the writer keeps it
     // until the workbook is closed.
     static std::vector<std::vector<lxw_row_t>> breakLists;
     std::vector<lxw_row_t> &breaks = breakLists.emplace_back();
     for (int quantity = 0; quantity < ChartCount; ++quantity) {
-        const auto row = static_cast<lxw_row_t>(firstRow + quantity * ChartSlotRows);
+        const auto row = static_cast<lxw_row_t>(firstRow + quantity * chartSlotRows());
         lxw_chart *chart = makeChart(workbook, quantity, kinds);
         worksheet_insert_chart_opt(sheet, row, 0, chart, &options);
         breaks.push_back(row);
@@ -642,8 +666,8 @@ int writeTemplate(const char *path, const QDate &placeholder)
             lastRow = std::max(lastRow, summary.fields->getItems(i)->Row);
         insertCharts(workbook, summary.sheet, lastRow + 2, summary.kinds);
         // Rows 1 and 2 (the product and the report's name) head every page.
-        setPrinting(summary.sheet, static_cast<lxw_row_t>(lastRow + 1 + ChartCount * ChartSlotRows), 6, 0, 1,
-                    oneWideScale(SummaryColumnWidths));
+        setPrinting(summary.sheet, static_cast<lxw_row_t>(lastRow + 1 + ChartCount * chartSlotRows()), 6, 0, 1,
+                    summaryScale());
     }
 
     // Task Summary: the table's two template rows, 13 and 14.
@@ -658,8 +682,8 @@ int writeTemplate(const char *path, const QDate &placeholder)
     worksheet_gridlines(taskSummary, LXW_HIDE_ALL_GRIDLINES);
     // The table's two template rows are inside the print area, which grows
     // with the table as the rows between them are inserted.
-    setPrinting(taskSummary, TaskSummaryFirstRow, 16, TaskSummaryFirstRow - 2, TaskSummaryFirstRow - 2,
-                oneWideScale(TaskSummaryColumnWidths));
+    setPrinting(taskSummary, TaskSummaryFirstRow, 16, TaskSummaryFirstRow - 2, TaskSummaryFirstRow - 2, 0);
+    worksheet_repeat_columns(taskSummary, 0, 2);
 
     // Chart Data: header block and the day table's two template rows; the
     // cut-off points start at the placeholder day and 0, 1.
@@ -674,7 +698,7 @@ int writeTemplate(const char *path, const QDate &placeholder)
                                formats.get(field, numberFormatOf(field), false));
     }
     writeDayTable(chartData, formats, placeholder);
-    setPrinting(chartData, ChartDataFirstRow, ChartDataColumns - 1, 5, 6, 0);
+    setPrinting(chartData, ChartDataFirstRow, ChartDataColumns - 1, 5, 6, ChartDataScale);
     worksheet_repeat_columns(chartData, 0, 0);
 
     worksheet_activate(projectSummary);
