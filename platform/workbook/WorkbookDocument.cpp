@@ -1119,8 +1119,10 @@ void WorkbookDocument::setValue(int sheetIndex, int row, int column, const Varia
         return;
     Cell &target = ensureCell(sheetIndex, row, column);
     if (target.extra) {
-        if (!target.extra->formulaAttributes.empty())
-            m_arrayAreas.erase(sheetIndex); // an array written over whole is gone
+        for (const auto &[name, value] : target.extra->formulaAttributes) {
+            if (name == "t" && value == "array")
+                m_arrayAreas.erase(sheetIndex); // an array written over whole is gone
+        }
         target.extra->formula.clear();
         target.extra->formulaAttributes.clear();
         target.extra->text.clear();

@@ -30,7 +30,8 @@ int shiftedObjectRow(int row, const RowShift &shift)
 
 // The legacy drawing (VML) is edited as text: spreadsheet programs write it
 // in a loose form that an XML reader may refuse, and whatever is not moved
-// stays as it was, byte for byte.
+// stays as it was, byte for byte.  It is read a byte to a character (what is
+// looked for is ASCII), so that any encoding comes back as it came.
 struct VmlEdit {
     QByteArray text;
     bool changed = false;
@@ -39,7 +40,7 @@ struct VmlEdit {
 const QRegularExpression &shapePattern()
 {
     // <v:shape ...>...</v:shape> (any prefix; not <v:shapetype>).
-    static const QRegularExpression pattern(QStringLiteral(R"(<(\w+:)?shape(?=[\s>/])[^>]*?(?:/>|>.*?</\1shape\s*>))"),
+    static const QRegularExpression pattern(QStringLiteral(R"(<(\w+:|)shape(?=[\s>/])[^>]*?(?:/>|>.*?</\1shape\s*>))"),
                                             QRegularExpression::DotMatchesEverythingOption);
     return pattern;
 }
@@ -47,8 +48,8 @@ const QRegularExpression &shapePattern()
 // The text of a shape's <x:Row> or <x:Anchor>, with where it stands.
 QString elementText(const QString &shape, bool anchor, qsizetype *start, qsizetype *length)
 {
-    static const QRegularExpression rowPattern(QStringLiteral(R"(<(\w+:)?Row>([^<]*)</\1Row>)"));
-    static const QRegularExpression anchorPattern(QStringLiteral(R"(<(\w+:)?Anchor>([^<]*)</\1Anchor>)"));
+    static const QRegularExpression rowPattern(QStringLiteral(R"(<(\w+:|)Row>([^<]*)</\1Row>)"));
+    static const QRegularExpression anchorPattern(QStringLiteral(R"(<(\w+:|)Anchor>([^<]*)</\1Anchor>)"));
     const QRegularExpressionMatch match = (anchor ? anchorPattern : rowPattern).match(shape);
     if (!match.hasMatch())
         return QString();
@@ -60,7 +61,7 @@ QString elementText(const QString &shape, bool anchor, qsizetype *start, qsizety
 // One shape moved (or emptied when its note's row is deleted).
 QString movedShape(const QString &shape, const RowShift &shift)
 {
-    static const QRegularExpression clientData(QStringLiteral(R"(<(\w+:)?ClientData\b[^>]*ObjectType\s*=\s*["'](\w+)["'])"));
+    static const QRegularExpression clientData(QStringLiteral(R"(<(\w+:|)ClientData\b[^>]*ObjectType\s*=\s*["'](\w+)["'])"));
     const QRegularExpressionMatch data = clientData.match(shape);
     if (!data.hasMatch())
         return shape;
@@ -125,7 +126,7 @@ QString movedShape(const QString &shape, const RowShift &shift)
 
 VmlEdit shiftVml(const QByteArray &bytes, const RowShift &shift)
 {
-    const QString text = QString::fromUtf8(bytes);
+    const QString text = QString::fromLatin1(bytes);
     QString result;
     result.reserve(text.size());
     qsizetype done = 0;
@@ -145,7 +146,7 @@ VmlEdit shiftVml(const QByteArray &bytes, const RowShift &shift)
     if (!changed)
         return {bytes, false};
     result += QStringView(text).mid(done);
-    return {result.toUtf8(), true};
+    return {result.toLatin1(), true};
 }
 
 } // namespace

@@ -22,7 +22,8 @@ const QString kVml = QStringLiteral("xl/drawings/vmlDrawing1.vml");
 
 // The mini workbook with notes on the Data sheet at the given cells, each
 // drawn as the spreadsheet program draws one: a hidden box from the row
-// above the cell to three rows below it, its anchor on a line of its own.
+// above the cell to three rows below it, its anchor on a line of its own
+// (and a byte of an older encoding in its text box).
 std::map<QString, QByteArray> withNotes(std::map<QString, QByteArray> parts, const std::vector<QString> &cells)
 {
     QByteArray list;
@@ -36,7 +37,7 @@ std::map<QString, QByteArray> withNotes(std::map<QString, QByteArray> parts, con
         shapes += "<v:shape id=\"_x0000_s" + QByteArray::number(id++) +
                   "\" type=\"#_x0000_t202\" style='position:absolute;margin-left:59.25pt;margin-top:1.5pt;width:108pt;height:59.25pt;"
                   "z-index:1;visibility:hidden' fillcolor=\"#ffffe1\" o:insetmode=\"auto\">\r\n"
-                  "  <v:fill color2=\"#ffffe1\"/>\r\n  <v:textbox style='mso-direction-alt:auto'>\r\n   <div style='text-align:left'></div>\r\n"
+                  "  <v:fill color2=\"#ffffe1\"/>\r\n  <v:textbox style='mso-direction-alt:auto'>\r\n   <div style='text-align:left'>Caf\xE9</div>\r\n"
                   "  </v:textbox>\r\n  <x:ClientData ObjectType=\"Note\">\r\n   <x:MoveWithCells/>\r\n   <x:SizeWithCells/>\r\n"
                   "   <x:Anchor>\r\n    " +
                   QByteArray::number(column + 1) + ", 15, " + QByteArray::number(std::max(0, row - 1)) + ", 10, " +
@@ -145,8 +146,9 @@ TEST(WorkbookNotes, NotesAndTheirShapesMoveWithTheirCellsAndGoWithDeletedRows)
         const ZipPackage package = saved(*book);
         EXPECT_EQ(notesOf(package), c.notes);
         EXPECT_EQ(shapesOf(package), c.shapes);
-        // The drawing keeps its form around what moved.
+        // The drawing keeps its form and its bytes around what moved.
         EXPECT_TRUE(package.part(kVml).contains("<x:Anchor>\r\n    ")) << package.part(kVml).constData();
+        EXPECT_EQ(package.part(kVml).count("<div style='text-align:left'>Caf\xE9</div>"), c.shapes.size());
     }
 
     // Rows below every note: both parts are left byte for byte.
