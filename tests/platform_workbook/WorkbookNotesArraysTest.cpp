@@ -8,11 +8,16 @@
 #include "tests/platform_workbook/WorkbookTestSupport.h"
 
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
+
+#ifdef TVO_HAVE_XLSXWRITER
+#include <xlsxwriter.h>
+#endif
 
 namespace {
 
@@ -184,6 +189,62 @@ TEST(WorkbookNotes, EveryOneOfThousandsOfNotesMoves)
         misplaced += shapes[i].startsWith(QStringLiteral("row %1 anchor 6,15,%2,10,8,15,%3,4").arg(row + 9).arg(row + 8).arg(row + 12)) ? 0 : 1;
     }
     EXPECT_EQ(misplaced, 0) << notes.first().toStdString() << " / " << shapes.first().toStdString();
+}
+
+// Notes as another writer lays them out (libxlsxwriter writes the parts as
+// the spreadsheet program does): after rows come and go, an independent
+// reader, and LibreOffice where it is installed, find each note on its cell.
+TEST(WorkbookNotes, NotesOfAnotherWriterFollowTheirCellsInIndependentReaders)
+{
+#ifndef TVO_HAVE_XLSXWRITER
+    GTEST_SKIP() << "libxlsxwriter is absent: nothing else writes notes";
+#else
+    const QString python = pythonWithOpenpyxl();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3-openpyxl is absent";
+    QTemporaryDir dir;
+    const QString written = dir.filePath(QStringLiteral("notes.xlsx"));
+    {
+        lxw_workbook *book = workbook_new(written.toUtf8().constData());
+        lxw_worksheet *sheet = workbook_add_worksheet(book, "Tasks");
+        for (lxw_row_t row = 0; row < 10; ++row)
+            worksheet_write_number(sheet, row, 0, row + 1, nullptr);
+        worksheet_write_comment(sheet, 1, 0, "first");  // A2
+        worksheet_write_comment(sheet, 4, 1, "second"); // B5
+        worksheet_write_comment(sheet, 7, 0, "third");  // A8
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    }
+    const QString moved = dir.filePath(QStringLiteral("moved.xlsx"));
+    {
+        ServerSession session;
+        auto workbook = session.open(written);
+        auto sheet = ServerSession::sheet(workbook, QStringLiteral("Tasks"));
+        ServerSession::insertRows(sheet, 3, 5); // B5 to B8, A8 to A11
+        ServerSession::deleteRows(sheet, 2, 2); // A2 goes; B8 to B7, A11 to A10
+        ServerSession::saveAs(workbook, moved);
+        workbook->call(QStringLiteral("Close"), {false});
+    }
+    const QString script = QStringLiteral("import sys, openpyxl\n"
+                                          "ws = openpyxl.load_workbook(sys.argv[1])['Tasks']\n"
+                                          "print(sorted((c.coordinate, c.comment.text.strip(), c.value) for row in ws.iter_rows() for c in row"
+                                          " if c.comment))\n");
+    const QString expected = QStringLiteral("[('A10', 'third', 8), ('B7', 'second', None)]");
+    QString read;
+    EXPECT_EQ(runProgram(python, {QStringLiteral("-c"), script, moved}, &read), 0) << read.toStdString();
+    EXPECT_EQ(read.trimmed(), expected);
+
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        return; // LibreOffice's reading is checked where it is installed
+    const QString outDir = dir.filePath(QStringLiteral("libreoffice"));
+    QString log;
+    runProgram(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")), QStringLiteral("--headless"),
+                         QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"), outDir, moved},
+               &log);
+    ASSERT_TRUE(QFile::exists(outDir + QStringLiteral("/moved.xlsx"))) << log.toStdString();
+    EXPECT_EQ(runProgram(python, {QStringLiteral("-c"), script, outDir + QStringLiteral("/moved.xlsx")}, &read), 0) << read.toStdString();
+    EXPECT_EQ(read.trimmed(), expected);
+#endif
 }
 
 // ---------------------------------------------------------------- arrays
