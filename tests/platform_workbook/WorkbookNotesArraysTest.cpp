@@ -88,6 +88,20 @@ ZipPackage saved(WorkbookDocument &book)
     return package ? std::move(package).value() : ZipPackage();
 }
 
+// The workbook with rows of its Data sheet inserted or deleted, as saved.
+ZipPackage movedAndSaved(const QByteArray &source, bool insert, int first, int count)
+{
+    auto book = open(source);
+    if (!book)
+        return ZipPackage();
+    const int data = book->sheetIndexByName(QStringLiteral("Data"));
+    if (insert)
+        book->insertRows(data, first, count);
+    else
+        book->deleteRows(data, first, count);
+    return saved(*book);
+}
+
 // "B6: Note on B3" for each note of the comments part, in order.
 QStringList notesOf(const ZipPackage &package)
 {
@@ -141,14 +155,7 @@ TEST(WorkbookNotes, NotesAndTheirShapesMoveWithTheirCellsAndGoWithDeletedRows)
     };
     for (const NoteCase &c : cases) {
         SCOPED_TRACE(c.name);
-        auto book = open(source);
-        ASSERT_TRUE(book);
-        const int data = book->sheetIndexByName(QStringLiteral("Data"));
-        if (c.insert)
-            book->insertRows(data, c.first, c.count);
-        else
-            book->deleteRows(data, c.first, c.count);
-        const ZipPackage package = saved(*book);
+        const ZipPackage package = movedAndSaved(source, c.insert, c.first, c.count);
         EXPECT_EQ(notesOf(package), c.notes);
         EXPECT_EQ(shapesOf(package), c.shapes);
         // The drawing keeps its form and its bytes around what moved.
@@ -157,10 +164,7 @@ TEST(WorkbookNotes, NotesAndTheirShapesMoveWithTheirCellsAndGoWithDeletedRows)
     }
 
     // Rows below every note: both parts are left byte for byte.
-    auto book = open(source);
-    ASSERT_TRUE(book);
-    book->insertRows(book->sheetIndexByName(QStringLiteral("Data")), 8, 2);
-    const ZipPackage package = saved(*book);
+    const ZipPackage package = movedAndSaved(source, true, 8, 2);
     const auto original = ZipPackage::read(source);
     ASSERT_TRUE(original);
     EXPECT_EQ(package.part(kComments), original->part(kComments));
@@ -353,12 +357,7 @@ TEST(WorkbookOutlines, RowsInsertedInsideAGroupJoinIt)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.at);
-        auto book = open(source);
-        ASSERT_TRUE(book);
-        const int data = book->sheetIndexByName(QStringLiteral("Data"));
-        book->insertRows(data, c.at, 2);
-        const ZipPackage package = saved(*book);
-        const QByteArray sheet = package.part(kSheet);
+        const QByteArray sheet = movedAndSaved(source, true, c.at, 2).part(kSheet);
         pugi::xml_document document;
         ASSERT_TRUE(document.load_buffer(sheet.constData(), static_cast<size_t>(sheet.size())));
         std::vector<int> found(8, 0);
@@ -395,14 +394,7 @@ TEST(WorkbookTables, ATableGrownAtItsTotalsRowKeepsItsFilterOverItsDataRows)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto book = open(source);
-        ASSERT_TRUE(book);
-        const int data = book->sheetIndexByName(QStringLiteral("Data"));
-        if (c.insert)
-            book->insertRows(data, c.first, c.count);
-        else
-            book->deleteRows(data, c.first, c.count);
-        const QByteArray part = saved(*book).part(QStringLiteral("xl/tables/table1.xml"));
+        const QByteArray part = movedAndSaved(source, c.insert, c.first, c.count).part(QStringLiteral("xl/tables/table1.xml"));
         pugi::xml_document document;
         ASSERT_TRUE(document.load_buffer(part.constData(), static_cast<size_t>(part.size())));
         EXPECT_STREQ(document.document_element().attribute("ref").value(), c.tableRef);
