@@ -24,6 +24,7 @@ namespace {
 const QString kSheet = QStringLiteral("xl/worksheets/sheet1.xml");
 const QString kComments = QStringLiteral("xl/comments1.xml");
 const QString kVml = QStringLiteral("xl/drawings/vmlDrawing1.vml");
+const QByteArray kCafe = QByteArray("Caf") + char(0xE9);
 
 // The mini workbook with notes on the Data sheet at the given cells, each
 // drawn as the spreadsheet program draws one: a hidden box from the row
@@ -42,7 +43,7 @@ std::map<QString, QByteArray> withNotes(std::map<QString, QByteArray> parts, con
         shapes += "<v:shape id=\"_x0000_s" + QByteArray::number(id++) +
                   "\" type=\"#_x0000_t202\" style='position:absolute;margin-left:59.25pt;margin-top:1.5pt;width:108pt;height:59.25pt;"
                   "z-index:1;visibility:hidden' fillcolor=\"#ffffe1\" o:insetmode=\"auto\">\r\n"
-                  "  <v:fill color2=\"#ffffe1\"/>\r\n  <v:textbox style='mso-direction-alt:auto'>\r\n   <div style='text-align:left'>Caf\xE9</div>\r\n"
+                  "  <v:fill color2=\"#ffffe1\"/>\r\n  <v:textbox style='mso-direction-alt:auto'>\r\n   <div style='text-align:left'>Cafe</div>\r\n"
                   "  </v:textbox>\r\n  <x:ClientData ObjectType=\"Note\">\r\n   <x:MoveWithCells/>\r\n   <x:SizeWithCells/>\r\n"
                   "   <x:Anchor>\r\n    " +
                   QByteArray::number(column + 1) + ", 15, " + QByteArray::number(std::max(0, row - 1)) + ", 10, " +
@@ -58,6 +59,7 @@ std::map<QString, QByteArray> withNotes(std::map<QString, QByteArray> parts, con
                   "  <o:idmap v:ext=\"edit\" data=\"1\"/>\r\n </o:shapelayout><v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" "
                   "o:spt=\"202\"\r\n  path=\"m,l,21600r21600,l21600,xe\">\r\n  <v:stroke joinstyle=\"miter\"/>\r\n"
                   "  <v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/>\r\n </v:shapetype>" + shapes + "</xml>";
+    parts[kVml].replace("Cafe", kCafe); // a byte of an older encoding
     QByteArray &types = parts[QStringLiteral("[Content_Types].xml")];
     types.replace("</Types>", "<Default Extension=\"vml\" ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\"/>"
                               "<Override PartName=\"/xl/comments1.xml\" "
@@ -160,7 +162,7 @@ TEST(WorkbookNotes, NotesAndTheirShapesMoveWithTheirCellsAndGoWithDeletedRows)
         EXPECT_EQ(shapesOf(package), c.shapes);
         // The drawing keeps its form and its bytes around what moved.
         EXPECT_TRUE(package.part(kVml).contains("<x:Anchor>\r\n    ")) << package.part(kVml).constData();
-        EXPECT_EQ(package.part(kVml).count("<div style='text-align:left'>Caf\xE9</div>"), c.shapes.size());
+        EXPECT_EQ(package.part(kVml).count(kCafe), c.shapes.size());
     }
 
     // Rows below every note: both parts are left byte for byte.
