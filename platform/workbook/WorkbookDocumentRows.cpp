@@ -309,7 +309,8 @@ void WorkbookDocument::shiftTablesAndDrawings(int sheetIndex, const RowShift &sh
         const auto tableArea = CellReference::parseArea(QString::fromUtf8(root.attribute("ref").value()));
         const pugi::xml_node filter = XmlPart::child(root, "autoFilter");
         const auto filterArea = CellReference::parseArea(QString::fromUtf8(filter.attribute("ref").value()));
-        if (changed && totalsRows > 0 && tableArea && filterArea && tableArea->lastRow - totalsRows >= filterArea->firstRow) {
+        if (changed && shift.isInsert && totalsRows > 0 && tableArea && filterArea &&
+            tableArea->lastRow - totalsRows >= filterArea->firstRow) {
             CellReference::Area grown = *filterArea;
             grown.lastRow = tableArea->lastRow - totalsRows;
             replaceAttribute(filter, "ref", CellReference::areaName(grown));
