@@ -203,6 +203,17 @@ def main(path):
     if cut_off.fill.fgColor.rgb != "FF000000" or cut_off.font.color.rgb != "FFFFFFFF":
         fail(f"Chart Data I3 is {cut_off.font.color.rgb} on {cut_off.fill.fgColor.rgb}")
 
+    # The engine writes values over the report cells and inserts rows in the
+    # tables: no array formula may stand in their way (the workbook server
+    # refuses to change part of one).
+    for sheet in workbook.worksheets:
+        arrays = [cell for cell, attributes in getattr(sheet, "formula_attributes", {}).items()
+                  if attributes.get("t") == "array"]
+        arrays += [cell.coordinate for row in sheet.iter_rows() for cell in row
+                   if type(cell.value).__name__ == "ArrayFormula"]
+        if arrays:
+            fail(f"{sheet.title} holds array formulas at {arrays}")
+
     check_printing(workbook)
 
     charts = 0
