@@ -1,5 +1,5 @@
-// What else rides on rows as they are inserted and deleted: notes (and the
-// shapes that draw them), array formulas that change only whole, outline
+// What else rides on rows as they are inserted and deleted: notes (with
+// their threads and the shapes that draw them), array formulas that change only whole, outline
 // groups and a table's filter at its totals row.
 #include "platform/automation/AutomationError.h"
 #include "platform/workbook/WorkbookDocument.h"
@@ -24,6 +24,7 @@ namespace {
 const QString kSheet = QStringLiteral("xl/worksheets/sheet1.xml");
 const QString kComments = QStringLiteral("xl/comments1.xml");
 const QString kVml = QStringLiteral("xl/drawings/vmlDrawing1.vml");
+const QString kThreaded = QStringLiteral("xl/threadedComments/threadedComment1.xml");
 const QByteArray kCafe = QByteArray("Caf") + char(0xE9);
 
 // The mini workbook with notes on the Data sheet at the given cells, each
@@ -33,9 +34,13 @@ const QByteArray kCafe = QByteArray("Caf") + char(0xE9);
 std::map<QString, QByteArray> withNotes(std::map<QString, QByteArray> parts, const std::vector<QString> &cells)
 {
     QByteArray list;
+    QByteArray threads;
     QByteArray shapes;
     int id = 1025;
     for (const QString &cell : cells) {
+        threads += "<threadedComment ref=\"" + cell.toUtf8() + "\" dT=\"2024-03-01T09:00:00.00\" personId=\"{5E1A0C2B-0000-4000-8000-000000000001}\" "
+                   "id=\"{5E1A0C2B-0000-4000-8000-00000000" + QByteArray::number(id).rightJustified(4, '0') + "}\"><text>Thread on " +
+                   cell.toUtf8() + "</text></threadedComment>";
         const auto area = CellReference::parseArea(cell);
         const int row = area->firstRow - 1;
         const int column = area->firstColumn - 1;
@@ -60,6 +65,8 @@ std::map<QString, QByteArray> withNotes(std::map<QString, QByteArray> parts, con
                   "o:spt=\"202\"\r\n  path=\"m,l,21600r21600,l21600,xe\">\r\n  <v:stroke joinstyle=\"miter\"/>\r\n"
                   "  <v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/>\r\n </v:shapetype>" + shapes + "</xml>";
     parts[kVml].replace("Cafe", kCafe); // a byte of an older encoding
+    parts[kThreaded] = header + "<ThreadedComments xmlns=\"http://schemas.microsoft.com/office/spreadsheetml/2018/threadedcomments\">" +
+                       threads + "</ThreadedComments>";
     QByteArray &types = parts[QStringLiteral("[Content_Types].xml")];
     types.replace("</Types>", "<Default Extension=\"vml\" ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\"/>"
                               "<Override PartName=\"/xl/comments1.xml\" "
@@ -69,7 +76,9 @@ std::map<QString, QByteArray> withNotes(std::map<QString, QByteArray> parts, con
                  "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments\" "
                  "Target=\"../comments1.xml\"/><Relationship Id=\"rId3\" "
                  "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/vmlDrawing\" "
-                 "Target=\"../drawings/vmlDrawing1.vml\"/></Relationships>");
+                 "Target=\"../drawings/vmlDrawing1.vml\"/><Relationship Id=\"rId4\" "
+                 "Type=\"http://schemas.microsoft.com/office/2017/10/relationships/threadedComment\" "
+                 "Target=\"../threadedComments/threadedComment1.xml\"/></Relationships>");
     parts[kSheet].replace("<tableParts", "<legacyDrawing r:id=\"rId3\"/><tableParts");
     return parts;
 }
@@ -117,6 +126,18 @@ QStringList notesOf(const ZipPackage &package)
     return notes;
 }
 
+// "B6: Thread on B3" for each threaded comment, in order.
+QStringList threadsOf(const ZipPackage &package)
+{
+    const QByteArray bytes = package.part(kThreaded);
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
+    QStringList threads;
+    for (pugi::xml_node thread : document.document_element().children("threadedComment"))
+        threads << QStringLiteral("%1: %2").arg(QString::fromUtf8(thread.attribute("ref").value()), QString::fromUtf8(thread.child_value("text")));
+    return threads;
+}
+
 // "row 5 anchor 2,15,4,10,4,15,8,4" for each shape of the drawing, in order.
 QStringList shapesOf(const ZipPackage &package)
 {
@@ -159,6 +180,7 @@ TEST(WorkbookNotes, NotesAndTheirShapesMoveWithTheirCellsAndGoWithDeletedRows)
         SCOPED_TRACE(c.name);
         const ZipPackage package = movedAndSaved(source, c.insert, c.first, c.count);
         EXPECT_EQ(notesOf(package), c.notes);
+        EXPECT_EQ(threadsOf(package), QStringList(c.notes).replaceInStrings(QStringLiteral("Note on"), QStringLiteral("Thread on")));
         EXPECT_EQ(shapesOf(package), c.shapes);
         // The drawing keeps its form and its bytes around what moved.
         EXPECT_TRUE(package.part(kVml).contains("<x:Anchor>\r\n    ")) << package.part(kVml).constData();
@@ -171,6 +193,7 @@ TEST(WorkbookNotes, NotesAndTheirShapesMoveWithTheirCellsAndGoWithDeletedRows)
     ASSERT_TRUE(original);
     EXPECT_EQ(package.part(kComments), original->part(kComments));
     EXPECT_EQ(package.part(kVml), original->part(kVml));
+    EXPECT_EQ(package.part(kThreaded), original->part(kThreaded));
 }
 
 // Thousands of notes (a note on every task row) all move, each with its shape.
