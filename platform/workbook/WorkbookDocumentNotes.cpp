@@ -37,12 +37,51 @@ struct VmlEdit {
     bool changed = false;
 };
 
-const QRegularExpression &shapePattern()
+// Where each shape element (<v:shape ...>...</v:shape>, any prefix, not
+// <v:shapetype>) starts and ends, found in one pass: a drawing comes from
+// outside, and a shape left open ends the search rather than making every
+// later one look to the end of the text.
+struct ShapeSpan {
+    qsizetype start;
+    qsizetype end;
+};
+std::vector<ShapeSpan> shapeSpans(const QString &text)
 {
-    // <v:shape ...>...</v:shape> (any prefix; not <v:shapetype>).
-    static const QRegularExpression pattern(QStringLiteral(R"(<(\w+:|)shape(?=[\s>/])[^>]*?(?:/>|>.*?</\1shape\s*>))"),
-                                            QRegularExpression::DotMatchesEverythingOption);
-    return pattern;
+    const auto isNameCharacter = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.'; };
+    std::vector<ShapeSpan> spans;
+    qsizetype at = 0;
+    for (qsizetype found; (found = text.indexOf(QLatin1String("shape"), at)) >= 0;) {
+        const qsizetype nameEnd = found + 5;
+        at = nameEnd;
+        if (nameEnd >= text.size())
+            break;
+        const QChar next = text[nameEnd];
+        if (!next.isSpace() && next != u'>' && next != u'/')
+            continue; // <v:shapetype>, or a word in a text
+        qsizetype start = found;
+        if (start > 0 && text[start - 1] == u':') { // the prefix
+            --start;
+            while (start > 0 && isNameCharacter(text[start - 1]))
+                --start;
+        }
+        if (start == 0 || text[start - 1] != u'<')
+            continue; // an end tag, or no tag at all
+        const QString prefix = text.mid(start, found - start);
+        const qsizetype tagEnd = text.indexOf(u'>', nameEnd);
+        if (tagEnd < 0)
+            break;
+        qsizetype end = tagEnd + 1;
+        if (text[tagEnd - 1] != u'/') {
+            const qsizetype close = text.indexOf(QStringLiteral("</") + prefix + QStringLiteral("shape"), tagEnd);
+            const qsizetype closeEnd = close < 0 ? -1 : text.indexOf(u'>', close);
+            if (closeEnd < 0)
+                break;
+            end = closeEnd + 1;
+        }
+        spans.push_back({start - 1, end});
+        at = end;
+    }
+    return spans;
 }
 
 // The text of a shape's <x:Row> or <x:Anchor>, with where it stands.
@@ -131,16 +170,14 @@ VmlEdit shiftVml(const QByteArray &bytes, const RowShift &shift)
     result.reserve(text.size());
     qsizetype done = 0;
     bool changed = false;
-    QRegularExpressionMatchIterator shapes = shapePattern().globalMatch(text);
-    while (shapes.hasNext()) {
-        const QRegularExpressionMatch match = shapes.next();
-        const QString shape = match.captured(0);
+    for (const ShapeSpan &span : shapeSpans(text)) {
+        const QString shape = text.mid(span.start, span.end - span.start);
         const QString moved = movedShape(shape, shift);
         if (moved == shape)
             continue;
-        result += QStringView(text).mid(done, match.capturedStart(0) - done);
+        result += QStringView(text).mid(done, span.start - done);
         result += moved;
-        done = match.capturedEnd(0);
+        done = span.end;
         changed = true;
     }
     if (!changed)

@@ -220,6 +220,20 @@ TEST(WorkbookNotes, EveryOneOfThousandsOfNotesMoves)
     EXPECT_EQ(misplaced, 0) << notes.first().toStdString() << " / " << shapes.first().toStdString();
 }
 
+// A damaged drawing: its shapes left open (a hundred thousand of them) and
+// one element left unended.  The notes move; the drawing is left as it was,
+// looked through once.
+TEST(WorkbookNotes, ADamagedDrawingIsLeftAsItWas)
+{
+    auto parts = withNotes(miniWorkbookParts(), {QStringLiteral("B3")});
+    for (const QByteArray &damage : {QByteArray("<v:shape id=\"open\">").repeated(100000), QByteArray("<v:shape id=\"unended\"")}) {
+        parts[kVml] = "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\">" + damage;
+        const ZipPackage package = movedAndSaved(zipParts(parts), true, 1, 2);
+        EXPECT_EQ(notesOf(package), QStringList{QStringLiteral("B5: Note on B3")});
+        EXPECT_EQ(package.part(kVml), parts[kVml]);
+    }
+}
+
 // Notes as another writer lays them out (libxlsxwriter writes the parts as
 // the spreadsheet program does): after rows come and go, an independent
 // reader, and LibreOffice where it is installed, find each note on its cell.
