@@ -239,7 +239,13 @@ std::optional<std::optional<double>> plainIsoMinutes(std::string_view raw)
         for (int k = next; k < 3; ++k) {
             if (text[i] == letters[k]) {
                 double value = 0;
-                std::from_chars(text.data() + from, text.data() + i, value);
+                // A number beyond a double's range is infinite, as the general
+                // reading gives it, never none; one too small for it is 0.
+                if (std::from_chars(text.data() + from, text.data() + i, value).ec == std::errc::result_out_of_range) {
+                    const std::string_view digits = text.substr(from, i - from);
+                    const std::string_view whole = digits.substr(0, digits.find('.'));
+                    value = whole.find_first_not_of('0') == std::string_view::npos ? 0.0 : HUGE_VAL;
+                }
                 parts[firstPart + k] = value;
                 next = k + 1;
                 ++i;

@@ -268,7 +268,7 @@ namespace {
 
 // One value of the sample data source changed, as schedules exported by other
 // programs hold them: a placeholder date, a date of day 0, a cost that is no
-// number or too large for a currency.
+// number or too large for a currency, work too large for a double.
 struct OddValue {
     const char *name;
     int definition;                             // 1 the task sheet, 2 the schedule
@@ -276,6 +276,8 @@ struct OddValue {
     bool saved;
     const char *shown; // in the failure's message, or in the task's Invalid Task Fields
 };
+
+const std::string workBeyondADouble = "PT" + std::string(400, '9') + "H0M0S";
 
 const OddValue oddValues[] = {
     {"TaskSheetFinishOnThePlaceholderDay", 1, {{"O2", "2958465"}}, false, "31-Dec-9999 (the Finish Date of Task ID 3)"},
@@ -285,6 +287,7 @@ const OddValue oddValues[] = {
      "Start Date (Invalid)"},
     {"ScheduleCostNotANumber", 2, {{"Cost", "NaN"}}, true, "Cost (Invalid)"},
     {"ScheduleCostBeyondACurrency", 2, {{"Cost", "1e308"}}, true, "Cost (Invalid)"},
+    {"ScheduleWorkBeyondADouble", 2, {{"Work", workBeyondADouble.c_str()}}, true, "Man Hours (Invalid)"},
 };
 
 void PrintTo(const OddValue &c, std::ostream *out) { *out << c.name; }
