@@ -75,7 +75,11 @@ struct HeapRoom {
     std::uintptr_t advisedTo = 0; // whole huge pages advised, [advisedFrom, advisedTo)
     std::uintptr_t roomEnd = 0;   // the heap's end when its room was last made
     std::size_t trimThreshold = 0;
+    std::size_t growths = 0;      // the times keepAhead found the room used up
 };
+
+// The most keepAhead grows the heap by at one look (see there).
+constexpr std::size_t kLargestGrowth = std::size_t(512) << 20;
 
 HeapRoom &room()
 {
@@ -184,18 +188,26 @@ void keepAhead()
     const std::uintptr_t top = heapBreak();
     if (top == std::uintptr_t(-1) || top <= r.roomEnd)
         return;
-    // A block as large as the whole heap cannot come from its free top: the
-    // heap grows by about its size (the room doubles), then the block is
-    // freed into the new room.
-    growBy(r.huge, top - r.start);
+    ++r.growths;
+    // A block larger than the free top cannot come from it: the heap grows by
+    // about the block, which is then freed into the new room.  The room
+    // doubles up to a step at a time: the allocator keeps its trim threshold
+    // in an int, so a freed block of 2 GiB or more would be given back at
+    // once, and a look that grows and gives back the whole heap again and
+    // again never ends.
+    const std::size_t step = std::min<std::size_t>(top - r.start, kLargestGrowth);
+    keepRoomOnFree(top - r.start + step);
+    growBy(r.huge, step);
     const std::uintptr_t after = heapBreak();
-    if (after == std::uintptr_t(-1) || after <= top)
+    if (after == std::uintptr_t(-1) || after <= top) {
+        // The system gave nothing: asked again only once the heap itself has
+        // grown by as much, never at every look.
+        r.roomEnd = top + step;
         return;
+    }
     // What grew past the room before this look (a huge page at a time) is advised too.
     adviseRange(std::min(top, r.advisedTo), after);
     r.roomEnd = after;
-    // All of the heap may lie free at its top after the run: it stays.
-    keepRoomOnFree(after - r.start);
 }
 
 void giveBack()
@@ -225,6 +237,11 @@ std::size_t advisedBytes()
     return r.advised ? r.advisedTo - r.advisedFrom : 0;
 }
 
+std::size_t growthCount()
+{
+    return room().growths;
+}
+
 #else
 
 Outcome adviseHeap(std::size_t)
@@ -235,6 +252,7 @@ Outcome adviseHeap(std::size_t)
 void keepAhead() {}
 void giveBack() {}
 std::size_t advisedBytes() { return 0; }
+std::size_t growthCount() { return 0; }
 
 #endif
 

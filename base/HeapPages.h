@@ -27,11 +27,11 @@ Outcome adviseHeap(std::size_t reserve = std::size_t(256) << 20);
 
 // Keeps the advised room growing with the run: once the heap has used up its
 // room and grown past it, the heap grows again by about its whole size (the
-// room doubles) and the new room is advised too, so that a run of any size
-// works in huge pages (growth the system gives without advice comes in small
-// pages, each a fault).  Costs a comparison unless the room is used up:
-// called from every cancel point.  Does nothing unless adviseHeap advised the
-// heap.
+// room doubles, by at most 512 MiB at a time) and the new room is advised
+// too, so that a run of any size works in huge pages (growth the system gives
+// without advice comes in small pages, each a fault).  Costs a comparison
+// unless the room is used up, whatever the heap's size: called from every
+// cancel point.  Does nothing unless adviseHeap advised the heap.
 void keepAhead();
 
 // Gives the heap's free memory back to the system: called when a run ends,
@@ -43,6 +43,9 @@ void giveBack();
 // The bytes of the heap advised for huge pages so far (0 when none): for the
 // benchmarks and the tests.
 std::size_t advisedBytes();
+
+// The times keepAhead has found the room used up and grown it: for the tests.
+std::size_t growthCount();
 
 // The mode named in the kernel's setting text ("always [madvise] never"):
 // whether huge pages are given on request.  Empty text: no.

@@ -44,18 +44,23 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// The process's peak resident memory in kilobytes; -1 when the system does not say.
-inline long peakKilobytes()
+// A figure of the process's status in kilobytes ("VmHWM:"); -1 when the system does not say.
+inline long statusKilobytes(const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLong();
     }
     return -1;
 }
+
+// The process's peak resident memory in kilobytes; -1 when the system does not say.
+inline long peakKilobytes() { return statusKilobytes("VmHWM:"); }
+// The process's resident memory now, in kilobytes.
+inline long residentKilobytes() { return statusKilobytes("VmRSS:"); }
 
 // Microsoft Project 2021 as the install lays it down, this program carrying the schedule server.
 inline bool installScheduleServer(const QString &folder)

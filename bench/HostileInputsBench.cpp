@@ -5,7 +5,10 @@
 //   - schedules whose last task has a high ID (blank rows before it);
 //   - task sheets with one long text cell, a large shared-strings part, many
 //     sheet entries naming one sheet, many sheets, many cell formats;
-//   - a large data file.
+//   - a large data file;
+//   - the sample task sheet and schedule, as they are and with one value
+//     changed: a 31-Dec-9999 date (with 1900-01-00 in the schedule), a cost
+//     that is no finite number, a task name of 10 MB.
 // It never fails on a figure; a run that cannot start is a broken benchmark.
 //
 //   HostileInputsBench [full [ID]]  the sizes of the reports (minutes, gigabytes before the
@@ -79,6 +82,36 @@ void addSheet(ZipPackage &package, const QByteArray &name, int number, const QBy
     package.setPart(QStringLiteral("xl/_rels/workbook.xml.rels"), relationships);
     package.setPart(QStringLiteral("[Content_Types].xml"), types);
     package.setPart(QStringLiteral("xl/") + QString::fromLatin1(part), sheetXml);
+}
+
+// The sample task sheet with cells (name, what follows `<c r="name"`) replaced.
+bool writeTaskSheetCells(const QString &sample, const QString &path, const std::vector<std::pair<QByteArray, QByteArray>> &cells)
+{
+    return writeTaskSheet(sample, path, [&](ZipPackage &package) {
+        QByteArray sheet = package.part(QStringLiteral("xl/worksheets/sheet1.xml"));
+        for (const auto &[name, rest] : cells) {
+            const qsizetype at = sheet.indexOf("<c r=\"" + name + "\"");
+            if (at >= 0)
+                sheet.replace(at, sheet.indexOf("</c>", at) + 4 - at, "<c r=\"" + name + "\"" + rest + "</c>");
+        }
+        package.setPart(QStringLiteral("xl/worksheets/sheet1.xml"), sheet);
+    });
+}
+
+// The sample schedule with the first of each element after `<ID>id</ID>` given another value.
+bool writeScheduleValues(const QString &sample, const QString &path, const std::vector<std::pair<QByteArray, QByteArray>> &values)
+{
+    QByteArray xml = readFile(sample);
+    for (const auto &[element, value] : values) {
+        const qsizetype blank = element.indexOf(' ');
+        const QByteArray id = element.left(blank), name = element.mid(blank + 1);
+        const qsizetype at = xml.indexOf("<" + name + ">", xml.indexOf("<ID>" + id + "</ID>"));
+        if (at < 0)
+            return false;
+        const qsizetype from = at + name.size() + 2;
+        xml.replace(from, xml.indexOf("</" + name + ">", from) - from, value);
+    }
+    return writeFile(path, xml);
 }
 
 QByteArray sheetOf(const QByteArray &rows)
@@ -250,6 +283,30 @@ int main(int argc, char **argv)
             written = written && writeFile(dataFile, bytes);
         }
         cases.push_back({QStringLiteral("data file of %1 MB").arg(dataMegabytes), dataFile, 0});
+
+        // The samples as they are (what the cases below cost beyond), then one
+        // value changed: cells of task ID 3's row, or elements of tasks by ID.
+        const QByteArray longName = QByteArray(size(10 * 1024 * 1024, 10 * 1024), 'n');
+        const struct {
+            const char *title;
+            std::vector<std::pair<QByteArray, QByteArray>> changes; // none: the sample
+            bool schedule;
+        } sampleCases[] = {
+            {"task sheet, the sample", {}, false},
+            {"task sheet, a finish of 31-Dec-9999", {{"O2", "><v>2958465</v>"}}, false},
+            {"task sheet, costs \"NaN\" and 1e400", {{"M2", " t=\"inlineStr\"><is><t>NaN</t></is>"}, {"U2", " t=\"inlineStr\"><is><t>1e400</t></is>"}}, false},
+            {"task sheet, a task name of 10 MB", {{"B2", " t=\"inlineStr\"><is><t>" + longName + "</t></is>"}}, false},
+            {"schedule, the sample", {}, true},
+            {"schedule, dates 1900-01-00 and 9999-12-31", {{"3 Start", "1900-01-00T08:00:00"}, {"4 Finish", "9999-12-31T17:00:00"}}, true},
+            {"schedule, costs NaN and 1e308", {{"3 Cost", "NaN"}, {"4 Cost", "1e308"}}, true},
+            {"schedule, a task name of 10 MB", {{"3 Name", longName}}, true},
+        };
+        for (const auto &c : sampleCases) {
+            const QString path = folder.filePath(QStringLiteral("sample%1.%2").arg(cases.size()).arg(c.schedule ? "xml" : "xlsx"));
+            written = written && (c.schedule ? writeScheduleValues(samples + QStringLiteral("Sample_Schedule.xml"), path, c.changes)
+                                             : writeTaskSheetCells(taskSheet, path, c.changes));
+            cases.push_back({QString::fromUtf8(c.title), path, c.schedule ? 2 : 1});
+        }
     }
     if (!written) {
         std::fprintf(stderr, "cannot write the hostile files\n");

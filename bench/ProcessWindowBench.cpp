@@ -8,8 +8,10 @@
 // Prints each progress step's time, the Summary window's, the totals, the
 // headless times and the ratio window/headless, median of three rounds, and
 // the longest time the progress window went without a call from the run
-// (no bar moved, no Cancel looked at, no repaint).  Prints figures; fails
-// only when a run fails.
+// (no bar moved, no Cancel looked at, no repaint), and the resident memory
+// after each window Process with the Summary closed beside that before the
+// first run (the heap advised as the program's main advises it).  Prints
+// figures; fails only when a run fails.
 //
 //   ProcessWindowBench [task count] [years] [rounds]   (10000 5 3 by default; 100000 tasks on request)
 //
@@ -20,6 +22,8 @@
 // sources; without it (or without python3 and openpyxl) the benchmark says
 // so and ends successfully.
 #include "app/Startup.h"
+#include "bench/BenchSupport.h"
+#include "base/HeapPages.h"
 #include "base/Clock.h"
 #include "base/DaySerial.h"
 #include "config/TvoDF.h"
@@ -195,10 +199,14 @@ public:
         watchForStrayWindows();
 
         std::map<QString, std::vector<RunFigures>> rounds;
+        const long residentBefore = residentKilobytes();
         for (int round = 1; round <= m_rounds && !failed; ++round) {
             for (const bool process : {true, false}) {
                 const QString kind = process ? QStringLiteral("Process") : QStringLiteral("Preview");
                 RunFigures window = windowRun(process, round);
+                if (process)
+                    std::printf("  round %d Process, Summary closed: %ld MB resident, %ld MB before the first run\n", round,
+                                residentKilobytes() / 1024, residentBefore / 1024);
                 RunFigures headless = headlessRun(process, round);
                 std::printf("  round %d %s: window %.3f s, headless %.3f s%s\n", round, qPrintable(kind), window.total,
                             headless.total, window.succeeded && headless.succeeded ? "" : " (a run failed)");
@@ -424,6 +432,7 @@ int main(int argc, char **argv)
     const int taskCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const int years = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    HeapPages::adviseHeap(); // as the program's main does
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QTemporaryDir folder;
     if (!folder.isValid()) {

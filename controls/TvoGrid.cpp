@@ -275,6 +275,12 @@ void TvoGrid::ReserveRows(int rows)
     m_cells.reserve(static_cast<std::size_t>(rows + 1) * static_cast<std::size_t>(m_colCount + 1));
 }
 
+void TvoGrid::ReleaseSpareRows()
+{
+    m_rows.shrink_to_fit();
+    m_cells.shrink_to_fit();
+}
+
 // Steps shared by both counts: back to the top-left corner, the current
 // cell brought into range, the selection made the current cell's range.
 void TvoGrid::afterCountChange(bool columns, int oldCoordinate)

@@ -96,6 +96,9 @@ public:
     // Room for this many rows, made at once: a grid grown in steps to that
     // count then moves none of its cells.
     void ReserveRows(int rows);
+    // Gives back the room of rows and cells the grid no longer holds (a grid
+    // that held a hundred thousand rows keeps none of their room).
+    void ReleaseSpareRows();
     const TGridRect &Selection() const { return m_selection; }
 
     int CalcColLeft(int col) const;

@@ -501,8 +501,14 @@ std::optional<double> DateTextWholeDay(const QString &text)
 {
     if (trimText(text).size() <= 2)
         return std::nullopt;
-    if (const auto when = ParseDateTimeText(text))
-        return DaySerial::fromDate(when->date());
+    if (const auto when = ParseDateTimeText(text)) {
+        // Dates run from 1 January 100 to 31 December 9999: an ISO text may
+        // name an earlier year, which no worksheet or schedule date holds.
+        const double day = DaySerial::fromDate(when->date());
+        if (!DaySerial::toDateTime(day).isValid())
+            return std::nullopt;
+        return day;
+    }
     const QString trimmed = trimText(text);
     bool ok = false;
     double serial = QLocale().toDouble(trimmed, &ok);

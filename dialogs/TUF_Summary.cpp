@@ -257,6 +257,18 @@ void TUF_Summary::LayoutSummaryGrids()
             ? list.headings->getItems(list.headingRowItem)->Row
             : 0;
         layoutGrid(*grid(page), *list.headings, *list.fields, m_headingRows[static_cast<size_t>(page)]);
+        m_layoutRows[static_cast<size_t>(page)] = grid(page)->RowCount();
+    }
+}
+
+void TUF_Summary::releaseRunRows()
+{
+    for (int page = 0; page < 4; ++page) {
+        TvoGrid &g = *grid(page);
+        const int laidOut = m_layoutRows[static_cast<size_t>(page)];
+        if (laidOut > 0 && g.RowCount() > laidOut)
+            g.SetRowCount(laidOut);
+        g.ReleaseSpareRows();
     }
 }
 

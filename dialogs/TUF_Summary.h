@@ -48,6 +48,10 @@ public:
 
     // The grid of a page (ProcessSummaryForm::Grid order).
     TvoGrid *grid(int page) const;
+    // Once the window is closed: every grid back to its laid-out rows, their
+    // room given back, so that the last run's size stays in no grid (the
+    // next run writes its rows afresh).
+    void releaseRunRows();
 
     QFrame *Bvl_Summary_T = nullptr;
     QTabWidget *PC_Summary = nullptr;
@@ -100,6 +104,7 @@ private:
 
     QWidget *m_content = nullptr;
     std::array<int, 4> m_headingRows {};
+    std::array<int, 4> m_layoutRows {}; // each grid's rows as laid out, before any run
 };
 
 extern TUF_Summary *UF_Summary;

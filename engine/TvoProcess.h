@@ -419,6 +419,12 @@ private:
     // Refuses a task table that the Task Summary worksheet could not hold,
     // before anything is read for it.
     void checkTaskSummaryRoom(int taskCount, const QString &fileLabel) const;
+    // Refuses a day grid that the Chart Data worksheet could not hold (a
+    // placeholder date such as 31 December 9999), before it is built.
+    void checkDayGridRoom(double firstDay, double lastDay);
+    // The valid task of a counting kind whose start (or finish) is day, and
+    // the map row of that date; {0, 0} when none.
+    std::pair<int, int> taskWithDate(double day, bool finish);
     void recordAcceptedTask(int kind, int j, double start, double finish, double manHours, double cost, double pctComplete);
     void recordRejectedTask(int kind, int j, const QList<QPair<int, int>> &reasons);
     void setEarliestAndLatest(int kind);

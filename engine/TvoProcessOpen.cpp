@@ -83,6 +83,11 @@ double TvoProcess::DataSourceNumber(const QString &text)
     const double value = QLocale().toDouble(trimmed, &ok);
     if (ok && std::isfinite(value))
         return value;
+    // A number too large for a double ("1e400", 400 digits) is infinite, which
+    // validation refuses, never its first digits.  The words "NaN" and
+    // "Infinity" hold no number: the loose reading makes them 0.
+    if (!ok && std::isinf(value))
+        return value;
     return ParseLooseFloat(trimmed);
 }
 

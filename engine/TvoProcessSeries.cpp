@@ -2,10 +2,16 @@
 // kind, the percent curves and the task progress counts.
 #include "engine/TvoProcess.h"
 
+#include "config/TvoDSM.h"
+#include "config/TvoSCF.h"
+#include "config/TvoSDs.h"
 #include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
+#include "base/DaySerial.h"
+#include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
+#include "excel/ExcelVersionTraits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +99,7 @@ void TvoProcess::BuildDayGrid()
             // cut-off day alone keeps every later stage inside its tables.
             FirstDay = LastDay = std::trunc(CutOffDate);
         }
+        checkDayGridRoom(FirstDay, LastDay);
         DayCount = static_cast<int>(LastDay - FirstDay) + 1;
         DayDates.assign(static_cast<size_t>(DayCount) + 1, 0.0);
         for (int d = 1; d <= DayCount; ++d)
@@ -100,6 +107,54 @@ void TvoProcess::BuildDayGrid()
         SeriesTable.assign(SeriesColumn::Count, std::vector<double>(static_cast<size_t>(DayCount) + 1, 0.0));
         UF_Progress().AppendLastStep(uiText(CompleteText));
     });
+}
+
+// The Chart Data worksheet gives each day a row from its first day row to
+// the worksheet's last: a grid of more days could be computed but never
+// written, and at 123 numbers a day a placeholder date thousands of years
+// away costs gigabytes first.  Refused before anything is sized for it.
+void TvoProcess::checkDayGridRoom(double firstDay, double lastDay)
+{
+    const int firstRow = TvoSCF::getTF_ChartDataFirstRow();
+    const int room = ExcelVersions::MaxRows - firstRow + 1;
+    const double days = lastDay - firstDay + 1;
+    if (days <= room)
+        return;
+    auto dateOf = [this](double day, bool finish) {
+        const auto [task, mapRow] = taskWithDate(day, finish);
+        QString text = DaySerial::fixedDateText(DaySerial::toDate(static_cast<long long>(day)));
+        if (task == 0)
+            return text;
+        const TvoSD *d = definition();
+        const QString field = d ? d->DSM->getItems(mapRow)->TaskFldLabel : QString();
+        const QString which = TaskID[static_cast<size_t>(task)].trimmed().isEmpty()
+                                  ? formatText(QStringLiteral("the task in row %d"), TaskRowNo[static_cast<size_t>(task)])
+                                  : formatText(QStringLiteral("Task ID %s"), TaskID[static_cast<size_t>(task)].trimmed());
+        return formatText(QStringLiteral("%s (the %s of %s)"), text, field, which);
+    };
+    throw TvoError(formatText(QStringLiteral("The valid tasks run from %s to %s: %d days, more than the %d days the Chart "
+                                             "Data Worksheet holds from its row %d to its last row, %d."),
+                              dateOf(firstDay, false), dateOf(lastDay, true), static_cast<long long>(days), room, firstRow,
+                              ExcelVersions::MaxRows)
+                   + QStringLiteral("\r\n\r\n")
+                   + QStringLiteral("Correct the date that lies far from the others in the Data Source File: a date such as "
+                                    "31-Dec-9999 that stands for \"no date\" is no date of the schedule."));
+}
+
+std::pair<int, int> TvoProcess::taskWithDate(double day, bool finish)
+{
+    for (int kind = 0; kind < Kind::Count; ++kind) {
+        if (!isKindOn(kind) || Counters[kind].ValidCount <= 0)
+            continue;
+        const std::vector<double> &dates = finish ? taskFinishOf(kind) : taskStartOf(kind);
+        const std::vector<bool> &valid = TaskValid[kind];
+        const int last = std::min({TaskCount, static_cast<int>(dates.size()) - 1, static_cast<int>(valid.size()) - 1});
+        for (int j = 1; j <= last; ++j) {
+            if (valid[static_cast<size_t>(j)] && std::trunc(dates[static_cast<size_t>(j)]) == day)
+                return {j, finish ? curveKind(kind).finishRow : curveKind(kind).startRow};
+        }
+    }
+    return {0, 0};
 }
 
 void TvoProcess::CalcSeriesEnabledKinds()

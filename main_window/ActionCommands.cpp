@@ -19,6 +19,7 @@
 #include "dialogs/TUF_PreviewDSF.h"
 #include "dialogs/TUF_PreviewDate.h"
 #include "dialogs/TUF_Summary.h"
+#include "base/HeapPages.h"
 #include "engine/TvoProcess.h"
 #include "excel/TvoOCP.h"
 #include "excel/TvoXL.h"
@@ -204,6 +205,11 @@ void TUF_Main::runDefinition(bool process)
         if (succeeded)
             summary.ShowModal();
     });
+    // The closed Summary's task rows and what the heap kept of the run go
+    // back: the program may stay open for hours, and the next run writes
+    // the rows afresh.
+    summary.releaseRunRows();
+    HeapPages::giveBack();
     focusPageControl();
 }
 

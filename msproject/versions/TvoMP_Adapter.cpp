@@ -69,13 +69,14 @@ AutomationObject &held(const std::shared_ptr<AutomationObject> &reference, const
 
 // The number the general number text of a value reads back as: the value
 // rounded to 15 significant digits.  Nothing outside the sizes of schedule
-// values, whose texts the reader reads back itself.
+// values, whose texts the reader reads back itself; a value that is not
+// finite is itself, since its text ("nan", "inf") reads back as no number.
 std::optional<double> generalNumberValue(double value)
 {
-    if (value == 0.0)
-        return 0.0;
+    if (value == 0.0 || !std::isfinite(value))
+        return value;
     const double magnitude = std::fabs(value);
-    if (!std::isfinite(value) || magnitude < 1e-5 || magnitude >= 1e15)
+    if (magnitude < 1e-5 || magnitude >= 1e15)
         return std::nullopt;
     char digits[40];
     auto written = std::to_chars(digits, digits + sizeof digits, value);

@@ -75,9 +75,19 @@ Variant numberValue(double value)
     return Variant(value);
 }
 
+// An amount as the automation's currency, in ten-thousandths held in 64
+// bits.  An amount that is no number, or one the currency cannot hold, is
+// handed on as a number that is not finite (NaN, or the sign's infinity), so
+// that the task's field reads as invalid rather than as a wrapped amount.
 Variant currencyValue(double units)
 {
-    return Variant::currency(static_cast<qint64>(std::llround(units * 10000.0)));
+    const double tenThousandths = units * 10000.0;
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (std::isnan(tenThousandths))
+        return Variant(tenThousandths);
+    if (!(tenThousandths > -limit && tenThousandths < limit))
+        return Variant(tenThousandths > 0 ? HUGE_VAL : -HUGE_VAL);
+    return Variant::currency(static_cast<qint64>(std::llround(tenThousandths)));
 }
 
 QString generalNumber(double value)
@@ -229,7 +239,13 @@ std::optional<std::optional<double>> plainIsoMinutes(std::string_view raw)
         for (int k = next; k < 3; ++k) {
             if (text[i] == letters[k]) {
                 double value = 0;
-                std::from_chars(text.data() + from, text.data() + i, value);
+                // A number beyond a double's range is infinite, as the general
+                // reading gives it, never none; one too small for it is 0.
+                if (std::from_chars(text.data() + from, text.data() + i, value).ec == std::errc::result_out_of_range) {
+                    const std::string_view digits = text.substr(from, i - from);
+                    const std::string_view whole = digits.substr(0, digits.find('.'));
+                    value = whole.find_first_not_of('0') == std::string_view::npos ? 0.0 : HUGE_VAL;
+                }
                 parts[firstPart + k] = value;
                 next = k + 1;
                 ++i;

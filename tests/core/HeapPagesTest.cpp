@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -87,5 +88,39 @@ TEST(HeapPagesTest, TheRoomGrowsWithTheHeapAndStaysAfterGivingBack)
     auto *again = static_cast<char *>(std::calloc(std::size_t(64) << 20, 1));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again[(std::size_t(64) << 20) - 1], 0);
+    std::free(again);
+}
+
+// A heap of 4.5 GiB (untouched blocks: address space, not memory): the room
+// keeps growing with it, and a look at Cancel costs a comparison however
+// large the heap, rather than growing and giving back the whole heap each time.
+TEST(HeapPagesTest, ARoomPastTwoGigabytesGrowsOnceAStepNotAtEveryLook)
+{
+    const HeapPages::Outcome outcome = HeapPages::adviseHeap(std::size_t(64) << 20);
+    ASSERT_NE(outcome, HeapPages::Outcome::Failed);
+    if (outcome != HeapPages::Outcome::Advised)
+        GTEST_SKIP() << "no huge pages on request here";
+    constexpr std::size_t blockBytes = std::size_t(31) << 20; // below the mapping threshold: from the heap
+    const auto heapStart = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const std::size_t growthsBefore = HeapPages::growthCount();
+    std::vector<void *> blocks;
+    int looks = 0;
+    while (reinterpret_cast<std::uintptr_t>(sbrk(0)) - heapStart < (std::size_t(9) << 29)) {
+        blocks.push_back(std::malloc(blockBytes));
+        ASSERT_NE(blocks.back(), nullptr);
+        for (int look = 0; look < 50; ++look, ++looks)
+            HeapPages::keepAhead();
+    }
+    const std::size_t heapBytes = reinterpret_cast<std::uintptr_t>(sbrk(0)) - heapStart;
+    EXPECT_GE(HeapPages::advisedBytes(), heapBytes);
+    // Doubling to 512 MiB, then a step each 512 MiB: a handful for 4.5 GiB,
+    // against thousands of looks.
+    EXPECT_LE(HeapPages::growthCount() - growthsBefore, 16u) << looks << " looks";
+    for (void *block : blocks)
+        std::free(block);
+    HeapPages::giveBack();
+    auto *again = static_cast<char *>(std::calloc(std::size_t(8) << 20, 1));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again[(std::size_t(8) << 20) - 1], 0);
     std::free(again);
 }

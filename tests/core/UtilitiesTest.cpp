@@ -94,6 +94,9 @@ TEST_F(UtilitiesTest, DateTexts)
         {"1 Jan 2024", true},      {"Jan 15, 2024", true},       {"45000", true},
         {"10:30", true},           {"13/31/2024", false},        {"ab", false},
         {"12", false},             {"not a date", false},        {"Tue 4/1/22", true},
+        // Dates run from the year 100 to 9999, whatever form names them.
+        {"0100-01-01", true},      {"0099-12-31", false},        {"0001-01-01", false},
+        {"9999-12-31", true},      {"2958465", true},            {"2958466", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

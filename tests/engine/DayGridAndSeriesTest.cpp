@@ -78,6 +78,52 @@ TEST_F(DayGrid, ASecondRunKeepsNothingOfTheFirst)
     }
 }
 
+// The Chart Data worksheet gives a day a row from its row 8 to its last,
+// 1,048,576: a grid of more days is refused before anything is sized for it,
+// naming the tasks and fields of its first and last day.  Far dates that fit
+// (a schedule in the year 2500) make a grid like any other.
+TEST_F(DayGrid, MoreDaysThanTheChartDataHoldsAreRefusedBeforeTheGridIsMade)
+{
+    options().setGenerateBL(true);
+    options().setGenerateTGT(true);
+    constexpr int room = 1048576 - 8 + 1;
+    const QDate first(2000, 1, 1);
+    const QDate oneTooMany = first.addDays(room);
+    const struct {
+        const char *name;
+        TaskRow target;
+        const char *firstDate, *lastDate;
+    } refused[] = {
+        {"placeholder", targetTask(march(5), dateText(9999, 12, 31), 1), "01-Mar-2024", "31-Dec-9999"},
+        {"one day too many", targetTask(dateText(2000, 1, 1), dateText(oneTooMany.year(), oneTooMany.month(), oneTooMany.day()), 1),
+         "01-Jan-2000", nullptr},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        engine->DayCount = 0;
+        try {
+            run({baselineTask(march(1), march(10), 1), c.target});
+            FAIL() << "no refusal";
+        } catch (const TvoError &error) {
+            const QString text = error.message();
+            EXPECT_TRUE(text.contains(QStringLiteral("%1 (the Baseline Start Date of Task ID b)").arg(QLatin1String(c.firstDate)))
+                        || text.contains(QStringLiteral("%1 (the Start Date of Task ID t)").arg(QLatin1String(c.firstDate))))
+                << text.toStdString();
+            if (c.lastDate)
+                EXPECT_TRUE(text.contains(QStringLiteral("%1 (the Finish Date of Task ID t)").arg(QLatin1String(c.lastDate))))
+                    << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("more than the 1048569 days the Chart Data Worksheet holds")))
+                << text.toStdString();
+        }
+        EXPECT_EQ(engine->DayCount, 0);
+        EXPECT_LT(engine->DayDates.size(), 100u);
+    }
+
+    run({baselineTask(dateText(2500, 1, 1), dateText(2500, 1, 31), 1), targetTask(dateText(2500, 1, 5), dateText(2500, 2, 4), 1)});
+    EXPECT_EQ(engine->FirstDay, day(2500, 1, 1));
+    EXPECT_EQ(engine->DayCount, 35);
+}
+
 TEST_F(DayGrid, CutOffIndexIsClampedToTheGrid)
 {
     options().setGenerateBL(true);

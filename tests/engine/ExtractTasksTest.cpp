@@ -508,6 +508,38 @@ TEST_F(ExtractTasks, NumberTextsReadBackInOneLocale)
     }
 }
 
+// A number column's text: the words "NaN", "nan" and "Infinity" hold no
+// number and read as 0, as any text without digits does (the task is valid,
+// with its zero warning); a number too large for a double reads as infinite,
+// which validation refuses with the field named, never as its first digit.
+TEST_F(ExtractTasks, NumberWordsReadAsZeroAndNumbersBeyondADoubleAsInvalid)
+{
+    QString data = taskSheetData(handSchedule(), 1);
+    const struct {
+        const char *cell, *text;
+    } texts[] = {{"J2", "nan"}, {"R2", "NaN"}, {"R3", "Infinity"}, {"R5", "1e400"}, {"J5", "-1e400"}};
+    for (const auto &t : texts) {
+        const QString start = QStringLiteral("<c r=\"%1\"").arg(QLatin1String(t.cell));
+        const qsizetype at = data.indexOf(start);
+        ASSERT_GE(at, 0) << t.cell;
+        data.replace(at, data.indexOf(QStringLiteral("</c>"), at) + 4 - at, textCell(QLatin1String(t.cell), QLatin1String(t.text)));
+    }
+    useExcel(writeFile(QStringLiteral("Words.xlsx"), buildWorkbook({{QStringLiteral("Tasks"), data}})));
+    extract();
+    EXPECT_EQ(engine->BaselineCost[1], 0);
+    EXPECT_EQ(engine->Cost[1], 0);
+    EXPECT_EQ(engine->Cost[2], 0);
+    EXPECT_EQ(engine->Cost[4], HUGE_VAL);
+    EXPECT_EQ(engine->BaselineCost[4], -HUGE_VAL);
+    engine->ValidateEnabledKinds();
+    EXPECT_TRUE(engine->TaskValid[Kind::TGT][1] && engine->TaskValid[Kind::BL][1]);
+    EXPECT_TRUE(engine->TaskWarnings[1].contains(QStringLiteral("Baseline Cost = 0"))) << engine->TaskWarnings[1].toStdString();
+    EXPECT_TRUE(engine->TaskValid[Kind::TGT][2]);
+    EXPECT_FALSE(engine->TaskValid[Kind::TGT][4] || engine->TaskValid[Kind::BL][4]);
+    EXPECT_TRUE(engine->TaskInvalidFlds[4].contains(QStringLiteral("Baseline Cost (Invalid)")));
+    EXPECT_TRUE(engine->TaskInvalidFlds[4].contains(QStringLiteral(", Cost (Invalid)"))) << engine->TaskInvalidFlds[4].toStdString();
+}
+
 // A number's text is its value rounded to 15 significant digits in fixed
 // notation, whichever way it is worked out: compared with the general form
 // (round, then write out an exponent form in full) on numbers of every size,

@@ -12,7 +12,10 @@
 #include "core/TvoAD.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
+#include "platform/automation/AutomationObject.h"
 #include "platform/registry/Registry.h"
+#include "platform/workbook/WorkbookServer.h"
+#include "platform/workbook/ZipPackage.h"
 #include "report_layout/TvoRHs.h"
 #include "tests/excel/ExcelTestSupport.h"
 #include "tests/msproject/MpTestSupport.h"
@@ -258,5 +261,131 @@ TEST_F(SampleRuns, EmptyTaskWorksheetGivesTheEmptyValuesMessage)
     EXPECT_EQ(ui.messages.back().messageId, QStringLiteral("UP040"));
     EXPECT_EQ(ui.messages.back().lines.value(2), QStringLiteral("Task Field: A"));
 }
+
+} // namespace
+
+namespace {
+
+// One value of the sample data source changed, as schedules exported by other
+// programs hold them: a placeholder date, a date of day 0, a cost that is no
+// number or too large for a currency, work too large for a double.
+struct OddValue {
+    const char *name;
+    int definition;                             // 1 the task sheet, 2 the schedule
+    std::vector<std::pair<const char *, const char *>> changes; // task ID 3's element (or cell), its new value
+    bool saved;
+    const char *shown; // in the failure's message, or in the task's Invalid Task Fields
+};
+
+const std::string workBeyondADouble = "PT" + std::string(400, '9') + "H0M0S";
+
+const OddValue oddValues[] = {
+    {"TaskSheetFinishOnThePlaceholderDay", 1, {{"O2", "2958465"}}, false, "31-Dec-9999 (the Finish Date of Task ID 3)"},
+    {"ScheduleFinishOnThePlaceholderDay", 2, {{"Finish", "9999-12-31T17:00:00"}}, false,
+     "31-Dec-9999 (the Finish Date of Task ID 3)"},
+    {"ScheduleStartOnDayZero", 2, {{"Start", "1900-01-00T08:00:00"}, {"Finish", "9999-12-31T17:00:00"}}, true,
+     "Start Date (Invalid)"},
+    {"ScheduleCostNotANumber", 2, {{"Cost", "NaN"}}, true, "Cost (Invalid)"},
+    {"ScheduleCostBeyondACurrency", 2, {{"Cost", "1e308"}}, true, "Cost (Invalid)"},
+    {"ScheduleWorkBeyondADouble", 2, {{"Work", workBeyondADouble.c_str()}}, true, "Man Hours (Invalid)"},
+};
+
+void PrintTo(const OddValue &c, std::ostream *out) { *out << c.name; }
+
+class OddValues : public SampleRuns, public ::testing::WithParamInterface<OddValue> {
+protected:
+    // The sample task sheet with the cells of row 2 (task ID 3) changed.
+    QString changedTaskSheet(const OddValue &c)
+    {
+        QFile sample(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xlsx"));
+        EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
+        Result<ZipPackage> read = ZipPackage::read(sample.readAll());
+        EXPECT_TRUE(read.ok());
+        ZipPackage package = std::move(read).value();
+        QByteArray sheet = package.part(QStringLiteral("xl/worksheets/sheet1.xml"));
+        for (const auto &[cell, value] : c.changes) {
+            const QByteArray start = "<c r=\"" + QByteArray(cell) + "\"";
+            const qsizetype at = sheet.indexOf(start);
+            const qsizetype end = sheet.indexOf("</c>", at);
+            EXPECT_GT(at, 0) << cell;
+            sheet.replace(at, end + 4 - at, start + "><v>" + QByteArray(value) + "</v></c>");
+        }
+        package.setPart(QStringLiteral("xl/worksheets/sheet1.xml"), sheet);
+        return written(QStringLiteral("Odd.xlsx"), package.write().value());
+    }
+
+    // The sample schedule with the first of each element of task ID 3 changed.
+    QString changedSchedule(const OddValue &c)
+    {
+        QFile sample(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xml"));
+        EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
+        QByteArray xml = sample.readAll();
+        const qsizetype task = xml.indexOf("<ID>3</ID>");
+        EXPECT_GT(task, 0);
+        for (const auto &[element, value] : c.changes) {
+            const QByteArray open = "<" + QByteArray(element) + ">";
+            const qsizetype at = xml.indexOf(open, task);
+            const qsizetype end = xml.indexOf("</" + QByteArray(element) + ">", at);
+            xml.replace(at + open.size(), end - at - open.size(), value);
+        }
+        return written(QStringLiteral("Odd.xml"), xml);
+    }
+
+    QString written(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // The Invalid Task Fields cells of the output's Task Summary that hold a text.
+    QStringList invalidTaskFields(const QString &output)
+    {
+        auto reader = WorkbookApplication::create();
+        reader->object(QStringLiteral("Workbooks"))->call(QStringLiteral("Open"), {output, false, true});
+        auto ts = reader->object(QStringLiteral("ActiveWorkbook"))->object(QStringLiteral("Worksheets"),
+                                                                            {QStringLiteral("Task Summary")});
+        QStringList cells;
+        for (int row = 13; row <= 400; ++row) {
+            const QString cell = QStringLiteral("K%1").arg(row);
+            const QString text = ts->object(QStringLiteral("Range"), {cell, cell})->get(QStringLiteral("Value2")).toText();
+            if (!text.isEmpty())
+                cells << text;
+        }
+        return cells;
+    }
+};
+
+// Each ends at once: a date beyond what the Chart Data can hold stops the
+// run before any day is computed, naming the task and field; a date of day
+// 0, or a cost that is no finite number, makes its task invalid for the kinds
+// that read it, the field named, and the run goes on without it.
+TEST_P(OddValues, AreRefusedByTaskAndFieldWithoutBuildingTheirDays)
+{
+    const OddValue &c = GetParam();
+    const QString path = c.definition == 1 ? changedTaskSheet(c) : changedSchedule(c);
+    if (c.definition == 1)
+        SDs->getItems(1)->SCF->setDSF_DrivePathFilenameExtnXL(path);
+    else
+        SDs->getItems(2)->SCF->setDSF_DrivePathFilenameExtnMP(path);
+    SDs->setActiveSD(c.definition);
+    const QString output = folder.filePath(QStringLiteral("Out%1.xlsx").arg(c.definition));
+
+    const bool saved = engine->ProcessDefinition(c.definition);
+    const QString shown = ui.messages.empty() ? QString() : ui.messages.back().lines.join(QLatin1Char('\n'));
+    ASSERT_EQ(saved, c.saved) << shown.toStdString();
+    EXPECT_LT(engine->DayCount, 1000);
+    if (!c.saved) {
+        EXPECT_TRUE(shown.contains(QLatin1String(c.shown))) << shown.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(output));
+        return;
+    }
+    const QStringList invalid = invalidTaskFields(output);
+    EXPECT_TRUE(invalid.join(QLatin1Char('\n')).contains(QLatin1String(c.shown))) << invalid.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, OddValues, ::testing::ValuesIn(oddValues), [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

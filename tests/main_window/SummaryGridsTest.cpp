@@ -11,6 +11,7 @@
 #include "tests/main_window/MainWindowTestSupport.h"
 
 #include "config/TvoDF.h"
+#include "config/TvoSCF.h"
 #include "config/TvoSDs.h"
 #include "controls/TvoGrid.h"
 #include "core/TvoUP.h"
@@ -126,6 +127,12 @@ protected:
             return ModalResult::Close;
         });
         child<QPushButton>(button)->click();
+        // Closed, the Summary keeps its laid-out rows only (to the row below
+        // the first task's), none of the run's 300 or more tasks; the next
+        // run's pages, compared below, are written afresh.
+        ASSERT_NE(UF_Summary, nullptr);
+        EXPECT_LE(UF_Summary->grid(ProcessSummaryForm::TaskSummary)->RowCount(), TvoSCF::getTF_TaskSummaryFirstRow() + 1)
+            << run.toStdString();
         QStringList ids;
         for (const StdDlgMessage &message : host.messages)
             ids << message.messageId + u':' + message.lines.join(u' ');
