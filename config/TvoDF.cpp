@@ -574,6 +574,11 @@ bool TvoDF::WriteDataFile(bool allowBackup)
     showProgress(true);
     bool backupFailed = false;
     try {
+        ProgressMax = saveSteps(definitions());
+        const QByteArray bytes = dataFileBytes(definitions(), programVersion(), legalYears());
+        // A file the open would refuse is never written, nor is a backup made for it.
+        if (const QString tooLarge = dataFileSizeProblem(bytes.size(), true); !tooLarge.isEmpty())
+            throw TvoError(formatText(QStringLiteral("\"%s\": %s."), DPFE, tooLarge));
         if (allowBackup && UP && UP->BackupDF) {
             try {
                 BackupDataFile();
@@ -582,8 +587,6 @@ bool TvoDF::WriteDataFile(bool allowBackup)
                 throw;
             }
         }
-        ProgressMax = saveSteps(definitions());
-        const QByteArray bytes = dataFileBytes(definitions(), programVersion(), legalYears());
         // The old file is replaced only by a complete new one: it is never deleted first.
         const Status written = writeDataFileBytes(DPFE, bytes);
         if (!written)
