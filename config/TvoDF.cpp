@@ -307,8 +307,13 @@ void TvoDF::RefreshReadOnly()
         IsReadOnly = FileIsReadOnly(uiText(ConfigText::DataFileLabel), DPFE);
     // The program's own sample data file stays as it shipped, also for a
     // user whom its permissions do not stop (root): it is saved with Save As.
-    if (!IsReadOnly && !NoFile && !IsUntitled && AD && isSameFile(DPFE, AD->getSampleDataFile()))
+    if (!IsReadOnly && !NoFile && !IsUntitled && IsProgramSample(DPFE))
         IsReadOnly = true;
+}
+
+bool TvoDF::IsProgramSample(const QString &path)
+{
+    return AD && isSameFile(path, AD->getSampleDataFile());
 }
 
 bool TvoDF::MustSaveAs(bool refresh)
@@ -363,7 +368,7 @@ bool TvoDF::OpenDataFileCore(const QString &path, bool relocate)
             RestoreState();
             return false;
         }
-    } else if (FileIsReadOnly(uiText(ConfigText::DataFileLabel), path)) {
+    } else if (FileIsReadOnly(uiText(ConfigText::DataFileLabel), path) || IsProgramSample(path)) {
         if (!askYesNo(QStringLiteral("UDF002"),
                       spaced({uiText(ConfigText::ReadOnlyFileText), path, uiText(ConfigText::ReadOnlyCannotSaveText),
                               uiText(ConfigText::ReadOnlyOpenQuestionText)}),
@@ -746,7 +751,7 @@ bool TvoDF::openCommand(const QString &path, bool relocate, bool updateRecentFil
     // installed with the program, however it is opened (the command line, a
     // desktop's file manager, the recent files): its paths move as they do
     // for File > Open Sample Data File.
-    if (!relocate && AD && isSameFile(chosen, AD->getSampleDataFile()))
+    if (!relocate && IsProgramSample(chosen))
         relocate = true;
     if (relocate && !CheckFileExists(uiText(ConfigText::SampleDataFileLabel), chosen)) {
         warn(QStringLiteral("UDF025"),

@@ -254,9 +254,11 @@ TEST_F(FileCommandsTest, OpenSampleDataFileKeepsTheRecentFiles)
     // The program's own sample, found beside the program's data.
     makeWindow();
     window->FormActivate();
+    host.queueAnswer(ModalResult::Yes); // open it read-only
     trigger("MI_File_OpenSDF");
     if (DF->IsUntitled)
         GTEST_SKIP() << "no sample data file beside the test program";
+    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UDF002")});
     EXPECT_TRUE(DF->getDPFE().endsWith(QStringLiteral("Sample.zave")));
     EXPECT_GT(SDs->Count(), 0);
     EXPECT_TRUE(recentFilePaths().isEmpty());
