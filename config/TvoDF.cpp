@@ -817,11 +817,7 @@ bool TvoDF::SaveAs()
     request.title = formatText(QStringLiteral(" %s "), uiText(ConfigText::SaveDataFileAsTitleText));
     request.filters = {dialogFilter(formatText(uiText(ConfigText::DataFileFilterText), kExtension),
                                     formatText(uiText(ConfigText::DataFilePatternText), kExtension))};
-    request.startFolder = existingFolder(DPFE);
-    if (request.startFolder.isEmpty() && UP)
-        request.startFolder = existingFolder(UP->getDefaultOFFolder());
-    if (request.startFolder.isEmpty())
-        request.startFolder = QDir::currentPath();
+    request.startFolder = saveAsStartFolder();
     request.fileName = IsUntitled || NoFile ? kUntitled : getFilenameExtn();
     request.defaultSuffix = kExtension;
 
@@ -836,6 +832,10 @@ bool TvoDF::SaveAs()
         if (FileExtNoDot(path).compare(kExtension, Qt::CaseInsensitive) != 0) {
             path = DefinitionRepairs::withExtension(path, u'.' + kExtension);
             request.fileName = fileNameOf(path);
+        }
+        if (refuseSaveAsTarget(path)) {
+            request.fileName = fileNameOf(path);
+            continue;
         }
         if (!CheckFileExists(uiText(ConfigText::DataFileLabel), path))
             break;
@@ -869,6 +869,42 @@ bool TvoDF::SaveAs()
     definitionHost().refreshDefinitionsList();
     definitionHost().dataFileChanged();
     addToRecentFiles(path);
+    return true;
+}
+
+// The sample's own folder is the install's, never the place for the user's
+// copy: Save As of the sample starts in the user's documents folder.
+QString TvoDF::saveAsStartFolder() const
+{
+    QString folder;
+    if (!NoFile && !IsUntitled && IsProgramSample(DPFE))
+        folder = existingFolder(DocumentsFolder());
+    if (folder.isEmpty())
+        folder = existingFolder(DPFE);
+    if (folder.isEmpty() && UP)
+        folder = existingFolder(UP->getDefaultOFFolder());
+    if (folder.isEmpty())
+        folder = QDir::currentPath();
+    return folder;
+}
+
+// Save As never writes over the program's own sample (the same file under
+// any name) or over a file this user may not write (a rename would replace
+// it all the same): the user is told, and chooses again.
+bool TvoDF::refuseSaveAsTarget(const QString &path)
+{
+    const bool sample = IsProgramSample(path);
+    if (!sample && !(CheckFileExists(uiText(ConfigText::DataFileLabel), path)
+                     && FileIsReadOnly(uiText(ConfigText::DataFileLabel), path)))
+        return false;
+    const QString reason = sample
+        ? formatText(QStringLiteral("It is the Sample Data File installed with %s, which is never overwritten."), kProduct)
+        : uiText(ConfigText::ReadOnlyCannotSaveText);
+    warn(QStringLiteral("UDF027"),
+         spaced({uiText(ConfigText::ReadOnlyFileText), path, reason,
+                 QStringLiteral("Please save the Data File under another name, or in another folder.")})
+             << QString(),
+         ConfigText::CannotSaveCloseHintText);
     return true;
 }
 

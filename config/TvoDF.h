@@ -121,6 +121,8 @@ private:
     bool readCurrentStyleHeader(const QString &path, DataFileEdition edition);
     bool readFirstEditionHeader(const QString &path);
     bool askTooMany(const QString &path, const QString &id, int found);
+    QString saveAsStartFolder() const;
+    bool refuseSaveAsTarget(const QString &path);
     void clearEditionFlags();
     void setEdition(DataFileEdition edition);
     DataFileEdition edition() const;
