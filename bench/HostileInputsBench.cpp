@@ -8,7 +8,8 @@
 //   - a large data file;
 //   - the sample task sheet and schedule, as they are and with one value
 //     changed: a 31-Dec-9999 date (with 1900-01-00 in the schedule), a cost
-//     that is no finite number, a task name of 10 MB.
+//     that is no finite number, a task name of 10 MB;
+//   - settings files of many keys and of one large value (a read and a write of a setting).
 // It never fails on a figure; a run that cannot start is a broken benchmark.
 //
 //   HostileInputsBench [full [ID]]  the sizes of the reports (minutes, gigabytes before the
@@ -169,6 +170,31 @@ int openDataFile(const QString &sources, const QString &path)
     return 0;
 }
 
+// The child's side: a setting read and written as the program does, on the
+// settings file in folder.
+int readAndWriteSetting(const QString &folder)
+{
+    qputenv("TVO_REGISTRY_DIR", QFile::encodeName(folder));
+    const QString key = QStringLiteral("Software\\Quillfen\\Telvane ZAV Orvex\\UP");
+    const auto read = registry::readValue(registry::Root::CurrentUser, key, QStringLiteral("HintPause"));
+    const Status written = registry::writeValue(registry::Root::CurrentUser, key, QStringLiteral("HintPause"), registry::Value::dword(500));
+    std::printf("    read %s, write %s\n", read ? "done" : qPrintable(read.error().left(200)),
+                written ? "done" : qPrintable(written.error().left(200)));
+    return 0;
+}
+
+// A settings file of keys keys, each padded to about 187 bytes, and one value of valueBytes.
+bool writeSettings(const QString &folder, int keys, qsizetype valueBytes)
+{
+    QByteArray bytes = R"({"format": "Telvane ZAV Orvex registry", "version": 1, "root": "HKEY_CURRENT_USER", "keys": [)";
+    bytes.reserve(qsizetype(keys) * 190 + valueBytes + 200);
+    for (int n = 0; n < keys; ++n)
+        bytes += R"({"key": "Software\\Bulk\\K)" + QByteArray::number(n) + R"(", "values": [{"name": "Padding", "type": "REG_SZ", "data": ")"
+            + QByteArray(110, 'p') + "\"}]},";
+    bytes += R"({"key": "Software\\Large", "values": [{"name": "Value", "type": "REG_SZ", "data": ")" + QByteArray(valueBytes, 'v') + "\"}]}]}";
+    return QDir().mkpath(folder) && writeFile(folder + QStringLiteral("/HKEY_CURRENT_USER.json"), bytes);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -184,6 +210,8 @@ int main(int argc, char **argv)
                           QString::fromLocal8Bit(argv[5]));
     if (child && std::strcmp(argv[1], "--data-file") == 0 && argc == 3)
         return openDataFile(sources, QString::fromLocal8Bit(argv[2]));
+    if (child && std::strcmp(argv[1], "--settings") == 0 && argc == 3)
+        return readAndWriteSetting(QString::fromLocal8Bit(argv[2]));
 
     const bool tiny = argc > 1 && std::strcmp(argv[1], "tiny") == 0;
     const bool idsOnly = argc > 1 && std::strcmp(argv[1], "ids") == 0;
@@ -200,7 +228,7 @@ int main(int argc, char **argv)
     struct Case {
         QString title;
         QString path;
-        int definition; // 1 Excel, 2 Microsoft Project, 0 a data file opened
+        int definition; // 1 Excel, 2 Microsoft Project, 0 a data file opened, -1 a settings folder
     };
     std::vector<Case> cases;
     bool written = true;
@@ -307,6 +335,15 @@ int main(int argc, char **argv)
                                              : writeTaskSheetCells(taskSheet, path, c.changes));
             cases.push_back({QString::fromUtf8(c.title), path, c.schedule ? 2 : 1});
         }
+        // Settings files.
+        const int settingsKeys = size(1000000, 1000);
+        const QString manyKeys = folder.filePath(QStringLiteral("settings-keys"));
+        written = written && writeSettings(manyKeys, settingsKeys, 0);
+        cases.push_back({QStringLiteral("settings file of %1 keys").arg(settingsKeys), manyKeys, -1});
+        const int valueMegabytes = size(200, 5);
+        const QString largeValue = folder.filePath(QStringLiteral("settings-value"));
+        written = written && writeSettings(largeValue, 0, qsizetype(valueMegabytes) * 1024 * 1024);
+        cases.push_back({QStringLiteral("settings file of one %1 MB value").arg(valueMegabytes), largeValue, -1});
     }
     if (!written) {
         std::fprintf(stderr, "cannot write the hostile files\n");
@@ -325,9 +362,11 @@ int main(int argc, char **argv)
         std::printf("  %s\n", qPrintable(each.title));
         std::fflush(stdout);
         const bench::ChildFigures figures =
-            each.definition == 0 ? bench::runChild({self, "--data-file", path})
-                                 : bench::runChild({self, "--process", std::to_string(each.definition), path, output, registryFolder});
-        std::printf("  %-52s %9.1f %9.2f %9.2f %12.1f\n", "", double(QFileInfo(each.path).size()) / (1024.0 * 1024.0),
+            each.definition == 0  ? bench::runChild({self, "--data-file", path})
+            : each.definition < 0 ? bench::runChild({self, "--settings", path})
+                                  : bench::runChild({self, "--process", std::to_string(each.definition), path, output, registryFolder});
+        const QString sized = each.definition < 0 ? each.path + QStringLiteral("/HKEY_CURRENT_USER.json") : each.path;
+        std::printf("  %-52s %9.1f %9.2f %9.2f %12.1f\n", "", double(QFileInfo(sized).size()) / (1024.0 * 1024.0),
                     figures.wallSeconds, figures.cpuSeconds, figures.peakMegabytes);
         std::fflush(stdout);
         allRan = allRan && figures.ran && figures.exitCode == 0;

@@ -13,6 +13,19 @@ std::unique_ptr<IniDocument> IniFile;
 
 namespace {
 
+qint64 dataFileLimitForTests = 0;
+
+qint64 currentLimit() { return dataFileLimitForTests > 0 ? dataFileLimitForTests : kMaxDataFileBytes; }
+
+QString megabytes(qint64 bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1); }
+
+// The limit is a whole number of megabytes; a test's smaller one may not be.
+QString limitMegabytes()
+{
+    const qint64 limit = currentLimit();
+    return limit % (1024 * 1024) == 0 ? QString::number(limit / (1024 * 1024)) : megabytes(limit);
+}
+
 [[noreturn]] void failAndClose(const QString &message)
 {
     IniFile.reset();
@@ -34,20 +47,19 @@ bool openDocumentOn(const QString &fileName)
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             failAndClose(formatText(QStringLiteral("Cannot read \"%s\": %s"), fileName, file.errorString()));
-        if (file.size() > kMaxDataFileBytes)
-            failAndClose(formatText(QStringLiteral("Cannot read \"%s\": it holds %s MB, more than the %d MB a data file may hold."),
-                                    fileName, QString::number(file.size() / (1024.0 * 1024.0), 'f', 1),
-                                    static_cast<int>(kMaxDataFileBytes / (1024 * 1024))));
+        const qint64 limit = maxDataFileBytes();
+        if (const QString tooLarge = dataFileSizeProblem(file.size(), false); !tooLarge.isEmpty())
+            failAndClose(formatText(QStringLiteral("Cannot read \"%s\": %s."), fileName, tooLarge));
         // What the file holds and one byte more; a file that grew since its
         // size was taken is read on to the limit and one byte more, so that
         // it is refused too.  (Asking for the limit at once would allocate
         // it whole for every file.)
-        QByteArray bytes = file.read(std::min(file.size(), kMaxDataFileBytes) + 1);
-        if (bytes.size() > file.size() && bytes.size() <= kMaxDataFileBytes)
-            bytes += file.read(kMaxDataFileBytes + 1 - bytes.size());
-        if (bytes.size() > kMaxDataFileBytes)
-            failAndClose(formatText(QStringLiteral("Cannot read \"%s\": it holds more than the %d MB a data file may hold."), fileName,
-                                    static_cast<int>(kMaxDataFileBytes / (1024 * 1024))));
+        QByteArray bytes = file.read(std::min(file.size(), limit) + 1);
+        if (bytes.size() > file.size() && bytes.size() <= limit)
+            bytes += file.read(limit + 1 - bytes.size());
+        if (bytes.size() > limit)
+            failAndClose(formatText(QStringLiteral("Cannot read \"%s\": it holds more than the %s MB a data file may hold."), fileName,
+                                    limitMegabytes()));
         if (file.error() != QFileDevice::NoError)
             failAndClose(formatText(QStringLiteral("Cannot read \"%s\": %s"), fileName, file.errorString()));
         document->loadBytes(bytes);
@@ -62,12 +74,28 @@ bool openDocumentOn(const QString &fileName)
 // when complete, readable by its owner only.
 void writeDocument(const IniDocument &document)
 {
-    const Status written = writeDataFileBytes(document.fileName(), document.toBytes());
+    const QByteArray bytes = document.toBytes();
+    if (const QString tooLarge = dataFileSizeProblem(bytes.size(), true); !tooLarge.isEmpty())
+        throw TvoError(formatText(QStringLiteral("Cannot save \"%s\": %s."), document.fileName(), tooLarge));
+    const Status written = writeDataFileBytes(document.fileName(), bytes);
     if (!written)
         throw TvoError(written.error());
 }
 
 } // namespace
+
+qint64 maxDataFileBytes() { return currentLimit(); }
+
+void setMaxDataFileBytesForTests(qint64 bytes) { dataFileLimitForTests = bytes; }
+
+QString dataFileSizeProblem(qint64 size, bool toBeSaved)
+{
+    if (size <= currentLimit())
+        return {};
+    return formatText(toBeSaved ? QStringLiteral("it would hold %s MB, more than the %s MB a data file may hold")
+                                : QStringLiteral("it holds %s MB, more than the %s MB a data file may hold"),
+                      megabytes(size), limitMegabytes());
+}
 
 bool IniOpenForRead(const QString &fileName) { return openDocumentOn(fileName); }
 

@@ -13,10 +13,22 @@
 // reports in its own words.
 extern std::unique_ptr<IniDocument> IniFile;
 
-// The largest data file that is read: 255 definitions with every field at
-// its longest take a small part of it.  A larger file is refused on its size
-// before a byte is read, so that a stray large file costs nothing.
-constexpr qint64 kMaxDataFileBytes = 16LL * 1024 * 1024;
+// The largest data file that is read or written.  255 definitions of five
+// filter rows whose values are at their longest (32,767 characters) take
+// about 42 MB in plain ASCII and about 134 MB when every character takes
+// three bytes in UTF-8, with every other field at its longest: every file
+// the program can save opens again.  A larger file is refused on its size
+// before a byte is read, so that a stray large file costs nothing, and a
+// save that would make one is refused before anything is written.
+constexpr qint64 kMaxDataFileBytes = 160LL * 1024 * 1024;
+// The limit in force: kMaxDataFileBytes, unless a test set a smaller one
+// (0 puts the real one back).
+qint64 maxDataFileBytes();
+void setMaxDataFileBytesForTests(qint64 bytes);
+// Empty when a data file of size bytes is within the limit; otherwise why it
+// is refused, naming its size and the limit ("it holds ..." of a file read,
+// "it would hold ..." of a file to be saved).
+QString dataFileSizeProblem(qint64 size, bool toBeSaved);
 bool IniOpenForRead(const QString &fileName);
 bool IniOpenForWrite(const QString &fileName);
 // With save, writes the document to its file (through a temporary file that

@@ -307,8 +307,13 @@ void TvoDF::RefreshReadOnly()
         IsReadOnly = FileIsReadOnly(uiText(ConfigText::DataFileLabel), DPFE);
     // The program's own sample data file stays as it shipped, also for a
     // user whom its permissions do not stop (root): it is saved with Save As.
-    if (!IsReadOnly && !NoFile && !IsUntitled && AD && isSameFile(DPFE, AD->getSampleDataFile()))
+    if (!IsReadOnly && !NoFile && !IsUntitled && IsProgramSample(DPFE))
         IsReadOnly = true;
+}
+
+bool TvoDF::IsProgramSample(const QString &path)
+{
+    return AD && isSameFile(path, AD->getSampleDataFile());
 }
 
 bool TvoDF::MustSaveAs(bool refresh)
@@ -363,7 +368,7 @@ bool TvoDF::OpenDataFileCore(const QString &path, bool relocate)
             RestoreState();
             return false;
         }
-    } else if (FileIsReadOnly(uiText(ConfigText::DataFileLabel), path)) {
+    } else if (FileIsReadOnly(uiText(ConfigText::DataFileLabel), path) || IsProgramSample(path)) {
         if (!askYesNo(QStringLiteral("UDF002"),
                       spaced({uiText(ConfigText::ReadOnlyFileText), path, uiText(ConfigText::ReadOnlyCannotSaveText),
                               uiText(ConfigText::ReadOnlyOpenQuestionText)}),
@@ -574,6 +579,11 @@ bool TvoDF::WriteDataFile(bool allowBackup)
     showProgress(true);
     bool backupFailed = false;
     try {
+        ProgressMax = saveSteps(definitions());
+        const QByteArray bytes = dataFileBytes(definitions(), programVersion(), legalYears());
+        // A file the open would refuse is never written, nor is a backup made for it.
+        if (const QString tooLarge = dataFileSizeProblem(bytes.size(), true); !tooLarge.isEmpty())
+            throw TvoError(formatText(QStringLiteral("\"%s\": %s."), DPFE, tooLarge));
         if (allowBackup && UP && UP->BackupDF) {
             try {
                 BackupDataFile();
@@ -582,8 +592,6 @@ bool TvoDF::WriteDataFile(bool allowBackup)
                 throw;
             }
         }
-        ProgressMax = saveSteps(definitions());
-        const QByteArray bytes = dataFileBytes(definitions(), programVersion(), legalYears());
         // The old file is replaced only by a complete new one: it is never deleted first.
         const Status written = writeDataFileBytes(DPFE, bytes);
         if (!written)
@@ -743,7 +751,7 @@ bool TvoDF::openCommand(const QString &path, bool relocate, bool updateRecentFil
     // installed with the program, however it is opened (the command line, a
     // desktop's file manager, the recent files): its paths move as they do
     // for File > Open Sample Data File.
-    if (!relocate && AD && isSameFile(chosen, AD->getSampleDataFile()))
+    if (!relocate && IsProgramSample(chosen))
         relocate = true;
     if (relocate && !CheckFileExists(uiText(ConfigText::SampleDataFileLabel), chosen)) {
         warn(QStringLiteral("UDF025"),
@@ -809,11 +817,7 @@ bool TvoDF::SaveAs()
     request.title = formatText(QStringLiteral(" %s "), uiText(ConfigText::SaveDataFileAsTitleText));
     request.filters = {dialogFilter(formatText(uiText(ConfigText::DataFileFilterText), kExtension),
                                     formatText(uiText(ConfigText::DataFilePatternText), kExtension))};
-    request.startFolder = existingFolder(DPFE);
-    if (request.startFolder.isEmpty() && UP)
-        request.startFolder = existingFolder(UP->getDefaultOFFolder());
-    if (request.startFolder.isEmpty())
-        request.startFolder = QDir::currentPath();
+    request.startFolder = saveAsStartFolder();
     request.fileName = IsUntitled || NoFile ? kUntitled : getFilenameExtn();
     request.defaultSuffix = kExtension;
 
@@ -828,6 +832,10 @@ bool TvoDF::SaveAs()
         if (FileExtNoDot(path).compare(kExtension, Qt::CaseInsensitive) != 0) {
             path = DefinitionRepairs::withExtension(path, u'.' + kExtension);
             request.fileName = fileNameOf(path);
+        }
+        if (refuseSaveAsTarget(path)) {
+            request.fileName = fileNameOf(path);
+            continue;
         }
         if (!CheckFileExists(uiText(ConfigText::DataFileLabel), path))
             break;
@@ -861,6 +869,42 @@ bool TvoDF::SaveAs()
     definitionHost().refreshDefinitionsList();
     definitionHost().dataFileChanged();
     addToRecentFiles(path);
+    return true;
+}
+
+// The sample's own folder is the install's, never the place for the user's
+// copy: Save As of the sample starts in the user's documents folder.
+QString TvoDF::saveAsStartFolder() const
+{
+    QString folder;
+    if (!NoFile && !IsUntitled && IsProgramSample(DPFE))
+        folder = existingFolder(DocumentsFolder());
+    if (folder.isEmpty())
+        folder = existingFolder(DPFE);
+    if (folder.isEmpty() && UP)
+        folder = existingFolder(UP->getDefaultOFFolder());
+    if (folder.isEmpty())
+        folder = QDir::currentPath();
+    return folder;
+}
+
+// Save As never writes over the program's own sample (the same file under
+// any name) or over a file this user may not write (a rename would replace
+// it all the same): the user is told, and chooses again.
+bool TvoDF::refuseSaveAsTarget(const QString &path)
+{
+    const bool sample = IsProgramSample(path);
+    if (!sample && !(CheckFileExists(uiText(ConfigText::DataFileLabel), path)
+                     && FileIsReadOnly(uiText(ConfigText::DataFileLabel), path)))
+        return false;
+    const QString reason = sample
+        ? formatText(QStringLiteral("It is the Sample Data File installed with %s, which is never overwritten."), kProduct)
+        : uiText(ConfigText::ReadOnlyCannotSaveText);
+    warn(QStringLiteral("UDF027"),
+         spaced({uiText(ConfigText::ReadOnlyFileText), path, reason,
+                 QStringLiteral("Please save the Data File under another name, or in another folder.")})
+             << QString(),
+         ConfigText::CannotSaveCloseHintText);
     return true;
 }
 

@@ -60,6 +60,10 @@ public:
     // True when the open file may be saved only under a new name: no file,
     // untitled, a backup, read-only, another version or an earlier edition.
     bool MustSaveAs(bool refresh);
+    // The program's own sample data file, known by the file's identity (not
+    // its name), whatever the user's rights: root may write the installed
+    // file, which still stays as it shipped.
+    static bool IsProgramSample(const QString &path);
 
     // Reading and writing.
     bool OpenDataFileCore(const QString &path, bool relocate);
@@ -117,6 +121,8 @@ private:
     bool readCurrentStyleHeader(const QString &path, DataFileEdition edition);
     bool readFirstEditionHeader(const QString &path);
     bool askTooMany(const QString &path, const QString &id, int found);
+    QString saveAsStartFolder() const;
+    bool refuseSaveAsTarget(const QString &path);
     void clearEditionFlags();
     void setEdition(DataFileEdition edition);
     DataFileEdition edition() const;

@@ -58,6 +58,18 @@ WriteFault &writeFault()
     return fault;
 }
 
+QString megabytes(qint64 bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1); }
+
+// Why a root's file of size bytes is not used (or not written); empty within the limit.
+QString sizeProblem(qint64 size, bool toBeWritten)
+{
+    if (size <= maxFileBytes)
+        return {};
+    return (toBeWritten ? QStringLiteral("it would hold ") : QStringLiteral("it holds ")) + megabytes(size)
+        + QStringLiteral(" MB, more than the ") + QString::number(maxFileBytes / (1024 * 1024))
+        + QStringLiteral(" MB a settings file may hold");
+}
+
 int batchDepth = 0;
 bool simulate32Bit = false;
 
@@ -262,12 +274,25 @@ Hive &loadHive(Root root)
     hive.signature = now;
     QByteArray bytes;
     if (exists) {
+        // A file past the limit is refused on its size, before a byte of it
+        // is read, and left as it is: reading it would cost many times its
+        // size at every settings write.
+        const auto tooLarge = [&](const QString &problem) -> Hive & {
+            hive.damage = QStringLiteral("The registry file \"") + path + QStringLiteral("\" is not read: ") + problem
+                + QStringLiteral(". It is left as it is.");
+            return hive;
+        };
+        if (const QString problem = sizeProblem(now.st_size, false); !problem.isEmpty())
+            return tooLarge(problem);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             hive.damage = QStringLiteral("The registry file \"") + path + QStringLiteral("\" cannot be read: ") + file.errorString();
             return hive;
         }
-        bytes = file.readAll();
+        // One byte past the limit shows a file that grew since its size was taken.
+        bytes = file.read(maxFileBytes + 1);
+        if (const QString problem = sizeProblem(bytes.size(), false); !problem.isEmpty())
+            return tooLarge(problem);
     } else if (root == Root::LocalMachine) {
         bytes = defaultLocalMachineData();
     } else {
@@ -300,6 +325,9 @@ Status flushHive(const QString &path, Hive &hive)
         return Status::failure(QStringLiteral("The registry file \"") + path + QStringLiteral("\" cannot be written: ") + reason
                                + QStringLiteral(". The settings it held are kept."));
     };
+    const QByteArray bytes = serialiseHive(hive, hive.root);
+    if (const QString problem = sizeProblem(bytes.size(), true); !problem.isEmpty())
+        return failed(problem);
     // A write killed before its rename leaves a whole copy of the settings
     // beside the file; the next write takes it away.
     removeStaleSaveCopies(path, {QByteArrayView("{")});
@@ -307,7 +335,6 @@ Status flushHive(const QString &path, Hive &hive)
     if (!file.open(QIODevice::WriteOnly))
         return failed(file.errorString());
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = serialiseHive(hive, hive.root);
     qint64 length = bytes.size();
     if (writeFault())
         if (const std::optional<qint64> taken = writeFault()(path))

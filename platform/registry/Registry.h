@@ -37,6 +37,13 @@
 // view is the 64-bit view unless a test says otherwise.
 namespace registry {
 
+// The largest file a root is read from or written to: the settings the
+// program keeps (preferences, window places, recent files, file types) take
+// some tens of kilobytes at most.  A larger file is reported as a damaged
+// one is, without being read, and left as it is; a write that would make
+// the file larger fails and leaves it as it was.
+constexpr qint64 maxFileBytes = 4LL * 1024 * 1024;
+
 enum class Root { CurrentUser, LocalMachine, ClassesRoot };
 enum class View { Process, Bits64 };
 enum class Kind { String, ExpandString, DWord, QWord, Binary, MultiString };

@@ -244,7 +244,8 @@ bool AcceptanceScenario::openedFromCommandLine(const QString &dataFile)
 {
     if (!waitForActivation())
         return false;
-    if (!onlyExpectedBoxes({}))
+    // The program's installed sample is opened read-only after a question.
+    if (!onlyExpectedBoxes({QStringLiteral("UDF002")}))
         return false;
     if (!m_errorLists.isEmpty())
         return fail(QStringLiteral("opening %1 listed errors: %2").arg(dataFile, m_errorLists.join(QStringLiteral("; "))));
@@ -264,10 +265,15 @@ bool AcceptanceScenario::openSample()
     if (!waitForActivation())
         return false;
     m_host.messages.clear();
+    // The installed sample is read-only for every user, root too: the
+    // program asks before it opens it, and the tutorial answers Yes.
+    m_host.queueAnswer(ModalResult::Yes);
     if (!triggerMenuItem("MI_File_OpenSDF"))
         return fail(QStringLiteral("File > Open Sample Data File is missing or disabled"));
-    if (!onlyExpectedBoxes({}))
+    if (!onlyExpectedBoxes({QStringLiteral("UDF002")}))
         return false;
+    if (m_host.messages.size() != 1)
+        return fail(QStringLiteral("the program opened its sample without asking to open it read-only"));
     // The shipped sample loads as it is: no value of it needs a repair.
     if (!m_errorLists.isEmpty())
         return fail(QStringLiteral("opening the sample listed errors: ") + m_errorLists.join(QStringLiteral("; ")));

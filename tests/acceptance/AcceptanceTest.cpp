@@ -331,8 +331,9 @@ TEST_F(Acceptance, TheSampleOnTheCommandLineValidatesPreviewsAndProcessesAsItIs)
     ASSERT_TRUE(original.open(QIODevice::ReadOnly)) << sample.toStdString();
     const QByteArray before = original.readAll();
     original.close();
-    // An installed sample is read-only: the program asks before it opens it.
-    const bool readOnly = ::access(QFile::encodeName(sample).constData(), W_OK) != 0;
+    // An installed sample is read-only: the program asks before it opens it,
+    // whoever the user (root may write the file, and is asked all the same).
+    const bool readOnly = !installed.isEmpty() || ::access(QFile::encodeName(sample).constData(), W_OK) != 0;
     if (readOnly)
         host.queueAnswer(ModalResult::Yes);
 
@@ -348,6 +349,8 @@ TEST_F(Acceptance, TheSampleOnTheCommandLineValidatesPreviewsAndProcessesAsItIs)
                 if (readOnly) {
                     ASSERT_FALSE(host.messages.empty());
                     EXPECT_EQ(host.messages.front().messageId, QStringLiteral("UDF002"));
+                } else {
+                    EXPECT_TRUE(host.messages.empty());
                 }
             }
             const QString documents = DocumentsFolder();

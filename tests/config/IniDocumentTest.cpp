@@ -382,7 +382,7 @@ TEST_F(IniDocumentTest, FileOverTheSizeLimitIsRefusedBeforeItIsRead)
         IniOpenForRead(file);
         ADD_FAILURE() << "opened";
     } catch (const TvoError &error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("it holds 16.0 MB, more than the 16 MB a data file may hold"))) << error.what();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("it holds 160.0 MB, more than the 160 MB a data file may hold"))) << error.what();
         EXPECT_TRUE(error.message().contains(file)) << error.what();
     }
     EXPECT_EQ(IniFile, nullptr);

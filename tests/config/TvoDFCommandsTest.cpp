@@ -304,8 +304,11 @@ TEST_F(TvoDFCommandsTest, TheProgramsSampleFromTheCommandLineIsRelocatedAndSaved
     const QString sample = share + QStringLiteral("Sample.zave");
     ASSERT_EQ(AD->getSampleDataFile(), sample);
 
+    // Its permissions would let this user write it: the program asks all the same.
     DF->setCmdLineOpenPending(true);
+    ui.queueAnswer(ModalResult::Yes);
     ASSERT_TRUE(DF->OpenCmdLineFile(sample));
+    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UDF002")});
     EXPECT_EQ(SDs->getItems(1)->SCF->getDSF_DrivePathFilenameExtnXL(), share + QStringLiteral("Sample_Schedule.xlsx"));
     EXPECT_EQ(SDs->getItems(2)->SCF->getDSF_DrivePathFilenameExtnMP(), share + QStringLiteral("Sample_Schedule.xml"));
     EXPECT_FALSE(DF->Modified);

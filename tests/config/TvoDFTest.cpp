@@ -31,6 +31,7 @@ protected:
     void TearDown() override
     {
         setDataFileWriteFaultForTests({});
+        setMaxDataFileBytesForTests(0);
         MRUs.reset();
         ConfigTest::TearDown();
     }
@@ -179,6 +180,86 @@ TEST_F(TvoDFTest, FailedWriteLeavesThePreviousFileByteForByte)
     EXPECT_NE(readFile(file), before);
     EXPECT_EQ(readFile(path(QStringLiteral("plant.~zave"))), before);
     EXPECT_TRUE(ownerOnly(path(QStringLiteral("plant.~zave"))));
+}
+
+// Definitions of an Excel source whose filters hold five rows of values of
+// valueLength copies of character.
+void fillFilters(int definitions, QChar character, int valueLength)
+{
+    const QString value(valueLength, character);
+    for (int i = 1; i <= definitions; ++i) {
+        TvoSD &item = *SDs->getItems(SDs->AddDefinition());
+        item.SCF->setDataSourceType(TvoSCF::DataSourceXL);
+        item.setDescription(QString(255, character));
+        item.DSF->setEnabled(true);
+        for (int row = 1; row <= item.DSM->Count(); ++row)
+            item.DSM->getItems(row)->setTaskFldDescXL(QString(255, character));
+        for (int k = 0; k < 5; ++k) {
+            TvoDSFx &filter = *item.DSF->getItems(item.DSF->Add());
+            filter.setTaskFldXL(QStringLiteral("XFD"));
+            filter.setTaskFldDescXL(QString(255, character));
+            filter.setTaskFldValueXL(value);
+        }
+    }
+}
+
+// The largest data file the definitions allow (255 definitions, five filter
+// rows each, every value 32,767 characters long: about 42 MB) is saved and
+// opens again; the same file with every character three bytes long in UTF-8
+// stays under the limit too.
+TEST_F(TvoDFTest, TheLargestDataFileTheDefinitionsAllowSavesAndOpensAgain)
+{
+    fillFilters(TvoSDs::MaxDefinitions, u'v', TvoDSFx::MaxValueXL);
+    const QString file = path(QStringLiteral("largest.zave"));
+    DF->DPFE = file;
+    DF->NoFile = false;
+    ASSERT_TRUE(DF->WriteDataFile(false)) << messageIds().join(u' ').toStdString();
+    EXPECT_GT(QFileInfo(file).size(), 40LL * 1024 * 1024);
+    DF->SaveState();
+    ASSERT_TRUE(DF->OpenDataFileCore(file, false)) << messageIds().join(u' ').toStdString();
+    ASSERT_EQ(SDs->Count(), TvoSDs::MaxDefinitions);
+    EXPECT_EQ(SDs->getItems(255)->DSF->getItems(5)->TaskFldValueXL.size(), TvoDSFx::MaxValueXL);
+    ASSERT_TRUE(QFile::remove(file));
+
+    // One definition of three-byte characters, times 255.
+    SDs = std::make_unique<TvoSDs>();
+    fillFilters(1, QChar(0x20AC), TvoDSFx::MaxValueXL);
+    const qint64 oneDefinition = TvoDF::dataFileBytes(*SDs, QStringLiteral("8.0.0.0"), QStringLiteral("2026")).size();
+    EXPECT_GT(oneDefinition, 5 * 3 * TvoDSFx::MaxValueXL);
+    EXPECT_LT(oneDefinition * TvoSDs::MaxDefinitions, kMaxDataFileBytes * 9 / 10);
+}
+
+// The save refuses a file the open would refuse, before it writes anything
+// (the data file, its temporary file or a backup), naming the size and the
+// limit; the open refuses the same file in the same words.  (The limit is
+// lowered here: no definitions the program allows reach the real one.)
+TEST_F(TvoDFTest, SizeLimitHoldsForTheSaveAsForTheOpen)
+{
+    const QString file = openOwnFile();
+    const QByteArray before = readFile(file);
+    UP->setBackupDF(true);
+    SDs->getItems(1)->DSF->getItems(SDs->getItems(1)->DSF->Add())->setTaskFldValueXL(QString(1536 * 1024, u'v'));
+    SDs->getItems(1)->DSF->getItems(SDs->getItems(1)->DSF->Count())->setTaskFldValueMP(QString(1536 * 1024, u'v'));
+    DF->setModified(true);
+    setMaxDataFileBytesForTests(1024 * 1024);
+    EXPECT_FALSE(DF->Save());
+    setMaxDataFileBytesForTests(0);
+    ASSERT_EQ(messageIds(), QStringList{QStringLiteral("UDF020")});
+    const QString said = ui.messages[0].lines.join(u' ');
+    EXPECT_TRUE(said.contains(QStringLiteral("it would hold 1.5 MB, more than the 1 MB a data file may hold"))) << said.toStdString();
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("plant.zave")});
+    EXPECT_TRUE(DF->Modified);
+
+    forget();
+    ASSERT_TRUE(DF->Save());
+    setMaxDataFileBytesForTests(1024 * 1024);
+    DF->SaveState();
+    EXPECT_FALSE(DF->OpenDataFileCore(file, false));
+    setMaxDataFileBytesForTests(0);
+    ASSERT_EQ(messageIds(), QStringList{QStringLiteral("UDF003")});
+    EXPECT_TRUE(ui.messages[0].lines.join(u' ').contains(QStringLiteral("it holds 1.5 MB, more than the 1 MB a data file may hold")))
+        << ui.messages[0].lines.join(u' ').toStdString();
 }
 
 // A refused or failed open leaves the open file, its definitions and its

@@ -149,21 +149,44 @@ TEST_F(TvoUPTest, DamagedValueIsReportedOnceAndNothingStoredIsOverwritten)
     EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, upKey, QStringLiteral("HintHidePause"), 0), 2500); // the rest completed
 }
 
-TEST_F(TvoUPTest, DamagedFileIsReportedAndLeftAsItIs)
+// A damaged settings file, and a sound one larger than a settings file may
+// be (padded with blanks, which the reader would take), are set aside alike.
+TEST_F(TvoUPTest, DamagedOrOversizedFileIsReportedAndLeftAsItIs)
 {
-    damageUserFile();
-    const QByteArray before = userFileBytes();
-    startUp();
-    ASSERT_EQ(ui.systemErrors.size(), 1u);
-    EXPECT_TRUE(ui.systemErrors[0].text.contains(QStringLiteral("is damaged")));
-    EXPECT_EQ(userFileBytes(), before);
-    EXPECT_EQ(up->HintHidePause, 2500);
-    // A later save of changed preferences says it cannot write.
-    up->setHintPause(100);
-    up->WritePreferences();
-    ASSERT_EQ(ui.systemErrors.size(), 2u);
-    EXPECT_TRUE(ui.systemErrors[1].text.contains(QStringLiteral("Unable to write to the Windows Registry.")));
-    EXPECT_EQ(userFileBytes(), before);
+    RegWriteInteger(HKEY_CURRENT_USER, upKey, QStringLiteral("HintPause"), 700);
+    const QByteArray sound = userFileBytes();
+    const struct {
+        const char *shape;
+        QByteArray bytes;
+        const char *reported;
+    } cases[] = {
+        {"damaged", {}, "is damaged"},
+        {"oversized", sound + QByteArray(registry::maxFileBytes, ' '), "more than the 4 MB a settings file may hold"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shape);
+        ui.systemErrors.clear();
+        if (c.bytes.isEmpty()) {
+            damageUserFile();
+        } else {
+            QFile file(userFile());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        const QByteArray before = userFileBytes();
+        startUp();
+        ASSERT_EQ(ui.systemErrors.size(), 1u);
+        EXPECT_TRUE(ui.systemErrors[0].text.contains(QLatin1String(c.reported))) << ui.systemErrors[0].text.toStdString();
+        EXPECT_EQ(userFileBytes(), before);
+        EXPECT_EQ(up->HintHidePause, 2500);
+        EXPECT_EQ(up->HintPause, 500); // the default, not the file's 700
+        // A later save of changed preferences says it cannot write.
+        up->setHintPause(100);
+        up->WritePreferences();
+        ASSERT_EQ(ui.systemErrors.size(), 2u);
+        EXPECT_TRUE(ui.systemErrors[1].text.contains(QStringLiteral("Unable to write to the Windows Registry.")));
+        EXPECT_EQ(userFileBytes(), before);
+    }
 }
 
 TEST_F(TvoUPTest, FileTypesAreRegisteredForTheRegistryAndTheDesktop)

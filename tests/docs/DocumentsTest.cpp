@@ -93,4 +93,21 @@ TEST_F(DocumentsTest, TheUserManualNamesEveryMenuCommandAndEveryTab)
     }
 }
 
+// The white paper's tables of counts and durations are narrow enough that
+// every word of their headings and kinds stays whole on the page (a table of
+// ten columns broke them: "Invali d", "Baseli ne").
+TEST_F(DocumentsTest, TheWhitePapersCountTablesBreakNoWord)
+{
+    const QString paper = text(AD->getWhitePaperFile());
+    const qsizetype start = paper.indexOf(QStringLiteral("Counts and durations at the")); // the PDF joins "ff";
+    const qsizetype end = paper.indexOf(QStringLiteral("The invalid counts include"));
+    ASSERT_GE(start, 0);
+    ASSERT_GT(end, start);
+    const QStringList words = paper.mid(start, end - start).split(u' ', Qt::SkipEmptyParts);
+    for (const char *word : {"Kind", "Valid", "Invalid", "Warnings", "Started", "Progress", "Finished", "Duration",
+                             "total", "date", "run", "Baseline", "Early", "Late", "Actual", "Target"}) {
+        EXPECT_TRUE(words.contains(QLatin1String(word))) << word << " in: " << qPrintable(paper.mid(start, end - start));
+    }
+}
+
 } // namespace

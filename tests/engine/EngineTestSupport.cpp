@@ -9,6 +9,7 @@
 #include "base/DaySerial.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QFile>
 #include <QLocale>
 
 double day(int year, int month, int dayOfMonth) { return DaySerial::fromDate(QDate(year, month, dayOfMonth)); }
@@ -120,4 +121,30 @@ void expectColumn(const std::vector<double> &actual, const std::vector<double> &
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t d = 0; d < expected.size(); ++d)
         EXPECT_DOUBLE_EQ(actual[d], expected[d]) << "day " << d + 1;
+}
+
+std::vector<QStringList> whitePaperTable(const QString &header)
+{
+    QFile file(QStringLiteral(TVO_SOURCE_DIR "/docs/white-paper.md"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    std::vector<QStringList> rows;
+    bool inTable = false;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.startsWith(header)) {
+            inTable = true;
+            continue;
+        }
+        if (!inTable)
+            continue;
+        if (!line.startsWith(u'|'))
+            break;
+        if (line.startsWith(QStringLiteral("|---")))
+            continue;
+        QStringList cells = line.split(u'|');
+        cells = cells.mid(1, cells.size() - 2);
+        for (QString &cell : cells)
+            cell = cell.trimmed();
+        rows.push_back(cells);
+    }
+    return rows;
 }

@@ -104,3 +104,7 @@ inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << tex
 // Compares a series column with values worked out by hand (to a few units
 // in the last place: the sums are floating point).
 void expectColumn(const std::vector<double> &actual, const std::vector<double> &expected, const char *what);
+
+// The rows of the white paper's Markdown table whose header row starts with
+// header, each as its trimmed cells.
+std::vector<QStringList> whitePaperTable(const QString &header);

@@ -139,6 +139,34 @@ TEST_F(OutputWorkbook, WorksheetsHoldTheRunsValuesInTheLayoutsCells)
     EXPECT_TRUE(value(cd, QStringLiteral("A20")).toText().isEmpty());
 }
 
+// The white paper's daily series are what the program writes into the Chart
+// Data worksheet, cell for cell: a dash stands for a cell left blank (a zero,
+// or a day outside the kind's range).
+TEST_F(OutputWorkbook, TheWhitePapersSeriesAreTheChartDataCells)
+{
+    computeWorkedExample();
+    writeAndSave();
+    const std::vector<QStringList> series = whitePaperTable(QStringLiteral("| Series | Column |"));
+    ASSERT_GE(series.size(), 10u);
+    auto cd = sheet(QStringLiteral("Chart Data"));
+    for (const QStringList &row : series) {
+        SCOPED_TRACE(row.value(0).toStdString());
+        ASSERT_EQ(row.size(), 3);
+        const QStringList stated = row[2].split(u',');
+        ASSERT_EQ(stated.size(), 12);
+        const QString letters = XL->ColToLetters(row[1].toInt());
+        for (int d = 1; d <= 12; ++d) {
+            const QString text = stated[d - 1].trimmed();
+            const Variant cell = value(cd, letters + QString::number(7 + d));
+            if (text == QStringLiteral("\u2013"))
+                EXPECT_TRUE(cell.toText().isEmpty()) << "day " << d << ": " << cell.toText().toStdString();
+            else
+                EXPECT_TRUE(!cell.toText().isEmpty() && std::abs(cell.toDouble() - text.toDouble()) < 1e-9)
+                    << "day " << d << ": " << text.toStdString() << " stated, the cell holds \"" << cell.toText().toStdString() << '"';
+        }
+    }
+}
+
 // A schedule's blank row is counted, not held in the task table: the Task
 // Summary still shows it, cell for cell (values and colours) as an empty
 // task of the table shows.

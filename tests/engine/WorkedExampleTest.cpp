@@ -6,7 +6,6 @@
 
 #include "core/TvoUILs.h"
 
-#include <QFile>
 
 namespace {
 
@@ -269,64 +268,33 @@ TEST_F(WorkedExample, PercentAndProgressPassesShowTheirSteps)
 } // namespace
 
 // The white paper shipped beside the program works the same example by hand:
-// its tables must state the figures this run gives.
+// its counts and durations must be the ones this run gives.  (Its daily
+// series are checked against the output workbook's cells.)
 namespace {
 
-// The rows of the Markdown table whose header row starts with header.
-std::vector<QStringList> paperTable(const QString &header)
+TEST_F(WorkedExample, TheWhitePaperStatesTheseCountsAndDurations)
 {
-    QFile file(QStringLiteral(TVO_SOURCE_DIR "/docs/white-paper.md"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    std::vector<QStringList> rows;
-    bool inTable = false;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        if (line.startsWith(header)) {
-            inTable = true;
-            continue;
-        }
-        if (!inTable)
-            continue;
-        if (!line.startsWith(u'|'))
-            break;
-        if (line.startsWith(QStringLiteral("|---")))
-            continue;
-        QStringList cells = line.split(u'|');
-        cells = cells.mid(1, cells.size() - 2);
-        for (QString &cell : cells)
-            cell = cell.trimmed();
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
-TEST_F(WorkedExample, TheWhitePaperStatesTheseFigures)
-{
-    const std::vector<QStringList> series = paperTable(QStringLiteral("| Series | Column |"));
-    ASSERT_GE(series.size(), 10u);
-    for (const QStringList &row : series) {
-        ASSERT_EQ(row.size(), 3) << qPrintable(row.join(u'|'));
-        std::vector<double> values;
-        for (const QString &value : row[2].split(u','))
-            values.push_back(value.trimmed().toDouble());
-        expectColumn(column(row[1].toInt()), values, row[0].toStdString().c_str());
-    }
-
-    const std::vector<QStringList> counts = paperTable(QStringLiteral("| Kind | Valid |"));
+    const std::vector<QStringList> counts = whitePaperTable(QStringLiteral("| Kind | Valid |"));
+    const std::vector<QStringList> durations = whitePaperTable(QStringLiteral("| Kind | Duration total |"));
     ASSERT_EQ(counts.size(), 7u);
-    for (const QStringList &row : counts) {
-        SCOPED_TRACE(row[0].toStdString());
-        ASSERT_EQ(row.size(), 10);
+    ASSERT_EQ(durations.size(), 7u);
+    for (size_t row = 0; row < counts.size(); ++row) {
+        SCOPED_TRACE(counts[row].value(0).toStdString());
+        ASSERT_EQ(counts[row].size(), 7);
+        ASSERT_EQ(durations[row].size(), 4);
+        EXPECT_EQ(durations[row][0], counts[row][0]);
         int kind = -1;
         for (int k = 0; k < 7; ++k) {
-            if (QLatin1String(curveKind(k).name) == row[0])
+            if (QLatin1String(curveKind(k).name) == counts[row][0])
                 kind = k;
         }
         ASSERT_GE(kind, 0);
         const TKindCounters &c = engine->Counters[kind];
         const int expected[] = {c.ValidCount, c.InvalidCount, c.WarningCount, c.NotStartedCount, c.InProgressCount,
                                 c.FinishedCount, c.DurationTotal, c.DurationToDate, c.DurationToRun};
+        const QStringList stated = counts[row].mid(1) + durations[row].mid(1);
         for (int i = 0; i < 9; ++i)
-            EXPECT_EQ(row[i + 1].toInt(), expected[i]) << "column " << i + 1;
+            EXPECT_EQ(stated[i].toInt(), expected[i]) << "figure " << i + 1;
     }
 }
 

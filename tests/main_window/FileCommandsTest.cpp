@@ -9,6 +9,9 @@
 #include "dialogs/TUF_BrowseFile.h"
 #include "dialogs/TvoColumnList.h"
 
+#include "core/TvoAD.h"
+#include "tests/support/TestEnvironment.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -19,6 +22,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <grp.h>
+#include <unistd.h>
 
 namespace {
 
@@ -254,13 +262,148 @@ TEST_F(FileCommandsTest, OpenSampleDataFileKeepsTheRecentFiles)
     // The program's own sample, found beside the program's data.
     makeWindow();
     window->FormActivate();
+    host.queueAnswer(ModalResult::Yes); // open it read-only
     trigger("MI_File_OpenSDF");
     if (DF->IsUntitled)
         GTEST_SKIP() << "no sample data file beside the test program";
+    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UDF002")});
     EXPECT_TRUE(DF->getDPFE().endsWith(QStringLiteral("Sample.zave")));
     EXPECT_GT(SDs->Count(), 0);
     EXPECT_TRUE(recentFilePaths().isEmpty());
     EXPECT_FALSE(window->isBusy());
+}
+
+// The program installed under the test's folder, with its sample (read-only,
+// as the install lays it down) and its schedules in the share folder, and a
+// home folder with a documents folder of its own.
+class SaveAsTargetsTest : public FileCommandsTest {
+protected:
+    void SetUp() override
+    {
+        FileCommandsTest::SetUp();
+        m_home = qgetenv("HOME");
+        ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("home/Documents"))));
+        qputenv("HOME", QFile::encodeName(path(QStringLiteral("home"))));
+        const QString share = path(QStringLiteral("prefix/share/telvane-zav-orvex/Samples/"));
+        ASSERT_TRUE(QDir().mkpath(share));
+        ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("prefix/bin"))));
+        for (const char *name : {"Sample.zave", "Sample_Schedule.xlsx", "Sample_Schedule.xml"}) {
+            ASSERT_TRUE(QFile::copy(sourceDir() + QStringLiteral("/Samples/") + QLatin1String(name), share + QLatin1String(name)));
+            QFile::setPermissions(share + QLatin1String(name), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        }
+        sample = share + QStringLiteral("Sample.zave");
+        TvoAD::setAppFolderForTests(path(QStringLiteral("prefix/bin")));
+        AD = std::make_unique<TvoAD>();
+        ASSERT_EQ(AD->getSampleDataFile(), sample);
+        sampleBytes = fileBytes(sample);
+        makeWindow();
+        window->FormActivate();
+    }
+    void TearDown() override
+    {
+        qputenv("HOME", m_home);
+        TvoAD::setAppFolderForTests(QString());
+        FileCommandsTest::TearDown();
+    }
+    static QByteArray fileBytes(const QString &file)
+    {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+    static unsigned modeOf(const QString &file)
+    {
+        struct stat info {};
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+    }
+    QStringList messageIdsSince(size_t first) const
+    {
+        QStringList ids;
+        for (size_t i = first; i < host.messages.size(); ++i)
+            ids << host.messages[i].messageId;
+        return ids;
+    }
+
+    QString sample;
+    QByteArray sampleBytes;
+
+private:
+    QByteArray m_home;
+};
+
+// Save As of the open sample starts in the documents folder, and refuses the
+// sample itself, whatever name reaches it (its own, a link to it), before
+// the overwrite question and before anything is written; another name saves.
+TEST_F(SaveAsTargetsTest, SaveAsOfTheSampleStartsInTheDocumentsFolderAndNeverWritesOverIt)
+{
+    host.queueAnswer(ModalResult::Yes); // open the sample read-only
+    trigger("MI_File_OpenSDF");
+    ASSERT_EQ(DF->getDPFE(), sample);
+    const QString link = path(QStringLiteral("home/Documents/Linked.zave"));
+    ASSERT_TRUE(QFile::link(sample, link));
+    const QString mine = path(QStringLiteral("home/Documents/Mine.zave"));
+
+    const size_t first = host.messages.size();
+    host.dialogs.saveAnswers = {sample, link, mine};
+    host.queueAnswer(ModalResult::Yes); // the overwrite question, should one come
+    host.queueAnswer(ModalResult::Yes);
+    trigger("MI_File_SaveAs");
+
+    ASSERT_EQ(host.dialogs.requests.size(), 3u);
+    EXPECT_EQ(host.dialogs.requests[0].kind, FileDialogRequest::SaveFile);
+    EXPECT_EQ(host.dialogs.requests[0].startFolder, path(QStringLiteral("home/Documents")));
+    EXPECT_EQ(host.dialogs.requests[0].fileName, QStringLiteral("Sample.zave"));
+    EXPECT_EQ(messageIdsSince(first), (QStringList{QStringLiteral("UDF027"), QStringLiteral("UDF027")}));
+    EXPECT_TRUE(host.messages[first].lines.contains(sample));
+    EXPECT_EQ(fileBytes(sample), sampleBytes);
+    EXPECT_EQ(modeOf(sample), 0444u);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(DF->getDPFE(), mine);
+    EXPECT_FALSE(statusText().contains(QStringLiteral("[Read-Only]"))) << statusText().toStdString();
+    EXPECT_TRUE(actionEnabled("MI_File_Save"));
+}
+
+// A file this user may not write is refused too (a save would rename a new
+// file over it in a folder the user may write).  Root writes any file, so
+// the Save As runs in a child that is an ordinary user ("nobody").
+TEST_F(SaveAsTargetsTest, SaveAsNeverWritesOverAFileTheUserMayNotWrite)
+{
+    const QString folder = path(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString team = path(QStringLiteral("shared/Team.zave"));
+    ASSERT_TRUE(QFile::copy(sample, team));
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(team, readOnly));
+    const QByteArray teamBytes = fileBytes(team);
+    // The ordinary user reaches the folder and may write in it, not the file.
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(path(QString()), open));
+    ASSERT_TRUE(QFile::setPermissions(folder, open | QFile::WriteGroup | QFile::WriteOther));
+
+    const auto saveAsOverTeam = [&] {
+        host.messages.clear();
+        host.dialogs.saveAnswers = {team};
+        host.queueAnswer(ModalResult::Yes); // the overwrite question, should one come
+        trigger("MI_File_SaveAs");
+        return messageIdsSince(0) == QStringList{QStringLiteral("UDF027")} && fileBytes(team) == teamBytes
+            && DF->getDPFE() != team;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(saveAsOverTeam());
+        return;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        ::_exit(!dropped ? 2 : saveAsOverTeam() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the child could not become an ordinary user; 1: the file was not refused";
+    EXPECT_EQ(fileBytes(team), teamBytes);
+    EXPECT_EQ(modeOf(team), 0444u);
 }
 
 // The open dialog as the program shows it: each edition's filter lists that

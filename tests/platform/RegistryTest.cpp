@@ -102,6 +102,41 @@ TEST_F(RegistryTest, DamagedFileIsReportedAndNeverRewritten)
     }
 }
 
+// A sound file past the size limit is refused on its size, as a damaged one
+// is (here a valid file padded with blanks, which the reader would take).
+TEST_F(RegistryTest, FileOverTheSizeLimitIsRefusedAndLeftAsItIs)
+{
+    const QByteArray sound = R"({"format": "Telvane ZAV Orvex registry", "version": 1, "keys": [{"key": "A", "values": [{"name": "x", "type": "REG_DWORD", "data": 1}]}]})";
+    writeFile(Root::CurrentUser, sound + QByteArray(registry::maxFileBytes - sound.size(), ' '));
+    EXPECT_EQ(read(Root::CurrentUser, QStringLiteral("A"), QStringLiteral("x")), Value::dword(1)); // at the limit: read
+    const QByteArray over = sound + QByteArray(registry::maxFileBytes - sound.size() + 1, ' ');
+    writeFile(Root::CurrentUser, over);
+    const auto value = registry::readValue(Root::CurrentUser, QStringLiteral("A"), QStringLiteral("x"));
+    ASSERT_FALSE(value);
+    EXPECT_TRUE(value.error().contains(QStringLiteral("it holds 4.0 MB, more than the 4 MB a settings file may hold")))
+        << value.error().toStdString();
+    EXPECT_TRUE(value.error().contains(registry::filePath(Root::CurrentUser)));
+    EXPECT_FALSE(registry::writeValue(Root::CurrentUser, QStringLiteral("A"), QStringLiteral("y"), Value::dword(1)));
+    EXPECT_EQ(readFile(Root::CurrentUser), over);
+}
+
+// A write that would grow the file past the limit fails before anything is
+// written and is forgotten; the settings already held stay readable and writable.
+TEST_F(RegistryTest, WriteThatWouldPassTheSizeLimitKeepsTheFile)
+{
+    ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("small"), Value::dword(1)));
+    const QByteArray before = readFile(Root::CurrentUser);
+    const Status written = registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("large"),
+                                                Value::string(QString(registry::maxFileBytes, u'v')));
+    ASSERT_FALSE(written);
+    EXPECT_TRUE(written.error().contains(QStringLiteral("more than the 4 MB a settings file may hold"))) << written.error().toStdString();
+    EXPECT_EQ(readFile(Root::CurrentUser), before);
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("HKEY_CURRENT_USER.json")});
+    EXPECT_EQ(read(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("large")), std::nullopt);
+    EXPECT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("other"), Value::dword(2)));
+    EXPECT_EQ(read(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("small")), Value::dword(1));
+}
+
 TEST_F(RegistryTest, ChangesOnDiskAreSeen)
 {
     ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("v"), Value::dword(1)));
