@@ -166,6 +166,65 @@ std::string sibling(const pugi::xml_node &node, const char *localName)
     return colon ? std::string(name, static_cast<std::size_t>(colon - name + 1)) + localName : std::string(localName);
 }
 
+struct StreamedRelationship {
+    std::string id, type, target;
+};
+
+// A relationships part's internal relationships, read as a stream.
+std::vector<StreamedRelationship> streamedRelationships(const QByteArray &bytes)
+{
+    std::vector<StreamedRelationship> found;
+    XmlScanner scanner(bytes.constData(), bytes.constData() + bytes.size());
+    for (XmlScanner::Token token = scanner.next(); token != XmlScanner::Token::End && token != XmlScanner::Token::Error;
+         token = scanner.next()) {
+        if (token != XmlScanner::Token::StartElement || !scanner.hasLocalName("Relationship"))
+            continue;
+        const std::string *mode = scanner.attributeValue("TargetMode");
+        if (mode && QString::fromStdString(*mode).compare(QStringLiteral("External"), Qt::CaseInsensitive) == 0)
+            continue;
+        const std::string *id = scanner.attributeValue("Id");
+        const std::string *type = scanner.attributeValue("Type");
+        const std::string *target = scanner.attributeValue("Target");
+        found.push_back({id ? *id : std::string(), type ? *type : std::string(), target ? *target : std::string()});
+    }
+    return found;
+}
+
+// The name of the sheet of a worksheet part, from a package's parts read as
+// streams; empty when they do not tell (a part not read yet, damage).
+QString sheetNameOfPart(const ZipPackage &package, const QString &partName)
+{
+    QString workbookPart;
+    for (const StreamedRelationship &rel : streamedRelationships(package.part(QStringLiteral("_rels/.rels")))) {
+        if (QString::fromStdString(rel.type).endsWith(QStringLiteral("/officeDocument"))) {
+            workbookPart = PackagePaths::resolve(QString(), QString::fromStdString(rel.target));
+            break;
+        }
+    }
+    if (workbookPart.isEmpty() || !package.contains(workbookPart))
+        return {};
+    std::vector<std::string> ids;
+    for (const StreamedRelationship &rel : streamedRelationships(package.part(PackagePaths::relationshipsPart(workbookPart)))) {
+        if (PackagePaths::resolve(workbookPart, QString::fromStdString(rel.target)).compare(partName, Qt::CaseInsensitive) == 0)
+            ids.push_back(rel.id);
+    }
+    const QByteArray workbook = package.part(workbookPart);
+    XmlScanner scanner(workbook.constData(), workbook.constData() + workbook.size());
+    for (XmlScanner::Token token = scanner.next(); token != XmlScanner::Token::End && token != XmlScanner::Token::Error;
+         token = scanner.next()) {
+        if (token != XmlScanner::Token::StartElement || !scanner.hasLocalName("sheet"))
+            continue;
+        for (int a = 0; a < scanner.attributeCount(); ++a) {
+            const XmlScanner::Attribute &attribute = scanner.attribute(a);
+            if (attribute.name.ends_with(":id") && std::find(ids.begin(), ids.end(), attribute.value) != ids.end()) {
+                const std::string *name = scanner.attributeValue("name");
+                return name ? QString::fromStdString(*name) : QString();
+            }
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- loading
@@ -177,6 +236,8 @@ Result<std::unique_ptr<WorkbookDocument>> WorkbookDocument::fromPackage(const QB
     limits.treePartBytes = kMaxTreeBytes;
     limits.cellTextBytes = kMaxCellTextBytes;
     limits.cellTextCharacters = kMaxCellTextCharacters;
+    limits.treeNodes = kMaxTreeNodes;
+    limits.worksheetName = sheetNameOfPart;
     // Inflating the parts takes about a fifth of an open, reading the cells the rest.
     Result<ZipPackage> package = [&] {
         CallProgress::Section inflating(0.0, 0.2);
@@ -208,7 +269,7 @@ pugi::xml_document *WorkbookDocument::xmlPart(const QString &partName) const
     if (!m_package.contains(partName))
         return nullptr;
     const QByteArray bytes = m_package.part(partName);
-    if (bytes.size() > kMaxTreeBytes)
+    if (bytes.size() > kMaxTreeBytes || !countTreeNodes(partName, bytes, false))
         return nullptr;
     auto parsed = XmlPart::parse(bytes, partName);
     if (!parsed)
@@ -216,6 +277,22 @@ pugi::xml_document *WorkbookDocument::xmlPart(const QString &partName) const
     pugi::xml_document *document = parsed.value().get();
     m_xml[key] = XmlEntry{std::move(parsed).value(), false};
     return document;
+}
+
+bool WorkbookDocument::countTreeNodes(const QString &partName, const QByteArray &bytes, bool isWorksheet) const
+{
+    if (m_package.treeNodes(partName) >= 0)
+        return true; // counted as the package was read
+    const qint64 left = kMaxTreeNodes - m_package.treeNodesRead() - m_treeNodesCounted;
+    const qint64 nodes = ZipPackage::countTreeNodes(bytes, isWorksheet, std::max<qint64>(left, 0));
+    if (nodes > left) {
+        m_treeRefusal = QStringLiteral("The file is too large: its XML outside the cells holds more than %1 elements, attributes and "
+                                       "texts (reached at its part %2), more than this program reads")
+                            .arg(QLocale(QLocale::English).toString(kMaxTreeNodes), partName);
+        return false;
+    }
+    m_treeNodesCounted += nodes;
+    return true;
 }
 
 void WorkbookDocument::markDirty(const QString &partName)
@@ -268,12 +345,18 @@ Status WorkbookDocument::load()
         if (const Status size = checkTreeSize(name, m_package.part(name).size()); !size)
             return size;
     }
+    if (!xmlPart(QStringLiteral("[Content_Types].xml")) && !m_treeRefusal.isEmpty())
+        return Status::failure(m_treeRefusal);
     if (!xmlPart(QStringLiteral("[Content_Types].xml")))
         return Status::failure(kDamagedWorkbook.arg(QStringLiteral("it has no readable list of content types")));
     m_workbookPart = relationshipTarget(QString(), QStringLiteral("/officeDocument"));
+    if (!m_treeRefusal.isEmpty())
+        return Status::failure(m_treeRefusal);
     if (m_workbookPart.isEmpty() || !m_package.contains(m_workbookPart))
         return Status::failure(kDamagedWorkbook.arg(QStringLiteral("it holds no workbook part")));
     pugi::xml_document *workbook = xmlPart(m_workbookPart);
+    if (!workbook && !m_treeRefusal.isEmpty())
+        return Status::failure(m_treeRefusal);
     if (!workbook) // say why: the parser's reason
         return Status::failure(XmlPart::parse(m_package.part(m_workbookPart), m_workbookPart).error());
     const pugi::xml_node root = workbook->document_element();
@@ -287,6 +370,8 @@ Status WorkbookDocument::load()
         return strings;
 
     const pugi::xml_document *rels = xmlPart(PackagePaths::relationshipsPart(m_workbookPart));
+    if (!m_treeRefusal.isEmpty())
+        return Status::failure(m_treeRefusal);
     // The relationships by their id, the last of one id winning as before.
     QHash<QString, std::pair<QString, QString>> relationships; // id -> (target, type)
     for (pugi::xml_node rel : rels ? rels->document_element().children() : pugi::xml_node().children())
@@ -368,6 +453,8 @@ Status WorkbookDocument::loadStyles()
                                        .arg(QLocale(QLocale::English).toString(formats), QLocale(QLocale::English).toString(kMaxStyles)));
     }
     pugi::xml_document *styles = xmlPart(m_stylesPart);
+    if (!styles && !m_treeRefusal.isEmpty())
+        return Status::failure(m_treeRefusal);
     if (!styles)
         return Status::failure(kDamagedWorkbook.arg(QStringLiteral("its styles cannot be read")));
     const pugi::xml_node root = styles->document_element();
@@ -588,7 +675,9 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
 {
     const QByteArray bytes = m_package.part(sheet.partName);
     const QString damagedPart = QStringLiteral("The part %1 of the workbook is damaged: %2");
-    const QString misplaced = kDamagedWorkbook.arg(QStringLiteral("a cell of the worksheet %1 is misplaced").arg(sheet.name));
+    auto misplaced = [&](const QString &cellName) {
+        return Status::failure(kDamagedWorkbook.arg(QStringLiteral("the cell %1 of the worksheet %2 is misplaced").arg(cellName, sheet.name)));
+    };
     XmlScanner scanner(bytes.constData(), bytes.constData() + bytes.size());
     // A text longer than a cell holds is damage: it is not read past that.
     scanner.setTextLimit(kMaxCellTextBytes);
@@ -698,13 +787,13 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
             if (reference) {
                 const auto [cellRow, column] = cellPosition(reference->c_str());
                 if (cellRow != row.index || column <= previousColumn)
-                    return Status::failure(misplaced);
+                    return misplaced(QString::fromUtf8(reference->data(), static_cast<qsizetype>(std::min<std::size_t>(reference->size(), 16))));
                 cell.column = column;
             } else {
                 cell.column = previousColumn + 1;
             }
             if (cell.column > CellReference::kMaxColumns)
-                return Status::failure(misplaced);
+                return misplaced(CellReference::cellName(row.index, cell.column));
             previousColumn = cell.column;
             if (style)
                 cell.style = integerOf(style, 0);
@@ -796,6 +885,8 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
     }
     if (const Status size = checkTreeSize(sheet.partName, frame.size()); !size)
         return size;
+    if (!countTreeNodes(sheet.partName, frame, false))
+        return Status::failure(m_treeRefusal);
     auto parsed = XmlPart::parse(frame, sheet.partName);
     if (!parsed)
         return Status::failure(parsed.error());

@@ -96,6 +96,12 @@ public:
     // are read as a stream) are refused beyond this size: a tree costs a few
     // times its text.
     static constexpr qint64 kMaxTreeBytes = 64LL * 1024 * 1024;
+    // The nodes (elements, attributes, texts) that those trees may hold in
+    // all, counted as the parts inflate: a node costs some 60 bytes whatever
+    // its text, so a part of many small elements is refused by their count
+    // before any tree is made (a workbook at every limit of its styles holds
+    // about a million).
+    static constexpr qint64 kMaxTreeNodes = 4'000'000;
     // The longest text a cell holds, in characters (UTF-16 units), as the
     // spreadsheet format sets it: a longer one is damage.  Its UTF-8 text is
     // at most three bytes a character, which bounds what a cell's text costs
@@ -196,6 +202,9 @@ private:
     Status loadSharedStrings();
     Status loadSheet(Sheet &sheet);
     Status checkTreeSize(const QString &partName, qint64 bytes) const;
+    // Counts a part about to be read into a tree that was not counted as it
+    // was read; false (with m_treeRefusal said) when it passes the nodes left.
+    bool countTreeNodes(const QString &partName, const QByteArray &bytes, bool isWorksheet) const;
     pugi::xml_document *xmlPart(const QString &partName) const;
     void markDirty(const QString &partName);
     QString relationshipTarget(const QString &sourcePart, const QString &typeSuffix) const;
@@ -244,6 +253,8 @@ private:
 
     ZipPackage m_package;
     mutable std::map<QString, XmlEntry> m_xml; // parsed parts by lower-case name
+    mutable qint64 m_treeNodesCounted = 0;     // by countTreeNodes, beyond the package's own count
+    mutable QString m_treeRefusal;             // why a part was not read into a tree
     QString m_workbookPart;
     QString m_stylesPart;
     QString m_sharedStringsPart;

@@ -10,9 +10,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <random>
 
 namespace {
@@ -275,6 +278,139 @@ TEST(WorkbookFuzzTest, ALongCellTextOfALargeWorksheetIsRefusedWhileItInflates)
     EXPECT_TRUE(document.error().contains(QStringLiteral(
         "the text in cell A1 of its part xl/worksheets/sheet1.xml is longer than the 32767 characters a cell holds")))
         << document.error().toStdString();
+}
+
+// A large worksheet's rows and cells are watched as it inflates: the first
+// out of order is refused there, named as the reader names it, before the
+// rest is inflated; what the reader reads is never refused by the watch.
+TEST(WorkbookFuzzTest, ACellOutOfOrderInALargeWorksheetIsRefusedWhileItInflates)
+{
+    const QByteArray sheet = "xl/worksheets/sheet1.xml";
+    const QByteArray open = "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    ZipPackage::Limits limits;
+    limits.cellTextBytes = 100;
+    limits.watchedPartBytes = 0;
+    const struct {
+        const char *title;
+        QByteArray cells;
+        const char *says; // nullptr: read
+    } cases[] = {
+        {"the same cell twice", "<row r=\"1\"><c r=\"A1\"/><c r=\"A1\"><v>1</v></c></row>",
+         "The file is damaged: the cell A1 of the worksheet part xl/worksheets/sheet1.xml is misplaced"},
+        {"a cell of another row, prefixed", "<x:row r='2'><x:c r='B3'/></x:row>", "the cell B3 of the worksheet part"},
+        {"a malformed reference", "<row r=\"1\"><c r=\"a1\"/></row>", "the cell a1 of the worksheet part"},
+        {"a cell past the last column", "<row r=\"1\"><c r=\"XFD1\"/><c/></row>", "the cell XFE1 of the worksheet part"},
+        {"rows out of order", "<row r=\"2\"/><row r=\"2\"/>", "the rows of the worksheet part xl/worksheets/sheet1.xml are out of order"},
+        {"a row past the last", "<row r=\"1048577\"/>", "are out of order"},
+        {"cells and rows as the reader takes them",
+         "<row r=\"1\"><c r=\"A1\"/><c/><c r=\"D1\"/></row><row><c r=\"A2\"/><extLst><c r=\"A1\"/></extLst><c r=\"B2\"/></row>"
+         "<row r=\" 5\"><c r=\"E5\"><v>1</v></c></row><row r=\"7\"><c r=\"&#65;7\"/><c r=\"B7\"/></row>",
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        auto parts = miniWorkbookParts();
+        parts[QString::fromLatin1(sheet)] = open + c.cells + "</sheetData><extLst><ext><c r=\"A1\"/><row r=\"1\"/></ext></extLst></worksheet>";
+        const Result<ZipPackage> read = ZipPackage::read(zipParts(parts), limits);
+        if (!c.says) {
+            EXPECT_TRUE(read.ok()) << read.error().toStdString();
+            EXPECT_TRUE(WorkbookDocument::fromPackage(zipParts(parts)).ok());
+            continue;
+        }
+        ASSERT_FALSE(read.ok());
+        EXPECT_TRUE(read.error().contains(QString::fromLatin1(c.says))) << read.error().toStdString();
+    }
+
+    // Through the workbook's reader, a worksheet of 17 MB of one cell: refused
+    // at its second cell, named by its sheet, before the damage at its end
+    // (a checksum that is not its bytes') is inflated.
+    auto parts = miniWorkbookParts();
+    parts[QString::fromLatin1(sheet)] = open + "<row r=\"1\">" + QByteArray("<c r=\"A1\"/>").repeated(1600000) + "</row></sheetData></worksheet>";
+    const auto document = WorkbookDocument::fromPackage(withHeaderField(zipParts(parts), sheet, 14, 16, 0x12345678));
+    ASSERT_FALSE(document.ok());
+    EXPECT_EQ(document.error(), QStringLiteral("The file is damaged: the cell A1 of the worksheet Data is misplaced"));
+}
+
+// The XML read into trees is counted as it inflates, a node (element,
+// attribute or text) at a time against a budget of the whole package, so
+// that a part of many small elements is refused before its tree costs many
+// times its text; a worksheet's cells and the shared texts are read as
+// streams and not counted.
+TEST(WorkbookFuzzTest, XmlOfManySmallElementsIsRefusedOnItsCount)
+{
+    const auto parts = miniWorkbookParts();
+    ZipPackage::Limits limits;
+    limits.treeNodes = 1'000'000;
+    const Result<ZipPackage> mini = ZipPackage::read(zipParts(parts), limits);
+    ASSERT_TRUE(mini.ok());
+    limits.treeNodes = 2 * mini->treeNodesRead();
+    using Parts = std::map<QString, QByteArray>;
+    const auto insert = [](Parts &changed, const char *part, const char *before, const QByteArray &what) {
+        QByteArray &xml = changed[QString::fromLatin1(part)];
+        xml.insert(xml.lastIndexOf(before), what);
+    };
+    // Each case passes the budget within its part, whatever the other parts hold.
+    const int over = static_cast<int>(limits.treeNodes) + 1;
+    const QByteArray empties = QByteArray("<a/>").repeated(over);
+    const struct {
+        const char *title;
+        std::function<void(Parts &)> change;
+        const char *reachedAt; // nullptr: read
+    } cases[] = {
+        {"styles of empty elements", [&](Parts &p) { insert(p, "xl/styles.xml", "</styleSheet>", empties); }, "xl/styles.xml"},
+        {"nested elements in the workbook",
+         [&](Parts &p) { insert(p, "xl/workbook.xml", "</workbook>", QByteArray("<a>").repeated(over) + QByteArray("</a>").repeated(over)); },
+         "xl/workbook.xml"},
+        {"attributes and blanks",
+         [&](Parts &p) { insert(p, "[Content_Types].xml", "</Types>", "<a " + QByteArray("b=\"\" ").repeated(over / 2) + "/>" + QByteArray(" <a/>").repeated(over / 4)); },
+         "[Content_Types].xml"},
+        {"a worksheet's XML after its cells",
+         [&](Parts &p) { insert(p, "xl/worksheets/sheet2.xml", "</worksheet>", "<extLst>" + empties + "</extLst>"); }, "xl/worksheets/sheet2.xml"},
+        {"a few in each of two parts",
+         [&](Parts &p) {
+             insert(p, "xl/styles.xml", "</styleSheet>", QByteArray("<a/>").repeated(over / 2 + 1));
+             insert(p, "xl/workbook.xml", "</workbook>", QByteArray("<a/>").repeated(over / 2 + 1));
+         },
+         "xl/workbook.xml"},
+        {"cells and shared texts",
+         [&](Parts &p) {
+             insert(p, "xl/sharedStrings.xml", "</sst>", QByteArray("<si><t>x</t></si>").repeated(over));
+             insert(p, "xl/worksheets/sheet2.xml", "</sheetData>", "<row r=\"100\">" + QByteArray("<c><v>1</v></c>").repeated(over) + "</row>");
+         },
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        Parts changed = parts;
+        c.change(changed);
+        const Result<ZipPackage> read = ZipPackage::read(zipParts(changed), limits);
+        if (!c.reachedAt) {
+            EXPECT_TRUE(read.ok()) << read.error().toStdString();
+            continue;
+        }
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error(), QStringLiteral("The file is too large: its XML outside the cells holds more than %1 elements, attributes and "
+                                               "texts (reached at its part %2), more than this program reads")
+                                    .arg(QLocale(QLocale::English).toString(limits.treeNodes), QString::fromLatin1(c.reachedAt)));
+    }
+
+    // Through the workbook's reader, at its own budget: styles of four
+    // million empty elements (16 MB), and styles named as shared texts are,
+    // which the package does not count, but the workbook does by their use.
+    for (const char *stylesPart : {"xl/styles.xml", "xl/sharedStringsOfStyles.xml"}) {
+        SCOPED_TRACE(stylesPart);
+        Parts changed = parts;
+        insert(changed, "xl/styles.xml", "</styleSheet>", QByteArray("<a/>").repeated(WorkbookDocument::kMaxTreeNodes));
+        if (std::strcmp(stylesPart, "xl/styles.xml") != 0) {
+            changed[QString::fromLatin1(stylesPart)] = changed.extract(QStringLiteral("xl/styles.xml")).mapped();
+            changed[QStringLiteral("xl/_rels/workbook.xml.rels")].replace("Target=\"styles.xml\"", "Target=\"sharedStringsOfStyles.xml\"");
+        }
+        const auto document = WorkbookDocument::fromPackage(zipParts(changed));
+        ASSERT_FALSE(document.ok());
+        EXPECT_TRUE(document.error().contains(QStringLiteral("more than 4,000,000 elements, attributes and texts (reached at its part %1)")
+                                                  .arg(QString::fromLatin1(stylesPart))))
+            << document.error().toStdString();
+    }
 }
 
 // The count of parts is the package directory's own: a package of more parts
