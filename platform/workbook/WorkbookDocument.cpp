@@ -69,33 +69,6 @@ QString cellTextProblem(std::string_view utf8)
     return {};
 }
 
-// The plain text of a string item (<si> or <is>): its t, or its runs' t,
-// without phonetic runs; problem says why it cannot be shown as written.
-QString itemText(const pugi::xml_node &item, QString *problem = nullptr)
-{
-    QString text;
-    bool utf8 = true;
-    for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
-        const char *piece = nullptr;
-        if (XmlPart::hasLocalName(child, "t"))
-            piece = child.text().get();
-        else if (XmlPart::hasLocalName(child, "r"))
-            piece = XmlPart::child(child, "t").text().get();
-        if (!piece)
-            continue;
-        utf8 = utf8 && isUtf8(piece);
-        text += QString::fromUtf8(piece);
-    }
-    text = PackagePaths::decodeEscapes(text);
-    if (problem) {
-        if (!utf8)
-            *problem = QStringLiteral("is not UTF-8 text");
-        else if (text.size() > WorkbookDocument::kMaxCellTextCharacters)
-            *problem = tooLongText(text.size());
-    }
-    return text;
-}
-
 QString errorTextOfCode(quint32 code)
 {
     switch (code & 0xFFFF) {
@@ -190,25 +163,25 @@ std::vector<StreamedRelationship> streamedRelationships(const QByteArray &bytes)
     return found;
 }
 
-// The name of the sheet of a worksheet part, from a package's parts read as
-// streams; empty when they do not tell (a part not read yet, damage).
-QString sheetNameOfPart(const ZipPackage &package, const QString &partName)
+// The name of the sheet of a worksheet part, from a package's parts (by
+// partOf) read as streams; empty when they do not tell.
+QString sheetNameOfPart(const ZipPackage::Limits::PartReader &partOf, const QString &partName)
 {
     QString workbookPart;
-    for (const StreamedRelationship &rel : streamedRelationships(package.part(QStringLiteral("_rels/.rels")))) {
+    for (const StreamedRelationship &rel : streamedRelationships(partOf(QStringLiteral("_rels/.rels")))) {
         if (QString::fromStdString(rel.type).endsWith(QStringLiteral("/officeDocument"))) {
             workbookPart = PackagePaths::resolve(QString(), QString::fromStdString(rel.target));
             break;
         }
     }
-    if (workbookPart.isEmpty() || !package.contains(workbookPart))
+    if (workbookPart.isEmpty())
         return {};
     std::vector<std::string> ids;
-    for (const StreamedRelationship &rel : streamedRelationships(package.part(PackagePaths::relationshipsPart(workbookPart)))) {
+    for (const StreamedRelationship &rel : streamedRelationships(partOf(PackagePaths::relationshipsPart(workbookPart)))) {
         if (PackagePaths::resolve(workbookPart, QString::fromStdString(rel.target)).compare(partName, Qt::CaseInsensitive) == 0)
             ids.push_back(rel.id);
     }
-    const QByteArray workbook = package.part(workbookPart);
+    const QByteArray workbook = partOf(workbookPart);
     XmlScanner scanner(workbook.constData(), workbook.constData() + workbook.size());
     for (XmlScanner::Token token = scanner.next(); token != XmlScanner::Token::End && token != XmlScanner::Token::Error;
          token = scanner.next()) {
@@ -484,23 +457,150 @@ Status WorkbookDocument::loadStyles()
     return {};
 }
 
+namespace {
+
+// A shared text's UTF-8 is not kept past this: its characters (a "_xHHHH_"
+// escape, seven bytes, is one) are then more than a cell holds.
+constexpr std::size_t kMaxSharedTextBytes = 7 * WorkbookDocument::kMaxCellTextCharacters + 7;
+
+// A string item (<si>) read as a stream: its t, or its runs' first t,
+// without phonetic runs, cut once it is longer than a cell holds.
+struct StreamedItem {
+    std::string utf8;
+    bool isCut = false;
+    bool isPlain = true; // one t and nothing else: a new text may share it
+};
+
+// After a text cut inside an item: passes over the rest of the item.
+bool passOverItemRest(XmlScanner &scanner, int itemDepth)
+{
+    for (;;) {
+        const XmlScanner::Token token = scanner.next();
+        if (token == XmlScanner::Token::Error || token == XmlScanner::Token::End)
+            return false;
+        if (token == XmlScanner::Token::EndElement && scanner.depth() < itemDepth)
+            return true;
+    }
+}
+
+// Reads the item just started (not self-closing) to its end; false on damage.
+bool readItem(XmlScanner &scanner, StreamedItem &item)
+{
+    item.utf8.clear();
+    item.isCut = false;
+    item.isPlain = true;
+    const int itemDepth = scanner.depth();
+    int children = 0;
+    enum class Read { Done, Cut, Damaged };
+    // A text past the limit stops readText inside the text: the item is cut there.
+    auto readKept = [&] {
+        if (scanner.readText(item.utf8))
+            return Read::Done;
+        if (!scanner.textTooLong())
+            return Read::Damaged;
+        item.isCut = true;
+        item.isPlain = false;
+        item.utf8.clear();
+        item.utf8.shrink_to_fit();
+        return Read::Cut;
+    };
+    for (;;) {
+        const XmlScanner::Token token = scanner.next();
+        if (token != XmlScanner::Token::StartElement)
+            return token == XmlScanner::Token::EndElement;
+        const bool isText = scanner.hasLocalName("t");
+        item.isPlain = item.isPlain && isText && ++children == 1;
+        if (scanner.selfClosing())
+            continue;
+        Read read = Read::Done;
+        if (isText) {
+            read = readKept();
+        } else if (scanner.hasLocalName("r")) {
+            bool first = true;
+            for (;;) {
+                const XmlScanner::Token inner = scanner.next();
+                if (inner != XmlScanner::Token::StartElement) {
+                    if (inner != XmlScanner::Token::EndElement)
+                        return false;
+                    break;
+                }
+                if (scanner.selfClosing())
+                    continue;
+                const bool keep = first && scanner.hasLocalName("t");
+                first = first && !scanner.hasLocalName("t");
+                read = keep ? readKept() : scanner.skipElement() ? Read::Done : Read::Damaged;
+                if (read != Read::Done)
+                    break;
+            }
+        } else if (!scanner.skipElement()) {
+            read = Read::Damaged;
+        }
+        if (read == Read::Cut)
+            return passOverItemRest(scanner, itemDepth);
+        if (read == Read::Damaged)
+            return false;
+    }
+}
+
+} // namespace
+
+// The shared texts are read as a stream, an item at a time: a text longer
+// than a cell holds is cut there (however many runs make it), so the part
+// costs its texts, not a tree of its elements.
 Status WorkbookDocument::loadSharedStrings()
 {
     if (m_sharedStringsPart.isEmpty())
         return {};
-    pugi::xml_document *strings = xmlPart(m_sharedStringsPart);
-    if (!strings)
-        return Status::failure(kDamagedWorkbook.arg(QStringLiteral("its shared strings cannot be read")));
-    for (pugi::xml_node item : strings->document_element().children()) {
-        if (item.type() == pugi::node_element && XmlPart::hasLocalName(item, "si")) {
-            QString problem;
-            m_sharedStrings.push_back(itemText(item, &problem));
-            if (!problem.isEmpty())
-                m_unreadableSharedStrings.insert(static_cast<int>(m_sharedStrings.size()) - 1, problem);
-            // Texts cost as cells do.
-            if (++m_loadedCells > kMaxCells)
-                return Status::failure(kTooManyCells);
+    const QString unreadable = kDamagedWorkbook.arg(QStringLiteral("its shared strings cannot be read"));
+    if (!m_package.contains(m_sharedStringsPart))
+        return Status::failure(unreadable);
+    const QByteArray bytes = m_package.part(m_sharedStringsPart);
+    XmlScanner scanner(bytes.constData(), bytes.constData() + bytes.size());
+    scanner.setTextLimit(kMaxSharedTextBytes);
+    if (scanner.next() != XmlScanner::Token::StartElement)
+        return Status::failure(unreadable);
+    StreamedItem item;
+    for (bool open = !scanner.selfClosing(); open;) {
+        const XmlScanner::Token token = scanner.next();
+        if (token == XmlScanner::Token::EndElement)
+            break;
+        if (token != XmlScanner::Token::StartElement)
+            return Status::failure(unreadable);
+        if (!scanner.hasLocalName("si")) {
+            if (!scanner.selfClosing() && !scanner.skipElement())
+                return Status::failure(unreadable);
+            continue;
         }
+        if (scanner.selfClosing()) {
+            item.utf8.clear();
+            item.isCut = false;
+            item.isPlain = false;
+        } else if (!readItem(scanner, item)) {
+            return Status::failure(unreadable);
+        }
+        QString problem;
+        if (item.isCut) {
+            problem = QStringLiteral("is longer than the %1 characters a cell holds").arg(kMaxCellTextCharacters);
+            m_sharedStrings.emplace_back();
+        } else {
+            const bool utf8 = isUtf8(item.utf8);
+            m_sharedStrings.push_back(PackagePaths::decodeEscapes(QString::fromUtf8(item.utf8.data(), static_cast<qsizetype>(item.utf8.size()))));
+            if (!utf8)
+                problem = QStringLiteral("is not UTF-8 text");
+            else if (m_sharedStrings.back().size() > kMaxCellTextCharacters)
+                problem = tooLongText(m_sharedStrings.back().size());
+        }
+        m_sharedStringIsPlain.push_back(item.isPlain);
+        if (!problem.isEmpty())
+            m_unreadableSharedStrings.insert(static_cast<int>(m_sharedStrings.size()) - 1, problem);
+        // Texts cost as cells do.
+        if (++m_loadedCells > kMaxCells)
+            return Status::failure(kTooManyCells);
+    }
+    // The rest must be well formed, as a tree of it would be.
+    for (XmlScanner::Token token = scanner.next(); token != XmlScanner::Token::End; token = scanner.next()) {
+        if (token == XmlScanner::Token::Error || token == XmlScanner::Token::StartElement)
+            return Status::failure(unreadable);
     }
     return {};
 }
@@ -1153,20 +1253,16 @@ void WorkbookDocument::setCellText(Cell &cell, const QString &text)
 {
     // The index exists once the shared strings part was found: a table of
     // texts is written without looking the part up for every cell.
-    if (!m_sharedStringIndexBuilt && (m_sharedStringsPart.isEmpty() || !xmlPart(m_sharedStringsPart))) {
+    if (!m_sharedStringIndexBuilt && (m_sharedStringsPart.isEmpty() || !m_package.contains(m_sharedStringsPart))) {
         cell.kind = CellKind::InlineText;
         cell.ensureExtra().text = text;
         return;
     }
     if (!m_sharedStringIndexBuilt) {
-        pugi::xml_node item = xmlPart(m_sharedStringsPart)->document_element().first_child();
-        for (int i = 0; item; item = item.next_sibling()) {
-            if (item.type() != pugi::node_element || !XmlPart::hasLocalName(item, "si"))
-                continue;
-            // Only plain items are shared with new texts: a rich one keeps its runs to itself.
-            if (childCount(item, "t") == 1 && !item.first_child().next_sibling())
-                m_sharedStringIndex.insert(m_sharedStrings[static_cast<std::size_t>(i)], i);
-            ++i;
+        // Only plain items are shared with new texts: a rich one keeps its runs to itself.
+        for (std::size_t i = 0; i < m_sharedStringIsPlain.size(); ++i) {
+            if (m_sharedStringIsPlain[i])
+                m_sharedStringIndex.insert(m_sharedStrings[i], static_cast<int>(i));
         }
         m_sharedStringIndexBuilt = true;
     }

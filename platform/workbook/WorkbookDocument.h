@@ -250,6 +250,8 @@ private:
     QByteArray withChartCaches(QByteArray written, std::vector<int> &used) const;
     Status applySaveFormat(SaveFormat format);
     Status writeParts(SaveFormat format);
+    // The shared texts' part with the texts added since it was read, as text.
+    std::optional<ZipEntryData> sharedStringsWithAdded() const;
 
     ZipPackage m_package;
     mutable std::map<QString, XmlEntry> m_xml; // parsed parts by lower-case name
@@ -286,6 +288,7 @@ private:
     QHash<QString, int> m_clonedStyles; // "style|kind|value" -> cloned style
 
     std::vector<QString> m_sharedStrings;
+    std::vector<bool> m_sharedStringIsPlain; // one t and nothing else, as read: new texts may share it
     // Shared texts that no cell may show (not UTF-8, or longer than a cell
     // holds), with why: the first cell that uses one names it.
     QHash<int, QString> m_unreadableSharedStrings;

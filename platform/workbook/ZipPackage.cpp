@@ -331,6 +331,9 @@ private:
     Refusal m_refusal = Refusal::None;
 };
 
+// The largest part read to name a refused worksheet's sheet.
+constexpr qint64 kNamingPartBytes = 4 * 1024 * 1024;
+
 struct EntryWatch {
     PartWatch::Options options;
     bool streamed = false; // inflated in pieces, each watched before the next; else watched once whole
@@ -461,12 +464,24 @@ Status checkDeclaredSizes(zip_t *archive, zip_int64_t count, const ZipPackage::L
 }
 
 // Why a watched part was refused, naming the worksheet where the package
-// read so far tells its name.
-QString refusalMessage(const EntryWatch &watch, const ZipPackage &package, const QString &name, const ZipPackage::Limits &limits)
+// tells its name: the parts that do are read from the package if they were
+// not yet (small ones only, so that a refusal stays cheap).
+QString refusalMessage(const EntryWatch &watch, zip_t *archive, const ZipPackage &package, const QString &name, const ZipPackage::Limits &limits)
 {
     QString sheet;
-    if (watch.options.isWorksheet && limits.worksheetName)
-        sheet = limits.worksheetName(package, name);
+    if (watch.options.isWorksheet && limits.worksheetName) {
+        const auto partOf = [&](const QString &part) {
+            if (package.contains(part))
+                return package.part(part);
+            const zip_int64_t index = zip_name_locate(archive, part.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
+            const Result<EntrySize> size = index >= 0 ? entrySize(archive, static_cast<zip_uint64_t>(index)) : Result<EntrySize>::failure(QString());
+            if (!size || size->declared > kNamingPartBytes)
+                return QByteArray();
+            Result<QByteArray> bytes = readEntry(archive, static_cast<zip_uint64_t>(index), *size);
+            return bytes ? std::move(bytes).value() : QByteArray();
+        };
+        sheet = limits.worksheetName(partOf, name);
+    }
     const QString worksheet = sheet.isEmpty() ? QStringLiteral("the worksheet part %1").arg(name) : QStringLiteral("the worksheet %1").arg(sheet);
     switch (watch.refusal) {
     case PartWatch::Refusal::Nodes:
@@ -603,7 +618,7 @@ Result<ZipPackage> ZipPackage::read(const QByteArray &bytes, const Limits &limit
         const bool watched = watch.streamed || countsNodes;
         Result<QByteArray> entry = readEntry(archive.get(), static_cast<zip_uint64_t>(i), *size, watched ? &watch : nullptr);
         if (watch.refusal != PartWatch::Refusal::None)
-            return Result<ZipPackage>::failure(refusalMessage(watch, package, name, limits));
+            return Result<ZipPackage>::failure(refusalMessage(watch, archive.get(), package, name, limits));
         if (!entry)
             return Result<ZipPackage>::failure(entry.error());
         if (package.contains(name))

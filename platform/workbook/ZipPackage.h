@@ -53,9 +53,11 @@ public:
         // that part (a tree costs some 60 bytes a node, whatever the text).
         // Parts named as shared texts are not counted.  0: not counted.
         qint64 treeNodes = 0;
-        // The name of the sheet of a worksheet part, from the parts read so
-        // far (empty when they do not tell): a refusal names it.
-        std::function<QString(const ZipPackage &, const QString &)> worksheetName;
+        // The name of the sheet of a worksheet part (empty when the package
+        // does not tell), given a reader of the package's parts by name: a
+        // refusal names it.
+        using PartReader = std::function<QByteArray(const QString &)>;
+        std::function<QString(const PartReader &, const QString &)> worksheetName;
         // A large worksheet is also watched for its rows and cells out of
         // order, refused at the first one.
     };
