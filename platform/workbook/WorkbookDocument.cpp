@@ -256,15 +256,23 @@ bool WorkbookDocument::countTreeNodes(const QString &partName, const QByteArray 
 {
     if (m_package.treeNodes(partName) >= 0)
         return true; // counted as the package was read
-    const qint64 left = kMaxTreeNodes - m_package.treeNodesRead() - m_treeNodesCounted;
+    // A part read again (after a save wrote it) counts once, as it is now.
+    const QString key = partName.toLower();
+    const auto before = m_treeNodesCounted.find(key);
+    qint64 counted = 0;
+    for (const auto &[name, nodes] : m_treeNodesCounted)
+        counted += name == key ? 0 : nodes;
+    const qint64 left = kMaxTreeNodes - m_package.treeNodesRead() - counted;
     const qint64 nodes = ZipPackage::countTreeNodes(bytes, isWorksheet, std::max<qint64>(left, 0));
     if (nodes > left) {
+        if (before != m_treeNodesCounted.end())
+            m_treeNodesCounted.erase(before);
         m_treeRefusal = QStringLiteral("The file is too large: its XML outside the cells holds more than %1 elements, attributes and "
                                        "texts (reached at its part %2), more than this program reads")
                             .arg(QLocale(QLocale::English).toString(kMaxTreeNodes), partName);
         return false;
     }
-    m_treeNodesCounted += nodes;
+    m_treeNodesCounted[key] = nodes;
     return true;
 }
 

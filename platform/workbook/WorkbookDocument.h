@@ -255,7 +255,7 @@ private:
 
     ZipPackage m_package;
     mutable std::map<QString, XmlEntry> m_xml; // parsed parts by lower-case name
-    mutable qint64 m_treeNodesCounted = 0;     // by countTreeNodes, beyond the package's own count
+    mutable std::map<QString, qint64> m_treeNodesCounted; // by countTreeNodes (lower-case names), beyond the package's own count
     mutable QString m_treeRefusal;             // why a part was not read into a tree
     QString m_workbookPart;
     QString m_stylesPart;
