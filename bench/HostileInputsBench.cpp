@@ -64,18 +64,7 @@ bool writeScheduleWithRepeats(const QString &sample, const QString &path, const 
     return writeFile(path, xml);
 }
 
-// The sample task sheet with its package changed by change.
-template <typename Change>
-bool writeTaskSheet(const QString &sample, const QString &path, Change &&change)
-{
-    auto read = ZipPackage::read(readFile(sample));
-    if (!read)
-        return false;
-    ZipPackage package = std::move(read).value();
-    change(package);
-    auto written = package.write();
-    return written && writeFile(path, *written);
-}
+using bench::writeTaskSheet;
 
 const QByteArray kWorksheetType = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 const QByteArray kWorksheetRelation = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";

@@ -90,19 +90,6 @@ bool writeLargeSheet(const QString &samplePath, const QString &path, int megabyt
     return written && writeFile(path, *written);
 }
 
-// The sample workbook with its parts changed by change.
-template <typename Change>
-bool writeChanged(const QString &samplePath, const QString &path, Change &&change)
-{
-    auto read = ZipPackage::read(readFile(samplePath));
-    if (!read)
-        return false;
-    ZipPackage package = std::move(read).value();
-    change(package);
-    auto written = package.write();
-    return written && writeFile(path, *written);
-}
-
 // A part with what inserted before its root's end tag (before the end of the
 // task sheet's worksheet: after its cells).
 void insertBeforeEnd(ZipPackage &package, const QString &part, const QByteArray &what)
@@ -239,7 +226,7 @@ int main(int argc, char **argv)
     };
     for (const auto &[title, change] : changes) {
         const QString path = folder.filePath(QStringLiteral("changed%1.xlsx").arg(cases.size()));
-        if (!writeChanged(sample, path, change)) {
+        if (!bench::writeTaskSheet(sample, path, change)) {
             std::fprintf(stderr, "cannot write the workbook with %s\n", qPrintable(title));
             return 1;
         }

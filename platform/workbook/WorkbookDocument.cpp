@@ -471,8 +471,9 @@ namespace {
 // escape, seven bytes, is one) are then more than a cell holds.
 constexpr std::size_t kMaxSharedTextBytes = 7 * WorkbookDocument::kMaxCellTextCharacters + 7;
 
-// A string item (<si>) read as a stream: its t, or its runs' first t,
-// without phonetic runs, cut once it is longer than a cell holds.
+// A string item (a shared <si> or a cell's inline <is>) read as a stream:
+// its t, or its runs' first t, without phonetic runs, cut once it is longer
+// than the scanner's text limit.
 struct StreamedItem {
     std::string utf8;
     bool isCut = false;
@@ -740,40 +741,6 @@ bool readCellValue(Cell &cell, std::string_view type, bool hasValue, const char 
     return true;
 }
 
-// The text of a string item (<is>): its t, or its runs' t, without phonetic runs.
-bool readInlineText(XmlScanner &scanner, std::string &text)
-{
-    for (;;) {
-        const XmlScanner::Token token = scanner.next();
-        if (token != XmlScanner::Token::StartElement)
-            return token == XmlScanner::Token::EndElement;
-        if (scanner.selfClosing())
-            continue;
-        if (scanner.hasLocalName("t")) {
-            if (!scanner.readText(text))
-                return false;
-        } else if (scanner.hasLocalName("r")) {
-            bool first = true;
-            for (;;) {
-                const XmlScanner::Token inner = scanner.next();
-                if (inner != XmlScanner::Token::StartElement) {
-                    if (inner != XmlScanner::Token::EndElement)
-                        return false;
-                    break;
-                }
-                if (scanner.selfClosing())
-                    continue;
-                const bool ok = first && scanner.hasLocalName("t") ? scanner.readText(text) : scanner.skipElement();
-                first = first && !scanner.hasLocalName("t");
-                if (!ok)
-                    return false;
-            }
-        } else if (!scanner.skipElement()) {
-            return false;
-        }
-    }
-}
-
 } // namespace
 
 // A worksheet's cells are read from its text as a stream: only the frame
@@ -828,7 +795,8 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
     int previousRow = 0;
     std::vector<Cell> cells;
     std::string valueText;
-    std::string inlineText;
+    StreamedItem inlineItem; // read as a shared text is, cut at the scanner's limit
+    std::string &inlineText = inlineItem.utf8;
     FormulaRead formula;
     auto damaged = [&] { return Status::failure(damagedPart.arg(sheet.partName, QString::fromStdString(scanner.error().empty() ? std::string("the cells cannot be read") : scanner.error()))); };
     while (!selfClosing) {
@@ -909,6 +877,7 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
             bool hasInline = false;
             valueText.clear();
             inlineText.clear();
+            inlineItem.isCut = false;
             if (formula.present)
                 formula = FormulaRead();
             for (bool cellOpen = !scanner.selfClosing(); cellOpen;) {
@@ -934,11 +903,11 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
                     ok = scanner.selfClosing() || scanner.readText(formula.text);
                 } else if (scanner.hasLocalName("is") && !hasInline) {
                     hasInline = true;
-                    ok = scanner.selfClosing() || readInlineText(scanner, inlineText);
+                    ok = scanner.selfClosing() || readItem(scanner, inlineItem);
                 } else if (!scanner.selfClosing()) {
                     ok = scanner.skipElement();
                 }
-                if (!ok && scanner.textTooLong())
+                if ((!ok && scanner.textTooLong()) || inlineItem.isCut)
                     return Status::failure(kDamagedWorkbook.arg(QStringLiteral("the text in cell %1 of the worksheet %2 is longer "
                                                                                 "than the %3 characters a cell holds")
                                                                      .arg(CellReference::cellName(row.index, cell.column), sheet.name)

@@ -239,17 +239,26 @@ private:
         }
     }
 
+    // The reference (r) of the row or cell at hand; false when the order is
+    // not (or no longer) checked: a tag too long to look at whole, or a
+    // reference that holds an entity, leaves the order to the reader.
+    bool orderReference(std::size_t nameEnd, std::optional<std::string_view> &r)
+    {
+        if (!m_checksOrder)
+            return false;
+        r = attribute(nameEnd, 'r');
+        if (m_tagCut || (r && r->find('&') != std::string_view::npos))
+            m_checksOrder = false;
+        return m_checksOrder;
+    }
+
     // A row's number as the reader takes it: its leading digits, or the next.
     void checkRow(std::size_t nameEnd)
     {
         m_previousColumn = 0;
-        if (!m_checksOrder)
+        std::optional<std::string_view> r;
+        if (!orderReference(nameEnd, r))
             return;
-        const std::optional<std::string_view> r = attribute(nameEnd, 'r');
-        if (m_tagCut || (r && r->find('&') != std::string_view::npos)) {
-            m_checksOrder = false;
-            return;
-        }
         qint64 index = m_previousRow + 1;
         if (r) {
             std::size_t at = 0;
@@ -273,13 +282,9 @@ private:
     // the cell before, or the column after that cell's.
     void checkCell(std::size_t nameEnd)
     {
-        if (!m_checksOrder)
+        std::optional<std::string_view> r;
+        if (!orderReference(nameEnd, r))
             return;
-        const std::optional<std::string_view> r = attribute(nameEnd, 'r');
-        if (m_tagCut || (r && r->find('&') != std::string_view::npos)) {
-            m_checksOrder = false;
-            return;
-        }
         int row = m_previousRow;
         int column = m_previousColumn + 1;
         if (r) {

@@ -227,11 +227,12 @@ TEST(WorkbookFuzzTest, CompressedBombsAreRefusedOnTheirDeclaredSizes)
 }
 
 // A worksheet large enough to be watched is refused at the first cell text
-// that passes the limit while it inflates (the rest is never inflated),
-// naming the cell and the part; texts that no cell reader limits, and cell
-// texts within the limit, pass.  The limits are small here; the real ones
+// that passes the limit, or the first row or cell out of order, while it
+// inflates (the rest is never inflated), naming the cell and the part; texts
+// that no cell reader limits, cell texts within the limit, and what the
+// reader reads in order, pass.  The limits are small here; the real ones
 // once, through the workbook's reader.
-TEST(WorkbookFuzzTest, ALongCellTextOfALargeWorksheetIsRefusedWhileItInflates)
+TEST(WorkbookFuzzTest, DamageInALargeWorksheetIsRefusedWhileItInflates)
 {
     const QByteArray sheet = "xl/worksheets/sheet1.xml";
     const QByteArray open = "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">";
@@ -252,6 +253,18 @@ TEST(WorkbookFuzzTest, ALongCellTextOfALargeWorksheetIsRefusedWhileItInflates)
          "the text in cell C1 of its part"},
         {"a formula in a CDATA section", "<c r=\"D1\"><f><![CDATA[" + QByteArray(110, '>') + "]]></f></c>", "the text in cell D1 of"},
         {"a cell without its reference", "<c><v>" + QByteArray(103, '2') + "</v></c>", "a text of its part xl/worksheets/sheet1.xml is longer"},
+        // Rows and cells out of order, refused at the first, named as the reader names it.
+        {"the same cell twice", "<c r=\"A1\"/><c r=\"A1\"><v>1</v></c>",
+         "The file is damaged: the cell A1 of the worksheet part xl/worksheets/sheet1.xml is misplaced"},
+        {"a cell of another row, prefixed", "<x:c r='B3'/>", "the cell B3 of the worksheet part"},
+        {"a malformed reference", "<c r=\"a1\"/>", "the cell a1 of the worksheet part"},
+        {"a cell past the last column", "<c r=\"XFD1\"/><c/>", "the cell XFE1 of the worksheet part"},
+        {"a row again", "</row><row r=\"1\">", "the rows of the worksheet part xl/worksheets/sheet1.xml are out of order"},
+        {"a row past the last", "</row><row r=\"1048577\">", "are out of order"},
+        {"cells and rows as the reader takes them",
+         "<c r=\"A1\"/><c/><c r=\"D1\"/></row><row><c r=\"A2\"/><extLst><c r=\"A1\"/></extLst><c r=\"B2\"/></row>"
+         "<row r=\" 5\"><c r=\"E5\"><v>1</v></c></row><row r=\"7\"><c r=\"&#65;7\"/><c r=\"B7\"/>",
+         nullptr},
         {"texts within the limit, line ends and what no cell reads", "<c r=\"E1\"><v>" + QByteArray(100, '3') + "</v></c><c r=\"F1\" t=\"inlineStr\"><is><t>"
                                                                          + QByteArray("a\r\n").repeated(50) + "</t></is></c><c r=\"G1\" t=\"x" + QByteArray(300, '>')
                                                                          + "\"/><!-- " + QByteArray(300, 'c') + " --><c r=\"H1\"><v/></c>",
@@ -264,6 +277,8 @@ TEST(WorkbookFuzzTest, ALongCellTextOfALargeWorksheetIsRefusedWhileItInflates)
         const Result<ZipPackage> read = ZipPackage::read(zipParts(parts), limits);
         if (!c.says) {
             EXPECT_TRUE(read.ok()) << read.error().toStdString();
+            const auto document = WorkbookDocument::fromPackage(zipParts(parts)); // the reader agrees
+            EXPECT_TRUE(document.ok()) << document.error().toStdString();
             continue;
         }
         ASSERT_FALSE(read.ok());
@@ -278,57 +293,15 @@ TEST(WorkbookFuzzTest, ALongCellTextOfALargeWorksheetIsRefusedWhileItInflates)
     EXPECT_TRUE(document.error().contains(QStringLiteral(
         "the text in cell A1 of its part xl/worksheets/sheet1.xml is longer than the 32767 characters a cell holds")))
         << document.error().toStdString();
-}
-
-// A large worksheet's rows and cells are watched as it inflates: the first
-// out of order is refused there, named as the reader names it, before the
-// rest is inflated; what the reader reads is never refused by the watch.
-TEST(WorkbookFuzzTest, ACellOutOfOrderInALargeWorksheetIsRefusedWhileItInflates)
-{
-    const QByteArray sheet = "xl/worksheets/sheet1.xml";
-    const QByteArray open = "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
-    ZipPackage::Limits limits;
-    limits.cellTextBytes = 100;
-    limits.watchedPartBytes = 0;
-    const struct {
-        const char *title;
-        QByteArray cells;
-        const char *says; // nullptr: read
-    } cases[] = {
-        {"the same cell twice", "<row r=\"1\"><c r=\"A1\"/><c r=\"A1\"><v>1</v></c></row>",
-         "The file is damaged: the cell A1 of the worksheet part xl/worksheets/sheet1.xml is misplaced"},
-        {"a cell of another row, prefixed", "<x:row r='2'><x:c r='B3'/></x:row>", "the cell B3 of the worksheet part"},
-        {"a malformed reference", "<row r=\"1\"><c r=\"a1\"/></row>", "the cell a1 of the worksheet part"},
-        {"a cell past the last column", "<row r=\"1\"><c r=\"XFD1\"/><c/></row>", "the cell XFE1 of the worksheet part"},
-        {"rows out of order", "<row r=\"2\"/><row r=\"2\"/>", "the rows of the worksheet part xl/worksheets/sheet1.xml are out of order"},
-        {"a row past the last", "<row r=\"1048577\"/>", "are out of order"},
-        {"cells and rows as the reader takes them",
-         "<row r=\"1\"><c r=\"A1\"/><c/><c r=\"D1\"/></row><row><c r=\"A2\"/><extLst><c r=\"A1\"/></extLst><c r=\"B2\"/></row>"
-         "<row r=\" 5\"><c r=\"E5\"><v>1</v></c></row><row r=\"7\"><c r=\"&#65;7\"/><c r=\"B7\"/></row>",
-         nullptr},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.title);
-        auto parts = miniWorkbookParts();
-        parts[QString::fromLatin1(sheet)] = open + c.cells + "</sheetData><extLst><ext><c r=\"A1\"/><row r=\"1\"/></ext></extLst></worksheet>";
-        const Result<ZipPackage> read = ZipPackage::read(zipParts(parts), limits);
-        if (!c.says) {
-            EXPECT_TRUE(read.ok()) << read.error().toStdString();
-            EXPECT_TRUE(WorkbookDocument::fromPackage(zipParts(parts)).ok());
-            continue;
-        }
-        ASSERT_FALSE(read.ok());
-        EXPECT_TRUE(read.error().contains(QString::fromLatin1(c.says))) << read.error().toStdString();
-    }
 
     // Through the workbook's reader, a worksheet of 17 MB of one cell: refused
     // at its second cell, named by its sheet, before the damage at its end
     // (a checksum that is not its bytes') is inflated.
-    auto parts = miniWorkbookParts();
-    parts[QString::fromLatin1(sheet)] = open + "<row r=\"1\">" + QByteArray("<c r=\"A1\"/>").repeated(1600000) + "</row></sheetData></worksheet>";
-    const auto document = WorkbookDocument::fromPackage(withHeaderField(zipParts(parts), sheet, 14, 16, 0x12345678));
-    ASSERT_FALSE(document.ok());
-    EXPECT_EQ(document.error(), QStringLiteral("The file is damaged: the cell A1 of the worksheet Data is misplaced"));
+    parts = miniWorkbookParts();
+    parts[QString::fromLatin1(sheet)] = open + QByteArray("<c r=\"A1\"/>").repeated(1600000) + close;
+    const auto misplaced = WorkbookDocument::fromPackage(withHeaderField(zipParts(parts), sheet, 14, 16, 0x12345678));
+    ASSERT_FALSE(misplaced.ok());
+    EXPECT_EQ(misplaced.error(), QStringLiteral("The file is damaged: the cell A1 of the worksheet Data is misplaced"));
 }
 
 // The XML read into trees is counted as it inflates, a node (element,
