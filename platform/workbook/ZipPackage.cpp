@@ -595,6 +595,7 @@ Result<ZipPackage> ZipPackage::read(const QByteArray &bytes, const Limits &limit
     }
     ZipPackage package;
     qint64 nodes = 0; // what trees of the parts read so far would hold
+    bool sharedTextsSeen = false;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *rawName = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!rawName)
@@ -607,8 +608,12 @@ Result<ZipPackage> ZipPackage::read(const QByteArray &bytes, const Limits &limit
             return Result<ZipPackage>::failure(size.error());
         const bool isWorksheet = name.startsWith(QLatin1String("xl/worksheets/"), Qt::CaseInsensitive)
                                  && name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
-        // Shared texts are read as a stream, never as a tree: they cost as cells do.
-        const bool countsNodes = limits.treeNodes > 0 && (isWorksheet || isTreePart(name)) && !isSharedStringsName(name);
+        // Shared texts are read as a stream, never as a tree: they cost as
+        // cells do.  Only the first part named as they are goes uncounted
+        // (the workbook counts any other part it reads as a tree).
+        const bool sharedTexts = !sharedTextsSeen && isSharedStringsName(name);
+        sharedTextsSeen = sharedTextsSeen || sharedTexts;
+        const bool countsNodes = limits.treeNodes > 0 && (isWorksheet || isTreePart(name)) && !sharedTexts;
         // A large worksheet is watched for its cells too (a smaller one's
         // reader finds what the watch would, at no more cost than its size).
         const bool watchesCells = isWorksheet && limits.cellTextBytes > 0 && size->declared > limits.watchedPartBytes;

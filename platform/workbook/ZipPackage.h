@@ -51,7 +51,8 @@ public:
         // parts and of the worksheets outside their cells may hold in all,
         // counted as each part inflates: a package past them is refused at
         // that part (a tree costs some 60 bytes a node, whatever the text).
-        // Parts named as shared texts are not counted.  0: not counted.
+        // The first part named as the shared texts are is not counted.
+        // 0: not counted.
         qint64 treeNodes = 0;
         // The name of the sheet of a worksheet part (empty when the package
         // does not tell), given a reader of the package's parts by name: a

@@ -345,6 +345,8 @@ TEST(WorkbookFuzzTest, XmlOfManySmallElementsIsRefusedOnItsCount)
              insert(p, "xl/workbook.xml", "</workbook>", QByteArray("<a/>").repeated(over / 2 + 1));
          },
          "xl/workbook.xml"},
+        {"a second part named as the shared texts are",
+         [&](Parts &p) { p[QStringLiteral("xl/sharedStrings2.xml")] = "<sst>" + empties + "</sst>"; }, "xl/sharedStrings2.xml"},
         {"cells and shared texts",
          [&](Parts &p) {
              insert(p, "xl/sharedStrings.xml", "</sst>", QByteArray("<si><t>x</t></si>").repeated(over));
