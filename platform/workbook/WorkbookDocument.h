@@ -92,9 +92,9 @@ public:
     // read: each costs about 24 bytes, so a workbook read costs at most about
     // 240 MB of cells beside its parts (ZipPackage's limits).
     static constexpr qint64 kMaxCells = 10'000'000;
-    // The XML parts read into a tree (every part but a worksheet's cells, which
-    // are read as a stream) are refused beyond this size: a tree costs a few
-    // times its text.
+    // The XML parts read into a tree (every part but a worksheet's cells and
+    // the shared texts, which are read as streams) are refused beyond this
+    // size, the shared texts too: a tree costs a few times its text.
     static constexpr qint64 kMaxTreeBytes = 64LL * 1024 * 1024;
     // The nodes (elements, attributes, texts) that those trees may hold in
     // all, counted as the parts inflate: a node costs some 60 bytes whatever

@@ -40,9 +40,10 @@ public:
         qint64 treePartBytes = kMaxPartBytes;
         // A worksheet part (under xl/worksheets/) larger than watchedPartBytes
         // is inflated in pieces and watched for a cell's text (<v>, <f>, an
-        // inline <t>) of more than cellTextBytes: such a part is refused as
-        // soon as the text passes that, before the rest is inflated (a
-        // smaller part costs no more than its size).  0: not watched.
+        // inline <t>) of more than cellTextBytes, and for a row or cell out
+        // of order: such a part is refused as soon as the text passes that,
+        // or at that row or cell, before the rest is inflated (a smaller
+        // part costs no more than its size).  0: not watched.
         // cellTextCharacters is the limit as the refusal names it.
         std::size_t cellTextBytes = 0;
         int cellTextCharacters = 0;
@@ -59,8 +60,6 @@ public:
         // refusal names it.
         using PartReader = std::function<QByteArray(const QString &)>;
         std::function<QString(const PartReader &, const QString &)> worksheetName;
-        // A large worksheet is also watched for its rows and cells out of
-        // order, refused at the first one.
     };
     // Whether a part is one that Limits::treePartBytes bounds.
     static bool isTreePart(const QString &name);
