@@ -2,7 +2,8 @@
 // through the path a user takes: a Process run of the sample data file's
 // definitions with the file as data source, or a data file opened.  Each line
 // prints the case, the file's size, how it ended, its time, processor time and peak memory.
-//   - schedules whose last task has a high ID (blank rows before it);
+//   - schedules whose last task has a high ID (blank rows before it), and
+//     whose first task repeats an extended attribute or a baseline;
 //   - task sheets with one long text cell, a large shared-strings part, many
 //     sheet entries naming one sheet, many sheets, many cell formats;
 //   - a large data file;
@@ -35,6 +36,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -50,18 +52,23 @@ bool writeScheduleWithLastId(const QString &sample, const QString &path, int id)
     return writeFile(path, xml);
 }
 
-// The sample task sheet with its package changed by change.
-template <typename Change>
-bool writeTaskSheet(const QString &sample, const QString &path, Change &&change)
+// The sample schedule with its first task given count more of an element
+// (an extended attribute or a baseline) of one field or number.
+bool writeScheduleWithRepeats(const QString &sample, const QString &path, const QByteArray &element, int count)
 {
-    auto read = ZipPackage::read(readFile(sample));
-    if (!read)
+    QByteArray xml = readFile(sample);
+    const qsizetype end = xml.indexOf("</Task>");
+    if (end < 0)
         return false;
-    ZipPackage package = std::move(read).value();
-    change(package);
-    auto written = package.write();
-    return written && writeFile(path, *written);
+    QByteArray repeats;
+    repeats.reserve(element.size() * count);
+    for (int n = 0; n < count; ++n)
+        repeats += element;
+    xml.insert(end, repeats);
+    return writeFile(path, xml);
 }
+
+using bench::writeTaskSheet;
 
 const QByteArray kWorksheetType = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 const QByteArray kWorksheetRelation = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
@@ -238,6 +245,15 @@ int main(int argc, char **argv)
         const QString path = folder.filePath(QStringLiteral("id%1.xml").arg(id));
         written = written && writeScheduleWithLastId(samples + QStringLiteral("Sample_Schedule.xml"), path, id);
         cases.push_back({QStringLiteral("schedule, last task ID %1").arg(id), path, 2});
+    }
+    // One task's repeated extended attributes and baselines.
+    const QByteArray attribute = "<ExtendedAttribute><FieldID>188743731</FieldID><Value>x</Value></ExtendedAttribute>";
+    const QByteArray baseline = "<Baseline><Number>1</Number><Cost>1</Cost></Baseline>";
+    for (const auto &[what, element, count] : {std::tuple{"extended attributes", attribute, size(1000000, 2000)},
+                                               std::tuple{"baselines", baseline, size(100000, 2000)}}) {
+        const QString path = folder.filePath(QStringLiteral("repeats%1.xml").arg(cases.size()));
+        written = written && writeScheduleWithRepeats(samples + QStringLiteral("Sample_Schedule.xml"), path, element, count);
+        cases.push_back({QStringLiteral("schedule, one task of %1 %2").arg(count).arg(QLatin1String(what)), path, 2});
     }
     // Task sheets.
     if (!idsOnly) {

@@ -5,7 +5,15 @@
 //   - one value at the sheet's last cell, XFD1048576, of the task sheet;
 //   - a second worksheet of [worksheet MB] megabytes of XML (100 by default),
 //     small when compressed;
-//   - optionally a second worksheet of [large MB] (the 480 MB case).
+//   - optionally a second worksheet of [large MB] (the 480 MB case);
+//   - XML of many small elements: nine parts (the package's lists, the
+//     workbook, its relationships, styles, theme, properties and the task
+//     sheet after its cells) of 60 MB of empty elements each, the styles
+//     alone, 8 million nested elements in the styles or after the cells;
+//   - a shared text of a million rich-text runs, of a letter each (used by
+//     a cell) and empty (before the text its cell shows);
+//   - the task sheet's cells replaced by one cell 11.6 million times (255 MB).
+// Under 10 [worksheet MB] these cases are made small (the test suite's run).
 // It never fails on a figure; a run that cannot start is a broken benchmark.
 //
 //   HostileWorkbookBench [worksheet MB] [large MB]
@@ -25,6 +33,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -79,6 +88,25 @@ bool writeLargeSheet(const QString &samplePath, const QString &path, int megabyt
     package.setPart(QStringLiteral("xl/worksheets/bulk.xml"), std::move(sheet));
     auto written = package.write();
     return written && writeFile(path, *written);
+}
+
+// A part with what inserted before its root's end tag (before the end of the
+// task sheet's worksheet: after its cells).
+void insertBeforeEnd(ZipPackage &package, const QString &part, const QByteArray &what)
+{
+    QByteArray xml = package.part(part);
+    xml.insert(xml.lastIndexOf("</"), what);
+    package.setPart(part, xml);
+}
+
+// Empty elements of about megabytes MB, or count elements each in the one before.
+QByteArray emptyElements(int megabytes)
+{
+    return QByteArray("<a/>").repeated(megabytes * 1024 * 1024 / 4);
+}
+QByteArray nestedElements(int count)
+{
+    return QByteArray("<a>").repeated(count) + QByteArray("</a>").repeated(count);
 }
 
 // The child's side: the sample's Excel definition over the given task sheet.
@@ -145,6 +173,64 @@ int main(int argc, char **argv)
             return 1;
         }
         cases.push_back({QStringLiteral("a second worksheet of %1 MB of XML").arg(size), path});
+    }
+    const bool small = megabytes < 10;
+    const int elementMegabytes = small ? 1 : 60;
+    const int nested = small ? 100000 : 8000000;
+    const int runs = small ? 10000 : 1000000;
+    const qint64 cellCopies = small ? 100000 : 11600000;
+    const QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
+    const QString styles = QStringLiteral("xl/styles.xml");
+    const QString strings = QStringLiteral("xl/sharedStrings.xml");
+    const struct {
+        QString title;
+        std::function<void(ZipPackage &)> change;
+    } changes[] = {
+        {QStringLiteral("nine XML parts of %1 MB of empty elements each").arg(elementMegabytes),
+         [&](ZipPackage &package) {
+             for (const char *part : {"[Content_Types].xml", "_rels/.rels", "xl/_rels/workbook.xml.rels", "xl/workbook.xml", "xl/theme/theme1.xml",
+                                      "xl/styles.xml", "docProps/core.xml", "docProps/app.xml", "xl/worksheets/sheet1.xml"})
+                 insertBeforeEnd(package, QString::fromLatin1(part), emptyElements(elementMegabytes));
+         }},
+        {QStringLiteral("styles of %1 MB of empty elements").arg(elementMegabytes),
+         [&](ZipPackage &package) { insertBeforeEnd(package, styles, emptyElements(elementMegabytes)); }},
+        {QStringLiteral("%1 nested elements in the styles").arg(nested), [&](ZipPackage &package) { insertBeforeEnd(package, styles, nestedElements(nested)); }},
+        {QStringLiteral("%1 nested elements after the cells").arg(nested), [&](ZipPackage &package) { insertBeforeEnd(package, sheet, nestedElements(nested)); }},
+        {QStringLiteral("a shared text of %1 runs, a letter each").arg(runs),
+         [&](ZipPackage &package) {
+             QByteArray xml = package.part(strings);
+             xml.replace("<si><t>Task ID</t></si>", "<si>" + QByteArray("<r><t>a</t></r>").repeated(runs) + "</si>");
+             package.setPart(strings, xml);
+         }},
+        {QStringLiteral("a shared text of %1 empty runs").arg(runs),
+         [&](ZipPackage &package) {
+             QByteArray xml = package.part(strings);
+             xml.replace("<si><t>Task ID</t></si>", "<si>" + QByteArray("<r><t/></r>").repeated(runs) + "<r><t>Task ID</t></r></si>");
+             package.setPart(strings, xml);
+         }},
+        {QStringLiteral("the task sheet's cells one cell %1 times").arg(cellCopies),
+         [&](ZipPackage &package) {
+             QByteArray xml = package.part(sheet);
+             const qsizetype from = xml.indexOf("<sheetData>");
+             const qsizetype to = xml.indexOf("</sheetData>");
+             if (from < 0 || to < 0)
+                 return;
+             QByteArray cells = "<sheetData><row r=\"1\">";
+             cells.reserve(cellCopies * 22 + 64);
+             for (qint64 n = 0; n < cellCopies; ++n)
+                 cells += "<c r=\"A1\"><v>1</v></c>";
+             cells += "</row>";
+             xml.replace(from, to - from, cells);
+             package.setPart(sheet, xml);
+         }},
+    };
+    for (const auto &[title, change] : changes) {
+        const QString path = folder.filePath(QStringLiteral("changed%1.xlsx").arg(cases.size()));
+        if (!bench::writeTaskSheet(sample, path, change)) {
+            std::fprintf(stderr, "cannot write the workbook with %s\n", qPrintable(title));
+            return 1;
+        }
+        cases.push_back({title, path});
     }
     std::printf("Process runs over hostile task sheets (the sample's Excel definition)\n");
     const std::string self = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();

@@ -3,6 +3,7 @@
 // What the benchmarks that run a whole Process run in a child process share:
 // the program's globals as a run needs them and the sample data file's
 // definitions, and a child process measured on its own.
+#include "bench/BenchSupport.h"
 #include "config/INI_Utils.h"
 #include "config/TvoDF.h"
 #include "config/TvoSDs.h"
@@ -13,6 +14,7 @@
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
 #include "platform/workbook/WorkbookServer.h"
+#include "platform/workbook/ZipPackage.h"
 #include "report_layout/TvoReportLists.h"
 
 #include <QLocale>
@@ -27,6 +29,19 @@
 #include <vector>
 
 namespace bench {
+
+// A copy of a task sheet (a workbook file) with its package changed by change.
+template <typename Change>
+bool writeTaskSheet(const QString &sample, const QString &path, Change &&change)
+{
+    auto read = ZipPackage::read(readFile(sample));
+    if (!read)
+        return false;
+    ZipPackage package = std::move(read).value();
+    change(package);
+    auto written = package.write();
+    return written && writeFile(path, *written);
+}
 
 // The globals of a run, with the Excel facade on the workbook server, and the
 // sample data file's definitions (from the sources' Samples/) in SDs.

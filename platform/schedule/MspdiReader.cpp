@@ -6,8 +6,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 namespace {
 
@@ -147,23 +149,37 @@ private:
         value.key = key;
         m_texts.values.push_back(value);
     }
-    // Marks the task's values of an extended attribute, or of a whole
-    // baseline, as replaced by a later one.
-    void dropExtended(std::size_t first, std::uint32_t key)
+    // Marks the task's value of an extended attribute, or the values of a
+    // whole baseline, as replaced by a later one: each task remembers where
+    // its live ones are, so a task of many attributes or baselines costs no
+    // look over the values it read before.
+    void dropExtended(std::uint32_t key)
     {
-        for (std::size_t i = first; i < m_texts.values.size(); ++i) {
-            if (m_texts.values[i].key == key)
-                m_texts.values[i].key = ScheduleTaskTexts::kDropped;
+        const auto [at, added] = m_extendedAt.try_emplace(key, m_texts.values.size());
+        if (!added) {
+            m_texts.values[at->second].key = ScheduleTaskTexts::kDropped;
+            at->second = m_texts.values.size();
         }
     }
-    void dropBaseline(std::size_t first, int number)
+    void dropBaseline(int number)
     {
-        const auto slot = static_cast<std::uint32_t>(number + 1);
-        for (std::size_t i = first; i < m_texts.values.size(); ++i) {
-            const std::uint32_t k = m_texts.values[i].key;
-            if (k < ScheduleTaskTexts::kExtended && k != ScheduleTaskTexts::kDropped && (k >> 16) == slot)
-                m_texts.values[i].key = ScheduleTaskTexts::kDropped;
-        }
+        auto &[begin, end] = m_baselineAt[static_cast<std::size_t>(number)];
+        for (std::size_t i = begin; i < end; ++i)
+            m_texts.values[i].key = ScheduleTaskTexts::kDropped;
+        begin = m_texts.values.size();
+        end = begin + m_baseline.size();
+    }
+    // Whether a child name was already read in the element at hand (its
+    // first text is the one kept).
+    bool seenChild(int number)
+    {
+        const auto index = static_cast<std::size_t>(number);
+        if (index >= m_childSeen.size())
+            m_childSeen.resize(index + 1, 0);
+        if (m_childSeen[index] == m_childStamp)
+            return true;
+        m_childSeen[index] = m_childStamp;
+        return false;
     }
 
     using LastNames = std::vector<std::pair<std::string_view, int>>;
@@ -189,12 +205,21 @@ private:
     LastNames m_lastNames;
     LastNames m_lastChildNames[3]; // of a Baseline, an ExtendedAttribute, a PredecessorLink
     std::vector<std::pair<int, ScheduleTaskTexts::Value>> m_baseline;
+    // The task's live values: an extended attribute's by its key, a baseline's
+    // (as a range of values) by its number.
+    std::unordered_map<std::uint32_t, std::size_t> m_extendedAt;
+    std::array<std::pair<std::size_t, std::size_t>, 11> m_baselineAt{};
+    // For each child name, the element (by its stamp) that last had it.
+    std::vector<std::uint32_t> m_childSeen;
+    std::uint32_t m_childStamp = 0;
 };
 
 bool TaskReader::read(XmlScanner &scanner, ScheduleTaskRecord &task, std::string &idText, std::string &uidText)
 {
     const std::size_t first = m_texts.values.size();
     task.firstValue = static_cast<std::uint32_t>(first);
+    m_extendedAt.clear();
+    m_baselineAt.fill({0, 0});
     bool hasId = false, hasUid = false, hasIsNull = false;
     std::string isNullText;
     if (scanner.selfClosing()) {
@@ -217,6 +242,10 @@ bool TaskReader::read(XmlScanner &scanner, ScheduleTaskRecord &task, std::string
         if (name == "Baseline" || name == "ExtendedAttribute" || name == "PredecessorLink") {
             // Their children, each name's first text kept.
             m_baseline.clear();
+            if (++m_childStamp == 0) { // wrapped: no stamp may stand for an earlier element
+                std::fill(m_childSeen.begin(), m_childSeen.end(), 0);
+                m_childStamp = 1;
+            }
             LastNames &childNames = m_lastChildNames[name == "Baseline" ? 0 : name == "ExtendedAttribute" ? 1 : 2];
             std::size_t childIndex = 0;
             if (!scanner.selfClosing()) {
@@ -236,7 +265,7 @@ bool TaskReader::read(XmlScanner &scanner, ScheduleTaskRecord &task, std::string
                         return false;
                     if (number < 0)
                         continue;
-                    if (std::none_of(m_baseline.begin(), m_baseline.end(), [number](const auto &each) { return each.first == number; }))
+                    if (!seenChild(number))
                         m_baseline.emplace_back(number, value);
                 }
             }
@@ -251,7 +280,7 @@ bool TaskReader::read(XmlScanner &scanner, ScheduleTaskRecord &task, std::string
                 const int number = intOf(child("Number").value_or(std::string_view()));
                 if (number >= 0 && number <= 10) {
                     // A later baseline of the same number stands in place of the earlier.
-                    dropBaseline(first, number);
+                    dropBaseline(number);
                     for (const auto &[each, value] : m_baseline)
                         add(ScheduleTaskTexts::elementKey(each, number), value);
                 }
@@ -260,7 +289,7 @@ bool TaskReader::read(XmlScanner &scanner, ScheduleTaskRecord &task, std::string
                 const int fieldId = bytesOf(child("FieldID").value_or(std::string_view())).trimmed().toInt(&ok);
                 if (ok) {
                     // A later attribute of the same field stands in place of the earlier.
-                    dropExtended(first, ScheduleTaskTexts::extendedKey(fieldId));
+                    dropExtended(ScheduleTaskTexts::extendedKey(fieldId));
                     ScheduleTaskTexts::Value value{};
                     const int valueName = m_texts.nameNumber("Value");
                     for (const auto &[each, found] : m_baseline)

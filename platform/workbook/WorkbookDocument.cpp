@@ -69,33 +69,6 @@ QString cellTextProblem(std::string_view utf8)
     return {};
 }
 
-// The plain text of a string item (<si> or <is>): its t, or its runs' t,
-// without phonetic runs; problem says why it cannot be shown as written.
-QString itemText(const pugi::xml_node &item, QString *problem = nullptr)
-{
-    QString text;
-    bool utf8 = true;
-    for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
-        const char *piece = nullptr;
-        if (XmlPart::hasLocalName(child, "t"))
-            piece = child.text().get();
-        else if (XmlPart::hasLocalName(child, "r"))
-            piece = XmlPart::child(child, "t").text().get();
-        if (!piece)
-            continue;
-        utf8 = utf8 && isUtf8(piece);
-        text += QString::fromUtf8(piece);
-    }
-    text = PackagePaths::decodeEscapes(text);
-    if (problem) {
-        if (!utf8)
-            *problem = QStringLiteral("is not UTF-8 text");
-        else if (text.size() > WorkbookDocument::kMaxCellTextCharacters)
-            *problem = tooLongText(text.size());
-    }
-    return text;
-}
-
 QString errorTextOfCode(quint32 code)
 {
     switch (code & 0xFFFF) {
@@ -166,6 +139,65 @@ std::string sibling(const pugi::xml_node &node, const char *localName)
     return colon ? std::string(name, static_cast<std::size_t>(colon - name + 1)) + localName : std::string(localName);
 }
 
+struct StreamedRelationship {
+    std::string id, type, target;
+};
+
+// A relationships part's internal relationships, read as a stream.
+std::vector<StreamedRelationship> streamedRelationships(const QByteArray &bytes)
+{
+    std::vector<StreamedRelationship> found;
+    XmlScanner scanner(bytes.constData(), bytes.constData() + bytes.size());
+    for (XmlScanner::Token token = scanner.next(); token != XmlScanner::Token::End && token != XmlScanner::Token::Error;
+         token = scanner.next()) {
+        if (token != XmlScanner::Token::StartElement || !scanner.hasLocalName("Relationship"))
+            continue;
+        const std::string *mode = scanner.attributeValue("TargetMode");
+        if (mode && QString::fromStdString(*mode).compare(QStringLiteral("External"), Qt::CaseInsensitive) == 0)
+            continue;
+        const std::string *id = scanner.attributeValue("Id");
+        const std::string *type = scanner.attributeValue("Type");
+        const std::string *target = scanner.attributeValue("Target");
+        found.push_back({id ? *id : std::string(), type ? *type : std::string(), target ? *target : std::string()});
+    }
+    return found;
+}
+
+// The name of the sheet of a worksheet part, from a package's parts (by
+// partOf) read as streams; empty when they do not tell.
+QString sheetNameOfPart(const ZipPackage::Limits::PartReader &partOf, const QString &partName)
+{
+    QString workbookPart;
+    for (const StreamedRelationship &rel : streamedRelationships(partOf(QStringLiteral("_rels/.rels")))) {
+        if (QString::fromStdString(rel.type).endsWith(QStringLiteral("/officeDocument"))) {
+            workbookPart = PackagePaths::resolve(QString(), QString::fromStdString(rel.target));
+            break;
+        }
+    }
+    if (workbookPart.isEmpty())
+        return {};
+    std::vector<std::string> ids;
+    for (const StreamedRelationship &rel : streamedRelationships(partOf(PackagePaths::relationshipsPart(workbookPart)))) {
+        if (PackagePaths::resolve(workbookPart, QString::fromStdString(rel.target)).compare(partName, Qt::CaseInsensitive) == 0)
+            ids.push_back(rel.id);
+    }
+    const QByteArray workbook = partOf(workbookPart);
+    XmlScanner scanner(workbook.constData(), workbook.constData() + workbook.size());
+    for (XmlScanner::Token token = scanner.next(); token != XmlScanner::Token::End && token != XmlScanner::Token::Error;
+         token = scanner.next()) {
+        if (token != XmlScanner::Token::StartElement || !scanner.hasLocalName("sheet"))
+            continue;
+        for (int a = 0; a < scanner.attributeCount(); ++a) {
+            const XmlScanner::Attribute &attribute = scanner.attribute(a);
+            if (attribute.name.ends_with(":id") && std::find(ids.begin(), ids.end(), attribute.value) != ids.end()) {
+                const std::string *name = scanner.attributeValue("name");
+                return name ? QString::fromStdString(*name) : QString();
+            }
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- loading
@@ -177,6 +209,8 @@ Result<std::unique_ptr<WorkbookDocument>> WorkbookDocument::fromPackage(const QB
     limits.treePartBytes = kMaxTreeBytes;
     limits.cellTextBytes = kMaxCellTextBytes;
     limits.cellTextCharacters = kMaxCellTextCharacters;
+    limits.treeNodes = kMaxTreeNodes;
+    limits.worksheetName = sheetNameOfPart;
     // Inflating the parts takes about a fifth of an open, reading the cells the rest.
     Result<ZipPackage> package = [&] {
         CallProgress::Section inflating(0.0, 0.2);
@@ -208,7 +242,7 @@ pugi::xml_document *WorkbookDocument::xmlPart(const QString &partName) const
     if (!m_package.contains(partName))
         return nullptr;
     const QByteArray bytes = m_package.part(partName);
-    if (bytes.size() > kMaxTreeBytes)
+    if (bytes.size() > kMaxTreeBytes || !countTreeNodes(partName, bytes, false))
         return nullptr;
     auto parsed = XmlPart::parse(bytes, partName);
     if (!parsed)
@@ -216,6 +250,30 @@ pugi::xml_document *WorkbookDocument::xmlPart(const QString &partName) const
     pugi::xml_document *document = parsed.value().get();
     m_xml[key] = XmlEntry{std::move(parsed).value(), false};
     return document;
+}
+
+bool WorkbookDocument::countTreeNodes(const QString &partName, const QByteArray &bytes, bool isWorksheet) const
+{
+    if (m_package.treeNodes(partName) >= 0)
+        return true; // counted as the package was read
+    // A part read again (after a save wrote it) counts once, as it is now.
+    const QString key = partName.toLower();
+    const auto before = m_treeNodesCounted.find(key);
+    qint64 counted = 0;
+    for (const auto &[name, nodes] : m_treeNodesCounted)
+        counted += name == key ? 0 : nodes;
+    const qint64 left = kMaxTreeNodes - m_package.treeNodesRead() - counted;
+    const qint64 nodes = ZipPackage::countTreeNodes(bytes, isWorksheet, std::max<qint64>(left, 0));
+    if (nodes > left) {
+        if (before != m_treeNodesCounted.end())
+            m_treeNodesCounted.erase(before);
+        m_treeRefusal = QStringLiteral("The file is too large: its XML outside the cells holds more than %1 elements, attributes and "
+                                       "texts (reached at its part %2), more than this program reads")
+                            .arg(QLocale(QLocale::English).toString(kMaxTreeNodes), partName);
+        return false;
+    }
+    m_treeNodesCounted[key] = nodes;
+    return true;
 }
 
 void WorkbookDocument::markDirty(const QString &partName)
@@ -268,12 +326,18 @@ Status WorkbookDocument::load()
         if (const Status size = checkTreeSize(name, m_package.part(name).size()); !size)
             return size;
     }
+    if (!xmlPart(QStringLiteral("[Content_Types].xml")) && !m_treeRefusal.isEmpty())
+        return Status::failure(m_treeRefusal);
     if (!xmlPart(QStringLiteral("[Content_Types].xml")))
         return Status::failure(kDamagedWorkbook.arg(QStringLiteral("it has no readable list of content types")));
     m_workbookPart = relationshipTarget(QString(), QStringLiteral("/officeDocument"));
+    if (!m_treeRefusal.isEmpty())
+        return Status::failure(m_treeRefusal);
     if (m_workbookPart.isEmpty() || !m_package.contains(m_workbookPart))
         return Status::failure(kDamagedWorkbook.arg(QStringLiteral("it holds no workbook part")));
     pugi::xml_document *workbook = xmlPart(m_workbookPart);
+    if (!workbook && !m_treeRefusal.isEmpty())
+        return Status::failure(m_treeRefusal);
     if (!workbook) // say why: the parser's reason
         return Status::failure(XmlPart::parse(m_package.part(m_workbookPart), m_workbookPart).error());
     const pugi::xml_node root = workbook->document_element();
@@ -287,6 +351,8 @@ Status WorkbookDocument::load()
         return strings;
 
     const pugi::xml_document *rels = xmlPart(PackagePaths::relationshipsPart(m_workbookPart));
+    if (!m_treeRefusal.isEmpty())
+        return Status::failure(m_treeRefusal);
     // The relationships by their id, the last of one id winning as before.
     QHash<QString, std::pair<QString, QString>> relationships; // id -> (target, type)
     for (pugi::xml_node rel : rels ? rels->document_element().children() : pugi::xml_node().children())
@@ -368,6 +434,8 @@ Status WorkbookDocument::loadStyles()
                                        .arg(QLocale(QLocale::English).toString(formats), QLocale(QLocale::English).toString(kMaxStyles)));
     }
     pugi::xml_document *styles = xmlPart(m_stylesPart);
+    if (!styles && !m_treeRefusal.isEmpty())
+        return Status::failure(m_treeRefusal);
     if (!styles)
         return Status::failure(kDamagedWorkbook.arg(QStringLiteral("its styles cannot be read")));
     const pugi::xml_node root = styles->document_element();
@@ -397,23 +465,151 @@ Status WorkbookDocument::loadStyles()
     return {};
 }
 
+namespace {
+
+// A shared text's UTF-8 is not kept past this: its characters (a "_xHHHH_"
+// escape, seven bytes, is one) are then more than a cell holds.
+constexpr std::size_t kMaxSharedTextBytes = 7 * WorkbookDocument::kMaxCellTextCharacters + 7;
+
+// A string item (a shared <si> or a cell's inline <is>) read as a stream:
+// its t, or its runs' first t, without phonetic runs, cut once it is longer
+// than the scanner's text limit.
+struct StreamedItem {
+    std::string utf8;
+    bool isCut = false;
+    bool isPlain = true; // one t and nothing else: a new text may share it
+};
+
+// After a text cut inside an item: passes over the rest of the item.
+bool passOverItemRest(XmlScanner &scanner, int itemDepth)
+{
+    for (;;) {
+        const XmlScanner::Token token = scanner.next();
+        if (token == XmlScanner::Token::Error || token == XmlScanner::Token::End)
+            return false;
+        if (token == XmlScanner::Token::EndElement && scanner.depth() < itemDepth)
+            return true;
+    }
+}
+
+// Reads the item just started (not self-closing) to its end; false on damage.
+bool readItem(XmlScanner &scanner, StreamedItem &item)
+{
+    item.utf8.clear();
+    item.isCut = false;
+    item.isPlain = true;
+    const int itemDepth = scanner.depth();
+    int children = 0;
+    enum class Read { Done, Cut, Damaged };
+    // A text past the limit stops readText inside the text: the item is cut there.
+    auto readKept = [&] {
+        if (scanner.readText(item.utf8))
+            return Read::Done;
+        if (!scanner.textTooLong())
+            return Read::Damaged;
+        item.isCut = true;
+        item.isPlain = false;
+        item.utf8.clear();
+        item.utf8.shrink_to_fit();
+        return Read::Cut;
+    };
+    for (;;) {
+        const XmlScanner::Token token = scanner.next();
+        if (token != XmlScanner::Token::StartElement)
+            return token == XmlScanner::Token::EndElement;
+        const bool isText = scanner.hasLocalName("t");
+        item.isPlain = item.isPlain && isText && ++children == 1;
+        if (scanner.selfClosing())
+            continue;
+        Read read = Read::Done;
+        if (isText) {
+            read = readKept();
+        } else if (scanner.hasLocalName("r")) {
+            bool first = true;
+            for (;;) {
+                const XmlScanner::Token inner = scanner.next();
+                if (inner != XmlScanner::Token::StartElement) {
+                    if (inner != XmlScanner::Token::EndElement)
+                        return false;
+                    break;
+                }
+                if (scanner.selfClosing())
+                    continue;
+                const bool keep = first && scanner.hasLocalName("t");
+                first = first && !scanner.hasLocalName("t");
+                read = keep ? readKept() : scanner.skipElement() ? Read::Done : Read::Damaged;
+                if (read != Read::Done)
+                    break;
+            }
+        } else if (!scanner.skipElement()) {
+            read = Read::Damaged;
+        }
+        if (read == Read::Cut)
+            return passOverItemRest(scanner, itemDepth);
+        if (read == Read::Damaged)
+            return false;
+    }
+}
+
+} // namespace
+
+// The shared texts are read as a stream, an item at a time: a text longer
+// than a cell holds is cut there (however many runs make it), so the part
+// costs its texts, not a tree of its elements.
 Status WorkbookDocument::loadSharedStrings()
 {
     if (m_sharedStringsPart.isEmpty())
         return {};
-    pugi::xml_document *strings = xmlPart(m_sharedStringsPart);
-    if (!strings)
-        return Status::failure(kDamagedWorkbook.arg(QStringLiteral("its shared strings cannot be read")));
-    for (pugi::xml_node item : strings->document_element().children()) {
-        if (item.type() == pugi::node_element && XmlPart::hasLocalName(item, "si")) {
-            QString problem;
-            m_sharedStrings.push_back(itemText(item, &problem));
-            if (!problem.isEmpty())
-                m_unreadableSharedStrings.insert(static_cast<int>(m_sharedStrings.size()) - 1, problem);
-            // Texts cost as cells do.
-            if (++m_loadedCells > kMaxCells)
-                return Status::failure(kTooManyCells);
+    const QString unreadable = kDamagedWorkbook.arg(QStringLiteral("its shared strings cannot be read"));
+    if (!m_package.contains(m_sharedStringsPart))
+        return Status::failure(unreadable);
+    const QByteArray bytes = m_package.part(m_sharedStringsPart);
+    XmlScanner scanner(bytes.constData(), bytes.constData() + bytes.size());
+    scanner.setTextLimit(kMaxSharedTextBytes);
+    if (scanner.next() != XmlScanner::Token::StartElement)
+        return Status::failure(unreadable);
+    StreamedItem item;
+    for (bool open = !scanner.selfClosing(); open;) {
+        const XmlScanner::Token token = scanner.next();
+        if (token == XmlScanner::Token::EndElement)
+            break;
+        if (token != XmlScanner::Token::StartElement)
+            return Status::failure(unreadable);
+        if (!scanner.hasLocalName("si")) {
+            if (!scanner.selfClosing() && !scanner.skipElement())
+                return Status::failure(unreadable);
+            continue;
         }
+        if (scanner.selfClosing()) {
+            item.utf8.clear();
+            item.isCut = false;
+            item.isPlain = false;
+        } else if (!readItem(scanner, item)) {
+            return Status::failure(unreadable);
+        }
+        QString problem;
+        if (item.isCut) {
+            problem = QStringLiteral("is longer than the %1 characters a cell holds").arg(kMaxCellTextCharacters);
+            m_sharedStrings.emplace_back();
+        } else {
+            const bool utf8 = isUtf8(item.utf8);
+            m_sharedStrings.push_back(PackagePaths::decodeEscapes(QString::fromUtf8(item.utf8.data(), static_cast<qsizetype>(item.utf8.size()))));
+            if (!utf8)
+                problem = QStringLiteral("is not UTF-8 text");
+            else if (m_sharedStrings.back().size() > kMaxCellTextCharacters)
+                problem = tooLongText(m_sharedStrings.back().size());
+        }
+        m_sharedStringIsPlain.push_back(item.isPlain);
+        if (!problem.isEmpty())
+            m_unreadableSharedStrings.insert(static_cast<int>(m_sharedStrings.size()) - 1, problem);
+        // Texts cost as cells do.
+        if (++m_loadedCells > kMaxCells)
+            return Status::failure(kTooManyCells);
+    }
+    // The rest must be well formed, as a tree of it would be.
+    for (XmlScanner::Token token = scanner.next(); token != XmlScanner::Token::End; token = scanner.next()) {
+        if (token == XmlScanner::Token::Error || token == XmlScanner::Token::StartElement)
+            return Status::failure(unreadable);
     }
     return {};
 }
@@ -545,40 +741,6 @@ bool readCellValue(Cell &cell, std::string_view type, bool hasValue, const char 
     return true;
 }
 
-// The text of a string item (<is>): its t, or its runs' t, without phonetic runs.
-bool readInlineText(XmlScanner &scanner, std::string &text)
-{
-    for (;;) {
-        const XmlScanner::Token token = scanner.next();
-        if (token != XmlScanner::Token::StartElement)
-            return token == XmlScanner::Token::EndElement;
-        if (scanner.selfClosing())
-            continue;
-        if (scanner.hasLocalName("t")) {
-            if (!scanner.readText(text))
-                return false;
-        } else if (scanner.hasLocalName("r")) {
-            bool first = true;
-            for (;;) {
-                const XmlScanner::Token inner = scanner.next();
-                if (inner != XmlScanner::Token::StartElement) {
-                    if (inner != XmlScanner::Token::EndElement)
-                        return false;
-                    break;
-                }
-                if (scanner.selfClosing())
-                    continue;
-                const bool ok = first && scanner.hasLocalName("t") ? scanner.readText(text) : scanner.skipElement();
-                first = first && !scanner.hasLocalName("t");
-                if (!ok)
-                    return false;
-            }
-        } else if (!scanner.skipElement()) {
-            return false;
-        }
-    }
-}
-
 } // namespace
 
 // A worksheet's cells are read from its text as a stream: only the frame
@@ -588,7 +750,9 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
 {
     const QByteArray bytes = m_package.part(sheet.partName);
     const QString damagedPart = QStringLiteral("The part %1 of the workbook is damaged: %2");
-    const QString misplaced = kDamagedWorkbook.arg(QStringLiteral("a cell of the worksheet %1 is misplaced").arg(sheet.name));
+    auto misplaced = [&](const QString &cellName) {
+        return Status::failure(kDamagedWorkbook.arg(QStringLiteral("the cell %1 of the worksheet %2 is misplaced").arg(cellName, sheet.name)));
+    };
     XmlScanner scanner(bytes.constData(), bytes.constData() + bytes.size());
     // A text longer than a cell holds is damage: it is not read past that.
     scanner.setTextLimit(kMaxCellTextBytes);
@@ -631,7 +795,8 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
     int previousRow = 0;
     std::vector<Cell> cells;
     std::string valueText;
-    std::string inlineText;
+    StreamedItem inlineItem; // read as a shared text is, cut at the scanner's limit
+    std::string &inlineText = inlineItem.utf8;
     FormulaRead formula;
     auto damaged = [&] { return Status::failure(damagedPart.arg(sheet.partName, QString::fromStdString(scanner.error().empty() ? std::string("the cells cannot be read") : scanner.error()))); };
     while (!selfClosing) {
@@ -698,13 +863,13 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
             if (reference) {
                 const auto [cellRow, column] = cellPosition(reference->c_str());
                 if (cellRow != row.index || column <= previousColumn)
-                    return Status::failure(misplaced);
+                    return misplaced(QString::fromUtf8(reference->data(), static_cast<qsizetype>(std::min<std::size_t>(reference->size(), 16))));
                 cell.column = column;
             } else {
                 cell.column = previousColumn + 1;
             }
             if (cell.column > CellReference::kMaxColumns)
-                return Status::failure(misplaced);
+                return misplaced(CellReference::cellName(row.index, cell.column));
             previousColumn = cell.column;
             if (style)
                 cell.style = integerOf(style, 0);
@@ -712,6 +877,7 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
             bool hasInline = false;
             valueText.clear();
             inlineText.clear();
+            inlineItem.isCut = false;
             if (formula.present)
                 formula = FormulaRead();
             for (bool cellOpen = !scanner.selfClosing(); cellOpen;) {
@@ -737,11 +903,11 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
                     ok = scanner.selfClosing() || scanner.readText(formula.text);
                 } else if (scanner.hasLocalName("is") && !hasInline) {
                     hasInline = true;
-                    ok = scanner.selfClosing() || readInlineText(scanner, inlineText);
+                    ok = scanner.selfClosing() || readItem(scanner, inlineItem);
                 } else if (!scanner.selfClosing()) {
                     ok = scanner.skipElement();
                 }
-                if (!ok && scanner.textTooLong())
+                if ((!ok && scanner.textTooLong()) || inlineItem.isCut)
                     return Status::failure(kDamagedWorkbook.arg(QStringLiteral("the text in cell %1 of the worksheet %2 is longer "
                                                                                 "than the %3 characters a cell holds")
                                                                      .arg(CellReference::cellName(row.index, cell.column), sheet.name)
@@ -796,6 +962,8 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
     }
     if (const Status size = checkTreeSize(sheet.partName, frame.size()); !size)
         return size;
+    if (!countTreeNodes(sheet.partName, frame, false))
+        return Status::failure(m_treeRefusal);
     auto parsed = XmlPart::parse(frame, sheet.partName);
     if (!parsed)
         return Status::failure(parsed.error());
@@ -1062,20 +1230,16 @@ void WorkbookDocument::setCellText(Cell &cell, const QString &text)
 {
     // The index exists once the shared strings part was found: a table of
     // texts is written without looking the part up for every cell.
-    if (!m_sharedStringIndexBuilt && (m_sharedStringsPart.isEmpty() || !xmlPart(m_sharedStringsPart))) {
+    if (!m_sharedStringIndexBuilt && (m_sharedStringsPart.isEmpty() || !m_package.contains(m_sharedStringsPart))) {
         cell.kind = CellKind::InlineText;
         cell.ensureExtra().text = text;
         return;
     }
     if (!m_sharedStringIndexBuilt) {
-        pugi::xml_node item = xmlPart(m_sharedStringsPart)->document_element().first_child();
-        for (int i = 0; item; item = item.next_sibling()) {
-            if (item.type() != pugi::node_element || !XmlPart::hasLocalName(item, "si"))
-                continue;
-            // Only plain items are shared with new texts: a rich one keeps its runs to itself.
-            if (childCount(item, "t") == 1 && !item.first_child().next_sibling())
-                m_sharedStringIndex.insert(m_sharedStrings[static_cast<std::size_t>(i)], i);
-            ++i;
+        // Only plain items are shared with new texts: a rich one keeps its runs to itself.
+        for (std::size_t i = 0; i < m_sharedStringIsPlain.size(); ++i) {
+            if (m_sharedStringIsPlain[i])
+                m_sharedStringIndex.insert(m_sharedStrings[i], static_cast<int>(i));
         }
         m_sharedStringIndexBuilt = true;
     }

@@ -92,10 +92,16 @@ public:
     // read: each costs about 24 bytes, so a workbook read costs at most about
     // 240 MB of cells beside its parts (ZipPackage's limits).
     static constexpr qint64 kMaxCells = 10'000'000;
-    // The XML parts read into a tree (every part but a worksheet's cells, which
-    // are read as a stream) are refused beyond this size: a tree costs a few
-    // times its text.
+    // The XML parts read into a tree (every part but a worksheet's cells and
+    // the shared texts, which are read as streams) are refused beyond this
+    // size, the shared texts too: a tree costs a few times its text.
     static constexpr qint64 kMaxTreeBytes = 64LL * 1024 * 1024;
+    // The nodes (elements, attributes, texts) that those trees may hold in
+    // all, counted as the parts inflate: a node costs some 60 bytes whatever
+    // its text, so a part of many small elements is refused by their count
+    // before any tree is made (a workbook at every limit of its styles holds
+    // about a million).
+    static constexpr qint64 kMaxTreeNodes = 4'000'000;
     // The longest text a cell holds, in characters (UTF-16 units), as the
     // spreadsheet format sets it: a longer one is damage.  Its UTF-8 text is
     // at most three bytes a character, which bounds what a cell's text costs
@@ -200,6 +206,9 @@ private:
     Status loadSharedStrings();
     Status loadSheet(Sheet &sheet);
     Status checkTreeSize(const QString &partName, qint64 bytes) const;
+    // Counts a part about to be read into a tree that was not counted as it
+    // was read; false (with m_treeRefusal said) when it passes the nodes left.
+    bool countTreeNodes(const QString &partName, const QByteArray &bytes, bool isWorksheet) const;
     pugi::xml_document *xmlPart(const QString &partName) const;
     void markDirty(const QString &partName);
     QString relationshipTarget(const QString &sourcePart, const QString &typeSuffix) const;
@@ -251,9 +260,13 @@ private:
     QByteArray withChartCaches(QByteArray written, std::vector<int> &used) const;
     Status applySaveFormat(SaveFormat format);
     Status writeParts(SaveFormat format);
+    // The shared texts' part with the texts added since it was read, as text.
+    std::optional<ZipEntryData> sharedStringsWithAdded() const;
 
     ZipPackage m_package;
     mutable std::map<QString, XmlEntry> m_xml; // parsed parts by lower-case name
+    mutable std::map<QString, qint64> m_treeNodesCounted; // by countTreeNodes (lower-case names), beyond the package's own count
+    mutable QString m_treeRefusal;             // why a part was not read into a tree
     QString m_workbookPart;
     QString m_stylesPart;
     QString m_sharedStringsPart;
@@ -286,6 +299,7 @@ private:
     QHash<QString, int> m_clonedStyles; // "style|kind|value" -> cloned style
 
     std::vector<QString> m_sharedStrings;
+    std::vector<bool> m_sharedStringIsPlain; // one t and nothing else, as read: new texts may share it
     // Shared texts that no cell may show (not UTF-8, or longer than a cell
     // holds), with why: the first cell that uses one names it.
     QHash<int, QString> m_unreadableSharedStrings;

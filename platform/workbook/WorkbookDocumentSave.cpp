@@ -5,10 +5,13 @@
 #include "platform/workbook/NumberFormat.h"
 #include "platform/workbook/PackagePaths.h"
 #include "platform/workbook/XmlPart.h"
+#include "platform/workbook/XmlScanner.h"
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -693,6 +696,75 @@ Status WorkbookDocument::applySaveFormat(SaveFormat format)
     return {};
 }
 
+namespace {
+
+// A start tag with an attribute's value replaced, where the tag has it.
+void replaceAttributeValue(QByteArray &tag, const QByteArray &name, const QByteArray &value)
+{
+    for (qsizetype at = tag.indexOf(name); at > 0; at = tag.indexOf(name, at + 1)) {
+        if (!std::isspace(static_cast<unsigned char>(tag[at - 1])))
+            continue;
+        qsizetype p = at + name.size();
+        while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p])))
+            ++p;
+        if (p >= tag.size() || tag[p] != '=')
+            continue;
+        ++p;
+        while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p])))
+            ++p;
+        if (p >= tag.size() || (tag[p] != '"' && tag[p] != '\''))
+            continue;
+        const qsizetype close = tag.indexOf(tag[p], p + 1);
+        if (close < 0)
+            return;
+        tag.replace(p + 1, close - p - 1, value);
+        return;
+    }
+}
+
+} // namespace
+
+// The shared texts' part is never read into a tree: the added texts go in as
+// text before its end, and its counts are set in its start tag.
+std::optional<ZipEntryData> WorkbookDocument::sharedStringsWithAdded() const
+{
+    const QByteArray xml = m_package.part(m_sharedStringsPart);
+    XmlScanner scanner(xml.constData(), xml.constData() + xml.size());
+    if (scanner.next() != XmlScanner::Token::StartElement)
+        return std::nullopt; // read when the workbook was opened: cannot happen
+    const QByteArray name(scanner.name().data(), static_cast<qsizetype>(scanner.name().size()));
+    const QByteArray prefix = name.left(name.size() - static_cast<qsizetype>(scanner.localName().size()));
+    const auto tagStart = static_cast<qsizetype>(scanner.tokenStart());
+    const auto tagEnd = static_cast<qsizetype>(scanner.tokenEnd());
+    const bool selfClosing = scanner.selfClosing();
+    const qint64 count = scanner.attributeValue("count") ? std::strtoll(scanner.attributeValue("count")->c_str(), nullptr, 10) : 0;
+    const qsizetype end = selfClosing ? tagEnd : xml.lastIndexOf("</" + name);
+    if (end < tagEnd)
+        return std::nullopt;
+
+    QByteArray tag = xml.mid(tagStart, tagEnd - tagStart);
+    if (selfClosing)
+        tag = tag.left(tag.lastIndexOf('/')) + '>';
+    const int unique = static_cast<int>(m_sharedStrings.size());
+    replaceAttributeValue(tag, "uniqueCount", QByteArray::number(unique));
+    replaceAttributeValue(tag, "count", QByteArray::number(std::max<qint64>(count + m_sharedStringsAdded, unique)));
+
+    SheetText out(xml.size() + 64 * m_sharedStringsAdded);
+    out.append(xml.constData(), tagStart);
+    out += tag;
+    out.append(xml.constData() + tagEnd, end - tagEnd);
+    for (std::size_t i = m_sharedStrings.size() - static_cast<std::size_t>(m_sharedStringsAdded); i < m_sharedStrings.size(); ++i) {
+        const QString &text = m_sharedStrings[i];
+        out += '<' + prefix + "si><" + prefix + (needsPreserve(text) ? "t xml:space=\"preserve\">" : "t>");
+        appendEscaped(out, PackagePaths::encodeEscapes(text), false);
+        out += "</" + prefix + "t></" + prefix + "si>";
+    }
+    if (selfClosing)
+        out += "</" + name + '>';
+    out.append(xml.constData() + end, xml.size() - end);
+    return out.pack(ZipPackage::writeMethod());
+}
+
 Result<QByteArray> WorkbookDocument::save(SaveFormat format)
 {
     if (const Status written = writeParts(format); !written)
@@ -721,26 +793,11 @@ Status WorkbookDocument::writeParts(SaveFormat format)
         return formatted;
 
     if (m_sharedStringsAdded > 0) {
-        pugi::xml_document *strings = xmlPart(m_sharedStringsPart);
-        pugi::xml_node root = strings->document_element();
-        const std::string prefix = std::string(root.name()).find(':') != std::string::npos
-                                       ? std::string(root.name()).substr(0, std::string(root.name()).find(':') + 1)
-                                       : std::string();
-        const std::size_t firstNew = m_sharedStrings.size() - static_cast<std::size_t>(m_sharedStringsAdded);
-        for (std::size_t i = firstNew; i < m_sharedStrings.size(); ++i) {
-            pugi::xml_node t = root.append_child((prefix + "si").c_str()).append_child((prefix + "t").c_str());
-            const QString &text = m_sharedStrings[i];
-            if (needsPreserve(text))
-                t.append_attribute("xml:space").set_value("preserve");
-            t.text().set(PackagePaths::encodeEscapes(text).toUtf8().constData());
-        }
-        const int unique = static_cast<int>(m_sharedStrings.size());
-        if (pugi::xml_attribute count = root.attribute("uniqueCount"))
-            count.set_value(unique);
-        if (pugi::xml_attribute count = root.attribute("count"))
-            count.set_value(std::max(count.as_int(0) + m_sharedStringsAdded, unique));
+        std::optional<ZipEntryData> packed = sharedStringsWithAdded();
+        if (!packed)
+            return Status::failure(QStringLiteral("The workbook package could not be written: it is too large"));
+        m_package.setPackedPart(m_sharedStringsPart, std::move(*packed));
         m_sharedStringsAdded = 0;
-        markDirty(m_sharedStringsPart);
     }
     // Each part written is packed at once and its text let go, so that the
     // next one is written into the same memory: the package holds compressed

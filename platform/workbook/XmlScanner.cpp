@@ -280,10 +280,11 @@ XmlScanner::Token XmlScanner::next()
 bool XmlScanner::readText(std::string &text)
 {
     const std::size_t depth = m_open.size() - 1;
+    m_textTooLong = false;
     for (;;) {
         if (text.size() > m_textLimit) {
+            // Left inside the text: the caller may pass over the rest.
             m_textTooLong = true;
-            fail("a text is longer than its limit");
             return false;
         }
         if (m_p >= m_end) {

@@ -38,7 +38,8 @@ public:
     bool readText(std::string &text);
     // readText stops (false) once a text grows past this many bytes, so that
     // a text too long for its use costs no more than the limit; textTooLong()
-    // then tells that apart from damage.
+    // then tells that apart from damage, and the scanner stands inside the
+    // text: next() or skipElement() passes over its rest.
     void setTextLimit(std::size_t bytes) { m_textLimit = bytes; }
     bool textTooLong() const { return m_textTooLong; }
     // After a start that is not self-closing, for an element that holds a

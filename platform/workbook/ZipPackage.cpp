@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "platform/automation/CallProgress.h"
+#include "platform/workbook/CellReference.h"
 #include "platform/workbook/ZipWriter.h"
 
 #include <QBuffer>
@@ -54,31 +55,53 @@ Result<EntrySize> entrySize(zip_t *archive, zip_uint64_t index)
     return EntrySize{static_cast<qint64>(stat.size)};
 }
 
-// Watches a worksheet's XML as it inflates for the text of a cell (<v>, <f>
-// or an inline <t>) longer than a limit.  It counts a lower bound of the
-// text's UTF-8 bytes as the cell reader decodes it (an entity as one byte, a
-// carriage return as none), so a text it finds too long the reader would
-// refuse too; it only finds it before the whole part is inflated.
-class CellTextWatch {
+// Watches an XML part as it inflates, so that a part is refused at the byte
+// that shows it hostile rather than after it is whole:
+//   - the nodes a tree of it would hold (elements, attributes and texts; of
+//     a worksheet only those outside its cells' element, which alone are
+//     read into a tree), counted against a budget of the whole package;
+//   - in a worksheet, the text of a cell (<v>, <f> or an inline <t>) longer
+//     than a limit: it counts a lower bound of the text's UTF-8 bytes as the
+//     cell reader decodes it (an entity as one byte, a carriage return as
+//     none), so a text it finds too long the reader would refuse too;
+//   - in a worksheet, a row or a cell out of order, as the cell reader finds
+//     it: where a tag is too long to look at whole, or a reference holds an
+//     entity, the order is left to the reader.
+class PartWatch {
 public:
-    explicit CellTextWatch(std::size_t limit) : m_limit(limit) {}
+    enum class Refusal { None, Nodes, TextTooLong, RowsOutOfOrder, CellMisplaced };
+    struct Options {
+        bool isWorksheet = false;
+        bool checksOrder = false;      // a worksheet's rows and cells
+        std::size_t cellTextBytes = 0; // 0: not watched
+        qint64 nodeBudget = -1;        // nodes this part may hold; -1: not counted
+    };
+    explicit PartWatch(const Options &options) : m_options(options), m_checksOrder(options.isWorksheet && options.checksOrder) {}
 
-    // False once a cell's text has passed the limit.
+    // False once the part is refused (refusal() says why).
     bool feed(const char *bytes, std::size_t size)
     {
-        for (std::size_t i = 0; i < size; ++i) {
+        for (std::size_t i = 0; i < size && m_refusal == Refusal::None; ++i) {
             const char b = bytes[i];
             switch (m_state) {
             case State::Text:
                 if (b == '<') {
                     m_state = State::Tag;
                     m_tag.clear();
+                    m_tagCut = false;
                     m_quote = 0;
-                } else if (b == '&') {
-                    m_state = State::Entity;
-                    m_count += m_counting ? 1 : 0;
-                } else if (m_counting && b != '\r') {
-                    ++m_count;
+                    m_inText = false;
+                } else {
+                    if (!m_inText) { // a text node of the tree
+                        m_inText = true;
+                        countNode();
+                    }
+                    if (b == '&') {
+                        m_state = State::Entity;
+                        m_count += m_counting ? 1 : 0;
+                    } else if (m_counting && b != '\r') {
+                        ++m_count;
+                    }
                 }
                 break;
             case State::Entity:
@@ -101,18 +124,27 @@ public:
                 break;
             }
             // (A CDATA section's closing "]]" counted too: a margin of two bytes.)
-            if (m_counting && m_count > m_limit + 2)
-                return false;
+            if (m_counting && m_options.cellTextBytes > 0 && m_count > m_options.cellTextBytes + 2)
+                m_refusal = Refusal::TextTooLong;
         }
-        return true;
+        return m_refusal == Refusal::None;
     }
 
-    // The cell whose text passed the limit ("A1"), empty when its tag named none.
+    Refusal refusal() const { return m_refusal; }
+    qint64 nodes() const { return m_nodes; }
+    // The cell last begun, or refused ("A1"); empty when its tag named none.
     QString cell() const { return QString::fromLatin1(m_cell); }
 
 private:
     enum class State { Text, Entity, Tag, Comment, Cdata };
     static constexpr std::size_t kTagBytes = 512; // enough for a cell's tag; a longer tag is kept cut
+
+    bool countsNodes() const { return m_options.nodeBudget >= 0 && !(m_options.isWorksheet && m_inCells); }
+    void countNode()
+    {
+        if (countsNodes() && ++m_nodes > m_options.nodeBudget)
+            m_refusal = Refusal::Nodes;
+    }
 
     void tagByte(char b)
     {
@@ -124,6 +156,7 @@ private:
         if (m_tag.size() == 7 && m_tag == "![CDATA" && b == '[') {
             m_state = State::Cdata;
             m_last[0] = m_last[1] = m_last[2] = 0;
+            countNode();
             return;
         }
         if (m_quote != 0) {
@@ -131,6 +164,8 @@ private:
                 m_quote = 0;
         } else if (b == '"' || b == '\'') {
             m_quote = b;
+        } else if (b == '=') {
+            countNode(); // an attribute
         } else if (b == '>') {
             endTag();
             m_state = State::Text;
@@ -138,13 +173,40 @@ private:
         }
         if (m_tag.size() < kTagBytes)
             m_tag.push_back(b);
+        else
+            m_tagCut = true;
+    }
+
+    // The value of an attribute of the tag at hand (the first of its name),
+    // nullopt when it has none.
+    std::optional<std::string_view> attribute(std::size_t from, char name) const
+    {
+        for (std::size_t i = from; i + 3 < m_tag.size(); ++i) {
+            const char before = m_tag[i];
+            if ((before == ' ' || before == '\t' || before == '\r' || before == '\n') && m_tag[i + 1] == name && m_tag[i + 2] == '='
+                && (m_tag[i + 3] == '"' || m_tag[i + 3] == '\'')) {
+                const std::size_t valueStart = i + 4;
+                const std::size_t valueEnd = m_tag.find(m_tag[i + 3], valueStart);
+                if (valueEnd == std::string::npos)
+                    return std::nullopt;
+                return std::string_view(m_tag).substr(valueStart, valueEnd - valueStart);
+            }
+        }
+        return std::nullopt;
     }
 
     void endTag()
     {
         m_counting = false;
-        if (m_tag.empty() || m_tag.front() == '/' || m_tag.front() == '?' || m_tag.front() == '!')
+        if (m_tag.empty() || m_tag.front() == '?' || m_tag.front() == '!')
             return;
+        if (m_tag.front() == '/') {
+            --m_depth;
+            if (m_inCells && m_depth < 2)
+                m_inCells = false;
+            return;
+        }
+        countNode(); // an element (the cells' own element counts with the frame)
         const bool selfClosing = m_tag.back() == '/';
         std::size_t nameEnd = 0;
         while (nameEnd < m_tag.size() && m_tag[nameEnd] != ' ' && m_tag[nameEnd] != '\t' && m_tag[nameEnd] != '\r'
@@ -153,37 +215,136 @@ private:
         std::string_view name(m_tag.data(), nameEnd);
         if (const std::size_t colon = name.find(':'); colon != std::string_view::npos)
             name.remove_prefix(colon + 1);
+        const int depth = m_depth; // elements open around this one
+        if (!selfClosing)
+            ++m_depth;
+        if (!m_options.isWorksheet)
+            return;
+        if (depth == 1 && name == "sheetData" && !m_cellsSeen) {
+            m_cellsSeen = true;
+            m_inCells = !selfClosing;
+            return;
+        }
         if (name == "c") {
-            m_cell.clear();
-            for (std::size_t i = nameEnd; i + 3 < m_tag.size(); ++i) {
-                const char before = m_tag[i];
-                if ((before == ' ' || before == '\t' || before == '\r' || before == '\n') && m_tag[i + 1] == 'r' && m_tag[i + 2] == '='
-                    && (m_tag[i + 3] == '"' || m_tag[i + 3] == '\'')) {
-                    for (std::size_t j = i + 4; j < m_tag.size() && m_tag[j] != m_tag[i + 3] && m_cell.size() < 16; ++j)
-                        m_cell.push_back(m_tag[j]);
-                    break;
-                }
-            }
-        } else if (!selfClosing && (name == "v" || name == "f" || name == "t")) {
+            const std::optional<std::string_view> r = attribute(nameEnd, 'r');
+            m_cell = r ? QByteArray(r->data(), static_cast<qsizetype>(std::min<std::size_t>(r->size(), 16))) : QByteArray();
+        }
+        if (m_inCells && depth == 2 && name == "row")
+            checkRow(nameEnd);
+        else if (m_inCells && depth == 3 && name == "c")
+            checkCell(nameEnd);
+        if (!selfClosing && (name == "v" || name == "f" || name == "t")) {
             m_counting = true;
             m_count = 0;
         }
     }
 
-    std::size_t m_limit;
+    // The reference (r) of the row or cell at hand; false when the order is
+    // not (or no longer) checked: a tag too long to look at whole, or a
+    // reference that holds an entity, leaves the order to the reader.
+    bool orderReference(std::size_t nameEnd, std::optional<std::string_view> &r)
+    {
+        if (!m_checksOrder)
+            return false;
+        r = attribute(nameEnd, 'r');
+        if (m_tagCut || (r && r->find('&') != std::string_view::npos))
+            m_checksOrder = false;
+        return m_checksOrder;
+    }
+
+    // A row's number as the reader takes it: its leading digits, or the next.
+    void checkRow(std::size_t nameEnd)
+    {
+        m_previousColumn = 0;
+        std::optional<std::string_view> r;
+        if (!orderReference(nameEnd, r))
+            return;
+        qint64 index = m_previousRow + 1;
+        if (r) {
+            std::size_t at = 0;
+            while (at < r->size() && (*r)[at] == ' ')
+                ++at; // strtoll passes over leading blanks
+            const bool negative = at < r->size() && (*r)[at] == '-';
+            at += at < r->size() && ((*r)[at] == '-' || (*r)[at] == '+') ? 1 : 0;
+            index = 0;
+            for (; at < r->size() && (*r)[at] >= '0' && (*r)[at] <= '9' && index <= CellReference::kMaxRows; ++at)
+                index = index * 10 + ((*r)[at] - '0');
+            index = negative ? -index : index;
+        }
+        if (index <= m_previousRow || index > CellReference::kMaxRows) {
+            m_refusal = Refusal::RowsOutOfOrder;
+            return;
+        }
+        m_previousRow = static_cast<int>(index);
+    }
+
+    // A cell's place as the reader takes it: its reference in this row after
+    // the cell before, or the column after that cell's.
+    void checkCell(std::size_t nameEnd)
+    {
+        std::optional<std::string_view> r;
+        if (!orderReference(nameEnd, r))
+            return;
+        int row = m_previousRow;
+        int column = m_previousColumn + 1;
+        if (r) {
+            const auto [readRow, readColumn] = position(*r);
+            row = readRow;
+            column = readColumn;
+        }
+        if (row != m_previousRow || column <= m_previousColumn || column > CellReference::kMaxColumns) {
+            if (!r)
+                m_cell = CellReference::cellName(m_previousRow, column).toLatin1();
+            m_refusal = Refusal::CellMisplaced;
+            return;
+        }
+        m_previousColumn = column;
+    }
+
+    // "B12" -> (12, 2); zeros when the reference is malformed.
+    static std::pair<int, int> position(std::string_view reference)
+    {
+        std::size_t at = 0;
+        int column = 0;
+        while (at < reference.size() && reference[at] >= 'A' && reference[at] <= 'Z' && column <= CellReference::kMaxColumns)
+            column = column * 26 + (reference[at++] - 'A' + 1);
+        int row = 0;
+        while (at < reference.size() && reference[at] >= '0' && reference[at] <= '9' && row <= CellReference::kMaxRows)
+            row = row * 10 + (reference[at++] - '0');
+        if (at != reference.size() || column > CellReference::kMaxColumns || row > CellReference::kMaxRows)
+            return {0, 0};
+        return {row, column};
+    }
+
+    Options m_options;
     State m_state = State::Text;
     std::string m_tag;
+    bool m_tagCut = false;
     char m_quote = 0;
     char m_last[3] = {0, 0, 0};
+    bool m_inText = false;
     bool m_counting = false;
     std::size_t m_count = 0;
+    qint64 m_nodes = 0;
+    int m_depth = 0;
+    bool m_cellsSeen = false;
+    bool m_inCells = false;
+    bool m_checksOrder;
+    int m_previousRow = 0;
+    int m_previousColumn = 0;
     QByteArray m_cell;
+    Refusal m_refusal = Refusal::None;
 };
 
+// The largest part read to name a refused worksheet's sheet.
+constexpr qint64 kNamingPartBytes = 4 * 1024 * 1024;
+
 struct EntryWatch {
-    std::size_t cellTextBytes = 0; // 0: none
-    bool tooLong = false;          // set when the watch refused the part
+    PartWatch::Options options;
+    bool streamed = false; // inflated in pieces, each watched before the next; else watched once whole
+    PartWatch::Refusal refusal = PartWatch::Refusal::None;
     QString cell;
+    qint64 nodes = 0;
     // The open's progress before this part and in all: a large part reports
     // each piece it inflates (an 80 MB worksheet takes about half a second).
     qint64 doneBefore = 0;
@@ -205,7 +366,7 @@ Result<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, const EntrySize
     zip_stat_init(&stat);
     constexpr zip_uint64_t kNeeded = ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
     const auto declared = static_cast<zip_uint64_t>(size.declared);
-    if (!watch && zip_stat_index(archive, index, 0, &stat) == 0 && (stat.valid & kNeeded) == kNeeded &&
+    if ((!watch || !watch->streamed) && zip_stat_index(archive, index, 0, &stat) == 0 && (stat.valid & kNeeded) == kNeeded &&
         stat.comp_method == ZIP_CM_DEFLATE && stat.encryption_method == ZIP_EM_NONE &&
         declared <= std::numeric_limits<quint32>::max() && stat.comp_size <= declared + declared / 64 + 1024) {
         std::unique_ptr<zip_file_t, ZipFileCloser> raw(zip_fopen_index(archive, index, ZIP_FL_COMPRESSED));
@@ -222,6 +383,15 @@ Result<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, const EntrySize
         std::optional<QByteArray> bytes = ZipWriter::unpack(data);
         if (!bytes)
             return Result<QByteArray>::failure(kDamaged);
+        if (watch) {
+            PartWatch whole(watch->options);
+            whole.feed(bytes->constData(), static_cast<std::size_t>(bytes->size()));
+            watch->refusal = whole.refusal();
+            watch->cell = whole.cell();
+            watch->nodes = whole.nodes();
+            if (watch->refusal != PartWatch::Refusal::None)
+                return Result<QByteArray>::failure(kDamaged);
+        }
         return std::move(*bytes);
     }
 
@@ -233,9 +403,9 @@ Result<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, const EntrySize
     // (Pages of the buffer that nothing is inflated into cost no memory.)
     QByteArray bytes(static_cast<qsizetype>(size.declared), Qt::Uninitialized);
     qsizetype filled = 0;
-    std::optional<CellTextWatch> cellTexts;
+    std::optional<PartWatch> partWatch;
     if (watch)
-        cellTexts.emplace(watch->cellTextBytes);
+        partWatch.emplace(watch->options);
     for (;;) {
         char probe;
         const qsizetype room = bytes.size() - filled;
@@ -247,17 +417,19 @@ Result<QByteArray> readEntry(zip_t *archive, zip_uint64_t index, const EntrySize
             break;
         if (room == 0)
             return Result<QByteArray>::failure(kDamaged);
-        if (cellTexts && !cellTexts->feed(bytes.constData() + filled, static_cast<std::size_t>(got))) {
-            watch->tooLong = true;
-            watch->cell = cellTexts->cell();
+        if (partWatch && !partWatch->feed(bytes.constData() + filled, static_cast<std::size_t>(got))) {
+            watch->refusal = partWatch->refusal();
+            watch->cell = partWatch->cell();
             return Result<QByteArray>::failure(kDamaged);
         }
         filled += static_cast<qsizetype>(got);
-        if (watch)
+        if (watch && watch->streamed)
             CallProgress::report(watch->doneBefore + filled, watch->total);
     }
     if (filled != bytes.size())
         return Result<QByteArray>::failure(kDamaged);
+    if (partWatch)
+        watch->nodes = partWatch->nodes();
     return bytes;
 }
 
@@ -296,7 +468,77 @@ Status checkDeclaredSizes(zip_t *archive, zip_int64_t count, const ZipPackage::L
     return {};
 }
 
+// Why a watched part was refused, naming the worksheet where the package
+// tells its name: the parts that do are read from the package if they were
+// not yet (small ones only, so that a refusal stays cheap).
+QString refusalMessage(const EntryWatch &watch, zip_t *archive, const ZipPackage &package, const QString &name, const ZipPackage::Limits &limits)
+{
+    QString sheet;
+    if (watch.options.isWorksheet && limits.worksheetName) {
+        const auto partOf = [&](const QString &part) {
+            if (package.contains(part))
+                return package.part(part);
+            const zip_int64_t index = zip_name_locate(archive, part.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
+            const Result<EntrySize> size = index >= 0 ? entrySize(archive, static_cast<zip_uint64_t>(index)) : Result<EntrySize>::failure(QString());
+            if (!size || size->declared > kNamingPartBytes)
+                return QByteArray();
+            Result<QByteArray> bytes = readEntry(archive, static_cast<zip_uint64_t>(index), *size);
+            return bytes ? std::move(bytes).value() : QByteArray();
+        };
+        sheet = limits.worksheetName(partOf, name);
+    }
+    const QString worksheet = sheet.isEmpty() ? QStringLiteral("the worksheet part %1").arg(name) : QStringLiteral("the worksheet %1").arg(sheet);
+    switch (watch.refusal) {
+    case PartWatch::Refusal::Nodes:
+        return QStringLiteral("The file is too large: its XML outside the cells holds more than %1 elements, attributes and texts "
+                              "(reached at its part %2), more than this program reads")
+            .arg(QLocale(QLocale::English).toString(limits.treeNodes), name);
+    case PartWatch::Refusal::TextTooLong: {
+        const QString where = watch.cell.isEmpty() ? QStringLiteral("a text of its part %1").arg(name)
+                                                   : QStringLiteral("the text in cell %1 of its part %2").arg(watch.cell, name);
+        return QStringLiteral("The file is damaged: %1 is longer than the %2 characters a cell holds").arg(where).arg(limits.cellTextCharacters);
+    }
+    case PartWatch::Refusal::RowsOutOfOrder:
+        return QStringLiteral("The file is damaged: the rows of %1 are out of order").arg(worksheet);
+    case PartWatch::Refusal::CellMisplaced:
+        return QStringLiteral("The file is damaged: the cell %1 of %2 is misplaced").arg(watch.cell, worksheet);
+    case PartWatch::Refusal::None:
+        break;
+    }
+    return kDamaged;
+}
+
 } // namespace
+
+bool ZipPackage::isSharedStringsName(const QString &name)
+{
+    const QString file = name.mid(name.lastIndexOf(u'/') + 1);
+    return file.startsWith(QLatin1String("sharedStrings"), Qt::CaseInsensitive);
+}
+
+qint64 ZipPackage::treeNodes(const QString &name) const
+{
+    const auto found = m_treeNodes.find(name.toLower());
+    return found != m_treeNodes.end() ? found->second : -1;
+}
+
+qint64 ZipPackage::treeNodesRead() const
+{
+    qint64 total = 0;
+    for (const auto &[name, nodes] : m_treeNodes)
+        total += nodes;
+    return total;
+}
+
+qint64 ZipPackage::countTreeNodes(const QByteArray &xml, bool isWorksheet, qint64 limit)
+{
+    PartWatch::Options options;
+    options.isWorksheet = isWorksheet;
+    options.nodeBudget = limit;
+    PartWatch watch(options);
+    watch.feed(xml.constData(), static_cast<std::size_t>(xml.size()));
+    return watch.nodes();
+}
 
 bool ZipPackage::isTreePart(const QString &name)
 {
@@ -352,6 +594,8 @@ Result<ZipPackage> ZipPackage::read(const QByteArray &bytes, const Limits &limit
         }
     }
     ZipPackage package;
+    qint64 nodes = 0; // what trees of the parts read so far would hold
+    bool sharedTextsSeen = false;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *rawName = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!rawName)
@@ -362,26 +606,38 @@ Result<ZipPackage> ZipPackage::read(const QByteArray &bytes, const Limits &limit
         const Result<EntrySize> size = entrySize(archive.get(), static_cast<zip_uint64_t>(i));
         if (!size)
             return Result<ZipPackage>::failure(size.error());
+        const bool isWorksheet = name.startsWith(QLatin1String("xl/worksheets/"), Qt::CaseInsensitive)
+                                 && name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
+        // Shared texts are read as a stream, never as a tree: they cost as
+        // cells do.  Only the first part named as they are goes uncounted
+        // (the workbook counts any other part it reads as a tree).
+        const bool sharedTexts = !sharedTextsSeen && isSharedStringsName(name);
+        sharedTextsSeen = sharedTextsSeen || sharedTexts;
+        const bool countsNodes = limits.treeNodes > 0 && (isWorksheet || isTreePart(name)) && !sharedTexts;
+        // A large worksheet is watched for its cells too (a smaller one's
+        // reader finds what the watch would, at no more cost than its size).
+        const bool watchesCells = isWorksheet && limits.cellTextBytes > 0 && size->declared > limits.watchedPartBytes;
         EntryWatch watch;
-        const bool watched = limits.cellTextBytes > 0 && size->declared > limits.watchedPartBytes
-                             && name.startsWith(QLatin1String("xl/worksheets/"), Qt::CaseInsensitive)
-                             && name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
-        watch.cellTextBytes = limits.cellTextBytes;
+        watch.options.isWorksheet = isWorksheet;
+        watch.options.checksOrder = watchesCells;
+        watch.options.cellTextBytes = watchesCells ? limits.cellTextBytes : 0;
+        watch.options.nodeBudget = countsNodes ? limits.treeNodes - nodes : -1;
+        watch.streamed = watchesCells || (countsNodes && size->declared > limits.watchedPartBytes);
         watch.doneBefore = inflated;
         watch.total = inflatedTotal;
+        const bool watched = watch.streamed || countsNodes;
         Result<QByteArray> entry = readEntry(archive.get(), static_cast<zip_uint64_t>(i), *size, watched ? &watch : nullptr);
-        if (watch.tooLong) {
-            const QString where = watch.cell.isEmpty() ? QStringLiteral("a text of its part %1").arg(name)
-                                                       : QStringLiteral("the text in cell %1 of its part %2").arg(watch.cell, name);
-            return Result<ZipPackage>::failure(QStringLiteral("The file is damaged: %1 is longer than the %2 characters a cell holds")
-                                                   .arg(where)
-                                                   .arg(limits.cellTextCharacters));
-        }
+        if (watch.refusal != PartWatch::Refusal::None)
+            return Result<ZipPackage>::failure(refusalMessage(watch, archive.get(), package, name, limits));
         if (!entry)
             return Result<ZipPackage>::failure(entry.error());
         if (package.contains(name))
             return Result<ZipPackage>::failure(kDamaged); // two parts of one name: ambiguous
         package.setPart(name, std::move(entry).value());
+        if (countsNodes) {
+            nodes += watch.nodes;
+            package.m_treeNodes[name.toLower()] = watch.nodes;
+        }
         inflated += size->declared;
         CallProgress::report(inflated, inflatedTotal);
     }
@@ -415,6 +671,7 @@ void ZipPackage::addName(const QString &name, const QString &key)
 void ZipPackage::setPart(const QString &name, QByteArray bytes)
 {
     const QString key = name.toLower();
+    m_treeNodes.erase(key);
     addName(name, key);
     m_packedParts.erase(key);
     m_parts[key] = std::move(bytes);
@@ -429,6 +686,7 @@ void ZipPackage::setPackedPart(const QString &name, const QByteArray &bytes)
     }
     const QString key = name.toLower();
     addName(name, key);
+    m_treeNodes.erase(key);
     m_parts.erase(key);
     m_packedParts[key] = std::move(*packed);
 }
@@ -437,6 +695,7 @@ void ZipPackage::setPackedPart(const QString &name, ZipEntryData packed)
 {
     const QString key = name.toLower();
     addName(name, key);
+    m_treeNodes.erase(key);
     m_parts.erase(key);
     m_packedParts[key] = std::move(packed);
 }
@@ -449,6 +708,7 @@ ZipWriter::Method ZipPackage::writeMethod()
 void ZipPackage::removePart(const QString &name)
 {
     const QString key = name.toLower();
+    m_treeNodes.erase(key);
     if (!m_parts.erase(key) && !m_packedParts.erase(key))
         return;
     m_order.removeAll(m_names[key]);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 
 // The parts of an Open Packaging (zip) file, in memory, by part name.
@@ -39,16 +40,31 @@ public:
         qint64 treePartBytes = kMaxPartBytes;
         // A worksheet part (under xl/worksheets/) larger than watchedPartBytes
         // is inflated in pieces and watched for a cell's text (<v>, <f>, an
-        // inline <t>) of more than cellTextBytes: such a part is refused as
-        // soon as the text passes that, before the rest is inflated (a
-        // smaller part costs no more than its size).  0: not watched.
+        // inline <t>) of more than cellTextBytes, and for a row or cell out
+        // of order: such a part is refused as soon as the text passes that,
+        // or at that row or cell, before the rest is inflated (a smaller
+        // part costs no more than its size).  0: not watched.
         // cellTextCharacters is the limit as the refusal names it.
         std::size_t cellTextBytes = 0;
         int cellTextCharacters = 0;
         qint64 watchedPartBytes = kWatchedPartBytes;
+        // The nodes (elements, attributes and texts) that trees of the XML
+        // parts and of the worksheets outside their cells may hold in all,
+        // counted as each part inflates: a package past them is refused at
+        // that part (a tree costs some 60 bytes a node, whatever the text).
+        // The first part named as the shared texts are is not counted.
+        // 0: not counted.
+        qint64 treeNodes = 0;
+        // The name of the sheet of a worksheet part (empty when the package
+        // does not tell), given a reader of the package's parts by name: a
+        // refusal names it.
+        using PartReader = std::function<QByteArray(const QString &)>;
+        std::function<QString(const PartReader &, const QString &)> worksheetName;
     };
     // Whether a part is one that Limits::treePartBytes bounds.
     static bool isTreePart(const QString &name);
+    // Whether a part is named as the shared texts are (never counted as a tree).
+    static bool isSharedStringsName(const QString &name);
 
     static bool looksLikeZip(const QByteArray &bytes);
     static Result<ZipPackage> read(const QByteArray &bytes);
@@ -67,6 +83,14 @@ public:
     static ZipWriter::Method writeMethod();
     void removePart(const QString &name);
     QStringList partNames() const { return m_order; }
+    // The nodes counted in a part as it was read (Limits::treeNodes); -1 when
+    // it was not counted, or was changed since.
+    qint64 treeNodes(const QString &name) const;
+    // The nodes counted in all parts as they were read.
+    qint64 treeNodesRead() const;
+    // The nodes a tree of XML text would hold, as read() counts them (of a
+    // worksheet: outside its cells), counted up to at most limit + 1.
+    static qint64 countTreeNodes(const QByteArray &xml, bool isWorksheet, qint64 limit);
 
     Result<QByteArray> write() const;
     // Writes the package straight into a device open for writing (a file
@@ -80,4 +104,5 @@ private:
     std::map<QString, ZipEntryData> m_packedParts; // the same keys: parts held packed
     std::map<QString, QString> m_names;    // lower-case key to the name as stored
     QStringList m_order;
+    std::map<QString, qint64> m_treeNodes; // the same keys: nodes counted as read
 };

@@ -496,7 +496,13 @@ TEST_F(ScheduleServerTest, ReadsTheFileAsAStreamAsATreeWouldGiveIt)
       <ExtendedAttribute><FieldID>none</FieldID><Value>lost</Value></ExtendedAttribute>
     </Task>
     <Task><UID>12</UID><Name>no ID</Name></Task>
-    <Task><ID>2</ID><UID>13</UID><Name>Second</Name><PredecessorLink><Type>1</Type><PredecessorUID>11</PredecessorUID></PredecessorLink></Task>
+    <Task><ID>2</ID><UID>13</UID><Name>Second</Name><PredecessorLink><Type>1</Type><PredecessorUID>11</PredecessorUID></PredecessorLink>
+      <ExtendedAttribute><FieldID>188743731</FieldID><Value>x</Value></ExtendedAttribute>
+      <ExtendedAttribute><FieldID>188743734</FieldID><Value>y</Value></ExtendedAttribute>
+      <ExtendedAttribute><FieldID>188743731</FieldID><Value>z</Value></ExtendedAttribute>
+      <Baseline><Number>1</Number><Cost>7</Cost><Cost>70</Cost></Baseline>
+      <Baseline><Number>2</Number><Cost>8</Cost></Baseline>
+      <Baseline><Number>1</Number><Start>2024-01-01T08:00:00</Start></Baseline></Task>
   </Tasks>
   <Tasks><Task><ID>3</ID><UID>14</UID><Name>Not read</Name></Task></Tasks>
   <Name> After the tasks </Name><Name>Later</Name><MinutesPerDay>450</MinutesPerDay><CurrencySymbol>EUR</CurrencySymbol>
@@ -532,6 +538,15 @@ TEST_F(ScheduleServerTest, ReadsTheFileAsAStreamAsATreeWouldGiveIt)
         EXPECT_EQ(task.property(fieldId("Text1")), Variant(QStringLiteral("new")));
         EXPECT_EQ(task.property(fieldId("Successors")), Variant(QStringLiteral("2")));
         EXPECT_EQ(ScheduleTask(document, 2).property(fieldId("Unique ID Predecessors")), Variant(QStringLiteral("11")));
+        // Repeats interleaved, in a later task that repeats the first's keys: each task's own last ones stand.
+        const ScheduleTaskRecord &second = document.task(2);
+        EXPECT_EQ(second.extendedAttribute(188743731), QStringLiteral("z"));
+        EXPECT_EQ(second.extendedAttribute(188743734), QStringLiteral("y"));
+        EXPECT_EQ(second.baselineElement(1, "Cost"), std::nullopt);
+        EXPECT_EQ(second.baselineElement(1, "Start"), QStringLiteral("2024-01-01T08:00:00"));
+        EXPECT_EQ(second.baselineElement(2, "Cost"), QStringLiteral("8"));
+        EXPECT_EQ(first.extendedAttribute(188743731), QStringLiteral("new"));
+        EXPECT_EQ(first.baselineElement(1, "Cost"), QStringLiteral("250"));
     }
 }
 

@@ -10,9 +10,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <random>
 
 namespace {
@@ -224,11 +227,12 @@ TEST(WorkbookFuzzTest, CompressedBombsAreRefusedOnTheirDeclaredSizes)
 }
 
 // A worksheet large enough to be watched is refused at the first cell text
-// that passes the limit while it inflates (the rest is never inflated),
-// naming the cell and the part; texts that no cell reader limits, and cell
-// texts within the limit, pass.  The limits are small here; the real ones
+// that passes the limit, or the first row or cell out of order, while it
+// inflates (the rest is never inflated), naming the cell and the part; texts
+// that no cell reader limits, cell texts within the limit, and what the
+// reader reads in order, pass.  The limits are small here; the real ones
 // once, through the workbook's reader.
-TEST(WorkbookFuzzTest, ALongCellTextOfALargeWorksheetIsRefusedWhileItInflates)
+TEST(WorkbookFuzzTest, DamageInALargeWorksheetIsRefusedWhileItInflates)
 {
     const QByteArray sheet = "xl/worksheets/sheet1.xml";
     const QByteArray open = "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">";
@@ -249,6 +253,18 @@ TEST(WorkbookFuzzTest, ALongCellTextOfALargeWorksheetIsRefusedWhileItInflates)
          "the text in cell C1 of its part"},
         {"a formula in a CDATA section", "<c r=\"D1\"><f><![CDATA[" + QByteArray(110, '>') + "]]></f></c>", "the text in cell D1 of"},
         {"a cell without its reference", "<c><v>" + QByteArray(103, '2') + "</v></c>", "a text of its part xl/worksheets/sheet1.xml is longer"},
+        // Rows and cells out of order, refused at the first, named as the reader names it.
+        {"the same cell twice", "<c r=\"A1\"/><c r=\"A1\"><v>1</v></c>",
+         "The file is damaged: the cell A1 of the worksheet part xl/worksheets/sheet1.xml is misplaced"},
+        {"a cell of another row, prefixed", "<x:c r='B3'/>", "the cell B3 of the worksheet part"},
+        {"a malformed reference", "<c r=\"a1\"/>", "the cell a1 of the worksheet part"},
+        {"a cell past the last column", "<c r=\"XFD1\"/><c/>", "the cell XFE1 of the worksheet part"},
+        {"a row again", "</row><row r=\"1\">", "the rows of the worksheet part xl/worksheets/sheet1.xml are out of order"},
+        {"a row past the last", "</row><row r=\"1048577\">", "are out of order"},
+        {"cells and rows as the reader takes them",
+         "<c r=\"A1\"/><c/><c r=\"D1\"/></row><row><c r=\"A2\"/><extLst><c r=\"A1\"/></extLst><c r=\"B2\"/></row>"
+         "<row r=\" 5\"><c r=\"E5\"><v>1</v></c></row><row r=\"7\"><c r=\"&#65;7\"/><c r=\"B7\"/>",
+         nullptr},
         {"texts within the limit, line ends and what no cell reads", "<c r=\"E1\"><v>" + QByteArray(100, '3') + "</v></c><c r=\"F1\" t=\"inlineStr\"><is><t>"
                                                                          + QByteArray("a\r\n").repeated(50) + "</t></is></c><c r=\"G1\" t=\"x" + QByteArray(300, '>')
                                                                          + "\"/><!-- " + QByteArray(300, 'c') + " --><c r=\"H1\"><v/></c>",
@@ -261,6 +277,8 @@ TEST(WorkbookFuzzTest, ALongCellTextOfALargeWorksheetIsRefusedWhileItInflates)
         const Result<ZipPackage> read = ZipPackage::read(zipParts(parts), limits);
         if (!c.says) {
             EXPECT_TRUE(read.ok()) << read.error().toStdString();
+            const auto document = WorkbookDocument::fromPackage(zipParts(parts)); // the reader agrees
+            EXPECT_TRUE(document.ok()) << document.error().toStdString();
             continue;
         }
         ASSERT_FALSE(read.ok());
@@ -275,6 +293,99 @@ TEST(WorkbookFuzzTest, ALongCellTextOfALargeWorksheetIsRefusedWhileItInflates)
     EXPECT_TRUE(document.error().contains(QStringLiteral(
         "the text in cell A1 of its part xl/worksheets/sheet1.xml is longer than the 32767 characters a cell holds")))
         << document.error().toStdString();
+
+    // Through the workbook's reader, a worksheet of 17 MB of one cell: refused
+    // at its second cell, named by its sheet, before the damage at its end
+    // (a checksum that is not its bytes') is inflated.
+    parts = miniWorkbookParts();
+    parts[QString::fromLatin1(sheet)] = open + QByteArray("<c r=\"A1\"/>").repeated(1600000) + close;
+    const auto misplaced = WorkbookDocument::fromPackage(withHeaderField(zipParts(parts), sheet, 14, 16, 0x12345678));
+    ASSERT_FALSE(misplaced.ok());
+    EXPECT_EQ(misplaced.error(), QStringLiteral("The file is damaged: the cell A1 of the worksheet Data is misplaced"));
+}
+
+// The XML read into trees is counted as it inflates, a node (element,
+// attribute or text) at a time against a budget of the whole package, so
+// that a part of many small elements is refused before its tree costs many
+// times its text; a worksheet's cells and the shared texts are read as
+// streams and not counted.
+TEST(WorkbookFuzzTest, XmlOfManySmallElementsIsRefusedOnItsCount)
+{
+    const auto parts = miniWorkbookParts();
+    ZipPackage::Limits limits;
+    limits.treeNodes = 1'000'000;
+    const Result<ZipPackage> mini = ZipPackage::read(zipParts(parts), limits);
+    ASSERT_TRUE(mini.ok());
+    limits.treeNodes = 2 * mini->treeNodesRead();
+    using Parts = std::map<QString, QByteArray>;
+    const auto insert = [](Parts &changed, const char *part, const char *before, const QByteArray &what) {
+        QByteArray &xml = changed[QString::fromLatin1(part)];
+        xml.insert(xml.lastIndexOf(before), what);
+    };
+    // Each case passes the budget within its part, whatever the other parts hold.
+    const int over = static_cast<int>(limits.treeNodes) + 1;
+    const QByteArray empties = QByteArray("<a/>").repeated(over);
+    const struct {
+        const char *title;
+        std::function<void(Parts &)> change;
+        const char *reachedAt; // nullptr: read
+    } cases[] = {
+        {"styles of empty elements", [&](Parts &p) { insert(p, "xl/styles.xml", "</styleSheet>", empties); }, "xl/styles.xml"},
+        {"nested elements in the workbook",
+         [&](Parts &p) { insert(p, "xl/workbook.xml", "</workbook>", QByteArray("<a>").repeated(over) + QByteArray("</a>").repeated(over)); },
+         "xl/workbook.xml"},
+        {"attributes and blanks",
+         [&](Parts &p) { insert(p, "[Content_Types].xml", "</Types>", "<a " + QByteArray("b=\"\" ").repeated(over / 2) + "/>" + QByteArray(" <a/>").repeated(over / 4)); },
+         "[Content_Types].xml"},
+        {"a worksheet's XML after its cells",
+         [&](Parts &p) { insert(p, "xl/worksheets/sheet2.xml", "</worksheet>", "<extLst>" + empties + "</extLst>"); }, "xl/worksheets/sheet2.xml"},
+        {"a few in each of two parts",
+         [&](Parts &p) {
+             insert(p, "xl/styles.xml", "</styleSheet>", QByteArray("<a/>").repeated(over / 2 + 1));
+             insert(p, "xl/workbook.xml", "</workbook>", QByteArray("<a/>").repeated(over / 2 + 1));
+         },
+         "xl/workbook.xml"},
+        {"a second part named as the shared texts are",
+         [&](Parts &p) { p[QStringLiteral("xl/sharedStrings2.xml")] = "<sst>" + empties + "</sst>"; }, "xl/sharedStrings2.xml"},
+        {"cells and shared texts",
+         [&](Parts &p) {
+             insert(p, "xl/sharedStrings.xml", "</sst>", QByteArray("<si><t>x</t></si>").repeated(over));
+             insert(p, "xl/worksheets/sheet2.xml", "</sheetData>", "<row r=\"100\">" + QByteArray("<c><v>1</v></c>").repeated(over) + "</row>");
+         },
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        Parts changed = parts;
+        c.change(changed);
+        const Result<ZipPackage> read = ZipPackage::read(zipParts(changed), limits);
+        if (!c.reachedAt) {
+            EXPECT_TRUE(read.ok()) << read.error().toStdString();
+            continue;
+        }
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error(), QStringLiteral("The file is too large: its XML outside the cells holds more than %1 elements, attributes and "
+                                               "texts (reached at its part %2), more than this program reads")
+                                    .arg(QLocale(QLocale::English).toString(limits.treeNodes), QString::fromLatin1(c.reachedAt)));
+    }
+
+    // Through the workbook's reader, at its own budget: styles of four
+    // million empty elements (16 MB), and styles named as shared texts are,
+    // which the package does not count, but the workbook does by their use.
+    for (const char *stylesPart : {"xl/styles.xml", "xl/sharedStringsOfStyles.xml"}) {
+        SCOPED_TRACE(stylesPart);
+        Parts changed = parts;
+        insert(changed, "xl/styles.xml", "</styleSheet>", QByteArray("<a/>").repeated(WorkbookDocument::kMaxTreeNodes));
+        if (std::strcmp(stylesPart, "xl/styles.xml") != 0) {
+            changed[QString::fromLatin1(stylesPart)] = changed.extract(QStringLiteral("xl/styles.xml")).mapped();
+            changed[QStringLiteral("xl/_rels/workbook.xml.rels")].replace("Target=\"styles.xml\"", "Target=\"sharedStringsOfStyles.xml\"");
+        }
+        const auto document = WorkbookDocument::fromPackage(zipParts(changed));
+        ASSERT_FALSE(document.ok());
+        EXPECT_TRUE(document.error().contains(QStringLiteral("more than 4,000,000 elements, attributes and texts (reached at its part %1)")
+                                                  .arg(QString::fromLatin1(stylesPart))))
+            << document.error().toStdString();
+    }
 }
 
 // The count of parts is the package directory's own: a package of more parts

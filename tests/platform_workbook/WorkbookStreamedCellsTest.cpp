@@ -148,8 +148,9 @@ TEST(WorkbookStreamedCells, DamagedCellsAreRefused)
         {"an unclosed comment", open + "<!-- " + close, "damaged"},
         {"rows out of order", open + "<row r=\"2\"/><row r=\"1\"/>" + close, "out of order"},
         {"a row past the last", open + "<row r=\"1048577\"/>" + close, "out of order"},
-        {"cells out of order", open + "<row r=\"1\"><c r=\"B1\"/><c r=\"A1\"/></row>" + close, "misplaced"},
-        {"a cell in another row", open + "<row r=\"1\"><c r=\"A2\"/></row>" + close, "misplaced"},
+        {"cells out of order", open + "<row r=\"1\"><c r=\"B1\"/><c r=\"A1\"/></row>" + close, "the cell A1 of the worksheet Report is misplaced"},
+        {"a cell in another row", open + "<row r=\"1\"><c r=\"A2\"/></row>" + close, "the cell A2 of the worksheet Report is misplaced"},
+        {"a cell past the last column", open + "<row r=\"3\"><c r=\"XFD3\"/><c/></row>" + close, "the cell XFE3 of the worksheet Report is misplaced"},
         {"a number that is none", open + "<row r=\"7\"><c r=\"C7\"><v>x</v></c></row>" + close,
          "the number in cell C7 of the worksheet Report is unreadable"},
         {"an inline text that is not UTF-8", open + "<row r=\"3\"><c r=\"B3\" t=\"inlineStr\"><is><t>caf\xE9</t></is></c></row>" + close,
@@ -187,18 +188,27 @@ TEST(WorkbookStreamedCells, SharedTextsThatCannotBeShownNameTheirCell)
             + "</sheetData></worksheet>";
         return zipParts(parts);
     };
+    // Runs are read as one text, cut once it is surely too long (a run at a
+    // time: a text of many runs costs no more than one of few); the texts
+    // after a cut one keep their places.
     const QByteArray items = "<si><t>Stra\xDF" "e</t></si><si><r><t>ok</t></r><r><t>\xFF</t></r></si><si><t>"
-                             + QByteArray(32768, 'z') + "</t></si><si><t>" + QByteArray(32767, 'w') + "</t></si><si><t>\xC3\xA9t\xC3\xA9</t></si>";
+                             + QByteArray(32768, 'z') + "</t></si><si><t>" + QByteArray(32767, 'w') + "</t></si><si><t>\xC3\xA9t\xC3\xA9</t></si>"
+                             + "<si>" + QByteArray("<r><rPr><b/></rPr><t>ab</t></r>").repeated(120000) + "<rPh><t>x</t></rPh></si>"
+                             + "<si><t>after</t></si><si>" + QByteArray("<r><t/></r>").repeated(100000) + "<r><t>kept</t></r></si>";
     struct {
         const char *title;
         int index; // among the items above
         const char *says; // empty: read as it is
+        const char *shows = nullptr;
     } cases[] = {
         {"a Windows-1252 byte", 0, "the text in cell C9 of the worksheet Report is not UTF-8 text"},
         {"a broken byte in a run", 1, "the text in cell C9 of the worksheet Report is not UTF-8 text"},
         {"one character too long", 2, "the text in cell C9 of the worksheet Report holds 32768 characters, more than the 32767 a cell holds"},
         {"the longest a cell holds", 3, ""},
-        {"accented letters", 4, ""},
+        {"accented letters", 4, "", "\xC3\xA9t\xC3\xA9"},
+        {"many runs, too long", 5, "the text in cell C9 of the worksheet Report is longer than the 32767 characters a cell holds"},
+        {"a text after one cut", 6, "", "after"},
+        {"many empty runs", 7, "", "kept"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
@@ -209,11 +219,45 @@ TEST(WorkbookStreamedCells, SharedTextsThatCannotBeShownNameTheirCell)
             EXPECT_TRUE(opened.error().contains(QLatin1String(c.says))) << opened.error().toStdString();
         } else {
             ASSERT_TRUE(opened) << opened.error().toStdString();
-            EXPECT_FALSE((*opened)->value2((*opened)->sheetIndexByName(QStringLiteral("Report")), 9, 3).toText().isEmpty());
+            const QString text = (*opened)->value2((*opened)->sheetIndexByName(QStringLiteral("Report")), 9, 3).toText();
+            EXPECT_FALSE(text.isEmpty());
+            if (c.shows)
+                EXPECT_EQ(text, QString::fromUtf8(c.shows));
         }
     }
     // Unused, the same texts harm nothing.
     EXPECT_TRUE(WorkbookDocument::fromPackage(withStrings(items, QByteArray())));
+}
+
+// The shared texts are never rewritten from a tree: texts added by a save go
+// in before the part's end and its counts are set in place, everything else
+// of it (comments, quotes, prefixes) kept as it was.  A new text shares a
+// plain item of the same text, never a rich one.
+TEST(WorkbookStreamedCells, AddedTextsGoIntoTheSharedTextsAsText)
+{
+    auto parts = miniWorkbookParts();
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    QByteArray &strings = parts[QStringLiteral("xl/sharedStrings.xml")];
+    strings = kHeader + "<!-- kept --><x:sst xmlns:x=\"" + main + "\" count='4' uniqueCount = \"4\">"
+              "<x:si><x:t>Task</x:t></x:si><x:si><x:t>Cost</x:t></x:si><x:si><x:t>First</x:t></x:si>"
+              "<x:si><x:r><x:t>Sec</x:t></x:r><x:r><x:rPr><x:b/></x:rPr><x:t>ond</x:t></x:r></x:si><?keep this?></x:sst>\r\n";
+    const QByteArray original = strings;
+    auto book = open(zipParts(parts));
+    ASSERT_TRUE(book);
+    const QStringList texts = {QStringLiteral("Fresh"), QStringLiteral("Task"), QStringLiteral("Second"), QStringLiteral("a<b&c"),
+                               QStringLiteral("two\nlines")};
+    for (int i = 0; i < texts.size(); ++i)
+        book->setValue(0, 20 + i, 1, Variant(texts[i]), QLocale::c());
+    auto saved = book->save(WorkbookDocument::SaveFormat::Workbook);
+    ASSERT_TRUE(saved);
+    const QByteArray expected = QByteArray(original).replace("count='4' uniqueCount = \"4\"", "count='8' uniqueCount = \"8\"")
+                                    .replace("</x:sst>", "<x:si><x:t>Fresh</x:t></x:si><x:si><x:t>Second</x:t></x:si><x:si><x:t>a&lt;b&amp;c</x:t></x:si>"
+                                                         "<x:si><x:t xml:space=\"preserve\">two\nlines</x:t></x:si></x:sst>");
+    EXPECT_EQ(ZipPackage::read(*saved)->part(QStringLiteral("xl/sharedStrings.xml")).toStdString(), expected.toStdString());
+    auto reopened = open(*saved);
+    ASSERT_TRUE(reopened);
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(reopened->value2(0, 20 + i, 1).toText(), texts[i]);
 }
 
 // What is read into a tree costs a few times its text: such a part beyond

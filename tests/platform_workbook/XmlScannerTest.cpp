@@ -82,6 +82,20 @@ TEST(XmlScannerTest, PlainTextKeepsTheTextLimit)
     std::string text;
     EXPECT_FALSE(scanner.readText(text));
     EXPECT_TRUE(scanner.textTooLong());
+    // The rest of the text is passed over, and what follows reads.
+    const std::string more = "<r><v>0123&amp;456789<![CDATA[<x>]]></v><w>ok</w></r>";
+    XmlScanner after(more.data(), more.data() + more.size());
+    after.setTextLimit(4);
+    ASSERT_EQ(after.next(), XmlScanner::Token::StartElement);
+    ASSERT_EQ(after.next(), XmlScanner::Token::StartElement);
+    text.clear();
+    EXPECT_FALSE(after.readText(text));
+    EXPECT_TRUE(after.skipElement());
+    ASSERT_EQ(after.next(), XmlScanner::Token::StartElement);
+    text.clear();
+    EXPECT_TRUE(after.readText(text));
+    EXPECT_FALSE(after.textTooLong());
+    EXPECT_EQ(text, "ok");
 }
 
 } // namespace
