@@ -128,6 +128,35 @@ TEST_F(ListWindowTest, ColumnsWiderThanTheWorkAreaScrollSidewaysAndEveryRowStill
     EXPECT_EQ(window.ShowModal(), ModalResult::Cancel);
 }
 
+// A window shown too small for its rows and columns shows both scroll bars;
+// Auto Size pressed again fits every row and column, and then neither bar
+// may stay, each taking the room the other needs (the last row cut).
+TEST_F(ListWindowTest, AFitAfterAShowingTooSmallShowsEveryRowWithoutScrollBars)
+{
+    SampleListWindow window;
+    for (int i = 1; i <= 22; ++i)
+        window.list()->addRow({QStringLiteral("Field %1 with a long description of its values, wider than the window at its least size").arg(i)});
+    window.list()->FitColumns();
+    UP->setAutoSizeBrowseWS(false);
+    UP->setAutoAlignBrowseWS(false);
+    host.queueDialog(window.objectName(), [](TvoDialog &d) {
+        auto &w = static_cast<SampleListWindow &>(d);
+        w.setProgramGeometry(QRect(100, 100, w.minimumOuterSize().width(), w.minimumOuterSize().height()));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.list()->horizontalScrollBar()->isVisible());
+        EXPECT_TRUE(w.list()->verticalScrollBar()->isVisible());
+        w.autoSizeButton()->click();
+        QCoreApplication::processEvents();
+        EXPECT_LT(w.outerGeometry().height(), 984) << "the rows fit the work area";
+        EXPECT_FALSE(w.list()->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(w.list()->verticalScrollBar()->isVisible());
+        EXPECT_EQ(w.list()->verticalScrollBar()->maximum(), 0) << "a row is cut off";
+        EXPECT_EQ(w.list()->topRow(), 0);
+        return int(ModalResult::Cancel);
+    });
+    EXPECT_EQ(window.ShowModal(), ModalResult::Cancel);
+}
+
 // A window manager's frame of 1 px sides, a 20 px title bar and a 5 px
 // bottom handle (the metrics taken from it count the handle's excess with
 // the title bar): a window as tall as the work area keeps its whole frame on
@@ -168,8 +197,9 @@ TEST_F(ListWindowTest, AFirstShowingOnASmallWorkAreaKeepsItsTitleBarOnIt)
         WMs->getItems(5).Clear();
         setWindowMetricsForTests(frameKnownWhenMade ? frameMetrics : WindowMetrics{});
         SampleListWindow window(true);
-        if (frameKnownWhenMade)
+        if (frameKnownWhenMade) {
             EXPECT_EQ(window.geometry().marginsAdded(frame), area);
+        }
         setWindowMetricsForTests(frameMetrics);
         window.fill(3);
         host.queueDialog(window.objectName(), [area, frame](TvoDialog &d) {
