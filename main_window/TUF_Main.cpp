@@ -58,6 +58,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -725,10 +726,13 @@ void TUF_Main::FormActivate()
     // is fitted again.
     if (!isMaximized() && !isMinimized() && !workArea().contains(outerRect(geometry(), true)))
         FitToWorkArea();
-    // A window centred before its frame was known is centred again with it.
+    // A window centred before its frame was known is centred again with it
+    // (the window manager tells it by the first activation at the latest).
     if (m_centreAtStart && isVisible()) {
-        m_centreAtStart = false;
         centreOnWorkArea();
+        const bool frameKnown = windowHandle() && !windowHandle()->frameMargins().isNull();
+        if (frameKnown || isActiveWindow() || QGuiApplication::platformName() == u"offscreen")
+            m_centreAtStart = false;
     }
     // Inside an open bracket (a dialog of an open or a run that hands the
     // activation back) the bracket's owner keeps the window busy.
