@@ -154,6 +154,8 @@ TEST_F(ListWindowTest, AFitAfterAShowingTooSmallShowsEveryRowWithoutScrollBars)
         EXPECT_FALSE(w.list()->verticalScrollBar()->isVisible());
         EXPECT_EQ(w.list()->verticalScrollBar()->maximum(), 0) << "a row is cut off";
         EXPECT_EQ(w.list()->topRow(), 0);
+        const QRect last = w.list()->visualRect(w.list()->model()->index(21, 1));
+        EXPECT_TRUE(w.list()->viewport()->rect().contains(last)) << "the last row is cut: " << last.bottom();
         return int(ModalResult::Cancel);
     });
     EXPECT_EQ(window.ShowModal(), ModalResult::Cancel);
