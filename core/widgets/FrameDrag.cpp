@@ -76,10 +76,14 @@ public:
         if (type == XCB_FOCUS_OUT && focus->mode == XCB_NOTIFY_MODE_GRAB) {
             grabbed = focus->event;
             released = 0;
-        } else if (type == XCB_FOCUS_IN && focus->mode == XCB_NOTIFY_MODE_UNGRAB && focus->event == grabbed) {
-            released = grabbed;
+        } else if (focus->event == grabbed) {
+            // The grab ended with the focus back (its closing configure may
+            // follow), or the focus went elsewhere (a window switcher's grab).
+            if (type == XCB_FOCUS_IN && focus->mode == XCB_NOTIFY_MODE_UNGRAB) {
+                released = grabbed;
+                sinceRelease.start();
+            }
             grabbed = 0;
-            sinceRelease.start();
         }
         return false;
     }
