@@ -8,6 +8,7 @@
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTreeView>
 
@@ -46,7 +47,10 @@ class FileColumnsFitter final : public QObject {
 public:
     FileColumnsFitter(QFileDialog &dialog, QTreeView &details)
         : QObject(&dialog)
-        , m_details(details)
+        , m_details(&details)
+        , m_viewport(details.viewport())
+        , m_watchedView(&details)
+        , m_watchedViewport(details.viewport())
     {
         setObjectName(QStringLiteral("FileColumnsFitter"));
         m_nameMinimum = QFontMetrics(details.font()).horizontalAdvance(QString(16, u'w'));
@@ -55,7 +59,7 @@ public:
             connect(model, &QFileSystemModel::rowsInserted, this, [this] { schedule(); });
         }
         details.installEventFilter(this);
-        details.viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
     }
 
     // Once the view has laid its rows out.
@@ -66,43 +70,47 @@ public:
         m_scheduled = true;
         QMetaObject::invokeMethod(this, [this] {
             m_scheduled = false;
-            if (m_details.isVisible())
+            if (m_details && m_details->isVisible())
                 fit();
         }, Qt::QueuedConnection);
     }
 
     void fit()
     {
-        QHeaderView *header = m_details.header();
+        QHeaderView *header = m_details->header();
         for (int column = 1; column < header->count(); ++column)
             if (!header->isSectionHidden(column))
-                m_details.resizeColumnToContents(column);
+                m_details->resizeColumnToContents(column);
         fitName();
     }
 
     void fitName()
     {
-        QHeaderView *header = m_details.header();
+        QHeaderView *header = m_details->header();
         int others = 0;
         for (int column = 1; column < header->count(); ++column)
             if (!header->isSectionHidden(column))
                 others += header->sectionSize(column);
-        const int room = m_details.viewport()->width() - others;
+        const int room = m_viewport->width() - others;
         header->resizeSection(0, std::max(room, m_nameMinimum));
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == &m_details && event->type() == QEvent::Show)
+        // Compared by address only: the view may be part-way through its end.
+        if (watched == m_watchedView && event->type() == QEvent::Show)
             schedule();
-        else if (watched == m_details.viewport() && event->type() == QEvent::Resize)
+        else if (watched == m_watchedViewport && event->type() == QEvent::Resize && m_details)
             fitName();
         return false;
     }
 
 private:
-    QTreeView &m_details;
+    QPointer<QTreeView> m_details;
+    QPointer<QWidget> m_viewport;
+    const QObject *m_watchedView;
+    const QObject *m_watchedViewport;
     int m_nameMinimum = 0;
     bool m_scheduled = false;
 };
