@@ -2,7 +2,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSizeGrip>
