@@ -21,6 +21,9 @@ public:
     // Sets the width of the definitions panel and lays its buttons out again
     // (the reset of the window sizes and positions).
     virtual void setDefinitionsPanelWidth(int width) = 0;
+    // Puts the main window back at its default size, centred, and writes
+    // its placement entry; false when there is no main window to move.
+    virtual bool resetMainWindowPlacement() { return false; }
 };
 
 // The Browse Worksheet dialog as Create Template File uses it: the field's

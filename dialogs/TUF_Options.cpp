@@ -604,10 +604,13 @@ void TUF_Options::resetSizePositionClicked()
         }
     }
     if (WMs) {
-        if (auto *main = windowHostAs<DialogsMainWindow>())
+        auto *main = windowHostAs<DialogsMainWindow>();
+        if (main)
             main->setDefinitionsPanelWidth(WMs->getItems(1).DefaultSplitterLeft);
         for (int index = 1; index <= std::min(9, WMs->Count()); ++index) {
-            if (windows.contains(index) && windowPlacementStore()) {
+            if (index == 1 && main && main->resetMainWindowPlacement()) {
+                // The main window moved there itself.
+            } else if (windows.contains(index) && windowPlacementStore()) {
                 windowPlacementStore()->resetPlacement(index, *windows.value(index));
             } else {
                 TvoWindowState state;

@@ -336,6 +336,20 @@ void TvoColumnList::drawRow(QPainter *painter, const QStyleOptionViewItem &optio
     QTreeView::drawRow(painter, option, index);
 }
 
+void TvoColumnList::updateGeometries()
+{
+    QTreeView::updateGeometries();
+    // The tree view decides each scroll bar on the room the other one left:
+    // once both showed (the window was smaller), a list grown to fit every
+    // row and column kept them, each taking the room the other needs, and
+    // the last row was cut.  Content that fits the whole room needs neither.
+    const QSize room = maximumViewportSize();
+    if (columnsWidth() <= room.width() && rowCount() * m_rowHeight <= room.height()) {
+        horizontalScrollBar()->setRange(0, 0);
+        verticalScrollBar()->setRange(0, 0);
+    }
+}
+
 void TvoColumnList::keepSectionMinimum(int column, int, int newWidth)
 {
     const int minimum = sectionMinimum(column);

@@ -67,6 +67,9 @@ signals:
     void rowDoubleClicked(int row);
 
 protected:
+    // Shows no scroll bar when every row and column fits the list's whole
+    // room (see the definition).
+    void updateGeometries() override;
     // The row's background runs the whole width of the list, as a list
     // row does, also beyond the last section.
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;

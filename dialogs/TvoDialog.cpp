@@ -2,6 +2,7 @@
 
 #include "core/TvoWindowHost.h"
 #include "core/WindowPlacement.h"
+#include "core/widgets/FrameDrag.h"
 #include "core/widgets/WindowMetrics.h"
 
 #include <QCloseEvent>
@@ -121,6 +122,7 @@ void TvoDialog::showEvent(QShowEvent *event)
     // Not the window base's: the placement's reset is part of the
     // activation, at the point each dialog gives it.
     QDialog::showEvent(event);
+    watchUserDrags();
     if (event->spontaneous() || m_activationPending)
         return;
     m_programSizes.clear();
@@ -176,9 +178,12 @@ void TvoDialog::resizeEvent(QResizeEvent *event)
         m_programRect.setSize(event->size());
         return;
     }
+    // Nor is any other the window manager makes on its own (a frame kept on
+    // the work area, a window fitted to the screen): only the user's drag.
     if (isVisible() && !m_activationPending && event->size() != m_programRect.size()) {
         m_programRect.setSize(event->size());
-        userResized();
+        if (userDraggingWindow(*this))
+            userResized();
     }
 }
 
@@ -201,6 +206,7 @@ void TvoDialog::moveEvent(QMoveEvent *event)
     }
     if (isVisible() && !m_activationPending && topLeft != m_programRect.topLeft()) {
         m_programRect.moveTopLeft(topLeft);
-        userMoved();
+        if (userDraggingWindow(*this))
+            userMoved();
     }
 }

@@ -44,7 +44,8 @@ public:
 // - Geometry the program sets goes through setProgramGeometry() (or runs
 //   under a ProgramGeometry guard), so that resizes and moves the user makes
 //   can be told from the program's own: userResized()/userMoved() are
-//   called only for the others.
+//   called only for the others, and only while the user drags the window
+//   (core/widgets/FrameDrag.h), never for the window manager's own.
 class TvoDialog : public TvoForm {
     Q_OBJECT
 public:

@@ -86,4 +86,13 @@ void MainWindowFacets::setDefinitionsPanelWidth(int width)
         window->setDefinitionsPanelWidth(width);
 }
 
+bool MainWindowFacets::resetMainWindowPlacement()
+{
+    TUF_Main *window = mainWindow();
+    if (!window)
+        return false;
+    window->ResetPlacement();
+    return true;
+}
+
 TvoMRUMenu *MainWindowHost::recentFilesMenu() { return mainWindow(); }

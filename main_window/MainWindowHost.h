@@ -52,6 +52,7 @@ public:
     bool isSCurveFilesTabShown() const override;
     QStringList sCurveFilesTemplateFields() const override;
     void setDefinitionsPanelWidth(int width) override;
+    bool resetMainWindowPlacement() override;
 
     // A later start's message for the main window (HandOverReceiver.cpp):
     // the window's answer, busy while there is no window.

@@ -58,6 +58,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -155,6 +156,9 @@ TUF_Main::TUF_Main(QWidget *parent)
     ArrangeControls();
     SetMinSize();
     FitToWorkArea();
+    // The design size was centred; the least size grew it from its corner.
+    if (m_centreAtStart)
+        centreOnWorkArea();
     // 6-8. Preferences, recent files, keyboard cues.
     applyPreferences();
     if (MRUs)
@@ -452,6 +456,12 @@ void TUF_Main::createCentre()
 
 void TUF_Main::restorePlacement()
 {
+    if (WMs) {
+        const TvoWM &record = WMs->getItems(placementIndex);
+        m_centreAtStart = record.Left < 0 || record.Top < 0 || record.FormPositionReset;
+    } else {
+        m_centreAtStart = true;
+    }
     if (WindowPlacementStore *store = windowPlacementStore())
         store->restorePlacement(placementIndex, *this, designSize);
     else
@@ -600,6 +610,21 @@ void TUF_Main::FitToWorkArea()
     AlignControls(true);
 }
 
+void TUF_Main::centreOnWorkArea()
+{
+    if (isMaximized() || isMinimized())
+        return;
+    setGeometry(clientRect(centredIn(workArea(), outerRect(geometry(), true).size()), true));
+}
+
+void TUF_Main::ResetPlacement()
+{
+    if (WindowPlacementStore *store = windowPlacementStore())
+        store->resetPlacement(placementIndex, *this);
+    FitToWorkArea();
+    centreOnWorkArea();
+}
+
 void TUF_Main::AlignControls(bool stretch)
 {
     m_process->move(m_actionPanel->width() - m_process->width() - 8, m_process->y());
@@ -701,6 +726,14 @@ void TUF_Main::FormActivate()
     // is fitted again.
     if (!isMaximized() && !isMinimized() && !workArea().contains(outerRect(geometry(), true)))
         FitToWorkArea();
+    // A window centred before its frame was known is centred again with it
+    // (the window manager tells it by the first activation at the latest).
+    if (m_centreAtStart && isVisible()) {
+        centreOnWorkArea();
+        const bool frameKnown = windowHandle() && !windowHandle()->frameMargins().isNull();
+        if (frameKnown || isActiveWindow() || QGuiApplication::platformName() == u"offscreen")
+            m_centreAtStart = false;
+    }
     // Inside an open bracket (a dialog of an open or a run that hands the
     // activation back) the bracket's owner keeps the window busy.
     if (m_bracketDepth > 0) {

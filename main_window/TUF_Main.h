@@ -138,6 +138,9 @@ public:
     bool isWindowMinimized() const override;
     void setWindowMaximized(bool maximized) override;
     QRect windowWorkArea() const override;
+    // Options' reset of the window sizes and positions: placement entry 1
+    // back to its default size, and the window moved there, centred.
+    void ResetPlacement();
 
     // TvoMRUMenu
     void setFileItem(int n, const QString &caption, bool visible) override;
@@ -252,6 +255,8 @@ private:
     void ArrangeControls();
     void SetMinSize();
     void FitToWorkArea();
+    // The whole window, frame and title bar included, centred on the work area.
+    void centreOnWorkArea();
     void AlignControls(bool stretch);
 
     // Closing: true when the window may close.
@@ -327,6 +332,9 @@ private:
     int m_activeTab = 0;
     bool m_keyboardCues = false;
     bool m_shownOnce = false;
+    // No position is stored (a first start, or one after Options' reset):
+    // the window is centred once its least size, and then its frame, is known.
+    bool m_centreAtStart = false;
     QStringList m_commandLineFiles;
     QSize m_minimumOuterSize;
     QWidget *m_centre = nullptr;            // the content below the tool bar

@@ -3,6 +3,7 @@
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
 #include "core/UserInterface.h"
+#include "core/widgets/FrameDrag.h"
 #include "base/TextFormat.h"
 
 #include <QApplication>
@@ -347,6 +348,7 @@ int TvoErrorListForm::ShowModal()
 void TvoErrorListForm::showEvent(QShowEvent *event)
 {
     TvoForm::showEvent(event);
+    watchUserDrags();
     if (TvoErrorListHost *mainWindow = host())
         mainWindow->RestoreIfMinimised();
     m_autoSize->setEnabled(!isMaximized());
@@ -370,8 +372,11 @@ void TvoErrorListForm::showEvent(QShowEvent *event)
 void TvoErrorListForm::resizeEvent(QResizeEvent *event)
 {
     TvoForm::resizeEvent(event);
-    // The user dragged the border: Auto Size is off from now on.
-    if (!m_sizing && isVisible() && !isMaximized() && m_autoSize->isChecked() && event->spontaneous()) {
+    // The user dragged the border: Auto Size is off from now on.  The window
+    // manager's own resizes (a late confirmation, a fit to the screen) are
+    // not the user's.
+    if (!m_sizing && isVisible() && !isMaximized() && m_autoSize->isChecked() && event->spontaneous()
+        && userDraggingWindow(*this)) {
         setAutoSizeButton(false);
         storeAutoSizePreference(false);
     }
@@ -380,10 +385,10 @@ void TvoErrorListForm::resizeEvent(QResizeEvent *event)
 void TvoErrorListForm::moveEvent(QMoveEvent *event)
 {
     TvoForm::moveEvent(event);
-    // Moved against a screen edge that made it smaller: Auto Size no longer
-    // holds, but the preference stays.
+    // Moved by the user against a screen edge that made it smaller: Auto
+    // Size no longer holds, but the preference stays.
     if (!m_sizing && m_autoSize->isChecked() && m_computedSize.isValid()
-        && (width() < m_computedSize.width() || height() < m_computedSize.height()))
+        && (width() < m_computedSize.width() || height() < m_computedSize.height()) && userDraggingWindow(*this))
         setAutoSizeButton(false);
 }
 

@@ -3,8 +3,16 @@
 #include "core/widgets/ScreenMetrics.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +33,93 @@ void fitFileDialog(QFileDialog &dialog)
     QSize size = rememberedFileDialogSize().isValid() ? rememberedFileDialogSize() : QSize(880, 560);
     size = size.boundedTo(room).expandedTo(dialog.minimumSizeHint()).boundedTo(area.size());
     dialog.resize(size);
+}
+
+// The toolkit sizes the detail view's Size, Type and Date Modified columns
+// for sample texts ("mp3Folder", "10/29/81 02:02PM") that are shorter than
+// the real ones, which it cuts, while the Name column leaves the rest of the
+// list empty.  Each of those columns takes its widest text (the folder's
+// entries and the caption), and Name takes the room left, never less than
+// sixteen wide letters (a longer name is cut, as before): whenever a folder
+// has been read or grew and when the list is shown; Name again whenever the
+// list's width changes.
+class FileColumnsFitter final : public QObject {
+public:
+    FileColumnsFitter(QFileDialog &dialog, QTreeView &details)
+        : QObject(&dialog)
+        , m_details(&details)
+        , m_viewport(details.viewport())
+        , m_watchedView(&details)
+        , m_watchedViewport(details.viewport())
+    {
+        setObjectName(QStringLiteral("FileColumnsFitter"));
+        m_nameMinimum = QFontMetrics(details.font()).horizontalAdvance(QString(16, u'w'));
+        if (auto *model = dialog.findChild<QFileSystemModel *>()) {
+            connect(model, &QFileSystemModel::directoryLoaded, this, [this] { schedule(); });
+            connect(model, &QFileSystemModel::rowsInserted, this, [this] { schedule(); });
+        }
+        details.installEventFilter(this);
+        m_viewport->installEventFilter(this);
+    }
+
+    // Once the view has laid its rows out.
+    void schedule()
+    {
+        if (m_scheduled)
+            return;
+        m_scheduled = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_scheduled = false;
+            if (m_details && m_details->isVisible())
+                fit();
+        }, Qt::QueuedConnection);
+    }
+
+    void fit()
+    {
+        QHeaderView *header = m_details->header();
+        for (int column = 1; column < header->count(); ++column)
+            if (!header->isSectionHidden(column))
+                m_details->resizeColumnToContents(column);
+        fitName();
+    }
+
+    void fitName()
+    {
+        QHeaderView *header = m_details->header();
+        int others = 0;
+        for (int column = 1; column < header->count(); ++column)
+            if (!header->isSectionHidden(column))
+                others += header->sectionSize(column);
+        const int room = m_viewport->width() - others;
+        header->resizeSection(0, std::max(room, m_nameMinimum));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Compared by address only: the view may be part-way through its end.
+        if (watched == m_watchedView && event->type() == QEvent::Show)
+            schedule();
+        else if (watched == m_watchedViewport && event->type() == QEvent::Resize && m_details)
+            fitName();
+        return false;
+    }
+
+private:
+    QPointer<QTreeView> m_details;
+    QPointer<QWidget> m_viewport;
+    const QObject *m_watchedView;
+    const QObject *m_watchedViewport;
+    int m_nameMinimum = 0;
+    bool m_scheduled = false;
+};
+
+void fitFileColumns(QFileDialog &dialog)
+{
+    auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (details && !dialog.findChild<QObject *>(QStringLiteral("FileColumnsFitter"), Qt::FindDirectChildrenOnly))
+        new FileColumnsFitter(dialog, *details);
 }
 
 } // namespace
@@ -97,6 +192,7 @@ void prepareFileDialog(QFileDialog &dialog, const FileDialogRequest &request)
     if (!request.okCaption.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, request.okCaption);
     fitFileDialog(dialog);
+    fitFileColumns(dialog);
 }
 
 std::optional<QString> QtFileDialogs::choose(const FileDialogRequest &request)

@@ -383,6 +383,56 @@ bool AcceptanceScenario::validate()
     return onlyExpectedBoxes({QStringLiteral("MF023")});
 }
 
+// ---------------------------------------------------------------- steps 1a and 2a
+
+bool AcceptanceScenario::resetFormSizes()
+{
+    m_host.messages.clear();
+    m_host.shownDialogs.clear();
+    m_host.queueAnswer(ModalResult::Yes); // OF001
+    bool reset = false;
+    m_host.queueDialog(QStringLiteral("UF_Options"), [&](TvoDialog &dialog) {
+        auto *button = dialog.findChild<QPushButton *>(QStringLiteral("BBtn_UP_ResetSizePosition"));
+        if (button && button->isEnabled()) {
+            button->click();
+            reset = true;
+        }
+        // Cancel keeps the reset and writes nothing else of the dialog.
+        if (auto *cancel = dialog.findChild<QPushButton *>(QStringLiteral("BBtn_Cancel")))
+            cancel->click();
+        return int(ModalResult::Cancel);
+    });
+    if (!triggerMenuItem("MI_Tools_Options"))
+        return fail(QStringLiteral("Tools > Options is missing or disabled"));
+    if (!reset)
+        return fail(QStringLiteral("Reset Form Sizes And Positions was not there to press; dialogs: %1")
+                        .arg(m_host.shownDialogs.join(QStringLiteral(", "))));
+    return onlyExpectedBoxes({QStringLiteral("OF001"), QStringLiteral("OF002")});
+}
+
+bool AcceptanceScenario::browseTaskField()
+{
+    if (!showTab(3))
+        return false;
+    m_host.messages.clear();
+    m_host.shownDialogs.clear();
+    bool shown = false;
+    m_host.queueDialog(QStringLiteral("UF_BrowseFld"), [&](TvoDialog &dialog) {
+        shown = true;
+        if (onListWindow)
+            onListWindow(dialog);
+        return int(ModalResult::Cancel);
+    });
+    if (!clickButton("BBtn_DSM_TaskFld_Browse"))
+        return fail(QStringLiteral("the task field's Browse button is missing or disabled"));
+    if (!shown)
+        return fail(QStringLiteral("Browse Field was not shown; dialogs: %1; %2")
+                        .arg(m_host.shownDialogs.join(QStringLiteral(", ")), messageIds()));
+    if (UF_Main->isBusy() || !UF_Main->isEnabled())
+        return fail(QStringLiteral("the main window stays busy or disabled after Browse Field"));
+    return onlyExpectedBoxes({}) && showTab(0);
+}
+
 // ---------------------------------------------------------------- steps 4 and 5
 
 void readSummary(TUF_Summary &summary, SummaryReading &reading)
@@ -410,6 +460,8 @@ bool AcceptanceScenario::runAndReadSummary(const char *button, const char *quest
     const bool isProcess = qstrcmp(button, "BBtn_Process") == 0;
     m_host.queueDialog(QStringLiteral("UF_Summary"), [&](TvoDialog &dialog) {
         auto &summary = dynamic_cast<TUF_Summary &>(dialog);
+        if (onListWindow)
+            onListWindow(summary);
         if (isProcess && onProcessSummary)
             onProcessSummary(summary);
         summary.PC_Summary->setCurrentIndex(0);

@@ -11,6 +11,7 @@
 
 class QWidget;
 class TUF_Summary;
+class TvoDialog;
 
 // What the Summary window showed after a Preview or a Process, read from its
 // widgets while it was on the screen.
@@ -69,6 +70,12 @@ public:
     // 5a. Process again: the output file exists, UP028 asks to overwrite it
     // and Yes writes it anew.
     bool processAgain(const DefinitionEdit &edit);
+    // 1a. Tools > Options > Reset Form Sizes And Positions, OF001 answered
+    // Yes, and the Options dialog cancelled (the reset stays).
+    bool resetFormSizes();
+    // 2a. The Data Source Map tab's Browse on the current row's task field:
+    // Browse Field shows the source's fields and is cancelled.
+    bool browseTaskField();
     // 8. File > Save As into the folder, File > Close, the saved file
     // opened again from the File menu's recent files: the edits are there.
     bool saveCloseAndReopen(const QList<DefinitionEdit> &edits);
@@ -107,6 +114,9 @@ public:
     // Called with the Summary window of a Process while it is shown, before
     // it is read; the picture tool takes its pictures here.
     std::function<void(TUF_Summary &summary)> onProcessSummary;
+    // Called with each resizable list window the scenario meets (Browse
+    // Field, the Summary) while it is shown, before it is closed.
+    std::function<void(TvoDialog &window)> onListWindow;
 
 private:
     bool fail(const QString &what);

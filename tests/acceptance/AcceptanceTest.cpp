@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -200,6 +201,10 @@ void Acceptance::runDefinition(const char *step, const DefinitionEdit &edit, Sum
         ASSERT_TRUE(scenario.editDefinition(edit)) << scenario.failure().toStdString();
     }
     {
+        SCOPED_TRACE(prefix + "2a: Browse Field shows the source's task fields");
+        ASSERT_TRUE(scenario.browseTaskField()) << scenario.failure().toStdString();
+    }
+    {
         SCOPED_TRACE(prefix + "3: Validate answers MF023");
         ASSERT_TRUE(scenario.validate()) << scenario.failure().toStdString();
     }
@@ -241,6 +246,12 @@ void Acceptance::runScenario()
     {
         SCOPED_TRACE("step 1: start-up and File > Open Sample Data File");
         ASSERT_TRUE(scenario.openSample()) << scenario.failure().toStdString();
+    }
+    {
+        // Every list window the scenario shows from here on shows for the
+        // first time after a reset of the placements.
+        SCOPED_TRACE("step 1a: Tools > Options > Reset Form Sizes And Positions");
+        ASSERT_TRUE(scenario.resetFormSizes()) << scenario.failure().toStdString();
     }
     SummaryReading fromExcel;
     runDefinition("", excel, fromExcel);
@@ -287,6 +298,15 @@ TEST_F(Acceptance, TheSampleDataFileFromOpeningToTheOutputWorkbooksThroughTheMai
     hooks.windowHost = &host;
     hooks.splashMinimumMs = 0;
     QMap<QString, QString> settingsBefore;
+    // The window manager's own late configure of each list window (its frame
+    // kept below the title bar, the window fitted to the screen) is no
+    // user's sizing: the settings check below sees any preference it changed.
+    scenario.onListWindow = [](TvoDialog &window) {
+        QCoreApplication::processEvents();
+        if (QWindow *handle = window.windowHandle())
+            handle->setGeometry(window.geometry().adjusted(2, 20, -2, -20));
+        QCoreApplication::processEvents();
+    };
     hooks.onMessageLoop = [this, &settingsBefore] {
         // The settings as start-up leaves them: from here on only the
         // scenario's steps change them.

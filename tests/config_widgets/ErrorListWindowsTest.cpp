@@ -2,6 +2,7 @@
 #include "config/widgets/TUF_CfgErr.h"
 #include "config/widgets/TUF_DFVErr.h"
 #include "core/TvoUP.h"
+#include "core/widgets/FrameDrag.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,31 @@ TEST_F(ErrorListWindowsTest, CloseButtonStoresTheAutoSizeChoice)
     EXPECT_EQ(window.ShowModal(), ModalResult::Close);
     EXPECT_FALSE(UP->AutoSizeCfgErr);
     EXPECT_TRUE(UP->AutoSizeDFVErr);
+}
+
+// Only the user's drag of a border releases Auto Size: a window manager's
+// own resize (a window fitted to the screen, a late confirmation) does not.
+TEST_F(ErrorListWindowsTest, OnlyTheUsersSizingReleasesAutoSize)
+{
+    TUF_CfgErr window(nullptr, &dv);
+    addThreeConfigErrors();
+    dv.RefillCfgErrView();
+    auto *autoSize = window.findChild<QToolButton *>(QStringLiteral("SBtn_AutoSize"));
+    whenShown(window, [&] {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(autoSize->isChecked());
+        window.windowHandle()->setGeometry(window.geometry().adjusted(0, 20, -10, -20));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(autoSize->isChecked()) << "the window manager's resize";
+        setUserDraggingWindowForTests(true);
+        window.windowHandle()->setGeometry(window.geometry().adjusted(0, 0, 30, 30));
+        QCoreApplication::processEvents();
+        setUserDraggingWindowForTests(std::nullopt);
+        EXPECT_FALSE(autoSize->isChecked()) << "the user's resize";
+        window.findChild<QPushButton *>(QStringLiteral("BBtn_Close"))->click();
+    });
+    EXPECT_EQ(window.ShowModal(), ModalResult::Close);
+    EXPECT_FALSE(UP->AutoSizeCfgErr);
 }
 
 TEST_F(ErrorListWindowsTest, AutoSizeWidensToTheDetailsButStaysInTheWorkArea)

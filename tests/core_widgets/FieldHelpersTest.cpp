@@ -386,4 +386,52 @@ TEST(FileDialogSize, OpensShowingItsColumnsWithinTheWorkArea)
     setWorkAreaForTests(QRect());
 }
 
+// The detail view's Type and Date Modified columns hold their longest texts
+// (the toolkit sized them for shorter samples and cut them), and Name takes
+// the room left, so that no column is cut while the list stays empty beside
+// them.
+TEST(FileDialogSize, ItsColumnsHoldTheirTextsAndNameTakesTheRest)
+{
+    setWorkAreaForTests(QRect(0, 0, 1600, 1000));
+    QTemporaryDir folder;
+    for (const char *name : {"notes.txt", "plan.xml", "Project Schedule.zave"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?><a/>");
+    }
+    FileDialogRequest request;
+    request.title = QStringLiteral("Open");
+    request.startFolder = folder.path();
+    QFileDialog dialog;
+    prepareFileDialog(dialog, request);
+    dialog.setViewMode(QFileDialog::Detail);
+    auto *model = dialog.findChild<QFileSystemModel *>();
+    auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(details, nullptr);
+    dialog.show();
+    const QModelIndex root = model->index(folder.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) == 3; }, 5000));
+    QApplication::processEvents();
+    const QFontMetrics metrics(details->font());
+    QHeaderView *header = details->header();
+    int columns = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        columns += header->sectionSize(column);
+        if (column == 0)
+            continue;
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            const QString text = model->index(row, column, root).data().toString();
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_GT(header->sectionSize(column), metrics.horizontalAdvance(text)) << "column " << column << " cut";
+        }
+    }
+    EXPECT_LE(columns, details->viewport()->width()) << "every column shows";
+    EXPECT_GE(columns, details->viewport()->width() - 2) << "Name takes the room left";
+    dialog.hide();
+    setWorkAreaForTests(QRect());
+}
+
 } // namespace

@@ -21,11 +21,17 @@ public:
     bool isSCurveFilesTabShown() const override { return scfTabShown; }
     QStringList sCurveFilesTemplateFields() const override { return scfFields; }
     void setDefinitionsPanelWidth(int width) override { panelWidth = width; }
+    bool resetMainWindowPlacement() override
+    {
+        ++mainWindowResets;
+        return false; // no main window here: its record is reset alone
+    }
 
     QList<QUrl> shellOpens;
     QString selectedLine;
     bool scfTabShown = false;
     QStringList scfFields;
     int panelWidth = -1;
+    int mainWindowResets = 0;
 };
 

@@ -294,6 +294,7 @@ TEST_F(Options, ResettingFormSizesWritesEveryWindowsDefaultPlacement)
     EXPECT_EQ(host.messages[0].messageId, QStringLiteral("OF001"));
     EXPECT_EQ(host.messages[1].messageId, QStringLiteral("OF002"));
     EXPECT_EQ(host.panelWidth, 180);
+    EXPECT_EQ(host.mainWindowResets, 1) << "the main window is moved, not its record alone";
 
     TvoWMs stored;
     for (int i = 0; i < 9; ++i)

@@ -1,4 +1,5 @@
 #include "core/WindowPlacement.h"
+#include "core/widgets/FrameDrag.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/WindowMetrics.h"
 #include "dialogs/TvoDialog.h"
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -135,10 +137,21 @@ TEST_F(TvoDialogTest, OnlyTheUsersResizesAndMovesCount)
         d.resize(set.size());
         QCoreApplication::processEvents();
         EXPECT_EQ(sample.userResizes, 0);
-        // The user's.
+        // The window manager's own configure, of a size and place the
+        // program never asked for (a frame kept on the work area, a window
+        // fitted to the screen), arriving from the window system while no
+        // one drags the window.
+        d.windowHandle()->setGeometry(QRect(70, 75, 330, 210));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.geometry(), QRect(70, 75, 330, 210));
+        EXPECT_EQ(sample.userResizes, 0);
+        EXPECT_EQ(sample.userMoves, 0);
+        // The user's, dragging a border and then the title bar.
+        setUserDraggingWindowForTests(true);
         d.resize(400, 300);
         d.move(80, 90);
         QCoreApplication::processEvents();
+        setUserDraggingWindowForTests(std::nullopt);
         EXPECT_EQ(sample.userResizes, 1);
         EXPECT_EQ(sample.userMoves, 1);
         return ModalResult::Ok;

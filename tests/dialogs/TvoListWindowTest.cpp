@@ -1,3 +1,4 @@
+#include "core/widgets/FrameDrag.h"
 #include "dialogs/TvoColumnList.h"
 #include "dialogs/TvoListWindow.h"
 #include "dialogs/TvoStatusPanels.h"
@@ -7,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -128,6 +130,37 @@ TEST_F(ListWindowTest, ColumnsWiderThanTheWorkAreaScrollSidewaysAndEveryRowStill
     EXPECT_EQ(window.ShowModal(), ModalResult::Cancel);
 }
 
+// A window shown too small for its rows and columns shows both scroll bars;
+// Auto Size pressed again fits every row and column, and then neither bar
+// may stay, each taking the room the other needs (the last row cut).
+TEST_F(ListWindowTest, AFitAfterAShowingTooSmallShowsEveryRowWithoutScrollBars)
+{
+    SampleListWindow window;
+    for (int i = 1; i <= 22; ++i)
+        window.list()->addRow({QStringLiteral("Field %1 with a long description of its values, wider than the window at its least size").arg(i)});
+    window.list()->FitColumns();
+    UP->setAutoSizeBrowseWS(false);
+    UP->setAutoAlignBrowseWS(false);
+    host.queueDialog(window.objectName(), [](TvoDialog &d) {
+        auto &w = static_cast<SampleListWindow &>(d);
+        w.setProgramGeometry(QRect(100, 100, w.minimumOuterSize().width(), w.minimumOuterSize().height()));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.list()->horizontalScrollBar()->isVisible());
+        EXPECT_TRUE(w.list()->verticalScrollBar()->isVisible());
+        w.autoSizeButton()->click();
+        QCoreApplication::processEvents();
+        EXPECT_LT(w.outerGeometry().height(), 984) << "the rows fit the work area";
+        EXPECT_FALSE(w.list()->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(w.list()->verticalScrollBar()->isVisible());
+        EXPECT_EQ(w.list()->verticalScrollBar()->maximum(), 0) << "a row is cut off";
+        EXPECT_EQ(w.list()->topRow(), 0);
+        const QRect last = w.list()->visualRect(w.list()->model()->index(21, 1));
+        EXPECT_TRUE(w.list()->viewport()->rect().contains(last)) << "the last row is cut: " << last.bottom();
+        return int(ModalResult::Cancel);
+    });
+    EXPECT_EQ(window.ShowModal(), ModalResult::Cancel);
+}
+
 // A window manager's frame of 1 px sides, a 20 px title bar and a 5 px
 // bottom handle (the metrics taken from it count the handle's excess with
 // the title bar): a window as tall as the work area keeps its whole frame on
@@ -168,8 +201,9 @@ TEST_F(ListWindowTest, AFirstShowingOnASmallWorkAreaKeepsItsTitleBarOnIt)
         WMs->getItems(5).Clear();
         setWindowMetricsForTests(frameKnownWhenMade ? frameMetrics : WindowMetrics{});
         SampleListWindow window(true);
-        if (frameKnownWhenMade)
+        if (frameKnownWhenMade) {
             EXPECT_EQ(window.geometry().marginsAdded(frame), area);
+        }
         setWindowMetricsForTests(frameMetrics);
         window.fill(3);
         host.queueDialog(window.objectName(), [area, frame](TvoDialog &d) {
@@ -191,8 +225,10 @@ TEST_F(ListWindowTest, UserSizingReleasesAutoSizeAndWritesItsPreferenceAtOnce)
     host.queueDialog(window.objectName(), [this](TvoDialog &d) {
         auto &w = static_cast<SampleListWindow &>(d);
         EXPECT_TRUE(w.autoSizeButton()->isChecked());
-        w.resize(w.width() + 40, w.height() + 30); // the user drags a border
+        setUserDraggingWindowForTests(true); // the user drags a border
+        w.resize(w.width() + 40, w.height() + 30);
         QCoreApplication::processEvents();
+        setUserDraggingWindowForTests(std::nullopt);
         EXPECT_FALSE(w.autoSizeButton()->isChecked());
         EXPECT_FALSE(w.autoAlignButton()->isChecked());
         // Auto Size is in the registry before the window closes; Auto
@@ -211,8 +247,10 @@ TEST_F(ListWindowTest, MovingReleasesAutoAlignAndAutoSizeOnlyWhenSqueezed)
     window.fill(4);
     host.queueDialog(window.objectName(), [](TvoDialog &d) {
         auto &w = static_cast<SampleListWindow &>(d);
-        w.move(w.x() + 25, w.y() + 15); // the user drags the window
+        setUserDraggingWindowForTests(true); // the user drags the window
+        w.move(w.x() + 25, w.y() + 15);
         QCoreApplication::processEvents();
+        setUserDraggingWindowForTests(std::nullopt);
         EXPECT_FALSE(w.autoAlignButton()->isChecked());
         EXPECT_TRUE(w.autoSizeButton()->isChecked());
         return int(ModalResult::Cancel);
@@ -228,8 +266,10 @@ TEST_F(ListWindowTest, MovingReleasesAutoAlignAndAutoSizeOnlyWhenSqueezed)
             TvoDialog::ProgramGeometry guard(w);
             w.resize(w.width(), 600);
         }
+        setUserDraggingWindowForTests(true);
         w.move(w.x() + 5, w.y() + 5);
         QCoreApplication::processEvents();
+        setUserDraggingWindowForTests(std::nullopt);
         EXPECT_FALSE(w.autoSizeButton()->isChecked());
         return int(ModalResult::Cancel);
     });
@@ -287,6 +327,46 @@ TEST_F(ListWindowTest, OptionsResetCentresTheWindowAtItsNextShowing)
     });
     window.ShowModal();
     EXPECT_FALSE(WMs->getItems(5).FormPositionReset);
+}
+
+// The first showing after the program started again following Options'
+// reset: the window manager places the new window itself and fits it to the
+// screen, late, with a size and place the program never set (the frame was
+// not yet known when the program placed it).  That is no user's sizing or
+// moving: Auto Size and Auto Align stay down and neither preference is
+// stored as released.
+TEST_F(ListWindowTest, TheWindowManagersOwnConfigureAtAFirstShowingAfterAResetChangesNoPreference)
+{
+    {
+        SampleListWindow window;
+        window.ResetPosition();
+    }
+    WMs->SaveAll();
+    UP->ResetAutoSize();
+    UP->ResetAutoAlign();
+    UP->WritePreferences();
+    WMs = std::make_unique<TvoWMs>(); // the program started again
+    for (int i = 0; i < 9; ++i)
+        WMs->Add();
+    WMs->LoadAll();
+    ASSERT_TRUE(WMs->getItems(5).FormPositionReset);
+    SampleListWindow window;
+    window.fill(60);
+    window.setAlignAnchor(QPoint(900, 300));
+    host.queueDialog(window.objectName(), [](TvoDialog &d) {
+        auto &w = static_cast<SampleListWindow &>(d);
+        QRect placed = w.geometry();
+        placed.adjust(-1, 20, -1, -25); // pushed below a title bar, cut to the screen
+        w.windowHandle()->setGeometry(placed);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.geometry(), placed);
+        EXPECT_TRUE(w.autoSizeButton()->isChecked());
+        EXPECT_TRUE(w.autoAlignButton()->isChecked());
+        return int(ModalResult::Cancel);
+    });
+    EXPECT_EQ(window.ShowModal(), ModalResult::Cancel);
+    EXPECT_TRUE(storedPreferences()->AutoSizeBrowseWS);
+    EXPECT_TRUE(storedPreferences()->AutoAlignBrowseWS);
 }
 
 TEST_F(ListWindowTest, TheMinimumIsAClientSizeConvertedFromTheOuterSize)

@@ -82,6 +82,40 @@ TEST_F(MainWindowLayout, AFrameKnownOnlyOnTheScreenIsFittedAtActivation)
     EXPECT_LE(window->height(), area.height() - 28);
 }
 
+// The whole window, title bar included, centred on a work area that does not
+// start at 0, 0: at a first start (the design size centred, then grown to the
+// least size) and after Options' reset, which moves the window there, so that
+// closing stores the centred position instead of the old one.  A stored
+// position is kept.
+TEST_F(MainWindowLayout, AFirstStartAndOptionsResetCentreTheWholeWindow)
+{
+    const QRect area(40, 30, 1400, 1000);
+    setWorkAreaForTests(area);
+    setWindowMetricsForTests({.frame = 4, .dialogFrame = 3, .caption = 20, .menu = 20});
+    const auto expectCentred = [&] {
+        const QRect outer = outerRect(window->geometry(), true);
+        const QRect centred = centredIn(area, outer.size());
+        EXPECT_LE((outer.topLeft() - centred.topLeft()).manhattanLength(), 1) << outer.x() << "," << outer.y();
+    };
+    makeWindow();
+    window->FormActivate();
+    EXPECT_GT(window->width(), 830 - 8) << "grown from its design size";
+    expectCentred();
+    window->close();
+
+    WMs->getItems(1).setLeft(100);
+    WMs->getItems(1).setTop(80);
+    makeWindow();
+    window->FormActivate();
+    EXPECT_EQ(window->geometry().topLeft(), QPoint(100, 80));
+
+    ASSERT_TRUE(host.resetMainWindowPlacement());
+    expectCentred();
+    const QPoint centred = window->geometry().topLeft();
+    window->close();
+    EXPECT_EQ(QPoint(WMs->getItems(1).Left, WMs->getItems(1).Top), centred);
+}
+
 TEST_F(MainWindowLayout, DefinitionsPanelKeepsTheStoredWidthWithinTheSplitterLimits)
 {
     struct Case {
