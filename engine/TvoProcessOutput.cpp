@@ -349,6 +349,9 @@ void TvoProcess::SaveOutputFile()
                 QFile::remove(OF_DrivePathFilenameExtn);
             throw;
         }
+        // The output is on disk: a Cancel from here on could undo nothing,
+        // and the run ends as the completed run it is.
+        const CancelHeld saved;
         xl().setFileLabel(OF_Label);
         xl().setFilePath(OF_DrivePathFilenameExtn);
         UF_Progress().AppendLastStep(uiText(CompleteText));
@@ -358,6 +361,7 @@ void TvoProcess::SaveOutputFile()
         UF_Progress().AddProgressStep(uiText(ClosingExcelText));
         xl().CloseExcel();
         UF_Progress().AppendLastStep(uiText(CompleteText));
+        UF_Progress().setCancelled(false);
     });
 }
 
