@@ -19,3 +19,18 @@ int runProgram(const QString &program, const QStringList &arguments, QString *ou
         if (sharedDir().isEmpty())                                         \
             GTEST_SKIP() << "../shared is absent";                         \
     } while (false)
+
+// Lets the process write files of up to `bytes` only while it lives, as a
+// nearly full disk does: a write past the limit is taken in part, and the
+// next one fails with the system's own error ("File too large").
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    unsigned long long m_savedLimit = 0;
+    void (*m_savedHandler)(int) = nullptr;
+};
