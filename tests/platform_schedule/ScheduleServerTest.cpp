@@ -9,8 +9,12 @@
 #include "platform/schedule/ScheduleTask.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +213,27 @@ TEST_F(ScheduleServerTest, RefusesBinaryFilesAndUnsafeXml)
     EXPECT_FALSE(MspdiReader::readText("<Project><Tasks>", QStringLiteral("cut.xml")).ok());
     EXPECT_FALSE(MspdiReader::readText("<Workbook/>", QStringLiteral("other.xml")).ok());
     EXPECT_FALSE(MspdiReader::read(dir.filePath(QStringLiteral("missing.xml"))).ok());
+}
+
+// A path that names something other than a file (which would never end a
+// read, or block it) is refused saying what it names, never as missing.
+TEST_F(ScheduleServerTest, APathThatIsNoFileSaysWhatItNames)
+{
+    const QString pipe = dir.filePath(QStringLiteral("pipe.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = dir.filePath(QStringLiteral("zero.xml"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    const QString folder = dir.filePath(QStringLiteral("folder.xml"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const std::pair<QString, const char *> cases[] = {{pipe, "a named pipe"}, {device, "a device"}, {folder, "a folder"}};
+    for (const auto &[path, kind] : cases) {
+        SCOPED_TRACE(kind);
+        const Result<ScheduleDocument> read = MspdiReader::read(path);
+        ASSERT_FALSE(read.ok());
+        EXPECT_TRUE(read.error().endsWith(QStringLiteral(" cannot be read: it is %1, not a file.").arg(QLatin1String(kind))))
+            << read.error().toStdString();
+        EXPECT_TRUE(read.error().contains(QFileInfo(path).fileName()));
+    }
 }
 
 // A schedule file larger than any the program reads is refused on its size,

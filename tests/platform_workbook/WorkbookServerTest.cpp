@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -132,6 +133,24 @@ TEST_F(WorkbookServerTest, FailuresCarryTheMessagesTheAdaptersCompare)
     EXPECT_TRUE(lockedByOthers(m_path)); // a busy server keeps its workbooks
     m_session.application->call(QStringLiteral("Quit"));
     EXPECT_FALSE(lockedByOthers(m_path));
+}
+
+// A path that names something other than a file (which would never end a
+// read, or block it) is refused saying what it names, never as missing.
+TEST_F(WorkbookServerTest, APathThatIsNoFileSaysWhatItNames)
+{
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe.xlsx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = m_dir.filePath(QStringLiteral("zero.xlsx"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    const QString folder = m_dir.filePath(QStringLiteral("folder.xlsx"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const std::pair<QString, const char *> cases[] = {{pipe, "a named pipe"}, {device, "a device"}, {folder, "a folder"}};
+    for (const auto &[path, kind] : cases) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(failure([&] { m_session.open(path); }),
+                  QStringLiteral("'%1' cannot be opened as a workbook: it is %2, not a file").arg(path, QLatin1String(kind)));
+    }
 }
 
 TEST_F(WorkbookServerTest, EncryptedWorkbooksGoThroughTheDecryptor)
