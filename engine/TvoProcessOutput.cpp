@@ -84,9 +84,15 @@ void writeField(const TvoRF &f)
     case TvoRF::TypeDate:
         xl().InsertNumber(f.Cell, f.DateValue);
         break;
-    default:
-        xl().InsertText(f.Cell, f.StrValue);
+    default: {
+        // A run detail can outgrow a cell (the filter's description holds up
+        // to five values of up to 32,767 characters each): it is cut to what
+        // a cell holds, so that the output opens.
+        QString text = f.StrValue;
+        TvoProcess::cutToCell(text);
+        xl().InsertText(f.Cell, text);
         break;
+    }
     }
 }
 

@@ -144,6 +144,7 @@ void TvoProcess::OpenReadAndFilterTasks(RunOpening opening, bool pollsBetweenSta
             ExtractTasksXL();
         else
             ExtractTasksMP();
+        LimitTaskTexts();
         if (isExcel)
             FilterTasksXL();
         else

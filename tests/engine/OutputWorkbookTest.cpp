@@ -3,6 +3,7 @@
 // where it is installed, with Python's openpyxl as an independent reader.
 #include "tests/engine/SummaryTestSupport.h"
 
+#include "config/TvoDSF.h"
 #include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
@@ -11,6 +12,7 @@
 #include "platform/automation/AutomationObject.h"
 #include "platform/workbook/WorkbookServer.h"
 #include "platform/workbook/ZipPackage.h"
+#include "report_layout/TvoRFs.h"
 #include "report_layout/TvoRHs.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -364,6 +366,23 @@ TEST_F(OutputWorkbook, OutputOfAProtectedDataSourceIsReadableByItsOwnerOnly)
     writeAndSave();
     EXPECT_EQ(modeOf(outputPath), 0600u);
     EXPECT_TRUE(sheet(QStringLiteral("Task Summary")));
+}
+
+// A run detail longer than a cell holds (the filter's description with a
+// value of the longest a filter row takes) is cut to what a cell holds: the
+// output opens, where it was refused as damaged.
+TEST_F(OutputWorkbook, RunDetailLongerThanACellHoldsIsCutToIt)
+{
+    TvoDSF &filter = *SDs->activeItem()->DSF;
+    TvoDSFx &row = *filter.getItems(filter.Add());
+    row.setTaskFldXL(QStringLiteral("B"));
+    row.setTaskFldValueXL(QString(TvoDSFx::MaxValueXL, u'v'));
+    computeWorkedExample(false);
+    writeAndSave();
+    const QString cell = RFs_PS->getItems(11)->Cell;
+    const QString details = value(sheet(QStringLiteral("Project Summary")), cell).toText();
+    EXPECT_EQ(details.size(), 32767);
+    EXPECT_TRUE(details.contains(QStringLiteral("[B]"))) << details.left(80).toStdString();
 }
 
 // A save killed at any look at the message loop, from the start of the
