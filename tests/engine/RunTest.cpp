@@ -341,6 +341,46 @@ TEST_F(Runs, TemplateMadeFromAnOutputFileProcessesToTheSameResult)
     EXPECT_EQ(second, first);
 }
 
+// Cancel pressed at each look at the flag from the template's save to the
+// end of Create Template File: a cancelled run has made no template, a
+// completed one has made it.
+TEST_F(Runs, CancelWhileTheTemplateIsSavedAgreesWithTheDisk)
+{
+    ASSERT_TRUE(engine->ProcessDefinition(index()));
+    const QString templatePath = folder.filePath(QStringLiteral("Template.xlsx"));
+    const auto create = [&] {
+        return engine->CreateTemplateFromOutput(index(), templatePath, outputPath, QStringLiteral("Project Summary"),
+                                                QStringLiteral("Task Summary"), QStringLiteral("Baseline Summary"),
+                                                QStringLiteral("Target Summary"), QStringLiteral("Chart Data"));
+    };
+    int firstSavingPoll = 0;
+    progress.polls = 0;
+    ui.onMessage = [&](int) {
+        if (firstSavingPoll == 0 && !progress.addedSteps.isEmpty() && progress.addedSteps.last().startsWith(QStringLiteral("Saving the ")))
+            firstSavingPoll = progress.polls + 1;
+    };
+    ASSERT_TRUE(create());
+    ui.onMessage = nullptr;
+    const int lastPoll = progress.polls;
+    ASSERT_GT(firstSavingPoll, 0);
+    bool cancelled = false;
+    bool completed = false;
+    for (int poll = firstSavingPoll; poll <= lastPoll; ++poll) {
+        SCOPED_TRACE(poll - firstSavingPoll + 1);
+        QFile::remove(templatePath);
+        ui.messages.clear();
+        progress.polls = 0;
+        progress.cancelAtPoll(poll);
+        const bool done = create();
+        progress.cancelAtPoll(0);
+        EXPECT_EQ(QFileInfo::exists(templatePath), done);
+        EXPECT_EQ(ui.messages.empty(), done);
+        (done ? completed : cancelled) = true;
+    }
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(completed);
+}
+
 TEST_F(Runs, TemplateFromAnOutputFileWithoutTheWorksheetFails)
 {
     ASSERT_TRUE(engine->ProcessDefinition(index()));
