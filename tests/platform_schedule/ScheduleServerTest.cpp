@@ -9,12 +9,9 @@
 #include "platform/schedule/ScheduleTask.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -219,18 +216,11 @@ TEST_F(ScheduleServerTest, RefusesBinaryFilesAndUnsafeXml)
 // read, or block it) is refused saying what it names, never as missing.
 TEST_F(ScheduleServerTest, APathThatIsNoFileSaysWhatItNames)
 {
-    const QString pipe = dir.filePath(QStringLiteral("pipe.xml"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    const QString device = dir.filePath(QStringLiteral("zero.xml"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
-    const QString folder = dir.filePath(QStringLiteral("folder.xml"));
-    ASSERT_TRUE(QDir().mkdir(folder));
-    const std::pair<QString, const char *> cases[] = {{pipe, "a named pipe"}, {device, "a device"}, {folder, "a folder"}};
-    for (const auto &[path, kind] : cases) {
-        SCOPED_TRACE(kind);
+    for (const auto &[path, kind] : makeNonFilePaths(dir.path(), QStringLiteral("xml"))) {
+        SCOPED_TRACE(kind.toStdString());
         const Result<ScheduleDocument> read = MspdiReader::read(path);
         ASSERT_FALSE(read.ok());
-        EXPECT_TRUE(read.error().endsWith(QStringLiteral(" cannot be read: it is %1, not a file.").arg(QLatin1String(kind))))
+        EXPECT_TRUE(read.error().endsWith(QStringLiteral(" cannot be read: it is %1, not a file.").arg(kind)))
             << read.error().toStdString();
         EXPECT_TRUE(read.error().contains(QFileInfo(path).fileName()));
     }

@@ -16,7 +16,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -139,17 +138,10 @@ TEST_F(WorkbookServerTest, FailuresCarryTheMessagesTheAdaptersCompare)
 // read, or block it) is refused saying what it names, never as missing.
 TEST_F(WorkbookServerTest, APathThatIsNoFileSaysWhatItNames)
 {
-    const QString pipe = m_dir.filePath(QStringLiteral("pipe.xlsx"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    const QString device = m_dir.filePath(QStringLiteral("zero.xlsx"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
-    const QString folder = m_dir.filePath(QStringLiteral("folder.xlsx"));
-    ASSERT_TRUE(QDir().mkdir(folder));
-    const std::pair<QString, const char *> cases[] = {{pipe, "a named pipe"}, {device, "a device"}, {folder, "a folder"}};
-    for (const auto &[path, kind] : cases) {
-        SCOPED_TRACE(kind);
+    for (const auto &[path, kind] : makeNonFilePaths(m_dir.path(), QStringLiteral("xlsx"))) {
+        SCOPED_TRACE(kind.toStdString());
         EXPECT_EQ(failure([&] { m_session.open(path); }),
-                  QStringLiteral("'%1' cannot be opened as a workbook: it is %2, not a file").arg(path, QLatin1String(kind)));
+                  QStringLiteral("'%1' cannot be opened as a workbook: it is %2, not a file").arg(path, kind));
     }
 }
 

@@ -3,12 +3,17 @@
 #include "core/TvoUILs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <csignal>
+#include <iterator>
+
+#include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 QString sourceDir()
 {
@@ -74,4 +79,16 @@ FileSizeLimit::~FileSizeLimit()
     limit.rlim_cur = static_cast<rlim_t>(m_savedLimit);
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, m_savedHandler);
+}
+
+std::vector<NonFilePath> makeNonFilePaths(const QString &folder, const QString &extension)
+{
+    const QDir in(folder);
+    const NonFilePath paths[] = {{in.filePath(QStringLiteral("pipe.") + extension), QStringLiteral("a named pipe")},
+                                 {in.filePath(QStringLiteral("zero.") + extension), QStringLiteral("a device")},
+                                 {in.filePath(QStringLiteral("folder.") + extension), QStringLiteral("a folder")}};
+    EXPECT_EQ(::mkfifo(QFile::encodeName(paths[0].path).constData(), 0600), 0);
+    EXPECT_TRUE(QFile::link(QStringLiteral("/dev/zero"), paths[1].path));
+    EXPECT_TRUE(QDir().mkdir(paths[2].path));
+    return {std::begin(paths), std::end(paths)};
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // Where the shared material (data-table tools, fixtures) lies beside the
 // repository; empty when it is absent, so that tests can skip cleanly.
 QString sharedDir();
@@ -34,3 +36,12 @@ private:
     unsigned long long m_savedLimit = 0;
     void (*m_savedHandler)(int) = nullptr;
 };
+
+// Paths in folder that name no file, each with the words a message uses for
+// it: a named pipe, a link to /dev/zero (a device), a folder; each named
+// "<kind>.<extension>".
+struct NonFilePath {
+    QString path;
+    QString kind;
+};
+std::vector<NonFilePath> makeNonFilePaths(const QString &folder, const QString &extension);
