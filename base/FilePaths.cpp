@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 bool sameInode(const QString &first, const QString &second)
@@ -102,4 +105,38 @@ void removeStaleSaveCopies(const QString &path, std::initializer_list<QByteArray
             }
         }
     }
+}
+
+QString nonRegularFileKind(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+        return {};
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(status.st_mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(status.st_mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("a special file");
+}
+
+Status writeAllToDescriptor(int descriptor, QByteArrayView bytes)
+{
+    const char *at = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(descriptor, at, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return Status::failure(QString::fromLocal8Bit(std::strerror(errno)));
+        if (written == 0) // no error and no progress: never seen from a file, but never a loop either
+            return Status::failure(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        at += written;
+        left -= written;
+    }
+    return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -39,3 +41,14 @@ bool isReservedFileName(const QString &name);
 // name that a user gives a copy ("Out.xlsx.backup", "Out.xlsx.BEFORE") is
 // never removed, at the price of one stale copy in 32 being left.
 void removeStaleSaveCopies(const QString &path, std::initializer_list<QByteArrayView> signatures);
+
+// What kind of thing other than a regular file path names, following links,
+// in words for a message ("a named pipe", "a device", "a folder", "a
+// socket"); empty for a regular file and for a path that names nothing.
+QString nonRegularFileKind(const QString &path);
+
+// Writes every byte to an open file descriptor, past what a stream of the
+// toolkit would buffer.  A full disk can take part of a write without an
+// error: the rest is written again, and that write fails with the system's
+// reason, which the failure holds ("No space left on device").
+Status writeAllToDescriptor(int descriptor, QByteArrayView bytes);

@@ -1,5 +1,6 @@
 #include "config/DataFileWriter.h"
 
+#include "base/FilePaths.h"
 #include "base/TextFormat.h"
 
 #include <QDir>
@@ -64,28 +65,21 @@ bool fillDiskForTests(QFile &file)
     return redirected;
 }
 
-// Writes every byte or fails with the device's own error text.  A full disk
-// can take part of a write without an error: the next write reports it.
-bool writeAll(QFile &file, const QByteArray &bytes, std::optional<qint64> failAfter, QString *reason)
+// Writes every byte or fails with the system's reason, straight to the
+// file's descriptor: a buffered write that a full disk takes in part fails
+// with no reason at all.
+Status writeAll(QFile &file, const QByteArray &bytes, std::optional<qint64> failAfter)
 {
-    qint64 offset = 0;
-    const auto writePart = [&](qint64 end) {
-        while (offset < end) {
-            const qint64 written = file.write(bytes.constData() + offset, end - offset);
-            if (written <= 0)
-                return false;
-            offset += written;
-        }
-        return true;
-    };
-    bool complete = true;
+    QByteArrayView rest(bytes);
     if (failAfter) {
-        complete = writePart(qBound<qint64>(0, *failAfter, bytes.size())) && file.flush() && fillDiskForTests(file);
+        const qsizetype before = qBound<qsizetype>(0, *failAfter, bytes.size());
+        if (const Status written = writeAllToDescriptor(file.handle(), rest.first(before)); !written)
+            return written;
+        if (!fillDiskForTests(file))
+            return Status::failure(QStringLiteral("the disk could not be filled"));
+        rest = rest.sliced(before);
     }
-    complete = complete && writePart(bytes.size()) && file.flush();
-    if (!complete)
-        *reason = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("the disk may be full");
-    return complete;
+    return writeAllToDescriptor(file.handle(), rest);
 }
 
 } // namespace
@@ -110,9 +104,8 @@ Status writeDataFileBytes(const QString &requestedPath, const QByteArray &bytes)
     std::optional<qint64> failAfter;
     if (writeFault())
         failAfter = writeFault()(path);
-    QString reason;
-    if (!writeAll(file, bytes, failAfter, &reason))
-        return writeFailure(requestedPath, reason); // the temporary file goes with `file`
+    if (const Status written = writeAll(file, bytes, failAfter); !written)
+        return writeFailure(requestedPath, written.error()); // the temporary file goes with `file`
     if (::fsync(file.handle()) != 0)
         return writeFailure(requestedPath, systemError(errno));
     file.close();

@@ -1,5 +1,7 @@
 #include "core/FileTypeRegistration.h"
 
+#include "base/FilePaths.h"
+
 #include "core/RegUtils.h"
 
 #include <QDir>
@@ -30,9 +32,20 @@ Status writeFile(const QString &path, const QByteArray &bytes)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return Status::failure(QStringLiteral("The folder of \"") + path + QStringLiteral("\" cannot be created."));
+    const auto failure = [&path](const QString &reason) {
+        return Status::failure(QStringLiteral("\"") + path + QStringLiteral("\" cannot be written: ") + reason);
+    };
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Status::failure(QStringLiteral("\"") + path + QStringLiteral("\" cannot be written: ") + file.errorString());
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(file.errorString());
+    // Straight to the descriptor: through the save file's buffer, a flush
+    // that a full disk took in part was renamed in place as the whole file.
+    if (const Status written = writeAllToDescriptor(file.handle(), bytes); !written) {
+        file.cancelWriting();
+        return failure(written.error());
+    }
+    if (!file.commit())
+        return failure(file.errorString());
     return {};
 }
 

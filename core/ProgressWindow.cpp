@@ -124,13 +124,30 @@ void ProgressCounter::show(int item)
     m_shown = item;
 }
 
+namespace {
+
+int &cancelHolds()
+{
+    static int holds = 0;
+    return holds;
+}
+
+} // namespace
+
+CancelHeld::CancelHeld() { ++cancelHolds(); }
+
+CancelHeld::~CancelHeld() { --cancelHolds(); }
+
+bool CancelHeld::active() { return cancelHolds() > 0; }
+
 void pollProgress()
 {
     userInterface().processEvents();
     ProgressWindow &progress = UF_Progress();
     if (progress.Cancelled()) {
         progress.setCancelled(false);
-        throw TvoAbort();
+        if (!CancelHeld::active())
+            throw TvoAbort();
     }
 }
 

@@ -88,6 +88,22 @@ private:
 // clears the flag and throws TvoAbort.
 void pollProgress();
 
+// While one lives, pollProgress still lets the message loop run but a
+// pressed Cancel is let go instead of acted on: for the steps that end an
+// operation whose result is already on disk (closing the saved workbook,
+// quitting the server), where a Cancel can undo nothing and must not report
+// the result as undone.  Holds nest.
+class CancelHeld {
+public:
+    CancelHeld();
+    ~CancelHeld();
+    CancelHeld(const CancelHeld &) = delete;
+    CancelHeld &operator=(const CancelHeld &) = delete;
+
+    // Whether a hold lives.
+    static bool active();
+};
+
 // pollProgress for a loop that may ask far more often than is worth it:
 // polls when at least IntervalMs have passed since it last did.
 class ProgressPoll {

@@ -326,7 +326,8 @@ void TvoProcess::checkCancel()
     userInterface().processEvents();
     if (UF_Progress().Cancelled()) {
         UF_Progress().setCancelled(false);
-        throw TvoAbort();
+        if (!CancelHeld::active())
+            throw TvoAbort();
     }
 }
 

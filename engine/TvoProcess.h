@@ -109,6 +109,14 @@ public:
     // Task i's invalid-field list with "<map row label> (<reason>)" appended.
     QString AddTaskInvalidFld(int i, int mapRow, const QString &reason) const;
 
+    // The most characters (UTF-16 units) a worksheet cell holds.
+    static constexpr int MaxCellTextLength = 32767;
+    // Cuts text to what a cell holds, never through a character; true when it was cut.
+    static bool cutToCell(QString &text);
+    // Cuts every Task ID and Task Name longer than a cell holds to that
+    // length, with a note among the task's warnings naming the field.
+    void LimitTaskTexts();
+
     // Warns about enabled kinds without valid tasks ("UP007".."UP013"), or
     // throws TvoError when no enabled kind has any.  noun: "Tasks" or "Dates".
     void CheckValidData(const QString &noun);

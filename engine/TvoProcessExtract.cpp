@@ -3,11 +3,13 @@
 // through which the Microsoft Project facade hands over its texts.
 #include "engine/TvoProcess.h"
 
+#include "config/ConfigTexts.h"
 #include "config/TvoDSM.h"
 #include "config/TvoSCF.h"
 #include "config/TvoSDs.h"
 #include "base/Errors.h"
 #include "excel/ExcelVersionTraits.h"
+#include "core/TvoUILs.h"
 #include "core/Utilities.h"
 #include "base/TextFormat.h"
 
@@ -92,6 +94,39 @@ void TvoProcess::recordEmptyTasks(const std::vector<int> &requiredRows)
             }
         }
         RecordTaskEmptiness(t, isEmpty);
+    }
+}
+
+bool TvoProcess::cutToCell(QString &text)
+{
+    if (text.size() <= MaxCellTextLength)
+        return false;
+    // Never half a character: a surrogate pair across the limit loses both halves.
+    text.truncate(text.at(MaxCellTextLength - 1).isHighSurrogate() ? MaxCellTextLength - 1 : MaxCellTextLength);
+    text.squeeze();
+    return true;
+}
+
+// A schedule's texts know no cell's limit (a Project XML task name can be
+// megabytes long), and the Task ID and Task Name are written into cells as
+// read: one longer than a cell holds made an output that no workbook
+// program, this one included, opens.  It is cut, and the task says so.
+void TvoProcess::LimitTaskTexts()
+{
+    const TvoSD *d = definition();
+    for (const auto &[row, texts] : {std::pair{MapRow::TaskID, &TaskID}, std::pair{MapRow::TaskName, &TaskName}}) {
+        std::vector<QString> *shown = static_cast<size_t>(row) < DSMFldDisplayText.size() ? &DSMFldDisplayText[row] : nullptr;
+        for (int t = 1; t < static_cast<int>(texts->size()); ++t) {
+            QString &text = (*texts)[t];
+            if (text.size() <= MaxCellTextLength)
+                continue;
+            const QString label = d ? d->DSM->getItems(row)->TaskFldLabel : QString();
+            TaskWarnings[t] = AddTaskWarning(
+                t, formatText(uiText(ConfigText::TooLongTruncatedText), label, static_cast<int>(text.size()), MaxCellTextLength));
+            cutToCell(text);
+            if (shown && t < static_cast<int>(shown->size()))
+                cutToCell((*shown)[t]);
+        }
     }
 }
 

@@ -84,9 +84,15 @@ void writeField(const TvoRF &f)
     case TvoRF::TypeDate:
         xl().InsertNumber(f.Cell, f.DateValue);
         break;
-    default:
-        xl().InsertText(f.Cell, f.StrValue);
+    default: {
+        // A run detail can outgrow a cell (the filter's description holds up
+        // to five values of up to 32,767 characters each): it is cut to what
+        // a cell holds, so that the output opens.
+        QString text = f.StrValue;
+        TvoProcess::cutToCell(text);
+        xl().InsertText(f.Cell, text);
         break;
+    }
     }
 }
 
@@ -314,23 +320,36 @@ void TvoProcess::WriteTemplateSheets()
 namespace {
 
 // An output made while a protected data source or template was open holds
-// what their passwords protect (task names, quantities): it is made readable
-// and writable by its owner only.  The save keeps the mode of the file it
-// replaces, so the file is given that mode first, or made empty with it; true
-// when it was made here, for a failed save to take it away again.
-bool makeOutputOwnerOnly(const QString &path)
+// what their passwords protect (task names, quantities): it is readable and
+// writable by its owner only.  The save keeps the mode of a file it replaces,
+// so an existing output is given that mode first; a new one is created with
+// it, whole or not at all (never an empty file under the output's name that
+// a kill during the save would leave behind).
+void makeExistingOutputOwnerOnly(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int made = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (made >= 0) {
-        ::close(made);
-        return true;
-    }
-    if (::chmod(name.constData(), S_IRUSR | S_IWUSR) != 0 && errno != ENOENT)
+    if (::chmod(QFile::encodeName(path).constData(), S_IRUSR | S_IWUSR) != 0 && errno != ENOENT)
         throw TvoError(formatText(QStringLiteral("The output file \"%s\" cannot be made private to its owner: %s"), path,
                                   QString::fromLocal8Bit(std::strerror(errno))));
-    return false;
 }
+
+// While one lives, the files this process creates are readable and writable
+// by their owner only: the save's temporary file, renamed over the output
+// when complete, is made so from the moment it exists.
+class OwnerOnlyFiles {
+public:
+    explicit OwnerOnlyFiles(bool wanted) : m_wanted(wanted), m_previous(wanted ? ::umask(S_IRWXG | S_IRWXO) : 0) {}
+    ~OwnerOnlyFiles()
+    {
+        if (m_wanted)
+            ::umask(m_previous);
+    }
+    OwnerOnlyFiles(const OwnerOnlyFiles &) = delete;
+    OwnerOnlyFiles &operator=(const OwnerOnlyFiles &) = delete;
+
+private:
+    bool m_wanted;
+    mode_t m_previous;
+};
 
 } // namespace
 
@@ -341,14 +360,15 @@ void TvoProcess::SaveOutputFile()
         CheckOutputFileWritable(false);
         UF_Progress().AddProgressStep(formatText(uiText(SavingAsText), TF_Label, OF_Label));
         const bool protectedInput = !DSF_OpenPassword.isEmpty() || !TF_OpenPassword.isEmpty();
-        const bool madeEmpty = protectedInput && makeOutputOwnerOnly(OF_DrivePathFilenameExtn);
-        try {
+        if (protectedInput)
+            makeExistingOutputOwnerOnly(OF_DrivePathFilenameExtn);
+        {
+            const OwnerOnlyFiles ownerOnly(protectedInput);
             xl().SaveWorkbookAs(OF_Label, OF_DrivePathFilenameExtn);
-        } catch (...) {
-            if (madeEmpty)
-                QFile::remove(OF_DrivePathFilenameExtn);
-            throw;
         }
+        // The output is on disk: a Cancel from here on could undo nothing,
+        // and the run ends as the completed run it is.
+        const CancelHeld saved;
         xl().setFileLabel(OF_Label);
         xl().setFilePath(OF_DrivePathFilenameExtn);
         UF_Progress().AppendLastStep(uiText(CompleteText));
@@ -358,6 +378,7 @@ void TvoProcess::SaveOutputFile()
         UF_Progress().AddProgressStep(uiText(ClosingExcelText));
         xl().CloseExcel();
         UF_Progress().AppendLastStep(uiText(CompleteText));
+        UF_Progress().setCancelled(false);
     });
 }
 

@@ -144,6 +144,7 @@ void TvoProcess::OpenReadAndFilterTasks(RunOpening opening, bool pollsBetweenSta
             ExtractTasksXL();
         else
             ExtractTasksMP();
+        LimitTaskTexts();
         if (isExcel)
             FilterTasksXL();
         else
@@ -271,7 +272,11 @@ bool TvoProcess::CreateTemplateFromOutput(int index, const QString &templatePath
             xl.setFileLabel(TF_Label);
             xl.setFilePath(templatePath);
         });
+        // The template is on disk: a Cancel from here on could undo nothing,
+        // and the run ends as the completed run it is.
+        const CancelHeld saved;
         step(formatText(uiText(ClosingFileText), TF_Label), [&] { xl.CloseWorkbook(false); });
         step(uiText(ClosingExcelText), [&] { xl.CloseExcel(); });
+        UF_Progress().setCancelled(false);
     });
 }

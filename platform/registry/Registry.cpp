@@ -339,15 +339,17 @@ Status flushHive(const QString &path, Hive &hive)
     if (writeFault())
         if (const std::optional<qint64> taken = writeFault()(path))
             length = qBound<qint64>(0, *taken, length);
-    // A full disk can take part of a write without reporting an error; the
-    // count is the only sign, and commit() would put the short file in place.
-    const qint64 written = file.write(bytes.constData(), length);
-    if (written != bytes.size()) {
-        const QString reason = file.error() != QFileDevice::NoError
-            ? file.errorString()
-            : QStringLiteral("only %1 of %2 bytes could be written (the disk may be full)").arg(std::max<qint64>(written, 0)).arg(bytes.size());
+    // Straight to the descriptor: through the save file the settings sat in
+    // its buffer, and a flush that a full disk took in part was renamed in
+    // place as the whole file.  A write taken in part is written again, and
+    // fails with the system's reason.
+    if (const Status written = writeAllToDescriptor(file.handle(), QByteArrayView(bytes).first(length)); !written) {
         file.cancelWriting();
-        return failed(reason);
+        return failed(written.error());
+    }
+    if (length != bytes.size()) {
+        file.cancelWriting();
+        return failed(QStringLiteral("only %1 of %2 bytes could be written (the disk may be full)").arg(length).arg(bytes.size()));
     }
     if (!file.commit())
         return failed(file.errorString());

@@ -1,5 +1,6 @@
 #include "platform/schedule/MspdiReader.h"
 
+#include "base/FilePaths.h"
 #include "platform/workbook/XmlScanner.h"
 
 #include <QFile>
@@ -351,6 +352,8 @@ Result<ScheduleDocument> MspdiReader::read(const QString &filePath, MessageNamin
     const QString file = theFile(filePath, naming);
     if (QFileInfo(filePath).suffix().compare(QLatin1String("mpp"), Qt::CaseInsensitive) == 0)
         return Result<ScheduleDocument>::failure(mppMessage(filePath, naming));
+    if (const QString kind = nonRegularFileKind(filePath); !kind.isEmpty())
+        return Result<ScheduleDocument>::failure(file + QStringLiteral(" cannot be read: it is %1, not a file.").arg(kind));
     if (!QFileInfo(filePath).isFile())
         return Result<ScheduleDocument>::failure(file + QStringLiteral(" does not exist."));
     QFile input(filePath);

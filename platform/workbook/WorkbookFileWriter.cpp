@@ -10,6 +10,34 @@
 #include <cerrno>
 #include <cstring>
 
+namespace {
+
+// The save file's descriptor as a device: every write reaches the system at
+// once, and a failed one keeps the system's reason.  Through the save file's
+// own writing, a write that a nearly full disk takes in part failed with no
+// reason, and a package held whole in its buffer was cut short at the last
+// flush and renamed over the file all the same.
+class DescriptorWriter final : public QIODevice {
+public:
+    explicit DescriptorWriter(int descriptor) : m_descriptor(descriptor) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (const Status written = writeAllToDescriptor(m_descriptor, QByteArrayView(data, size)); !written) {
+            setErrorString(written.error());
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    int m_descriptor;
+};
+
+} // namespace
+
 Status writeWorkbookFile(const QString &path, const QByteArray &package, const WorkbookFileProtection &protection)
 {
     const auto failure = [&path](const QString &reason) {
@@ -50,7 +78,8 @@ Status writeWorkbookFile(const QString &path, const std::function<Status(QIODevi
         file.cancelWriting();
         return failure(QString::fromLocal8Bit(std::strerror(errno)));
     }
-    if (const Status written = writePackage(file); !written) {
+    DescriptorWriter device(file.handle());
+    if (const Status written = writePackage(device); !written) {
         file.cancelWriting();
         return failure(written.error());
     }

@@ -1217,6 +1217,10 @@ std::shared_ptr<WorkbookApplication::OpenWorkbook> WorkbookApplication::open(con
             return workbook;
         }
     }
+    // A named pipe or a device would never end a read (or would block it):
+    // it is said what the path names instead.
+    if (const QString kind = nonRegularFileKind(path); !kind.isEmpty())
+        refuse(QStringLiteral("'%1' cannot be opened as a workbook: it is %2, not a file").arg(path, kind));
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         refuse(QStringLiteral("'%1' could not be found. Check the spelling of the file name, and verify that the file location is correct").arg(path));

@@ -1,4 +1,5 @@
 #include "config/DataFileWriter.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,9 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
 namespace {
 
@@ -36,43 +35,30 @@ protected:
     QTemporaryDir m_dir;
 };
 
-// Lets the process write files of up to `bytes` only, as a nearly full disk
-// does; the system then fails writes with its own error.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved {};
-    void (*m_handler)(int) = nullptr;
-};
-
 TEST_F(DataFileWriterTest, AFailedWriteReportsTheSystemsReasonAndKeepsTheFile)
 {
     writeFile(QStringLiteral("plant.zave"), "old contents");
     const QByteArray large(1024 * 1024, 'x');
-    Status written;
-    {
-        FileSizeLimit limit(64 * 1024);
-        written = writeDataFileBytes(path(QStringLiteral("plant.zave")), large);
+    // Files of all sizes, and a small one (a backup) that the system takes
+    // in part: a write buffered whole and cut short gave no reason at all.
+    const struct {
+        qsizetype bytes;
+        unsigned long long room;
+    } cuts[] = {{1024 * 1024, 64 * 1024}, {10 * 1024, 6 * 1024}, {14 * 1024, 1}};
+    for (const auto &cut : cuts) {
+        SCOPED_TRACE(cut.bytes);
+        Status written;
+        {
+            FileSizeLimit limit(cut.room);
+            written = writeDataFileBytes(path(QStringLiteral("plant.zave")), large.left(cut.bytes));
+        }
+        ASSERT_FALSE(written);
+        EXPECT_TRUE(written.error().endsWith(QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG)))) << written.error().toStdString();
+        EXPECT_FALSE(written.error().contains(QStringLiteral("canceled"))) << written.error().toStdString();
+        EXPECT_EQ(readFile(QStringLiteral("plant.zave")), "old contents");
+        EXPECT_EQ(files(), QStringList{QStringLiteral("plant.zave")});
     }
-    ASSERT_FALSE(written);
-    EXPECT_TRUE(written.error().contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << written.error().toStdString();
-    EXPECT_FALSE(written.error().contains(QStringLiteral("canceled"))) << written.error().toStdString();
-    EXPECT_EQ(readFile(QStringLiteral("plant.zave")), "old contents");
-    EXPECT_EQ(files(), QStringList{QStringLiteral("plant.zave")});
+    Status written;
 
     // A disk that fills up after 100 bytes: the system's own words reach the user.
     setDataFileWriteFaultForTests([](const QString &) { return std::optional<qint64>(100); });

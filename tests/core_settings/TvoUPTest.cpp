@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 const QString upKey = QStringLiteral("Software\\Quillfen\\Telvane ZAV Orvex\\UP");
@@ -211,6 +214,23 @@ TEST_F(TvoUPTest, FileTypesAreRegisteredForTheRegistryAndTheDesktop)
     ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
     EXPECT_TRUE(desktop.readAll().contains("MimeType=application/x-telvane-zav-orvex;"));
     EXPECT_TRUE(ui.messages.empty());
+    qunsetenv("XDG_DATA_HOME");
+}
+
+// A disk that takes part of a file: the registration fails with the
+// system's reason and leaves no short file in place.
+TEST_F(TvoUPTest, DesktopFileTypesOnAFullDiskNameTheSystemsReason)
+{
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    Status installed;
+    {
+        const FileSizeLimit nearlyFull(64);
+        installed = InstallDesktopFileTypes(QStringLiteral("/opt/tvo/bin/tvo"));
+    }
+    ASSERT_FALSE(installed);
+    EXPECT_TRUE(installed.error().endsWith(QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG)))) << installed.error().toStdString();
+    EXPECT_FALSE(QFile::exists(MimePackagePath()));
     qunsetenv("XDG_DATA_HOME");
 }
 

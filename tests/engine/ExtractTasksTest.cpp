@@ -436,6 +436,31 @@ TEST_F(ExtractTasks, ProgressLinesOfBothSources)
 }
 
 // The used range starts at the header row, below row 1: every task row is read.
+// A Task ID or Task Name longer than a cell holds is cut to what it holds,
+// never through a character, and the task's warnings say so; one that fits
+// is left alone.
+TEST_F(ExtractTasks, TaskTextsLongerThanACellHoldsAreCutWithANote)
+{
+    const QString fits(32767, u'i');
+    const QString emoji = QStringLiteral("\U0001F600"); // two UTF-16 units
+    const QString pairAcrossTheLimit = QString(32766, u'n') + emoji + QStringLiteral("tail");
+    std::vector<TaskRow> rows(3);
+    rows[0].id = fits;
+    rows[1].name = pairAcrossTheLimit;
+    rows[2].id = QString(40000, u'x');
+    loadTasks(rows);
+    engine->LimitTaskTexts();
+
+    EXPECT_EQ(engine->TaskID[1], fits);
+    EXPECT_TRUE(engine->TaskWarnings[1].isEmpty());
+    EXPECT_EQ(engine->TaskName[2], QString(32766, u'n'));
+    EXPECT_EQ(engine->TaskWarnings[2],
+              QStringLiteral("The Task Name is too long: 32772 Characters. Truncated to maximum length: 32767 Characters."));
+    EXPECT_EQ(engine->TaskID[3], QString(32767, u'x'));
+    EXPECT_EQ(engine->TaskWarnings[3],
+              QStringLiteral("The Task ID is too long: 40000 Characters. Truncated to maximum length: 32767 Characters."));
+}
+
 TEST_F(ExtractTasks, UsedRangeBelowRowOneKeepsEveryTask)
 {
     SDs->activeItem()->SCF->setDSF_THR(3);

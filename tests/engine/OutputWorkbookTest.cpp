@@ -3,6 +3,7 @@
 // where it is installed, with Python's openpyxl as an independent reader.
 #include "tests/engine/SummaryTestSupport.h"
 
+#include "config/TvoDSF.h"
 #include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
@@ -11,6 +12,7 @@
 #include "platform/automation/AutomationObject.h"
 #include "platform/workbook/WorkbookServer.h"
 #include "platform/workbook/ZipPackage.h"
+#include "report_layout/TvoRFs.h"
 #include "report_layout/TvoRHs.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -24,6 +26,10 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <limits>
 
@@ -388,6 +394,101 @@ TEST_F(OutputWorkbook, OutputOfAProtectedDataSourceIsReadableByItsOwnerOnly)
     writeAndSave();
     EXPECT_EQ(modeOf(outputPath), 0600u);
     EXPECT_TRUE(sheet(QStringLiteral("Task Summary")));
+}
+
+// A run detail longer than a cell holds (the filter's description with a
+// value of the longest a filter row takes) is cut to what a cell holds: the
+// output opens, where it was refused as damaged.
+TEST_F(OutputWorkbook, RunDetailLongerThanACellHoldsIsCutToIt)
+{
+    TvoDSF &filter = *SDs->activeItem()->DSF;
+    TvoDSFx &row = *filter.getItems(filter.Add());
+    row.setTaskFldXL(QStringLiteral("B"));
+    row.setTaskFldValueXL(QString(TvoDSFx::MaxValueXL, u'v'));
+    computeWorkedExample(false);
+    writeAndSave();
+    const QString cell = RFs_PS->getItems(11)->Cell;
+    const QString details = value(sheet(QStringLiteral("Project Summary")), cell).toText();
+    EXPECT_EQ(details.size(), 32767);
+    EXPECT_TRUE(details.contains(QStringLiteral("[B]"))) << details.left(80).toStdString();
+}
+
+// A save killed at any look at the message loop, from the start of the
+// saving step to its end, leaves the output whole or absent: never an empty
+// or partial file under its name, for a plain output as for the protected
+// ones (made from a password-protected template, which the output keeps
+// encrypted, or from a protected data source).  The save runs in a child
+// process that kills itself at the chosen look.
+TEST_F(OutputWorkbook, SaveKilledAtAnyMomentLeavesTheOutputWholeOrAbsent)
+{
+    const QString password = QStringLiteral("secret");
+    const QString protectedTemplate = folder.filePath(QStringLiteral("Protected.xlsx"));
+    {
+        auto writer = WorkbookApplication::create();
+        auto workbook = writer->object(QStringLiteral("Workbooks"))->object(QStringLiteral("Open"), {templatePath, false, true});
+        workbook->call(QStringLiteral("SaveAs"), {protectedTemplate, Variant::missing(), password});
+        workbook->call(QStringLiteral("Close"), {false});
+    }
+    const struct {
+        const char *name;
+        bool protectedTemplate;
+        bool protectedDataSource;
+    } cases[] = {{"plain", false, false}, {"protected template", true, false}, {"protected data source", false, true}};
+    for (const auto &kind : cases) {
+        SCOPED_TRACE(kind.name);
+        TvoSCF &files = *SDs->activeItem()->SCF;
+        files.setTF_DrivePathFilenameExtnXL(kind.protectedTemplate ? protectedTemplate : templatePath);
+        files.setTF_OpenPasswordXL(kind.protectedTemplate ? password : QString());
+        computeWorkedExample(false);
+        engine->DSF_OpenPassword = kind.protectedDataSource ? password : QString();
+        engine->CheckOutputFileWritable(true);
+        engine->TrimSeriesToKindRanges();
+        engine->WriteTemplateSheets();
+        const int savingStarts = ui.messageCalls;
+        bool completed = false;
+        for (int look = 1; look <= 40 && !completed; ++look) {
+            SCOPED_TRACE(look);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ui.onMessage = [&](int call) {
+                    if (call == savingStarts + look)
+                        ::raise(SIGKILL);
+                };
+                try {
+                    engine->SaveOutputFile();
+                } catch (...) {
+                    ::_exit(2);
+                }
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            completed = WIFEXITED(status);
+            if (completed) {
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+            }
+            if (!QFileInfo::exists(outputPath)) {
+                EXPECT_FALSE(completed);
+                continue;
+            }
+            auto opened = WorkbookApplication::create();
+            VariantList open{outputPath, false, true};
+            if (kind.protectedTemplate)
+                open << Variant::missing() << password;
+            try {
+                auto workbook = opened->object(QStringLiteral("Workbooks"))->object(QStringLiteral("Open"), open);
+                auto tasks = workbook->object(QStringLiteral("Worksheets"), {QStringLiteral("Task Summary")});
+                EXPECT_EQ(value(tasks, QStringLiteral("C14")).toText(), QStringLiteral("Build"));
+            } catch (const std::exception &error) {
+                ADD_FAILURE() << "the output left by the kill does not open: " << error.what();
+            }
+            QFile::remove(outputPath);
+        }
+        EXPECT_TRUE(completed) << "the save was never seen through";
+        XL->CloseWorkbook(false);
+        XL->CloseExcel();
+    }
 }
 
 TEST_F(OutputWorkbook, MissingWorksheetFailsAndWritesNothing)

@@ -241,6 +241,71 @@ namespace {
 
 // A task worksheet with its header row only has no values to browse: the
 // empty-result message, not a failure.
+// A task name of 10 MB, from either source: the output holds what a cell
+// holds and opens in the program; the run never writes a cell it would then
+// refuse as damaged.
+TEST_F(SampleRuns, TaskNameLongerThanACellHoldsNeverReachesTheOutputWhole)
+{
+    QString longName(10 * 1024 * 1024, u'n');
+    longName.replace(0, 4, QStringLiteral("Long"));
+
+    // Project XML: the name is cut to what a cell holds and the task says so.
+    QFile sample(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xml"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QByteArray xml = sample.readAll();
+    const QByteArray oldName = "<Name>Basis of design review - Inlet Works</Name>";
+    const qsizetype at = xml.indexOf(oldName);
+    ASSERT_GT(at, 0);
+    xml.replace(at, oldName.size(), "<Name>" + longName.toUtf8() + "</Name>");
+    const QString schedule = folder.filePath(QStringLiteral("LongName.xml"));
+    QFile file(schedule);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(xml);
+    file.close();
+    SDs->getItems(2)->SCF->setDSF_DrivePathFilenameExtnMP(schedule);
+    SDs->setActiveSD(2);
+    ASSERT_TRUE(engine->ProcessDefinition(2)) << (ui.messages.empty() ? std::string()
+                                                   : ui.messages.back().lines.join(QLatin1Char('\n')).toStdString());
+
+    auto reader = WorkbookApplication::create();
+    auto output = reader->object(QStringLiteral("Workbooks"))->object(QStringLiteral("Open"), {folder.filePath(QStringLiteral("Out2.xlsx")), false, true});
+    auto tasks = output->object(QStringLiteral("Worksheets"), {QStringLiteral("Task Summary")});
+    const auto cell = [&](const QString &name) { return tasks->object(QStringLiteral("Range"), {name, name})->get(QStringLiteral("Value2")).toText(); };
+    int row = 13;
+    while (row < 13 + 400 && !cell(QStringLiteral("C%1").arg(row)).startsWith(QStringLiteral("Long")))
+        ++row;
+    EXPECT_EQ(cell(QStringLiteral("C%1").arg(row)), longName.left(32767));
+    EXPECT_TRUE(cell(QStringLiteral("L%1").arg(row)).contains(
+        QStringLiteral("The Task Name is too long: 10485760 Characters. Truncated to maximum length: 32767 Characters.")))
+        << cell(QStringLiteral("L%1").arg(row)).toStdString();
+    output->call(QStringLiteral("Close"), {false});
+
+    // A task sheet cannot hold such a cell: one that does is damaged, and the
+    // run says so, naming the cell, and writes nothing.
+    const TvoSD &sheetDefinition = *SDs->getItems(1);
+    const QString nameCell = sheetDefinition.DSM->getItems(MapRow::TaskName)->getTaskFldXL() + QString::number(sheetDefinition.SCF->DSF_THR + 1);
+    const QString sheetPath = folder.filePath(QStringLiteral("LongName.xlsx"));
+    {
+        auto writer = WorkbookApplication::create();
+        auto workbook = writer->object(QStringLiteral("Workbooks"))->object(QStringLiteral("Open"), {sheetDefinition.SCF->getDSF_DrivePathFilenameExtnXL(), false, true});
+        workbook->object(QStringLiteral("Worksheets"), {sheetDefinition.SCF->DSF_TaskWS})
+            ->object(QStringLiteral("Range"), {nameCell, nameCell})
+            ->put(QStringLiteral("Value2"), longName);
+        workbook->call(QStringLiteral("SaveAs"), {sheetPath, 51});
+        workbook->call(QStringLiteral("Close"), {false});
+    }
+    SDs->getItems(1)->SCF->setDSF_DrivePathFilenameExtnXL(sheetPath);
+    SDs->setActiveSD(1);
+    ui.messages.clear();
+    EXPECT_FALSE(engine->ProcessDefinition(1));
+    ASSERT_FALSE(ui.messages.empty());
+    const QString shown = ui.messages.back().lines.join(QLatin1Char('\n'));
+    EXPECT_EQ(ui.messages.back().messageId, QStringLiteral("UP004"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("cell %1").arg(nameCell))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("holds 10485760 characters, more than the 32767 a cell holds"))) << shown.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Out1.xlsx"))));
+}
+
 TEST_F(SampleRuns, EmptyTaskWorksheetGivesTheEmptyValuesMessage)
 {
     const QString path = folder.filePath(QStringLiteral("Empty.xlsx"));

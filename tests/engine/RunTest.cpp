@@ -153,6 +153,91 @@ TEST_F(Runs, RefusedOverwriteStopsBeforeReadingAndKeepsTheOldFile)
     EXPECT_EQ(kept.readAll(), QByteArray("old"));
 }
 
+// Cancel pressed at each look at the flag from the start of the output's
+// save to the end of the run, over a previous output and where there was
+// none: what the run reports is what the disk holds.  A cancelled run leaves
+// the previous file as it was (or no file); a completed one has written its
+// whole output.  The save looks at the flag by the clock: the more tasks, the
+// more looks inside it.  TVO_CANCEL_SAVE_TASKS sets the count (10000 runs the
+// save of a large output at every look, about a minute).
+TEST_F(Runs, CancelWhileTheOutputIsSavedAgreesWithTheDisk)
+{
+    const int taskCount = std::max(3, qEnvironmentVariableIntValue("TVO_CANCEL_SAVE_TASKS") > 0
+                                          ? qEnvironmentVariableIntValue("TVO_CANCEL_SAVE_TASKS")
+                                          : 1000);
+    const std::vector<TaskRow> pattern = handSchedule();
+    std::vector<TaskRow> tasks;
+    for (int n = 1; n <= taskCount; ++n) {
+        tasks.push_back(pattern[static_cast<size_t>(n) % pattern.size()]);
+        tasks.back().id = QString::number(n);
+    }
+    engine->Reading.ExtractTasksXL = [&] { loadTasks(tasks); };
+
+    // The looks at the flag from the saving step to the end of the run.
+    int firstSavingPoll = 0;
+    ui.onMessage = [&](int) {
+        if (firstSavingPoll == 0 && !progress.addedSteps.isEmpty() && progress.addedSteps.last().startsWith(QStringLiteral("Saving the ")))
+            firstSavingPoll = progress.polls + 1;
+    };
+    ASSERT_TRUE(engine->ProcessDefinition(index()));
+    const int lastPoll = progress.polls;
+    ASSERT_GT(firstSavingPoll, 0);
+    ui.onMessage = nullptr;
+
+    const QByteArray previous("the previous output");
+    const auto lastTaskId = [&] {
+        auto reader = WorkbookApplication::create();
+        reader->object(QStringLiteral("Workbooks"))->call(QStringLiteral("Open"), {outputPath, false, true});
+        auto sheet = reader->object(QStringLiteral("ActiveWorkbook"))->object(QStringLiteral("Worksheets"), {QStringLiteral("Task Summary")});
+        const QString cell = QStringLiteral("B%1").arg(13 + taskCount - 1);
+        return sheet->object(QStringLiteral("Range"), {cell, cell})->get(QStringLiteral("Value2")).toText();
+    };
+    const auto warned = [&] {
+        return std::any_of(ui.messages.begin(), ui.messages.end(), [](const StdDlgMessage &message) {
+            return message.messageId == QStringLiteral("UP003") || message.messageId == QStringLiteral("UP004");
+        });
+    };
+    int cancelled = 0;
+    int completed = 0;
+    for (int press = 2 * firstSavingPoll; press <= 2 * lastPoll + 3; ++press) {
+        const int poll = press / 2;
+        const bool hadOutput = press % 2 == 0;
+        SCOPED_TRACE(testing::Message() << "Cancel at look " << poll - firstSavingPoll + 1 << " of " << lastPoll - firstSavingPoll + 1
+                                        << (hadOutput ? ", over a previous output" : ", no previous output"));
+        QFile::remove(outputPath);
+        if (hadOutput) {
+            QFile old(outputPath);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(previous);
+            ui.queueAnswer(ModalResult::Yes); // overwrite
+        }
+        ui.messages.clear();
+        progress.polls = 0;
+        progress.cancelAtPoll(poll);
+        const bool done = engine->ProcessDefinition(index());
+        progress.cancelAtPoll(0);
+        if (done) {
+            ++completed;
+            EXPECT_FALSE(warned());
+            EXPECT_EQ(lastTaskId(), QString::number(taskCount));
+            continue;
+        }
+        ++cancelled;
+        ASSERT_NE(lastMessage(), nullptr);
+        EXPECT_EQ(lastMessage()->messageId, QStringLiteral("UP003"));
+        if (!hadOutput) {
+            EXPECT_FALSE(QFileInfo::exists(outputPath));
+            continue;
+        }
+        QFile kept(outputPath);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), previous);
+    }
+    // Both outcomes were seen: presses before the output reached the disk, and after.
+    EXPECT_GT(cancelled, 0);
+    EXPECT_GT(completed, 0);
+}
+
 TEST_F(Runs, PreviewOfAMissingDataSourceFailsWithItsMessage)
 {
     engine->Reading = {};
@@ -254,6 +339,46 @@ TEST_F(Runs, TemplateMadeFromAnOutputFileProcessesToTheSameResult)
     const QStringList second = cellTexts(outputPath, QStringLiteral("Project Summary"), summaryCells) +
                                cellTexts(outputPath, QStringLiteral("Chart Data"), tableCells);
     EXPECT_EQ(second, first);
+}
+
+// Cancel pressed at each look at the flag from the template's save to the
+// end of Create Template File: a cancelled run has made no template, a
+// completed one has made it.
+TEST_F(Runs, CancelWhileTheTemplateIsSavedAgreesWithTheDisk)
+{
+    ASSERT_TRUE(engine->ProcessDefinition(index()));
+    const QString templatePath = folder.filePath(QStringLiteral("Template.xlsx"));
+    const auto create = [&] {
+        return engine->CreateTemplateFromOutput(index(), templatePath, outputPath, QStringLiteral("Project Summary"),
+                                                QStringLiteral("Task Summary"), QStringLiteral("Baseline Summary"),
+                                                QStringLiteral("Target Summary"), QStringLiteral("Chart Data"));
+    };
+    int firstSavingPoll = 0;
+    progress.polls = 0;
+    ui.onMessage = [&](int) {
+        if (firstSavingPoll == 0 && !progress.addedSteps.isEmpty() && progress.addedSteps.last().startsWith(QStringLiteral("Saving the ")))
+            firstSavingPoll = progress.polls + 1;
+    };
+    ASSERT_TRUE(create());
+    ui.onMessage = nullptr;
+    const int lastPoll = progress.polls;
+    ASSERT_GT(firstSavingPoll, 0);
+    bool cancelled = false;
+    bool completed = false;
+    for (int poll = firstSavingPoll; poll <= lastPoll; ++poll) {
+        SCOPED_TRACE(poll - firstSavingPoll + 1);
+        QFile::remove(templatePath);
+        ui.messages.clear();
+        progress.polls = 0;
+        progress.cancelAtPoll(poll);
+        const bool done = create();
+        progress.cancelAtPoll(0);
+        EXPECT_EQ(QFileInfo::exists(templatePath), done);
+        EXPECT_EQ(ui.messages.empty(), done);
+        (done ? completed : cancelled) = true;
+    }
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(completed);
 }
 
 TEST_F(Runs, TemplateFromAnOutputFileWithoutTheWorksheetFails)

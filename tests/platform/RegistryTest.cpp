@@ -1,4 +1,5 @@
 #include "platform/registry/Registry.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -221,6 +225,18 @@ TEST_F(RegistryTest, WriteOnAFullDiskKeepsThePreviousFile)
         EXPECT_EQ(read(Root::CurrentUser, QStringLiteral("Software\\Settings"), QString::number(n)),
                   Value::string(QStringLiteral("value %1").arg(n)));
     EXPECT_EQ(read(Root::CurrentUser, QStringLiteral("Software\\Settings"), QStringLiteral("new")), std::nullopt);
+
+    // A disk that takes part of the file as the system does it: the write
+    // fails with the system's reason, and the previous file stays.
+    Status cut;
+    {
+        const FileSizeLimit nearlyFull(100);
+        cut = registry::writeValue(Root::CurrentUser, QStringLiteral("Software\\Settings"), QStringLiteral("new"),
+                                   Value::string(QStringLiteral("lost")));
+    }
+    ASSERT_FALSE(cut);
+    EXPECT_TRUE(cut.error().contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << cut.error().toStdString();
+    EXPECT_EQ(readFile(Root::CurrentUser), before);
     // Once there is room again, writes work.
     ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("Software\\Settings"), QStringLiteral("new"),
                                      Value::string(QStringLiteral("kept"))));

@@ -5,15 +5,20 @@
 #include "platform/officecrypto/OfficeCrypto.h"
 #include "platform/workbook/WorkbookServer.h"
 #include "tests/platform_workbook/WorkbookTestSupport.h"
+#include "tests/support/TestEnvironment.h"
 
 #include "Fixtures.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -115,6 +120,30 @@ TEST_F(WorkbookServerEncryption, saveAsWithAPasswordProtectsTheFileAndLaterSaves
     EXPECT_EQ(modeOf(output), mode_t(0600));
     EXPECT_EQ(valueReadBack(output, kUnicodePassword), Variant(5.0));
     EXPECT_EQ(contentOf(source), plain); // the plain source is left as it was
+}
+
+// A save that the disk cuts short fails with the system's reason, protected
+// or not, and leaves no file: the encrypted file, written at once, was taken
+// in part and then refused with no reason at all ("Unknown error").
+TEST_F(WorkbookServerEncryption, aSaveCutShortNamesTheSystemsReason)
+{
+    const QByteArray plain = decryptOfficeFile(readFixture(QStringLiteral("agile-officecrypto.xlsx")), QStringLiteral("secret")).value();
+    const QString source = writeFile(QStringLiteral("plain.xlsx"), plain);
+    for (const QString &password : {QString(), QStringLiteral("secret")}) {
+        SCOPED_TRACE(password.isEmpty() ? "plain" : "protected");
+        const QString output = m_dir.filePath(QStringLiteral("output.xlsx"));
+        auto workbook = m_session.open(source, true);
+        QString message;
+        try {
+            const FileSizeLimit nearlyFull(512);
+            saveAsWithPassword(workbook, output, password);
+        } catch (const AutomationError &error) {
+            message = error.message();
+        }
+        workbook->call(QStringLiteral("Close"), {false});
+        EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << message.toStdString() << QFileInfo(output).size();
+        EXPECT_FALSE(QFile::exists(output));
+    }
 }
 
 // An empty password removes the protection, but a file made from a protected

@@ -10,6 +10,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -209,6 +210,20 @@ TEST_F(ScheduleServerTest, RefusesBinaryFilesAndUnsafeXml)
     EXPECT_FALSE(MspdiReader::readText("<Project><Tasks>", QStringLiteral("cut.xml")).ok());
     EXPECT_FALSE(MspdiReader::readText("<Workbook/>", QStringLiteral("other.xml")).ok());
     EXPECT_FALSE(MspdiReader::read(dir.filePath(QStringLiteral("missing.xml"))).ok());
+}
+
+// A path that names something other than a file (which would never end a
+// read, or block it) is refused saying what it names, never as missing.
+TEST_F(ScheduleServerTest, APathThatIsNoFileSaysWhatItNames)
+{
+    for (const auto &[path, kind] : makeNonFilePaths(dir.path(), QStringLiteral("xml"))) {
+        SCOPED_TRACE(kind.toStdString());
+        const Result<ScheduleDocument> read = MspdiReader::read(path);
+        ASSERT_FALSE(read.ok());
+        EXPECT_TRUE(read.error().endsWith(QStringLiteral(" cannot be read: it is %1, not a file.").arg(kind)))
+            << read.error().toStdString();
+        EXPECT_TRUE(read.error().contains(QFileInfo(path).fileName()));
+    }
 }
 
 // A schedule file larger than any the program reads is refused on its size,

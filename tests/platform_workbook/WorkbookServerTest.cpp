@@ -134,6 +134,17 @@ TEST_F(WorkbookServerTest, FailuresCarryTheMessagesTheAdaptersCompare)
     EXPECT_FALSE(lockedByOthers(m_path));
 }
 
+// A path that names something other than a file (which would never end a
+// read, or block it) is refused saying what it names, never as missing.
+TEST_F(WorkbookServerTest, APathThatIsNoFileSaysWhatItNames)
+{
+    for (const auto &[path, kind] : makeNonFilePaths(m_dir.path(), QStringLiteral("xlsx"))) {
+        SCOPED_TRACE(kind.toStdString());
+        EXPECT_EQ(failure([&] { m_session.open(path); }),
+                  QStringLiteral("'%1' cannot be opened as a workbook: it is %2, not a file").arg(path, kind));
+    }
+}
+
 TEST_F(WorkbookServerTest, EncryptedWorkbooksGoThroughTheDecryptor)
 {
     QByteArray compound = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(504, '\0');

@@ -3,8 +3,17 @@
 #include "core/TvoUILs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <csignal>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 QString sourceDir()
 {
@@ -51,4 +60,35 @@ int runProgram(const QString &program, const QStringList &arguments, QString *ou
     if (output)
         *output = QString::fromUtf8(process.readAll());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long long bytes)
+{
+    rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    m_savedLimit = limit.rlim_cur;
+    m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(m_savedLimit);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_savedHandler);
+}
+
+std::vector<NonFilePath> makeNonFilePaths(const QString &folder, const QString &extension)
+{
+    const QDir in(folder);
+    const NonFilePath paths[] = {{in.filePath(QStringLiteral("pipe.") + extension), QStringLiteral("a named pipe")},
+                                 {in.filePath(QStringLiteral("zero.") + extension), QStringLiteral("a device")},
+                                 {in.filePath(QStringLiteral("folder.") + extension), QStringLiteral("a folder")}};
+    EXPECT_EQ(::mkfifo(QFile::encodeName(paths[0].path).constData(), 0600), 0);
+    EXPECT_TRUE(QFile::link(QStringLiteral("/dev/zero"), paths[1].path));
+    EXPECT_TRUE(QDir().mkdir(paths[2].path));
+    return {std::begin(paths), std::end(paths)};
 }
