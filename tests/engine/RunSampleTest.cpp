@@ -302,7 +302,7 @@ TEST_F(SampleRuns, TaskNameLongerThanACellHoldsNeverReachesTheOutputWhole)
     const QString shown = ui.messages.back().lines.join(QLatin1Char('\n'));
     EXPECT_EQ(ui.messages.back().messageId, QStringLiteral("UP004"));
     EXPECT_TRUE(shown.contains(QStringLiteral("cell %1").arg(nameCell))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("holds 10485760 characters, more than the 32767 a cell holds"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("is longer than the 32767 characters a cell holds"))) << shown.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Out1.xlsx"))));
 }
 
