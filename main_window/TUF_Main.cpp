@@ -1132,6 +1132,17 @@ void TUF_Main::fileClose()
 
 void TUF_Main::editCommand(int command)
 {
+    // A focused grid takes Cut, Copy and Paste as its own keys and pop-up
+    // menu do; it keeps no undo steps.
+    if (auto *grid = qobject_cast<TvoGrid *>(QApplication::focusWidget())) {
+        switch (command) {
+        case EditCut: grid->PopUpCutClick(); break;
+        case EditCopy: grid->PopUpCopyClick(); break;
+        case EditPaste: grid->PopUpPasteClick(); break;
+        default: break;
+        }
+        return;
+    }
     QLineEdit *edit = focusedEdit();
     if (!edit)
         return;
