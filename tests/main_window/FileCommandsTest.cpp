@@ -215,7 +215,7 @@ TEST_F(FileCommandsTest, CancelInBrowseFileLeavesANewUntitledFile)
     EXPECT_FALSE(DF->CmdLineOpenPending);
 }
 
-TEST_F(FileCommandsTest, OpenThatRepairedValuesListsThemBeforeTheTabs)
+TEST_F(FileCommandsTest, OpenThatRepairedValuesListsThemOverTheNewFilesTab)
 {
     QFile sample(sampleDataFile());
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
@@ -230,11 +230,13 @@ TEST_F(FileCommandsTest, OpenThatRepairedValuesListsThemBeforeTheTabs)
 
     TUF_DFVErr errorList; // the program makes it at start-up
     QStringList listed;
+    QString titleUnderTheList;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (errorList.isVisible() && listed.isEmpty()) {
             for (int row = 1; row <= errorList.rowCount(); ++row)
                 listed << errorList.rowCells(row).join(u'|');
+            titleUnderTheList = child<QLineEdit>("TB_PD_ProjectTitle")->text();
             errorList.done(ModalResult::Close);
         }
     });
@@ -247,6 +249,8 @@ TEST_F(FileCommandsTest, OpenThatRepairedValuesListsThemBeforeTheTabs)
     EXPECT_EQ(DF->getDPFE(), file);
     EXPECT_TRUE(DF->Modified);
     EXPECT_EQ(child<QLineEdit>("TB_PD_ProjectTitle")->text().size(), child<QLineEdit>("TB_PD_ProjectTitle")->maxLength());
+    // The tab under the list already shows the new file, as the list does.
+    EXPECT_EQ(titleUnderTheList, child<QLineEdit>("TB_PD_ProjectTitle")->text());
 }
 
 TEST_F(FileCommandsTest, OpenSampleDataFileKeepsTheRecentFiles)
