@@ -1,6 +1,9 @@
 #include "core/widgets/GuiUtils.h"
 
+#include "base/TextFormat.h"
 #include "core/FileDialogs.h"
+#include "core/StdDlg.h"
+#include "core/TvoUILs.h"
 #include "core/ShellOpener.h"
 #include "core/TvoWindowHost.h"
 
@@ -152,6 +155,26 @@ void ShellOpenDocument(const QString &fileName, std::function<void(const QString
         process->deleteLater();
     });
     process->start();
+}
+
+namespace {
+// "Unable to open the %s." and "Close Dialogue."
+constexpr int UnableToOpenText = 2605;
+constexpr int CloseDialogueHintText = 2197;
+} // namespace
+
+void ShellOpenDocumentOrWarn(const QString &fileName, const QString &label, const DocumentOpenWarning &warning)
+{
+    const QString path = fileName.trimmed();
+    ShellOpenDocument(path, [path, label, warning](const QString &reason) {
+        const QString advice = warning.advice.isEmpty()
+            ? QStringLiteral("Install a program that opens this kind of file, or open the file from its folder.")
+            : warning.advice;
+        ShowCloseMessage(sdkWarning, warning.messageId,
+                         {formatText(uiText(UnableToOpenText), label), QString(), path, QString(), reason,
+                          QString(), advice},
+                         warning.closeHint.isEmpty() ? uiText(CloseDialogueHintText) : warning.closeHint);
+    });
 }
 
 void setPlainHint(QWidget *widget, const QString &text)
