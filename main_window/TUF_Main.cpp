@@ -690,6 +690,13 @@ bool TUF_Main::event(QEvent *event)
         m_shownOnce = true;
     if (event->type() == QEvent::WindowActivate || firstShow)
         QMetaObject::invokeMethod(this, &TUF_Main::FormActivate, Qt::QueuedConnection);
+    // A click on the window while a run has disabled it: the run's window,
+    // with its Cancel, comes back in front.
+    if (event->type() == QEvent::WindowActivate && m_busy && !isEnabled())
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_busy && !isEnabled() && QApplication::activeWindow() == this)
+                BringRunWindowForward();
+        }, Qt::QueuedConnection);
     return QMainWindow::event(event);
 }
 
@@ -757,7 +764,7 @@ void TUF_Main::closeEvent(QCloseEvent *event)
     // Cancel ends it.
     if (m_busy) {
         event->ignore();
-        BringActiveDialogForward();
+        BringRunWindowForward();
         return;
     }
     if (FormCloseQuery())
@@ -808,6 +815,45 @@ bool TUF_Main::BringActiveDialogForward()
     for (const char *name : dialogNames)
         if (active->objectName() == QLatin1String(name))
             front = active;
+    if (!front)
+        return false;
+    RestoreIfMinimised();
+    front->raise();
+    front->activateWindow();
+    return true;
+}
+
+namespace {
+
+bool isProgramDialog(const QWidget *window)
+{
+    for (const char *name : dialogNames)
+        if (window->objectName() == QLatin1String(name))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The close button or a click on the main window made it the active one:
+// the window of the command that runs comes forward again, a question the
+// command asks first, then its progress window, then any other it shows.
+bool TUF_Main::BringRunWindowForward()
+{
+    if (BringActiveDialogForward())
+        return true;
+    QWidget *front = QApplication::activeModalWidget();
+    if (front == this)
+        front = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (front)
+            break;
+        if (window->objectName() == QLatin1String("UF_Progress") && window->isVisible())
+            front = window;
+    }
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (!front && window != this && window->isVisible() && isProgramDialog(window))
+            front = window;
     if (!front)
         return false;
     RestoreIfMinimised();

@@ -73,6 +73,9 @@ public:
     void RestoreIfMinimised();
     // Brings the program's active dialog to the front: true when there was one.
     bool BringActiveDialogForward();
+    // Brings the window of the running command (its question, its progress
+    // window, another window it shows) to the front: true when there was one.
+    bool BringRunWindowForward();
 
     // The tab protocol.
     void ClearAllTabs();

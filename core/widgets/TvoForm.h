@@ -52,13 +52,18 @@ protected:
     static int scaledWidth(int designWidth);
     // Activation of a dialog brings back a minimised main window first.
     static void restoreMinimisedMainWindow();
+    // The program's main window while it is shown, else none.
+    static QWidget *shownMainWindow();
     // A catalogue text framed as " %s ".
     static QString caption(int textId);
 
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void ownByMainWindow();
+
     int m_placementIndex = 0;
     QSize m_defaultSize;
 };

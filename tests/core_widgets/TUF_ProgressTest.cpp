@@ -11,10 +11,12 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QLabel>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -66,6 +68,24 @@ TEST_F(TUF_ProgressTest, InstallsItselfAsTheProgramsProgressWindow)
     EXPECT_EQ(&UF_Progress(), m_progress.get());
     m_progress.reset();
     EXPECT_EQ(dynamic_cast<TUF_Progress *>(&UF_Progress()), nullptr); // the headless stand-in again
+}
+
+// Owned by the main window (transient for it), never by the hidden window
+// the window system gives an ownerless dialog: the window manager then keeps
+// it above the main window.  Without a main window it stands alone.
+TEST_F(TUF_ProgressTest, ShowsOwnedByTheMainWindow)
+{
+    start(1);
+    ASSERT_TRUE(m_progress->windowHandle());
+    EXPECT_EQ(m_progress->windowHandle()->transientParent(), nullptr);
+    m_progress->closeProgress();
+
+    QMainWindow main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    start(1);
+    EXPECT_EQ(m_progress->windowHandle()->transientParent(), main.windowHandle());
+    m_progress->closeProgress();
 }
 
 TEST_F(TUF_ProgressTest, StepsCountOnTheStatusBarTheTotalBarAndTheTaskbar)
