@@ -7,6 +7,7 @@
 #include "config/TvoDV.h"
 #include "config/TvoSDs.h"
 #include "controls/TvoGrid.h"
+#include "core/widgets/GuiUtils.h"
 #include "core/GlobalObjects.h"
 #include "core/Splash.h"
 #include "core/TvoAD.h"
@@ -47,6 +48,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QScrollArea>
@@ -1250,10 +1252,29 @@ void TUF_Main::setWindowMaximized(bool maximized)
 
 QRect TUF_Main::windowWorkArea() const { return workArea(); }
 
+// A recent file's caption ("n path") with the path shortened in its middle
+// to half the screen's width: a menu wider than the screen is cut at the
+// screen's edge, and the File menu then showed no Ctrl+N, Ctrl+O or Ctrl+S.
+QString TUF_Main::fittedRecentFileCaption(const QString &caption, const QMenu *menu) const
+{
+    const qsizetype space = caption.indexOf(u' ');
+    if (space < 0 || !menu)
+        return caption;
+    const QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shown)
+        return caption;
+    const int room = shown->availableGeometry().width() / 2;
+    QString path = caption.mid(space + 1);
+    path.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    QString fitted = EllipsisPath(path, menu->fontMetrics(), room);
+    fitted.replace(u'&', QStringLiteral("&&"));
+    return caption.left(space + 1) + fitted;
+}
+
 void TUF_Main::setFileItem(int n, const QString &caption, bool visible)
 {
     if (QAction *item = action(QStringLiteral("MI_File_MRU_%1").arg(n).toLatin1().constData())) {
-        item->setText(caption);
+        item->setText(fittedRecentFileCaption(caption, findChild<QMenu *>(QStringLiteral("MT_File"))));
         item->setVisible(visible);
     }
 }
@@ -1263,7 +1284,7 @@ void TUF_Main::setFileSeparatorVisible(bool visible) { action("MB_File_4")->setV
 void TUF_Main::setOpenItem(int n, const QString &caption, bool visible)
 {
     if (QAction *item = action(QStringLiteral("MI_MRU_%1").arg(n).toLatin1().constData())) {
-        item->setText(caption);
+        item->setText(fittedRecentFileCaption(caption, m_recentFilesPopup));
         item->setVisible(visible);
     }
 }

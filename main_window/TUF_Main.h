@@ -239,6 +239,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // A recent file's menu caption shortened to fit the screen.
+    QString fittedRecentFileCaption(const QString &caption, const QMenu *menu) const;
     friend class BusyBracket;
 
     // Creation.
