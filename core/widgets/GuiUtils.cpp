@@ -22,7 +22,31 @@
 
 namespace {
 const QString ellipsis = QStringLiteral("...");
+
+// The longest head of text, cut between characters (never inside a
+// surrogate pair), that is at most room pixels wide.  A head is no narrower
+// than a shorter one, so the cut is found by halving: trying one length
+// after another from the end measured a long text (a pasted cell) as many
+// times as it has characters, each measure as long as the text.
+qsizetype fittingHead(const QString &text, const QFontMetrics &metrics, int room)
+{
+    qsizetype fits = 0;
+    qsizetype tooLong = text.size() + 1;
+    while (tooLong - fits > 1) {
+        qsizetype middle = fits + (tooLong - fits) / 2;
+        if (middle < text.size() && text.at(middle).isLowSurrogate() && middle - 1 > fits)
+            --middle;
+        if (metrics.horizontalAdvance(text.left(middle)) <= room)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    if (fits > 0 && fits < text.size() && text.at(fits).isLowSurrogate())
+        --fits;
+    return fits;
 }
+
+} // namespace
 
 QString EllipsisWord(const QString &text, const QFontMetrics &metrics, int width)
 {
@@ -30,10 +54,7 @@ QString EllipsisWord(const QString &text, const QFontMetrics &metrics, int width
         return text;
     // The longest head, cut at a character, that leaves room for the ellipsis.
     const int room = width - metrics.horizontalAdvance(ellipsis);
-    qsizetype keep = text.size();
-    while (keep > 0 && metrics.horizontalAdvance(text.left(keep)) > room)
-        --keep;
-    return text.left(keep) + ellipsis;
+    return text.left(room < 0 ? 0 : fittingHead(text, metrics, room)) + ellipsis;
 }
 
 QString EllipsisPath(const QString &text, const QFontMetrics &metrics, int width)
@@ -47,10 +68,7 @@ QString EllipsisPath(const QString &text, const QFontMetrics &metrics, int width
     const int room = width - metrics.horizontalAdvance(ellipsis + tail);
     if (room <= 0 || tail.isEmpty())
         return EllipsisWord(text, metrics, width);
-    qsizetype keep = head.size();
-    while (keep > 0 && metrics.horizontalAdvance(head.left(keep)) > room)
-        --keep;
-    return head.left(keep) + ellipsis + tail;
+    return head.left(fittingHead(head, metrics, room)) + ellipsis + tail;
 }
 
 void ApplySystemFont(QFont &font)
