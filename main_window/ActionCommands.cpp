@@ -120,6 +120,13 @@ void TUF_Main::ShowConfigErrors()
     LoadTab(m_activeTab);
     ValidateTab(m_activeTab);
     UpdateFileState();
+    // The keys go back to the main window, to the field a double click on
+    // the list went to: the window system need not activate the window the
+    // list covered, and the typing then reached no window at all.
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
 }
 
 bool TUF_Main::confirmRun(bool process)
