@@ -111,6 +111,7 @@ void TUF_Main::openActionCommand()
 
 void TUF_Main::ShowConfigErrors()
 {
+    m_focusOnActivation.clear();
     TUF_CfgErr &list = programWindow<TUF_CfgErr>(this);
     if (DV)
         DV->RefillCfgErrView();
@@ -127,6 +128,8 @@ void TUF_Main::ShowConfigErrors()
         raise();
         activateWindow();
     }
+    if (QWidget *field = m_focusOnActivation.data(); field && field->isVisible() && field->isEnabled())
+        field->setFocus(Qt::OtherFocusReason);
 }
 
 bool TUF_Main::confirmRun(bool process)

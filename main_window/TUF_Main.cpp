@@ -717,8 +717,7 @@ void TUF_Main::FormActivate()
         return;
     }
     m_busy = true;
-    if (m_pages->isEnabled() && isVisible())
-        m_pages->setFocus(Qt::ActiveWindowFocusReason);
+    focusOnActivation();
     try {
         if (DF && DF->CmdLineOpenPending) {
             const bool wasMaximized = isMaximized();
@@ -735,10 +734,24 @@ void TUF_Main::FormActivate()
     } catch (const std::exception &error) {
         qWarning("Activation of the main window failed: %s", error.what());
     }
-    if (m_pages->isEnabled() && isVisible())
-        m_pages->setFocus(Qt::ActiveWindowFocusReason);
+    focusOnActivation();
+    m_focusOnActivation.clear();
     setAcceptDrops(true);
     m_busy = false;
+}
+
+// The page control takes the keys at an activation, unless a jump from the
+// configuration-error list chose a field: the list's closing activates the
+// window again, and the field must keep the keys for the user's typing.
+void TUF_Main::focusOnActivation()
+{
+    QWidget *field = m_focusOnActivation.data();
+    if (field && field->isVisible() && field->isEnabled() && field->window() == this) {
+        field->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    if (m_pages->isEnabled() && isVisible())
+        m_pages->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TUF_Main::OpenCommandLineFiles()
@@ -1086,6 +1099,7 @@ void TUF_Main::GoToConfigError(int index)
         return;
     showTab(page);
     m_tabs[page]->goToField(DV->getCfgErrFldID(index), DV->getCfgErrRowID(index));
+    m_focusOnActivation = focusWidget();
 }
 
 // ---------------------------------------------------------------- commands

@@ -7,6 +7,7 @@
 #include "main_window/MainWindowMetrics.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <array>
@@ -239,6 +240,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void focusOnActivation();
     // A recent file's menu caption shortened to fit the screen.
     QString fittedRecentFileCaption(const QString &caption, const QMenu *menu) const;
     friend class BusyBracket;
@@ -332,6 +334,10 @@ private:
     int m_activeTab = 0;
     bool m_keyboardCues = false;
     bool m_shownOnce = false;
+    // The field a jump from the configuration-error list went to: the
+    // activation after the list closes gives it the keys instead of the
+    // page control.
+    QPointer<QWidget> m_focusOnActivation;
     QStringList m_commandLineFiles;
     QSize m_minimumOuterSize;
     QWidget *m_centre = nullptr;            // the content below the tool bar

@@ -208,6 +208,9 @@ TEST_F(ActionCommands, TheErrorsDoubleClickedFieldTakesTheKeysOnceTheListCloses)
     EXPECT_EQ(window->activeTab(), 1) << "the S Curve Files tab";
     EXPECT_TRUE(listKeptTheKeys) << "the list keeps the keys while it is open";
     EXPECT_EQ(focusInTheMainWindow, field);
+    // The window system activates the main window again once the list has
+    // closed; the activation gives the keys to the page control, not here.
+    window->FormActivate();
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }))
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
     if (QWidget *keys = QApplication::focusWidget())
