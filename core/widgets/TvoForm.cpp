@@ -101,11 +101,14 @@ QWidget *TvoForm::shownMainWindow()
 // window, so a click on the main window, disabled during a run, cannot
 // bury the run's window and its Cancel.  The windows have no parent widget,
 // which would disable them with the main window.
-void TvoForm::ownByMainWindow()
+void TvoForm::ownByMainWindow(QWidget &window)
 {
     QWidget *main = shownMainWindow();
-    QWindow *handle = windowHandle();
-    if (!main || main == this || !handle || !main->windowHandle())
+    if (!main || main == &window || !main->windowHandle())
+        return;
+    window.winId(); // the window's handle, made now if it is not yet
+    QWindow *handle = window.windowHandle();
+    if (!handle)
         return;
     if (handle->transientParent() != main->windowHandle())
         handle->setTransientParent(main->windowHandle());
@@ -121,7 +124,7 @@ bool TvoForm::event(QEvent *event)
     // Before the window system maps the window, which reads the owner then;
     // here rather than in showEvent, which some windows take whole.
     if (event->type() == QEvent::Show)
-        ownByMainWindow();
+        ownByMainWindow(*this);
     return QDialog::event(event);
 }
 

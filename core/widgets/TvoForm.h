@@ -20,6 +20,12 @@ public:
 
     virtual void ResetPosition();
 
+    // The program's main window while it is shown, else none.
+    static QWidget *shownMainWindow();
+    // Makes window (a top-level window without a parent) owned by the shown
+    // main window, before it is mapped: the window manager keeps it above.
+    static void ownByMainWindow(QWidget &window);
+
     // PlacedWindow
     QRect normalRect() const override;
     void setNormalRect(const QRect &rect) override;
@@ -52,8 +58,6 @@ protected:
     static int scaledWidth(int designWidth);
     // Activation of a dialog brings back a minimised main window first.
     static void restoreMinimisedMainWindow();
-    // The program's main window while it is shown, else none.
-    static QWidget *shownMainWindow();
     // A catalogue text framed as " %s ".
     static QString caption(int textId);
 
@@ -62,7 +66,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void ownByMainWindow();
 
     int m_placementIndex = 0;
     QSize m_defaultSize;
