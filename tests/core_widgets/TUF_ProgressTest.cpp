@@ -12,6 +12,8 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -86,6 +88,27 @@ TEST_F(TUF_ProgressTest, ShowsOwnedByTheMainWindow)
     start(1);
     EXPECT_EQ(m_progress->windowHandle()->transientParent(), main.windowHandle());
     m_progress->closeProgress();
+}
+
+// The internal error box, shown by any step of a run, is owned the same way.
+TEST_F(TUF_ProgressTest, TheInternalErrorBoxIsOwnedByTheMainWindowToo)
+{
+    QMainWindow main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QWindow *owner = nullptr;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible()) {
+                seen = true;
+                owner = box->windowHandle()->transientParent();
+                box->done(QMessageBox::Ok);
+            }
+    });
+    QtUserInterface().showSystemError(QStringLiteral("Telvane ZAV Orvex"), QStringLiteral("Index out of range."));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(owner, main.windowHandle());
 }
 
 TEST_F(TUF_ProgressTest, StepsCountOnTheStatusBarTheTotalBarAndTheTaskbar)
