@@ -830,6 +830,11 @@ bool TUF_Main::BringActiveDialogForward()
     for (const char *name : dialogNames)
         if (active->objectName() == QLatin1String(name))
             front = active;
+    return bringForward(front);
+}
+
+bool TUF_Main::bringForward(QWidget *front)
+{
     if (!front)
         return false;
     RestoreIfMinimised();
@@ -857,24 +862,16 @@ bool TUF_Main::BringRunWindowForward()
 {
     if (BringActiveDialogForward())
         return true;
-    QWidget *front = QApplication::activeModalWidget();
-    if (front == this)
-        front = nullptr;
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this)
+        return bringForward(modal);
+    QWidget *front = nullptr;
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (front)
-            break;
-        if (window->objectName() == QLatin1String("UF_Progress") && window->isVisible())
+        if (window == this || !window->isVisible() || !isProgramDialog(window))
+            continue;
+        if (!front || window->objectName() == QLatin1String("UF_Progress"))
             front = window;
     }
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (!front && window != this && window->isVisible() && isProgramDialog(window))
-            front = window;
-    if (!front)
-        return false;
-    RestoreIfMinimised();
-    front->raise();
-    front->activateWindow();
-    return true;
+    return bringForward(front);
 }
 
 // ---------------------------------------------------------------- file state

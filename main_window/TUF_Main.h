@@ -241,6 +241,8 @@ protected:
 
 private:
     void focusOnActivation();
+    // Restores, raises and activates front: false when there is none.
+    bool bringForward(QWidget *front);
     // A recent file's menu caption shortened to fit the screen.
     QString fittedRecentFileCaption(const QString &caption, const QMenu *menu) const;
     friend class BusyBracket;

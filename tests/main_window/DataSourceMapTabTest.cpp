@@ -106,6 +106,17 @@ protected:
         QTest::keyClicks(grid(), text);
     }
     QString balloon() const { return window->balloonHint()->lastText(); }
+    // The map shown in the active window with the grid focused, as the
+    // window's shortcuts see it.
+    void focusGridInActiveWindow()
+    {
+        makeWindow();
+        setOptions({.bl = true});
+        showMap();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        grid()->setFocus();
+    }
 };
 
 TEST_F(DataSourceMapTabTest, VisibleRowsFollowTheStoredOptions)
@@ -253,12 +264,7 @@ TEST_F(DataSourceMapTabTest, PastedColumnLettersAreCheckedAsTypedOnes)
 // they are the grid's keys, and the menu's commands act on the focused grid.
 TEST_F(DataSourceMapTabTest, ClipboardKeysAndEditCommandsReachTheFocusedGrid)
 {
-    makeWindow();
-    setOptions({.bl = true});
-    showMap();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    grid()->setFocus();
+    focusGridInActiveWindow();
     ASSERT_TRUE(grid()->hasFocus());
     struct Case {
         const char *name;
@@ -295,12 +301,7 @@ TEST_F(DataSourceMapTabTest, TabAndEnterInTheCellEditBoxMoveBetweenCells)
 {
     // The edit box over a cell would hand Tab to the window's focus chain;
     // here it moves to the next cell and the grid keeps the focus.
-    makeWindow();
-    setOptions({.bl = true});
-    showMap();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    grid()->setFocus();
+    focusGridInActiveWindow();
     grid()->MoveToCell(1, 2);
     QTest::keyClick(grid(), Qt::Key_F2);
     TF2Editor *editor = grid()->F2Editor();
