@@ -523,7 +523,13 @@ public:
     // the index once and answers true.
     bool GridCheckIndexRange(int index, int low, int high, const QString &name) const;
 
+    // The grid's clipboard keys (Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Insert,
+    // Shift+Insert, Shift+Delete): they belong to the focused grid, not to a
+    // window's shortcut of the same key.
+    static bool isClipboardKey(int key, Qt::KeyboardModifiers modifiers);
+
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;

@@ -553,6 +553,31 @@ bool TvoGrid::KeyDown(int key, Qt::KeyboardModifiers modifiers)
     }
 }
 
+bool TvoGrid::isClipboardKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers held = modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (held == Qt::ControlModifier)
+        return key == Qt::Key_C || key == Qt::Key_X || key == Qt::Key_V || key == Qt::Key_Insert;
+    if (held == Qt::ShiftModifier)
+        return key == Qt::Key_Insert || key == Qt::Key_Delete;
+    return false;
+}
+
+// A window's Edit menu may claim Ctrl+C, Ctrl+X and Ctrl+V as shortcuts: the
+// focused grid takes them first, as an edit box does, so that they act on
+// its cells.
+bool TvoGrid::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && m_enabled) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (isClipboardKey(key->key(), key->modifiers())) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void TvoGrid::keyPressEvent(QKeyEvent *event)
 {
     // One Qt key event carries both the key-down and the typed character:

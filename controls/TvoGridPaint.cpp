@@ -313,8 +313,12 @@ void TvoGrid::drawCellBox(QPainter &painter, const TRect &rect, const TGridCell 
         }
     }
     painter.setPen(qcolor(textColor));
-    const int textWidth = CellTextWidth(text, col, row);
-    int textHeight = CellTextHeight(text, col, row);
+    // A cell drawn on one line by its alignment needs no measure of its text
+    // (the text is laid out once, as it is drawn): measuring it besides cost
+    // every paint of every cell two more layouts of a text of any length.
+    const bool measured = styleCell.style.wordWrap || (m_typing && col == m_col && row == m_row);
+    const int textWidth = measured ? CellTextWidth(text, col, row) : 0;
+    int textHeight = measured ? CellTextHeight(text, col, row) : 0;
     if (textHeight == 0)
         textHeight = TextOut().lineHeight(painter.font());
     DrawCellText(&painter, m_typing, rect.adjusted(4, 2, -4, -2), text, textWidth, textHeight, col, row);

@@ -447,7 +447,7 @@ void TUF_CreateTF::openFile(int field)
     // The workbook may change while it is open.
     if (field == OutputFile)
         resetWorksheetList();
-    ShellOpen(path);
+    ShellOpenDocumentOrWarn(path, label);
 }
 
 bool TUF_CreateTF::checkTemplateBeforeCreate(const QString &templatePath, const QString &outputPath)

@@ -698,7 +698,7 @@ void TUF_Options::openTemplate()
         return;
     if (OCP && OCP->ConfirmOpen(label, path))
         return;
-    ShellOpen(path);
+    ShellOpenDocumentOrWarn(path, label);
 }
 
 void TUF_Options::browseFolder()

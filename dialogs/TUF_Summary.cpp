@@ -430,7 +430,7 @@ void TUF_Summary::openFile(int labelText, const QString &path, bool isWorkbook, 
             SDs->ResetPreviewDate();
             SDs->ResetPreviewDSF();
         }
-        ShellOpen(path);
+        ShellOpenDocumentOrWarn(path, label);
     });
 }
 

@@ -112,6 +112,7 @@ void TUF_Main::openActionCommand()
 
 void TUF_Main::ShowConfigErrors()
 {
+    m_focusOnActivation.clear();
     TUF_CfgErr &list = programWindow<TUF_CfgErr>(this);
     if (DV)
         DV->RefillCfgErrView();
@@ -121,6 +122,15 @@ void TUF_Main::ShowConfigErrors()
     LoadTab(m_activeTab);
     ValidateTab(m_activeTab);
     UpdateFileState();
+    // The keys go back to the main window, to the field a double click on
+    // the list went to: the window system need not activate the window the
+    // list covered, and the typing then reached no window at all.
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
+    if (QWidget *field = m_focusOnActivation.data(); field && field->isVisible() && field->isEnabled())
+        field->setFocus(Qt::OtherFocusReason);
 }
 
 bool TUF_Main::confirmRun(bool process)

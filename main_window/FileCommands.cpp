@@ -110,6 +110,11 @@ void TUF_Main::RefreshAfterOpen()
 {
     FillDefinitionList();
     UpdateActionButtons();
+    // The tab shows the new file before its repairs are listed over it: the
+    // list and the status bar already name the new file.
+    ClearAllTabs();
+    RefreshTabs();
+    UpdateFileState();
     // The values the load repaired, listed before the user goes on.
     if (DV && DV->DFVErrCount > 0) {
         if (auto *list = dynamic_cast<TvoErrorListForm *>(DV->dfvErrView())) {
@@ -117,9 +122,6 @@ void TUF_Main::RefreshAfterOpen()
             list->ShowModal();
         }
     }
-    ClearAllTabs();
-    RefreshTabs();
-    UpdateFileState();
     if (m_pages->isEnabled() && isVisible())
         m_pages->setFocus(Qt::OtherFocusReason);
 }

@@ -28,9 +28,6 @@ struct HelpDocument {
     int fileLabelText;       // "Tutorial", "User Manual", "White Paper"
 };
 
-// "Unable to open the %s."
-constexpr int OpenFailedText = 2605;
-
 const HelpDocument tutorial{&TvoAD::getTutorialFile, "MF013", 2553, true, 2554, 2555, 2194, 1590};
 const HelpDocument userManual{&TvoAD::getUserManualFile, "MF026", 2556, true, 2557, 2558, 2195, 1591};
 const HelpDocument whitePaper{&TvoAD::getWhitePaperFile, "MF027", 2559, false, 2560, 2561, 2196, 1592};
@@ -70,14 +67,9 @@ bool openHelpDocument(const HelpDocument &document)
         // failed) is named as a missing one is, with the reason.
         const QString label = document.namesProduct ? productName() + u' ' + uiText(document.fileLabelText) + QStringLiteral(" File")
                                                     : uiText(document.fileLabelText) + QStringLiteral(" PDF File");
-        const char *messageId = document.messageId;
-        const int closeHint = document.closeHintText;
-        ShellOpenDocument(path, [path, label, messageId, closeHint](const QString &reason) {
-            ShowCloseMessage(sdkWarning, QLatin1String(messageId),
-                             {formatText(uiText(OpenFailedText), label), QString(), path, QString(), reason, QString(),
-                              QStringLiteral("Install a program that opens PDF files, or open the file from its folder.")},
-                             uiText(closeHint));
-        });
+        ShellOpenDocumentOrWarn(path, label, {QLatin1String(document.messageId),
+                                              QStringLiteral("Install a program that opens PDF files, or open the file from its folder."),
+                                              uiText(document.closeHintText)});
         return true;
     }
     const QString cannotFind =

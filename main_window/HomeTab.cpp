@@ -382,7 +382,7 @@ void HomeTab::openFile(int file)
     } else if (file == 1) {
         definition.ResetWSL(2);
     }
-    ShellOpen(path);
+    ShellOpenDocumentOrWarn(path, label);
 }
 
 bool HomeTab::eventFilter(QObject *watched, QEvent *event)

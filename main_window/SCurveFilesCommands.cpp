@@ -236,5 +236,5 @@ void SCurveFilesTab::OpenFile(FileKind kind)
     } else if (kind == FileKind::Template) {
         resetTemplateWorksheets();
     }
-    ShellOpen(path);
+    ShellOpenDocumentOrWarn(path, label);
 }

@@ -7,6 +7,7 @@
 #include "config/TvoDV.h"
 #include "config/TvoSDs.h"
 #include "controls/TvoGrid.h"
+#include "core/widgets/GuiUtils.h"
 #include "core/GlobalObjects.h"
 #include "core/Splash.h"
 #include "core/TvoAD.h"
@@ -47,6 +48,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QScrollArea>
@@ -715,6 +717,13 @@ bool TUF_Main::event(QEvent *event)
         m_shownOnce = true;
     if (event->type() == QEvent::WindowActivate || firstShow)
         QMetaObject::invokeMethod(this, &TUF_Main::FormActivate, Qt::QueuedConnection);
+    // A click on the window while a run has disabled it: the run's window,
+    // with its Cancel, comes back in front.
+    if (event->type() == QEvent::WindowActivate && m_busy && !isEnabled())
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_busy && !isEnabled() && QApplication::activeWindow() == this)
+                BringRunWindowForward();
+        }, Qt::QueuedConnection);
     return QMainWindow::event(event);
 }
 
@@ -741,8 +750,7 @@ void TUF_Main::FormActivate()
         return;
     }
     m_busy = true;
-    if (m_pages->isEnabled() && isVisible())
-        m_pages->setFocus(Qt::ActiveWindowFocusReason);
+    focusOnActivation();
     try {
         if (DF && DF->CmdLineOpenPending) {
             const bool wasMaximized = isMaximized();
@@ -759,10 +767,24 @@ void TUF_Main::FormActivate()
     } catch (const std::exception &error) {
         qWarning("Activation of the main window failed: %s", error.what());
     }
-    if (m_pages->isEnabled() && isVisible())
-        m_pages->setFocus(Qt::ActiveWindowFocusReason);
+    focusOnActivation();
+    m_focusOnActivation.clear();
     setAcceptDrops(true);
     m_busy = false;
+}
+
+// The page control takes the keys at an activation, unless a jump from the
+// configuration-error list chose a field: the list's closing activates the
+// window again, and the field must keep the keys for the user's typing.
+void TUF_Main::focusOnActivation()
+{
+    QWidget *field = m_focusOnActivation.data();
+    if (field && field->isVisible() && field->isEnabled() && field->window() == this) {
+        field->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    if (m_pages->isEnabled() && isVisible())
+        m_pages->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TUF_Main::OpenCommandLineFiles()
@@ -790,7 +812,7 @@ void TUF_Main::closeEvent(QCloseEvent *event)
     // Cancel ends it.
     if (m_busy) {
         event->ignore();
-        BringActiveDialogForward();
+        BringRunWindowForward();
         return;
     }
     if (FormCloseQuery())
@@ -841,12 +863,48 @@ bool TUF_Main::BringActiveDialogForward()
     for (const char *name : dialogNames)
         if (active->objectName() == QLatin1String(name))
             front = active;
+    return bringForward(front);
+}
+
+bool TUF_Main::bringForward(QWidget *front)
+{
     if (!front)
         return false;
     RestoreIfMinimised();
     front->raise();
     front->activateWindow();
     return true;
+}
+
+namespace {
+
+bool isProgramDialog(const QWidget *window)
+{
+    for (const char *name : dialogNames)
+        if (window->objectName() == QLatin1String(name))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The close button or a click on the main window made it the active one:
+// the window of the command that runs comes forward again, a question the
+// command asks first, then its progress window, then any other it shows.
+bool TUF_Main::BringRunWindowForward()
+{
+    if (BringActiveDialogForward())
+        return true;
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this)
+        return bringForward(modal);
+    QWidget *front = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window == this || !window->isVisible() || !isProgramDialog(window))
+            continue;
+        if (!front || window->objectName() == QLatin1String("UF_Progress"))
+            front = window;
+    }
+    return bringForward(front);
 }
 
 // ---------------------------------------------------------------- file state
@@ -1071,6 +1129,7 @@ void TUF_Main::GoToConfigError(int index)
         return;
     showTab(page);
     m_tabs[page]->goToField(DV->getCfgErrFldID(index), DV->getCfgErrRowID(index));
+    m_focusOnActivation = focusWidget();
 }
 
 // ---------------------------------------------------------------- commands
@@ -1165,6 +1224,17 @@ void TUF_Main::fileClose()
 
 void TUF_Main::editCommand(int command)
 {
+    // A focused grid takes Cut, Copy and Paste as its own keys and pop-up
+    // menu do; it keeps no undo steps.
+    if (auto *grid = qobject_cast<TvoGrid *>(QApplication::focusWidget())) {
+        switch (command) {
+        case EditCut: grid->PopUpCutClick(); break;
+        case EditCopy: grid->PopUpCopyClick(); break;
+        case EditPaste: grid->PopUpPasteClick(); break;
+        default: break;
+        }
+        return;
+    }
     QLineEdit *edit = focusedEdit();
     if (!edit)
         return;
@@ -1226,10 +1296,29 @@ void TUF_Main::setWindowMaximized(bool maximized)
 
 QRect TUF_Main::windowWorkArea() const { return workArea(); }
 
+// A recent file's caption ("n path") with the path shortened in its middle
+// to half the screen's width: a menu wider than the screen is cut at the
+// screen's edge, and the File menu then showed no Ctrl+N, Ctrl+O or Ctrl+S.
+QString TUF_Main::fittedRecentFileCaption(const QString &caption, const QMenu *menu) const
+{
+    const qsizetype space = caption.indexOf(u' ');
+    if (space < 0 || !menu)
+        return caption;
+    const QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shown)
+        return caption;
+    const int room = shown->availableGeometry().width() / 2;
+    QString path = caption.mid(space + 1);
+    path.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    QString fitted = EllipsisPath(path, menu->fontMetrics(), room);
+    fitted.replace(u'&', QStringLiteral("&&"));
+    return caption.left(space + 1) + fitted;
+}
+
 void TUF_Main::setFileItem(int n, const QString &caption, bool visible)
 {
     if (QAction *item = action(QStringLiteral("MI_File_MRU_%1").arg(n).toLatin1().constData())) {
-        item->setText(caption);
+        item->setText(fittedRecentFileCaption(caption, findChild<QMenu *>(QStringLiteral("MT_File"))));
         item->setVisible(visible);
     }
 }
@@ -1239,7 +1328,7 @@ void TUF_Main::setFileSeparatorVisible(bool visible) { action("MB_File_4")->setV
 void TUF_Main::setOpenItem(int n, const QString &caption, bool visible)
 {
     if (QAction *item = action(QStringLiteral("MI_MRU_%1").arg(n).toLatin1().constData())) {
-        item->setText(caption);
+        item->setText(fittedRecentFileCaption(caption, m_recentFilesPopup));
         item->setVisible(visible);
     }
 }

@@ -7,6 +7,7 @@
 #include "main_window/MainWindowMetrics.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <array>
@@ -73,6 +74,9 @@ public:
     void RestoreIfMinimised();
     // Brings the program's active dialog to the front: true when there was one.
     bool BringActiveDialogForward();
+    // Brings the window of the running command (its question, its progress
+    // window, another window it shows) to the front: true when there was one.
+    bool BringRunWindowForward();
 
     // The tab protocol.
     void ClearAllTabs();
@@ -239,6 +243,11 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void focusOnActivation();
+    // Restores, raises and activates front: false when there is none.
+    bool bringForward(QWidget *front);
+    // A recent file's menu caption shortened to fit the screen.
+    QString fittedRecentFileCaption(const QString &caption, const QMenu *menu) const;
     friend class BusyBracket;
 
     // Creation.
@@ -335,6 +344,10 @@ private:
     // No position is stored (a first start, or one after Options' reset):
     // the window is centred once its least size, and then its frame, is known.
     bool m_centreAtStart = false;
+    // The field a jump from the configuration-error list went to: the
+    // activation after the list closes gives it the keys instead of the
+    // page control.
+    QPointer<QWidget> m_focusOnActivation;
     QStringList m_commandLineFiles;
     QSize m_minimumOuterSize;
     QWidget *m_centre = nullptr;            // the content below the tool bar

@@ -1,6 +1,9 @@
 #include "core/widgets/GuiUtils.h"
 
+#include "base/TextFormat.h"
 #include "core/FileDialogs.h"
+#include "core/StdDlg.h"
+#include "core/TvoUILs.h"
 #include "core/ShellOpener.h"
 #include "core/TvoWindowHost.h"
 
@@ -19,7 +22,31 @@
 
 namespace {
 const QString ellipsis = QStringLiteral("...");
+
+// The longest head of text, cut between characters (never inside a
+// surrogate pair), that is at most room pixels wide.  A head is no narrower
+// than a shorter one, so the cut is found by halving: trying one length
+// after another from the end measured a long text (a pasted cell) as many
+// times as it has characters, each measure as long as the text.
+qsizetype fittingHead(const QString &text, const QFontMetrics &metrics, int room)
+{
+    qsizetype fits = 0;
+    qsizetype tooLong = text.size() + 1;
+    while (tooLong - fits > 1) {
+        qsizetype middle = fits + (tooLong - fits) / 2;
+        if (middle < text.size() && text.at(middle).isLowSurrogate() && middle - 1 > fits)
+            --middle;
+        if (metrics.horizontalAdvance(text.left(middle)) <= room)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    if (fits > 0 && fits < text.size() && text.at(fits).isLowSurrogate())
+        --fits;
+    return fits;
 }
+
+} // namespace
 
 QString EllipsisWord(const QString &text, const QFontMetrics &metrics, int width)
 {
@@ -27,10 +54,7 @@ QString EllipsisWord(const QString &text, const QFontMetrics &metrics, int width
         return text;
     // The longest head, cut at a character, that leaves room for the ellipsis.
     const int room = width - metrics.horizontalAdvance(ellipsis);
-    qsizetype keep = text.size();
-    while (keep > 0 && metrics.horizontalAdvance(text.left(keep)) > room)
-        --keep;
-    return text.left(keep) + ellipsis;
+    return text.left(room < 0 ? 0 : fittingHead(text, metrics, room)) + ellipsis;
 }
 
 QString EllipsisPath(const QString &text, const QFontMetrics &metrics, int width)
@@ -44,10 +68,7 @@ QString EllipsisPath(const QString &text, const QFontMetrics &metrics, int width
     const int room = width - metrics.horizontalAdvance(ellipsis + tail);
     if (room <= 0 || tail.isEmpty())
         return EllipsisWord(text, metrics, width);
-    qsizetype keep = head.size();
-    while (keep > 0 && metrics.horizontalAdvance(head.left(keep)) > room)
-        --keep;
-    return head.left(keep) + ellipsis + tail;
+    return head.left(fittingHead(head, metrics, room)) + ellipsis + tail;
 }
 
 void ApplySystemFont(QFont &font)
@@ -152,6 +173,26 @@ void ShellOpenDocument(const QString &fileName, std::function<void(const QString
         process->deleteLater();
     });
     process->start();
+}
+
+namespace {
+// "Unable to open the %s." and "Close Dialogue."
+constexpr int UnableToOpenText = 2605;
+constexpr int CloseDialogueHintText = 2197;
+} // namespace
+
+void ShellOpenDocumentOrWarn(const QString &fileName, const QString &label, const DocumentOpenWarning &warning)
+{
+    const QString path = fileName.trimmed();
+    ShellOpenDocument(path, [path, label, warning](const QString &reason) {
+        const QString advice = warning.advice.isEmpty()
+            ? QStringLiteral("Install a program that opens this kind of file, or open the file from its folder.")
+            : warning.advice;
+        ShowCloseMessage(sdkWarning, warning.messageId,
+                         {formatText(uiText(UnableToOpenText), label), QString(), path, QString(), reason,
+                          QString(), advice},
+                         warning.closeHint.isEmpty() ? uiText(CloseDialogueHintText) : warning.closeHint);
+    });
 }
 
 void setPlainHint(QWidget *widget, const QString &text)

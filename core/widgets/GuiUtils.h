@@ -32,6 +32,15 @@ bool ShellOpen(const QString &fileName);
 // The desktop's opener answers when it ends, so failed may be called later,
 // from the message loop.
 void ShellOpenDocument(const QString &fileName, std::function<void(const QString &reason)> failed);
+// Opens an existing document as ShellOpenDocument does and, when nothing
+// opens it, tells the user in a warning: "Unable to open the <label>." (the
+// file as its field names it), the path, the reason and the way out.
+struct DocumentOpenWarning {
+    QString messageId; // the warning's message number; none for a field's file
+    QString advice;    // by default: install a program for the kind, or open it from its folder
+    QString closeHint; // the Close button's hint; "Close Dialogue." when empty
+};
+void ShellOpenDocumentOrWarn(const QString &fileName, const QString &label, const DocumentOpenWarning &warning = {});
 
 class QWidget;
 // Sets a widget's hint to text shown as plain text (a path or a description

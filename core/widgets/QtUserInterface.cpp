@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "core/Splash.h"
 #include "core/widgets/TUF_StdDlg.h"
+#include "core/widgets/TvoForm.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -24,6 +25,7 @@ void QtUserInterface::showSystemError(const QString &title, const QString &text)
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     keepInFrontOfTheSplash(box);
+    TvoForm::ownByMainWindow(box);
     box.exec();
 }
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QShowEvent>
+#include <QWindow>
 
 TvoForm::TvoForm(int splashTextId, const QString &objectName, QWidget *parent)
     : QDialog(parent)
@@ -87,9 +88,44 @@ void TvoForm::restoreMinimisedMainWindow()
     }
 }
 
+QWidget *TvoForm::shownMainWindow()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->inherits("QMainWindow") && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// Every window of the program is owned by the main window (transient for it,
+// as the window system says): the window manager keeps it above the main
+// window, so a click on the main window, disabled during a run, cannot
+// bury the run's window and its Cancel.  The windows have no parent widget,
+// which would disable them with the main window.
+void TvoForm::ownByMainWindow(QWidget &window)
+{
+    QWidget *main = shownMainWindow();
+    if (!main || main == &window || !main->windowHandle())
+        return;
+    window.winId(); // the window's handle, made now if it is not yet
+    QWindow *handle = window.windowHandle();
+    if (!handle)
+        return;
+    if (handle->transientParent() != main->windowHandle())
+        handle->setTransientParent(main->windowHandle());
+}
+
 QString TvoForm::caption(int textId)
 {
     return framed(uiText(textId));
+}
+
+bool TvoForm::event(QEvent *event)
+{
+    // Before the window system maps the window, which reads the owner then;
+    // here rather than in showEvent, which some windows take whole.
+    if (event->type() == QEvent::Show)
+        ownByMainWindow(*this);
+    return QDialog::event(event);
 }
 
 void TvoForm::showEvent(QShowEvent *event)

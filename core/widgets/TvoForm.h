@@ -20,6 +20,12 @@ public:
 
     virtual void ResetPosition();
 
+    // The program's main window while it is shown, else none.
+    static QWidget *shownMainWindow();
+    // Makes window (a top-level window without a parent) owned by the shown
+    // main window, before it is mapped: the window manager keeps it above.
+    static void ownByMainWindow(QWidget &window);
+
     // PlacedWindow
     QRect normalRect() const override;
     void setNormalRect(const QRect &rect) override;
@@ -55,10 +61,12 @@ protected:
     // A catalogue text framed as " %s ".
     static QString caption(int textId);
 
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+
     int m_placementIndex = 0;
     QSize m_defaultSize;
 };

@@ -6,17 +6,24 @@
 // TVO_RANDOM_INPUT_LOG, to a file), so a failure names the action and the
 // seed replays it:
 //
-//   TVO_RANDOM_INPUT_SEED=7 TVO_RANDOM_INPUT_STEPS=2000 \
-//       build/tests/acceptance/random_input_tests --gtest_filter='*Replay*'
+//   TVO_RANDOM_INPUT_SEED=7 TVO_RANDOM_INPUT_STEPS=2000 build/tests/acceptance/random_input_tests --gtest_filter='*Replay*'
 //
 // It fails on a crash (the log's last line is the action), a message loop
 // that stops turning for 30 seconds (the watchdog aborts, naming the
-// action) and any internal error box.
+// action), any internal error box, and a run whose window a click on the
+// main window (or its refused close) leaves behind the main window.
+//
+// A long run, for the sanitizer build, goes through seed after seed for the
+// given minutes:
+//
+//   TVO_RANDOM_INPUT_MINUTES=30 build-asan/tests/acceptance/random_input_tests --gtest_filter='*Long*'
 #include "tests/acceptance/AcceptanceScenario.h"
 
 #include "app/Startup.h"
 #include "config/TvoDF.h"
 #include "core/TvoAD.h"
+#include "controls/TvoGrid.h"
+#include "core/ProgressWindow.h"
 #include "main_window/TUF_Main.h"
 
 #include <QAbstractButton>
@@ -33,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QToolButton>
 
 #include <atomic>
@@ -69,7 +77,13 @@ const QStringList pastes = {
     QStringLiteral("/tmp/../../etc/passwd"),
     QString(),
     QStringLiteral("=SUM(A1:A9)"),
+    QStringLiteral("31-Feb-2024"),
+    QStringLiteral("\x1b\u202E\u05E9\u05DC\u05D5\u05DD\u202C 29-Feb-2023\t00/00/0000\r\n\u0645\u0631\u062D\u0628\u0627\x1b"),
+    QStringLiteral("\u200F\u0627\u0644\u0645\u0647\u0645\u0629 \u05DE\u05E9\u05D9\u05DE\u05D4").repeated(300),
 };
+
+// What a user types into a grid's cell: impossible dates among the rest.
+const char *const gridTexts[] = {"31-Feb-2024", "29-Feb-2023", "00/00/0000", "32/13/2024", "abc", "B", "12", " "};
 
 // Menu commands that would leave the program (the close is the run's last
 // action) or wait on the desktop.
@@ -235,7 +249,7 @@ private:
         // now and then, else closed at once (the host's default).
         if (pick(4) == 0)
             queueDialogClicks();
-        switch (pick(9)) {
+        switch (pick(10)) {
         case 0: click(); break;
         case 1: key(); break;
         case 2: altLetter(); break;
@@ -244,6 +258,7 @@ private:
         case 5: tab(); break;
         case 6: if (pick(3) == 0) processAndCancel(); else click(); break;
         case 7: typeText(); break;
+        case 8: gridInput(); break;
         default: click(); break;
         }
     }
@@ -344,6 +359,55 @@ private:
         QTest::keyClick(edit, Qt::Key_Tab);
     }
 
+    // A grid's cell: clicked, typed into, pasted into or copied with the
+    // clipboard keys (the Edit menu claims the same keys for the window).
+    void gridInput()
+    {
+        QList<TvoGrid *> grids = usable<TvoGrid>();
+        grids.removeIf([](TvoGrid *grid) { return !grid->Enabled() || grid->RowCount() < 1 || grid->ColCount() < 1; });
+        if (grids.isEmpty())
+            return;
+        TvoGrid *grid = grids[pick(static_cast<int>(grids.size()))];
+        const int col = 1 + pick(grid->ColCount());
+        const int row = 1 + pick(grid->RowCount());
+        grid->setFocus(Qt::OtherFocusReason);
+        grid->MoveToCell(col, row);
+        queueAnswers();
+        switch (pick(5)) {
+        case 0: {
+            const char *text = gridTexts[pick(static_cast<int>(std::size(gridTexts)))];
+            log(QStringLiteral("type \"%1\" into %2 cell %3,%4").arg(QLatin1String(text), grid->objectName()).arg(col).arg(row));
+            QTest::keyClicks(grid, QLatin1String(text));
+            QTest::keyClick(grid, pick(2) == 0 ? Qt::Key_Return : Qt::Key_Escape);
+            break;
+        }
+        case 1:
+        case 2: {
+            const int which = pick(static_cast<int>(pastes.size()));
+            const bool shiftInsert = pick(2) == 0;
+            log(QStringLiteral("paste text %1 into %2 cell %3,%4 with %5")
+                    .arg(which).arg(grid->objectName()).arg(col).arg(row)
+                    .arg(shiftInsert ? QStringLiteral("Shift+Insert") : QStringLiteral("Ctrl+V")));
+            QGuiApplication::clipboard()->setText(pastes[which]);
+            if (shiftInsert)
+                QTest::keyClick(grid, Qt::Key_Insert, Qt::ShiftModifier);
+            else
+                QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+            break;
+        }
+        case 3:
+            log(QStringLiteral("copy %1 cell %2,%3").arg(grid->objectName()).arg(col).arg(row));
+            QTest::keyClick(grid, pick(2) == 0 ? Qt::Key_C : Qt::Key_Insert, Qt::ControlModifier);
+            break;
+        default: {
+            const TRect cell = grid->DataToClientRect(grid->CellRect(col, row));
+            log(QStringLiteral("click %1 cell %2,%3").arg(grid->objectName()).arg(col).arg(row));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.Left + 3, cell.Top + 3));
+            break;
+        }
+        }
+    }
+
     void menuCommand()
     {
         if (QApplication::activeModalWidget())
@@ -377,12 +441,67 @@ private:
         if (!process || !process->isVisible() || !process->isEnabled() || QApplication::activeModalWidget())
             return;
         const int poll = 1 + pick(60);
-        log(QStringLiteral("Process, Cancel at poll %1").arg(poll));
+        const int clickAt = 1 + pick(20);
+        const bool closing = pick(2) == 0;
+        log(QStringLiteral("Process, %1 the main window at message %2, Cancel at poll %3")
+                .arg(closing ? QStringLiteral("close") : QStringLiteral("click")).arg(clickAt).arg(poll));
         m_host.queueAnswer(ModalResult::Yes); // MF025
         m_host.queueAnswer(ModalResult::Yes); // an overwrite, when asked
-        m_host.progress.cancelAtPoll(m_host.progress.polls + poll);
+        // The program's own progress window, which the run shows and fills;
+        // the recorder presses its Cancel.
+        QWidget *progressWindow = programWindow("UF_Progress");
+        m_host.shownProgress = dynamic_cast<ProgressWindow *>(progressWindow);
+        const int firstCall = m_host.messageCalls;
+        m_host.onMessage = [this, firstCall, clickAt, closing](int call) {
+            if (call - firstCall == clickAt)
+                clickMainWindowDuringTheRun(closing);
+        };
+        m_host.cancelAfterMessages = m_host.messageCalls + poll;
         QTest::mouseClick(process, Qt::LeftButton);
-        m_host.progress.cancelAtPoll(0);
+        m_host.onMessage = nullptr;
+        m_host.cancelAfterMessages = -1;
+        m_host.shownProgress = nullptr;
+        if (progressWindow && progressWindow->isVisible())
+            progressWindow->close();
+    }
+
+    static QWidget *programWindow(const char *name)
+    {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String(name))
+                return window;
+        return nullptr;
+    }
+
+    // The user clicks the main window (or its close button) while a run has
+    // disabled it: every window the run shows must stay owned by the main
+    // window (the window manager keeps it in front) and come forward.
+    void clickMainWindowDuringTheRun(bool closing)
+    {
+        if (!m_failure.isEmpty() || !UF_Main || UF_Main->isEnabled())
+            return;
+        QList<QWidget *> shown;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window != UF_Main && window->isVisible() && window->isWindow() && window->inherits("TvoForm"))
+                shown << window;
+        if (shown.isEmpty())
+            return;
+        UF_Main->activateWindow();
+        QTest::mouseClick(UF_Main, Qt::LeftButton, {}, QPoint(UF_Main->width() / 2, UF_Main->height() / 2));
+        if (closing && UF_Main->close())
+            m_failure = QStringLiteral("the main window closed during a run");
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        for (QWidget *window : shown) {
+            if (!window->windowHandle() || window->windowHandle()->transientParent() != UF_Main->windowHandle()) {
+                m_failure = QStringLiteral("%1, shown by a run, is not owned by the main window: a click on the main "
+                                           "window hides it")
+                                .arg(window->objectName());
+                return;
+            }
+        }
+        if (QApplication::activeWindow() == UF_Main)
+            m_failure = QStringLiteral("a click on the main window during a run left the run's window behind it");
     }
 
     MainWindowTestHost &m_host;
@@ -445,6 +564,21 @@ TEST_P(RandomInput, TheProgramSurvivesASeed)
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, RandomInput, ::testing::Values(1u, 2u, 3u));
+
+// Seed after seed for the minutes the environment gives: the long run the
+// sanitizer build is given on request (a hang shows as the watchdog's abort).
+TEST(RandomInputLong, SeedsForTheGivenMinutes)
+{
+    const int minutes = qEnvironmentVariableIntValue("TVO_RANDOM_INPUT_MINUTES");
+    if (minutes <= 0)
+        GTEST_SKIP() << "set TVO_RANDOM_INPUT_MINUTES for a long run";
+    const quint32 firstSeed = qEnvironmentVariableIsSet("TVO_RANDOM_INPUT_SEED")
+        ? qEnvironmentVariable("TVO_RANDOM_INPUT_SEED").toUInt()
+        : QRandomGenerator::global()->generate();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(minutes);
+    for (quint32 seed = firstSeed; std::chrono::steady_clock::now() < end && !HasFailure(); ++seed)
+        runRandomUser(seed, 500);
+}
 
 // A seed and a length from the environment: a failure replayed, or a longer run.
 TEST(RandomInputReplay, TheSeedFromTheEnvironment)

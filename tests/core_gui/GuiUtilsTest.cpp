@@ -38,6 +38,58 @@ TEST(GuiUtils, EllipsisKeepsWhatFitsAndTheFileName)
     EXPECT_TRUE(shortWords.endsWith(QStringLiteral("..."))) << shortWords.toStdString();
 }
 
+bool splitsASurrogatePair(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && (i + 1 == text.size() || !text.at(i + 1).isLowSurrogate()))
+            return true;
+        if (text.at(i).isLowSurrogate() && (i == 0 || !text.at(i - 1).isHighSurrogate()))
+            return true;
+    }
+    return false;
+}
+
+// The shortened text keeps the longest head that fits, whole characters
+// only, however long the text: a cell pasted full of text (other scripts,
+// control characters, emoji) is shortened at every paint.
+TEST(GuiUtils, EllipsisKeepsTheLongestHeadOfWholeCharacters)
+{
+    const QFontMetrics metrics(QFont(QStringLiteral("DejaVu Sans"), 9));
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QString pasted = QStringLiteral("31-Feb-2024\x1b\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 ");
+    struct Case {
+        const char *name;
+        QString text;
+        int width;
+    };
+    const Case cases[] = {
+        {"plain words", QStringLiteral("Baseline Early Start Date"), metrics.horizontalAdvance(QStringLiteral("Baseline Ea..."))},
+        {"emoji", emoji.repeated(40), metrics.horizontalAdvance(emoji.repeated(3) + QStringLiteral("x..."))},
+        {"a long pasted cell", pasted.repeated(2000), 300},
+        {"no room at all", QStringLiteral("Schedule"), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shown = EllipsisWord(c.text, metrics, c.width);
+        ASSERT_TRUE(shown.endsWith(QStringLiteral("...")));
+        const QString head = shown.chopped(3);
+        EXPECT_TRUE(c.text.startsWith(head));
+        EXPECT_FALSE(splitsASurrogatePair(head)) << head.toStdString();
+        const int room = c.width - metrics.horizontalAdvance(QStringLiteral("..."));
+        if (room >= 0) {
+            EXPECT_LE(metrics.horizontalAdvance(head), room);
+            // One character more would not fit.
+            const qsizetype next = head.size() + (c.text.at(head.size()).isHighSurrogate() ? 2 : 1);
+            EXPECT_GT(metrics.horizontalAdvance(c.text.left(next)), room);
+        }
+        // A path keeps its file name the same way.
+        const QString path = QStringLiteral("/") + c.text + QStringLiteral("/Plan.xlsx");
+        const QString shortPath = EllipsisPath(path, metrics, c.width + metrics.horizontalAdvance(QStringLiteral("/Plan.xlsx")));
+        EXPECT_FALSE(splitsASurrogatePair(shortPath)) << shortPath.toStdString();
+        EXPECT_TRUE(shortPath.endsWith(QStringLiteral("/Plan.xlsx")) || shortPath.endsWith(QStringLiteral("...")));
+    }
+}
+
 TEST(GuiUtils, ShellOpenRefusesWhatIsNotThere)
 {
     EXPECT_FALSE(ShellOpen(QString()));

@@ -11,10 +11,14 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -66,6 +70,45 @@ TEST_F(TUF_ProgressTest, InstallsItselfAsTheProgramsProgressWindow)
     EXPECT_EQ(&UF_Progress(), m_progress.get());
     m_progress.reset();
     EXPECT_EQ(dynamic_cast<TUF_Progress *>(&UF_Progress()), nullptr); // the headless stand-in again
+}
+
+// Owned by the main window (transient for it), never by the hidden window
+// the window system gives an ownerless dialog: the window manager then keeps
+// it above the main window.  Without a main window it stands alone.
+TEST_F(TUF_ProgressTest, ShowsOwnedByTheMainWindow)
+{
+    start(1);
+    ASSERT_TRUE(m_progress->windowHandle());
+    EXPECT_EQ(m_progress->windowHandle()->transientParent(), nullptr);
+    m_progress->closeProgress();
+
+    QMainWindow main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    start(1);
+    EXPECT_EQ(m_progress->windowHandle()->transientParent(), main.windowHandle());
+    m_progress->closeProgress();
+}
+
+// The internal error box, shown by any step of a run, is owned the same way.
+TEST_F(TUF_ProgressTest, TheInternalErrorBoxIsOwnedByTheMainWindowToo)
+{
+    QMainWindow main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QWindow *owner = nullptr;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible()) {
+                seen = true;
+                owner = box->windowHandle()->transientParent();
+                box->done(QMessageBox::Ok);
+            }
+    });
+    QtUserInterface().showSystemError(QStringLiteral("Telvane ZAV Orvex"), QStringLiteral("Index out of range."));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(owner, main.windowHandle());
 }
 
 TEST_F(TUF_ProgressTest, StepsCountOnTheStatusBarTheTotalBarAndTheTaskbar)

@@ -286,6 +286,22 @@ TEST_F(SummaryOpenTest, OpenOutputFileOpensTheOutputWorkbookAndKeepsTheCaches)
     EXPECT_EQ(shell.opened[0].toLocalFile(), sourceWorkbook);
 }
 
+// On a desktop where nothing opens workbooks the user is told so.
+TEST_F(SummaryOpenTest, OpenOutputFileThatNothingOpensSaysSo)
+{
+    definition().SCF->setOF_DrivePathFilenameExtnXL(sourceWorkbook);
+    host.shellOpenFails = true;
+    show([](TUF_Summary &s) {
+        s.setOpenOutputFileVisible(true);
+        QTest::mouseClick(s.BBtn_OpenOF, Qt::LeftButton);
+        return ModalResult::Close;
+    });
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].kind, sdkWarning);
+    EXPECT_EQ(host.messages[0].lines.value(0), QStringLiteral("Unable to open the Output File."));
+    EXPECT_EQ(host.messages[0].lines.value(2), sourceWorkbook);
+}
+
 // A failure below the button (here the message box itself) ends in the
 // button's handler, never in the toolkit's event loop.
 TEST_F(SummaryOpenTest, AFailureOfTheChecksEndsInTheHandler)

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -176,6 +177,45 @@ TEST_F(ActionCommands, ValidateWithErrorsListsThemThenReloadsTheTab)
     EXPECT_GE(errorListRows, 1);
     EXPECT_FALSE(messageIds().contains(QStringLiteral("MF023")));
     EXPECT_EQ(edit("TB_PD_ProjectTitle")->text(), QStringLiteral("Changed While Listed"));
+}
+
+// The tutorial's mistake: the Task Worksheet emptied, Validate, a double
+// click on the error's line, the list closed with Escape, and the worksheet
+// typed back: the keys reach the field the double click went to.
+TEST_F(ActionCommands, TheErrorsDoubleClickedFieldTakesTheKeysOnceTheListCloses)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    SDs->getItems(1)->SCF->setDSF_TaskWS(QString());
+    window->RefreshTabs();
+    QLineEdit *field = edit("TB_SCF_DSF_TaskWS");
+    bool listKeptTheKeys = false;
+    QWidget *focusInTheMainWindow = nullptr;
+    closeErrorListWhenShown([&] {
+        TUF_CfgErr *list = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *found = dynamic_cast<TUF_CfgErr *>(widget); found && found->isVisible())
+                list = found;
+        auto *rows = list->findChild<QListWidget *>(QStringLiteral("LB_CfgErr"));
+        ASSERT_TRUE(rows && rows->count() >= 1);
+        rows->setCurrentRow(0);
+        emit rows->itemDoubleClicked(rows->item(0));
+        listKeptTheKeys = list->focusWidget() == rows;
+        focusInTheMainWindow = window->focusWidget();
+    });
+    button("BBtn_Validate")->click();
+    ASSERT_EQ(errorListShowings, 1);
+    EXPECT_EQ(window->activeTab(), 1) << "the S Curve Files tab";
+    EXPECT_TRUE(listKeptTheKeys) << "the list keeps the keys while it is open";
+    EXPECT_EQ(focusInTheMainWindow, field);
+    // The window system activates the main window again once the list has
+    // closed; the activation gives the keys to the page control, not here.
+    window->FormActivate();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
+    if (QWidget *keys = QApplication::focusWidget())
+        QTest::keyClicks(keys, QStringLiteral("Task_Table1"));
+    EXPECT_EQ(field->text(), QStringLiteral("Task_Table1"));
 }
 
 TEST_F(ActionCommands, PreviewAndProcessAskAsThePreferenceSaysAndKeepTheTickedBox)

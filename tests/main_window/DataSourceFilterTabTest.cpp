@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QClipboard>
 #include <QTabWidget>
 #include <QTest>
 
@@ -407,6 +408,27 @@ TEST_F(FilterTab, TypedAndPastedTaskFieldsAreColumnLetters)
     EXPECT_EQ(grid->getCellDDLItemIndex(4, 2), 13);
     grid->InternalSetCell(4, 2, QStringLiteral("Sometimes"), true);
     EXPECT_EQ(grid->getCells(4, 2), QStringLiteral("Equals")) << "no operator: the row's default";
+}
+
+// Ctrl+V is also the Edit menu's shortcut: in the grid it pastes into the
+// current cell, through the same checks as the grid's pop-up Paste.
+TEST_F(FilterTab, CtrlVPastesIntoTheFocusedGrid)
+{
+    open();
+    enableFilter();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    grid->setFocus();
+    grid->MoveToCell(2, 1);
+    QApplication::clipboard()->setText(QStringLiteral("c9d"));
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(grid->getCells(2, 1), QStringLiteral("CD"));
+    grid->MoveToCell(5, 1);
+    QApplication::clipboard()->setText(QStringLiteral("Design"));
+    QTest::keyClick(grid, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(grid->getCells(5, 1), QStringLiteral("Design"));
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Design\r\n"));
 }
 
 TEST_F(FilterTab, AtTheDefaultWidthEveryColumnUpToTheValueShows)

@@ -30,6 +30,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 constexpr int MapTab = 3;
@@ -104,6 +106,17 @@ protected:
         QTest::keyClicks(grid(), text);
     }
     QString balloon() const { return window->balloonHint()->lastText(); }
+    // The map shown in the active window with the grid focused, as the
+    // window's shortcuts see it.
+    void focusGridInActiveWindow()
+    {
+        makeWindow();
+        setOptions({.bl = true});
+        showMap();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        grid()->setFocus();
+    }
 };
 
 TEST_F(DataSourceMapTabTest, VisibleRowsFollowTheStoredOptions)
@@ -247,16 +260,48 @@ TEST_F(DataSourceMapTabTest, PastedColumnLettersAreCheckedAsTypedOnes)
     EXPECT_EQ(editor->text(), QStringLiteral("AB"));
 }
 
+// The Edit menu claims Ctrl+C, Ctrl+X and Ctrl+V for the window; in the grid
+// they are the grid's keys, and the menu's commands act on the focused grid.
+TEST_F(DataSourceMapTabTest, ClipboardKeysAndEditCommandsReachTheFocusedGrid)
+{
+    focusGridInActiveWindow();
+    ASSERT_TRUE(grid()->hasFocus());
+    struct Case {
+        const char *name;
+        std::function<void()> act;
+        QString cellBefore, clipboardBefore, cellAfter, clipboardAfter;
+    };
+    auto key = [this](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        return [this, key, modifiers] { QTest::keyClick(grid(), key, modifiers); };
+    };
+    auto command = [this](const char *name) { return [this, name] { child<QAction>(name)->trigger(); }; };
+    const QString pasted = QStringLiteral("Pasted");
+    const QString held = QStringLiteral("Held");
+    const Case cases[] = {
+        {"Ctrl+V", key(Qt::Key_V, Qt::ControlModifier), QString(), pasted, pasted, pasted},
+        {"Ctrl+C", key(Qt::Key_C, Qt::ControlModifier), held, pasted, held, held + QStringLiteral("\r\n")},
+        {"Ctrl+X", key(Qt::Key_X, Qt::ControlModifier), held, pasted, QString(), held + QStringLiteral("\r\n")},
+        {"Edit > Paste", command("MI_Edit_Paste"), QString(), pasted, pasted, pasted},
+        {"Edit > Copy", command("MI_Edit_Copy"), held, pasted, held, held + QStringLiteral("\r\n")},
+        {"Edit > Cut", command("MI_Edit_Cut"), held, pasted, QString(), held + QStringLiteral("\r\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        grid()->MoveToCell(2, 3);
+        grid()->setCells(2, 3, c.cellBefore);
+        QApplication::clipboard()->setText(c.clipboardBefore);
+        c.act();
+        EXPECT_EQ(grid()->getCells(2, 3), c.cellAfter);
+        EXPECT_EQ(QApplication::clipboard()->text(), c.clipboardAfter);
+        EXPECT_TRUE(grid()->hasFocus());
+    }
+}
+
 TEST_F(DataSourceMapTabTest, TabAndEnterInTheCellEditBoxMoveBetweenCells)
 {
     // The edit box over a cell would hand Tab to the window's focus chain;
     // here it moves to the next cell and the grid keeps the focus.
-    makeWindow();
-    setOptions({.bl = true});
-    showMap();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    grid()->setFocus();
+    focusGridInActiveWindow();
     grid()->MoveToCell(1, 2);
     QTest::keyClick(grid(), Qt::Key_F2);
     TF2Editor *editor = grid()->F2Editor();

@@ -19,7 +19,9 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -142,6 +144,32 @@ TEST_F(FileCommandsTest, RecentFileThatIsGoneWarnsAndStaysListedUntilPurged)
     EXPECT_EQ(host.messages.back().messageId, QStringLiteral("MF002"));
 }
 
+// A menu wider than the screen is cut at the screen's edge, and with it the
+// File menu's Ctrl+N, Ctrl+O and Ctrl+S.  A recent file's long path is
+// shortened in its middle (the file's name kept) so the menus fit, with
+// their shortcut texts.
+TEST_F(FileCommandsTest, LongRecentPathsLeaveTheMenusWithinTheScreen)
+{
+    makeWindow();
+    const QString folders = QStringLiteral("/home/planner/Projects/Northbank Tower & Annexe/Schedules/2024/Revisions/");
+    const QString longPath = folders.repeated(4) + QStringLiteral("Northbank & Annexe Programme.zave");
+    recentFiles({longPath, QStringLiteral("/p/Short.zave")});
+    const int screenWidth = window->screen()->availableGeometry().width();
+    for (const char *name : {"MT_File", "PM_MRU"}) {
+        SCOPED_TRACE(name);
+        auto *menu = window->findChild<QMenu *>(QString::fromLatin1(name));
+        ASSERT_TRUE(menu);
+        EXPECT_LE(menu->sizeHint().width(), screenWidth);
+    }
+    const QString longItem = child<QAction>("MI_File_MRU_1")->text();
+    EXPECT_TRUE(longItem.startsWith(QStringLiteral("1 /home/planner/"))) << longItem.toStdString();
+    EXPECT_TRUE(longItem.endsWith(QStringLiteral("/Northbank && Annexe Programme.zave"))) << longItem.toStdString();
+    EXPECT_TRUE(longItem.contains(QStringLiteral("..."))) << longItem.toStdString();
+    EXPECT_EQ(child<QAction>("MI_MRU_2")->text(), QStringLiteral("2 /p/Short.zave"));
+    // The item still opens the whole path.
+    EXPECT_EQ(recentFilePaths().value(0), longPath);
+}
+
 TEST_F(FileCommandsTest, PurgeAndResetAnsweredNoOrEscapeChangeNothing)
 {
     makeWindow();
@@ -223,7 +251,7 @@ TEST_F(FileCommandsTest, CancelInBrowseFileLeavesANewUntitledFile)
     EXPECT_FALSE(DF->CmdLineOpenPending);
 }
 
-TEST_F(FileCommandsTest, OpenThatRepairedValuesListsThemBeforeTheTabs)
+TEST_F(FileCommandsTest, OpenThatRepairedValuesListsThemOverTheNewFilesTab)
 {
     QFile sample(sampleDataFile());
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
@@ -238,11 +266,13 @@ TEST_F(FileCommandsTest, OpenThatRepairedValuesListsThemBeforeTheTabs)
 
     TUF_DFVErr errorList; // the program makes it at start-up
     QStringList listed;
+    QString titleUnderTheList;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (errorList.isVisible() && listed.isEmpty()) {
             for (int row = 1; row <= errorList.rowCount(); ++row)
                 listed << errorList.rowCells(row).join(u'|');
+            titleUnderTheList = child<QLineEdit>("TB_PD_ProjectTitle")->text();
             errorList.done(ModalResult::Close);
         }
     });
@@ -255,6 +285,8 @@ TEST_F(FileCommandsTest, OpenThatRepairedValuesListsThemBeforeTheTabs)
     EXPECT_EQ(DF->getDPFE(), file);
     EXPECT_TRUE(DF->Modified);
     EXPECT_EQ(child<QLineEdit>("TB_PD_ProjectTitle")->text().size(), child<QLineEdit>("TB_PD_ProjectTitle")->maxLength());
+    // The tab under the list already shows the new file, as the list does.
+    EXPECT_EQ(titleUnderTheList, child<QLineEdit>("TB_PD_ProjectTitle")->text());
 }
 
 TEST_F(FileCommandsTest, OpenSampleDataFileKeepsTheRecentFiles)

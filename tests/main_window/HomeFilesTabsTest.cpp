@@ -374,6 +374,34 @@ TEST_F(HomeFilesTabs, OpenHandsAnExistingFileToTheShell)
     EXPECT_EQ(host.shellOpens.size(), 2u);
 }
 
+// A desktop with no program for workbooks opens nothing: the user is told
+// which file, why, and the way out, as Help's documents do.
+TEST_F(HomeFilesTabs, OpenThatNothingOpensSaysSo)
+{
+    makeWindow();
+    const QString workbook = sourceDir() + S("/Samples/Sample_Schedule.xlsx");
+    files().setDataSourceType(TvoSCF::DataSourceXL);
+    files().setDSF_DrivePathFilenameExtnXL(workbook);
+    reload(0);
+    host.shellOpenFails = true;
+    const char *buttons[] = {"BBtn_PD_DSF_DrivePathFileNameExtn_Open", "BBtn_SCF_DSF_DrivePathFileNameExtn_Open"};
+    for (const char *name : buttons) {
+        SCOPED_TRACE(name);
+        if (QLatin1String(name).startsWith(QLatin1String("BBtn_SCF")))
+            showFilesTab();
+        host.messages.clear();
+        QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton);
+        ASSERT_EQ(host.messages.size(), 1u);
+        const StdDlgMessage &message = host.messages[0];
+        EXPECT_EQ(message.kind, sdkWarning);
+        EXPECT_EQ(message.lines.value(0), S("Unable to open the Data Source File.")) << message.lines.join(u'|').toStdString();
+        EXPECT_EQ(message.lines.value(2), workbook);
+        EXPECT_FALSE(message.lines.value(4).isEmpty()) << "the reason";
+        EXPECT_TRUE(message.lines.value(6).startsWith(S("Install a program"))) << message.lines.value(6).toStdString();
+    }
+    EXPECT_EQ(host.shellOpens.size(), 2);
+}
+
 TEST_F(HomeFilesTabs, EnterAndShiftEnterWalkTheHomeBoxesAndStopAtTheEnds)
 {
     makeActiveWindow();

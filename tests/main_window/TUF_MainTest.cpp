@@ -5,12 +5,14 @@
 #include "config/TvoSDs.h"
 #include "core/TvoUP.h"
 #include "core/TvoWMs.h"
+#include "core/widgets/TUF_Progress.h"
 #include "core/widgets/TvoHints.h"
 #include "core/UserInterface.h"
 #include "main_window/BusyBracket.h"
 #include "main_window/MainStatusBar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +20,9 @@
 #include <QTest>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWindow>
+
+#include <functional>
 
 namespace {
 
@@ -122,6 +127,41 @@ TEST_F(MainWindowFrame, ClosingDuringARunIsRefusedAndLeavesTheDataFileOpen)
     host.queueAnswer(ModalResult::No);
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(DF->NoFile);
+}
+
+// The window a run shows (its progress window here) is owned by the main
+// window, so the window manager keeps it in front; a click on the disabled
+// main window and a refused close bring it forward again.
+TEST_F(MainWindowFrame, ARunsWindowStaysOwnedByAndInFrontOfTheMainWindow)
+{
+    makeWindow();
+    window->FormActivate();
+    TUF_Progress progress;
+    const BusyBracket run(*window, BusyBracket::DisableWindow);
+    progress.showProgress();
+    ASSERT_TRUE(progress.windowHandle());
+    EXPECT_EQ(progress.windowHandle()->transientParent(), window->windowHandle());
+
+    struct Case {
+        const char *name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"a click on the main window", [this] { window->activateWindow(); }},
+        {"the main window's close button", [this] {
+             window->activateWindow();
+             EXPECT_FALSE(window->close());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        progress.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&progress));
+        c.act();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &progress; }))
+            << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+    }
+    progress.closeProgress();
 }
 
 TEST_F(MainWindowFrame, FileCloseEmptiesTheStatusAndTurnsTheCommandsOff)
