@@ -83,13 +83,6 @@ std::map<QString, QByteArray> withNotes(std::map<QString, QByteArray> parts, con
     return parts;
 }
 
-std::unique_ptr<WorkbookDocument> open(const QByteArray &bytes)
-{
-    auto opened = WorkbookDocument::fromPackage(bytes);
-    EXPECT_TRUE(opened) << (opened ? std::string() : opened.error().toStdString());
-    return opened ? std::move(opened).value() : nullptr;
-}
-
 ZipPackage saved(WorkbookDocument &book)
 {
     auto bytes = book.save(WorkbookDocument::SaveFormat::Workbook);
@@ -102,7 +95,7 @@ ZipPackage saved(WorkbookDocument &book)
 // The workbook with rows of its Data sheet inserted or deleted, as saved.
 ZipPackage movedAndSaved(const QByteArray &source, bool insert, int first, int count)
 {
-    auto book = open(source);
+    auto book = openPackage(source);
     if (!book)
         return ZipPackage();
     const int data = book->sheetIndexByName(QStringLiteral("Data"));
@@ -203,7 +196,7 @@ TEST(WorkbookNotes, EveryOneOfThousandsOfNotesMoves)
     std::vector<QString> cells;
     for (int row = 2; row < 2 + kNotes; ++row)
         cells.push_back(QStringLiteral("F%1").arg(row));
-    auto book = open(zipParts(withNotes(miniWorkbookParts(), cells)));
+    auto book = openPackage(zipParts(withNotes(miniWorkbookParts(), cells)));
     ASSERT_TRUE(book);
     book->insertRows(book->sheetIndexByName(QStringLiteral("Data")), 1, 10);
     const ZipPackage package = saved(*book);

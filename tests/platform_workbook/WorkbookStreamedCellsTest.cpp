@@ -27,13 +27,6 @@ QByteArray withReportSheet(const QByteArray &sheetXml)
     return zipParts(parts);
 }
 
-std::unique_ptr<WorkbookDocument> open(const QByteArray &bytes)
-{
-    auto opened = WorkbookDocument::fromPackage(bytes);
-    EXPECT_TRUE(opened) << (opened ? std::string() : opened.error().toStdString());
-    return opened ? std::move(opened).value() : nullptr;
-}
-
 const QByteArray kPrefixedSheet =
     "<!-- made by hand --><x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
     "<x:dimension ref=\"A1:D6\"/><x:sheetViews><x:sheetView workbookViewId=\"0\"/></x:sheetViews>"
@@ -55,7 +48,7 @@ const QByteArray kPrefixedSheet =
 
 TEST(WorkbookStreamedCells, ReadsEveryKindOfCellAsWritten)
 {
-    auto book = open(withReportSheet(kPrefixedSheet));
+    auto book = openPackage(withReportSheet(kPrefixedSheet));
     ASSERT_TRUE(book);
     const int sheet = book->sheetIndexByName(QStringLiteral("Report"));
     ASSERT_GE(sheet, 0);
@@ -95,7 +88,7 @@ TEST(WorkbookStreamedCells, ReadsEveryKindOfCellAsWritten)
     EXPECT_TRUE(xml.contains("<x:sheetViews><x:sheetView workbookViewId=\"0\"/></x:sheetViews>")) << xml.constData();
     EXPECT_TRUE(xml.contains("<x:mergeCells count=\"1\"><x:mergeCell ref=\"A9:B9\"/></x:mergeCells>"));
     EXPECT_TRUE(xml.contains("<x:c r=\"A2\"><x:v>3</x:v></x:c>"));
-    auto reopened = open(*saved);
+    auto reopened = openPackage(*saved);
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->value2(sheet, 1, 1).toText(), QStringLiteral("A & B <c>"));
     EXPECT_EQ(reopened->value2(sheet, 6, 1).toText(), QStringLiteral("one\r\ntwo\nthree\nfour"));
@@ -114,7 +107,7 @@ TEST(WorkbookStreamedCells, NumbersReadAsTheCLibraryReadsThem)
         const QByteArray r = QByteArray::number(static_cast<int>(i) + 1);
         rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + QByteArray::fromStdString(texts[i]) + "</v></c></row>";
     }
-    auto book = open(withReportSheet("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + rows
+    auto book = openPackage(withReportSheet("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + rows
                                      + "</sheetData></worksheet>"));
     ASSERT_TRUE(book);
     const int sheet = book->sheetIndexByName(QStringLiteral("Report"));
@@ -221,8 +214,9 @@ TEST(WorkbookStreamedCells, SharedTextsThatCannotBeShownNameTheirCell)
             ASSERT_TRUE(opened) << opened.error().toStdString();
             const QString text = (*opened)->value2((*opened)->sheetIndexByName(QStringLiteral("Report")), 9, 3).toText();
             EXPECT_FALSE(text.isEmpty());
-            if (c.shows)
+            if (c.shows) {
                 EXPECT_EQ(text, QString::fromUtf8(c.shows));
+            }
         }
     }
     // Unused, the same texts harm nothing.
@@ -242,7 +236,7 @@ TEST(WorkbookStreamedCells, AddedTextsGoIntoTheSharedTextsAsText)
               "<x:si><x:t>Task</x:t></x:si><x:si><x:t>Cost</x:t></x:si><x:si><x:t>First</x:t></x:si>"
               "<x:si><x:r><x:t>Sec</x:t></x:r><x:r><x:rPr><x:b/></x:rPr><x:t>ond</x:t></x:r></x:si><?keep this?></x:sst>\r\n";
     const QByteArray original = strings;
-    auto book = open(zipParts(parts));
+    auto book = openPackage(zipParts(parts));
     ASSERT_TRUE(book);
     const QStringList texts = {QStringLiteral("Fresh"), QStringLiteral("Task"), QStringLiteral("Second"), QStringLiteral("a<b&c"),
                                QStringLiteral("two\nlines")};
@@ -254,7 +248,7 @@ TEST(WorkbookStreamedCells, AddedTextsGoIntoTheSharedTextsAsText)
                                     .replace("</x:sst>", "<x:si><x:t>Fresh</x:t></x:si><x:si><x:t>Second</x:t></x:si><x:si><x:t>a&lt;b&amp;c</x:t></x:si>"
                                                          "<x:si><x:t xml:space=\"preserve\">two\nlines</x:t></x:si></x:sst>");
     EXPECT_EQ(ZipPackage::read(*saved)->part(QStringLiteral("xl/sharedStrings.xml")).toStdString(), expected.toStdString());
-    auto reopened = open(*saved);
+    auto reopened = openPackage(*saved);
     ASSERT_TRUE(reopened);
     for (int i = 0; i < texts.size(); ++i)
         EXPECT_EQ(reopened->value2(0, 20 + i, 1).toText(), texts[i]);
@@ -285,7 +279,7 @@ TEST(WorkbookStreamedCells, PartsReadAsTreesAreLimited)
     const QByteArray spacious = withReportSheet("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                                                 "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" +
                                                 padding + "</sheetData></worksheet>");
-    auto book = open(spacious);
+    auto book = openPackage(spacious);
     ASSERT_TRUE(book);
     EXPECT_EQ(book->value2(book->sheetIndexByName(QStringLiteral("Report")), 1, 1).toDouble(), 1.0);
 }
@@ -298,7 +292,7 @@ QByteArray chartPart(const QByteArray &package)
 
 TEST(WorkbookStreamedCells, ChartCachesAreMadeAgainOnEverySave)
 {
-    auto book = open(miniWorkbook());
+    auto book = openPackage(miniWorkbook());
     ASSERT_TRUE(book);
     const int data = book->sheetIndexByName(QStringLiteral("Data"));
     book->setValue(data, 2, 2, Variant(5.0), QLocale::c());
@@ -347,7 +341,7 @@ TEST(WorkbookStreamedCells, ChartsOverOneRangeEachGetItsCopy)
         "<c:ser><c:val><c:numRef><c:f>Data!$B$2:$B$3</c:f></c:numRef></c:val></c:ser>"
         "<c:ser><c:val><c:numRef><c:f>Data!$B$2:$B$3</c:f><c:numCache><c:formatCode>0.00</c:formatCode><c:ptCount val=\"2\"/>"
         "</c:numCache></c:numRef></c:val></c:ser></c:barChart></c:plotArea></c:chart></c:chartSpace>";
-    auto book = open(zipParts(parts));
+    auto book = openPackage(zipParts(parts));
     ASSERT_TRUE(book);
     const int data = book->sheetIndexByName(QStringLiteral("Data"));
     const QByteArray points[] = {"<c:pt idx=\"0\"><c:v>5</c:v></c:pt><c:pt idx=\"1\"><c:v>2</c:v></c:pt>",
@@ -377,7 +371,7 @@ TEST(WorkbookStreamedCells, ChartsOverOneRangeEachGetItsCopy)
 // into memory; a device that takes no bytes is a failure, never a success.
 TEST(WorkbookStreamedCells, APackageWrittenIntoADeviceHoldsThePartsOfOneInMemory)
 {
-    auto book = open(miniWorkbook());
+    auto book = openPackage(miniWorkbook());
     ASSERT_TRUE(book);
     book->setValue(book->sheetIndexByName(QStringLiteral("Data")), 2, 2, Variant(5.0), QLocale::c());
     QBuffer streamed;
@@ -405,7 +399,7 @@ TEST(WorkbookStreamedCells, APackageWrittenIntoADeviceHoldsThePartsOfOneInMemory
 // million rows) is packed as it is written, and reads back cell for cell.
 TEST(WorkbookStreamedCells, ASheetLargerThanAPieceIsPackedAsItIsWritten)
 {
-    auto book = open(miniWorkbook());
+    auto book = openPackage(miniWorkbook());
     ASSERT_TRUE(book);
     const int sheet = book->sheetIndexByName(QStringLiteral("Data"));
     constexpr int kColumns = 17;
@@ -422,7 +416,7 @@ TEST(WorkbookStreamedCells, ASheetLargerThanAPieceIsPackedAsItIsWritten)
     auto package = ZipPackage::read(streamed.data());
     ASSERT_TRUE(package);
     EXPECT_GT(package->part(book->sheet(sheet).partName).size(), 16 * 1024 * 1024);
-    auto read = open(streamed.data());
+    auto read = openPackage(streamed.data());
     ASSERT_TRUE(read);
     const auto &written = book->sheet(sheet).rows;
     const auto &back = read->sheet(sheet).rows;
