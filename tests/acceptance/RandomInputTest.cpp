@@ -6,8 +6,7 @@
 // TVO_RANDOM_INPUT_LOG, to a file), so a failure names the action and the
 // seed replays it:
 //
-//   TVO_RANDOM_INPUT_SEED=7 TVO_RANDOM_INPUT_STEPS=2000 \
-//       build/tests/acceptance/random_input_tests --gtest_filter='*Replay*'
+//   TVO_RANDOM_INPUT_SEED=7 TVO_RANDOM_INPUT_STEPS=2000 build/tests/acceptance/random_input_tests --gtest_filter='*Replay*'
 //
 // It fails on a crash (the log's last line is the action), a message loop
 // that stops turning for 30 seconds (the watchdog aborts, naming the

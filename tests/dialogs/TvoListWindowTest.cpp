@@ -168,8 +168,9 @@ TEST_F(ListWindowTest, AFirstShowingOnASmallWorkAreaKeepsItsTitleBarOnIt)
         WMs->getItems(5).Clear();
         setWindowMetricsForTests(frameKnownWhenMade ? frameMetrics : WindowMetrics{});
         SampleListWindow window(true);
-        if (frameKnownWhenMade)
+        if (frameKnownWhenMade) {
             EXPECT_EQ(window.geometry().marginsAdded(frame), area);
+        }
         setWindowMetricsForTests(frameMetrics);
         window.fill(3);
         host.queueDialog(window.objectName(), [area, frame](TvoDialog &d) {
