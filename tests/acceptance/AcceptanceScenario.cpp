@@ -36,6 +36,8 @@
 
 #include <utility>
 
+#include <unistd.h>
+
 namespace {
 
 template <class Widget>
@@ -244,7 +246,9 @@ bool AcceptanceScenario::openedFromCommandLine(const QString &dataFile)
 {
     if (!waitForActivation())
         return false;
-    if (!onlyExpectedBoxes({}))
+    // A read-only data file (an installed sample) is opened after a question.
+    const bool readOnly = ::access(QFile::encodeName(dataFile).constData(), W_OK) != 0;
+    if (!onlyExpectedBoxes(readOnly ? QStringList{QStringLiteral("UDF002")} : QStringList{}))
         return false;
     if (!m_errorLists.isEmpty())
         return fail(QStringLiteral("opening %1 listed errors: %2").arg(dataFile, m_errorLists.join(QStringLiteral("; "))));
