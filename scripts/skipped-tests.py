@@ -9,8 +9,8 @@ shows as a passed suite: its "Skipped" lines are only in the suite's output,
 which ctest keeps for every test in LastTest.log.  A benchmark's tiny run
 says "Skipped: ..." when it cannot run.  Skips are grouped by reason, each
 reason said once with the tests it stopped.  A reason is allowed when it
-begins with one of the texts in backticks that start the items of the
-section "Skips that CI allows" in CONTRIBUTING.md.  Exit status: 0 when every
+holds one of the texts in backticks that start the items of the section
+"Skips that CI allows" in CONTRIBUTING.md.  Exit status: 0 when every
 skip is allowed, 1 when one is not, 2 when a log is missing.
 """
 import re
@@ -99,7 +99,7 @@ def main(argv):
     count = sum(len(tests) for tests in by_reason.values())
     print(f"Skipped tests: {count}" + ("" if count else " (none)"))
     for reason, tests in by_reason.items():
-        ok = any(reason.startswith(text) for text in allowed)
+        ok = any(text in reason for text in allowed)
         if not ok:
             refused += len(tests)
         shown = ", ".join(tests[:4]) + (f" and {len(tests) - 4} more" if len(tests) > 4 else "")

@@ -15,6 +15,7 @@ CONTRIBUTING = """# Contributing
 
 - `no huge pages on request here`: a machine feature.
 - `../shared`: not in the repository.
+- `set TVO_SHARED_DIR`: a benchmark's generator is not in the repository.
 
 ## Layers
 
@@ -66,7 +67,7 @@ root writes to read-only files:
 Output:
 ----------------------------------------------------------
 Process and Preview through the main window beside the engine alone: 30 tasks over 1 years
-Skipped: ../shared/bench/make_schedule.py is not there (set TVO_SHARED_DIR to the shared folder).
+Skipped: /src/shared/bench/make_schedule.py is not there (set TVO_SHARED_DIR to the shared folder).
 <end of output>
 """
 
@@ -90,7 +91,7 @@ class SkippedTests(unittest.TestCase):
         self.assertIn('   NOT ALLOWED: "root writes to read-only files: the check needs an ordinary user": 1 test '
                       "(Runs.ReadOnlyOutputFileIsRefused)", lines)
         self.assertIn('   NOT ALLOWED: "(no reason given)": 1 test (Runs.NoReason)', lines)
-        self.assertIn('   allowed: "../shared/bench/make_schedule.py is not there (set TVO_SHARED_DIR to the shared folder).": '
+        self.assertIn('   allowed: "/src/shared/bench/make_schedule.py is not there (set TVO_SHARED_DIR to the shared folder).": '
                       "1 test (bench.ProcessWindowBench)", lines)
         self.assertTrue(lines[-1].startswith("   2 tests skipped for a reason CONTRIBUTING.md does not allow"), out)
 
