@@ -6,7 +6,8 @@
 // share, so that a step whose work grows with the square of the tasks (as
 // filling the Summary window's grids cell by cell did) shows at a size a
 // sanitizer build still runs in seconds.  (How long a step leaves the
-// progress window without a call is printed by bench/ProcessWindowBench.)
+// message loop without a turn is printed by bench/ProcessWindowBench, and
+// `ProcessWindowBench --cancel` presses Cancel inside each step of a large run.)
 #include "tests/main_window/MainWindowTestSupport.h"
 
 #include "base/Clock.h"
