@@ -567,12 +567,14 @@ private:
                 shares.insert(shares.end(), {1.0 / 3, 2.0 / 3, 0.95});
             double longest = 0;
             int pressed = 0;
+            int seenThrough = 0;
             QStringList notes;
             for (const double share : shares) {
                 const Press press = cancelRun(process, static_cast<int>(i) + 1, share, length);
                 if (!press.pressed)
                     continue;
                 ++pressed;
+                seenThrough += press.seenThrough ? 1 : 0;
                 longest = std::max(longest, press.answer);
                 if (!press.said.isEmpty())
                     said.insert(press.said);
@@ -583,8 +585,9 @@ private:
                                  .arg(press.during, press.fault);
                 }
             }
-            std::printf("  %-4s %8.3f s  %-60s  %d presses, longest answer %.3f s\n", notes.isEmpty() ? "ok" : "FAIL",
-                        length, qPrintable(whole.steps[i].first.left(60)), pressed, longest);
+            std::printf("  %-4s %8.3f s  %-60s  %d presses (%d seen through), longest answer %.3f s\n",
+                        notes.isEmpty() ? "ok" : "FAIL", length, qPrintable(whole.steps[i].first.left(60)), pressed,
+                        seenThrough, longest);
             for (const QString &note : notes)
                 std::printf("         %s\n", qPrintable(note));
             std::fflush(stdout);
