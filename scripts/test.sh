@@ -64,7 +64,7 @@ fi
 # Each target compiles as one unity batch: about a third of the processor time of
 # compiling its files one by one.
 BUILD_DIR="$root/build-asan" BUILD_TYPE=Debug "$root/scripts/build.sh" -DTVO_SANITIZE=ON -DTVO_BUILD_BENCH=ON -DTVO_BUILD_VIEWERS=ON \
-  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTVO_UNITY_BUILD=ON
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTVO_UNITY_BUILD=ON -DTVO_WERROR=ON
 phase "sanitizer tests"
 seed_test_costs "$root/build-asan" "$root/tests/test-costs-sanitizer.txt"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -75,7 +75,7 @@ echo "   ($(find "$root/build-asan/tests" -name '*_suites.cmake' -exec cat {} + 
   awk '/^# .* tests$/ { n += $(NF - 1) } END { print n + 0 }') tests in the suites)"
 
 phase "fuzz targets"
-FUZZ_SECONDS=${FUZZ_SECONDS:-20} FUZZ_JOBS=${FUZZ_JOBS:-$jobs} "$root/scripts/fuzz.sh" -DTVO_UNITY_BUILD=ON
+FUZZ_SECONDS=${FUZZ_SECONDS:-20} FUZZ_JOBS=${FUZZ_JOBS:-$jobs} "$root/scripts/fuzz.sh" -DTVO_UNITY_BUILD=ON -DTVO_WERROR=ON
 phase
 # A skipped test proves nothing: each reason once, with its tests; only the
 # reasons CONTRIBUTING.md allows ("Skips that CI allows") pass.
