@@ -494,12 +494,15 @@ private:
         clicker.setSingleShot(true);
         clicker.setTimerType(Qt::PreciseTimer);
         QObject::connect(&clicker, &QTimer::timeout, [&] {
+            // A run that has closed its progress window has no Cancel to press.
+            QWidget *progress = findTopLevel(QStringLiteral("UF_Progress"));
+            auto *button = progress && progress->isVisible() ? progress->findChild<QPushButton *>(QStringLiteral("BBtn_Cancel")) : nullptr;
+            if (!button)
+                return;
             press.pressed = true;
             press.during = m_host.timed.currentStep().trimmed();
             pressedInStep = m_host.timed.steps.size();
-            QWidget *progress = findTopLevel(QStringLiteral("UF_Progress"));
-            if (auto *button = progress ? progress->findChild<QPushButton *>(QStringLiteral("BBtn_Cancel")) : nullptr)
-                button->click();
+            button->click();
         });
         m_host.timed.onStep = [&](int count) {
             if (count != step)
