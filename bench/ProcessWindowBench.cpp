@@ -4,16 +4,29 @@
 // with every kind and quantity on, the main window's Process and Preview
 // buttons clicked, through the progress window to the Summary window shown
 // and painted on all four pages; beside each, the same run of the same
-// definition without windows (the engine alone, in the same process).
-// Prints each progress step's time, the Summary window's, the totals, the
-// headless times and the ratio window/headless, median of three rounds, and
-// the longest time the progress window went without a call from the run
-// (no bar moved, no Cancel looked at, no repaint), and the resident memory
-// after each window Process with the Summary closed beside that before the
-// first run (the heap advised as the program's main advises it).  Prints
-// figures; fails only when a run fails.
+// definition without windows (the engine alone) in a fresh copy of this
+// program, the two in turn: in one process the second run would find the
+// first's caches and heap.  Prints each progress step's time, the Summary
+// window's, the processor time and the time on the clock of both sides and
+// their ratios window/headless (medians of the rounds), the longest time
+// the message loop did not turn during the window's run (a 10 ms timer's
+// longest interval: while it lasts no bar moves, no Cancel is seen and
+// nothing is repainted), and the resident memory after each window Process
+// with the Summary closed beside that before the first run (the heap advised
+// as the program's main advises it).  Prints figures; fails only when a run
+// fails.
 //
 //   ProcessWindowBench [task count] [years] [rounds]   (10000 5 3 by default; 100000 tasks on request)
+//   ProcessWindowBench --headless process|preview [task count] [years]   (one headless run; the benchmark's child)
+//   ProcessWindowBench --cancel [task count] [years]
+//
+// With --cancel it times no run: Cancel is pressed at several moments of
+// each step of Process and Preview through the window (at the step's start,
+// and a third, two thirds and 95% into a step of 50 ms or more, by the
+// step's length in a whole run), and each press must end the run within
+// 0.5 s, leave no file in the output's folder but the output, and leave an
+// output only as a whole workbook from a press that came once the save had
+// begun; the benchmark fails when a press does not.
 //
 // TVO_BENCH_TASK_SHEET names a task sheet made before by the script for
 // the same count and years, to be used instead of making one.
@@ -34,6 +47,7 @@
 #include "core/TvoUP.h"
 #include "core/widgets/QtWindowHost.h"
 #include "core/widgets/TUF_Progress.h"
+#include "core/widgets/TUF_StdDlg.h"
 #include "dialogs/TUF_Summary.h"
 #include "engine/TvoProcess.h"
 #include "main_window/MainWindowHost.h"
@@ -48,6 +62,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -55,6 +71,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -65,7 +84,15 @@ double nowSeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The progress window in force, with the time of each step line and of each call.
+// The process's processor time (user and system, every thread) in seconds.
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The progress window in force, with the time of each step line.
 class TimedProgress final : public ProgressWindow {
 public:
     ProgressWindow *inner = nullptr;
@@ -74,34 +101,24 @@ public:
         double start = 0;
     };
     std::vector<Step> steps;
-    double lastCall = 0;
-    double longestSilence = 0;
-    QString silenceAfter; // the step line during which the longest silence fell
+
+    // Called as each step line is added, with the count of lines so far.
+    std::function<void(int)> onStep;
+    double closedAt = 0; // when the run last closed the progress window
 
     void begin()
     {
         steps.clear();
         inside = 0;
-        lastCall = nowSeconds();
-        longestSilence = 0;
-        silenceAfter.clear();
+        closedAt = 0;
     }
-    void touch()
-    {
-        const double now = nowSeconds();
-        if (lastCall > 0 && now - lastCall > longestSilence) {
-            longestSilence = now - lastCall;
-            silenceAfter = steps.empty() ? QString() : steps.back().text;
-        }
-        lastCall = now;
-    }
+    QString currentStep() const { return steps.empty() ? QString() : steps.back().text; }
 
     // The time spent inside the progress window's own calls.
     mutable double inside = 0;
     template <class Call>
     auto timed(Call call) const
     {
-        const_cast<TimedProgress *>(this)->touch();
         const double start = nowSeconds();
         struct Add {
             double &sum;
@@ -122,7 +139,10 @@ public:
     int AddProgressStepIndex(const QString &text) override
     {
         steps.push_back({text, nowSeconds()});
-        return timed([&] { return inner->AddProgressStepIndex(text); });
+        const int index = timed([&] { return inner->AddProgressStepIndex(text); });
+        if (onStep)
+            onStep(static_cast<int>(steps.size()));
+        return index;
     }
     void AddProgressNote(const QString &text) override { timed([&] { inner->AddProgressNote(text); }); }
     void UpdateLastStep(const QString &text) override { timed([&] { inner->UpdateLastStep(text); }); }
@@ -130,7 +150,11 @@ public:
     void AppendStepLine(const QString &text, int index) override { timed([&] { inner->AppendStepLine(text, index); }); }
     void setProgressCaption(const QString &caption) override { timed([&] { inner->setProgressCaption(caption); }); }
     void showProgress() override { timed([&] { inner->showProgress(); }); }
-    void closeProgress() override { timed([&] { inner->closeProgress(); }); }
+    void closeProgress() override
+    {
+        timed([&] { inner->closeProgress(); });
+        closedAt = nowSeconds();
+    }
     QStringList progressLines() const override { return inner->progressLines(); }
 };
 
@@ -160,14 +184,61 @@ public:
     ProcessDSFPreviewForm *filterPreviewForm() override { return headless ? nullptr : MainWindowFacets::filterPreviewForm(); }
 };
 
+// The message loop's turns during a run: a timer due every 10 ms fires only
+// when the loop turns (the progress window lets it turn while it is polled),
+// so its longest interval is the longest time no event was handled.
+class LoopTurns {
+public:
+    explicit LoopTurns(const TimedProgress &progress) : m_progress(progress)
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(IntervalMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { turned(); });
+    }
+    void start()
+    {
+        longest = 0;
+        during.clear();
+        m_last = nowSeconds();
+        m_timer.start();
+    }
+    void stop()
+    {
+        if (!m_timer.isActive())
+            return;
+        turned();
+        m_timer.stop();
+    }
+
+    static constexpr int IntervalMs = 10;
+    double longest = 0;
+    QString during; // the step line in force when the longest interval ended
+
+private:
+    void turned()
+    {
+        const double now = nowSeconds();
+        if (now - m_last > longest) {
+            longest = now - m_last;
+            during = m_progress.currentStep();
+        }
+        m_last = now;
+    }
+
+    const TimedProgress &m_progress;
+    QTimer m_timer;
+    double m_last = 0;
+};
+
 struct RunFigures {
     bool succeeded = false;
     double total = 0;       // click to the Summary window painted on its four pages (window runs)
+    double cpu = 0;         // the processor time of the same span
     double summaryShown = 0; // the last step's end to the Summary window shown
     double summaryPainted = 0; // shown to painted on all four pages
     std::vector<std::pair<QString, double>> steps;
-    double longestSilence = 0;
-    QString silenceStep;
+    double longestTurn = 0; // the longest time the message loop did not turn
+    QString turnStep;
     double insideProgress = 0;
 };
 
@@ -181,22 +252,37 @@ QString columnLetters(int column)
 
 class Bench {
 public:
-    Bench(BenchHost &host, QString tasks, QString templatePath, QString folder, int years, int rounds)
+    Bench(BenchHost &host, QString tasks, QString templatePath, QString folder, int taskCount, int years, int rounds)
         : m_host(host), m_tasks(std::move(tasks)), m_template(std::move(templatePath)), m_folder(std::move(folder)),
-          m_years(years), m_rounds(rounds)
+          m_taskCount(taskCount), m_years(years), m_rounds(rounds)
     {
     }
 
     bool failed = false;
+    // The child's one headless run: "process" or "preview"; empty in the benchmark itself.
+    QString headlessOnly;
+    // Cancel pressed inside each step instead of the timings.
+    bool cancelOnly = false;
 
     void run()
     {
         if (!waitForWindow())
             return finish(false);
         prepareDefinition();
+        watchForStrayWindows();
+        if (!headlessOnly.isEmpty()) {
+            const RunFigures figures = headlessRun(headlessOnly == QLatin1String("process"));
+            std::printf("headless run: %.3f s, processor time %.3f s%s\n", figures.total, figures.cpu,
+                        figures.succeeded && !failed ? "" : " (failed)");
+            return finish(figures.succeeded && !failed);
+        }
         if (QWidget *progress = findTopLevel(QStringLiteral("UF_Progress")))
             m_host.setProgressWindow(qobject_cast<TUF_Progress *>(progress));
-        watchForStrayWindows();
+        if (cancelOnly) {
+            for (const bool process : {true, false})
+                cancelRuns(process);
+            return finish(!failed);
+        }
 
         std::map<QString, std::vector<RunFigures>> rounds;
         const long residentBefore = residentKilobytes();
@@ -207,9 +293,10 @@ public:
                 if (process)
                     std::printf("  round %d Process, Summary closed: %ld MB resident, %ld MB before the first run\n", round,
                                 residentKilobytes() / 1024, residentBefore / 1024);
-                RunFigures headless = headlessRun(process, round);
-                std::printf("  round %d %s: window %.3f s, headless %.3f s%s\n", round, qPrintable(kind), window.total,
-                            headless.total, window.succeeded && headless.succeeded ? "" : " (a run failed)");
+                RunFigures headless = headlessChild(process);
+                std::printf("  round %d %s: window %.3f s (%.3f s processor), headless %.3f s (%.3f s processor)%s\n",
+                            round, qPrintable(kind), window.total, window.cpu, headless.total, headless.cpu,
+                            window.succeeded && headless.succeeded ? "" : " (a run failed)");
                 std::fflush(stdout);
                 failed = failed || !window.succeeded || !headless.succeeded;
                 rounds[kind + QStringLiteral(" window")].push_back(window);
@@ -296,9 +383,16 @@ private:
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal || modal->objectName() == QLatin1String("UF_Summary") || modal->objectName() == QLatin1String("UF_Progress"))
                 return;
-            std::printf("  unexpected window %s \"%s\": closed\n", qPrintable(modal->objectName()),
-                        qPrintable(modal->windowTitle()));
-            failed = true;
+            QStringList texts;
+            if (auto *box = qobject_cast<TUF_StdDlg *>(modal))
+                texts << box->messageId() << box->memoLines().join(u' ').simplified();
+            if (m_boxes) { // a message after a press of Cancel
+                m_boxes->append(texts.join(u' ').left(160));
+            } else {
+                std::printf("  unexpected window %s \"%s\": %s: closed\n", qPrintable(modal->objectName()),
+                            qPrintable(modal->windowTitle()), qPrintable(texts.join(u' ')));
+                failed = true;
+            }
             if (auto *dialog = qobject_cast<QDialog *>(modal))
                 dialog->reject();
             else
@@ -309,13 +403,18 @@ private:
 
     RunFigures windowRun(bool process, int round)
     {
-        setOutput(QStringLiteral("window-%1-%2.xlsx").arg(process ? "process" : "preview").arg(round));
+        return windowRun(process, QStringLiteral("window-%1-%2.xlsx").arg(process ? "process" : "preview").arg(round));
+    }
+    RunFigures windowRun(bool process, const QString &outputName)
+    {
+        setOutput(outputName);
         RunFigures figures;
         auto *summary = qobject_cast<TUF_Summary *>(findTopLevel(QStringLiteral("UF_Summary")));
         if (!summary)
             summary = UF_Summary;
         double shownAt = 0;
         double paintedAt = 0;
+        double paintedCpu = 0;
         // Once the Summary window is up: each page shown and painted, then Close.
         QMetaObject::Connection watch;
         auto *poll = new QTimer;
@@ -329,16 +428,22 @@ private:
                 shown->grid(page)->repaint();
             }
             paintedAt = nowSeconds();
+            paintedCpu = cpuSeconds();
+            turns.stop();
             shown->BBtn_Close->click();
         });
         poll->start(0);
         m_host.headless = false;
         m_host.timed.begin();
+        turns.start();
         const double started = nowSeconds();
+        const double startedCpu = cpuSeconds();
         UF_Main->findChild<QPushButton *>(QLatin1String(process ? "BBtn_Process" : "BBtn_Preview"))->click();
+        turns.stop(); // a run that showed no Summary window
         delete poll;
         figures.succeeded = shownAt > 0;
         figures.total = paintedAt - started;
+        figures.cpu = paintedCpu - startedCpu;
         const auto &steps = m_host.timed.steps;
         for (size_t i = 0; i < steps.size(); ++i) {
             const double end = i + 1 < steps.size() ? steps[i + 1].start : shownAt;
@@ -346,25 +451,206 @@ private:
         }
         figures.summaryShown = steps.empty() ? 0 : shownAt - steps.back().start;
         figures.summaryPainted = paintedAt - shownAt;
-        figures.longestSilence = m_host.timed.longestSilence;
+        figures.longestTurn = turns.longest;
         figures.insideProgress = m_host.timed.inside;
-        figures.silenceStep = m_host.timed.silenceAfter.trimmed();
+        figures.turnStep = turns.during.trimmed();
         (void)summary;
         return figures;
     }
 
-    RunFigures headlessRun(bool process, int round)
+    // ---- Cancel inside each step ------------------------------------------
+
+    // A run answers Cancel within this time; the steps look at it every 50 ms at most.
+    static constexpr double AnswerBound = 0.5;
+
+    // Whether a file ends as a whole workbook package does (the end of a zip's directory).
+    static bool wholePackage(const QString &path)
     {
-        setOutput(QStringLiteral("headless-%1-%2.xlsx").arg(process ? "process" : "preview").arg(round));
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() < 22)
+            return false;
+        const qint64 tail = std::min<qint64>(file.size(), 65557);
+        file.seek(file.size() - tail);
+        return file.read(tail).contains(QByteArray("PK\x05\x06", 4));
+    }
+
+    struct Press {
+        int step = 0;        // the step line (1 = the first) whose clock times the press
+        double share = 0;    // how far into that step, as a share of its length in the whole run
+        bool pressed = false;
+        QString during;      // the step line in force when the press reached the run
+        double answer = 0;   // the press to the progress window closed
+        bool seenThrough = false;
+        QString said; // the message boxes the run showed after the press
+        QString fault;
+    };
+
+    // One run, Cancel pressed at the given moment of a step by its own clock:
+    // the press is a click on the progress window's Cancel button, which
+    // comes, as a user's would, when the message loop next turns.
+    Press cancelRun(bool process, int step, double share, double stepLength)
+    {
+        Press press;
+        press.step = step;
+        press.share = share;
+        QDir outputs(QDir(m_folder).filePath(QStringLiteral("cancel")));
+        outputs.removeRecursively();
+        QDir().mkpath(outputs.path());
+        const QString output = outputs.filePath(QStringLiteral("output.xlsx"));
+        double pressAt = 0;
+        size_t pressedInStep = 0; // the count of step lines when the press came
+        QTimer clicker;
+        clicker.setSingleShot(true);
+        clicker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            // A run that has closed its progress window has no Cancel to press.
+            QWidget *progress = findTopLevel(QStringLiteral("UF_Progress"));
+            auto *button = progress && progress->isVisible() ? progress->findChild<QPushButton *>(QStringLiteral("BBtn_Cancel")) : nullptr;
+            if (!button)
+                return;
+            press.pressed = true;
+            press.during = m_host.timed.currentStep().trimmed();
+            pressedInStep = m_host.timed.steps.size();
+            button->click();
+        });
+        m_host.timed.onStep = [&](int count) {
+            if (count != step)
+                return;
+            const int delayMs = static_cast<int>(share * stepLength * 1000.0);
+            pressAt = nowSeconds() + delayMs / 1000.0;
+            clicker.start(delayMs);
+        };
+        QStringList boxes;
+        m_boxes = &boxes;
+        const RunFigures figures = windowRun(process, QStringLiteral("cancel/output.xlsx"));
+        m_boxes = nullptr;
+        m_host.timed.onStep = nullptr;
+        clicker.stop();
+        press.seenThrough = figures.succeeded;
+        if (!press.pressed)
+            return press; // the run ended before the moment came
+        const double end = m_host.timed.closedAt >= pressAt ? m_host.timed.closedAt : nowSeconds();
+        press.answer = end - pressAt;
+        QStringList faults;
+        if (press.answer > AnswerBound)
+            faults << QStringLiteral("answered after %1 s").arg(press.answer, 0, 'f', 3);
+        // From the output's save on, a run may be seen through (the file is written then).
+        const auto &steps = m_host.timed.steps;
+        const auto saving = std::find_if(steps.begin(), steps.end(), [](const TimedProgress::Step &line) {
+            return line.text.trimmed().startsWith(QLatin1String("Saving"));
+        });
+        const bool savingSeen = saving != steps.end() && pressedInStep >= size_t(saving - steps.begin()) + 1;
+        const bool outputThere = QFileInfo::exists(output);
+        if (!savingSeen && steps.size() > pressedInStep + 1)
+            faults << QStringLiteral("went on for %1 more steps").arg(steps.size() - pressedInStep);
+        press.said = boxes.join(QStringLiteral(" / "));
+        if (outputThere && !wholePackage(output))
+            faults << QStringLiteral("left a partial output");
+        else if (outputThere && !press.seenThrough && !savingSeen)
+            faults << QStringLiteral("left an output");
+        QStringList others = outputs.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        others.removeAll(QStringLiteral("output.xlsx"));
+        if (!others.isEmpty())
+            faults << QStringLiteral("left %1").arg(others.join(QStringLiteral(", ")));
+        press.fault = faults.join(QStringLiteral("; "));
+        return press;
+    }
+
+    // The whole run once for its steps and their lengths, then Cancel at the
+    // start of each step and, in a step long enough to have a middle, at a
+    // third, two thirds and near its end.
+    void cancelRuns(bool process)
+    {
+        const char *kind = process ? "Process" : "Preview";
+        const RunFigures whole = windowRun(process, QStringLiteral("whole-%1.xlsx").arg(QLatin1String(kind)));
+        if (!whole.succeeded) {
+            std::printf("%s: the whole run failed\n", kind);
+            failed = true;
+            return;
+        }
+        std::printf("%s: %zu steps, %.3f s in all; Cancel answered within %.1f s, and nothing but a whole output left:\n",
+                    kind, whole.steps.size(), whole.total, AnswerBound);
+        int faults = 0;
+        QSet<QString> said;
+        for (size_t i = 0; i < whole.steps.size(); ++i) {
+            const double length = whole.steps[i].second;
+            std::vector<double> shares{0.0};
+            if (length >= 0.05)
+                shares.insert(shares.end(), {1.0 / 3, 2.0 / 3, 0.95});
+            double longest = 0;
+            int pressed = 0;
+            int seenThrough = 0;
+            QStringList notes;
+            for (const double share : shares) {
+                const Press press = cancelRun(process, static_cast<int>(i) + 1, share, length);
+                if (!press.pressed)
+                    continue;
+                ++pressed;
+                seenThrough += press.seenThrough ? 1 : 0;
+                longest = std::max(longest, press.answer);
+                if (!press.said.isEmpty())
+                    said.insert(press.said);
+                if (!press.fault.isEmpty()) {
+                    ++faults;
+                    notes << QStringLiteral("at %1% (during \"%2\"): %3")
+                                 .arg(static_cast<int>(share * 100))
+                                 .arg(press.during, press.fault);
+                }
+            }
+            std::printf("  %-4s %8.3f s  %-60s  %d presses (%d seen through), longest answer %.3f s\n",
+                        notes.isEmpty() ? "ok" : "FAIL", length, qPrintable(whole.steps[i].first.left(60)), pressed,
+                        seenThrough, longest);
+            for (const QString &note : notes)
+                std::printf("         %s\n", qPrintable(note));
+            std::fflush(stdout);
+        }
+        for (const QString &text : said)
+            std::printf("  a cancelled run said: %s\n", qPrintable(text));
+        std::printf("%s: %d presses failed\n", kind, faults);
+        failed = failed || faults > 0;
+    }
+
+    // The engine alone, here (the child's run).
+    RunFigures headlessRun(bool process)
+    {
+        setOutput(QStringLiteral("headless-%1.xlsx").arg(process ? "process" : "preview"));
         RunFigures figures;
         m_host.headless = true;
         const double started = nowSeconds();
+        const double startedCpu = cpuSeconds();
         {
             TvoProcess engine;
             figures.succeeded = process ? engine.ProcessDefinition(1) : engine.PreviewDefinition(1);
         }
         figures.total = nowSeconds() - started;
+        figures.cpu = cpuSeconds() - startedCpu;
         m_host.headless = false;
+        return figures;
+    }
+
+    // The engine alone in a fresh copy of this program, on the same task sheet.
+    RunFigures headlessChild(bool process)
+    {
+        RunFigures figures;
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TVO_BENCH_TASK_SHEET"), m_tasks);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--headless"), QLatin1String(process ? "process" : "preview"),
+                     QString::number(m_taskCount), QString::number(m_years)});
+        const bool ended = child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit;
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        static const QRegularExpression line(QStringLiteral("headless run: ([0-9.]+) s, processor time ([0-9.]+) s\n"));
+        const auto match = line.match(output);
+        figures.succeeded = ended && child.exitCode() == 0 && match.hasMatch();
+        if (!figures.succeeded) {
+            std::printf("  the headless run failed:\n%s\n", qPrintable(output));
+            return figures;
+        }
+        figures.total = match.captured(1).toDouble();
+        figures.cpu = match.captured(2).toDouble();
         return figures;
     }
 
@@ -381,27 +667,33 @@ private:
             if (m >= 0.005 || i + 1 == first.steps.size())
                 std::printf("  %8.3f s  %s\n", m, qPrintable(first.steps[i].first));
         }
-        std::vector<double> totals, heads, ratios, shown, painted, silences, inside;
+        std::vector<double> totals, heads, ratios, cpus, headCpus, cpuRatios, shown, painted, turns, inside;
         for (size_t i = 0; i < window.size(); ++i) {
             totals.push_back(window[i].total);
             heads.push_back(headless[i].total);
             if (headless[i].total > 0)
                 ratios.push_back(window[i].total / headless[i].total);
+            cpus.push_back(window[i].cpu);
+            headCpus.push_back(headless[i].cpu);
+            if (headless[i].cpu > 0)
+                cpuRatios.push_back(window[i].cpu / headless[i].cpu);
             shown.push_back(window[i].summaryShown);
             painted.push_back(window[i].summaryPainted);
-            silences.push_back(window[i].longestSilence);
+            turns.push_back(window[i].longestTurn);
             inside.push_back(window[i].insideProgress);
         }
         std::printf("  %8.3f s  in the progress window's own calls (lines, bars, Cancel), all steps together\n", median(inside));
         std::printf("  %8.3f s  the Summary window shown (after the last step began)\n", median(shown));
         std::printf("  %8.3f s  its four pages painted\n", median(painted));
-        std::printf("%s: window %.3f s, headless %.3f s, ratio window/headless %.2f (medians of %zu)\n", qPrintable(kind),
-                    median(totals), median(heads), median(ratios), window.size());
+        std::printf("%s: processor time: window %.3f s, headless %.3f s, ratio window/headless %.2f (medians of %zu)\n",
+                    qPrintable(kind), median(cpus), median(headCpus), median(cpuRatios), window.size());
+        std::printf("%s: time on the clock: window %.3f s, headless %.3f s, ratio window/headless %.2f\n",
+                    qPrintable(kind), median(totals), median(heads), median(ratios));
         const auto longest = std::max_element(window.begin(), window.end(), [](const RunFigures &a, const RunFigures &b) {
-            return a.longestSilence < b.longestSilence;
+            return a.longestTurn < b.longestTurn;
         });
-        std::printf("%s: longest time without a call to the progress window %.3f s (median %.3f s), during \"%s\"\n",
-                    qPrintable(kind), longest->longestSilence, median(silences), qPrintable(longest->silenceStep));
+        std::printf("%s: longest time the message loop did not turn %.3f s (median %.3f s), during \"%s\"\n",
+                    qPrintable(kind), longest->longestTurn, median(turns), qPrintable(longest->turnStep));
     }
 
     void finish(bool succeeded)
@@ -413,9 +705,12 @@ private:
     }
 
     BenchHost &m_host;
+    LoopTurns turns{m_host.timed};
+    QStringList *m_boxes = nullptr; // where the message boxes of a cancelled run go
     QString m_tasks;
     QString m_template;
     QString m_folder;
+    int m_taskCount;
     int m_years;
     int m_rounds;
 };
@@ -429,6 +724,19 @@ bool pythonHasOpenpyxl(const QString &python)
 
 int main(int argc, char **argv)
 {
+    // The child's form: --headless process|preview, then the same sizes.
+    QString headlessOnly;
+    const char *program = argv[0];
+    if (argc > 2 && std::strcmp(argv[1], "--headless") == 0) {
+        headlessOnly = QString::fromLatin1(argv[2]);
+        argv += 2;
+        argc -= 2;
+    }
+    const bool cancelOnly = argc > 1 && std::strcmp(argv[1], "--cancel") == 0;
+    if (cancelOnly) {
+        ++argv;
+        --argc;
+    }
     const int taskCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const int years = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
@@ -447,7 +755,7 @@ int main(int argc, char **argv)
 
     // The application is made here, so that the program sees the data file as its command line.
     const QByteArray dataFileArgument = QFile::encodeName(dataFile);
-    QByteArray programName = argv[0];
+    QByteArray programName = program;
     int appArgc = 2;
     char *appArgv[] = {programName.data(), const_cast<char *>(dataFileArgument.constData()), nullptr};
     QApplication app(appArgc, appArgv);
@@ -461,8 +769,9 @@ int main(int argc, char **argv)
     const QByteArray sharedSetting = qgetenv("TVO_SHARED_DIR");
     const QString shared = sharedSetting.isEmpty() ? sources + QStringLiteral("/../shared") : QString::fromLocal8Bit(sharedSetting);
     const QString generator = shared + QStringLiteral("/bench/make_schedule.py");
-    std::printf("Process and Preview through the main window beside the engine alone: %d tasks over %d years\n",
-                taskCount, years);
+    if (headlessOnly.isEmpty())
+        std::printf("Process and Preview through the main window beside the engine alone: %d tasks over %d years\n",
+                    taskCount, years);
     if (!QFileInfo::exists(generator)) {
         std::printf("Skipped: %s is not there (set TVO_SHARED_DIR to the shared folder).\n", qPrintable(QDir::cleanPath(generator)));
         return 0;
@@ -481,7 +790,9 @@ int main(int argc, char **argv)
         std::printf("Skipped: the task sheet could not be made.\n");
         return 0;
     }
-    std::printf("  task sheet: %lld bytes, made in %.2f s\n", static_cast<long long>(QFileInfo(tasks).size()), nowSeconds() - made);
+    if (headlessOnly.isEmpty())
+        std::printf("  task sheet: %lld bytes, made in %.2f s\n", static_cast<long long>(QFileInfo(tasks).size()),
+                    nowSeconds() - made);
 
     // The installation: the sample data file and templates in the sources'
     // folders, and the machine registry of an install whose workbook and
@@ -499,7 +810,10 @@ int main(int argc, char **argv)
     machineFile.close();
 
     BenchHost host;
-    Bench bench(host, tasks, sources + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx"), folder.path(), years, rounds);
+    Bench bench(host, tasks, sources + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx"), folder.path(), taskCount,
+                years, rounds);
+    bench.headlessOnly = headlessOnly;
+    bench.cancelOnly = cancelOnly;
     StartupHooks hooks;
     hooks.windowHost = &host;
     hooks.splashMinimumMs = 0;

@@ -35,7 +35,10 @@ install(FILES app/desktop/application-x-telvane-zav-orvex.svg app/desktop/applic
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes COMPONENT program)
 
 # No test, benchmark or development tool installs anything: the package
-# holds the program's own files.
+# holds the program's own files.  `tvo-installable` builds what the install
+# lays down and nothing else (scripts/run.sh builds only it).
+add_custom_target(tvo-installable)
+add_dependencies(tvo-installable telvane-zav-orvex tvo-docs)
 set(CPACK_PACKAGE_NAME telvane-zav-orvex)
 set(CPACK_PACKAGE_VENDOR Quillfen)
 set(CPACK_PACKAGE_CONTACT "Quillfen <support@quillfen.invalid>")

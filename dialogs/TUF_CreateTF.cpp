@@ -61,9 +61,6 @@ const FieldTexts fieldTexts[TUF_CreateTF::FieldCount] = {
     {1611, 358, {0, 0, 0}, 2065, "TF_DrivePathFileNameExtn"},
 };
 
-constexpr int LabelOutputFolder = 1620;
-constexpr int LabelTemplateFolder = 1612;
-
 bool isPathField(int field)
 {
     return field == TUF_CreateTF::OutputFile || field == TUF_CreateTF::TemplateFile;

@@ -265,7 +265,8 @@ bool TvoProcess::CreateTemplateFromOutput(int index, const QString &templatePath
             xl.setSheetName(worksheet.name);
             xl.WorksheetExists(worksheet.name);
             step(formatText(uiText(InitialisingText), worksheet.label), [&] { xl.InitWorksheet(); });
-            step(formatText(uiText(ClearingText), worksheet.label), [&] { (this->*resets[sheet])(); });
+            const auto reset = resets[sheet];
+            step(formatText(uiText(ClearingText), worksheet.label), [this, reset] { (this->*reset)(); });
         }
         step(formatText(uiText(SavingAsText), OF_Label, TF_Label), [&] {
             xl.SaveWorkbookAs(TF_Label, templatePath);

@@ -11,7 +11,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build}
 prefix=${TVO_PREFIX:-$build_dir/install}
 "$root/scripts/setup.sh"
-BUILD_DIR="$build_dir" "$root/scripts/build.sh"
+# Only the program and what its install lays down (its documents): the
+# tests, benchmarks and viewers in the same folder are built by
+# scripts/build.sh and scripts/test.sh when they are wanted.
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+cmake --build "$build_dir" --parallel "${JOBS:-$(nproc)}" --target tvo-installable
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 # The sample's outputs go to the user's documents folder: a fresh account
 # may not have one yet.

@@ -24,6 +24,18 @@ phase() { # prints what the previous phase took, then the next one's name
   [ -z "${1:-}" ] || echo "== $1"
 }
 
+# Root's rights pass over every file mode: the tests run without them (as
+# root still, so that they read and write the checkout and the build as
+# before), so that a read-only or unreadable file is one for the tests too.
+as_tester=()
+if [ "$(id -u)" -eq 0 ]; then
+  as_tester=(setpriv --inh-caps=-dac_override,-dac_read_search --bounding-set=-dac_override,-dac_read_search)
+fi
+# The single-instance tests hold a few thousand descriptors at once.
+if [ "$(ulimit -Hn)" != unlimited ] && [ "$(ulimit -Hn)" -lt 4096 ]; then ulimit -Hn 4096 2>/dev/null || true; fi
+# Every ctest run's log, for the skipped tests' list at the end.
+test_logs=()
+
 # A fresh build folder starts with the tests' usual durations, so that ctest
 # starts the long tests first rather than leaving them for the end.
 seed_test_costs() { # build folder, costs file
@@ -39,7 +51,8 @@ if [ "${TVO_OPTIMISED_TESTS:-0}" = 1 ]; then
   BUILD_DIR="$root/build" "$root/scripts/build.sh"
   phase "optimised tests"
   seed_test_costs "$root/build" "$root/tests/test-costs.txt"
-  ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
+  "${as_tester[@]}" ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
+  test_logs+=("$root/build/Testing/Temporary/LastTest.log")
   phase "sanitizer build"
 else
   echo "== sanitizer build"
@@ -51,20 +64,26 @@ fi
 # Each target compiles as one unity batch: about a third of the processor time of
 # compiling its files one by one.
 BUILD_DIR="$root/build-asan" BUILD_TYPE=Debug "$root/scripts/build.sh" -DTVO_SANITIZE=ON -DTVO_BUILD_BENCH=ON -DTVO_BUILD_VIEWERS=ON \
-  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTVO_UNITY_BUILD=ON
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTVO_UNITY_BUILD=ON -DTVO_WERROR=ON
 phase "sanitizer tests"
 seed_test_costs "$root/build-asan" "$root/tests/test-costs-sanitizer.txt"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
+  "${as_tester[@]}" ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
+test_logs+=("$root/build-asan/Testing/Temporary/LastTest.log")
 # ctest counts a suite's process as one test; the programs' own count:
 echo "   ($(find "$root/build-asan/tests" -name '*_suites.cmake' -exec cat {} + |
   awk '/^# .* tests$/ { n += $(NF - 1) } END { print n + 0 }') tests in the suites)"
 
 phase "fuzz targets"
-FUZZ_SECONDS=${FUZZ_SECONDS:-20} FUZZ_JOBS=${FUZZ_JOBS:-$jobs} "$root/scripts/fuzz.sh" -DTVO_UNITY_BUILD=ON
+FUZZ_SECONDS=${FUZZ_SECONDS:-20} FUZZ_JOBS=${FUZZ_JOBS:-$jobs} "$root/scripts/fuzz.sh" -DTVO_UNITY_BUILD=ON -DTVO_WERROR=ON
 phase
+# A skipped test proves nothing: each reason once, with its tests; only the
+# reasons CONTRIBUTING.md allows ("Skips that CI allows") pass.
+skip_status=0
+python3 "$root/scripts/skipped-tests.py" "$root/CONTRIBUTING.md" "${test_logs[@]}" || skip_status=$?
 # CI may run on two cores and stops a run at 90 minutes: the whole run's
 # processor time is held to a budget (CONTRIBUTING.md says how to see what a
 # change costs).
 echo "   ($SECONDS s in all, $phase_cpu s of processor time)"
 echo "CI budget: $phase_cpu of 4000 s"
+exit "$skip_status"

@@ -57,11 +57,6 @@ double minutesFrom(const QString &raw, int unit)
     }
 }
 
-double currencyFrom(const QString &raw, int unit)
-{
-    return unit == ScheduleFieldBinding::Hundredths ? raw.toDouble() / 100.0 : raw.toDouble();
-}
-
 bool flagFrom(const QString &raw)
 {
     const QString t = raw.trimmed();

@@ -36,6 +36,8 @@
 
 #include <utility>
 
+#include <unistd.h>
+
 namespace {
 
 template <class Widget>

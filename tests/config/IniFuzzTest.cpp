@@ -116,9 +116,10 @@ TEST_F(IniFuzzTest, FuzzRegressionsAreRefusedOrComeBackTheSame)
         const QByteArray input = file.readAll().mid(1); // the first byte chooses the extension
         IniDocument document;
         document.loadBytes(input);
-        if (name == QLatin1String("regression-lone-surrogate-round-trip"))
+        if (name == QLatin1String("regression-lone-surrogate-round-trip")) {
             EXPECT_TRUE(document.decodingProblem().contains(QStringLiteral("lone UTF-16 surrogate")))
                 << document.decodingProblem().toStdString();
+        }
         if (!document.decodingProblem().isEmpty())
             continue;
         IniDocument again;

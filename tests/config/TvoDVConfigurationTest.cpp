@@ -214,10 +214,10 @@ TEST_F(TvoDVConfigurationTest, ALongPathIsCutAndStillChecked)
 
 TEST_F(TvoDVConfigurationTest, AReadOnlyOutputFileIsAnError)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes to read-only files";
     const QString output = touch(S("out.xlsx"));
     ASSERT_TRUE(QFile::setPermissions(output, QFileDevice::ReadOwner));
+    if (::access(QFile::encodeName(output).constData(), W_OK) == 0)
+        GTEST_SKIP() << "running with rights that write any file";
     dv.ValidateConfiguration(true, true, true);
     ASSERT_EQ(dv.CfgErrCount, 1);
     EXPECT_EQ(dv.getCfgErrDetails(1), S("The Output File exists, and is read-only. Unable to overwrite existing Output File."));

@@ -132,9 +132,9 @@ QStringList openAndWait(const QString &document, const FakeOpener &opener)
 {
     auto reasons = std::make_shared<QStringList>();
     ShellOpenDocument(document, [reasons](const QString &reason) { *reasons << reason; });
-    QTest::qWaitFor([&] { return !reasons->isEmpty() || !opener.opened().isEmpty(); }, 5000);
+    (void)QTest::qWaitFor([&] { return !reasons->isEmpty() || !opener.opened().isEmpty(); }, 5000);
     // The opener ends a moment after it wrote its file.
-    QTest::qWaitFor([&] { return !reasons->isEmpty(); }, 500);
+    (void)QTest::qWaitFor([&] { return !reasons->isEmpty(); }, 500);
     return *reasons;
 }
 

@@ -222,7 +222,7 @@ TEST_F(ListWindowTest, UserSizingReleasesAutoSizeAndWritesItsPreferenceAtOnce)
 {
     SampleListWindow window;
     window.fill(4);
-    host.queueDialog(window.objectName(), [this](TvoDialog &d) {
+    host.queueDialog(window.objectName(), [](TvoDialog &d) {
         auto &w = static_cast<SampleListWindow &>(d);
         EXPECT_TRUE(w.autoSizeButton()->isChecked());
         setUserDraggingWindowForTests(true); // the user drags a border

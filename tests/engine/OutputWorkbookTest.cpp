@@ -350,8 +350,9 @@ TEST_P(ExtremeQuantities, RunRefusesWhatWouldOverflowAndWritesOnlyFiniteNumbers)
     ASSERT_TRUE(package.ok());
     static const QRegularExpression notFinite(QStringLiteral("<(?:c:)?v>[-+]?(?:inf|nan)"), QRegularExpression::CaseInsensitiveOption);
     for (const QString &name : package.value().partNames()) {
-        if (name.endsWith(QStringLiteral(".xml")))
+        if (name.endsWith(QStringLiteral(".xml"))) {
             EXPECT_FALSE(QString::fromUtf8(package.value().part(name)).contains(notFinite)) << name.toStdString();
+        }
     }
 }
 

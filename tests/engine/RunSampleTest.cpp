@@ -115,8 +115,9 @@ TEST_F(SampleRuns, BothDefinitionsProcessIntoOutputWorkbooksWithOneRowPerDay)
         // Every step line keeps its text: a counted write moves the step bar
         // without rewriting the line it belongs to.
         for (const RecordingProgress::Line &line : ui.progress.lines) {
-            if (line.numbered)
+            if (line.numbered) {
                 EXPECT_NE(line.text.trimmed(), QStringLiteral("Complete.")) << "a step line lost its text";
+            }
         }
         ui.progress.lines.clear();
     }

@@ -555,17 +555,20 @@ private:
     int m_fd;
 };
 
-// Makes a file read-only for this process.  Tests may run as root, for whom
-// permissions do not count: then the file is marked immutable, where the
-// file system allows it.
+// Makes a file read-only for this process.  Where its mode does not bind
+// the process (root with its rights), the file is marked immutable instead,
+// where the file system allows it.
 class ReadOnlyFile {
 public:
     explicit ReadOnlyFile(const QString &path) : m_path(QFile::encodeName(path))
     {
-        if (::geteuid() != 0) {
-            m_made = ::chmod(m_path.constData(), 0444) == 0;
+        if (::chmod(m_path.constData(), 0444) == 0 && ::access(m_path.constData(), W_OK) != 0) {
+            m_made = true;
             return;
         }
+        ::chmod(m_path.constData(), 0644);
+        if (::geteuid() != 0)
+            return;
         const int fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
         int flags = 0;
         if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {

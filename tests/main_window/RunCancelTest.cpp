@@ -6,7 +6,8 @@
 // share, so that a step whose work grows with the square of the tasks (as
 // filling the Summary window's grids cell by cell did) shows at a size a
 // sanitizer build still runs in seconds.  (How long a step leaves the
-// progress window without a call is printed by bench/ProcessWindowBench.)
+// message loop without a turn is printed by bench/ProcessWindowBench, and
+// `ProcessWindowBench --cancel` presses Cancel inside each step of a large run.)
 #include "tests/main_window/MainWindowTestSupport.h"
 
 #include "base/Clock.h"
@@ -207,8 +208,9 @@ TEST_P(RunCancel, EveryStepAnswersCancelSoon)
     UP->setPromptOnPreview(false);
     UP->setPromptOnProcess(false);
 
-    if (GetParam().prepare)
+    if (GetParam().prepare) {
         ASSERT_TRUE(GetParam().prepare(*this));
+    }
     // The whole run first: its time is the measure, its steps the places to press Cancel.
     const qint64 started = Clock::monotonicMs();
     ASSERT_TRUE(run(0)) << "the run failed; shown: " << host.shownDialogs.join(u' ').toStdString();
@@ -228,8 +230,9 @@ TEST_P(RunCancel, EveryStepAnswersCancelSoon)
         EXPECT_LE(progress.stepsAdded, step + 1) << "the run went on after Cancel";
         // Only from a workbook's save on is a run seen through (the file is written then).
         savingReached = savingReached || text.startsWith(QStringLiteral("Saving"));
-        if (!savingReached)
+        if (!savingReached) {
             EXPECT_FALSE(seenThrough) << "the run ended as if not cancelled";
+        }
     }
 }
 

@@ -138,7 +138,8 @@ TEST_F(TvoMP_VersionsTest, EachVersionFillsItsOwnTaskFieldTable)
 
         // The named adapter of the version, with the name it was made with.
         ASSERT_NE(MP->adapter(), nullptr);
-        EXPECT_TRUE(typeid(*MP->adapter()) == c.adapter) << typeid(*MP->adapter()).name();
+        const auto &adapter = *MP->adapter();
+        EXPECT_TRUE(typeid(adapter) == c.adapter) << typeid(adapter).name();
         EXPECT_EQ(MP->adapter()->versionName(), QString::fromLatin1(c.versionName));
         EXPECT_EQ(MP->adapter()->traits().year, c.year);
 
