@@ -109,9 +109,10 @@ TEST_F(DayGrid, MoreDaysThanTheChartDataHoldsAreRefusedBeforeTheGridIsMade)
             EXPECT_TRUE(text.contains(QStringLiteral("%1 (the Baseline Start Date of Task ID b)").arg(QLatin1String(c.firstDate)))
                         || text.contains(QStringLiteral("%1 (the Start Date of Task ID t)").arg(QLatin1String(c.firstDate))))
                 << text.toStdString();
-            if (c.lastDate)
+            if (c.lastDate) {
                 EXPECT_TRUE(text.contains(QStringLiteral("%1 (the Finish Date of Task ID t)").arg(QLatin1String(c.lastDate))))
                     << text.toStdString();
+            }
             EXPECT_TRUE(text.contains(QStringLiteral("more than the 1048569 days the Chart Data Worksheet holds")))
                 << text.toStdString();
         }
