@@ -1,9 +1,6 @@
 #include "tests/platform_workbook/MiniWorkbook.h"
 
-#include "platform/workbook/WorkbookDocument.h"
 #include "platform/workbook/ZipPackage.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 const char kMiniHeader[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
@@ -179,11 +176,4 @@ QByteArray twoTableWorkbook()
 QByteArray miniWorkbook()
 {
     return zipParts(miniWorkbookParts());
-}
-
-std::unique_ptr<WorkbookDocument> openPackage(const QByteArray &bytes)
-{
-    auto opened = WorkbookDocument::fromPackage(bytes);
-    EXPECT_TRUE(opened) << (opened ? std::string() : opened.error().toStdString());
-    return opened ? std::move(opened).value() : nullptr;
 }

@@ -4,9 +4,6 @@
 #include <QString>
 
 #include <map>
-#include <memory>
-
-class WorkbookDocument;
 
 // A small workbook package built part by part, for cases no workbook in the
 // shared fixtures shows: formulas on two sheets (plain, shared and array),
@@ -24,5 +21,3 @@ QByteArray miniWorkbook();
 //   Upper A2:B4 (header "Task", "Cost"), Lower A7:B9 (header "Step", "Days").
 QByteArray twoTableWorkbook();
 QByteArray zipParts(const std::map<QString, QByteArray> &parts);
-// Opens a package built here; a refusal fails the test and gives null.
-std::unique_ptr<WorkbookDocument> openPackage(const QByteArray &bytes);

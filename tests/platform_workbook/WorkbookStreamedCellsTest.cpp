@@ -5,6 +5,7 @@
 #include "platform/workbook/WorkbookDocument.h"
 #include "platform/workbook/ZipPackage.h"
 #include "tests/platform_workbook/MiniWorkbook.h"
+#include "tests/platform_workbook/WorkbookTestSupport.h"
 
 #include <QBuffer>
 

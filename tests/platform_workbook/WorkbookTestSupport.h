@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/automation/AutomationObject.h"
+#include "platform/workbook/WorkbookDocument.h"
 #include "platform/workbook/WorkbookServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -9,6 +10,8 @@
 #include <QString>
 
 #include <memory>
+
+#include <gtest/gtest.h>
 
 // Drives the workbook server as the spreadsheet adapters do.
 struct ServerSession {
@@ -105,3 +108,11 @@ inline QString tablesAsOpenpyxlReadsThem(const QString &python, const QStringLis
 }
 
 inline const QString kMovedTablesAsRead = QStringLiteral("Lower A9:B11 ['Step', 'Days']\nUpper A1:B6 ['Task', 'Cost']");
+
+// Opens a package built by a test; a refusal fails the test and gives null.
+inline std::unique_ptr<WorkbookDocument> openPackage(const QByteArray &bytes)
+{
+    auto opened = WorkbookDocument::fromPackage(bytes);
+    EXPECT_TRUE(opened) << (opened ? std::string() : opened.error().toStdString());
+    return opened ? std::move(opened).value() : nullptr;
+}
