@@ -289,8 +289,13 @@ Hive &loadHive(Root root)
             hive.damage = QStringLiteral("The registry file \"") + path + QStringLiteral("\" cannot be read: ") + file.errorString();
             return hive;
         }
-        // One byte past the limit shows a file that grew since its size was taken.
-        bytes = file.read(maxFileBytes + 1);
+        // What the file holds and one byte more; a file that grew since its
+        // size was taken is read on to the limit and one byte more, so that
+        // it is refused too.  (Asking for the limit at once would allocate
+        // it whole at every read.)
+        bytes = file.read(std::min<qint64>(now.st_size, maxFileBytes) + 1);
+        if (bytes.size() > now.st_size && bytes.size() <= maxFileBytes)
+            bytes += file.read(maxFileBytes + 1 - bytes.size());
         if (const QString problem = sizeProblem(bytes.size(), false); !problem.isEmpty())
             return tooLarge(problem);
     } else if (root == Root::LocalMachine) {
