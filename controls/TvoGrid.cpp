@@ -218,6 +218,8 @@ void TvoGrid::CellStorageResize(int newColCount, int newRowCount, int firstNewCo
             fresh.style = m_gridStyle;
         return fresh;
     };
+    if (newColCount < oldCols || newRowCount < oldRows)
+        m_blocksMayPassEdge = true;
     const std::size_t newSize = static_cast<std::size_t>(newColCount + 1) * static_cast<std::size_t>(newRowCount + 1);
     if (newColCount == oldCols && !m_cells.empty() && firstNewRow > oldRows && firstNewCol <= 0) {
         if (newSize < m_cells.size()) {

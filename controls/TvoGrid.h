@@ -699,6 +699,9 @@ private:
     int m_row = 0;
     int m_colCount = 0;
     int m_rowCount = 0;
+    // A count has dropped since the blocks were last brought inside the
+    // grid: a block may still reach past the edge.
+    bool m_blocksMayPassEdge = false;
     TGridRect m_selection;
     int m_mergedFirstCol = 0;
     int m_mergedFirstRow = 0;

@@ -484,16 +484,21 @@ int TvoGrid::BottomVisibleRow() const
 
 void TvoGrid::SetSelection(const TGridRect &range)
 {
-    // Blocks cut by a lower count end at the grid's edge.
-    for (int r = 1; r <= m_rowCount; ++r) {
-        for (int c = 1; c <= m_colCount; ++c) {
-            TGridCell &target = cell(c, r);
-            if (target.mergedState == cmsNone)
-                continue;
-            target.mergedCols = std::min(target.mergedCols, m_colCount - c);
-            target.mergedRows = std::min(target.mergedRows, m_rowCount - r);
-            if (target.mergedCols == 0 && target.mergedRows == 0)
-                target.mergedState = cmsNone;
+    // Blocks cut by a lower count end at the grid's edge.  Only a count
+    // that dropped can cut one: a grid that only grew (a run adding tens of
+    // thousands of rows) is not swept cell by cell at every selection.
+    if (m_blocksMayPassEdge) {
+        m_blocksMayPassEdge = false;
+        for (int r = 1; r <= m_rowCount; ++r) {
+            for (int c = 1; c <= m_colCount; ++c) {
+                TGridCell &target = cell(c, r);
+                if (target.mergedState == cmsNone)
+                    continue;
+                target.mergedCols = std::min(target.mergedCols, m_colCount - c);
+                target.mergedRows = std::min(target.mergedRows, m_rowCount - r);
+                if (target.mergedCols == 0 && target.mergedRows == 0)
+                    target.mergedState = cmsNone;
+            }
         }
     }
     if (range == m_selection)

@@ -212,10 +212,17 @@ int TvoGrid::fitLongColumn(int col, bool merged, int width)
         else
             candidates.push_back({estimate, r});
     }
-    std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate &a, const Candidate &b) { return a.estimate > b.estimate || (a.estimate == b.estimate && a.row < b.row); });
+    // Widest estimate first (the upper row of equal ones).  Only the few
+    // widest are ever measured: they are taken off a heap one by one rather
+    // than the whole column sorted.
+    const auto narrower = [](const Candidate &a, const Candidate &b) {
+        return a.estimate < b.estimate || (a.estimate == b.estimate && a.row > b.row);
+    };
+    std::make_heap(candidates.begin(), candidates.end(), narrower);
     int measured = 0;
-    for (const Candidate &candidate : candidates) {
+    for (auto end = candidates.end(); end != candidates.begin(); --end) {
+        std::pop_heap(candidates.begin(), end, narrower);
+        const Candidate &candidate = *(end - 1);
         // Kerning and rounding move a text's width a few pixels from its estimate.
         const float slack = 3.0f + candidate.estimate / 32.0f;
         if ((measured > 0 && candidate.estimate + 8.0f + slack < static_cast<float>(width))

@@ -32,11 +32,14 @@ public:
 
     // The record of number index, or the spare (after the index error) when
     // index lies outside 0..Count.
+    // The engine reads records for every cell of the Task Summary: the
+    // error's name is made only for a bad index.
     Item *getItems(int index) const
     {
-        if (CheckIndexRange(index, 0, Count(), m_checkName + QStringLiteral(".getItems")))
-            return m_items[0].get();
-        return m_items[static_cast<size_t>(index)].get();
+        if (0 <= index && index <= Count())
+            return m_items[static_cast<size_t>(index)].get();
+        CheckIndexRange(index, 0, Count(), m_checkName + QStringLiteral(".getItems"));
+        return m_items[0].get();
     }
 
     // Every record back to its defaults: the layout is lost.

@@ -242,6 +242,16 @@ TEST(TvoGridLayout, SelectionRepaintsOnlyWhatChangedAndKnowsBlocks)
     EXPECT_EQ(grid.getCellMergedState(2, 5), cmsTopLeft);
     grid.UpdateMergedCellColsRows(2, 5);
     EXPECT_EQ(grid.MergedBlock(), (TGridRect{2, 5, 3, 5}));
+
+    // So does one cut by a lower row count, also after the grid grew again;
+    // a block cut down to one cell is no block.
+    grid.MergeCells(1, 3, 1, 5);
+    grid.SetRowCount(4);
+    grid.SetRowCount(6);
+    grid.UpdateMergedCellColsRows(1, 3);
+    EXPECT_EQ(grid.MergedBlock(), (TGridRect{1, 3, 1, 4}));
+    grid.SetRowCount(3);
+    EXPECT_EQ(grid.getCellMergedState(1, 3), cmsNone);
 }
 
 TEST(TvoGridLayout, EnabledIsTheGridsOwnFlag)
