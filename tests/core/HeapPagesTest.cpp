@@ -13,6 +13,24 @@
 
 #include <unistd.h>
 
+namespace {
+// Why the heap was left alone here.  Under the sanitizers the heap is theirs
+// and the program never advises it, whatever the kernel offers.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitizerHeap = true;
+#else
+constexpr bool kSanitizerHeap = false;
+#endif
+#else
+constexpr bool kSanitizerHeap = false;
+#endif
+const char *const kNotAdvised = kSanitizerHeap ? "the heap is the sanitizer's own: the program advises only its own heap"
+                                               : "no huge pages on request here";
+} // namespace
+
 TEST(HeapPagesTest, ReadsTheModeInForceFromTheKernelSetting)
 {
     const struct {
@@ -37,7 +55,7 @@ TEST(HeapPagesTest, AdvisesTheHeapsRoomOrLeavesItAlone)
     const HeapPages::Outcome outcome = HeapPages::adviseHeap(std::size_t(64) << 20);
     ASSERT_NE(outcome, HeapPages::Outcome::Failed);
     if (outcome != HeapPages::Outcome::Advised)
-        GTEST_SKIP() << "no huge pages on request here";
+        GTEST_SKIP() << kNotAdvised;
     bool advised = false;
     std::ifstream maps("/proc/self/smaps");
     for (std::string line; std::getline(maps, line);) {
@@ -66,7 +84,7 @@ TEST(HeapPagesTest, TheRoomGrowsWithTheHeapAndStaysAfterGivingBack)
     const HeapPages::Outcome outcome = HeapPages::adviseHeap(std::size_t(64) << 20);
     ASSERT_NE(outcome, HeapPages::Outcome::Failed);
     if (outcome != HeapPages::Outcome::Advised)
-        GTEST_SKIP() << "no huge pages on request here";
+        GTEST_SKIP() << kNotAdvised;
     const std::size_t before = HeapPages::advisedBytes();
     EXPECT_GE(before, std::size_t(32) << 20);
     // Far more than the room, in blocks the heap gives (below the mapping threshold).
@@ -99,7 +117,7 @@ TEST(HeapPagesTest, ARoomPastTwoGigabytesGrowsOnceAStepNotAtEveryLook)
     const HeapPages::Outcome outcome = HeapPages::adviseHeap(std::size_t(64) << 20);
     ASSERT_NE(outcome, HeapPages::Outcome::Failed);
     if (outcome != HeapPages::Outcome::Advised)
-        GTEST_SKIP() << "no huge pages on request here";
+        GTEST_SKIP() << kNotAdvised;
     constexpr std::size_t blockBytes = std::size_t(31) << 20; // below the mapping threshold: from the heap
     const auto heapStart = reinterpret_cast<std::uintptr_t>(sbrk(0));
     const std::size_t growthsBefore = HeapPages::growthCount();
