@@ -11,6 +11,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -55,6 +56,20 @@ Result<EntrySize> entrySize(zip_t *archive, zip_uint64_t index)
     return EntrySize{static_cast<qint64>(stat.size)};
 }
 
+// A set of bytes, looked up in a table: one look a byte.
+struct ByteSet {
+    bool has[256] = {};
+    constexpr explicit ByteSet(std::string_view bytes)
+    {
+        for (const char b : bytes)
+            has[static_cast<unsigned char>(b)] = true;
+    }
+    constexpr bool operator()(char b) const { return has[static_cast<unsigned char>(b)]; }
+};
+// The bytes that end a run of a tag's bytes, and those that end an element's name.
+constexpr ByteSet kTagStops(">\"'=");
+constexpr ByteSet kNameEnds(" \t\r\n/");
+
 // Watches an XML part as it inflates, so that a part is refused at the byte
 // that shows it hostile rather than after it is whole:
 //   - the nodes a tree of it would hold (elements, attributes and texts; of
@@ -67,6 +82,10 @@ Result<EntrySize> entrySize(zip_t *archive, zip_uint64_t index)
 //   - in a worksheet, a row or a cell out of order, as the cell reader finds
 //     it: where a tag is too long to look at whole, or a reference holds an
 //     entity, the order is left to the reader.
+// Texts, entities, quoted values, comments and CDATA sections are passed over
+// with memchr, not a byte at a time; a tag whole within one piece is looked
+// at where it lies, without a copy.  A piece may end anywhere, even inside a
+// tag or a comment's closing "-->": the counts are those of the part whole.
 class PartWatch {
 public:
     enum class Refusal { None, Nodes, TextTooLong, RowsOutOfOrder, CellMisplaced };
@@ -81,51 +100,24 @@ public:
     // False once the part is refused (refusal() says why).
     bool feed(const char *bytes, std::size_t size)
     {
-        for (std::size_t i = 0; i < size && m_refusal == Refusal::None; ++i) {
-            const char b = bytes[i];
+        const char *at = bytes;
+        const char *const end = bytes + size;
+        while (at < end && m_refusal == Refusal::None) {
             switch (m_state) {
             case State::Text:
-                if (b == '<') {
-                    m_state = State::Tag;
-                    m_tag.clear();
-                    m_tagCut = false;
-                    m_quote = 0;
-                    m_inText = false;
-                } else {
-                    if (!m_inText) { // a text node of the tree
-                        m_inText = true;
-                        countNode();
-                    }
-                    if (b == '&') {
-                        m_state = State::Entity;
-                        m_count += m_counting ? 1 : 0;
-                    } else if (m_counting && b != '\r') {
-                        ++m_count;
-                    }
-                }
+                at = text(at, end);
                 break;
             case State::Entity:
-                if (b == ';')
-                    m_state = State::Text;
+                at = entity(at, end);
                 break;
             case State::Tag:
-                tagByte(b);
+                at = tag(at, end);
                 break;
             case State::Comment:
             case State::Cdata:
-                // Ends at "-->" or "]]>"; a CDATA section's bytes are text.
-                m_last[0] = m_last[1];
-                m_last[1] = m_last[2];
-                m_last[2] = b;
-                if (m_state == State::Cdata && m_counting)
-                    ++m_count;
-                if (b == '>' && m_last[0] == m_last[1] && m_last[1] == (m_state == State::Comment ? '-' : ']'))
-                    m_state = State::Text;
+                at = section(at, end);
                 break;
             }
-            // (A CDATA section's closing "]]" counted too: a margin of two bytes.)
-            if (m_counting && m_options.cellTextBytes > 0 && m_count > m_options.cellTextBytes + 2)
-                m_refusal = Refusal::TextTooLong;
         }
         return m_refusal == Refusal::None;
     }
@@ -133,11 +125,12 @@ public:
     Refusal refusal() const { return m_refusal; }
     qint64 nodes() const { return m_nodes; }
     // The cell last begun, or refused ("A1"); empty when its tag named none.
-    QString cell() const { return QString::fromLatin1(m_cell); }
+    QString cell() const { return QString::fromLatin1(m_cell, m_cellLength); }
 
 private:
     enum class State { Text, Entity, Tag, Comment, Cdata };
     static constexpr std::size_t kTagBytes = 512; // enough for a cell's tag; a longer tag is kept cut
+    static constexpr std::size_t kCellBytes = 16; // of a cell's reference, as a refusal names it
 
     bool countsNodes() const { return m_options.nodeBudget >= 0 && !(m_options.isWorksheet && m_inCells); }
     void countNode()
@@ -145,7 +138,194 @@ private:
         if (countsNodes() && ++m_nodes > m_options.nodeBudget)
             m_refusal = Refusal::Nodes;
     }
+    // Whether the text at hand is a cell's, counted against the limit.
+    bool watchesText() const { return m_counting && m_options.cellTextBytes > 0; }
+    void checkTextLength()
+    {
+        // (A CDATA section's closing "]]" counted too: a margin of two bytes.)
+        if (watchesText() && m_count > m_options.cellTextBytes + 2)
+            m_refusal = Refusal::TextTooLong;
+    }
 
+    // Most texts and values are a few bytes: looked at in place before a
+    // call of memchr for the rest.
+    static constexpr std::ptrdiff_t kNearBytes = 16;
+
+    // The first c in [from, to), or to.
+    static const char *find(const char *from, const char *to, char c)
+    {
+        for (const char *near = from + std::min(kNearBytes, to - from); from < near; ++from) {
+            if (*from == c)
+                return from;
+        }
+        const auto *found = static_cast<const char *>(std::memchr(from, c, static_cast<std::size_t>(to - from)));
+        return found ? found : to;
+    }
+    // The first of a or b in [from, to), or to.
+    static const char *firstOf(const char *from, const char *to, char a, char b)
+    {
+        for (const char *near = from + std::min(kNearBytes, to - from); from < near; ++from) {
+            if (*from == a || *from == b)
+                return from;
+        }
+        const char *stop = find(from, to, a);
+        return find(from, stop, b);
+    }
+
+    const char *text(const char *at, const char *end)
+    {
+        if (*at != '<') {
+            if (!m_inText) { // a text node of the tree
+                m_inText = true;
+                countNode();
+                if (*at == '&') {
+                    m_state = State::Entity;
+                    m_count += m_counting ? 1 : 0;
+                } else if (m_counting && *at != '\r') {
+                    ++m_count;
+                }
+                checkTextLength();
+                if (++at == end || m_state != State::Text || m_refusal != Refusal::None)
+                    return at;
+            }
+            const char *stop = firstOf(at, end, '<', '&');
+            if (watchesText())
+                m_count += static_cast<std::size_t>(stop - at) - static_cast<std::size_t>(std::count(at, stop, '\r'));
+            if (stop < end && *stop == '&') {
+                m_state = State::Entity;
+                m_count += m_counting ? 1 : 0;
+                checkTextLength();
+                return stop + 1;
+            }
+            checkTextLength();
+            if (stop == end || m_refusal != Refusal::None)
+                return stop;
+            at = stop;
+        }
+        return tag(at + 1, end);
+    }
+
+    // Where a tag begins, after its "<".
+    void beginTag()
+    {
+        m_state = State::Tag;
+        m_tag.clear();
+        m_tagCut = false;
+        m_quote = 0;
+        m_inText = false;
+    }
+
+    const char *entity(const char *at, const char *end)
+    {
+        const char *semicolon = find(at, end, ';');
+        if (semicolon == end)
+            return end;
+        m_state = State::Text;
+        return semicolon + 1;
+    }
+
+    // A comment or CDATA section: ends at "-->" or "]]>"; a CDATA section's
+    // bytes are text.  m_last holds the section's last three bytes before
+    // this piece.
+    const char *section(const char *at, const char *end)
+    {
+        const char mark = m_state == State::Comment ? '-' : ']';
+        const bool counted = m_state == State::Cdata && m_counting;
+        const char *from = at;
+        for (;;) {
+            const char *close = find(at, end, '>');
+            if (close == end) {
+                for (const char *b = std::max(from, end - 3); b < end; ++b) {
+                    m_last[0] = m_last[1];
+                    m_last[1] = m_last[2];
+                    m_last[2] = *b;
+                }
+                m_count += counted ? static_cast<std::size_t>(end - from) : 0;
+                checkTextLength();
+                return end;
+            }
+            const std::ptrdiff_t before = close - from;
+            const char one = before >= 1 ? close[-1] : m_last[2];
+            const char two = before >= 2 ? close[-2] : before == 1 ? m_last[2] : m_last[1];
+            if (one == mark && two == mark) {
+                m_count += counted ? static_cast<std::size_t>(close + 1 - from) : 0;
+                checkTextLength();
+                m_state = State::Text;
+                return close + 1;
+            }
+            at = close + 1;
+        }
+    }
+
+    // Appends to the tag kept from an earlier piece (cut at kTagBytes).
+    void keepTag(const char *from, const char *to)
+    {
+        const auto size = static_cast<std::size_t>(to - from);
+        const std::size_t room = kTagBytes - std::min(kTagBytes, m_tag.size());
+        m_tag.append(from, std::min(size, room));
+        if (size > room)
+            m_tagCut = true;
+    }
+
+    // The tag at hand, and those that follow it straight after (most end
+    // where the next begins): at is past its "<", or where the piece begins.
+    const char *tag(const char *at, const char *end)
+    {
+        if (m_state == State::Text)
+            beginTag();
+        for (;;) {
+            // A tag that begins "<!" may open a comment or a CDATA section:
+            // its first bytes are looked at one at a time.
+            while (at < end && (m_tag.empty() ? *at == '!' : m_tag.front() == '!' && m_tag.size() < 8)) {
+                tagByte(*at++);
+                if (m_state != State::Tag || m_refusal != Refusal::None)
+                    return at;
+            }
+            const char *from = at;
+            for (;;) {
+                if (m_quote != 0) {
+                    const char *closing = find(at, end, m_quote);
+                    if (closing == end) {
+                        at = end;
+                        break;
+                    }
+                    m_quote = 0;
+                    at = closing + 1;
+                    continue;
+                }
+                while (at < end && !kTagStops(*at))
+                    ++at;
+                if (at == end || *at == '>')
+                    break;
+                if (*at == '=') {
+                    countNode(); // an attribute
+                    if (m_refusal != Refusal::None)
+                        return at + 1;
+                } else {
+                    m_quote = *at;
+                }
+                ++at;
+            }
+            if (at == end) {
+                keepTag(from, end);
+                return end;
+            }
+            if (m_tag.empty()) { // the whole tag is in this piece
+                const auto size = static_cast<std::size_t>(at - from);
+                endTag(std::string_view(from, std::min(size, kTagBytes)), size > kTagBytes);
+            } else {
+                keepTag(from, at);
+                endTag(m_tag, m_tagCut);
+            }
+            m_state = State::Text;
+            if (++at == end || *at != '<' || m_refusal != Refusal::None)
+                return at;
+            beginTag();
+            ++at;
+        }
+    }
+
+    // One byte of a tag that begins "<!".
     void tagByte(char b)
     {
         if (m_tag.size() == 2 && m_tag == "!-" && b == '-') {
@@ -167,54 +347,63 @@ private:
         } else if (b == '=') {
             countNode(); // an attribute
         } else if (b == '>') {
-            endTag();
+            endTag(m_tag, m_tagCut);
             m_state = State::Text;
             return;
         }
-        if (m_tag.size() < kTagBytes)
-            m_tag.push_back(b);
-        else
-            m_tagCut = true;
+        keepTag(&b, &b + 1);
     }
 
-    // The value of an attribute of the tag at hand (the first of its name),
-    // nullopt when it has none.
-    std::optional<std::string_view> attribute(std::size_t from, char name) const
+    // The value of an attribute of the tag (the first of its name), nullopt
+    // when it has none.
+    static std::optional<std::string_view> attribute(std::string_view tag, std::size_t from, char name)
     {
-        for (std::size_t i = from; i + 3 < m_tag.size(); ++i) {
-            const char before = m_tag[i];
-            if ((before == ' ' || before == '\t' || before == '\r' || before == '\n') && m_tag[i + 1] == name && m_tag[i + 2] == '='
-                && (m_tag[i + 3] == '"' || m_tag[i + 3] == '\'')) {
+        for (std::size_t i = from; i + 3 < tag.size(); ++i) {
+            const char before = tag[i];
+            if ((before == ' ' || before == '\t' || before == '\r' || before == '\n') && tag[i + 1] == name && tag[i + 2] == '='
+                && (tag[i + 3] == '"' || tag[i + 3] == '\'')) {
                 const std::size_t valueStart = i + 4;
-                const std::size_t valueEnd = m_tag.find(m_tag[i + 3], valueStart);
-                if (valueEnd == std::string::npos)
+                std::size_t valueEnd = valueStart;
+                while (valueEnd < tag.size() && tag[valueEnd] != tag[i + 3])
+                    ++valueEnd;
+                if (valueEnd == tag.size())
                     return std::nullopt;
-                return std::string_view(m_tag).substr(valueStart, valueEnd - valueStart);
+                return tag.substr(valueStart, valueEnd - valueStart);
             }
         }
         return std::nullopt;
     }
 
-    void endTag()
+    void setCell(std::string_view name)
+    {
+        m_cellLength = std::min(name.size(), kCellBytes);
+        std::copy_n(name.begin(), m_cellLength, m_cell);
+    }
+
+    // A tag's bytes (at most kTagBytes of them; cut: it had more).
+    void endTag(std::string_view tag, bool cut)
     {
         m_counting = false;
-        if (m_tag.empty() || m_tag.front() == '?' || m_tag.front() == '!')
+        if (tag.empty() || tag.front() == '?' || tag.front() == '!')
             return;
-        if (m_tag.front() == '/') {
+        if (tag.front() == '/') {
             --m_depth;
             if (m_inCells && m_depth < 2)
                 m_inCells = false;
             return;
         }
         countNode(); // an element (the cells' own element counts with the frame)
-        const bool selfClosing = m_tag.back() == '/';
+        const bool selfClosing = tag.back() == '/';
         std::size_t nameEnd = 0;
-        while (nameEnd < m_tag.size() && m_tag[nameEnd] != ' ' && m_tag[nameEnd] != '\t' && m_tag[nameEnd] != '\r'
-               && m_tag[nameEnd] != '\n' && m_tag[nameEnd] != '/')
-            ++nameEnd;
-        std::string_view name(m_tag.data(), nameEnd);
-        if (const std::size_t colon = name.find(':'); colon != std::string_view::npos)
-            name.remove_prefix(colon + 1);
+        std::size_t nameStart = 0; // past a prefix
+        for (; nameEnd < tag.size(); ++nameEnd) {
+            const char b = tag[nameEnd];
+            if (kNameEnds(b))
+                break;
+            if (b == ':' && nameStart == 0)
+                nameStart = nameEnd + 1;
+        }
+        const std::string_view name = tag.substr(nameStart, nameEnd - nameStart);
         const int depth = m_depth; // elements open around this one
         if (!selfClosing)
             ++m_depth;
@@ -226,13 +415,13 @@ private:
             return;
         }
         if (name == "c") {
-            const std::optional<std::string_view> r = attribute(nameEnd, 'r');
-            m_cell = r ? QByteArray(r->data(), static_cast<qsizetype>(std::min<std::size_t>(r->size(), 16))) : QByteArray();
+            const std::optional<std::string_view> r = attribute(tag, nameEnd, 'r');
+            setCell(r ? *r : std::string_view());
         }
         if (m_inCells && depth == 2 && name == "row")
-            checkRow(nameEnd);
+            checkRow(tag, nameEnd, cut);
         else if (m_inCells && depth == 3 && name == "c")
-            checkCell(nameEnd);
+            checkCell(tag, nameEnd, cut);
         if (!selfClosing && (name == "v" || name == "f" || name == "t")) {
             m_counting = true;
             m_count = 0;
@@ -242,22 +431,22 @@ private:
     // The reference (r) of the row or cell at hand; false when the order is
     // not (or no longer) checked: a tag too long to look at whole, or a
     // reference that holds an entity, leaves the order to the reader.
-    bool orderReference(std::size_t nameEnd, std::optional<std::string_view> &r)
+    bool orderReference(std::string_view tag, std::size_t nameEnd, bool cut, std::optional<std::string_view> &r)
     {
         if (!m_checksOrder)
             return false;
-        r = attribute(nameEnd, 'r');
-        if (m_tagCut || (r && r->find('&') != std::string_view::npos))
+        r = attribute(tag, nameEnd, 'r');
+        if (cut || (r && std::find(r->begin(), r->end(), '&') != r->end()))
             m_checksOrder = false;
         return m_checksOrder;
     }
 
     // A row's number as the reader takes it: its leading digits, or the next.
-    void checkRow(std::size_t nameEnd)
+    void checkRow(std::string_view tag, std::size_t nameEnd, bool cut)
     {
         m_previousColumn = 0;
         std::optional<std::string_view> r;
-        if (!orderReference(nameEnd, r))
+        if (!orderReference(tag, nameEnd, cut, r))
             return;
         qint64 index = m_previousRow + 1;
         if (r) {
@@ -280,10 +469,10 @@ private:
 
     // A cell's place as the reader takes it: its reference in this row after
     // the cell before, or the column after that cell's.
-    void checkCell(std::size_t nameEnd)
+    void checkCell(std::string_view tag, std::size_t nameEnd, bool cut)
     {
         std::optional<std::string_view> r;
-        if (!orderReference(nameEnd, r))
+        if (!orderReference(tag, nameEnd, cut, r))
             return;
         int row = m_previousRow;
         int column = m_previousColumn + 1;
@@ -294,7 +483,7 @@ private:
         }
         if (row != m_previousRow || column <= m_previousColumn || column > CellReference::kMaxColumns) {
             if (!r)
-                m_cell = CellReference::cellName(m_previousRow, column).toLatin1();
+                setCell(CellReference::cellName(m_previousRow, column).toLatin1().toStdString());
             m_refusal = Refusal::CellMisplaced;
             return;
         }
@@ -318,7 +507,7 @@ private:
 
     Options m_options;
     State m_state = State::Text;
-    std::string m_tag;
+    std::string m_tag; // of a tag begun in an earlier piece, or begun "<!"
     bool m_tagCut = false;
     char m_quote = 0;
     char m_last[3] = {0, 0, 0};
@@ -332,7 +521,8 @@ private:
     bool m_checksOrder;
     int m_previousRow = 0;
     int m_previousColumn = 0;
-    QByteArray m_cell;
+    char m_cell[kCellBytes] = {};
+    std::size_t m_cellLength = 0;
     Refusal m_refusal = Refusal::None;
 };
 

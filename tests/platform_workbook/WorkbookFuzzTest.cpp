@@ -388,6 +388,77 @@ TEST(WorkbookFuzzTest, XmlOfManySmallElementsIsRefusedOnItsCount)
     }
 }
 
+// A part is watched a piece at a time as it inflates (a megabyte each), and
+// its count is the same as of the part whole wherever a piece ends: inside a
+// tag, a quoted value, an entity, a comment or a CDATA section and their
+// ends.  Each shape goes across a piece's end once at each of its bytes,
+// and counts what it always has: a '>' in a quoted value or a comment ends
+// no tag, a CDATA section is one node, an entity is part of its text.
+TEST(WorkbookFuzzTest, APartCountsTheSameWhereverItsPiecesEnd)
+{
+    constexpr qsizetype kPiece = 1024 * 1024; // what the package inflates at a time
+    const struct {
+        const char *title;
+        QByteArray xml;
+        qint64 nodes;
+    } shapes[] = {
+        {"quoted values holding '>' and '='", "<a b=\"x>y\" c='=>'/>", 3},
+        {"a CDATA section holding tags and ']]'", "<a><![CDATA[<b/>]]x]]></a>", 2},
+        {"a comment holding a tag and dashes", "<a><!-- <b c=\"1\"/> -- --></a>", 1},
+        {"an empty comment", "<!----><a/>", 1},
+        {"a processing instruction holding '>' quoted", "<?pi x=\"1\" y='>'?>", 2},
+        {"entities in a text", "<a>x &amp; y &#60;</a>", 2},
+        {"texts, line ends and prefixes", "t<b/>\r\n<x:c x:d=\"1\"/>", 5},
+    };
+    ZipPackage::Limits limits;
+    limits.treeNodes = 1'000'000;
+    limits.watchedPartBytes = 0; // every part watched a piece at a time
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.title);
+        EXPECT_EQ(ZipPackage::countTreeNodes(shape.xml, false, limits.treeNodes), shape.nodes);
+        // The shape at each piece's end, a byte further in each time; a
+        // comment fills the rest of each piece.
+        QByteArray part;
+        for (qsizetype cut = 1; cut < shape.xml.size(); ++cut) {
+            const qsizetype fill = cut * kPiece - cut - part.size() - 7;
+            ASSERT_GE(fill, 0);
+            part += "<!--" + QByteArray(fill, 'p') + "-->" + shape.xml;
+        }
+        const qint64 expected = shape.nodes * (shape.xml.size() - 1);
+        EXPECT_EQ(ZipPackage::countTreeNodes(part, false, limits.treeNodes), expected);
+        const Result<ZipPackage> read = ZipPackage::read(zipParts({{QStringLiteral("xl/styles.xml"), part}}), limits);
+        ASSERT_TRUE(read.ok()) << read.error().toStdString();
+        EXPECT_EQ(read->treeNodes(QStringLiteral("xl/styles.xml")), expected);
+    }
+
+    // A large worksheet's checks, across a piece's end at each byte of the
+    // cells that show the damage: the first cell out of order, or a cell's
+    // text just past the limit (as an entity, a line end and a CDATA
+    // section count in it).
+    const QByteArray open = "<worksheet><sheetData><row r=\"1\"><!--";
+    const QByteArray close = "</row></sheetData></worksheet>";
+    limits.cellTextBytes = 10;
+    limits.cellTextCharacters = 3;
+    const struct {
+        const char *title;
+        QByteArray cells;
+        const char *says;
+    } damaged[] = {
+        {"a cell before the one before", "--><c r=\"B1\"><v>1</v></c><x:c r='A1'/>", "the cell A1 of the worksheet part xl/worksheets/sheet1.xml is misplaced"},
+        {"a text too long", "--><c r=\"C1\"><v>1&amp;\r3456<![CDATA[7890]]></v></c>", "the text in cell C1 of its part xl/worksheets/sheet1.xml is longer than the 3"},
+    };
+    for (const auto &c : damaged) {
+        SCOPED_TRACE(c.title);
+        for (qsizetype cut = 1; cut < c.cells.size(); ++cut) {
+            SCOPED_TRACE(cut);
+            const QByteArray sheet = open + QByteArray(kPiece - cut - open.size(), 'p') + c.cells + close;
+            const Result<ZipPackage> read = ZipPackage::read(zipParts({{QStringLiteral("xl/worksheets/sheet1.xml"), sheet}}), limits);
+            ASSERT_FALSE(read.ok());
+            EXPECT_TRUE(read.error().contains(QString::fromLatin1(c.says))) << read.error().toStdString();
+        }
+    }
+}
+
 // The count of parts is the package directory's own: a package of more parts
 // than the limit is called too large, with the count and the limit, before
 // any part is inflated (not damaged, which it is not).
