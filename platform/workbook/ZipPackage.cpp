@@ -213,15 +213,50 @@ private:
         m_tagCut = false;
         m_quote = 0;
         m_inText = false;
+        m_instruction = false;
+        m_previous = 0;
     }
 
+    // A processing instruction (a tag that begins "<?") ends at its first
+    // "?>", as the parser ends it, whatever quotes it holds: a stray quote
+    // hides nothing after it.  An '=' outside quotes counts as an attribute
+    // (a declaration's are).
+    const char *instruction(const char *at, const char *end)
+    {
+        m_instruction = true;
+        for (; at < end; ++at) {
+            const char b = *at;
+            if (b == '>' && m_previous == '?') {
+                m_instruction = false;
+                m_counting = false;
+                m_state = State::Text;
+                return at + 1;
+            }
+            if (m_quote != 0) {
+                if (b == m_quote)
+                    m_quote = 0;
+            } else if (b == '"' || b == '\'') {
+                m_quote = b;
+            } else if (b == '=') {
+                countNode(); // an attribute
+                if (m_refusal != Refusal::None)
+                    return at + 1;
+            }
+            m_previous = b;
+        }
+        return end;
+    }
+
+    // An entity ends at its ';', or where a tag begins: the parser keeps a
+    // '&' that begins no entity as text and reads the tag after it, so the
+    // tag counts.
     const char *entity(const char *at, const char *end)
     {
-        const char *semicolon = find(at, end, ';');
-        if (semicolon == end)
+        const char *stop = firstOf(at, end, ';', '<');
+        if (stop == end)
             return end;
         m_state = State::Text;
-        return semicolon + 1;
+        return *stop == ';' ? stop + 1 : stop;
     }
 
     // A comment or CDATA section: ends at "-->" or "]]>"; a CDATA section's
@@ -274,6 +309,14 @@ private:
         if (m_state == State::Text)
             beginTag();
         for (;;) {
+            if (m_instruction || (m_tag.empty() && at < end && *at == '?')) {
+                at = instruction(at, end);
+                if (m_state != State::Text || at == end || *at != '<' || m_refusal != Refusal::None)
+                    return at;
+                beginTag();
+                ++at;
+                continue;
+            }
             // A tag that begins "<!" may open a comment or a CDATA section:
             // its first bytes are looked at one at a time.
             while (at < end && (m_tag.empty() ? *at == '!' : m_tag.front() == '!' && m_tag.size() < 8)) {
@@ -509,6 +552,8 @@ private:
     State m_state = State::Text;
     std::string m_tag; // of a tag begun in an earlier piece, or begun "<!"
     bool m_tagCut = false;
+    bool m_instruction = false; // the tag at hand begins "<?"
+    char m_previous = 0;        // the instruction's byte before the one at hand
     char m_quote = 0;
     char m_last[3] = {0, 0, 0};
     bool m_inText = false;

@@ -345,6 +345,8 @@ TEST(WorkbookFuzzTest, XmlOfManySmallElementsIsRefusedOnItsCount)
              insert(p, "xl/workbook.xml", "</workbook>", QByteArray("<a/>").repeated(over / 2 + 1));
          },
          "xl/workbook.xml"},
+        {"after a '&' that begins no entity", [&](Parts &p) { insert(p, "xl/styles.xml", "</styleSheet>", "<x>&amp</x>" + empties); }, "xl/styles.xml"},
+        {"after an instruction's stray quote", [&](Parts &p) { insert(p, "xl/workbook.xml", "</workbook>", "<?x '?>" + empties); }, "xl/workbook.xml"},
         {"a second part named as the shared texts are",
          [&](Parts &p) { p[QStringLiteral("xl/sharedStrings2.xml")] = "<sst>" + empties + "</sst>"; }, "xl/sharedStrings2.xml"},
         {"cells and shared texts",
@@ -409,6 +411,12 @@ TEST(WorkbookFuzzTest, APartCountsTheSameWhereverItsPiecesEnd)
         {"a processing instruction holding '>' quoted", "<?pi x=\"1\" y='>'?>", 2},
         {"entities in a text", "<a>x &amp; y &#60;</a>", 2},
         {"texts, line ends and prefixes", "t<b/>\r\n<x:c x:d=\"1\"/>", 5},
+        // What the parser passes over hides nothing after it: a '&' that
+        // begins no entity is text, and an instruction ends at its "?>".
+        {"a '&' that begins no entity", "<a>x & y</a><b/>", 3},
+        {"an entity without its ';'", "<a>&lt<b/>;</a>", 4},
+        {"an instruction's stray quote", "<?x '?><a/>", 1},
+        {"an instruction holding '>'", "<?pi a>b?><c/>", 1},
     };
     ZipPackage::Limits limits;
     limits.treeNodes = 1'000'000;
