@@ -69,6 +69,8 @@ struct ByteSet {
 // The bytes that end a run of a tag's bytes, and those that end an element's name.
 constexpr ByteSet kTagStops(">\"'=");
 constexpr ByteSet kNameEnds(" \t\r\n/");
+// What may begin an element, an attribute or a text.
+constexpr ByteSet kBoundMarks("<=>");
 
 // Watches an XML part as it inflates, so that a part is refused at the byte
 // that shows it hostile rather than after it is whole:
@@ -117,6 +119,9 @@ public:
             case State::Cdata:
                 at = section(at, end);
                 break;
+            case State::AfterDocumentType:
+                at = afterDocumentType(at, end);
+                break;
             }
         }
         return m_refusal == Refusal::None;
@@ -128,7 +133,7 @@ public:
     QString cell() const { return QString::fromLatin1(m_cell, m_cellLength); }
 
 private:
-    enum class State { Text, Entity, Tag, Comment, Cdata };
+    enum class State { Text, Entity, Tag, Comment, Cdata, AfterDocumentType };
     static constexpr std::size_t kTagBytes = 512; // enough for a cell's tag; a longer tag is kept cut
     static constexpr std::size_t kCellBytes = 16; // of a cell's reference, as a refusal names it
 
@@ -292,6 +297,31 @@ private:
         }
     }
 
+    // A document type declaration's internal subset is a grammar of its own
+    // (quotes, comments, instructions and nested declarations), which the
+    // parser follows and this watch does not: after "<!DOCTYPE" every '<',
+    // '=' and '>' of the part counts as a node, cells too, a bound of what a
+    // tree of the rest could hold, so that no quote or comment in it hides
+    // the elements after it.  (A workbook never declares a document type: a
+    // part that does is refused when it is read; this keeps a large one from
+    // costing its tree first.)
+    void addBoundNodes(qint64 nodes)
+    {
+        if (m_options.nodeBudget < 0)
+            return;
+        m_nodes = std::min(m_nodes + nodes, m_options.nodeBudget + 1); // counted up to one past the budget, as one at a time
+        if (m_nodes > m_options.nodeBudget)
+            m_refusal = Refusal::Nodes;
+    }
+    const char *afterDocumentType(const char *at, const char *end)
+    {
+        qint64 marks = 0;
+        for (; at < end; ++at)
+            marks += kBoundMarks(*at) ? 1 : 0;
+        addBoundNodes(marks);
+        return end;
+    }
+
     // Appends to the tag kept from an earlier piece (cut at kTagBytes).
     void keepTag(const char *from, const char *to)
     {
@@ -380,6 +410,11 @@ private:
             m_state = State::Cdata;
             m_last[0] = m_last[1] = m_last[2] = 0;
             countNode();
+            return;
+        }
+        if (m_tag.size() == 7 && m_tag == "!DOCTYP" && b == 'E') {
+            m_state = State::AfterDocumentType;
+            addBoundNodes(1);
             return;
         }
         if (m_quote != 0) {

@@ -347,6 +347,12 @@ TEST(WorkbookFuzzTest, XmlOfManySmallElementsIsRefusedOnItsCount)
          "xl/workbook.xml"},
         {"after a '&' that begins no entity", [&](Parts &p) { insert(p, "xl/styles.xml", "</styleSheet>", "<x>&amp</x>" + empties); }, "xl/styles.xml"},
         {"after an instruction's stray quote", [&](Parts &p) { insert(p, "xl/workbook.xml", "</workbook>", "<?x '?>" + empties); }, "xl/workbook.xml"},
+        {"after a document type whose comment holds a quote",
+         [&](Parts &p) {
+             insert(p, "[Content_Types].xml", "<Types", "<!DOCTYPE Types [<!-- ' -->]>");
+             insert(p, "[Content_Types].xml", "</Types>", QByteArray("<a/>").repeated(over / 2 + 1));
+         },
+         "[Content_Types].xml"},
         {"a second part named as the shared texts are",
          [&](Parts &p) { p[QStringLiteral("xl/sharedStrings2.xml")] = "<sst>" + empties + "</sst>"; }, "xl/sharedStrings2.xml"},
         {"cells and shared texts",
@@ -437,6 +443,17 @@ TEST(WorkbookFuzzTest, APartCountsTheSameWhereverItsPiecesEnd)
         const Result<ZipPackage> read = ZipPackage::read(zipParts({{QStringLiteral("xl/styles.xml"), part}}), limits);
         ASSERT_TRUE(read.ok()) << read.error().toStdString();
         EXPECT_EQ(read->treeNodes(QStringLiteral("xl/styles.xml")), expected);
+    }
+    // After a document type (its internal subset a grammar of its own) every
+    // '<', '=' and '>' counts, wherever "<!DOCTYPE" is cut.
+    const QByteArray declared = "<!DOCTYPE a [<!-- ' -->]><a b='1'/>";
+    EXPECT_EQ(ZipPackage::countTreeNodes(declared, false, limits.treeNodes), 7);
+    for (qsizetype cut = 1; cut <= 9; ++cut) {
+        SCOPED_TRACE(cut);
+        const QByteArray part = "<!--" + QByteArray(kPiece - cut - 7, 'p') + "-->" + declared;
+        const Result<ZipPackage> read = ZipPackage::read(zipParts({{QStringLiteral("xl/styles.xml"), part}}), limits);
+        ASSERT_TRUE(read.ok()) << read.error().toStdString();
+        EXPECT_EQ(read->treeNodes(QStringLiteral("xl/styles.xml")), 7);
     }
 
     // A large worksheet's checks, across a piece's end at each byte of the
