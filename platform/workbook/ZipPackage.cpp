@@ -237,16 +237,9 @@ private:
                 m_state = State::Text;
                 return at + 1;
             }
-            if (m_quote != 0) {
-                if (b == m_quote)
-                    m_quote = 0;
-            } else if (b == '"' || b == '\'') {
-                m_quote = b;
-            } else if (b == '=') {
-                countNode(); // an attribute
-                if (m_refusal != Refusal::None)
-                    return at + 1;
-            }
+            quoteOrAttribute(b);
+            if (m_refusal != Refusal::None)
+                return at + 1;
             m_previous = b;
         }
         return end;
@@ -417,19 +410,32 @@ private:
             addBoundNodes(1);
             return;
         }
-        if (m_quote != 0) {
-            if (b == m_quote)
-                m_quote = 0;
-        } else if (b == '"' || b == '\'') {
-            m_quote = b;
-        } else if (b == '=') {
-            countNode(); // an attribute
-        } else if (b == '>') {
+        if (quoteOrAttribute(b) && b == '>') {
             endTag(m_tag, m_tagCut);
             m_state = State::Text;
             return;
         }
         keepTag(&b, &b + 1);
+    }
+
+    // A tag's byte looked at alone: a quote opens or closes a value, an '='
+    // outside one is an attribute.  True for any other byte outside a value.
+    bool quoteOrAttribute(char b)
+    {
+        if (m_quote != 0) {
+            if (b == m_quote)
+                m_quote = 0;
+            return false;
+        }
+        if (b == '"' || b == '\'') {
+            m_quote = b;
+            return false;
+        }
+        if (b == '=') {
+            countNode(); // an attribute
+            return false;
+        }
+        return true;
     }
 
     // The value of an attribute of the tag (the first of its name), nullopt
