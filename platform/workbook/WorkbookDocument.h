@@ -4,6 +4,7 @@
 #include "platform/automation/Variant.h"
 #include "platform/workbook/CellReference.h"
 #include "platform/workbook/ReferenceShifter.h"
+#include "platform/workbook/XmlPart.h"
 #include "platform/workbook/ZipPackage.h"
 
 #include <QHash>
@@ -82,7 +83,7 @@ public:
         QString name;
         QString partName;
         bool isWorksheet = true;
-        std::unique_ptr<pugi::xml_document> xml; // worksheets only; sheetData emptied
+        std::unique_ptr<XmlPart::Document> xml; // worksheets only; sheetData emptied
         std::vector<SheetRow> rows;              // sorted by index
         bool dirty = false;
         bool valuesChanged = false; // since the last save: charts over it need new copies
@@ -197,7 +198,7 @@ private:
     WorkbookDocument() = default;
 
     struct XmlEntry {
-        std::unique_ptr<pugi::xml_document> document;
+        std::unique_ptr<XmlPart::Document> document;
         bool dirty = false;
     };
 

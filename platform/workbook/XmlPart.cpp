@@ -1,15 +1,156 @@
 #include "platform/workbook/XmlPart.h"
 
+#include "platform/workbook/XmlScanner.h"
+
+#include <QRandomGenerator>
+
 #include <cstring>
+#include <optional>
 
 namespace XmlPart {
 
-Result<std::unique_ptr<pugi::xml_document>> parse(const QByteArray &bytes, const QString &partName)
+namespace {
+
+using Runs = std::vector<std::pair<qsizetype, qsizetype>>;
+
+// Text the scanner reads as the tree parser does: UTF-8, with or without its
+// byte-order mark.  Another encoding is parsed whole.
+bool isUtf8Text(const QByteArray &bytes)
 {
-    using R = Result<std::unique_ptr<pugi::xml_document>>;
-    auto document = std::make_unique<pugi::xml_document>();
-    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype | pugi::parse_declaration;
-    const pugi::xml_parse_result parsed = document->load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), options);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return true;
+    if (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0' || static_cast<unsigned char>(bytes[0]) >= 0xFE))
+        return false;
+    const qsizetype declarationEnd = bytes.startsWith("<?xml") ? bytes.indexOf("?>") : -1;
+    if (declarationEnd < 0)
+        return true;
+    const QByteArray declaration = bytes.left(declarationEnd).toLower();
+    const qsizetype encoding = declaration.indexOf("encoding");
+    return encoding < 0 || declaration.indexOf("utf-8", encoding) >= 0 || declaration.indexOf("utf8", encoding) >= 0;
+}
+
+// The runs of sibling elements that hold no element of readNames, read as a
+// stream; nothing when the text is damaged (the tree parser then says why).
+std::optional<Runs> unreadRuns(const QByteArray &bytes, const ReadNames &readNames)
+{
+    struct Open {
+        qsizetype start;
+        bool read; // it, or something in it, is read
+        qsizetype pendingRun; // the run its last children ended, or -1
+    };
+    std::vector<Open> open;
+    Runs runs;
+    XmlScanner scanner(bytes.constData(), bytes.constData() + bytes.size());
+    auto close = [&](qsizetype start, qsizetype end, bool read) {
+        if (open.empty())
+            return; // the root element: always in the tree
+        Open &parent = open.back();
+        if (read) {
+            parent.read = true;
+            parent.pendingRun = -1;
+            return;
+        }
+        // An element kept as text takes the runs inside it with it.
+        while (!runs.empty() && runs.back().first >= start)
+            runs.pop_back();
+        if (parent.pendingRun >= 0 && parent.pendingRun == static_cast<qsizetype>(runs.size()) - 1) {
+            runs.back().second = end;
+        } else {
+            runs.emplace_back(start, end);
+            parent.pendingRun = static_cast<qsizetype>(runs.size()) - 1;
+        }
+    };
+    for (bool rootSeen = false;;) {
+        switch (scanner.next()) {
+        case XmlScanner::Token::StartElement: {
+            const qsizetype start = static_cast<qsizetype>(scanner.tokenStart());
+            if (open.empty()) {
+                if (rootSeen)
+                    return std::nullopt; // a second root: damaged
+                rootSeen = true;
+            }
+            const bool read = open.empty() || readNames.contains(scanner.localName());
+            if (scanner.selfClosing())
+                close(start, static_cast<qsizetype>(scanner.tokenEnd()), read);
+            else
+                open.push_back({start, read, -1});
+            break;
+        }
+        case XmlScanner::Token::EndElement: {
+            const Open ended = open.back();
+            open.pop_back();
+            close(ended.start, static_cast<qsizetype>(scanner.tokenEnd()), ended.read);
+            break;
+        }
+        case XmlScanner::Token::End:
+            return runs;
+        case XmlScanner::Token::Error:
+            return std::nullopt;
+        }
+    }
+}
+
+std::string newMark(const QByteArray &bytes)
+{
+    for (;;) {
+        const std::string mark = "tvo-kept-" + std::to_string(QRandomGenerator::system()->generate64());
+        if (!bytes.contains(QByteArrayView(mark.data(), static_cast<qsizetype>(mark.size()))))
+            return mark;
+    }
+}
+
+// Processing instructions of the part's own between elements of the tree
+// were never kept; only the marks of the runs stay.
+void dropInstructions(pugi::xml_node parent, const std::string &mark)
+{
+    std::vector<pugi::xml_node> stack{parent};
+    while (!stack.empty()) {
+        pugi::xml_node node = stack.back();
+        stack.pop_back();
+        for (pugi::xml_node child = node.first_child(); child;) {
+            const pugi::xml_node next = child.next_sibling();
+            if (child.type() == pugi::node_pi && child.name() != mark)
+                node.remove_child(child);
+            else if (child.type() == pugi::node_element)
+                stack.push_back(child);
+            child = next;
+        }
+    }
+}
+
+} // namespace
+
+Result<std::unique_ptr<Document>> parse(const QByteArray &bytes, const QString &partName, const ReadNames *readNames)
+{
+    using R = Result<std::unique_ptr<Document>>;
+    auto document = std::make_unique<Document>();
+    QByteArray text = bytes;
+    if (readNames && isUtf8Text(bytes)) {
+        if (std::optional<Runs> runs = unreadRuns(bytes, *readNames); runs && !runs->empty()) {
+            document->mark = newMark(bytes);
+            QByteArray reduced;
+            qsizetype kept = bytes.size();
+            for (const auto &[start, end] : *runs)
+                kept -= end - start;
+            reduced.reserve(kept + static_cast<qsizetype>(runs->size() * (document->mark.size() + 16)));
+            qsizetype copied = 0;
+            for (std::size_t i = 0; i < runs->size(); ++i) {
+                const auto &[start, end] = (*runs)[i];
+                reduced.append(bytes.constData() + copied, start - copied);
+                reduced.append("<?").append(document->mark.data(), static_cast<qsizetype>(document->mark.size()));
+                reduced.append(' ').append(QByteArray::number(static_cast<qulonglong>(i))).append("?>");
+                copied = end;
+            }
+            reduced.append(bytes.constData() + copied, bytes.size() - copied);
+            text = std::move(reduced);
+            document->source = bytes;
+            document->runs = std::move(*runs);
+        }
+    }
+    const bool marked = !document->runs.empty();
+    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_doctype | pugi::parse_declaration |
+                             (marked ? pugi::parse_pi : 0u);
+    const pugi::xml_parse_result parsed = document->load_buffer(text.constData(), static_cast<size_t>(text.size()), options);
     if (!parsed)
         return R::failure(QStringLiteral("The part %1 of the workbook is damaged: %2").arg(partName, QString::fromUtf8(parsed.description())));
     for (pugi::xml_node node = document->first_child(); node; node = node.next_sibling()) {
@@ -18,6 +159,9 @@ Result<std::unique_ptr<pugi::xml_document>> parse(const QByteArray &bytes, const
     }
     if (!document->document_element())
         return R::failure(QStringLiteral("The part %1 of the workbook is empty").arg(partName));
+    // Instructions other than the marks: two "<?" per mark's text in the part.
+    if (marked && text.count("<?") > static_cast<qsizetype>(document->runs.size()) + (bytes.startsWith("<?xml") ? 1 : 0))
+        dropInstructions(*document, document->mark);
     return R(std::move(document));
 }
 
@@ -26,9 +170,39 @@ struct ByteWriter : pugi::xml_writer {
     QByteArray bytes;
     void write(const void *data, size_t size) override { bytes.append(static_cast<const char *>(data), static_cast<qsizetype>(size)); }
 };
+
+// The text with each mark replaced by the run it stands for.
+QByteArray withRuns(const QByteArray &written, const Document &document)
+{
+    const QByteArray opening = QByteArray("<?") + QByteArray::fromStdString(document.mark) + ' ';
+    qsizetype from = written.indexOf(opening);
+    if (from < 0)
+        return written;
+    qsizetype runBytes = 0;
+    for (const auto &[start, stop] : document.runs)
+        runBytes += stop - start;
+    QByteArray out;
+    out.reserve(written.size() + runBytes);
+    qsizetype copied = 0;
+    for (; from >= 0; from = written.indexOf(opening, from + 1)) {
+        const qsizetype end = written.indexOf("?>", from);
+        if (end < 0)
+            break;
+        bool ok = false;
+        const qulonglong index = written.mid(from + opening.size(), end - from - opening.size()).toULongLong(&ok);
+        if (!ok || index >= document.runs.size())
+            continue;
+        const auto &[start, stop] = document.runs[static_cast<std::size_t>(index)];
+        out.append(written.constData() + copied, from - copied);
+        out.append(document.source.constData() + start, stop - start);
+        copied = end + 2;
+    }
+    out.append(written.constData() + copied, written.size() - copied);
+    return out;
+}
 } // namespace
 
-QByteArray write(const pugi::xml_document &document)
+QByteArray write(const Document &document)
 {
     ByteWriter writer;
     // Keep the declaration the part had; add the usual one when it had none.
@@ -36,7 +210,9 @@ QByteArray write(const pugi::xml_document &document)
     if (!hasDeclaration)
         writer.bytes = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n");
     document.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return writer.bytes;
+    if (document.runs.empty())
+        return writer.bytes;
+    return withRuns(writer.bytes, document);
 }
 
 const char *localName(const pugi::xml_node &node)
