@@ -168,6 +168,13 @@ const XmlPart::ReadNames &partReadNames()
     return names;
 }
 
+qint64 readElementLimit(const QString &partName)
+{
+    const bool listing = partName.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive) ||
+                         partName.compare(QLatin1String("[Content_Types].xml"), Qt::CaseInsensitive) == 0;
+    return listing ? WorkbookDocument::kMaxListedElements : WorkbookDocument::kMaxReadElements;
+}
+
 struct StreamedRelationship {
     std::string id, type, target;
 };
@@ -273,9 +280,13 @@ pugi::xml_document *WorkbookDocument::xmlPart(const QString &partName) const
     const QByteArray bytes = m_package.part(partName);
     if (bytes.size() > kMaxTreeBytes || !countTreeNodes(partName, bytes, false))
         return nullptr;
-    auto parsed = XmlPart::parse(bytes, partName, &partReadNames());
-    if (!parsed)
+    auto parsed = XmlPart::parse(bytes, partName, &partReadNames(), readElementLimit(partName));
+    if (!parsed) {
+        // Too many elements to read is said as it is, not as damage.
+        if (parsed.error().startsWith(QLatin1String("The file is too large")))
+            m_treeRefusal = parsed.error();
         return nullptr;
+    }
     pugi::xml_document *document = parsed.value().get();
     m_xml[key] = XmlEntry{std::move(parsed).value(), false};
     return document;
@@ -368,7 +379,7 @@ Status WorkbookDocument::load()
     if (!workbook && !m_treeRefusal.isEmpty())
         return Status::failure(m_treeRefusal);
     if (!workbook) // say why: the parser's reason
-        return Status::failure(XmlPart::parse(m_package.part(m_workbookPart), m_workbookPart, &partReadNames()).error());
+        return Status::failure(XmlPart::parse(m_package.part(m_workbookPart), m_workbookPart, &partReadNames(), kMaxReadElements).error());
     const pugi::xml_node root = workbook->document_element();
     const QString date1904 = attributeText(XmlPart::child(root, "workbookPr"), "date1904");
     m_date1904 = date1904 == u"1" || date1904.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
@@ -993,7 +1004,7 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
         return size;
     if (!countTreeNodes(sheet.partName, frame, false))
         return Status::failure(m_treeRefusal);
-    auto parsed = XmlPart::parse(frame, sheet.partName, &partReadNames());
+    auto parsed = XmlPart::parse(frame, sheet.partName, &partReadNames(), kMaxReadElements);
     if (!parsed)
         return Status::failure(parsed.error());
     sheet.xml = std::move(parsed).value();

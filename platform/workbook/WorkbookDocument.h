@@ -103,6 +103,14 @@ public:
     // before any tree is made (a workbook at every limit of its styles holds
     // about a million).
     static constexpr qint64 kMaxTreeNodes = 4'000'000;
+    // Within that count, the elements of the kinds the program reads (the
+    // rest of a part is kept as its text) are bounded in each part, counted
+    // as the part streams before its tree is made: a relationships part or
+    // the content types name at most every part of the package and every
+    // hyperlink a worksheet holds (65,530); any other part at most twice what
+    // the styles hold at every limit of their tables.
+    static constexpr qint64 kMaxListedElements = ZipPackage::kMaxParts + 65'530;
+    static constexpr qint64 kMaxReadElements = 2 * 1024 * 1024;
     // The longest text a cell holds, in characters (UTF-16 units), as the
     // spreadsheet format sets it: a longer one is damage.  Its UTF-8 text is
     // at most three bytes a character, which bounds what a cell's text costs

@@ -2,6 +2,7 @@
 
 #include "platform/workbook/XmlScanner.h"
 
+#include <QLocale>
 #include <QRandomGenerator>
 
 #include <cstring>
@@ -30,8 +31,10 @@ bool isUtf8Text(const QByteArray &bytes)
 }
 
 // The runs of sibling elements that hold no element of readNames, read as a
-// stream; nothing when the text is damaged (the tree parser then says why).
-std::optional<Runs> unreadRuns(const QByteArray &bytes, const ReadNames &readNames)
+// stream, and how many elements of those names the part holds (counted up to
+// one past maxRead); nothing when the text is damaged (the tree parser then
+// says why).
+std::optional<Runs> unreadRuns(const QByteArray &bytes, const ReadNames &readNames, qint64 maxRead, qint64 &readCount)
 {
     struct Open {
         qsizetype start;
@@ -69,7 +72,10 @@ std::optional<Runs> unreadRuns(const QByteArray &bytes, const ReadNames &readNam
                     return std::nullopt; // a second root: damaged
                 rootSeen = true;
             }
-            const bool read = open.empty() || readNames.contains(scanner.localName());
+            const bool named = readNames.contains(scanner.localName());
+            if (named && ++readCount > maxRead && maxRead >= 0)
+                return runs; // refused by the caller: the rest need not be read
+            const bool read = open.empty() || named;
             if (scanner.selfClosing())
                 close(start, static_cast<qsizetype>(scanner.tokenEnd()), read);
             else
@@ -120,13 +126,19 @@ void dropInstructions(pugi::xml_node parent, const std::string &mark)
 
 } // namespace
 
-Result<std::unique_ptr<Document>> parse(const QByteArray &bytes, const QString &partName, const ReadNames *readNames)
+Result<std::unique_ptr<Document>> parse(const QByteArray &bytes, const QString &partName, const ReadNames *readNames, qint64 maxReadElements)
 {
     using R = Result<std::unique_ptr<Document>>;
     auto document = std::make_unique<Document>();
     QByteArray text = bytes;
     if (readNames && isUtf8Text(bytes)) {
-        if (std::optional<Runs> runs = unreadRuns(bytes, *readNames); runs && !runs->empty()) {
+        qint64 readCount = 0;
+        std::optional<Runs> runs = unreadRuns(bytes, *readNames, maxReadElements, readCount);
+        if (maxReadElements >= 0 && readCount > maxReadElements)
+            return R::failure(QStringLiteral("The file is too large: its part %1 holds more than %2 elements of the kinds this program "
+                                             "reads, more than it reads of one part")
+                                  .arg(partName, QLocale(QLocale::English).toString(maxReadElements)));
+        if (runs && !runs->empty()) {
             document->mark = newMark(bytes);
             QByteArray reduced;
             qsizetype kept = bytes.size();

@@ -37,8 +37,11 @@ public:
 using ReadNames = std::unordered_set<std::string_view>;
 
 // With readNames, the elements that hold none of those names (at any depth)
-// are kept as text; the root element is always in the tree.
-Result<std::unique_ptr<Document>> parse(const QByteArray &bytes, const QString &partName, const ReadNames *readNames = nullptr);
+// are kept as text; the root element is always in the tree.  A part that
+// holds more than maxReadElements elements of those names is refused as it
+// streams, before any tree is built.
+Result<std::unique_ptr<Document>> parse(const QByteArray &bytes, const QString &partName, const ReadNames *readNames = nullptr,
+                                        qint64 maxReadElements = -1);
 // The document as UTF-8 bytes with an XML declaration, without added indentation.
 QByteArray write(const Document &document);
 

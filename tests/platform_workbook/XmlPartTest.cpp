@@ -1,5 +1,6 @@
 // The XML parts kept as trees: what the program never reads is kept as its
 // text, costs no tree, and comes back as it was when the part is rewritten.
+#include "platform/workbook/WorkbookDocument.h"
 #include "platform/workbook/XmlPart.h"
 #include "platform/workbook/ZipPackage.h"
 #include "tests/platform_workbook/MiniWorkbook.h"
@@ -95,6 +96,39 @@ TEST(XmlPartTest, CopiedAndRemovedElementsTakeTheirUnreadTextWithThem)
     const QByteArray written = XmlPart::write(*parsed.value());
     EXPECT_EQ(written.mid(written.indexOf("?>") + 4).toStdString(),
               "<r><keep id=\"1\"><x><!--one--></x></keep><keep id=\"1\"><x><!--one--></x></keep></r>");
+}
+
+// Elements of the kinds the program reads are counted as the part streams:
+// too many is refused, naming the part, before a tree is made.
+TEST(XmlPartTest, TooManyElementsOfReadKindsAreRefusedNamingThePart)
+{
+    auto four = XmlPart::parse("<r><keep/><keep/><x/><keep/><keep/></r>", QStringLiteral("xl/part.xml"), &kXmlPartTestNames, 3);
+    ASSERT_FALSE(four);
+    EXPECT_EQ(four.error(), QStringLiteral("The file is too large: its part xl/part.xml holds more than 3 elements of the kinds "
+                                           "this program reads, more than it reads of one part"));
+    EXPECT_TRUE(XmlPart::parse("<r><keep/><keep/><x/><keep/></r>", QStringLiteral("xl/part.xml"), &kXmlPartTestNames, 3));
+
+    const struct {
+        const char *part;
+        QByteArray elements;
+        const char *said;
+    } cases[] = {
+        {"xl/_rels/workbook.xml.rels", QByteArray("<Relationship/>").repeated(80000),
+         "its part xl/_rels/workbook.xml.rels holds more than 75,530 elements"},
+        {"[Content_Types].xml", QByteArray("<Override/>").repeated(80000), "its part [Content_Types].xml holds more than 75,530 elements"},
+        {"xl/styles.xml", QByteArray("<f/>").repeated(2200000), "its part xl/styles.xml holds more than 2,097,152 elements"},
+        {"xl/worksheets/sheet1.xml", QByteArray("<f/>").repeated(2200000),
+         "its part xl/worksheets/sheet1.xml holds more than 2,097,152 elements"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.part);
+        std::map<QString, QByteArray> parts = miniWorkbookParts();
+        QByteArray &xml = parts[QString::fromLatin1(c.part)];
+        xml.insert(xml.lastIndexOf("</"), c.elements);
+        const auto opened = WorkbookDocument::fromPackage(zipParts(parts));
+        ASSERT_FALSE(opened);
+        EXPECT_TRUE(opened.error().contains(QString::fromLatin1(c.said))) << opened.error().toStdString();
+    }
 }
 
 // Every part the program rewrites (the content types, the workbook's
