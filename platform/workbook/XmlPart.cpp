@@ -41,12 +41,12 @@ std::optional<Runs> unreadRuns(const QByteArray &bytes, const ReadNames &readNam
         bool read; // it, or something in it, is read
         qsizetype pendingRun; // the run its last children ended, or -1
     };
-    std::vector<Open> open;
+    // The document itself stands first: elements beside its root (which a
+    // lenient parse accepts) are runs of the document's own.
+    std::vector<Open> open{{0, true, -1}};
     Runs runs;
     XmlScanner scanner(bytes.constData(), bytes.constData() + bytes.size());
     auto close = [&](qsizetype start, qsizetype end, bool read) {
-        if (open.empty())
-            return; // the root element: always in the tree
         Open &parent = open.back();
         if (read) {
             parent.read = true;
@@ -67,15 +67,12 @@ std::optional<Runs> unreadRuns(const QByteArray &bytes, const ReadNames &readNam
         switch (scanner.next()) {
         case XmlScanner::Token::StartElement: {
             const qsizetype start = static_cast<qsizetype>(scanner.tokenStart());
-            if (open.empty()) {
-                if (rootSeen)
-                    return std::nullopt; // a second root: damaged
-                rootSeen = true;
-            }
+            const bool isRoot = open.size() == 1 && !rootSeen; // always in the tree
+            rootSeen = true;
             const bool named = readNames.contains(scanner.localName());
             if (named && ++readCount > maxRead && maxRead >= 0)
                 return runs; // refused by the caller: the rest need not be read
-            const bool read = open.empty() || named;
+            const bool read = isRoot || named;
             if (scanner.selfClosing())
                 close(start, static_cast<qsizetype>(scanner.tokenEnd()), read);
             else

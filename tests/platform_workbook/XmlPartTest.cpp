@@ -66,6 +66,7 @@ TEST(XmlPartTest, UnreadElementsAreKeptAsTheirTextAndBlanksBetweenElementsAreLef
         {"prefixed elements keep their namespaces on the kept root",
          "<p:r xmlns:p=\"urn:p\"><p:keep/><p:x p:a=\"1\"><p:y/></p:x></p:r>",
          "<p:r xmlns:p=\"urn:p\"><p:keep/><p:x p:a=\"1\"><p:y/></p:x></p:r>", 4},
+        {"elements beside the root, which the parser allows, are text too", "<r><keep/></r><x/>\n<y/>", "<r><keep/></r><x/>\n<y/>", 4},
         {"damage inside an unread run is refused", "<r><keep/><x><y></x></r>", "", 0},
         {"an end tag that closes nothing is refused", "<r><x/></r></r>", "", 0},
     };
