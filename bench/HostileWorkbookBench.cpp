@@ -14,7 +14,8 @@
 //     texts: nine such parts of 430,000 empty elements each, the styles of
 //     3,000,000, the styles of 1,500,000 each followed by a blank, and
 //     elements the program reads: 65,536 fonts and cell formats in the
-//     styles, 3,500,000 relationships of the workbook;
+//     styles, 2,000,000 colours in a font, 3,500,000 relationships of the
+//     workbook;
 //   - a shared text of a million rich-text runs, of a letter each (used by
 //     a cell) and empty (before the text its cell shows);
 //   - the task sheet's cells replaced by one cell 11.6 million times (255 MB).
@@ -223,6 +224,14 @@ int main(int argc, char **argv)
              QByteArray xml = package.part(styles);
              xml.replace("</fonts>", emptyElementCount(styleEntries - 64, "<font/>") + "</fonts>");
              xml.replace("</cellXfs>", emptyElementCount(styleEntries - 64, "<xf numFmtId=\"0\" fontId=\"0\"/>") + "</cellXfs>");
+             package.setPart(styles, xml);
+         }},
+        {QStringLiteral("a font of the styles with %1 colours").arg(readCount * 4 / 7),
+         [&](ZipPackage &package) {
+             QByteArray xml = package.part(styles);
+             const qsizetype end = xml.indexOf("</font>");
+             if (end >= 0)
+                 xml.insert(end, emptyElementCount(readCount * 4 / 7, "<color/>"));
              package.setPart(styles, xml);
          }},
         {QStringLiteral("the workbook's relationships of %1 empty relationships").arg(readCount),
