@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRandomGenerator>
 
+#include <charconv>
 #include <cstring>
 #include <optional>
 
@@ -127,7 +128,9 @@ Result<std::unique_ptr<Document>> parse(const QByteArray &bytes, const QString &
 {
     using R = Result<std::unique_ptr<Document>>;
     auto document = std::make_unique<Document>();
-    QByteArray text = bytes;
+    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_doctype | pugi::parse_declaration;
+    pugi::xml_parse_result parsed;
+    qsizetype ownInstructions = 0; // "<?" in the text the tree parser reads, marks aside
     if (readNames && isUtf8Text(bytes)) {
         qint64 readCount = 0;
         std::optional<Runs> runs = unreadRuns(bytes, *readNames, maxReadElements, readCount);
@@ -136,30 +139,46 @@ Result<std::unique_ptr<Document>> parse(const QByteArray &bytes, const QString &
                                              "reads, more than it reads of one part")
                                   .arg(partName, QLocale(QLocale::English).toString(maxReadElements)));
         if (runs && !runs->empty()) {
+            // The text with a mark for each run, made where the tree parser
+            // keeps it, so that it is not copied again.
             document->mark = newMark(bytes);
-            QByteArray reduced;
-            qsizetype kept = bytes.size();
-            for (const auto &[start, end] : *runs)
-                kept -= end - start;
-            reduced.reserve(kept + static_cast<qsizetype>(runs->size() * (document->mark.size() + 16)));
+            const std::string opening = "<?" + document->mark + ' ';
+            auto digits = [](std::size_t n) {
+                std::size_t count = 1;
+                for (; n >= 10; n /= 10)
+                    ++count;
+                return count;
+            };
+            std::size_t size = static_cast<std::size_t>(bytes.size());
+            for (std::size_t i = 0; i < runs->size(); ++i)
+                size += opening.size() + digits(i) + 2 - static_cast<std::size_t>((*runs)[i].second - (*runs)[i].first);
+            char *reduced = static_cast<char *>(pugi::get_memory_allocation_function()(size));
+            if (!reduced)
+                return R::failure(QStringLiteral("The part %1 of the workbook is too large to read").arg(partName));
+            char *at = reduced;
             qsizetype copied = 0;
+            auto keep = [&](qsizetype to) {
+                const QByteArrayView segment(bytes.constData() + copied, to - copied);
+                ownInstructions += segment.count("<?");
+                at = std::copy(segment.begin(), segment.end(), at);
+            };
             for (std::size_t i = 0; i < runs->size(); ++i) {
-                const auto &[start, end] = (*runs)[i];
-                reduced.append(bytes.constData() + copied, start - copied);
-                reduced.append("<?").append(document->mark.data(), static_cast<qsizetype>(document->mark.size()));
-                reduced.append(' ').append(QByteArray::number(static_cast<qulonglong>(i))).append("?>");
-                copied = end;
+                keep((*runs)[i].first);
+                at = std::copy(opening.begin(), opening.end(), at);
+                at = std::to_chars(at, at + 20, i).ptr;
+                *at++ = '?';
+                *at++ = '>';
+                copied = (*runs)[i].second;
             }
-            reduced.append(bytes.constData() + copied, bytes.size() - copied);
-            text = std::move(reduced);
+            keep(bytes.size());
+            Q_ASSERT(at == reduced + size);
             document->source = bytes;
             document->runs = std::move(*runs);
+            parsed = document->load_buffer_inplace_own(reduced, size, options | pugi::parse_pi);
         }
     }
-    const bool marked = !document->runs.empty();
-    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_doctype | pugi::parse_declaration |
-                             (marked ? pugi::parse_pi : 0u);
-    const pugi::xml_parse_result parsed = document->load_buffer(text.constData(), static_cast<size_t>(text.size()), options);
+    if (document->runs.empty())
+        parsed = document->load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), options);
     if (!parsed)
         return R::failure(QStringLiteral("The part %1 of the workbook is damaged: %2").arg(partName, QString::fromUtf8(parsed.description())));
     for (pugi::xml_node node = document->first_child(); node; node = node.next_sibling()) {
@@ -168,8 +187,9 @@ Result<std::unique_ptr<Document>> parse(const QByteArray &bytes, const QString &
     }
     if (!document->document_element())
         return R::failure(QStringLiteral("The part %1 of the workbook is empty").arg(partName));
-    // Instructions other than the marks: two "<?" per mark's text in the part.
-    if (marked && text.count("<?") > static_cast<qsizetype>(document->runs.size()) + (bytes.startsWith("<?xml") ? 1 : 0))
+    // The part's own instructions (other than its declaration) between the
+    // elements of the tree are left out, as when no run is marked.
+    if (ownInstructions > (bytes.startsWith("<?xml") ? 1 : 0))
         dropInstructions(*document, document->mark);
     return R(std::move(document));
 }
