@@ -185,4 +185,44 @@ TEST(XmlPartTest, RewrittenPartsCarryWhatTheProgramDoesNotReadAsItWas)
     EXPECT_FALSE(package->part(QStringLiteral("xl/_rels/workbook.xml.rels")).contains("calcChain"));
 }
 
+// The program finds its own marks again in the text it writes (a chart's
+// cache, where a worksheet's cells go): a part's text that imitates them is
+// carried as text, never taken for them.
+TEST(XmlPartTest, TextThatImitatesTheProgramsMarksIsCarriedAsText)
+{
+    std::map<QString, QByteArray> parts = miniWorkbookParts();
+    const QByteArray cacheLike = "<c:extLst><?tvo-cache 0?><?tvo-cache 1?></c:extLst>";
+    QByteArray &chart = parts[QStringLiteral("xl/charts/chart1.xml")];
+    chart.replace("</c:chart>", "</c:chart>" + cacheLike);
+    const QByteArray cellsLike = "<sheetPr codeName=\"tvo-sheet-data-goes-here\"/>";
+    QByteArray &sheet = parts[QStringLiteral("xl/worksheets/sheet1.xml")];
+    sheet.replace("<dimension", cellsLike + "<dimension");
+
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("marks.xlsx"));
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(zipParts(parts));
+    }
+    ServerSession session;
+    auto workbook = session.open(source);
+    ServerSession::insertRows(ServerSession::sheet(workbook, QStringLiteral("Data")), 3, 4);
+    const QString saved = dir.filePath(QStringLiteral("saved.xlsx"));
+    ServerSession::saveAs(workbook, saved);
+
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Result<ZipPackage> package = ZipPackage::read(file.readAll());
+    ASSERT_TRUE(package) << package.error().toStdString();
+    const QByteArray savedChart = package->part(QStringLiteral("xl/charts/chart1.xml"));
+    EXPECT_TRUE(savedChart.contains(cacheLike)) << savedChart.toStdString();
+    EXPECT_EQ(savedChart.count("<c:numCache>"), 1) << savedChart.toStdString();
+    const QByteArray savedSheet = package->part(QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(savedSheet.contains(cellsLike + "<dimension")) << savedSheet.left(400).toStdString();
+    ServerSession reader;
+    auto reopened = ServerSession::sheet(reader.open(saved), QStringLiteral("Data"));
+    EXPECT_EQ(ServerSession::range(reopened, QStringLiteral("B7"))->get(QStringLiteral("Formula")).toText(), QStringLiteral("=SUM(B2:B6)"));
+}
+
 } // namespace
