@@ -10,6 +10,12 @@
 //     workbook, its relationships, styles, theme, properties and the task
 //     sheet after its cells) of 60 MB of empty elements each, the styles
 //     alone, 8 million nested elements in the styles or after the cells;
+//   - within the package's count of 4,000,000 elements, attributes and
+//     texts: nine such parts of 430,000 empty elements each, the styles of
+//     3,000,000, the styles of 1,500,000 each followed by a blank, and
+//     elements the program reads: 65,536 fonts and cell formats in the
+//     styles, 2,000,000 colours in a font, 3,500,000 relationships of the
+//     workbook;
 //   - a shared text of a million rich-text runs, of a letter each (used by
 //     a cell) and empty (before the text its cell shows);
 //   - the task sheet's cells replaced by one cell 11.6 million times (255 MB).
@@ -104,6 +110,10 @@ QByteArray emptyElements(int megabytes)
 {
     return QByteArray("<a/>").repeated(megabytes * 1024 * 1024 / 4);
 }
+QByteArray emptyElementCount(int count, const char *element = "<a/>")
+{
+    return QByteArray(element).repeated(count);
+}
 QByteArray nestedElements(int count)
 {
     return QByteArray("<a>").repeated(count) + QByteArray("</a>").repeated(count);
@@ -129,6 +139,9 @@ int runProduct(const QString &sources, const QString &tasksPath, const QString &
         }
     }
     bench::finishRun();
+    // Its own peak: the figure the parent takes from wait4 is at least the
+    // parent's memory when it forked.
+    std::printf("    own peak memory %.1f MB\n", double(peakKilobytes()) / 1024.0);
     return 0; // refusing a hostile file is an answer, not a failure
 }
 
@@ -179,6 +192,10 @@ int main(int argc, char **argv)
     const int nested = small ? 100000 : 8000000;
     const int runs = small ? 10000 : 1000000;
     const qint64 cellCopies = small ? 100000 : 11600000;
+    const int underCount = small ? 10000 : 430000; // nine parts of them stay under the package's count
+    const int stylesCount = small ? 30000 : 3000000;
+    const int readCount = small ? 35000 : 3500000;
+    const int styleEntries = small ? 1000 : 65536;
     const QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
     const QString styles = QStringLiteral("xl/styles.xml");
     const QString strings = QStringLiteral("xl/sharedStrings.xml");
@@ -191,6 +208,35 @@ int main(int argc, char **argv)
              for (const char *part : {"[Content_Types].xml", "_rels/.rels", "xl/_rels/workbook.xml.rels", "xl/workbook.xml", "xl/theme/theme1.xml",
                                       "xl/styles.xml", "docProps/core.xml", "docProps/app.xml", "xl/worksheets/sheet1.xml"})
                  insertBeforeEnd(package, QString::fromLatin1(part), emptyElements(elementMegabytes));
+         }},
+        {QStringLiteral("nine XML parts of %1 empty elements each").arg(underCount),
+         [&](ZipPackage &package) {
+             for (const char *part : {"[Content_Types].xml", "_rels/.rels", "xl/_rels/workbook.xml.rels", "xl/workbook.xml", "xl/theme/theme1.xml",
+                                      "xl/styles.xml", "docProps/core.xml", "docProps/app.xml", "xl/worksheets/sheet1.xml"})
+                 insertBeforeEnd(package, QString::fromLatin1(part), emptyElementCount(underCount));
+         }},
+        {QStringLiteral("styles of %1 empty elements").arg(stylesCount),
+         [&](ZipPackage &package) { insertBeforeEnd(package, styles, emptyElementCount(stylesCount)); }},
+        {QStringLiteral("styles of %1 empty elements each followed by a blank").arg(stylesCount / 2),
+         [&](ZipPackage &package) { insertBeforeEnd(package, styles, emptyElementCount(stylesCount / 2, "<a/>\n")); }},
+        {QStringLiteral("styles of %1 fonts and %1 cell formats").arg(styleEntries),
+         [&](ZipPackage &package) {
+             QByteArray xml = package.part(styles);
+             xml.replace("</fonts>", emptyElementCount(styleEntries - 64, "<font/>") + "</fonts>");
+             xml.replace("</cellXfs>", emptyElementCount(styleEntries - 64, "<xf numFmtId=\"0\" fontId=\"0\"/>") + "</cellXfs>");
+             package.setPart(styles, xml);
+         }},
+        {QStringLiteral("a font of the styles with %1 colours").arg(readCount * 4 / 7),
+         [&](ZipPackage &package) {
+             QByteArray xml = package.part(styles);
+             const qsizetype end = xml.indexOf("</font>");
+             if (end >= 0)
+                 xml.insert(end, emptyElementCount(readCount * 4 / 7, "<color/>"));
+             package.setPart(styles, xml);
+         }},
+        {QStringLiteral("the workbook's relationships of %1 empty relationships").arg(readCount),
+         [&](ZipPackage &package) {
+             insertBeforeEnd(package, QStringLiteral("xl/_rels/workbook.xml.rels"), emptyElementCount(readCount, "<Relationship/>"));
          }},
         {QStringLiteral("styles of %1 MB of empty elements").arg(elementMegabytes),
          [&](ZipPackage &package) { insertBeforeEnd(package, styles, emptyElements(elementMegabytes)); }},

@@ -139,6 +139,42 @@ std::string sibling(const pugi::xml_node &node, const char *localName)
     return colon ? std::string(name, static_cast<std::size_t>(colon - name + 1)) + localName : std::string(localName);
 }
 
+// The elements this program reads or edits in the parts it keeps as trees
+// (relationships, content types, the workbook, styles, charts, tables,
+// drawings, notes and a worksheet's XML outside its cells).  Everything else
+// in those parts is kept as its text and written back as it was.
+const XmlPart::ReadNames &partReadNames()
+{
+    static const XmlPart::ReadNames names = {
+        // relationships and content types
+        "Relationship", "Default", "Override",
+        // the workbook
+        "workbookPr", "bookViews", "workbookView", "sheets", "sheet", "definedNames", "definedName", "calcPr",
+        "externalReferences", "functionGroups",
+        // styles
+        "numFmts", "numFmt", "fonts", "font", "fills", "fill", "borders", "border", "cellXfs", "cellStyleXfs", "xf", "color",
+        "name", "family", "charset", "scheme", "patternFill", "fgColor", "bgColor",
+        // charts
+        "numRef", "strRef", "multiLvlStrRef", "f", "numCache", "strCache", "multiLvlStrCache", "formatCode",
+        // tables and drawings
+        "table", "autoFilter", "sortState", "twoCellAnchor", "oneCellAnchor", "from", "to", "row",
+        // notes
+        "comment", "threadedComment",
+        // a worksheet's XML outside its cells
+        "worksheet", "sheetData", "dimension", "sheetViews", "sheetView", "pane", "selection", "cols", "col",
+        "sheetFormatPr", "mergeCells", "mergeCell", "conditionalFormatting", "dataValidations", "dataValidation", "hyperlinks",
+        "hyperlink", "ignoredErrors", "ignoredError", "protectedRanges", "protectedRange", "formula", "formula1", "formula2",
+    };
+    return names;
+}
+
+qint64 readElementLimit(const QString &partName)
+{
+    const bool listing = partName.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive) ||
+                         partName.compare(QLatin1String("[Content_Types].xml"), Qt::CaseInsensitive) == 0;
+    return listing ? WorkbookDocument::kMaxListedElements : WorkbookDocument::kMaxReadElements;
+}
+
 struct StreamedRelationship {
     std::string id, type, target;
 };
@@ -244,9 +280,13 @@ pugi::xml_document *WorkbookDocument::xmlPart(const QString &partName) const
     const QByteArray bytes = m_package.part(partName);
     if (bytes.size() > kMaxTreeBytes || !countTreeNodes(partName, bytes, false))
         return nullptr;
-    auto parsed = XmlPart::parse(bytes, partName);
-    if (!parsed)
+    auto parsed = XmlPart::parse(bytes, partName, &partReadNames(), readElementLimit(partName));
+    if (!parsed) {
+        // Too many elements to read is said as it is, not as damage.
+        if (parsed.error().startsWith(QLatin1String("The file is too large")))
+            m_treeRefusal = parsed.error();
         return nullptr;
+    }
     pugi::xml_document *document = parsed.value().get();
     m_xml[key] = XmlEntry{std::move(parsed).value(), false};
     return document;
@@ -339,7 +379,7 @@ Status WorkbookDocument::load()
     if (!workbook && !m_treeRefusal.isEmpty())
         return Status::failure(m_treeRefusal);
     if (!workbook) // say why: the parser's reason
-        return Status::failure(XmlPart::parse(m_package.part(m_workbookPart), m_workbookPart).error());
+        return Status::failure(XmlPart::parse(m_package.part(m_workbookPart), m_workbookPart, &partReadNames(), kMaxReadElements).error());
     const pugi::xml_node root = workbook->document_element();
     const QString date1904 = attributeText(XmlPart::child(root, "workbookPr"), "date1904");
     m_date1904 = date1904 == u"1" || date1904.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
@@ -781,7 +821,7 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
     if (!found) {
         // The tree parser says best what is wrong, where the text is small enough for a tree.
         if (bytes.size() <= kMaxTreeBytes) {
-            if (auto parsed = XmlPart::parse(bytes, sheet.partName); !parsed)
+            if (auto parsed = XmlPart::parse(bytes, sheet.partName, &partReadNames()); !parsed)
                 return Status::failure(parsed.error());
         }
         if (!scanner.error().empty())
@@ -964,7 +1004,7 @@ Status WorkbookDocument::loadSheet(Sheet &sheet)
         return size;
     if (!countTreeNodes(sheet.partName, frame, false))
         return Status::failure(m_treeRefusal);
-    auto parsed = XmlPart::parse(frame, sheet.partName);
+    auto parsed = XmlPart::parse(frame, sheet.partName, &partReadNames(), kMaxReadElements);
     if (!parsed)
         return Status::failure(parsed.error());
     sheet.xml = std::move(parsed).value();

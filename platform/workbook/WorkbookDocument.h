@@ -4,6 +4,7 @@
 #include "platform/automation/Variant.h"
 #include "platform/workbook/CellReference.h"
 #include "platform/workbook/ReferenceShifter.h"
+#include "platform/workbook/XmlPart.h"
 #include "platform/workbook/ZipPackage.h"
 
 #include <QHash>
@@ -82,7 +83,7 @@ public:
         QString name;
         QString partName;
         bool isWorksheet = true;
-        std::unique_ptr<pugi::xml_document> xml; // worksheets only; sheetData emptied
+        std::unique_ptr<XmlPart::Document> xml; // worksheets only; sheetData emptied
         std::vector<SheetRow> rows;              // sorted by index
         bool dirty = false;
         bool valuesChanged = false; // since the last save: charts over it need new copies
@@ -102,6 +103,14 @@ public:
     // before any tree is made (a workbook at every limit of its styles holds
     // about a million).
     static constexpr qint64 kMaxTreeNodes = 4'000'000;
+    // Within that count, the elements of the kinds the program reads (the
+    // rest of a part is kept as its text) are bounded in each part, counted
+    // as the part streams before its tree is made: a relationships part or
+    // the content types name at most every part of the package and every
+    // hyperlink a worksheet holds (65,530); any other part at most twice what
+    // the styles hold at every limit of their tables.
+    static constexpr qint64 kMaxListedElements = ZipPackage::kMaxParts + 65'530;
+    static constexpr qint64 kMaxReadElements = 2 * 1024 * 1024;
     // The longest text a cell holds, in characters (UTF-16 units), as the
     // spreadsheet format sets it: a longer one is damage.  Its UTF-8 text is
     // at most three bytes a character, which bounds what a cell's text costs
@@ -197,7 +206,7 @@ private:
     WorkbookDocument() = default;
 
     struct XmlEntry {
-        std::unique_ptr<pugi::xml_document> document;
+        std::unique_ptr<XmlPart::Document> document;
         bool dirty = false;
     };
 

@@ -7,20 +7,39 @@
 #include "platform/workbook/XmlPart.h"
 #include "platform/workbook/XmlScanner.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 #include <bit>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
 
-// The processing instruction that holds a chart cache's place in a chart's tree.
-const char kChartCacheMark[] = "tvo-cache";
+// Names no part can hold, since the marks below are found again in the text
+// written: a part's own text that looked like one would be taken for it.
+std::string unguessableName(const char *stem)
+{
+    return stem + std::to_string(QRandomGenerator::system()->generate64());
+}
 
-const char kSheetDataMarker[] = "tvo-sheet-data-goes-here";
+// The processing instruction that holds a chart cache's place in a chart's tree.
+const std::string &chartCacheMark()
+{
+    static const std::string mark = unguessableName("tvo-cache-");
+    return mark;
+}
+
+// The attribute that marks the cells' element in a worksheet's frame.
+const char *sheetDataMarker()
+{
+    static const std::string marker = unguessableName("tvo-sheet-data-goes-here-");
+    return marker.c_str();
+}
 
 // A worksheet's text as it is written: appended through a pointer into room
 // made ahead, since a sheet of a few hundred thousand cells is millions of
@@ -211,7 +230,7 @@ std::optional<ZipEntryData> WorkbookDocument::writeSheet(const Sheet &sheet) con
 {
     pugi::xml_node root = sheet.xml->document_element();
     pugi::xml_node sheetData = XmlPart::child(root, "sheetData");
-    sheetData.append_attribute(kSheetDataMarker);
+    sheetData.append_attribute(sheetDataMarker());
 
     // The dimension follows the cells.
     if (pugi::xml_node dimension = XmlPart::child(root, "dimension")) {
@@ -221,10 +240,10 @@ std::optional<ZipEntryData> WorkbookDocument::writeSheet(const Sheet &sheet) con
         (dimension.attribute("ref") ? dimension.attribute("ref") : dimension.append_attribute("ref")).set_value(ref.toUtf8().constData());
     }
     const QByteArray frame = XmlPart::write(*sheet.xml);
-    sheetData.remove_attribute(kSheetDataMarker);
+    sheetData.remove_attribute(sheetDataMarker());
 
     const QByteArray elementName = sheetData.name();
-    const qsizetype marker = frame.indexOf(kSheetDataMarker);
+    const qsizetype marker = frame.indexOf(sheetDataMarker());
     const qsizetype start = frame.lastIndexOf('<', marker);
     const qsizetype end = frame.indexOf('>', marker);
     const bool selfClosing = frame.at(end - 1) == '/';
@@ -578,7 +597,7 @@ void WorkbookDocument::updateChartCaches()
                 reference.remove_child(cache);
             for (pugi::xml_node mark = reference.first_child(); mark;) {
                 const pugi::xml_node next = mark.next_sibling();
-                if (mark.type() == pugi::node_pi && std::strcmp(mark.name(), kChartCacheMark) == 0) {
+                if (mark.type() == pugi::node_pi && mark.name() == chartCacheMark()) {
                     const auto kept = m_chartCacheTexts.find(std::atoi(mark.value()));
                     if (kept != m_chartCacheTexts.end()) {
                         if (formatCode.isEmpty())
@@ -607,7 +626,7 @@ void WorkbookDocument::updateChartCaches()
             const int id = m_nextChartCache++;
             m_chartCacheTexts[id] = ChartCacheText{text, formatCode};
             pugi::xml_node mark = reference.append_child(pugi::node_pi);
-            mark.set_name(kChartCacheMark);
+            mark.set_name(chartCacheMark().c_str());
             mark.set_value(std::to_string(id).c_str());
         }
         if (changed)
@@ -621,7 +640,7 @@ QByteArray WorkbookDocument::withChartCaches(QByteArray written, std::vector<int
 {
     if (m_chartCacheTexts.empty())
         return written;
-    const QByteArray opening = QByteArray("<?") + kChartCacheMark + ' ';
+    const QByteArray opening = QByteArray("<?") + QByteArray::fromStdString(chartCacheMark()) + ' ';
     qsizetype from = written.indexOf(opening);
     if (from < 0)
         return written;

@@ -8,16 +8,42 @@
 #include <pugixml.hpp>
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 // Parsing and writing the XML parts of a workbook package.  Parts come from
 // outside: a document that declares a DTD is refused (pugixml never fetches
-// or expands entities beyond the five predefined ones), and whitespace-only
-// text is kept, since spreadsheet texts can be blanks.
+// or expands entities beyond the five predefined ones).  Whitespace-only text
+// is kept where it is an element's only content (a text can be a blank), and
+// left out between elements, where it says nothing.
 namespace XmlPart {
 
-Result<std::unique_ptr<pugi::xml_document>> parse(const QByteArray &bytes, const QString &partName);
+// A part's tree.  Where the parse was told which elements the program reads,
+// each run of sibling elements that holds none of them is left out of the
+// tree: it stands there as one processing instruction (a mark) and comes back
+// as the very text it was when the tree is written.  A tree costs many times
+// the text it holds, so what the program never reads costs only its text.
+class Document : public pugi::xml_document {
+public:
+    QByteArray source; // the part's text, which the runs lie in
+    std::vector<std::pair<qsizetype, qsizetype>> runs; // each run's start and end in source
+    std::string mark; // the marks' name: unguessable, so no text of a part can pass for one
+};
+
+// The local names of the elements a program reads or edits in its parts.
+using ReadNames = std::unordered_set<std::string_view>;
+
+// With readNames, the elements that hold none of those names (at any depth)
+// are kept as text; the root element is always in the tree.  A part that
+// holds more than maxReadElements elements of those names is refused as it
+// streams, before any tree is built.
+Result<std::unique_ptr<Document>> parse(const QByteArray &bytes, const QString &partName, const ReadNames *readNames = nullptr,
+                                        qint64 maxReadElements = -1);
 // The document as UTF-8 bytes with an XML declaration, without added indentation.
-QByteArray write(const pugi::xml_document &document);
+QByteArray write(const Document &document);
 
 // Names without their namespace prefix ("c:f" -> "f").
 const char *localName(const pugi::xml_node &node);
