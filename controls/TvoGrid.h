@@ -218,6 +218,7 @@ public:
     // ---- Cell store: data cells ----------------------------------------------
     QString getCells(int col, int row);
     void setCells(int col, int row, const QString &text);
+    void setCells(int col, int row, QString &&text); // takes the text over: no copy to share
     void InternalSetCell(int col, int row, const QString &text, bool fire);
     bool getCellCanSelect(int col, int row);
     void setCellCanSelect(int col, int row, bool value);
@@ -244,6 +245,12 @@ public:
     void setCellGridLineRightColor(int col, int row, TColor color);
     void setCellGridLineBottomColor(int col, int row, TColor color);
     void setCellHorAlign(int col, int row, THorAlign align);
+    // The alignment, the left and right grid lines (each shared with the
+    // cell beside), the font colour and the fill of a cell in one call: the
+    // cell as setCellHorAlign, setCellGridLineLeftColor,
+    // setCellGridLineRightColor, setCellFontColor and setCellColor in that
+    // order leave it, with one index check and one repaint.
+    void setCellLook(int col, int row, const TGridCellLook &look);
     bool getCellReadOnly(int col, int row);
     void setCellReadOnly(int col, int row, bool value);
     void setCellURL(int col, int row, bool value);

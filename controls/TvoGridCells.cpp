@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 // The cell store: indexed reads and writes of data cells, columns, rows,
 // gutter and header cells, and the host's editor controls over the current
@@ -26,6 +27,14 @@ void TvoGrid::setCells(int col, int row, const QString &text)
     if (checkCell(col, row, "setCells"))
         return;
     cell(col, row).text = text;
+    InvalidateCells();
+}
+
+void TvoGrid::setCells(int col, int row, QString &&text)
+{
+    if (checkCell(col, row, "setCells"))
+        return;
+    cell(col, row).text = std::move(text);
     InvalidateCells();
 }
 
@@ -243,6 +252,27 @@ void TvoGrid::setCellHorAlign(int col, int row, THorAlign align)
     if (checkCell(col, row, "setCellHorAlign"))
         return;
     cell(col, row).style.horAlign = align;
+    if (m_batchDepth > 0)
+        return; // the batch's end lays out and places the editor once
+    HideCellEditors(false);
+    InvalidateCells();
+    showCurrentEditor();
+}
+
+void TvoGrid::setCellLook(int col, int row, const TGridCellLook &look)
+{
+    if (checkCell(col, row, "setCellLook"))
+        return;
+    TGridCellStyle &style = cell(col, row).style;
+    style.horAlign = look.horAlign;
+    style.gridLineLeftColor = look.gridLineLeftColor;
+    if (col > 1)
+        cell(col - 1, row).style.gridLineRightColor = look.gridLineLeftColor;
+    style.gridLineRightColor = look.gridLineRightColor;
+    if (col < m_colCount)
+        cell(col + 1, row).style.gridLineLeftColor = look.gridLineRightColor;
+    style.fontColor = look.fontColor;
+    style.color = look.color;
     if (m_batchDepth > 0)
         return; // the batch's end lays out and places the editor once
     HideCellEditors(false);

@@ -116,6 +116,15 @@ struct TGridCellStyle {
     bool wordWrap = false;
 };
 
+// The look of a cell set at once (TvoGrid::setCellLook).
+struct TGridCellLook {
+    THorAlign horAlign = haLeft;
+    TColor gridLineLeftColor = clSilver;
+    TColor gridLineRightColor = clSilver;
+    TColor fontColor = clBtnText;
+    TColor color = clWindow;
+};
+
 // A data cell: its attributes, its text and the values only cells have.
 struct TGridCell {
     TGridCellStyle style;
