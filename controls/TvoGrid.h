@@ -690,6 +690,9 @@ private:
     // The texts a fit measures at most in one column (see fitLongColumn).
     static constexpr int kMaxMeasuredPerColumn = 2048;
     int fitLongColumn(int col, bool merged, int width);
+    // The fit of long columns firstCol..lastCol: widths[col] holds where each starts and gets its width.
+    void fitLongColumns(int firstCol, int lastCol, bool merged, std::vector<int> &widths);
+    int colFitStart(int col, bool header);
     void invalidate(const TRect &rect);
     void repaintAll();
     void repaintWhileDisabled();
