@@ -257,6 +257,8 @@ public:
     TVerAlign getCellVerAlign(int col, int row);
     // A data cell as it is stored, for reading only; nullptr outside the data cells.
     const TGridCell *cellAt(int col, int row) const;
+    // The host's control a cell or column style names (nullptr: none, or deleted since).
+    QWidget *editorControlOf(const TGridCellStyle &style) const;
 
     // ---- Cell store: columns and rows ----------------------------------------
     void setColCanSelect(int col, bool value);
@@ -700,6 +702,10 @@ private:
 
     // Storage of cells, columns and rows
     std::vector<TGridCell> m_cells;
+    // The controls cells have been given, each once; a style holds its number here plus 1.
+    std::vector<QPointer<QWidget>> m_editorControls;
+    static constexpr std::size_t kMaxEditorControls = 65535;
+    std::uint16_t editorControlNumber(QWidget *control);
     std::vector<TGridColumn> m_cols;
     std::vector<TGridRowData> m_rows;
     TGridCellStyle m_gridStyle; // the grid-level values, the defaults of new entries

@@ -333,7 +333,7 @@ int TvoGrid::EditorCaptionHeight(const QString &text, int col, int row) const
     QFont captionFont = font();
     if (col >= 0 && col <= m_colCount && row >= 0 && row <= m_rowCount) {
         const TGridCell &target = cell(col, row);
-        QWidget *control = target.style.editorControl;
+        QWidget *control = editorControlOf(target.style);
         const bool button = ((target.style.editor == ceBtn || target.style.editor == ceBBtn)
                              && qobject_cast<QPushButton *>(control))
             || (target.style.editor == ceSBtn && qobject_cast<QToolButton *>(control));
@@ -356,7 +356,7 @@ int TvoGrid::CalcCellMinWidths(int col, int row, bool merged)
         return m_gridColMinWidth;
     const bool empty = target.text.isEmpty();
     const int textWidth = empty ? 0 : CellTextWidth(target.text, col, row);
-    QWidget *control = target.style.editorControl;
+    QWidget *control = editorControlOf(target.style);
     switch (target.style.editor) {
     case ceNormal:
         return textWidth + 8;
@@ -388,7 +388,7 @@ int TvoGrid::CalcDDLMinWidth(int col, int row)
     if (GridCheckIndexRange(col, 1, m_colCount, name) || GridCheckIndexRange(row, 1, m_rowCount, name))
         return col >= 0 && col <= m_colCount ? m_cols[static_cast<std::size_t>(col)].width : m_defaultColWidth;
     const TGridCell &target = cell(col, row);
-    auto *combo = qobject_cast<QComboBox *>(target.style.editorControl.data());
+    auto *combo = qobject_cast<QComboBox *>(editorControlOf(target.style));
     if ((target.style.editor != ceDD && target.style.editor != ceDDL) || !combo)
         return m_cols[static_cast<std::size_t>(col)].width;
     int width = m_gridColMinWidth;
@@ -406,7 +406,7 @@ int TvoGrid::CalcCellMinHeights(int col, int row, bool merged)
     if (!merged && target.mergedState == cmsTopLeft)
         return m_gridRowMinHeight;
     const int height = CellTextHeight(target.text, col, row) + 4;
-    QWidget *control = target.style.editorControl;
+    QWidget *control = editorControlOf(target.style);
     switch (target.style.editor) {
     case ceNormal:
         return height;
