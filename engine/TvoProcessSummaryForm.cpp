@@ -37,7 +37,7 @@ constexpr TColor clGray = 0x00808080;
 constexpr qint64 SummaryFillPollMs = 50;
 constexpr int SummaryFillRowsPerLook = 64;
 // How many rows the Task Summary grows by at a time while its rows are written.
-constexpr int SummaryRowsPerGrowth = 16384;
+constexpr int SummaryRowsPerGrowth = 4096;
 
 // One grid's writes as one batch of the window's (see ProcessSummaryForm).
 class SummaryGridBatch {
