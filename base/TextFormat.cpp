@@ -113,16 +113,28 @@ int readNumber(const QString &format, qsizetype &pos)
 
 double zeroWhenRounded(double value, int decimals)
 {
-    const double scale = std::pow(10.0, std::clamp(decimals, 0, 15));
+    // The powers of ten are exact in a double: the same values pow gives, without its cost per number.
+    static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double scale = powersOfTen[std::clamp(decimals, 0, 15)];
     return std::isfinite(value) && std::abs(value) * scale < 0.5 ? 0.0 : value;
+}
+
+QLocale thousandsLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    return locale;
+}
+
+QString formatThousands(const QLocale &locale, double value, int decimals)
+{
+    return locale.toString(zeroWhenRounded(value, decimals), 'f', decimals);
 }
 
 QString formatThousands(double value, int decimals)
 {
-    value = zeroWhenRounded(value, decimals);
-    QLocale locale;
-    locale.setNumberOptions(QLocale::DefaultNumberOptions);
-    return locale.toString(value, 'f', decimals);
+    return formatThousands(thousandsLocale(), value, decimals);
 }
 
 QString formatText(const QString &format, const FormatArgs &args)

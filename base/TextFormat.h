@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 #include <initializer_list>
@@ -58,6 +59,10 @@ double zeroWhenRounded(double value, int decimals = 2);
 // The number with thousands separators and the given decimals, in the
 // user's locale ("%n").
 QString formatThousands(double value, int decimals = 2);
+// The same with the locale made once by thousandsLocale(), for a caller that
+// writes many numbers: looking up the user's locale costs more than the text.
+QLocale thousandsLocale();
+QString formatThousands(const QLocale &locale, double value, int decimals = 2);
 
 // Removes every leading and trailing character whose code is 32 or lower
 // (blanks and control characters), as the catalogue and the setters trim.

@@ -66,7 +66,7 @@ void TF2Editor::EditCell(int col, int row)
     int width = inner.width();
     // The box stops short of a button editor so that the button stays usable.
     const TGridCell &target = grid.cell(col, row);
-    if (QWidget *control = target.style.editorControl) {
+    if (QWidget *control = grid.editorControlOf(target.style)) {
         const bool button = ((target.style.editor == ceBtn || target.style.editor == ceBBtn)
                              && qobject_cast<QPushButton *>(control))
             || (target.style.editor == ceSBtn && qobject_cast<QToolButton *>(control));

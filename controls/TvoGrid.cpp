@@ -226,10 +226,13 @@ void TvoGrid::CellStorageResize(int newColCount, int newRowCount, int firstNewCo
             m_cells.erase(m_cells.begin() + static_cast<std::ptrdiff_t>(newSize), m_cells.end());
         } else {
             m_cells.reserve(newSize);
-            for (int r = oldRows + 1; r <= newRowCount; ++r) {
-                for (int c = 0; c <= newColCount; ++c)
-                    m_cells.push_back(newCell(c, r));
-            }
+            // Every new row is alike (its columns' defaults): made once and copied.
+            std::vector<TGridCell> fresh;
+            fresh.reserve(static_cast<std::size_t>(newColCount) + 1);
+            for (int c = 0; c <= newColCount; ++c)
+                fresh.push_back(newCell(c, oldRows + 1));
+            for (int r = oldRows + 1; r <= newRowCount; ++r)
+                m_cells.insert(m_cells.end(), fresh.begin(), fresh.end());
         }
         m_rowCount = newRowCount;
         return;

@@ -218,6 +218,7 @@ public:
     // ---- Cell store: data cells ----------------------------------------------
     QString getCells(int col, int row);
     void setCells(int col, int row, const QString &text);
+    void setCells(int col, int row, QString &&text); // takes the text over: no copy to share
     void InternalSetCell(int col, int row, const QString &text, bool fire);
     bool getCellCanSelect(int col, int row);
     void setCellCanSelect(int col, int row, bool value);
@@ -244,12 +245,20 @@ public:
     void setCellGridLineRightColor(int col, int row, TColor color);
     void setCellGridLineBottomColor(int col, int row, TColor color);
     void setCellHorAlign(int col, int row, THorAlign align);
+    // The alignment, the left and right grid lines (each shared with the
+    // cell beside), the font colour and the fill of a cell in one call: the
+    // cell as setCellHorAlign, setCellGridLineLeftColor,
+    // setCellGridLineRightColor, setCellFontColor and setCellColor in that
+    // order leave it, with one index check and one repaint.
+    void setCellLook(int col, int row, const TGridCellLook &look);
     bool getCellReadOnly(int col, int row);
     void setCellReadOnly(int col, int row, bool value);
     void setCellURL(int col, int row, bool value);
     TVerAlign getCellVerAlign(int col, int row);
     // A data cell as it is stored, for reading only; nullptr outside the data cells.
     const TGridCell *cellAt(int col, int row) const;
+    // The host's control a cell or column style names (nullptr: none, or deleted since).
+    QWidget *editorControlOf(const TGridCellStyle &style) const;
 
     // ---- Cell store: columns and rows ----------------------------------------
     void setColCanSelect(int col, bool value);
@@ -683,6 +692,9 @@ private:
     // The texts a fit measures at most in one column (see fitLongColumn).
     static constexpr int kMaxMeasuredPerColumn = 2048;
     int fitLongColumn(int col, bool merged, int width);
+    // The fit of long columns firstCol..lastCol: widths[col] holds where each starts and gets its width.
+    void fitLongColumns(int firstCol, int lastCol, bool merged, std::vector<int> &widths);
+    int colFitStart(int col, bool header);
     void invalidate(const TRect &rect);
     void repaintAll();
     void repaintWhileDisabled();
@@ -690,6 +702,10 @@ private:
 
     // Storage of cells, columns and rows
     std::vector<TGridCell> m_cells;
+    // The controls cells have been given, each once; a style holds its number here plus 1.
+    std::vector<QPointer<QWidget>> m_editorControls;
+    static constexpr std::size_t kMaxEditorControls = 65535;
+    std::uint16_t editorControlNumber(QWidget *control);
     std::vector<TGridColumn> m_cols;
     std::vector<TGridRowData> m_rows;
     TGridCellStyle m_gridStyle; // the grid-level values, the defaults of new entries

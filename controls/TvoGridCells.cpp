@@ -7,12 +7,32 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 // The cell store: indexed reads and writes of data cells, columns, rows,
 // gutter and header cells, and the host's editor controls over the current
 // cell.
 
 // ---- Data cells ---------------------------------------------------------------
+
+QWidget *TvoGrid::editorControlOf(const TGridCellStyle &style) const
+{
+    return style.editorControl == 0 ? nullptr : m_editorControls[style.editorControl - 1u].data();
+}
+
+std::uint16_t TvoGrid::editorControlNumber(QWidget *control)
+{
+    if (!control)
+        return 0;
+    // A control the grid has had keeps its number; one deleted since reads as none.
+    const auto known = std::find(m_editorControls.begin(), m_editorControls.end(), control);
+    if (known != m_editorControls.end())
+        return static_cast<std::uint16_t>(known - m_editorControls.begin() + 1);
+    if (m_editorControls.size() >= kMaxEditorControls)
+        return 0; // beyond any host's need: the cell gets no control
+    m_editorControls.emplace_back(control);
+    return static_cast<std::uint16_t>(m_editorControls.size());
+}
 
 QString TvoGrid::getCells(int col, int row)
 {
@@ -26,6 +46,14 @@ void TvoGrid::setCells(int col, int row, const QString &text)
     if (checkCell(col, row, "setCells"))
         return;
     cell(col, row).text = text;
+    InvalidateCells();
+}
+
+void TvoGrid::setCells(int col, int row, QString &&text)
+{
+    if (checkCell(col, row, "setCells"))
+        return;
+    cell(col, row).text = std::move(text);
     InvalidateCells();
 }
 
@@ -95,7 +123,7 @@ void TvoGrid::setCellEditor(int col, int row, TCellEditor kind)
     target.style.editor = kind;
     m_hasEditors = m_hasEditors || kind != ceNormal;
     if (kind == ceSBtn) {
-        if (auto *speedButton = qobject_cast<QToolButton *>(target.style.editorControl.data()))
+        if (auto *speedButton = qobject_cast<QToolButton *>(editorControlOf(target.style)))
             speedButton->setParent(viewport());
     }
     InvalidateCells();
@@ -107,7 +135,7 @@ void TvoGrid::setCellEditorControl(int col, int row, QWidget *control)
         return;
     HideCellEditors(true);
     TGridCell &target = cell(col, row);
-    target.style.editorControl = control;
+    target.style.editorControl = editorControlNumber(control);
     if (target.style.editor == ceSBtn && qobject_cast<QToolButton *>(control))
         control->setParent(viewport());
     const int height = CalcCellMinHeights(col, row, false);
@@ -250,6 +278,27 @@ void TvoGrid::setCellHorAlign(int col, int row, THorAlign align)
     showCurrentEditor();
 }
 
+void TvoGrid::setCellLook(int col, int row, const TGridCellLook &look)
+{
+    if (checkCell(col, row, "setCellLook"))
+        return;
+    TGridCellStyle &style = cell(col, row).style;
+    style.horAlign = look.horAlign;
+    style.gridLineLeftColor = look.gridLineLeftColor;
+    if (col > 1)
+        cell(col - 1, row).style.gridLineRightColor = look.gridLineLeftColor;
+    style.gridLineRightColor = look.gridLineRightColor;
+    if (col < m_colCount)
+        cell(col + 1, row).style.gridLineLeftColor = look.gridLineRightColor;
+    style.fontColor = look.fontColor;
+    style.color = look.color;
+    if (m_batchDepth > 0)
+        return; // the batch's end lays out and places the editor once
+    HideCellEditors(false);
+    InvalidateCells();
+    showCurrentEditor();
+}
+
 bool TvoGrid::getCellReadOnly(int col, int row)
 {
     return checkCell(col, row, "getCellReadOnly") ? false : cell(col, row).style.readOnly;
@@ -322,10 +371,11 @@ void TvoGrid::setColEditorControl(int col, QWidget *control)
     if (checkCol(col, "setColEditorControl"))
         return;
     HideCellEditors(true);
-    m_cols[static_cast<std::size_t>(col)].defaults.editorControl = control;
+    const std::uint16_t number = editorControlNumber(control);
+    m_cols[static_cast<std::size_t>(col)].defaults.editorControl = number;
     int largest = 0;
     for (int r = 1; r <= m_rowCount; ++r) {
-        cell(col, r).style.editorControl = control;
+        cell(col, r).style.editorControl = number;
         largest = std::max(largest, CalcCellMinHeights(col, r, false));
         if (m_rows[static_cast<std::size_t>(r)].height < largest)
             setRowHeights(r, largest);
@@ -606,7 +656,7 @@ void TvoGrid::HideCellEditor(int col, int row)
     if (col < 0 || col > m_colCount || row < 0 || row > m_rowCount)
         return;
     TGridCell &target = cell(col, row);
-    QWidget *control = target.style.editorControl;
+    QWidget *control = editorControlOf(target.style);
     if (!control)
         return;
     if (qobject_cast<QComboBox *>(control)) {
@@ -628,8 +678,8 @@ void TvoGrid::HideCellEditors(bool all)
             if (!all && c == m_col && r == m_row)
                 continue;
             // A control shared by a column stays with the current cell.
-            if (!all && m_col >= 0 && m_row >= 0 && cell(c, r).style.editorControl
-                && cell(c, r).style.editorControl == cell(m_col, m_row).style.editorControl)
+            QWidget *control = editorControlOf(cell(c, r).style);
+            if (!all && m_col >= 0 && m_row >= 0 && control && control == editorControlOf(cell(m_col, m_row).style))
                 continue;
             HideCellEditor(c, r);
         }
@@ -644,7 +694,7 @@ void TvoGrid::ShowCellEditor(int col, int row)
         || GridCheckIndexRange(row, 0, m_rowCount, QStringLiteral("voGrid.ShowCellEditor")))
         return;
     const TGridCell &target = cell(col, row);
-    if (target.style.editor == ceNormal || !target.style.editorControl)
+    if (target.style.editor == ceNormal || !editorControlOf(target.style))
         return;
     const TRect rect = DataToClientRect(CellRect(col, row));
     if (!rect.intersects(m_dataRect)) {
@@ -654,7 +704,7 @@ void TvoGrid::ShowCellEditor(int col, int row)
         HideCellEditor(col, row);
         return;
     }
-    showEditorControl(col, row, target.style.editorControl);
+    showEditorControl(col, row, editorControlOf(target.style));
 }
 
 void TvoGrid::showCurrentEditor()

@@ -343,7 +343,7 @@ void TvoGrid::UpdateCurrentCell(int oldCol, int oldRow)
     if (oldCol >= 1 && oldCol <= m_colCount && oldRow >= 1 && oldRow <= m_rowCount
         && (oldCol != m_col || oldRow != m_row)) {
         TGridCell &old = cell(oldCol, oldRow);
-        QWidget *control = old.style.editorControl;
+        QWidget *control = editorControlOf(old.style);
         if (control) {
             switch (old.style.editor) {
             case ceBtn:

@@ -172,45 +172,61 @@ constexpr char16_t kFirstShapedCharacter = 0x0300;
 // by one, as ever.
 int TvoGrid::fitLongColumn(int col, bool merged, int width)
 {
+    std::vector<int> widths(static_cast<std::size_t>(col) + 1, 0);
+    widths[static_cast<std::size_t>(col)] = width;
+    fitLongColumns(col, col, merged, widths);
+    return widths[static_cast<std::size_t>(col)];
+}
+
+// The columns' cells are estimated in one walk over the rows, as the cells
+// are held (row by row): a walk down each column in turn would read every
+// row's cells once per column.
+void TvoGrid::fitLongColumns(int firstCol, int lastCol, bool merged, std::vector<int> &widths)
+{
     struct Candidate {
         float estimate;
         int row;
     };
-    std::vector<Candidate> candidates;
-    candidates.reserve(static_cast<std::size_t>(m_rowCount));
+    const auto columns = static_cast<std::size_t>(lastCol - firstCol + 1);
+    std::vector<std::vector<Candidate>> candidatesOf(columns);
+    for (std::vector<Candidate> &candidates : candidatesOf)
+        candidates.reserve(static_cast<std::size_t>(m_rowCount));
     for (int r = 1; r <= m_rowCount; ++r) {
         if (OnFitStep && r % 256 == 0)
             OnFitStep();
-        const TGridCell &target = cell(col, r);
-        if (target.style.editor != ceNormal || target.style.wordWrap || (!merged && target.mergedState == cmsTopLeft)
-            || target.text.isEmpty()) {
-            width = std::max(width, CalcCellMinWidths(col, r, merged));
-            continue;
-        }
-        const unsigned key = widthMemoKey(target.style);
-        std::vector<float> &advances = m_widthMemo->advances[key];
-        if (advances.empty())
-            advances.assign(kFirstShapedCharacter, -1.0f);
-        float estimate = 0;
-        bool shaped = false;
-        for (const QChar c : target.text) {
-            if (c.unicode() >= kFirstShapedCharacter) {
-                shaped = true;
-                break;
+        for (int col = firstCol; col <= lastCol; ++col) {
+            int &width = widths[static_cast<std::size_t>(col)];
+            const TGridCell &target = cell(col, r);
+            if (target.style.editor != ceNormal || target.style.wordWrap
+                || (!merged && target.mergedState == cmsTopLeft) || target.text.isEmpty()) {
+                width = std::max(width, CalcCellMinWidths(col, r, merged));
+                continue;
             }
-            float &advance = advances[c.unicode()];
-            if (advance < 0) {
-                std::optional<QFont> &font = m_widthMemo->fonts[key];
-                if (!font)
-                    font = cellFont(target);
-                advance = static_cast<float>(TextOut().charAdvance(*font, c));
+            const unsigned key = widthMemoKey(target.style);
+            std::vector<float> &advances = m_widthMemo->advances[key];
+            if (advances.empty())
+                advances.assign(kFirstShapedCharacter, -1.0f);
+            float estimate = 0;
+            bool shaped = false;
+            for (const QChar c : target.text) {
+                if (c.unicode() >= kFirstShapedCharacter) {
+                    shaped = true;
+                    break;
+                }
+                float &advance = advances[c.unicode()];
+                if (advance < 0) {
+                    std::optional<QFont> &font = m_widthMemo->fonts[key];
+                    if (!font)
+                        font = cellFont(target);
+                    advance = static_cast<float>(TextOut().charAdvance(*font, c));
+                }
+                estimate += advance;
             }
-            estimate += advance;
+            if (shaped)
+                width = std::max(width, CalcCellMinWidths(col, r, merged));
+            else
+                candidatesOf[static_cast<std::size_t>(col - firstCol)].push_back({estimate, r});
         }
-        if (shaped)
-            width = std::max(width, CalcCellMinWidths(col, r, merged));
-        else
-            candidates.push_back({estimate, r});
     }
     // Widest estimate first (the upper row of equal ones).  Only the few
     // widest are ever measured: they are taken off a heap one by one rather
@@ -218,21 +234,25 @@ int TvoGrid::fitLongColumn(int col, bool merged, int width)
     const auto narrower = [](const Candidate &a, const Candidate &b) {
         return a.estimate < b.estimate || (a.estimate == b.estimate && a.row > b.row);
     };
-    std::make_heap(candidates.begin(), candidates.end(), narrower);
-    int measured = 0;
-    for (auto end = candidates.end(); end != candidates.begin(); --end) {
-        std::pop_heap(candidates.begin(), end, narrower);
-        const Candidate &candidate = *(end - 1);
-        // Kerning and rounding move a text's width a few pixels from its estimate.
-        const float slack = 3.0f + candidate.estimate / 32.0f;
-        if ((measured > 0 && candidate.estimate + 8.0f + slack < static_cast<float>(width))
-            || measured >= kMaxMeasuredPerColumn)
-            break;
-        if (++measured % 256 == 0 && OnFitStep)
-            OnFitStep();
-        width = std::max(width, CalcCellMinWidths(col, candidate.row, merged));
+    for (int col = firstCol; col <= lastCol; ++col) {
+        std::vector<Candidate> &candidates = candidatesOf[static_cast<std::size_t>(col - firstCol)];
+        int &width = widths[static_cast<std::size_t>(col)];
+        std::make_heap(candidates.begin(), candidates.end(), narrower);
+        int measured = 0;
+        for (auto end = candidates.end(); end != candidates.begin(); --end) {
+            std::pop_heap(candidates.begin(), end, narrower);
+            const Candidate &candidate = *(end - 1);
+            // Kerning and rounding move a text's width a few pixels from its estimate.
+            const float slack = 3.0f + candidate.estimate / 32.0f;
+            if ((measured > 0 && candidate.estimate + 8.0f + slack < static_cast<float>(width))
+                || measured >= kMaxMeasuredPerColumn)
+                break;
+            if (++measured % 256 == 0 && OnFitStep)
+                OnFitStep();
+            width = std::max(width, CalcCellMinWidths(col, candidate.row, merged));
+        }
+        std::vector<Candidate>().swap(candidates); // its room back before the next column's heap
     }
-    return width;
 }
 
 int TvoGrid::CellTextWidth(const QString &text, int col, int row) const
@@ -313,7 +333,7 @@ int TvoGrid::EditorCaptionHeight(const QString &text, int col, int row) const
     QFont captionFont = font();
     if (col >= 0 && col <= m_colCount && row >= 0 && row <= m_rowCount) {
         const TGridCell &target = cell(col, row);
-        QWidget *control = target.style.editorControl;
+        QWidget *control = editorControlOf(target.style);
         const bool button = ((target.style.editor == ceBtn || target.style.editor == ceBBtn)
                              && qobject_cast<QPushButton *>(control))
             || (target.style.editor == ceSBtn && qobject_cast<QToolButton *>(control));
@@ -336,7 +356,7 @@ int TvoGrid::CalcCellMinWidths(int col, int row, bool merged)
         return m_gridColMinWidth;
     const bool empty = target.text.isEmpty();
     const int textWidth = empty ? 0 : CellTextWidth(target.text, col, row);
-    QWidget *control = target.style.editorControl;
+    QWidget *control = editorControlOf(target.style);
     switch (target.style.editor) {
     case ceNormal:
         return textWidth + 8;
@@ -368,7 +388,7 @@ int TvoGrid::CalcDDLMinWidth(int col, int row)
     if (GridCheckIndexRange(col, 1, m_colCount, name) || GridCheckIndexRange(row, 1, m_rowCount, name))
         return col >= 0 && col <= m_colCount ? m_cols[static_cast<std::size_t>(col)].width : m_defaultColWidth;
     const TGridCell &target = cell(col, row);
-    auto *combo = qobject_cast<QComboBox *>(target.style.editorControl.data());
+    auto *combo = qobject_cast<QComboBox *>(editorControlOf(target.style));
     if ((target.style.editor != ceDD && target.style.editor != ceDDL) || !combo)
         return m_cols[static_cast<std::size_t>(col)].width;
     int width = m_gridColMinWidth;
@@ -386,7 +406,7 @@ int TvoGrid::CalcCellMinHeights(int col, int row, bool merged)
     if (!merged && target.mergedState == cmsTopLeft)
         return m_gridRowMinHeight;
     const int height = CellTextHeight(target.text, col, row) + 4;
-    QWidget *control = target.style.editorControl;
+    QWidget *control = editorControlOf(target.style);
     switch (target.style.editor) {
     case ceNormal:
         return height;
@@ -408,13 +428,20 @@ int TvoGrid::CalcCellMinHeights(int col, int row, bool merged)
     return m_gridRowMinHeight;
 }
 
+// Where a column's fit starts: the grid's least width, or its header's text.
+int TvoGrid::colFitStart(int col, bool header)
+{
+    int width = m_gridColMinWidth;
+    if (header)
+        width = std::max(width, HeaderTextWidth(m_cols[static_cast<std::size_t>(col)].header.text, col) + 8);
+    return width;
+}
+
 int TvoGrid::CalcColMinWidths(int col, bool header, bool merged)
 {
     if (GridCheckIndexRange(col, 1, m_colCount, QStringLiteral("TvoGrid.CalcColMinWidths")))
         return col >= 0 && col <= m_colCount ? m_cols[static_cast<std::size_t>(col)].width : m_defaultColWidth;
-    int width = m_gridColMinWidth;
-    if (header)
-        width = std::max(width, HeaderTextWidth(m_cols[static_cast<std::size_t>(col)].header.text, col) + 8);
+    int width = colFitStart(col, header);
     if (m_widthMemo && m_rowCount > kMaxMeasuredPerColumn)
         return fitLongColumn(col, merged, width);
     for (int r = 1; r <= m_rowCount; ++r) {
@@ -495,8 +522,15 @@ void TvoGrid::AutoSizeColsMerged(bool header)
 {
     const WidthMemoScope memo(*this);
     std::vector<int> widths(static_cast<std::size_t>(m_colCount) + 1, 0);
-    for (int c = 1; c <= m_colCount; ++c)
-        widths[static_cast<std::size_t>(c)] = CalcColMinWidths(c, header, false);
+    if (m_rowCount > kMaxMeasuredPerColumn) {
+        // Long columns: every column's cells estimated in one walk over the rows.
+        for (int c = 1; c <= m_colCount; ++c)
+            widths[static_cast<std::size_t>(c)] = colFitStart(c, header);
+        fitLongColumns(1, m_colCount, false, widths);
+    } else {
+        for (int c = 1; c <= m_colCount; ++c)
+            widths[static_cast<std::size_t>(c)] = CalcColMinWidths(c, header, false);
+    }
     // The blocks spanning columns, found row by row as the cells are held,
     // shared out from the last column up and, within it, from the last row up.
     std::vector<std::pair<int, int>> blocks; // (column, row) of each top-left cell

@@ -99,8 +99,11 @@ struct TGridCellStyle {
     TColor gridLineTopColor = clSilver;
     TColor gridLineRightColor = clSilver;
     TColor gridLineBottomColor = clSilver;
-    QPointer<QWidget> editorControl; // the host's control; never owned
-    std::int32_t maxLength = 0;      // 0: no limit
+    std::int32_t maxLength = 0; // 0: no limit
+    // The host's control (never owned), as its number in the grid's list of
+    // controls (TvoGrid::editorControlOf; 0: none): the cells of a large grid
+    // are many, its controls few.
+    std::uint16_t editorControl = 0;
     TCellEditor editor = ceNormal;
     THorAlign horAlign = haLeft;
     TVerAlign verAlign = vaCenter;
@@ -114,6 +117,15 @@ struct TGridCellStyle {
     bool readOnly = false;
     bool url = false;
     bool wordWrap = false;
+};
+
+// The look of a cell set at once (TvoGrid::setCellLook).
+struct TGridCellLook {
+    THorAlign horAlign = haLeft;
+    TColor gridLineLeftColor = clSilver;
+    TColor gridLineRightColor = clSilver;
+    TColor fontColor = clBtnText;
+    TColor color = clWindow;
 };
 
 // A data cell: its attributes, its text and the values only cells have.

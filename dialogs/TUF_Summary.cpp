@@ -28,6 +28,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 TUF_Summary *UF_Summary = nullptr;
 
@@ -457,10 +458,10 @@ void TUF_Summary::BBtn_OpenOFClick()
 
 // ---- What a run writes ----------------------------------------------------------------
 
-void TUF_Summary::setCells(int page, int col, int row, const QString &text)
+void TUF_Summary::setCells(int page, int col, int row, QString text)
 {
     if (TvoGrid *g = grid(page))
-        g->setCells(col, row, text);
+        g->setCells(col, row, std::move(text));
 }
 
 void TUF_Summary::setCellFontColor(int page, int col, int row, TColor color)
@@ -491,6 +492,12 @@ void TUF_Summary::setCellGridLineRightColor(int page, int col, int row, TColor c
 {
     if (TvoGrid *g = grid(page))
         g->setCellGridLineRightColor(col, row, color);
+}
+
+void TUF_Summary::setCellLook(int page, int col, int row, const CellLook &look)
+{
+    if (TvoGrid *g = grid(page))
+        g->setCellLook(col, row, {look.horAlign, look.gridLineLeftColor, look.gridLineRightColor, look.fontColor, look.color});
 }
 
 void TUF_Summary::setRowCount(int page, int rowCount)

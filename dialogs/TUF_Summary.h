@@ -30,7 +30,8 @@ public:
     ~TUF_Summary() override;
 
     // ProcessSummaryForm
-    void setCells(int grid, int col, int row, const QString &text) override;
+    void setCells(int grid, int col, int row, QString text) override;
+    void setCellLook(int grid, int col, int row, const CellLook &look) override;
     void setCellFontColor(int grid, int col, int row, TColor color) override;
     void setCellColor(int grid, int col, int row, TColor color) override;
     void setCellHorAlign(int grid, int col, int row, THorAlign align) override;

@@ -16,12 +16,31 @@ public:
 
     virtual ~ProcessSummaryForm() = default;
 
-    virtual void setCells(int grid, int col, int row, const QString &text) = 0;
+    // The text is given over: the window keeps it without a copy.
+    virtual void setCells(int grid, int col, int row, QString text) = 0;
     virtual void setCellFontColor(int grid, int col, int row, TColor color) = 0;
     virtual void setCellColor(int grid, int col, int row, TColor color) = 0;
     virtual void setCellHorAlign(int grid, int col, int row, THorAlign align) = 0;
     virtual void setCellGridLineLeftColor(int grid, int col, int row, TColor color) = 0;
     virtual void setCellGridLineRightColor(int grid, int col, int row, TColor color) = 0;
+    // A cell's alignment, side grid lines and colours in one call, as the
+    // five setters above in that order leave them: a large run sets them
+    // for every task cell.
+    struct CellLook {
+        THorAlign horAlign = haLeft;
+        TColor gridLineLeftColor = 0;
+        TColor gridLineRightColor = 0;
+        TColor fontColor = 0;
+        TColor color = 0;
+    };
+    virtual void setCellLook(int grid, int col, int row, const CellLook &look)
+    {
+        setCellHorAlign(grid, col, row, look.horAlign);
+        setCellGridLineLeftColor(grid, col, row, look.gridLineLeftColor);
+        setCellGridLineRightColor(grid, col, row, look.gridLineRightColor);
+        setCellFontColor(grid, col, row, look.fontColor);
+        setCellColor(grid, col, row, look.color);
+    }
     virtual void setRowCount(int grid, int rowCount) = 0;
     // Room for the rows a grid is about to grow to in steps, made once.
     virtual void reserveRows(int grid, int rowCount)

@@ -15,7 +15,12 @@
 #include "report_layout/TvoRFs.h"
 #include "report_layout/TvoRHs.h"
 
+#include <QLocale>
+
 #include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
 
 using namespace EngineText;
 
@@ -32,7 +37,7 @@ constexpr TColor clGray = 0x00808080;
 constexpr qint64 SummaryFillPollMs = 50;
 constexpr int SummaryFillRowsPerLook = 64;
 // How many rows the Task Summary grows by at a time while its rows are written.
-constexpr int SummaryRowsPerGrowth = 16384;
+constexpr int SummaryRowsPerGrowth = 4096;
 
 // One grid's writes as one batch of the window's (see ProcessSummaryForm).
 class SummaryGridBatch {
@@ -97,7 +102,56 @@ QString framed(const QString &text)
     return out;
 }
 QString framedInteger(int value) { return framed(QString::number(value)); }
-QString framedNumber(double value) { return formatText(QStringLiteral(" %n "), value); }
+
+// Texts that many task cells show alike (a status, an empty warning, a
+// small whole number) framed once and shared by those cells: a large run
+// makes and keeps one string for each, not one for each of its cells.
+class SharedFramedTexts {
+public:
+    SharedFramedTexts() { m_known.reserve(kMaxKnown); }
+    QString of(const QString &text)
+    {
+        for (const auto &[plain, framedText] : m_known) {
+            if (plain == text)
+                return framedText;
+        }
+        if (m_known.size() == kMaxKnown)
+            return framed(text); // a column of many different texts: each its own
+        m_known.emplace_back(text, framed(text));
+        return m_known.back().second;
+    }
+
+private:
+    static constexpr std::size_t kMaxKnown = 8;
+    std::vector<std::pair<QString, QString>> m_known;
+};
+
+class SharedFramedIntegers {
+public:
+    QString of(int value)
+    {
+        if (value < -kReach || value > kReach)
+            return framedInteger(value);
+        QString &known = m_known[static_cast<std::size_t>(value + kReach)];
+        if (known.isNull())
+            known = framedInteger(value);
+        return known;
+    }
+
+private:
+    static constexpr int kReach = 1024;
+    std::vector<QString> m_known = std::vector<QString>(2 * kReach + 1);
+};
+
+// A number with thousands separators between spaces (" %n "), in the
+// user's locale looked up once for all the cells.
+class FramedNumbers {
+public:
+    QString of(double value) { return framed(formatThousands(m_locale, value)); }
+
+private:
+    QLocale m_locale = thousandsLocale();
+};
 
 void writeTitle(ProcessSummaryForm &form, int grid, const TvoRHs &headings)
 {
@@ -216,6 +270,9 @@ void TvoProcess::PopulateSummaryForm()
         const QString invalid = framed(uiText(InvalidText));
         static constexpr int kinds[] = {Kind::EarlyBL, Kind::BL, Kind::LateBL, Kind::ACT,
                                         Kind::EarlyTGT, Kind::TGT, Kind::LateTGT};
+        SharedFramedTexts statuses, notes; // the kinds' statuses; the invalid fields and warnings
+        SharedFramedIntegers integers;
+        FramedNumbers numbers;
         // A blank row (task 0) shows what slot 0 holds: an empty task's cells.
         const std::vector<int> taskOfRow = taskOfRows();
         for (int position = 1; position <= TotalTasks; ++position) {
@@ -226,7 +283,7 @@ void TvoProcess::PopulateSummaryForm()
                 grownTo = std::min(lastRow, grownTo + SummaryRowsPerGrowth);
                 form.setRowCount(G::TaskSummary, grownTo);
             }
-            auto set = [&](int k, const QString &text) { form.setCells(G::TaskSummary, k, row, text); };
+            auto set = [&](int k, QString text) { form.setCells(G::TaskSummary, k, row, std::move(text)); };
             set(1, framedInteger(i != 0 ? TaskRowNo[i] : position));
             for (int k = 2; k <= 17; ++k) {
                 const auto state = TaskSummaryState[k][i];
@@ -236,13 +293,13 @@ void TvoProcess::PopulateSummaryForm()
                     if (state == tsfvtUndefined || (state == tsfvtNEFilter && !isIdentity))
                         set(k, QString());
                     else if (state == tsfvtData || state == tsfvtNA || (state == tsfvtNEFilter && isIdentity))
-                        set(k, framed(text));
+                        set(k, isIdentity ? framed(text) : notes.of(text));
                 } else if (k <= 10) {
                     switch (state) {
                     case tsfvtNEFilter: set(k, notInFilter); break;
                     case tsfvtInvalid: set(k, invalid); break;
                     case tsfvtWarning:
-                    case tsfvtData: set(k, framed(TaskStatus[kinds[k - 4]][i])); break;
+                    case tsfvtData: set(k, statuses.of(TaskStatus[kinds[k - 4]][i])); break;
                     case tsfvtNoData: set(k, noData); break;
                     case tsfvtNA: set(k, notApplicable); break;
                     default: break;
@@ -252,11 +309,11 @@ void TvoProcess::PopulateSummaryForm()
                     case tsfvtUndefined:
                     case tsfvtNEFilter: set(k, QString()); break;
                     case tsfvtData:
-                        if (k == 13) set(k, framedInteger(TaskGrowthDuration[i]));
-                        else if (k == 14) set(k, framedNumber(TaskGrowthMH[i]));
-                        else if (k == 15) set(k, framedNumber(TaskGrowthCost[i]));
-                        else if (k == 16) set(k, framedInteger(TaskSlippageStart[i]));
-                        else set(k, framedInteger(TaskSlippageFinish[i]));
+                        if (k == 13) set(k, integers.of(TaskGrowthDuration[i]));
+                        else if (k == 14) set(k, numbers.of(TaskGrowthMH[i]));
+                        else if (k == 15) set(k, numbers.of(TaskGrowthCost[i]));
+                        else if (k == 16) set(k, integers.of(TaskSlippageStart[i]));
+                        else set(k, integers.of(TaskSlippageFinish[i]));
                         break;
                     case tsfvtNoData: set(k, noData); break;
                     case tsfvtNA: set(k, notApplicable); break;
@@ -291,22 +348,26 @@ void TvoProcess::FormatSummaryForm(int runMode)
             colourFields(form, G::TaskSummary, *RFs_TS, RFs_TS->Count());
             const int firstRow = TvoSCF::getTF_TaskSummaryFirstRow();
             const std::vector<int> taskOfRow = taskOfRows(); // 0: a blank row, which slot 0 stands for
+            // The pattern field of each task column, looked up once.
+            std::array<const TvoRF *, 18> patterns{};
+            for (int k = 1; k <= 17; ++k)
+                patterns[static_cast<std::size_t>(k)] = RFs_TS->getItems(FirstTaskColumnField + k - 1);
             for (int position = 1; position <= TotalTasks; ++position) {
                 pacer.at(position);
                 const int i = taskOfRow[static_cast<size_t>(position)];
                 const int row = firstRow + position - 1;
                 for (int k = 1; k <= 17; ++k) {
-                    const TvoRF &pattern = *RFs_TS->getItems(FirstTaskColumnField + k - 1);
-                    form.setCellHorAlign(G::TaskSummary, k, row, pattern.HorAlign);
-                    form.setCellGridLineLeftColor(G::TaskSummary, k, row, pattern.GridLineLeftColor);
-                    form.setCellGridLineRightColor(G::TaskSummary, k, row, pattern.GridLineRightColor);
+                    const TvoRF &pattern = *patterns[static_cast<std::size_t>(k)];
+                    G::CellLook look{pattern.HorAlign, pattern.GridLineLeftColor, pattern.GridLineRightColor,
+                                     clBlack, clBtnFace};
                     switch (TaskSummaryState[k][i]) {
-                    case tsfvtInvalid: colourCell(form, G::TaskSummary, k, row, clWhite, clGray); break;
-                    case tsfvtWarning: colourCell(form, G::TaskSummary, k, row, clBlack, clYellow); break;
-                    case tsfvtData: colourCell(form, G::TaskSummary, k, row, pattern.FontColor, pattern.Color); break;
-                    case tsfvtNoData: colourCell(form, G::TaskSummary, k, row, clRed, clBtnFace); break;
-                    default: colourCell(form, G::TaskSummary, k, row, clBlack, clBtnFace); break;
+                    case tsfvtInvalid: look.fontColor = clWhite; look.color = clGray; break;
+                    case tsfvtWarning: look.fontColor = clBlack; look.color = clYellow; break;
+                    case tsfvtData: look.fontColor = pattern.FontColor; look.color = pattern.Color; break;
+                    case tsfvtNoData: look.fontColor = clRed; look.color = clBtnFace; break;
+                    default: break;
                     }
+                    form.setCellLook(G::TaskSummary, k, row, look);
                 }
             }
             // Early and Late columns show only when their kind counts in this run.

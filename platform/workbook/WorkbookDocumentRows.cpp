@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <unordered_map>
 
 namespace {
@@ -543,7 +544,16 @@ void WorkbookDocument::autoFitColumns(int sheetIndex, int firstColumn, int lastC
     // A merged cell's text spans its area, not its column: fitting ignores it,
     // as the spreadsheet program's does.
     const std::vector<CellReference::Area> merged = mergedAreas(target.xml->document_element(), firstColumn, lastColumn);
-    auto isMerged = [&merged](int row, int column) {
+    // The rows the merged areas span: a table's rows below its headings lie outside them all.
+    int mergedFirstRow = std::numeric_limits<int>::max();
+    int mergedLastRow = std::numeric_limits<int>::min();
+    for (const CellReference::Area &area : merged) {
+        mergedFirstRow = std::min(mergedFirstRow, area.firstRow);
+        mergedLastRow = std::max(mergedLastRow, area.lastRow);
+    }
+    auto isMerged = [&](int row, int column) {
+        if (row < mergedFirstRow || row > mergedLastRow)
+            return false;
         return std::any_of(merged.begin(), merged.end(), [row, column](const CellReference::Area &area) {
             return area.firstRow <= row && row <= area.lastRow && area.firstColumn <= column && column <= area.lastColumn;
         });
@@ -564,11 +574,18 @@ void WorkbookDocument::autoFitColumns(int sheetIndex, int firstColumn, int lastC
         }
     };
     std::unordered_map<LengthKey, int, LengthKeyHash> knownLengths;
+    // The longest line's length, found without splitting the text into lines.
     auto longestLine = [&](const SheetRow &row, const Cell &cell) {
-        int length = 0;
-        for (const QString &line : displayedText(sheetIndex, row.index, cell.column).split(u'\n'))
-            length = std::max(length, static_cast<int>(line.size()));
-        return length;
+        const QString text = displayedText(sheetIndex, row.index, cell.column);
+        qsizetype length = 0;
+        for (qsizetype start = 0;;) {
+            const qsizetype end = text.indexOf(u'\n', start);
+            length = std::max(length, (end < 0 ? text.size() : end) - start);
+            if (end < 0)
+                break;
+            start = end + 1;
+        }
+        return static_cast<int>(length);
     };
     for (const SheetRow &row : target.rows) {
         for (const Cell &cell : row.cells) {

@@ -83,6 +83,48 @@ TEST(TvoGridCells, GridLinesAreSharedWithTheNeighbour)
     EXPECT_TRUE(f.reports.texts.isEmpty());
 }
 
+// A cell's look set in one call leaves every cell, its neighbours' shared
+// grid lines among them, as the five setters in their order do.
+TEST(TvoGridCells, ALookInOneCallLeavesTheCellsAsTheFiveSettersDo)
+{
+    GridFixture bySetters(3, 2);
+    GridFixture byLook(3, 2);
+    const TGridCellLook looks[] = {
+        {haRight, clRed, clLime, clNavy, clYellow},
+        {haCenter, clBlue, 0x00000080, clWhite, 0x00808080},
+        {haLeft, 0x00800080, 0x00808000, clRed, clBtnFace}, // the last column: no neighbour on the right
+    };
+    for (int col = 1; col <= 3; ++col) {
+        const TGridCellLook &look = looks[col - 1];
+        TvoGrid &grid = *bySetters.grid;
+        grid.setCellHorAlign(col, 2, look.horAlign);
+        grid.setCellGridLineLeftColor(col, 2, look.gridLineLeftColor);
+        grid.setCellGridLineRightColor(col, 2, look.gridLineRightColor);
+        grid.setCellFontColor(col, 2, look.fontColor);
+        grid.setCellColor(col, 2, look.color);
+        byLook.grid->setCellLook(col, 2, look);
+    }
+    for (int row = 1; row <= 2; ++row) {
+        for (int col = 1; col <= 3; ++col) {
+            SCOPED_TRACE(testing::Message() << "cell " << col << "," << row);
+            const TGridCellStyle &want = bySetters.grid->cellAt(col, row)->style;
+            const TGridCellStyle &got = byLook.grid->cellAt(col, row)->style;
+            EXPECT_EQ(got.horAlign, want.horAlign);
+            EXPECT_EQ(got.gridLineLeftColor, want.gridLineLeftColor);
+            EXPECT_EQ(got.gridLineRightColor, want.gridLineRightColor);
+            EXPECT_EQ(got.gridLineTopColor, want.gridLineTopColor);
+            EXPECT_EQ(got.gridLineBottomColor, want.gridLineBottomColor);
+            EXPECT_EQ(got.fontColor, want.fontColor);
+            EXPECT_EQ(got.color, want.color);
+        }
+    }
+    // The middle cell's right line is the one its right neighbour set last.
+    EXPECT_EQ(byLook.grid->cellAt(2, 2)->style.gridLineRightColor, 0x00800080u);
+    byLook.grid->setCellLook(4, 2, looks[0]);
+    ASSERT_EQ(byLook.reports.texts.size(), 1);
+    EXPECT_EQ(byLook.reports.texts[0], reportFor(QStringLiteral("voGrid.setCellLook"), 1, 3, 4));
+}
+
 TEST(TvoGridCells, LimitsAndWidthsAreBounded)
 {
     GridFixture f(2, 2);

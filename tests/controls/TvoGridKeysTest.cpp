@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 QPoint current(const TvoGrid &grid)
@@ -395,6 +397,45 @@ TEST(TvoGridTyping, EventOrderOfATypedCharacter)
     QTest::keyClicks(&grid, QStringLiteral("k-"));
     EXPECT_EQ(events, (QStringList{"key k", "filter k", "change k", "key -"}));
     EXPECT_EQ(grid.getCells(1, 1), QStringLiteral("k"));
+}
+
+// Cells name their controls through the grid's list: a column shares one
+// control, a cell can have its own, a control deleted since reads as none
+// and one made later is a control of its own.
+TEST(TvoGridKeys, CellsKeepTheirOwnControlsAndForgetADeletedOne)
+{
+    GridFixture f(3, 3);
+    TvoGrid &grid = *f.grid;
+    QComboBox shared(grid.viewport());
+    shared.hide();
+    grid.setColEditor(2, ceDDL);
+    grid.setColEditorControl(2, &shared);
+    grid.setColEditor(3, ceDDL);
+    grid.setColEditorControl(3, &shared);
+    auto own = std::make_unique<QComboBox>(grid.viewport());
+    own->hide();
+    grid.setCellEditorControl(2, 3, own.get());
+    EXPECT_EQ(grid.editorControlOf(grid.cellAt(2, 1)->style), &shared);
+    EXPECT_EQ(grid.editorControlOf(grid.cellAt(3, 2)->style), &shared);
+    EXPECT_EQ(grid.editorControlOf(grid.cellAt(2, 3)->style), own.get());
+    EXPECT_EQ(grid.editorControlOf(grid.cellAt(1, 1)->style), nullptr);
+    grid.MoveToCell(2, 3);
+    EXPECT_TRUE(own->isVisible());
+    EXPECT_FALSE(shared.isVisible());
+
+    grid.MoveToCell(2, 1);
+    own.reset();
+    EXPECT_EQ(grid.editorControlOf(grid.cellAt(2, 3)->style), nullptr);
+    grid.MoveToCell(2, 3); // no control to show, none shown in its place
+    EXPECT_FALSE(shared.isVisible());
+    QComboBox later(grid.viewport());
+    later.hide();
+    grid.setCellEditorControl(3, 3, &later);
+    EXPECT_EQ(grid.editorControlOf(grid.cellAt(2, 3)->style), nullptr);
+    EXPECT_EQ(grid.editorControlOf(grid.cellAt(3, 3)->style), &later);
+    EXPECT_EQ(grid.editorControlOf(grid.cellAt(3, 1)->style), &shared);
+    grid.setColEditorControl(2, nullptr);
+    grid.setColEditorControl(3, nullptr);
 }
 
 } // namespace

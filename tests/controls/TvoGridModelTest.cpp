@@ -58,6 +58,13 @@ TEST(TvoGridModel, NewGridHasTheDocumentedDefaults)
     EXPECT_TRUE(reports.texts.isEmpty());
 }
 
+// A large grid holds millions of cells (the Summary's task rows): a cell
+// keeps its values and no more, its control a number in the grid's list.
+TEST(TvoGridModel, ACellIsSmall)
+{
+    EXPECT_LE(sizeof(TGridCell), 88u);
+}
+
 TEST(TvoGridModel, NewColumnsTakeTheirRowsDefaultsAndNewRowsTheirColumns)
 {
     GridFixture f(3, 3);

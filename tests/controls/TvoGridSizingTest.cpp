@@ -121,6 +121,33 @@ TEST(TvoGridSizing, ALongColumnIsFittedToItsWidestTextMeasuringFew)
     EXPECT_LT(f.textOut.widthCalls, rows / 4);
 }
 
+// Long columns fitted together: each keeps its own header, its cells with
+// an editor and its empty cells, as a fit of that column alone gives them.
+TEST(TvoGridSizing, LongColumnsFittedTogetherMatchEachColumnFittedAlone)
+{
+    constexpr int rows = 2500;
+    GridFixture f(4, rows);
+    TvoGrid &grid = *f.grid;
+    for (int r = 1; r <= rows; ++r) {
+        grid.setCells(1, r, QString::number(r));
+        grid.setCells(2, r, chars(r % 20));
+        if (r % 3 != 0)
+            grid.setCells(3, r, chars(r % 7));
+    }
+    grid.setHeaderCellText(1, chars(50)); // wider than its cells
+    grid.setCells(3, 2000, chars(40));    // the widest of a column with empty cells
+    grid.setCellEditor(4, 17, ceBtn);     // measured one by one
+    grid.setCells(4, 17, chars(12));
+    std::vector<int> alone;
+    for (int c = 1; c <= 4; ++c)
+        alone.push_back(grid.CalcColMinWidths(c, true, false));
+    EXPECT_EQ(alone[0], 50 * FakeTextOut::charWidth + 8);
+    EXPECT_EQ(alone[2], 40 * FakeTextOut::charWidth + 8);
+    grid.AutoSizeColsMerged(true);
+    for (int c = 1; c <= 4; ++c)
+        EXPECT_EQ(grid.getColWidths(c), alone[static_cast<std::size_t>(c - 1)]) << "column " << c;
+}
+
 TEST(TvoGridSizing, AutoSizeColsLeavesTheLastColumnToTheLayout)
 {
     GridFixture one(1, 1);

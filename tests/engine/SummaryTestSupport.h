@@ -24,7 +24,7 @@ const TvoRF &at(const TvoRFs &fields, const char *cell);
 class RecordingSummaryForm final : public ProcessSummaryForm {
 public:
     using Cell = std::tuple<int, int, int>; // grid, column, row
-    void setCells(int grid, int col, int row, const QString &text) override { texts[{grid, col, row}] = text; }
+    void setCells(int grid, int col, int row, QString text) override { texts[{grid, col, row}] = std::move(text); }
     void setCellFontColor(int grid, int col, int row, TColor color) override { fonts[{grid, col, row}] = color; }
     void setCellColor(int grid, int col, int row, TColor color) override { fills[{grid, col, row}] = color; }
     void setCellHorAlign(int, int, int, THorAlign) override {}

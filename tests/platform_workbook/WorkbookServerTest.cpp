@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include <tuple>
@@ -46,6 +47,20 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
+    }
+    // Saves and closes the workbook, and reads the width its first sheet's
+    // column A was saved with (-1: no width written for it).
+    double savedColumnAWidth(const std::shared_ptr<AutomationObject> &workbook)
+    {
+        const QString saved = m_dir.filePath(QStringLiteral("fitted.xlsx"));
+        ServerSession::saveAs(workbook, saved);
+        workbook->call(QStringLiteral("Close"), {false});
+        QFile file(saved);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        const QString xml = QString::fromUtf8(ZipPackage::read(file.readAll())->part(QStringLiteral("xl/worksheets/sheet1.xml")));
+        const qsizetype at = xml.indexOf(QStringLiteral("<col min=\"1\" max=\"1\" width=\""));
+        return at < 0 ? -1 : xml.mid(at + 28).section(u'"', 0, 0).toDouble();
     }
     // The message of the automation error that call raises; empty when none.
     template <typename Call>
@@ -385,6 +400,20 @@ TEST_F(WorkbookServerTest, ColumnsRowsFiltersAndPanesChangeAsAsked)
     EXPECT_TRUE(xml.contains(QStringLiteral("bestFit=\"1\"")));
 }
 
+// A text of several lines is as wide as its longest line.
+TEST_F(WorkbookServerTest, AutoFitMeasuresTheLongestLineOfAText)
+{
+    auto workbook = m_session.open(m_path);
+    auto sheet = ServerSession::sheet(workbook, QStringLiteral("Data"));
+    ServerSession::range(sheet, QStringLiteral("A7"))
+        ->put(QStringLiteral("Value"), {10}, QStringLiteral("ab\n") + QString(40, u'W') + QStringLiteral("\n\ncd"));
+    ServerSession::range(sheet, QStringLiteral("A1"))->object(QStringLiteral("EntireColumn"))->call(QStringLiteral("AutoFit"));
+    const double width = savedColumnAWidth(workbook);
+    ASSERT_GE(width, 0);
+    // 40 characters: (40 x 1.1 + 0.72) in whole pixels of 7; the whole text's 47 would be wider than 50.
+    EXPECT_NEAR(width, std::ceil((40 * 1.1 + 0.72) * 7) / 7, 0.001);
+}
+
 // Fitting a column measures the texts of its own cells: a merged cell's text
 // spans its whole area (a header across the report's columns) and is left
 // out, as the spreadsheet program leaves it out.
@@ -402,15 +431,8 @@ TEST_F(WorkbookServerTest, AutoFitLeavesMergedCellsOut)
         auto sheet = ServerSession::sheet(workbook, QStringLiteral("Data"));
         ServerSession::range(sheet, QString::fromLatin1(c.cell))->put(QStringLiteral("Value"), {10}, header);
         ServerSession::range(sheet, QStringLiteral("A1"), QStringLiteral("B1"))->object(QStringLiteral("EntireColumn"))->call(QStringLiteral("AutoFit"));
-        const QString saved = m_dir.filePath(QStringLiteral("fitted.xlsx"));
-        ServerSession::saveAs(workbook, saved);
-        workbook->call(QStringLiteral("Close"), {false});
-        QFile file(saved);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QString xml = QString::fromUtf8(ZipPackage::read(file.readAll())->part(QStringLiteral("xl/worksheets/sheet1.xml")));
-        const qsizetype at = xml.indexOf(QStringLiteral("<col min=\"1\" max=\"1\" width=\""));
-        ASSERT_GE(at, 0) << xml.toStdString();
-        const double width = xml.mid(at + 28).section(u'"', 0, 0).toDouble();
+        const double width = savedColumnAWidth(workbook);
+        ASSERT_GE(width, 0);
         // Column A otherwise fits " Third ", seven characters.
         if (c.widens)
             EXPECT_GT(width, 60.0);
