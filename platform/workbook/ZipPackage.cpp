@@ -68,7 +68,7 @@ struct ByteSet {
 };
 // The bytes that end a run of a tag's bytes, and those that end an element's name.
 constexpr ByteSet kTagStops(">\"'=");
-constexpr ByteSet kNameEnds(" \t\r\n/");
+constexpr ByteSet kTagNameEnds(" \t\r\n/");
 // What may begin an element, an attribute or a text.
 constexpr ByteSet kBoundMarks("<=>");
 
@@ -482,7 +482,7 @@ private:
         std::size_t nameStart = 0; // past a prefix
         for (; nameEnd < tag.size(); ++nameEnd) {
             const char b = tag[nameEnd];
-            if (kNameEnds(b))
+            if (kTagNameEnds(b))
                 break;
             if (b == ':' && nameStart == 0)
                 nameStart = nameEnd + 1;
