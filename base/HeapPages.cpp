@@ -78,6 +78,9 @@ struct HeapRoom {
     std::size_t growths = 0;      // the times keepAhead found the room used up
 };
 
+// The free memory giveBack leaves in place, at most (see there).
+constexpr std::size_t kKeptResident = std::size_t(64) << 20;
+
 // The most keepAhead grows the heap by at one look (see there).
 constexpr std::size_t kLargestGrowth = std::size_t(512) << 20;
 
@@ -217,15 +220,25 @@ void giveBack()
         malloc_trim(0);
         return;
     }
-    // The free blocks' pages go back; the free top stays the heap's room, its
-    // pages given back but not the room itself (which would need growing and
-    // advising afresh).
-    const std::size_t freeTop = mallinfo2().keepcost;
-    malloc_trim(freeTop);
+    // The free top stays the heap's room, its pages given back but not the
+    // room itself (which would need growing and advising afresh).  Up to
+    // kKeptResident of free memory keeps its pages: the next run (a user
+    // runs again and again) finds them without a fault each, and a program
+    // left open holds at most that much more than before, whatever the last
+    // run's size.  Free blocks inside the heap count first: past the bound
+    // all their pages go back (the allocator gives them back all or none).
+    const struct mallinfo2 info = mallinfo2();
+    const std::size_t freeTop = info.keepcost;
+    const std::size_t freeInside = info.fordblks > freeTop ? info.fordblks - freeTop : 0;
+    std::size_t keptOfTop = kKeptResident;
+    if (freeInside > kKeptResident)
+        malloc_trim(freeTop);
+    else
+        keptOfTop -= freeInside;
     const std::uintptr_t top = heapBreak();
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     // The top block's header lies at its start: only the pages after it.
-    const std::uintptr_t from = (top - freeTop + 64 + page - 1) & ~(page - 1);
+    const std::uintptr_t from = (top - freeTop + 64 + keptOfTop + page - 1) & ~(page - 1);
     const std::uintptr_t to = top & ~(page - 1);
     if (freeTop > 0 && to > from)
         madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -141,4 +143,40 @@ TEST(HeapPagesTest, ARoomPastTwoGigabytesGrowsOnceAStepNotAtEveryLook)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again[(std::size_t(8) << 20) - 1], 0);
     std::free(again);
+}
+
+// What a run frees keeps its pages up to a bound, so that the next run finds
+// them without a fault each; past the bound they go back, so that a program
+// left open after a large run holds little more than before it.
+TEST(HeapPagesTest, GivingBackKeepsABoundedPartOfTheFreedPages)
+{
+    const HeapPages::Outcome outcome = HeapPages::adviseHeap(std::size_t(64) << 20);
+    ASSERT_NE(outcome, HeapPages::Outcome::Failed);
+    if (outcome != HeapPages::Outcome::Advised)
+        GTEST_SKIP() << kNotAdvised;
+    auto residentBytes = [] {
+        std::ifstream statm("/proc/self/statm");
+        std::size_t size = 0, resident = 0;
+        statm >> size >> resident;
+        return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    };
+    constexpr std::size_t kMiB = std::size_t(1) << 20;
+    HeapPages::giveBack();
+    for (const std::size_t blockCount : {2, 16}) { // 32 MiB freed, then 256 MiB
+        const std::size_t before = residentBytes();
+        std::vector<char *> blocks;
+        for (std::size_t i = 0; i < blockCount; ++i) {
+            blocks.push_back(static_cast<char *>(std::malloc(16 * kMiB)));
+            ASSERT_NE(blocks.back(), nullptr);
+            std::memset(blocks.back(), 0x5a, 16 * kMiB);
+        }
+        for (char *block : blocks)
+            std::free(block);
+        HeapPages::giveBack();
+        const std::size_t after = residentBytes();
+        if (blockCount == 2) { // all of it kept
+            EXPECT_GE(after, before + 28 * kMiB) << (before / kMiB) << " MiB before, " << (after / kMiB) << " after";
+        }
+        EXPECT_LE(after, before + 72 * kMiB) << blockCount << " blocks: " << (before / kMiB) << " MiB before, " << (after / kMiB) << " after";
+    }
 }
