@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include <sys/mman.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -170,11 +170,16 @@ TEST(HeapPagesTest, GivingBackKeepsABoundedPartOfTheFreedPages)
             ASSERT_NE(blocks.back(), nullptr);
             std::memset(blocks.back(), 0x5a, 16 * kMiB);
         }
+        const auto lowest = reinterpret_cast<std::uintptr_t>(*std::min_element(blocks.begin(), blocks.end()));
         for (char *block : blocks)
             std::free(block);
+        // Blocks freed into the heap's free top are what the bound keeps
+        // first; free blocks inside the heap (earlier tests' leftovers below
+        // a block still in use) may be past the bound and all go back.
+        const bool inTheTop = lowest >= reinterpret_cast<std::uintptr_t>(sbrk(0)) - mallinfo2().keepcost;
         HeapPages::giveBack();
         const std::size_t after = residentBytes();
-        if (blockCount == 2) { // all of it kept
+        if (blockCount == 2 && inTheTop) { // all of it kept
             EXPECT_GE(after, before + 28 * kMiB) << (before / kMiB) << " MiB before, " << (after / kMiB) << " after";
         }
         EXPECT_LE(after, before + 72 * kMiB) << blockCount << " blocks: " << (before / kMiB) << " MiB before, " << (after / kMiB) << " after";
