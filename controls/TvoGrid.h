@@ -250,7 +250,7 @@ public:
     // cell as setCellHorAlign, setCellGridLineLeftColor,
     // setCellGridLineRightColor, setCellFontColor and setCellColor in that
     // order leave it, with one index check and one repaint.
-    void setCellLook(int col, int row, const TGridCellLook &look);
+    void setCellLook(int col, int row, const TCellLook &look);
     bool getCellReadOnly(int col, int row);
     void setCellReadOnly(int col, int row, bool value);
     void setCellURL(int col, int row, bool value);

@@ -278,7 +278,7 @@ void TvoGrid::setCellHorAlign(int col, int row, THorAlign align)
     showCurrentEditor();
 }
 
-void TvoGrid::setCellLook(int col, int row, const TGridCellLook &look)
+void TvoGrid::setCellLook(int col, int row, const TCellLook &look)
 {
     if (checkCell(col, row, "setCellLook"))
         return;

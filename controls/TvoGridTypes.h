@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report_layout/TCellLook.h"
 #include "report_layout/THorAlign.h"
 #include "report_layout/TvoColor.h"
 
@@ -117,15 +118,6 @@ struct TGridCellStyle {
     bool readOnly = false;
     bool url = false;
     bool wordWrap = false;
-};
-
-// The look of a cell set at once (TvoGrid::setCellLook).
-struct TGridCellLook {
-    THorAlign horAlign = haLeft;
-    TColor gridLineLeftColor = clSilver;
-    TColor gridLineRightColor = clSilver;
-    TColor fontColor = clBtnText;
-    TColor color = clWindow;
 };
 
 // A data cell: its attributes, its text and the values only cells have.

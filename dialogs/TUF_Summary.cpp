@@ -494,10 +494,10 @@ void TUF_Summary::setCellGridLineRightColor(int page, int col, int row, TColor c
         g->setCellGridLineRightColor(col, row, color);
 }
 
-void TUF_Summary::setCellLook(int page, int col, int row, const CellLook &look)
+void TUF_Summary::setCellLook(int page, int col, int row, const TCellLook &look)
 {
     if (TvoGrid *g = grid(page))
-        g->setCellLook(col, row, {look.horAlign, look.gridLineLeftColor, look.gridLineRightColor, look.fontColor, look.color});
+        g->setCellLook(col, row, look);
 }
 
 void TUF_Summary::setRowCount(int page, int rowCount)

@@ -31,7 +31,7 @@ public:
 
     // ProcessSummaryForm
     void setCells(int grid, int col, int row, QString text) override;
-    void setCellLook(int grid, int col, int row, const CellLook &look) override;
+    void setCellLook(int grid, int col, int row, const TCellLook &look) override;
     void setCellFontColor(int grid, int col, int row, TColor color) override;
     void setCellColor(int grid, int col, int row, TColor color) override;
     void setCellHorAlign(int grid, int col, int row, THorAlign align) override;

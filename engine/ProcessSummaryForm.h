@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report_layout/TCellLook.h"
 #include "report_layout/THorAlign.h"
 #include "report_layout/TvoColor.h"
 
@@ -26,14 +27,7 @@ public:
     // A cell's alignment, side grid lines and colours in one call, as the
     // five setters above in that order leave them: a large run sets them
     // for every task cell.
-    struct CellLook {
-        THorAlign horAlign = haLeft;
-        TColor gridLineLeftColor = 0;
-        TColor gridLineRightColor = 0;
-        TColor fontColor = 0;
-        TColor color = 0;
-    };
-    virtual void setCellLook(int grid, int col, int row, const CellLook &look)
+    virtual void setCellLook(int grid, int col, int row, const TCellLook &look)
     {
         setCellHorAlign(grid, col, row, look.horAlign);
         setCellGridLineLeftColor(grid, col, row, look.gridLineLeftColor);

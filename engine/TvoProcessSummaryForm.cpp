@@ -358,7 +358,7 @@ void TvoProcess::FormatSummaryForm(int runMode)
                 const int row = firstRow + position - 1;
                 for (int k = 1; k <= 17; ++k) {
                     const TvoRF &pattern = *patterns[static_cast<std::size_t>(k)];
-                    G::CellLook look{pattern.HorAlign, pattern.GridLineLeftColor, pattern.GridLineRightColor,
+                    TCellLook look{pattern.HorAlign, pattern.GridLineLeftColor, pattern.GridLineRightColor,
                                      clBlack, clBtnFace};
                     switch (TaskSummaryState[k][i]) {
                     case tsfvtInvalid: look.fontColor = clWhite; look.color = clGray; break;

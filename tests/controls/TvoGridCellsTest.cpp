@@ -89,13 +89,13 @@ TEST(TvoGridCells, ALookInOneCallLeavesTheCellsAsTheFiveSettersDo)
 {
     GridFixture bySetters(3, 2);
     GridFixture byLook(3, 2);
-    const TGridCellLook looks[] = {
+    const TCellLook looks[] = {
         {haRight, clRed, clLime, clNavy, clYellow},
         {haCenter, clBlue, 0x00000080, clWhite, 0x00808080},
         {haLeft, 0x00800080, 0x00808000, clRed, clBtnFace}, // the last column: no neighbour on the right
     };
     for (int col = 1; col <= 3; ++col) {
-        const TGridCellLook &look = looks[col - 1];
+        const TCellLook &look = looks[col - 1];
         TvoGrid &grid = *bySetters.grid;
         grid.setCellHorAlign(col, 2, look.horAlign);
         grid.setCellGridLineLeftColor(col, 2, look.gridLineLeftColor);
