@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -640,38 +641,15 @@ QByteArray WorkbookDocument::withChartCaches(QByteArray written, std::vector<int
 {
     if (m_chartCacheTexts.empty())
         return written;
-    const QByteArray opening = QByteArray("<?") + QByteArray::fromStdString(chartCacheMark()) + ' ';
-    qsizetype from = written.indexOf(opening);
-    if (from < 0)
-        return written;
-    // The part grows by its caches' texts: sized once for all of them, so
-    // that the text is neither copied as it grows nor held with room to spare.
-    qsizetype cacheBytes = 0;
-    for (qsizetype at = from; at >= 0; at = written.indexOf(opening, at + 1)) {
-        const qsizetype end = written.indexOf("?>", at);
-        if (end < 0)
-            break;
-        const auto kept = m_chartCacheTexts.find(written.mid(at + opening.size(), end - at - opening.size()).toInt());
-        if (kept != m_chartCacheTexts.end())
-            cacheBytes += static_cast<qsizetype>(kept->second.text->size());
-    }
-    QByteArray out;
-    out.reserve(written.size() + cacheBytes);
-    qsizetype copied = 0;
-    for (; from >= 0; from = written.indexOf(opening, from + 1)) {
-        const qsizetype end = written.indexOf("?>", from);
-        if (end < 0)
-            break;
-        const auto kept = m_chartCacheTexts.find(written.mid(from + opening.size(), end - from - opening.size()).toInt());
+    return XmlPart::withInstructionsReplaced(written, chartCacheMark(), [&](quint64 number) -> std::optional<QByteArrayView> {
+        const auto kept = number <= static_cast<quint64>(std::numeric_limits<int>::max())
+                              ? m_chartCacheTexts.find(static_cast<int>(number))
+                              : m_chartCacheTexts.end();
         if (kept == m_chartCacheTexts.end())
-            continue;
+            return std::nullopt;
         used.push_back(kept->first);
-        out.append(written.constData() + copied, from - copied);
-        out.append(kept->second.text->data(), static_cast<qsizetype>(kept->second.text->size()));
-        copied = end + 2;
-    }
-    out.append(written.constData() + copied, written.size() - copied);
-    return out;
+        return QByteArrayView(kept->second.text->data(), static_cast<qsizetype>(kept->second.text->size()));
+    });
 }
 
 Status WorkbookDocument::applySaveFormat(SaveFormat format)

@@ -200,35 +200,6 @@ struct ByteWriter : pugi::xml_writer {
     void write(const void *data, size_t size) override { bytes.append(static_cast<const char *>(data), static_cast<qsizetype>(size)); }
 };
 
-// The text with each mark replaced by the run it stands for.
-QByteArray withRuns(const QByteArray &written, const Document &document)
-{
-    const QByteArray opening = QByteArray("<?") + QByteArray::fromStdString(document.mark) + ' ';
-    qsizetype from = written.indexOf(opening);
-    if (from < 0)
-        return written;
-    qsizetype runBytes = 0;
-    for (const auto &[start, stop] : document.runs)
-        runBytes += stop - start;
-    QByteArray out;
-    out.reserve(written.size() + runBytes);
-    qsizetype copied = 0;
-    for (; from >= 0; from = written.indexOf(opening, from + 1)) {
-        const qsizetype end = written.indexOf("?>", from);
-        if (end < 0)
-            break;
-        bool ok = false;
-        const qulonglong index = written.mid(from + opening.size(), end - from - opening.size()).toULongLong(&ok);
-        if (!ok || index >= document.runs.size())
-            continue;
-        const auto &[start, stop] = document.runs[static_cast<std::size_t>(index)];
-        out.append(written.constData() + copied, from - copied);
-        out.append(document.source.constData() + start, stop - start);
-        copied = end + 2;
-    }
-    out.append(written.constData() + copied, written.size() - copied);
-    return out;
-}
 } // namespace
 
 QByteArray write(const Document &document)
@@ -241,7 +212,49 @@ QByteArray write(const Document &document)
     document.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     if (document.runs.empty())
         return writer.bytes;
-    return withRuns(writer.bytes, document);
+    return withInstructionsReplaced(writer.bytes, document.mark, [&document](quint64 number) -> std::optional<QByteArrayView> {
+        if (number >= document.runs.size())
+            return std::nullopt;
+        const auto &[start, stop] = document.runs[static_cast<std::size_t>(number)];
+        return QByteArrayView(document.source.constData() + start, stop - start);
+    });
+}
+
+QByteArray withInstructionsReplaced(const QByteArray &written, const std::string &name,
+                                    const std::function<std::optional<QByteArrayView>(quint64 number)> &textOf)
+{
+    const QByteArray opening = QByteArray("<?") + QByteArray::fromStdString(name) + ' ';
+    struct Found {
+        qsizetype from, to; // the instruction, "?>" included
+        QByteArrayView text;
+    };
+    std::vector<Found> found;
+    qsizetype grows = 0;
+    for (qsizetype from = written.indexOf(opening); from >= 0; from = written.indexOf(opening, from + 1)) {
+        const qsizetype end = written.indexOf("?>", from);
+        if (end < 0)
+            break;
+        bool ok = false;
+        const quint64 number = written.mid(from + opening.size(), end - from - opening.size()).toULongLong(&ok);
+        const std::optional<QByteArrayView> text = ok ? textOf(number) : std::nullopt;
+        if (!text)
+            continue;
+        found.push_back({from, end + 2, *text});
+        grows += text->size() - (end + 2 - from);
+    }
+    if (found.empty())
+        return written;
+    // Sized once for all the texts: neither copied as it grows nor held with room to spare.
+    QByteArray out;
+    out.reserve(written.size() + grows);
+    qsizetype copied = 0;
+    for (const Found &each : found) {
+        out.append(written.constData() + copied, each.from - copied);
+        out.append(each.text);
+        copied = each.to;
+    }
+    out.append(written.constData() + copied, written.size() - copied);
+    return out;
 }
 
 const char *localName(const pugi::xml_node &node)

@@ -7,7 +7,9 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -44,6 +46,11 @@ Result<std::unique_ptr<Document>> parse(const QByteArray &bytes, const QString &
                                         qint64 maxReadElements = -1);
 // The document as UTF-8 bytes with an XML declaration, without added indentation.
 QByteArray write(const Document &document);
+// Written text with each processing instruction "<?name N?>" replaced by the
+// text textOf(N) gives; one it gives none for is left as it is.  The marks a
+// tree holds for what is written in its place afterwards.
+QByteArray withInstructionsReplaced(const QByteArray &written, const std::string &name,
+                                    const std::function<std::optional<QByteArrayView>(quint64 number)> &textOf);
 
 // Names without their namespace prefix ("c:f" -> "f").
 const char *localName(const pugi::xml_node &node);
