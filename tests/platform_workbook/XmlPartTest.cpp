@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,28 @@ int treeNodeCount(const pugi::xml_node &root)
         }
     }
     return count;
+}
+
+// The parts as a workbook in dir, opened by the server, changed by `change`,
+// saved as dir's "saved.xlsx" and read back; a failure fails the test.
+Result<ZipPackage> savedWorkbookParts(const QTemporaryDir &dir, const std::map<QString, QByteArray> &parts,
+                                      const std::function<void(const std::shared_ptr<AutomationObject> &)> &change)
+{
+    const QString source = dir.filePath(QStringLiteral("source.xlsx"));
+    QFile written(source);
+    EXPECT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(zipParts(parts));
+    written.close();
+    ServerSession session;
+    auto workbook = session.open(source);
+    change(workbook);
+    const QString saved = dir.filePath(QStringLiteral("saved.xlsx"));
+    ServerSession::saveAs(workbook, saved);
+    QFile read(saved);
+    EXPECT_TRUE(read.open(QIODevice::ReadOnly));
+    Result<ZipPackage> package = ZipPackage::read(read.readAll());
+    EXPECT_TRUE(package) << package.error().toStdString();
+    return package;
 }
 
 std::string manyUnreadElements(int count)
@@ -152,24 +176,12 @@ TEST(XmlPartTest, RewrittenPartsCarryWhatTheProgramDoesNotReadAsItWas)
     sheet.replace("<pageMargins", "<x:m xmlns:x='urn:m'><!-- margins --></x:m><pageMargins");
 
     QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("unread.xlsx"));
-    {
-        QFile file(source);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(zipParts(parts));
-    }
-    ServerSession session;
-    auto workbook = session.open(source);
-    auto data = ServerSession::sheet(workbook, QStringLiteral("Data"));
-    ServerSession::insertRows(data, 3, 4);
-    ServerSession::range(data, QStringLiteral("B2"))->object(QStringLiteral("Font"))->put(QStringLiteral("Color"), 255);
-    const QString saved = dir.filePath(QStringLiteral("saved.xlsx"));
-    ServerSession::saveAs(workbook, saved);
-
-    QFile file(saved);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const Result<ZipPackage> package = ZipPackage::read(file.readAll());
-    ASSERT_TRUE(package) << package.error().toStdString();
+    const Result<ZipPackage> package = savedWorkbookParts(dir, parts, [](const std::shared_ptr<AutomationObject> &workbook) {
+        auto data = ServerSession::sheet(workbook, QStringLiteral("Data"));
+        ServerSession::insertRows(data, 3, 4);
+        ServerSession::range(data, QStringLiteral("B2"))->object(QStringLiteral("Font"))->put(QStringLiteral("Color"), 255);
+    });
+    ASSERT_TRUE(package);
     for (const char *name : partsWithUnread)
         EXPECT_TRUE(package->part(QString::fromLatin1(name)).contains(unread)) << name;
     const QByteArray savedStyles = package->part(QStringLiteral("xl/styles.xml"));
@@ -199,29 +211,17 @@ TEST(XmlPartTest, TextThatImitatesTheProgramsMarksIsCarriedAsText)
     sheet.replace("<dimension", cellsLike + "<dimension");
 
     QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("marks.xlsx"));
-    {
-        QFile file(source);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(zipParts(parts));
-    }
-    ServerSession session;
-    auto workbook = session.open(source);
-    ServerSession::insertRows(ServerSession::sheet(workbook, QStringLiteral("Data")), 3, 4);
-    const QString saved = dir.filePath(QStringLiteral("saved.xlsx"));
-    ServerSession::saveAs(workbook, saved);
-
-    QFile file(saved);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const Result<ZipPackage> package = ZipPackage::read(file.readAll());
-    ASSERT_TRUE(package) << package.error().toStdString();
+    const Result<ZipPackage> package = savedWorkbookParts(dir, parts, [](const std::shared_ptr<AutomationObject> &workbook) {
+        ServerSession::insertRows(ServerSession::sheet(workbook, QStringLiteral("Data")), 3, 4);
+    });
+    ASSERT_TRUE(package);
     const QByteArray savedChart = package->part(QStringLiteral("xl/charts/chart1.xml"));
     EXPECT_TRUE(savedChart.contains(cacheLike)) << savedChart.toStdString();
     EXPECT_EQ(savedChart.count("<c:numCache>"), 1) << savedChart.toStdString();
     const QByteArray savedSheet = package->part(QStringLiteral("xl/worksheets/sheet1.xml"));
     EXPECT_TRUE(savedSheet.contains(cellsLike + "<dimension")) << savedSheet.left(400).toStdString();
     ServerSession reader;
-    auto reopened = ServerSession::sheet(reader.open(saved), QStringLiteral("Data"));
+    auto reopened = ServerSession::sheet(reader.open(dir.filePath(QStringLiteral("saved.xlsx"))), QStringLiteral("Data"));
     EXPECT_EQ(ServerSession::range(reopened, QStringLiteral("B7"))->get(QStringLiteral("Formula")).toText(), QStringLiteral("=SUM(B2:B6)"));
 }
 
