@@ -1174,8 +1174,9 @@ QString WorkbookDocument::cellText(const Cell &cell) const
 {
     switch (cell.kind) {
     case CellKind::SharedText: {
-        const int index = static_cast<int>(cell.number);
-        return index >= 0 && index < static_cast<int>(m_sharedStrings.size()) ? m_sharedStrings[static_cast<std::size_t>(index)] : QString();
+        // Compared as read (a file may hold any number there, or none) before it is made an index.
+        const bool isIndex = cell.number >= 0 && cell.number < static_cast<double>(m_sharedStrings.size());
+        return isIndex ? m_sharedStrings[static_cast<std::size_t>(cell.number)] : QString();
     }
     case CellKind::InlineText:
     case CellKind::FormulaText:

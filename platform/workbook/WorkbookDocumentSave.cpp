@@ -333,7 +333,10 @@ std::optional<ZipEntryData> WorkbookDocument::writeSheet(const Sheet &sheet) con
                 break;
             case CellKind::SharedText:
                 openValue();
-                appendInt(out, static_cast<long long>(cell.number));
+                // As read; an index past any whole number (a damaged file's) stays past every text.
+                appendInt(out, !(cell.number < 0x1p63) ? std::numeric_limits<long long>::max()
+                               : cell.number < -0x1p63 ? std::numeric_limits<long long>::min()
+                                                       : static_cast<long long>(cell.number));
                 closeValue();
                 break;
             case CellKind::Boolean:

@@ -120,6 +120,25 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, WorkbookFuzzOfExcelMade, ::testing::ValuesIn(
                              return name;
                          });
 
+// A shared-text cell whose index is no index of the shared texts (past any
+// whole number, negative, past the last text) shows no text, and is saved
+// as such.
+TEST(WorkbookFuzzTest, ASharedTextIndexOfNoTextShowsNone)
+{
+    for (const char *value : {"9223372036854775807", "99999999999999999999", "-9223372036854775809", "-1", "4"}) {
+        SCOPED_TRACE(value);
+        std::map<QString, QByteArray> parts = miniWorkbookParts();
+        QByteArray &sheet = parts[QStringLiteral("xl/worksheets/sheet1.xml")];
+        ASSERT_TRUE(sheet.contains("<c r=\"A1\" t=\"s\"><v>0</v>"));
+        sheet.replace("<c r=\"A1\" t=\"s\"><v>0</v>", QByteArray("<c r=\"A1\" t=\"s\"><v>") + value + "</v>");
+        auto document = WorkbookDocument::fromPackage(zipParts(parts));
+        if (!document)
+            continue; // refused as damage: as good
+        EXPECT_EQ(document.value()->displayedText(0, 1, 1), QString());
+        exerciseWorkbook(*document.value(), 20);
+    }
+}
+
 TEST(WorkbookFuzzTest, DeepNestingAndOversizedPartsAreBounded)
 {
     auto parts = miniWorkbookParts();
