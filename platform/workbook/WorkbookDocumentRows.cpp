@@ -592,8 +592,9 @@ void WorkbookDocument::autoFitColumns(int sheetIndex, int firstColumn, int lastC
     qint64 rowsRead = 0;
     for (const SheetRow &row : target.rows) {
         // How far the fit has come, for a client waiting on a long one (a
-        // table of a hundred thousand rows takes about half a second); nothing
-        // is changed before the widths are set below.
+        // table of a hundred thousand rows takes about half a second); a
+        // client that stops the call here leaves every width as it was: the
+        // widths are set once the rows are read.
         if ((++rowsRead & 1023) == 0)
             CallProgress::report(rowsRead, rowCount);
         for (const Cell &cell : row.cells) {
