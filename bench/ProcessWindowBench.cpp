@@ -307,6 +307,7 @@ public:
             std::printf("child run: %.3f s, processor time %.3f s, message loop still %.3f s, %ld page faults%s\n",
                         figures.total, figures.cpu, figures.longestTurn, figures.faults,
                         figures.succeeded && !failed ? "" : " (failed)");
+            std::printf("  message loop still during \"%s\"\n", qPrintable(figures.turnStep));
             std::printf("  from %.6f to %.6f s on the monotonic clock\n", figures.startedAt, figures.startedAt + figures.total);
             return finish(figures.succeeded && !failed);
         }
@@ -718,6 +719,8 @@ private:
         figures.cpu = match.captured(2).toDouble();
         figures.longestTurn = match.captured(3).toDouble();
         figures.faults = match.captured(4).toLong();
+        static const QRegularExpression stillDuring(QStringLiteral("message loop still during \"([^\n]*)\"\n"));
+        figures.turnStep = stillDuring.match(output).captured(1);
         return figures;
     }
     RunFigures headlessChild(bool process) { return childRun("--headless", process); }
@@ -728,6 +731,8 @@ private:
     {
         const char *kind = process ? "Process" : "Preview";
         std::vector<double> windowCpus, headlessCpus, ratios, turns;
+        double longestTurn = 0;
+        QString longestTurnStep;
         for (int pair = 1; pair <= m_pairs && !failed; ++pair) {
             RunFigures window, headless;
             if (pair % 2 == 1) {
@@ -749,12 +754,16 @@ private:
             if (headless.cpu > 0)
                 ratios.push_back(window.cpu / headless.cpu);
             turns.push_back(window.longestTurn);
+            if (window.longestTurn >= longestTurn) {
+                longestTurn = window.longestTurn;
+                longestTurnStep = window.turnStep;
+            }
         }
         std::printf("%s, first run: processor time: window %.3f s, headless %.3f s, ratio window/headless %.2f "
                     "(medians of %zu pairs, fresh processes)\n",
                     kind, median(windowCpus), median(headlessCpus), median(ratios), windowCpus.size());
-        std::printf("%s, first run: longest time the message loop did not turn %.3f s (median %.3f s)\n", kind,
-                    *std::max_element(turns.begin(), turns.end()), median(turns));
+        std::printf("%s, first run: longest time the message loop did not turn %.3f s (median %.3f s), during \"%s\"\n",
+                    kind, longestTurn, median(turns), qPrintable(longestTurnStep));
         std::fflush(stdout);
     }
 
