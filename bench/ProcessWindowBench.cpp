@@ -257,7 +257,7 @@ struct RunFigures {
     double startedAt = 0;   // on the monotonic clock, for a profiler's time filter (perf record -k monotonic)
     double total = 0;       // click to the Summary window painted on its four pages (window runs)
     double cpu = 0;         // the processor time of the same span
-    long faults = 0;        // the page faults of the same span (each a fresh page the kernel zeroed)
+    long faults = 0;        // the page faults of the same span that read no disk (mostly fresh memory, zeroed first)
     double summaryShown = 0; // the last step's end to the Summary window shown
     double summaryPainted = 0; // shown to painted on all four pages
     std::vector<std::pair<QString, double>> steps;
@@ -623,9 +623,9 @@ private:
         for (size_t i = 0; i < whole.steps.size(); ++i) {
             const double length = whole.steps[i].second;
             // A step this long has a middle to press in; the loop must turn inside it.
-            const bool long_ = length >= LongStep;
+            const bool hasMiddle = length >= LongStep;
             std::vector<double> shares{0.0};
-            if (long_)
+            if (hasMiddle)
                 shares.insert(shares.end(), {1.0 / 3, 2.0 / 3, 0.95});
             double longest = 0;
             int pressed = 0;
@@ -649,7 +649,7 @@ private:
                                  .arg(press.during, press.fault);
                 }
             }
-            if (long_ && inside == 0) {
+            if (hasMiddle && inside == 0) {
                 ++unreached;
                 notes << (pressed == 0 ? QStringLiteral("no press arrived in a step of %1 s").arg(length, 0, 'f', 3)
                                        : QStringLiteral("no press arrived inside this step of %1 s, only in a later one")
