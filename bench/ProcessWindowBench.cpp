@@ -33,7 +33,7 @@
 // With --cancel it times no run: Cancel is pressed at several moments of
 // each step of Process and Preview through the window (at the step's start,
 // and a third, two thirds and 95% into a step of 50 ms or more, by the
-// step's length in a whole run), and each press must end the run within
+// step's length in a second whole run), and each press must end the run within
 // 0.5 s, leave no file in the output's folder but the output, and leave an
 // output only as a whole workbook from a press that came once the save had
 // begun; the benchmark fails when a press does not, and when a step of
@@ -602,12 +602,16 @@ private:
         return press;
     }
 
-    // The whole run once for its steps and their lengths, then Cancel at the
+    // The whole run twice for its steps and their lengths, then Cancel at the
     // start of each step and, in a step long enough to have a middle, at a
     // third, two thirds and near its end.
     void cancelRuns(bool process)
     {
         const char *kind = process ? "Process" : "Preview";
+        // The steps' lengths are those of a second whole run: the presses'
+        // runs find the heap and caches the runs before them left, and the
+        // first run's steps (page faults, first paints) are longer than theirs.
+        windowRun(process, QStringLiteral("first-whole-%1.xlsx").arg(QLatin1String(kind)));
         const RunFigures whole = windowRun(process, QStringLiteral("whole-%1.xlsx").arg(QLatin1String(kind)));
         if (!whole.succeeded) {
             std::printf("%s: the whole run failed\n", kind);
