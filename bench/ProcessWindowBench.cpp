@@ -98,12 +98,18 @@ double nowSeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The page faults the process has taken so far that read nothing from disk.
-long minorFaults()
+// The page faults the process has taken so far that read nothing from disk,
+// and its processor time in its own code (not the kernel's, which zeroes
+// each fresh page it faults in).
+struct OwnUse {
+    long faults = 0;
+    double user = 0;
+};
+OwnUse ownUse()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
+    return {usage.ru_minflt, static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6};
 }
 
 // The process's processor time (user and system, every thread) in seconds.
@@ -258,6 +264,7 @@ struct RunFigures {
     double total = 0;       // click to the Summary window painted on its four pages (window runs)
     double cpu = 0;         // the processor time of the same span
     long faults = 0;        // the page faults of the same span that read no disk (mostly fresh memory, zeroed first)
+    double user = 0;        // the part of cpu spent in the program's own code, not the kernel's
     double summaryShown = 0; // the last step's end to the Summary window shown
     double summaryPainted = 0; // shown to painted on all four pages
     std::vector<std::pair<QString, double>> steps;
@@ -304,8 +311,8 @@ public:
             const RunFigures figures = childMode == QLatin1String("--headless")
                                            ? headlessRun(process)
                                            : windowRun(process, QStringLiteral("first-%1.xlsx").arg(childKind));
-            std::printf("child run: %.3f s, processor time %.3f s, message loop still %.3f s, %ld page faults%s\n",
-                        figures.total, figures.cpu, figures.longestTurn, figures.faults,
+            std::printf("child run: %.3f s, processor time %.3f s (%.3f s its own), message loop still %.3f s, %ld page faults%s\n",
+                        figures.total, figures.cpu, figures.user, figures.longestTurn, figures.faults,
                         figures.succeeded && !failed ? "" : " (failed)");
             std::printf("  message loop still during \"%s\"\n", qPrintable(figures.turnStep));
             std::printf("  from %.6f to %.6f s on the monotonic clock\n", figures.startedAt, figures.startedAt + figures.total);
@@ -452,7 +459,7 @@ private:
         double shownAt = 0;
         double paintedAt = 0;
         double paintedCpu = 0;
-        long paintedFaults = 0;
+        OwnUse paintedUse;
         // Once the Summary window is up: each page shown and painted, then Close.
         QMetaObject::Connection watch;
         auto *poll = new QTimer;
@@ -467,7 +474,7 @@ private:
             }
             paintedAt = nowSeconds();
             paintedCpu = cpuSeconds();
-            paintedFaults = minorFaults();
+            paintedUse = ownUse();
             turns.stop();
             shown->BBtn_Close->click();
         });
@@ -477,7 +484,7 @@ private:
         turns.start();
         const double started = nowSeconds();
         const double startedCpu = cpuSeconds();
-        const long startedFaults = minorFaults();
+        const OwnUse startedUse = ownUse();
         figures.startedAt = started;
         UF_Main->findChild<QPushButton *>(QLatin1String(process ? "BBtn_Process" : "BBtn_Preview"))->click();
         turns.stop(); // a run that showed no Summary window
@@ -485,7 +492,8 @@ private:
         figures.succeeded = shownAt > 0;
         figures.total = paintedAt - started;
         figures.cpu = paintedCpu - startedCpu;
-        figures.faults = paintedFaults - startedFaults;
+        figures.faults = paintedUse.faults - startedUse.faults;
+        figures.user = paintedUse.user - startedUse.user;
         const auto &steps = m_host.timed.steps;
         for (size_t i = 0; i < steps.size(); ++i) {
             const double end = i + 1 < steps.size() ? steps[i + 1].start : shownAt;
@@ -683,7 +691,7 @@ private:
         m_host.headless = true;
         const double started = nowSeconds();
         const double startedCpu = cpuSeconds();
-        const long startedFaults = minorFaults();
+        const OwnUse startedUse = ownUse();
         figures.startedAt = started;
         {
             TvoProcess engine;
@@ -691,7 +699,9 @@ private:
         }
         figures.total = nowSeconds() - started;
         figures.cpu = cpuSeconds() - startedCpu;
-        figures.faults = minorFaults() - startedFaults;
+        const OwnUse endedUse = ownUse();
+        figures.faults = endedUse.faults - startedUse.faults;
+        figures.user = endedUse.user - startedUse.user;
         m_host.headless = false;
         return figures;
     }
@@ -712,7 +722,7 @@ private:
         const bool ended = child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit;
         const QString output = QString::fromLocal8Bit(child.readAll());
         static const QRegularExpression line(
-            QStringLiteral("child run: ([0-9.]+) s, processor time ([0-9.]+) s, message loop still ([0-9.]+) s, ([0-9]+) page faults\n"));
+            QStringLiteral("child run: ([0-9.]+) s, processor time ([0-9.]+) s \\(([0-9.]+) s its own\\), message loop still ([0-9.]+) s, ([0-9]+) page faults\n"));
         const auto match = line.match(output);
         figures.succeeded = ended && child.exitCode() == 0 && match.hasMatch();
         if (!figures.succeeded) {
@@ -721,8 +731,9 @@ private:
         }
         figures.total = match.captured(1).toDouble();
         figures.cpu = match.captured(2).toDouble();
-        figures.longestTurn = match.captured(3).toDouble();
-        figures.faults = match.captured(4).toLong();
+        figures.user = match.captured(3).toDouble();
+        figures.longestTurn = match.captured(4).toDouble();
+        figures.faults = match.captured(5).toLong();
         static const QRegularExpression stillDuring(QStringLiteral("message loop still during \"([^\n]*)\"\n"));
         figures.turnStep = stillDuring.match(output).captured(1);
         return figures;
@@ -734,7 +745,7 @@ private:
     void firstRuns(bool process)
     {
         const char *kind = process ? "Process" : "Preview";
-        std::vector<double> windowCpus, headlessCpus, ratios, turns;
+        std::vector<double> windowCpus, headlessCpus, ratios, turns, windowUser, headlessUser, userRatios;
         double longestTurn = 0;
         QString longestTurnStep;
         for (int pair = 1; pair <= m_pairs && !failed; ++pair) {
@@ -749,14 +760,19 @@ private:
             failed = failed || !window.succeeded || !headless.succeeded;
             if (failed)
                 return;
-            std::printf("  pair %d %s, first run: window %.3f s (%.3f s processor, %ld page faults), headless %.3f s "
-                        "(%.3f s processor, %ld page faults)\n",
-                        pair, kind, window.total, window.cpu, window.faults, headless.total, headless.cpu, headless.faults);
+            std::printf("  pair %d %s, first run: window %.3f s (%.3f s processor, %.3f s its own, %ld page faults), headless "
+                        "%.3f s (%.3f s processor, %.3f s its own, %ld page faults)\n",
+                        pair, kind, window.total, window.cpu, window.user, window.faults, headless.total, headless.cpu,
+                        headless.user, headless.faults);
             std::fflush(stdout);
             windowCpus.push_back(window.cpu);
             headlessCpus.push_back(headless.cpu);
             if (headless.cpu > 0)
                 ratios.push_back(window.cpu / headless.cpu);
+            windowUser.push_back(window.user);
+            headlessUser.push_back(headless.user);
+            if (headless.user > 0)
+                userRatios.push_back(window.user / headless.user);
             turns.push_back(window.longestTurn);
             if (window.longestTurn >= longestTurn) {
                 longestTurn = window.longestTurn;
@@ -766,6 +782,9 @@ private:
         std::printf("%s, first run: processor time: window %.3f s, headless %.3f s, ratio window/headless %.2f "
                     "(medians of %zu pairs, fresh processes)\n",
                     kind, median(windowCpus), median(headlessCpus), median(ratios), windowCpus.size());
+        std::printf("%s, first run: processor time in the program's own code (the rest is the kernel's, mostly zeroing "
+                    "fresh pages): window %.3f s, headless %.3f s, ratio window/headless %.2f\n",
+                    kind, median(windowUser), median(headlessUser), median(userRatios));
         std::printf("%s, first run: longest time the message loop did not turn %.3f s (median %.3f s), during \"%s\"\n",
                     kind, longestTurn, median(turns), qPrintable(longestTurnStep));
         std::fflush(stdout);
