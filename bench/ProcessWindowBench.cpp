@@ -1,5 +1,6 @@
 // A Process run and a Preview as the user has them: the real program started
-// offscreen with the sample data file, its Excel definition pointed at a
+// with the sample data file (on the xcb platform when a display is given,
+// else offscreen; QT_QPA_PLATFORM chooses), its Excel definition pointed at a
 // generated task sheet (../shared/bench/make_schedule.py: tasks over years)
 // with every kind and quantity on, the main window's Process and Preview
 // buttons clicked, through the progress window to the Summary window shown
@@ -16,17 +17,29 @@
 // as the program's main advises it).  Prints figures; fails only when a run
 // fails.
 //
-//   ProcessWindowBench [task count] [years] [rounds]   (10000 5 3 by default; 100000 tasks on request)
+// Before those rounds, the first run as a planner meets it: a fresh copy
+// of the program runs Process (or Preview) once through its window, beside
+// a fresh headless copy, the two in turn, over [pairs] pairs; the window's
+// processor time, the headless run's and the median of the pairs' ratios.
+// The rounds after them run in this process, where all but the first find
+// what the runs before left (caches, the heap's kept pages, the Summary
+// window made).
+//
+//   ProcessWindowBench [task count] [years] [rounds] [pairs]   (10000 5 3 5 by default; 100000 tasks on request)
 //   ProcessWindowBench --headless process|preview [task count] [years]   (one headless run; the benchmark's child)
+//   ProcessWindowBench --first process|preview [task count] [years]   (one window run; the benchmark's child)
 //   ProcessWindowBench --cancel [task count] [years]
 //
 // With --cancel it times no run: Cancel is pressed at several moments of
 // each step of Process and Preview through the window (at the step's start,
 // and a third, two thirds and 95% into a step of 50 ms or more, by the
-// step's length in a whole run), and each press must end the run within
+// step's length in a second whole run), and each press must end the run within
 // 0.5 s, leave no file in the output's folder but the output, and leave an
 // output only as a whole workbook from a press that came once the save had
-// begun; the benchmark fails when a press does not.
+// begun; the benchmark fails when a press does not, and when a step of
+// 50 ms or more got none of its presses while it was the current step (the
+// message loop did not turn inside it).  A step whose run had ended before
+// any of its presses came is marked "none", not "ok".
 //
 // TVO_BENCH_TASK_SHEET names a task sheet made before by the script for
 // the same count and years, to be used instead of making one.
@@ -73,6 +86,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <sys/resource.h>
 #include <functional>
 #include <map>
 #include <vector>
@@ -82,6 +96,20 @@ namespace {
 double nowSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The page faults the process has taken so far that read nothing from disk,
+// and its processor time in its own code (not the kernel's, which zeroes
+// each fresh page it faults in).
+struct OwnUse {
+    long faults = 0;
+    double user = 0;
+};
+OwnUse ownUse()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return {usage.ru_minflt, static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6};
 }
 
 // The process's processor time (user and system, every thread) in seconds.
@@ -232,8 +260,11 @@ private:
 
 struct RunFigures {
     bool succeeded = false;
+    double startedAt = 0;   // on the monotonic clock, for a profiler's time filter (perf record -k monotonic)
     double total = 0;       // click to the Summary window painted on its four pages (window runs)
     double cpu = 0;         // the processor time of the same span
+    long faults = 0;        // the page faults of the same span that read no disk (mostly fresh memory, zeroed first)
+    double user = 0;        // the part of cpu spent in the program's own code, not the kernel's
     double summaryShown = 0; // the last step's end to the Summary window shown
     double summaryPainted = 0; // shown to painted on all four pages
     std::vector<std::pair<QString, double>> steps;
@@ -252,15 +283,18 @@ QString columnLetters(int column)
 
 class Bench {
 public:
-    Bench(BenchHost &host, QString tasks, QString templatePath, QString folder, int taskCount, int years, int rounds)
+    Bench(BenchHost &host, QString tasks, QString templatePath, QString folder, int taskCount, int years, int rounds,
+          int pairs)
         : m_host(host), m_tasks(std::move(tasks)), m_template(std::move(templatePath)), m_folder(std::move(folder)),
-          m_taskCount(taskCount), m_years(years), m_rounds(rounds)
+          m_taskCount(taskCount), m_years(years), m_rounds(rounds), m_pairs(pairs)
     {
     }
 
     bool failed = false;
-    // The child's one headless run: "process" or "preview"; empty in the benchmark itself.
-    QString headlessOnly;
+    // The child's one run: "--headless" (the engine alone) or "--first" (through
+    // the window), of "process" or "preview"; empty in the benchmark itself.
+    QString childMode;
+    QString childKind;
     // Cancel pressed inside each step instead of the timings.
     bool cancelOnly = false;
 
@@ -270,20 +304,30 @@ public:
             return finish(false);
         prepareDefinition();
         watchForStrayWindows();
-        if (!headlessOnly.isEmpty()) {
-            const RunFigures figures = headlessRun(headlessOnly == QLatin1String("process"));
-            std::printf("headless run: %.3f s, processor time %.3f s%s\n", figures.total, figures.cpu,
-                        figures.succeeded && !failed ? "" : " (failed)");
-            return finish(figures.succeeded && !failed);
-        }
         if (QWidget *progress = findTopLevel(QStringLiteral("UF_Progress")))
             m_host.setProgressWindow(qobject_cast<TUF_Progress *>(progress));
+        if (!childMode.isEmpty()) {
+            const bool process = childKind == QLatin1String("process");
+            const RunFigures figures = childMode == QLatin1String("--headless")
+                                           ? headlessRun(process)
+                                           : windowRun(process, QStringLiteral("first-%1.xlsx").arg(childKind));
+            std::printf("child run: %.3f s, processor time %.3f s (%.3f s its own), message loop still %.3f s, %ld page faults%s\n",
+                        figures.total, figures.cpu, figures.user, figures.longestTurn, figures.faults,
+                        figures.succeeded && !failed ? "" : " (failed)");
+            std::printf("  message loop still during \"%s\"\n", qPrintable(figures.turnStep));
+            std::printf("  from %.6f to %.6f s on the monotonic clock\n", figures.startedAt, figures.startedAt + figures.total);
+            return finish(figures.succeeded && !failed);
+        }
         if (cancelOnly) {
             for (const bool process : {true, false})
                 cancelRuns(process);
             return finish(!failed);
         }
 
+        for (const bool process : {true, false}) {
+            if (!failed)
+                firstRuns(process);
+        }
         std::map<QString, std::vector<RunFigures>> rounds;
         const long residentBefore = residentKilobytes();
         for (int round = 1; round <= m_rounds && !failed; ++round) {
@@ -415,6 +459,7 @@ private:
         double shownAt = 0;
         double paintedAt = 0;
         double paintedCpu = 0;
+        OwnUse paintedUse;
         // Once the Summary window is up: each page shown and painted, then Close.
         QMetaObject::Connection watch;
         auto *poll = new QTimer;
@@ -429,6 +474,7 @@ private:
             }
             paintedAt = nowSeconds();
             paintedCpu = cpuSeconds();
+            paintedUse = ownUse();
             turns.stop();
             shown->BBtn_Close->click();
         });
@@ -438,12 +484,16 @@ private:
         turns.start();
         const double started = nowSeconds();
         const double startedCpu = cpuSeconds();
+        const OwnUse startedUse = ownUse();
+        figures.startedAt = started;
         UF_Main->findChild<QPushButton *>(QLatin1String(process ? "BBtn_Process" : "BBtn_Preview"))->click();
         turns.stop(); // a run that showed no Summary window
         delete poll;
         figures.succeeded = shownAt > 0;
         figures.total = paintedAt - started;
         figures.cpu = paintedCpu - startedCpu;
+        figures.faults = paintedUse.faults - startedUse.faults;
+        figures.user = paintedUse.user - startedUse.user;
         const auto &steps = m_host.timed.steps;
         for (size_t i = 0; i < steps.size(); ++i) {
             const double end = i + 1 < steps.size() ? steps[i + 1].start : shownAt;
@@ -462,6 +512,8 @@ private:
 
     // A run answers Cancel within this time; the steps look at it every 50 ms at most.
     static constexpr double AnswerBound = 0.5;
+    // A step at least this long in the whole run is pressed in its middle too.
+    static constexpr double LongStep = 0.05;
 
     // Whether a file ends as a whole workbook package does (the end of a zip's directory).
     static bool wholePackage(const QString &path)
@@ -478,6 +530,7 @@ private:
         int step = 0;        // the step line (1 = the first) whose clock times the press
         double share = 0;    // how far into that step, as a share of its length in the whole run
         bool pressed = false;
+        bool inside = false; // the press reached the run while its step was the current one
         QString during;      // the step line in force when the press reached the run
         double answer = 0;   // the press to the progress window closed
         bool seenThrough = false;
@@ -511,6 +564,7 @@ private:
             press.pressed = true;
             press.during = m_host.timed.currentStep().trimmed();
             pressedInStep = m_host.timed.steps.size();
+            press.inside = pressedInStep == static_cast<size_t>(step);
             button->click();
         });
         m_host.timed.onStep = [&](int count) {
@@ -556,12 +610,16 @@ private:
         return press;
     }
 
-    // The whole run once for its steps and their lengths, then Cancel at the
+    // The whole run twice for its steps and their lengths, then Cancel at the
     // start of each step and, in a step long enough to have a middle, at a
     // third, two thirds and near its end.
     void cancelRuns(bool process)
     {
         const char *kind = process ? "Process" : "Preview";
+        // The steps' lengths are those of a second whole run: the presses'
+        // runs find the heap and caches the runs before them left, and the
+        // first run's steps (page faults, first paints) are longer than theirs.
+        windowRun(process, QStringLiteral("first-whole-%1.xlsx").arg(QLatin1String(kind)));
         const RunFigures whole = windowRun(process, QStringLiteral("whole-%1.xlsx").arg(QLatin1String(kind)));
         if (!whole.succeeded) {
             std::printf("%s: the whole run failed\n", kind);
@@ -571,14 +629,19 @@ private:
         std::printf("%s: %zu steps, %.3f s in all; Cancel answered within %.1f s, and nothing but a whole output left:\n",
                     kind, whole.steps.size(), whole.total, AnswerBound);
         int faults = 0;
+        int unreached = 0;
+        int notPressed = 0;
         QSet<QString> said;
         for (size_t i = 0; i < whole.steps.size(); ++i) {
             const double length = whole.steps[i].second;
+            // A step this long has a middle to press in; the loop must turn inside it.
+            const bool hasMiddle = length >= LongStep;
             std::vector<double> shares{0.0};
-            if (length >= 0.05)
+            if (hasMiddle)
                 shares.insert(shares.end(), {1.0 / 3, 2.0 / 3, 0.95});
             double longest = 0;
             int pressed = 0;
+            int inside = 0;
             int seenThrough = 0;
             QStringList notes;
             for (const double share : shares) {
@@ -586,6 +649,7 @@ private:
                 if (!press.pressed)
                     continue;
                 ++pressed;
+                inside += press.inside ? 1 : 0;
                 seenThrough += press.seenThrough ? 1 : 0;
                 longest = std::max(longest, press.answer);
                 if (!press.said.isEmpty())
@@ -597,17 +661,26 @@ private:
                                  .arg(press.during, press.fault);
                 }
             }
-            std::printf("  %-4s %8.3f s  %-60s  %d presses (%d seen through), longest answer %.3f s\n",
-                        notes.isEmpty() ? "ok" : "FAIL", length, qPrintable(whole.steps[i].first.left(60)), pressed,
-                        seenThrough, longest);
+            if (hasMiddle && inside == 0) {
+                ++unreached;
+                notes << (pressed == 0 ? QStringLiteral("no press arrived in a step of %1 s").arg(length, 0, 'f', 3)
+                                       : QStringLiteral("no press arrived inside this step of %1 s, only in a later one")
+                                             .arg(length, 0, 'f', 3));
+            }
+            notPressed += pressed == 0 ? 1 : 0;
+            const char *mark = !notes.isEmpty() ? "FAIL" : pressed == 0 ? "none" : "ok";
+            std::printf("  %-4s %8.3f s  %-60s  %d presses (%d inside the step, %d seen through), longest answer %.3f s\n",
+                        mark, length, qPrintable(whole.steps[i].first.left(60)), pressed, inside, seenThrough, longest);
             for (const QString &note : notes)
                 std::printf("         %s\n", qPrintable(note));
             std::fflush(stdout);
         }
         for (const QString &text : said)
             std::printf("  a cancelled run said: %s\n", qPrintable(text));
-        std::printf("%s: %d presses failed\n", kind, faults);
-        failed = failed || faults > 0;
+        std::printf("%s: %d presses failed; %d steps of %.0f ms or more got no press inside them; "
+                    "%d steps not pressed (\"none\": the run had ended before the press arrived)\n",
+                    kind, faults, unreached, LongStep * 1000, notPressed);
+        failed = failed || faults > 0 || unreached > 0;
     }
 
     // The engine alone, here (the child's run).
@@ -618,18 +691,24 @@ private:
         m_host.headless = true;
         const double started = nowSeconds();
         const double startedCpu = cpuSeconds();
+        const OwnUse startedUse = ownUse();
+        figures.startedAt = started;
         {
             TvoProcess engine;
             figures.succeeded = process ? engine.ProcessDefinition(1) : engine.PreviewDefinition(1);
         }
         figures.total = nowSeconds() - started;
         figures.cpu = cpuSeconds() - startedCpu;
+        const OwnUse endedUse = ownUse();
+        figures.faults = endedUse.faults - startedUse.faults;
+        figures.user = endedUse.user - startedUse.user;
         m_host.headless = false;
         return figures;
     }
 
-    // The engine alone in a fresh copy of this program, on the same task sheet.
-    RunFigures headlessChild(bool process)
+    // One run in a fresh copy of this program, on the same task sheet: the
+    // engine alone (--headless) or through the window (--first).
+    RunFigures childRun(const char *mode, bool process)
     {
         RunFigures figures;
         QProcess child;
@@ -638,20 +717,77 @@ private:
         environment.insert(QStringLiteral("TVO_BENCH_TASK_SHEET"), m_tasks);
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--headless"), QLatin1String(process ? "process" : "preview"),
-                     QString::number(m_taskCount), QString::number(m_years)});
+                    {QLatin1String(mode), QLatin1String(process ? "process" : "preview"), QString::number(m_taskCount),
+                     QString::number(m_years)});
         const bool ended = child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit;
         const QString output = QString::fromLocal8Bit(child.readAll());
-        static const QRegularExpression line(QStringLiteral("headless run: ([0-9.]+) s, processor time ([0-9.]+) s\n"));
+        static const QRegularExpression line(
+            QStringLiteral("child run: ([0-9.]+) s, processor time ([0-9.]+) s \\(([0-9.]+) s its own\\), message loop still ([0-9.]+) s, ([0-9]+) page faults\n"));
         const auto match = line.match(output);
         figures.succeeded = ended && child.exitCode() == 0 && match.hasMatch();
         if (!figures.succeeded) {
-            std::printf("  the headless run failed:\n%s\n", qPrintable(output));
+            std::printf("  the child's run (%s) failed:\n%s\n", mode, qPrintable(output));
             return figures;
         }
         figures.total = match.captured(1).toDouble();
         figures.cpu = match.captured(2).toDouble();
+        figures.user = match.captured(3).toDouble();
+        figures.longestTurn = match.captured(4).toDouble();
+        figures.faults = match.captured(5).toLong();
+        static const QRegularExpression stillDuring(QStringLiteral("message loop still during \"([^\n]*)\"\n"));
+        figures.turnStep = stillDuring.match(output).captured(1);
         return figures;
+    }
+    RunFigures headlessChild(bool process) { return childRun("--headless", process); }
+
+    // The first run of a fresh program through its window beside a fresh
+    // headless run, both cold, in turn (which goes first alternates).
+    void firstRuns(bool process)
+    {
+        const char *kind = process ? "Process" : "Preview";
+        std::vector<double> windowCpus, headlessCpus, ratios, turns, windowUser, headlessUser, userRatios;
+        double longestTurn = 0;
+        QString longestTurnStep;
+        for (int pair = 1; pair <= m_pairs && !failed; ++pair) {
+            RunFigures window, headless;
+            if (pair % 2 == 1) {
+                window = childRun("--first", process);
+                headless = childRun("--headless", process);
+            } else {
+                headless = childRun("--headless", process);
+                window = childRun("--first", process);
+            }
+            failed = failed || !window.succeeded || !headless.succeeded;
+            if (failed)
+                return;
+            std::printf("  pair %d %s, first run: window %.3f s (%.3f s processor, %.3f s its own, %ld page faults), headless "
+                        "%.3f s (%.3f s processor, %.3f s its own, %ld page faults)\n",
+                        pair, kind, window.total, window.cpu, window.user, window.faults, headless.total, headless.cpu,
+                        headless.user, headless.faults);
+            std::fflush(stdout);
+            windowCpus.push_back(window.cpu);
+            headlessCpus.push_back(headless.cpu);
+            if (headless.cpu > 0)
+                ratios.push_back(window.cpu / headless.cpu);
+            windowUser.push_back(window.user);
+            headlessUser.push_back(headless.user);
+            if (headless.user > 0)
+                userRatios.push_back(window.user / headless.user);
+            turns.push_back(window.longestTurn);
+            if (window.longestTurn >= longestTurn) {
+                longestTurn = window.longestTurn;
+                longestTurnStep = window.turnStep;
+            }
+        }
+        std::printf("%s, first run: processor time: window %.3f s, headless %.3f s, ratio window/headless %.2f "
+                    "(medians of %zu pairs, fresh processes)\n",
+                    kind, median(windowCpus), median(headlessCpus), median(ratios), windowCpus.size());
+        std::printf("%s, first run: processor time in the program's own code (the rest is the kernel's, mostly zeroing "
+                    "fresh pages): window %.3f s, headless %.3f s, ratio window/headless %.2f\n",
+                    kind, median(windowUser), median(headlessUser), median(userRatios));
+        std::printf("%s, first run: longest time the message loop did not turn %.3f s (median %.3f s), during \"%s\"\n",
+                    kind, longestTurn, median(turns), qPrintable(longestTurnStep));
+        std::fflush(stdout);
     }
 
     void report(const QString &kind, const std::vector<RunFigures> &window, const std::vector<RunFigures> &headless)
@@ -713,6 +849,7 @@ private:
     int m_taskCount;
     int m_years;
     int m_rounds;
+    int m_pairs;
 };
 
 bool pythonHasOpenpyxl(const QString &python)
@@ -724,11 +861,13 @@ bool pythonHasOpenpyxl(const QString &python)
 
 int main(int argc, char **argv)
 {
-    // The child's form: --headless process|preview, then the same sizes.
-    QString headlessOnly;
+    // The child's form: --headless or --first, process or preview, then the same sizes.
+    QString childMode;
+    QString childKind;
     const char *program = argv[0];
-    if (argc > 2 && std::strcmp(argv[1], "--headless") == 0) {
-        headlessOnly = QString::fromLatin1(argv[2]);
+    if (argc > 2 && (std::strcmp(argv[1], "--headless") == 0 || std::strcmp(argv[1], "--first") == 0)) {
+        childMode = QString::fromLatin1(argv[1]);
+        childKind = QString::fromLatin1(argv[2]);
         argv += 2;
         argc -= 2;
     }
@@ -740,8 +879,12 @@ int main(int argc, char **argv)
     const int taskCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const int years = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    const int pairs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
     HeapPages::adviseHeap(); // as the program's main does
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    // The platform a user has where there is a display (a window manager
+    // there makes it the desktop's), else offscreen.
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", qgetenv("DISPLAY").isEmpty() ? QByteArray("offscreen") : QByteArray("xcb"));
     QTemporaryDir folder;
     if (!folder.isValid()) {
         std::printf("Skipped: no working folder.\n");
@@ -769,9 +912,12 @@ int main(int argc, char **argv)
     const QByteArray sharedSetting = qgetenv("TVO_SHARED_DIR");
     const QString shared = sharedSetting.isEmpty() ? sources + QStringLiteral("/../shared") : QString::fromLocal8Bit(sharedSetting);
     const QString generator = shared + QStringLiteral("/bench/make_schedule.py");
-    if (headlessOnly.isEmpty())
-        std::printf("Process and Preview through the main window beside the engine alone: %d tasks over %d years\n",
-                    taskCount, years);
+    if (childMode.isEmpty())
+        std::printf("Process and Preview through the main window beside the engine alone: %d tasks over %d years, "
+                    "platform %s%s%s\n",
+                    taskCount, years, qgetenv("QT_QPA_PLATFORM").constData(),
+                    qgetenv("QT_QPA_PLATFORM") == "xcb" ? ", display " : "",
+                    qgetenv("QT_QPA_PLATFORM") == "xcb" ? qgetenv("DISPLAY").constData() : "");
     if (!QFileInfo::exists(generator)) {
         std::printf("Skipped: %s is not there (set TVO_SHARED_DIR to the shared folder).\n", qPrintable(QDir::cleanPath(generator)));
         return 0;
@@ -790,7 +936,7 @@ int main(int argc, char **argv)
         std::printf("Skipped: the task sheet could not be made.\n");
         return 0;
     }
-    if (headlessOnly.isEmpty())
+    if (childMode.isEmpty())
         std::printf("  task sheet: %lld bytes, made in %.2f s\n", static_cast<long long>(QFileInfo(tasks).size()),
                     nowSeconds() - made);
 
@@ -811,8 +957,9 @@ int main(int argc, char **argv)
 
     BenchHost host;
     Bench bench(host, tasks, sources + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx"), folder.path(), taskCount,
-                years, rounds);
-    bench.headlessOnly = headlessOnly;
+                years, rounds, pairs);
+    bench.childMode = childMode;
+    bench.childKind = childKind;
     bench.cancelOnly = cancelOnly;
     StartupHooks hooks;
     hooks.windowHost = &host;

@@ -1,4 +1,5 @@
 #include "engine/RunState.h"
+#include "core/UserInterface.h"
 
 #include <algorithm>
 #include <utility>
@@ -70,6 +71,17 @@ void TTaskTable::sizeTaskArrays(int count, const std::function<void()> &between)
 
 void TTaskTable::releaseTaskArrays()
 {
+    // The map's texts, a string for each field of each task, are freed a
+    // field at a time with the message loop let run between: all at once
+    // they held it up for about a fifth of a second at 200,000 tasks.
+    for (std::vector<std::vector<QString>> *texts : {&DSMFldText, &DSMFldDisplayText}) {
+        for (std::vector<QString> &field : *texts) {
+            if (field.empty())
+                continue;
+            std::vector<QString>().swap(field);
+            userInterface().processEvents();
+        }
+    }
     TTaskTable empty;
     empty.TotalTasks = TotalTasks;
     empty.TaskCount = TaskCount;

@@ -37,6 +37,8 @@ namespace {
 constexpr int DeletingTemporaryDataText = 571;
 constexpr int InsertingText = 674;
 constexpr int FormattingText = 675;
+// The task rows written between two looks at Cancel (the message loop runs then).
+constexpr int TaskRowsPerPoll = 150;
 
 constexpr qint32 Red = 255;
 constexpr qint32 Silver = 12632256;
@@ -530,8 +532,11 @@ void TvoProcess::InsertTaskSummaryData()
         // A blank row (task 0) shows what slot 0 holds: an empty task's cells.
         const std::vector<int> taskOfRow = taskOfRows();
         for (int k = 1; k <= TaskColumns && TotalTasks > 0; ++k) {
+            checkCancel();
             VariantArray column(TotalTasks, 1);
             for (int position = 1; position <= TotalTasks; ++position) {
+                if (position % TaskRowsPerPoll == 0)
+                    checkCancel();
                 const int i = taskOfRow[static_cast<size_t>(position)];
                 const auto state = TaskSummaryState[k][i];
                 Variant value;
@@ -612,6 +617,7 @@ void TvoProcess::FormatTaskSummary()
         UF_Progress().StartStepBar(TaskColumns);
         const std::vector<int> taskOfRow = taskOfRows(); // 0: a blank row, which slot 0 stands for
         for (int k = 1; k <= TaskColumns; ++k) {
+            checkCancel();
             const TvoRF &columnField = *RFs_TS->getItems(FirstTaskColumnField + k - 1);
             const auto &states = TaskSummaryState[k];
             const auto stateAt = [&](int row) { return states[static_cast<size_t>(taskOfRow[static_cast<size_t>(row)])]; };

@@ -73,6 +73,10 @@ TUF_Progress::TUF_Progress(QWidget *parent)
     m_list->setObjectName(QStringLiteral("LB_Progress"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Every line is one line of the same font: the list measures one of them
+    // when it lays itself out (at each line added or made current), not all,
+    // which at a few hundred lines cost a run more than its own work.
+    m_list->setUniformItemSizes(true);
     m_list->setFocusPolicy(Qt::NoFocus);
 
     m_pnlBars = new QWidget(this);
@@ -231,8 +235,11 @@ void TUF_Progress::resizeEvent(QResizeEvent *event)
 // run of a few hundred steps seconds, more than the run's own work.  What
 // changed in between is painted by the next paint, or as soon as the
 // message loop runs (every operation lets it run at least twice a second).
+// A paint draws only what the setters marked as changed (a line, a bar, a
+// panel): drawing the whole window each time laid out and drew every shown
+// line again, which on a desktop cost a run about a tenth of its work.
 // A progress bar paints itself at once whenever its value moves by a chunk
-// of the bar; here the new value is painted with the rest of the window.
+// of the bar; here the new value is marked, and painted with the rest.
 void TUF_Progress::setBarValue(QProgressBar &bar, int value)
 {
     bar.setUpdatesEnabled(false);
@@ -247,7 +254,8 @@ void TUF_Progress::paintNow()
         return; // the widgets' own setters have marked what changed for the message loop
     m_paintedAtMs = now;
     scrollToShownLine();
-    repaint();
+    QEvent paintMarked(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(this, &paintMarked);
 }
 
 void TUF_Progress::setPanel(int index, const QString &text)

@@ -404,6 +404,7 @@ void TvoXLAdapter::AutoFitCols(const QString &strFirstCol, const QString &strLas
             const QString c2 = cellName(strLastCol, 1);
             activate();
             range(c1, c2)->object(QStringLiteral("EntireColumn"))->object(QStringLiteral("Columns"))->call(QStringLiteral("Select"));
+            const WorkbookCallProgress progress;
             range(c1, c2)->object(QStringLiteral("EntireColumn"))->call(QStringLiteral("AutoFit"));
         },
         [&](const QString &) { return sheetAndBook(ExcelText::CannotAdjustColumnWidthsText); });

@@ -3,6 +3,7 @@
 #include "platform/workbook/WorkbookDocument.h"
 
 #include "platform/automation/AutomationError.h"
+#include "platform/automation/CallProgress.h"
 #include "platform/workbook/NumberFormat.h"
 #include "platform/workbook/XmlPart.h"
 
@@ -587,7 +588,15 @@ void WorkbookDocument::autoFitColumns(int sheetIndex, int firstColumn, int lastC
         }
         return static_cast<int>(length);
     };
+    const qint64 rowCount = static_cast<qint64>(target.rows.size());
+    qint64 rowsRead = 0;
     for (const SheetRow &row : target.rows) {
+        // How far the fit has come, for a client waiting on a long one (a
+        // table of a hundred thousand rows takes about half a second); a
+        // client that stops the call here leaves every width as it was: the
+        // widths are set once the rows are read.
+        if ((++rowsRead & 1023) == 0)
+            CallProgress::report(rowsRead, rowCount);
         for (const Cell &cell : row.cells) {
             if (cell.column < firstColumn || cell.column > lastColumn || cell.kind == CellKind::Blank || isMerged(row.index, cell.column))
                 continue;

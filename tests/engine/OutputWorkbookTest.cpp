@@ -549,6 +549,35 @@ TEST_F(OutputWorkbook, CancelWhileWritingLeavesNoOutputFile)
     EXPECT_FALSE(QFileInfo::exists(outputPath));
 }
 
+// Writing the Task Summary, one cell a task in each of its columns, looks at
+// Cancel (and lets the message loop run) every 150 tasks, as every long loop
+// of a run does: at a hundred thousand tasks it took the loop half a second.
+TEST_F(OutputWorkbook, WritingTheTaskSummaryLooksForCancelEveryHundredAndFiftyTasks)
+{
+    options().setGenerateBL(true);
+    options().setGraphMH(true);
+    options().setCutOffDate(day(2024, 3, 8));
+    loadSettings();
+    const std::vector<TaskRow> hand = handSchedule();
+    std::vector<TaskRow> tasks;
+    for (int t = 0; t < 600; ++t) {
+        tasks.push_back(hand[static_cast<std::size_t>(t) % hand.size()]);
+        tasks.back().id = QString::number(t + 1);
+    }
+    loadTasks(tasks);
+    runStages(true);
+    engine->CalcStatsAndSummaries(true);
+    writeAndSave();
+    const QStringList &steps = progress.addedSteps;
+    const qsizetype inserting = steps.indexOf(QStringLiteral("Inserting Data in the Task Summary Worksheet..."));
+    ASSERT_GE(inserting, 0) << steps.join(u'\n').toStdString();
+    ASSERT_LT(inserting + 1, steps.size());
+    const int looks = progress.pollsAtSteps[static_cast<std::size_t>(inserting + 1)]
+                      - progress.pollsAtSteps[static_cast<std::size_t>(inserting)];
+    // Each of the 17 columns at its start and at tasks 150, 300, 450 and 600.
+    EXPECT_GE(looks, 17 * 5);
+}
+
 // The overwrite question: only Yes overwrites; a refusal stops before anything is read.
 TEST_F(OutputWorkbook, ExistingOutputFileIsOverwrittenOnlyOnYes)
 {

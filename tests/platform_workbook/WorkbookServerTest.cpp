@@ -1,5 +1,6 @@
 // The object model the spreadsheet adapters call, on a small built workbook.
 #include "platform/automation/AutomationError.h"
+#include "platform/automation/CallProgress.h"
 #include "platform/automation/CallJournal.h"
 #include "platform/automation/Clipboard.h"
 #include "platform/automation/FaultInjection.h"
@@ -20,10 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -412,6 +416,46 @@ TEST_F(WorkbookServerTest, AutoFitMeasuresTheLongestLineOfAText)
     ASSERT_GE(width, 0);
     // 40 characters: (40 x 1.1 + 0.72) in whole pixels of 7; the whole text's 47 would be wider than 50.
     EXPECT_NEAR(width, std::ceil((40 * 1.1 + 0.72) * 7) / 7, 0.001);
+}
+
+// A fit of a long table reports how far it has come, so that the program
+// that waits on it can let its message loop run; a listener that stops the
+// call (a Cancel) leaves every width as it was.
+TEST_F(WorkbookServerTest, AutoFitOfALongTableReportsAndAStopChangesNoWidth)
+{
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "whole");
+        auto workbook = m_session.open(m_path);
+        auto sheet = ServerSession::sheet(workbook, QStringLiteral("Data"));
+        constexpr int rows = 5000;
+        VariantArray values(rows, 1);
+        for (int row = 1; row <= rows; ++row)
+            values.set(row, 1, QString(row == rows ? 60 : 3, u'W'));
+        ServerSession::range(sheet, QStringLiteral("A11"), QStringLiteral("A5010"))->put(QStringLiteral("Value"), Variant(std::move(values)));
+        std::vector<double> reports;
+        {
+            CallProgress::Listening listening([&](double done) {
+                reports.push_back(done);
+                if (stopped)
+                    throw std::runtime_error("stopped");
+            });
+            auto fit = [&] {
+                ServerSession::range(sheet, QStringLiteral("A1"))->object(QStringLiteral("EntireColumn"))->call(QStringLiteral("AutoFit"));
+            };
+            if (stopped)
+                EXPECT_THROW(fit(), std::runtime_error);
+            else
+                fit();
+        }
+        // A report every 1024 rows of the sheet's 5,010.
+        EXPECT_EQ(reports.size(), stopped ? 1u : 4u);
+        EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+        const double width = savedColumnAWidth(workbook);
+        if (stopped)
+            EXPECT_DOUBLE_EQ(width, 20.0); // the workbook's own width
+        else
+            EXPECT_GT(width, 60.0);
+    }
 }
 
 // Fitting a column measures the texts of its own cells: a merged cell's text

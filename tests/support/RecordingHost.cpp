@@ -42,6 +42,7 @@ void RecordingProgress::StartStepBar(int maximum)
 int RecordingProgress::AddProgressStepIndex(const QString &text)
 {
     addedSteps.append(text);
+    pollsAtSteps.push_back(polls);
     lines.push_back({true, text});
     return static_cast<int>(lines.size()) - 1;
 }

@@ -48,6 +48,7 @@ public:
     };
     std::vector<Line> lines;
     QStringList addedSteps; // every numbered line as it was added, before any rewrite
+    std::vector<int> pollsAtSteps; // the looks at the flag before each of them
     std::vector<QString> steps() const;
     std::vector<QString> notes() const;
     QString caption;
