@@ -602,12 +602,10 @@ void TUF_Main::SetMinSize()
             outerWidth = std::max(outerWidth, definitionsPanelWidth() + m_splitter->handleWidth() + page->contentWidth() +
                                                   2 * frame.frame);
     m_minimumOuterSize = QSize(outerWidth, outerHeight);
-    // Each page keeps the least size its content needs, the width of the
-    // tabs beside the definitions panel at the window's least width: below
-    // it, the page scrolls.
-    const int pageWidth = outerWidth - 2 * frame.frame - definitionsPanelWidth() - m_splitter->handleWidth();
+    // Each page keeps the least size its content needs (a page whose
+    // controls stretch, any width): below it, the page scrolls.
     for (MainTab *page : m_tabs)
-        page->setMinimumSize(pageWidth, page->contentHeight());
+        page->setMinimumSize(page->contentWidth(), page->contentHeight());
     // Qt limits the window's client area, which holds the menu bar but not
     // the frame and title bar.
     setMinimumSize(clientSize(m_minimumOuterSize, true));
