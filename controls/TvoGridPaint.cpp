@@ -431,8 +431,10 @@ void TvoGrid::scheduleGutterImages()
 void TvoGrid::placeGutterImages()
 {
     m_gutterImagesPending = false;
-    if (m_batchDepth > 0)
-        return; // the batch's end lays the grid out again and places them then
+    // A grid never given a picture has no row with one (the rows copy the
+    // grid's as they are made).
+    if (m_batchDepth > 0 || m_gutterImagePicture.isNull())
+        return; // a batch's end lays the grid out again and places them then
     const bool pictured = m_enabled && (m_gutterKind == gkNumber || m_gutterKind == gkString) && m_GutterWidth > 0;
     const TRect below{0, m_dataTop, ClientWidth(), ClientHeight()};
     const int pictureWidth = m_gutterImagePicture.width();
