@@ -613,6 +613,8 @@ private:
     void placeComboBox(int col, int row, const TRect &rect, QWidget *control, bool dropDownList);
     void raiseDefaultRowHeightFor(int height);
     QLabel *gutterImage(int row);
+    void scheduleGutterImages();
+    void placeGutterImages();
 
     // Layout and scrolling
     void UpdateScrollInfo(Qt::Orientation bar, int maximum, int position, int page, bool rangeToo);
@@ -796,6 +798,7 @@ private:
     bool m_gutterImageCenter = false;
     bool m_gutterImageStretch = false;
     bool m_gutterImageTransparent = true;
+    bool m_gutterImagesPending = false; // placeGutterImages is queued
     TBorderStyle m_borderStyle = bsSingle;
     TScrollBarKind m_scrollBarKind = ssBoth;
     bool m_proportionalThumb = true;

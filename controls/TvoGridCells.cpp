@@ -568,6 +568,7 @@ void TvoGrid::setGutterImageHint(int row, const QString &text)
     if (checkRow(row, "setGutterImageHint"))
         return;
     m_rows[static_cast<std::size_t>(row)].imageHint = text;
+    scheduleGutterImages();
 }
 
 bool TvoGrid::getGutterImageVisible(int row)

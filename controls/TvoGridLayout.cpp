@@ -119,6 +119,7 @@ void TvoGrid::UpdateLayout()
 
     m_dataRect = {m_dataLeft, m_dataTop, clientWidth, clientHeight};
     m_inLayout = false;
+    scheduleGutterImages();
 }
 
 void TvoGrid::ShowScrollBars(bool horizontal, bool vertical)

@@ -109,6 +109,7 @@ void TvoGrid::invalidate(const TRect &rect)
 
 void TvoGrid::repaintAll()
 {
+    scheduleGutterImages();
     if (m_batchDepth > 0)
         return;
     viewport()->update();
@@ -129,6 +130,7 @@ void TvoGrid::InvalidateCells()
 
 void TvoGrid::InvalidateGutter()
 {
+    scheduleGutterImages();
     if (!invalidating())
         return;
     invalidate({0, m_dataTop, m_dataLeft, ClientHeight()});
@@ -143,6 +145,7 @@ void TvoGrid::InvalidateHeader()
 
 void TvoGrid::InvalidateBelow(int y)
 {
+    scheduleGutterImages();
     if (!invalidating())
         return;
     invalidate({0, y, ClientWidth(), ClientHeight()});
@@ -413,10 +416,26 @@ QLabel *TvoGrid::gutterImage(int row)
     return rowData.image;
 }
 
-void TvoGrid::DrawGutter(QPainter &painter)
+// The rows' pictures are labels on the viewport (each shows its row's hint).
+// They are placed once the change that moves or alters them is done, never
+// while painting: a label changed in a paint asks for another paint of the
+// gutter beneath it, and the grid would paint for as long as it is shown.
+void TvoGrid::scheduleGutterImages()
 {
-    if (m_gutterKind == gkNone || m_GutterWidth == 0)
+    if (m_gutterImagesPending)
         return;
+    m_gutterImagesPending = true;
+    QMetaObject::invokeMethod(this, [this] { placeGutterImages(); }, Qt::QueuedConnection);
+}
+
+void TvoGrid::placeGutterImages()
+{
+    m_gutterImagesPending = false;
+    // A grid never given a picture has no row with one (the rows copy the
+    // grid's as they are made).
+    if (m_batchDepth > 0 || m_gutterImagePicture.isNull())
+        return; // a batch's end lays the grid out again and places them then
+    const bool pictured = m_enabled && (m_gutterKind == gkNumber || m_gutterKind == gkString) && m_GutterWidth > 0;
     const TRect below{0, m_dataTop, ClientWidth(), ClientHeight()};
     const int pictureWidth = m_gutterImagePicture.width();
     const int pictureHeight = m_gutterImagePicture.height();
@@ -425,17 +444,57 @@ void TvoGrid::DrawGutter(QPainter &painter)
         imageX = 4;
     else if (m_GutterImageHorAlign == haCenter)
         imageX = (m_GutterWidth - pictureWidth) / 2;
+    const Qt::Alignment alignment = m_gutterImageCenter ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop;
     int top = 0;
     for (int r = 1; r <= m_rowCount; ++r) {
         TGridRowData &rowData = m_rows[static_cast<std::size_t>(r)];
         const int rowHeight = rowData.height;
         const TRect rect = TRect{-1, top - 1, m_GutterWidth, top + rowHeight}.translated(0, m_dataTop - m_verScrollPos);
         top += rowHeight;
-        if (!rect.intersects(below)) {
+        if (!pictured || rowData.picture.isNull() || !rect.intersects(below)) {
             if (rowData.image)
-                rowData.image->hide(); // scrolled away with its row
+                rowData.image->hide(); // scrolled away with its row, or no picture shows
             continue;
         }
+        if (!rowData.image && !rowData.imageVisible)
+            continue; // no label until the row's picture first shows
+        int imageY = rect.Top + (rowHeight - pictureHeight) / 2;
+        if (m_GutterImageVerAlign == vaTop)
+            imageY = rect.Top + 2;
+        else if (m_GutterImageVerAlign == vaBottom)
+            imageY = rect.Bottom - pictureHeight - 2;
+        // Each setter repaints the label (and the gutter under it) even
+        // with its value unchanged: only changes are passed on.
+        QLabel *image = gutterImage(r);
+        if (image->pixmap().cacheKey() != rowData.picture.cacheKey())
+            image->setPixmap(rowData.picture);
+        image->setScaledContents(m_gutterImageStretch);
+        image->setAlignment(alignment);
+        if (image->testAttribute(Qt::WA_TranslucentBackground) != m_gutterImageTransparent)
+            image->setAttribute(Qt::WA_TranslucentBackground, m_gutterImageTransparent);
+        if (image->toolTip() != rowData.imageHint)
+            image->setToolTip(rowData.imageHint);
+        const QRect geometry(imageX, imageY, rowData.picture.width(), rowData.picture.height());
+        if (image->geometry() != geometry)
+            image->setGeometry(geometry);
+        if (image->isHidden() == rowData.imageVisible)
+            image->setVisible(rowData.imageVisible);
+    }
+}
+
+void TvoGrid::DrawGutter(QPainter &painter)
+{
+    if (m_gutterKind == gkNone || m_GutterWidth == 0)
+        return;
+    const TRect below{0, m_dataTop, ClientWidth(), ClientHeight()};
+    int top = 0;
+    for (int r = 1; r <= m_rowCount; ++r) {
+        const TGridRowData &rowData = m_rows[static_cast<std::size_t>(r)];
+        const int rowHeight = rowData.height;
+        const TRect rect = TRect{-1, top - 1, m_GutterWidth, top + rowHeight}.translated(0, m_dataTop - m_verScrollPos);
+        top += rowHeight;
+        if (!rect.intersects(below))
+            continue;
         QString text;
         if (m_gutterKind == gkNumber)
             text = QString::number(r);
@@ -449,29 +508,6 @@ void TvoGrid::DrawGutter(QPainter &painter)
             drawLine(painter, e, rect.Bottom - h, e, rect.Top + h, clBtnShadow);
             drawLine(painter, e, rect.Top + h, e + 8, rect.Top + rowHeight / 2, clBtnShadow);
             drawLine(painter, e + 8, rect.Top + rowHeight / 2, e, rect.Bottom - h, clBtnHighlight);
-        }
-        if (!m_enabled) {
-            if (rowData.image)
-                rowData.image->hide();
-            continue;
-        }
-        if ((m_gutterKind == gkNumber || m_gutterKind == gkString) && !rowData.picture.isNull()) {
-            int imageY = rect.Top + (rowHeight - pictureHeight) / 2;
-            if (m_GutterImageVerAlign == vaTop)
-                imageY = rect.Top + 2;
-            else if (m_GutterImageVerAlign == vaBottom)
-                imageY = rect.Bottom - pictureHeight - 2;
-            QLabel *image = gutterImage(r);
-            image->setPixmap(rowData.picture);
-            image->setScaledContents(m_gutterImageStretch);
-            image->setAlignment(m_gutterImageCenter ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
-            image->setAttribute(Qt::WA_TranslucentBackground, m_gutterImageTransparent);
-            image->setToolTip(rowData.imageHint);
-            const QRect geometry(imageX, imageY, rowData.picture.width(), rowData.picture.height());
-            if (image->geometry() != geometry)
-                image->setGeometry(geometry);
-            if (image->isVisible() != rowData.imageVisible)
-                image->setVisible(rowData.imageVisible);
         }
     }
 }

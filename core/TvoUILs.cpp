@@ -9,6 +9,7 @@
 
 extern const std::string_view tvoEmbeddedTexts;
 extern const std::string_view tvoEmbeddedTextsWorded;
+extern const std::string_view tvoEmbeddedTextsReworded;
 extern const std::string_view tvoEmbeddedMpVocabulary;
 
 std::unique_ptr<TvoUILs> UILs;
@@ -66,7 +67,8 @@ template class TvoTextTables<TvoUIL_MP>;
 
 namespace {
 
-// The tables are tab-separated: a header line, then "number<TAB>text" rows.
+// The tables are tab-separated: a header line, then "number<TAB>text" rows
+// (a further column, the reason of a reworded text, is not read).
 template <typename Store>
 void forEachRow(std::string_view data, Store store)
 {
@@ -85,8 +87,9 @@ void forEachRow(std::string_view data, Store store)
             continue;
         bool ok = false;
         const int id = line.left(tab).toInt(&ok);
+        const QStringView rest = line.mid(tab + 1);
         if (ok)
-            store(id, line.mid(tab + 1).toString());
+            store(id, rest.left(rest.indexOf(u'\t')).toString());
     }
 }
 
@@ -99,6 +102,10 @@ void LoadEnglish(TvoUILs &tables, int languageIndex)
     forEachRow(tvoEmbeddedTexts, [&](int id, const QString &text) { table->setUIT(id, text); });
     // The few texts whose wording is ours (legal lines, a document name).
     forEachRow(tvoEmbeddedTextsWorded, [&](int id, const QString &text) { table->setUIT(id, text); });
+    // The catalogue's texts that this program words otherwise, each for the
+    // reason its row gives (an access key that two controls of one window
+    // shared, say).
+    forEachRow(tvoEmbeddedTextsReworded, [&](int id, const QString &text) { table->setUIT(id, text); });
 }
 
 void LoadEnglishMP(TvoUILs_MP &tables, int languageIndex)

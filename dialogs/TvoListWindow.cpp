@@ -421,10 +421,16 @@ void TvoListWindow::AutoSizeForm()
     beginMeasure();
     QSize wanted = wantedSize();
     endMeasure();
-    // Columns wider than the work area scroll sideways: the scroll bar takes
-    // the room of a row, which the height gives back, so that every row
-    // still shows without a vertical scroll bar.
-    if (m_columnList && wanted.width() > workArea().width())
+    // More rows than the work area holds scroll: the vertical scroll bar
+    // takes room beside the columns, which the width gives back, so that no
+    // column is cut and no horizontal bar appears.  Columns wider than the
+    // work area scroll sideways: that bar takes the room of a row, which the
+    // height gives back, so that every row still shows without a vertical
+    // scroll bar.
+    const QRect area = workArea();
+    if (m_columnList && wanted.height() > area.height())
+        wanted.rwidth() += m_columnList->verticalScrollBar()->sizeHint().width();
+    if (m_columnList && wanted.width() > area.width())
         wanted.rheight() += m_columnList->horizontalScrollBar()->sizeHint().height();
     const bool aligned = m_autoAlign && m_autoAlign->isChecked();
     const QRect current = outerGeometry();

@@ -118,17 +118,19 @@ void TUF_Main::ShowConfigErrors()
         DV->RefillCfgErrView();
     list.UpdateCountAndColumns();
     list.ShowModal();
-    // A jump from the list may have shown another tab.
-    LoadTab(m_activeTab);
-    ValidateTab(m_activeTab);
-    UpdateFileState();
     // The keys go back to the main window, to the field a double click on
     // the list went to: the window system need not activate the window the
-    // list covered, and the typing then reached no window at all.
+    // list covered, and the typing then reached no window at all.  Asked
+    // for before the tab is loaded again, which can take a while: a request
+    // that late could take the keys from a window shown after it.
     if (isVisible()) {
         raise();
         activateWindow();
     }
+    // A jump from the list may have shown another tab.
+    LoadTab(m_activeTab);
+    ValidateTab(m_activeTab);
+    UpdateFileState();
     if (QWidget *field = m_focusOnActivation.data(); field && field->isVisible() && field->isEnabled())
         field->setFocus(Qt::OtherFocusReason);
 }

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -233,14 +234,14 @@ int DataSourceFilterTab::contentHeight() const
 }
 
 // Every column up to the Task Field Value shows beside the gutter, with room
-// for the grid's frame and its vertical scroll bar: the window's least width
-// makes room for them.
+// for the grid's frame and its vertical scroll bar, and the first row of
+// buttons with its margins: the window's least width makes room for them.
 int DataSourceFilterTab::contentWidth() const
 {
     int width = m_grid->GutterWidth() + 2 * m_grid->frameWidth() + m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     for (int col = ColAndOr; col <= ColValue; ++col)
         width += m_grid->getColWidths(col);
-    return width;
+    return std::max(width, 4 + metrics().filterButtonRowWidth() + 4);
 }
 
 void DataSourceFilterTab::dockControls()

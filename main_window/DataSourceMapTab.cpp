@@ -160,6 +160,8 @@ void DataSourceMapTab::ArrangeControls()
 
 void DataSourceMapTab::AlignControls(bool stretch) { (void)stretch; }
 
+int DataSourceMapTab::contentWidth() const { return noteWidth(m_noteLabel); }
+
 int DataSourceMapTab::contentHeight() const
 {
     // The heading, the grid's heading row and three rows, the buttons, the note.

@@ -26,6 +26,7 @@ public:
     void ArrangeControls() override;
     void AlignControls(bool stretch) override;
     int contentHeight() const override;
+    int contentWidth() const override;
     bool goToField(int fieldTextId, int row) override;
 
     // The map row (1..19) that a display row of the grid shows; 0 for none.

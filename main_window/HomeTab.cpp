@@ -214,6 +214,8 @@ void HomeTab::AlignControls(bool stretch)
     showSummaries();
 }
 
+int HomeTab::contentWidth() const { return noteWidth(m_noteLabel); }
+
 int HomeTab::contentHeight() const
 {
     return m_cutOffDate->geometry().bottom() + 1 + 6 + m_note->height();

@@ -19,6 +19,7 @@ public:
     void ArrangeControls() override;
     void AlignControls(bool stretch) override;
     int contentHeight() const override;
+    int contentWidth() const override;
     bool goToField(int fieldTextId, int row) override;
 
 signals:

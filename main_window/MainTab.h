@@ -41,8 +41,8 @@ public:
     virtual void AlignControls(bool stretch) = 0;
     // The height the tab's content needs (the window's least height).
     virtual int contentHeight() const = 0;
-    // The width the tab's content needs beside the definitions panel; 0
-    // when its controls stretch to any width.
+    // The width the tab's content needs beside the definitions panel: that
+    // of the controls that do not stretch (a note's line at the least).
     virtual int contentWidth() const { return 0; }
 
     // The configuration error's field (its catalogue text id) on this tab:
@@ -76,6 +76,8 @@ protected:
     // The active definition is there to show (a data file with at least one).
     static bool hasActiveDefinition();
 
+    // The width a note's line needs: the label's margin on either side.
+    static int noteWidth(const QWidget *noteLabel) { return noteLabel->x() + noteLabel->width() + noteLabel->x(); }
     // Layout helpers: to stack, to centre one control on another.
     static int stack(QWidget *control, int top, int gap);
     static void centreOn(QWidget *control, const QWidget *on, int controlHeight = -1);

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -330,8 +331,12 @@ void setCaptions(QWidget *root)
     }
     // The page control shows its pages' captions as tab texts.
     if (auto *pages = root->findChild<QTabWidget *>(QStringLiteral("PC_Main")))
-        for (int i = 0; i < pages->count(); ++i)
-            pages->setTabText(i, pages->widget(i)->property("caption").toString());
+        for (int i = 0; i < pages->count(); ++i) {
+            // Each page sits in its scroll area.
+            const auto *scroll = qobject_cast<const QScrollArea *>(pages->widget(i));
+            const QWidget *page = scroll && scroll->widget() ? scroll->widget() : pages->widget(i);
+            pages->setTabText(i, page->property("caption").toString());
+        }
 
     // Drop-downs: cleared, filled unframed, item 0 selected.
     if (auto *type = root->findChild<QComboBox *>(QStringLiteral("DDL_SCF_DSF_Type"))) {

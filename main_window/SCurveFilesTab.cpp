@@ -227,6 +227,8 @@ void SCurveFilesTab::AlignControls(bool stretch)
     }
 }
 
+int SCurveFilesTab::contentWidth() const { return noteWidth(m_noteLabel); }
+
 int SCurveFilesTab::contentHeight() const
 {
     return m_rows.back().edit->y() + m_rows.back().edit->height() + 6 + m_note->height();

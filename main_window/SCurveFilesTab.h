@@ -21,6 +21,7 @@ public:
     void ArrangeControls() override;
     void AlignControls(bool stretch) override;
     int contentHeight() const override;
+    int contentWidth() const override;
     bool goToField(int fieldTextId, int row) override;
 
     // Shows or hides what only an Excel data source uses: the task

@@ -385,9 +385,10 @@ void TUF_Main::createCentre()
     m_pages = new QTabWidget(tabsPanel);
     m_pages->setObjectName(QStringLiteral("PC_Main"));
     m_pages->setDocumentMode(true);
-    // All five tabs always show side by side: the window's least width
-    // makes room for them (SetMinSize).
-    m_pages->tabBar()->setUsesScrollButtons(false);
+    // All five tabs show side by side: the window's least width makes room
+    // for them (SetMinSize).  Only a screen narrower than that (a scaled
+    // one) gives the tab bar its scroll buttons.
+    m_pages->tabBar()->setUsesScrollButtons(true);
     m_pages->tabBar()->setElideMode(Qt::ElideNone);
     tabsColumn->addWidget(m_pages, 1);
     m_home = new HomeTab(m_pages);
@@ -398,7 +399,7 @@ void TUF_Main::createCentre()
     m_tabs = {m_home, m_files, m_options, m_map, m_filter};
     const int tabGlyphs[] = {22, 47, 48, 19, 18};
     for (int i = 0; i < TabCount; ++i)
-        m_pages->addTab(m_tabs[i], QIcon(IL_Main_16().image(tabGlyphs[i])), QString());
+        m_pages->addTab(pageScroll(m_tabs[i]), QIcon(IL_Main_16().image(tabGlyphs[i])), QString());
     connect(m_pages, &QTabWidget::currentChanged, this, &TUF_Main::PC_MainChange);
     connect(m_home, &HomeTab::fieldEdited, this, &TUF_Main::markModified);
     // S Curve Options: a change by the user marks the file; its Preview
@@ -446,14 +447,26 @@ void TUF_Main::createCentre()
     connect(m_splitter, &QSplitter::splitterMoved, this, [this] { Spl_MainMoved(); });
     // The window's least size comes from its tabs' content; on a screen
     // smaller than that (a scaled one) the window is fitted to the work area
-    // and the content scrolls instead of being squeezed.
-    m_centre = centre;
+    // and each page scrolls instead of being squeezed (pageScroll), with the
+    // tabs and the Validate, Preview and Process buttons in sight.  The whole
+    // content scrolls only on a screen too small for even those.
     m_centreScroll = new QScrollArea(this);
     m_centreScroll->setObjectName(QStringLiteral("SA_Main"));
     m_centreScroll->setFrameShape(QFrame::NoFrame);
     m_centreScroll->setWidgetResizable(true);
     m_centreScroll->setWidget(centre);
     setCentralWidget(m_centreScroll);
+}
+
+QScrollArea *TUF_Main::pageScroll(MainTab *page)
+{
+    auto *scroll = new QScrollArea(m_pages);
+    scroll->setObjectName(QStringLiteral("SA_") + page->objectName());
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    return scroll;
 }
 
 void TUF_Main::restorePlacement()
@@ -589,10 +602,10 @@ void TUF_Main::SetMinSize()
             outerWidth = std::max(outerWidth, definitionsPanelWidth() + m_splitter->handleWidth() + page->contentWidth() +
                                                   2 * frame.frame);
     m_minimumOuterSize = QSize(outerWidth, outerHeight);
-    // The content keeps the whole least size: below it, it scrolls.
-    const int chromeHeight = 2 * frame.frame + frame.caption + menuHeight + m_toolBar->sizeHint().height() +
-                             m_statusBar->height();
-    m_centre->setMinimumSize(outerWidth - 2 * frame.frame, outerHeight - chromeHeight);
+    // Each page keeps the least size its content needs (a page whose
+    // controls stretch, any width): below it, the page scrolls.
+    for (MainTab *page : m_tabs)
+        page->setMinimumSize(page->contentWidth(), page->contentHeight());
     // Qt limits the window's client area, which holds the menu bar but not
     // the frame and title bar.
     setMinimumSize(clientSize(m_minimumOuterSize, true));

@@ -255,6 +255,9 @@ private:
     void createToolBar();
     void createCentre();
     void restorePlacement();
+    // The page in a scroll area of its own, which scrolls it only where the
+    // window is smaller than its least size.
+    QScrollArea *pageScroll(MainTab *page);
     void applyPreferences();
     // Layout, once at creation, in this order.
     void SetCaptions();
@@ -350,7 +353,6 @@ private:
     QPointer<QWidget> m_focusOnActivation;
     QStringList m_commandLineFiles;
     QSize m_minimumOuterSize;
-    QWidget *m_centre = nullptr;            // the content below the tool bar
     QScrollArea *m_centreScroll = nullptr; // scrolls it where the window is smaller
     int m_storedPanelWidth = 180;
     int m_panelWidth = 180;

@@ -408,9 +408,13 @@ void TvoErrorListForm::reject()
     done(ModalResult::Close); // Escape presses Close
 }
 
+// Off the screen first: the window system gives the keys to the window
+// beneath at once, while the preference's write (a settings file, which a
+// busy disk can hold for a second) would keep them here, and the keys typed
+// meanwhile would be lost with the hidden window.
 void TvoErrorListForm::done(int result)
 {
+    TvoForm::done(result);
     m_list->clear();
     storeAutoSizePreference(m_autoSize->isChecked());
-    TvoForm::done(result);
 }

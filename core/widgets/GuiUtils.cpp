@@ -5,6 +5,7 @@
 #include "core/StdDlg.h"
 #include "core/TvoUILs.h"
 #include "core/ShellOpener.h"
+#include "core/widgets/DesktopHandlers.h"
 #include "core/TvoWindowHost.h"
 
 #include <QCoreApplication>
@@ -154,6 +155,13 @@ void ShellOpenDocument(const QString &fileName, std::function<void(const QString
         if (!QDesktopServices::openUrl(address))
             failed(QStringLiteral("No program opens documents on this system: the desktop's opener (xdg-open, "
                                   "package xdg-utils) is not installed."));
+        return;
+    }
+    // Told at once when nothing can open the file: the opener itself would
+    // take seconds to find that out.
+    if (!desktopMayOpen(info.absoluteFilePath())) {
+        failed(QStringLiteral("No program to open this kind of file (%1) is installed.")
+                   .arg(desktopTypeName(info.absoluteFilePath())));
         return;
     }
     auto *process = new QProcess(QCoreApplication::instance());

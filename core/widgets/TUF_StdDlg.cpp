@@ -263,10 +263,70 @@ void TUF_StdDlg::reject()
 
 // ---- The message text ----------------------------------------------------
 
+// A line of text is read best at a measure well short of a wide screen: the
+// box is at most about half the work area wide, less its margins.
 int TUF_StdDlg::wrapWidth() const
 {
     const QFontMetrics metrics(font());
-    return workArea().width() - SpacerWidth - ImagePanelWidth - 2 * metrics.horizontalAdvance(QStringLiteral("  "));
+    return workArea().width() / 2 - SpacerWidth - ImagePanelWidth - 2 * metrics.horizontalAdvance(QStringLiteral("  "));
+}
+
+namespace {
+
+// The characters of text, from its start, that fit in width (one at least,
+// and never half of a surrogate pair).
+qsizetype fittingLength(const QString &text, const QFontMetrics &metrics, int width)
+{
+    qsizetype low = 1;
+    qsizetype high = text.size();
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(text.left(middle)) < width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    if (low < text.size() && text.at(low - 1).isHighSurrogate())
+        low = low > 1 ? low - 1 : low + 1;
+    return low;
+}
+
+} // namespace
+
+// A line wider than the wrap width breaks at the last space that fits, the
+// spaces at the break left out; a word that is wider by itself (a long
+// path) breaks after its last path separator that fits, else where the
+// width ends.  Spaces that begin the line stay (an indented line).
+QStringList TUF_StdDlg::wrapLine(const QString &line, const QFontMetrics &metrics, int width)
+{
+    QStringList pieces;
+    QString rest = line;
+    while (metrics.horizontalAdvance(rest) >= width) {
+        const qsizetype fit = fittingLength(rest, metrics, width);
+        qsizetype indent = 0;
+        while (indent < rest.size() && rest.at(indent) == u' ')
+            ++indent;
+        const qsizetype space = rest.lastIndexOf(u' ', fit);
+        qsizetype end = 0;
+        qsizetype next = 0;
+        if (space > indent) {
+            end = space;
+            while (end > indent && rest.at(end - 1) == u' ')
+                --end;
+            next = space;
+            while (next < rest.size() && rest.at(next) == u' ')
+                ++next;
+        } else {
+            const qsizetype separator = rest.lastIndexOf(u'/', fit - 1);
+            end = next = separator > indent ? separator + 1 : fit;
+        }
+        pieces << rest.left(end);
+        rest = rest.mid(next);
+        if (rest.isEmpty())
+            return pieces; // the break took the line's last spaces
+    }
+    pieces << rest;
+    return pieces;
 }
 
 void TUF_StdDlg::emitPiece(QStringList &memo, const QString &piece) const
@@ -284,28 +344,19 @@ void TUF_StdDlg::FormatStdDlgMessage(int kind)
         m_kindImages[static_cast<size_t>(kind - 1)]->show();
     }
 
-    // Lines break at any character once they reach the wrap width, not at
-    // word boundaries; each entry gives at least one line.
+    // Each line break of an entry begins a memo line, and each entry gives
+    // at least one (an empty entry a blank line); lines wider than the wrap
+    // width are broken between words.
     const QFontMetrics metrics(font());
     const int wrap = wrapWidth();
     QStringList memo;
     for (const QString &entry : std::as_const(MessageLines)) {
         QString text = entry;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-        QString piece;
-        for (const QChar character : std::as_const(text)) {
-            if (character == u'\r' || character == u'\n') {
+        text.replace(u'\n', u'\r');
+        for (const QString &line : text.split(u'\r'))
+            for (const QString &piece : wrapLine(line, metrics, wrap))
                 emitPiece(memo, piece);
-                piece.clear();
-                continue;
-            }
-            piece += character;
-            if (metrics.horizontalAdvance(piece) >= wrap - metrics.horizontalAdvance(character)) {
-                emitPiece(memo, piece);
-                piece.clear();
-            }
-        }
-        emitPiece(memo, piece);
     }
 
     // The blank lines at the very start and end go, and so do the frame

@@ -8,6 +8,7 @@
 #include <array>
 
 class QCheckBox;
+class QFontMetrics;
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
@@ -49,6 +50,8 @@ public:
     void SetupBBtn_R(const QString &caption, int modalResult, int glyph);
     static QString StdDlgButtonHint(int glyph, const QString &hint);
     void FormatStdDlgMessage(int kind);
+    // line broken into pieces each narrower than width (see the source).
+    static QStringList wrapLine(const QString &line, const QFontMetrics &metrics, int width);
 
     // Prepares message with the matching builder, shows it modally and
     // returns the answer (the pressed button and the check box).

@@ -3,6 +3,7 @@
 #include "config/widgets/TUF_DFVErr.h"
 #include "core/TvoUP.h"
 #include "core/widgets/FrameDrag.h"
+#include "platform/registry/Registry.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -18,6 +19,9 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -119,6 +123,28 @@ TEST_F(ErrorListWindowsTest, DoubleClickAsksTheMainWindowToJumpAndStaysOpen)
     EXPECT_EQ(result, ModalResult::Close);
     EXPECT_EQ(list->count(), 0);        // the rows are emptied on closing
     EXPECT_EQ(dv.CfgErrCount, 3);       // the list itself stays
+}
+
+// Escape takes the window off the screen before it writes its Auto Size
+// preference: a settings write can take a second on a busy disk, and the
+// keys typed meanwhile (the field a double click went to, typed back) went
+// to the window still on the screen, which dropped them when it hid.
+TEST_F(ErrorListWindowsTest, EscapeHidesTheWindowBeforeItWritesItsPreference)
+{
+    TUF_CfgErr window(nullptr, &dv);
+    addThreeConfigErrors();
+    dv.RefillCfgErrView();
+    window.UpdateCountAndColumns();
+    std::vector<bool> shownAtWrites;
+    registry::setWriteFaultForTests([&](const QString &) -> std::optional<qint64> {
+        shownAtWrites.push_back(window.isVisible());
+        return std::nullopt;
+    });
+    whenShown(window, [&] { QTest::keyClick(window.findChild<QListWidget *>(QStringLiteral("LB_CfgErr")), Qt::Key_Escape); });
+    EXPECT_EQ(window.ShowModal(), ModalResult::Close);
+    registry::setWriteFaultForTests({});
+    ASSERT_FALSE(shownAtWrites.empty()) << "the preference is written";
+    EXPECT_EQ(shownAtWrites, std::vector<bool>(shownAtWrites.size(), false));
 }
 
 TEST_F(ErrorListWindowsTest, AnEmptyListClosesAtOnceWithCancel)

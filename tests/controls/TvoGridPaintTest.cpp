@@ -146,6 +146,7 @@ TEST(TvoGridPaint, GutterPointerNumbersAndPictures)
     grid.setGutterImageHint(2, QStringLiteral("Row two"));
     f.textOut.calls.clear();
     f.grab();
+    QCoreApplication::processEvents(); // the pictures are placed after the change
     ASSERT_NE(f.textOut.find(QStringLiteral("3")), nullptr);
     auto *image2 = grid.viewport()->findChild<QLabel *>(QStringLiteral("GutterImage2"));
     ASSERT_NE(image2, nullptr);
@@ -156,8 +157,61 @@ TEST(TvoGridPaint, GutterPointerNumbersAndPictures)
     auto *image1 = grid.viewport()->findChild<QLabel *>(QStringLiteral("GutterImage1"));
     EXPECT_TRUE(image1 == nullptr || !image1->isVisible());
     grid.SetEnabled(false);
-    f.grab();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(image2->isVisible());
+    grid.SetEnabled(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(image2->isVisible());
+    // Row 2 scrolled out of sight: its picture goes with it.
+    grid.resize(grid.width(), 40); // room for the header and one row
+    QCoreApplication::processEvents();
+    ASSERT_GT(grid.VerScrollMax(), 0);
+    grid.SetVerScrollPos(grid.VerScrollMax());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(image2->isVisible());
+}
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A grid that shows marks in its gutter rests once it is painted: a paint
+// changes nothing that asks for the next one.
+TEST(TvoGridPaint, AShownGridWithMarksPaintsNoMoreWithoutInput)
+{
+    for (const TGutterKind kind : {gkString, gkNumber}) {
+        SCOPED_TRACE(kind);
+        GridFixture f(3, 1);
+        TvoGrid &grid = *f.grid;
+        QPixmap picture(8, 8);
+        picture.fill(Qt::red);
+        grid.SetGutterImagePicture(&picture);
+        grid.SetRowCount(6);
+        grid.SetGutterKind(kind);
+        for (const int row : {2, 5}) {
+            grid.setGutterImageHint(row, QStringLiteral("The Task Name Task Field is invalid."));
+            grid.setGutterImageVisible(row, true);
+        }
+        QTest::qWait(100);
+        auto *mark = grid.viewport()->findChild<QLabel *>(QStringLiteral("GutterImage5"));
+        ASSERT_NE(mark, nullptr);
+        EXPECT_TRUE(mark->isVisible());
+        EXPECT_EQ(mark->toolTip(), QStringLiteral("The Task Name Task Field is invalid."));
+        PaintCounter paints(grid.viewport());
+        QTest::qWait(1000);
+        EXPECT_LE(paints.count, 2) << "paints in a second without input";
+    }
 }
 
 TEST(TvoGridPaint, DisabledGridUsesTheDisabledColours)

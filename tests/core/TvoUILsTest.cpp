@@ -47,6 +47,7 @@ TEST_F(CatalogueTest, EveryTextOfTheTableIsStoredUnderItsNumber)
     const auto table = readTable(sourceDir() + QStringLiteral("/core/texts/texts.tsv"));
     const auto worded = readTable(sourceDir() + QStringLiteral("/core/texts/texts-worded.tsv"));
     const auto toWord = readTable(sourceDir() + QStringLiteral("/core/texts/texts-to-word.tsv"));
+    const auto reworded = readTable(sourceDir() + QStringLiteral("/core/texts/texts-reworded.tsv"));
     ASSERT_EQ(table.size(), 2589u);
     ASSERT_EQ(worded.size(), toWord.size());
     std::map<int, QString> expected;
@@ -55,6 +56,15 @@ TEST_F(CatalogueTest, EveryTextOfTheTableIsStoredUnderItsNumber)
     for (const auto &[id, text] : worded) {
         EXPECT_TRUE(expected.count(id) && expected[id].isEmpty()) << "worded text " << id << " is not one left to us";
         expected[id] = text;
+    }
+    // A reworded text replaces one the catalogue words, and says why.
+    for (const auto &[id, row] : reworded) {
+        const QStringList columns = row.split(u'\t');
+        ASSERT_EQ(columns.size(), 2) << "reworded text " << id << " needs its text and its reason";
+        EXPECT_FALSE(columns[1].trimmed().isEmpty()) << "reworded text " << id << " gives no reason";
+        EXPECT_TRUE(expected.count(id) && !expected[id].isEmpty() && expected[id] != columns[0])
+            << "reworded text " << id << " replaces no text of the catalogue";
+        expected[id] = columns[0];
     }
     int withText = 0;
     for (int id = 0; id <= TvoUIL::HighestId; ++id) {

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QTest>
 #include <QFile>
 #include <QFontMetrics>
@@ -14,7 +15,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -98,45 +102,87 @@ TEST(GuiUtils, ShellOpenRefusesWhatIsNotThere)
     EXPECT_FALSE(ShellOpen(QStringLiteral("file.pdf; rm -rf /")));
 }
 
-// The desktop's opener as found on PATH: a stand-in xdg-open that ends with
-// the given code, so the test sees what the user would see when no viewer
-// is installed or the viewer fails.
-class FakeOpener {
+// A desktop of the test's own: the XDG folders in a temporary folder, no
+// desktop named, no session bus, and on PATH only a stand-in xdg-open that
+// ends with the given code, so the test sees what the user would see when no
+// viewer is installed or the viewer fails.
+class FakeDesktop {
 public:
-    explicit FakeOpener(int exitCode)
+    explicit FakeDesktop(int exitCode)
     {
-        const QString script = m_folder.filePath(QStringLiteral("xdg-open"));
-        QFile file(script);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\nexit %1\n").arg(exitCode).toUtf8());
-        file.close();
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        m_path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(m_folder.path()) + ':' + m_path);
+        for (const char *made : {"bin", "data/applications/office", "config"})
+            QDir().mkpath(m_folder.filePath(QString::fromLatin1(made)));
+        program(QStringLiteral("xdg-open"),
+                QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/opened\"\nexit %1\n").arg(exitCode));
+        set("PATH", m_folder.filePath(QStringLiteral("bin")));
+        set("XDG_DATA_HOME", m_folder.filePath(QStringLiteral("data")));
+        // The system's MIME types, without its programs.
+        QDir().mkpath(m_folder.filePath(QStringLiteral("system")));
+        QFile::link(QStringLiteral("/usr/share/mime"), m_folder.filePath(QStringLiteral("system/mime")));
+        set("XDG_DATA_DIRS", m_folder.filePath(QStringLiteral("system")));
+        set("XDG_CONFIG_HOME", m_folder.filePath(QStringLiteral("config")));
+        set("XDG_CONFIG_DIRS", m_folder.filePath(QStringLiteral("none")));
+        for (const char *name : {"XDG_CURRENT_DESKTOP", "BROWSER", "DBUS_SESSION_BUS_ADDRESS", "KDE_FULL_SESSION",
+                                 "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "LXQT_SESSION_CONFIG", "DESKTOP"})
+            set(name, QString());
     }
-    ~FakeOpener() { qputenv("PATH", m_path); }
+    ~FakeDesktop()
+    {
+        for (const auto &[name, value] : m_saved) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+    void set(const char *name, const QString &value)
+    {
+        if (!m_saved.count(name))
+            m_saved[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, QFile::encodeName(value));
+    }
+    // A file of the desktop, by its path in the temporary folder.
+    void write(const QString &path, const QString &text) const
+    {
+        QFile file(m_folder.filePath(path));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text.toUtf8());
+    }
+    // A program on the desktop's PATH.
+    void program(const QString &name, const QString &script) const
+    {
+        const QString path = QStringLiteral("bin/") + name;
+        write(path, script);
+        QFile::setPermissions(m_folder.filePath(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     QString opened() const
     {
-        QFile file(m_folder.filePath(QStringLiteral("opened")));
+        QFile file(m_folder.filePath(QStringLiteral("bin/opened")));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
 private:
     QTemporaryDir m_folder;
-    QByteArray m_path;
+    std::map<const char *, std::optional<QByteArray>> m_saved;
 };
 
 // Runs the message loop until the opener has answered and ended.  The
 // reasons outlive the call: the answer comes from the message loop.
-QStringList openAndWait(const QString &document, const FakeOpener &opener)
+QStringList openAndWait(const QString &document, const FakeDesktop &desktop)
 {
     auto reasons = std::make_shared<QStringList>();
     ShellOpenDocument(document, [reasons](const QString &reason) { *reasons << reason; });
-    (void)QTest::qWaitFor([&] { return !reasons->isEmpty() || !opener.opened().isEmpty(); }, 5000);
+    (void)QTest::qWaitFor([&] { return !reasons->isEmpty() || !desktop.opened().isEmpty(); }, 5000);
     // The opener ends a moment after it wrote its file.
     (void)QTest::qWaitFor([&] { return !reasons->isEmpty(); }, 500);
     return *reasons;
 }
+
+const QString kPdfViewer = QStringLiteral("[Desktop Entry]\nType=Application\nName=Viewer\nExec=viewer %f\n"
+                                          "MimeType=application/pdf;\n");
 
 TEST(GuiUtils, ADocumentThatNoProgramOpensIsReportedWithTheReason)
 {
@@ -146,21 +192,75 @@ TEST(GuiUtils, ADocumentThatNoProgramOpensIsReportedWithTheReason)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     {
-        // No viewer: xdg-open ends with 3.
-        const FakeOpener opener(3);
-        const QStringList reasons = openAndWait(document, opener);
-        EXPECT_EQ(opener.opened(), document); // one argument, blanks and all
+        // A viewer is registered but fails: xdg-open ends with 3.
+        FakeDesktop desktop(3);
+        desktop.write(QStringLiteral("data/applications/viewer.desktop"), kPdfViewer);
+        const QStringList reasons = openAndWait(document, desktop);
+        EXPECT_EQ(desktop.opened(), document); // one argument, blanks and all
         ASSERT_EQ(reasons.size(), 1);
         EXPECT_TRUE(reasons[0].contains(QStringLiteral("No program"))) << reasons[0].toStdString();
     }
     {
-        const FakeOpener opener(0);
-        EXPECT_TRUE(openAndWait(document, opener).isEmpty());
-        EXPECT_EQ(opener.opened(), document);
+        FakeDesktop desktop(0);
+        desktop.write(QStringLiteral("data/applications/viewer.desktop"), kPdfViewer);
+        EXPECT_EQ(openAndWait(document, desktop), QStringList());
+        EXPECT_EQ(desktop.opened(), document);
     }
     QStringList missing;
     ShellOpenDocument(folder.filePath(QStringLiteral("none.pdf")), [&](const QString &reason) { missing << reason; });
     EXPECT_EQ(missing.size(), 1);
+}
+
+// A workbook that nothing on the desktop opens is told at once, without the
+// opener's own search (seconds of shell processes); whatever the opener
+// might find (a program for the type or a type it is a kind of, one chosen
+// in a mimeapps.list, a web browser, a desktop's own tools) gets the opener.
+TEST(GuiUtils, AWorkbookThatNothingOpensIsToldAtOnceWithoutTheOpener)
+{
+    QTemporaryDir folder;
+    const QString workbook = folder.filePath(QStringLiteral("Schedule.xlsx"));
+    QFile file(workbook);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString sheet = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    {
+        FakeDesktop desktop(0);
+        desktop.write(QStringLiteral("data/applications/viewer.desktop"), kPdfViewer);
+        QStringList reasons;
+        ShellOpenDocument(workbook, [&](const QString &reason) { reasons << reason; });
+        ASSERT_EQ(reasons.size(), 1) << "told before the call returns";
+        EXPECT_TRUE(reasons[0].startsWith(QStringLiteral("No program to open this kind of file ("))) << reasons[0].toStdString();
+        QTest::qWait(200);
+        EXPECT_TRUE(desktop.opened().isEmpty()) << "the opener was not started";
+    }
+    struct Case {
+        const char *name;
+        std::function<void(FakeDesktop &)> prepare;
+    };
+    const Case cases[] = {
+        {"a program for the type", [&](FakeDesktop &d) {
+             d.write(QStringLiteral("data/applications/office/calc.desktop"),
+                     QStringLiteral("[Desktop Entry]\nType=Application\nName=Calc\nMimeType=text/csv;%1;\n").arg(sheet));
+         }},
+        {"a program for a type it is a kind of", [](FakeDesktop &d) {
+             d.write(QStringLiteral("data/applications/archives.desktop"),
+                     QStringLiteral("[Desktop Entry]\nType=Application\nName=Archives\nMimeType=application/zip;\n"));
+         }},
+        {"a program chosen in mimeapps.list", [&](FakeDesktop &d) {
+             d.write(QStringLiteral("config/mimeapps.list"),
+                     QStringLiteral("[Default Applications]\n%1=calc.desktop\n").arg(sheet));
+         }},
+        {"a web browser", [](FakeDesktop &d) { d.program(QStringLiteral("w3m"), QStringLiteral("#!/bin/sh\n")); }},
+        {"the user's browser", [](FakeDesktop &d) { d.set("BROWSER", QStringLiteral("my-browser")); }},
+        {"a desktop of its own", [](FakeDesktop &d) { d.set("XDG_CURRENT_DESKTOP", QStringLiteral("KDE")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDesktop desktop(0);
+        c.prepare(desktop);
+        EXPECT_EQ(openAndWait(workbook, desktop), QStringList());
+        EXPECT_EQ(desktop.opened(), workbook) << "the opener was started";
+    }
 }
 
 TEST(GuiUtils, BrowseForFolderGoesThroughTheDialogSeam)

@@ -306,24 +306,64 @@ TEST_F(TUF_StdDlgTest, MessageLinesAreFramedAndSplitAtLineBreaks)
     }
 }
 
-TEST_F(TUF_StdDlgTest, LongLinesBreakInsideWordsAtTheWorkAreaWidth)
+// Long lines break between words, the box no wider than about half the work
+// area; only a word wider than the box by itself is broken (a path after a
+// separator).
+TEST_F(TUF_StdDlgTest, LongLinesBreakBetweenWordsAtHalfTheWorkArea)
 {
-    setWorkAreaForTests(QRect(0, 0, 260, 700));
-    const QString word = QStringLiteral("Supercalifragilisticexpialidocious").repeated(4);
+    const QString span = QStringLiteral("The valid tasks span 1048576 days or more, more than the Chart Data table of "
+                                        "the template can hold in its rows; shorten the span or reduce the tasks.");
+    const QString nodes = QStringLiteral("The workbook holds more than 4,000,000 nodes in one part, more than the "
+                                         "program reads: it is refused before the part is read whole.");
+    const QString path = QStringLiteral("/home/planner/projects/water-treatment-plant/schedules/2024/"
+                                        "Schedule-revision-with-a-long-name.xlsx");
+    struct Case {
+        const char *name;
+        QRect area;
+        QString line;
+        bool wordsWhole;
+    };
+    const Case cases[] = {
+        {"the span message on a wide screen", QRect(0, 0, 1600, 1200), span, true},
+        {"the node-limit message on a narrow screen", QRect(0, 0, 800, 600), nodes, true},
+        {"indented words", QRect(0, 0, 640, 480), QStringLiteral("    ") + nodes, true},
+        {"a path wider than the box", QRect(0, 0, 640, 480), path, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setWorkAreaForTests(c.area);
+        m_box->MessageLines = {c.line};
+        m_box->SetupStdDlg_R(sdkWarning, QStringLiteral("T002"), QString(), uiText(488), ModalResult::Close, 12);
+        const QFontMetrics metrics(m_box->font());
+        const int wrap = c.area.width() / 2 - 8 - 48 - 2 * metrics.horizontalAdvance(QStringLiteral("  "));
+        const QStringList memo = m_box->memoLines();
+        ASSERT_GT(memo.size(), 3) << "the line is broken";
+        QStringList words;
+        QString joined;
+        for (const QString &line : memo) {
+            EXPECT_LT(metrics.horizontalAdvance(line.trimmed()), wrap) << line.toStdString();
+            words << line.split(u' ', Qt::SkipEmptyParts);
+            joined += line.trimmed();
+        }
+        if (c.wordsWhole)
+            EXPECT_EQ(words, c.line.split(u' ', Qt::SkipEmptyParts)) << "no word or number is split";
+        else
+            EXPECT_EQ(joined, c.line);
+        EXPECT_LE(m_box->width(), c.area.width() / 2 + 8);
+    }
+    // The path breaks after separators, and one word wider than the box
+    // where the width ends.
+    setWorkAreaForTests(QRect(0, 0, 640, 480));
+    m_box->MessageLines = {path};
+    m_box->SetupStdDlg_R(sdkWarning, QStringLiteral("T002"), QString(), uiText(488), ModalResult::Close, 12);
+    const QStringList pathLines = m_box->memoLines().mid(1, m_box->memoLines().size() - 2);
+    for (qsizetype i = 0; i + 1 < pathLines.size(); ++i)
+        EXPECT_TRUE(pathLines[i].trimmed().endsWith(u'/')) << pathLines[i].toStdString();
+    const QString word = QStringLiteral("Supercalifragilisticexpialidocious").repeated(8);
     m_box->MessageLines = {word};
     m_box->SetupStdDlg_R(sdkWarning, QStringLiteral("T002"), QString(), uiText(488), ModalResult::Close, 12);
-
-    const QStringList memo = m_box->memoLines();
-    ASSERT_GT(memo.size(), 3);
-    QString joined;
-    const QFontMetrics metrics(m_box->font());
-    const int wrap = 260 - 8 - 48 - 2 * metrics.horizontalAdvance(QStringLiteral("  "));
-    for (const QString &line : memo) {
-        joined += line.trimmed();
-        EXPECT_LT(metrics.horizontalAdvance(line.trimmed()), wrap);
-    }
-    EXPECT_EQ(joined, word);
-    EXPECT_LE(m_box->width(), 260);
+    EXPECT_GT(m_box->memoLines().size(), 3);
+    EXPECT_EQ(m_box->memoLines().join(QString()).remove(u' '), word);
 }
 
 TEST_F(TUF_StdDlgTest, TakesItsMinimumSizeAndScrollsWhenTallerThanTheWorkArea)

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTemporaryDir>
 
@@ -186,6 +187,37 @@ TEST_F(BrowseDialogsEngineTest, TwoProjectDefinitionsEachShowTheirOwnSchedulesFi
     EXPECT_EQ(browseProjectFields(dialog, &showings).value(2), QString::fromLatin1(firstName));
     EXPECT_EQ(showings, 2);
     EXPECT_EQ(dialog.filterList()->count(), 1 + MP->MP_TableCount + 14);
+}
+
+// The sample schedule's fields are more rows than the work area holds: the
+// list scrolls down, and every column shows beside the vertical scroll bar,
+// with no bar sideways.
+TEST_F(BrowseDialogsEngineTest, TheProjectSamplesFieldsScrollDownWithEveryColumnInSight)
+{
+    installProject2021Facade();
+    ASSERT_TRUE(MP);
+    // A screen wide enough for every column of the samples' values.
+    setWorkAreaForTests(QRect(0, 0, 3200, 1000));
+    definition().SCF->setDataSourceType(TvoSCF::DataSourceMP);
+    definition().SCF->setDSF_DrivePathFilenameExtnMP(schedule);
+    TUF_BrowseFld dialog;
+    bool shown = false;
+    host.queueDialog(dialog.objectName(), [&shown](TvoDialog &d) {
+        auto &w = static_cast<TUF_BrowseFld &>(d);
+        QCoreApplication::processEvents();
+        shown = true;
+        EXPECT_GT(w.list()->rowCount(), 800);
+        EXPECT_TRUE(w.list()->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(w.list()->horizontalScrollBar()->isVisible());
+        EXPECT_EQ(w.list()->horizontalScrollBar()->maximum(), 0) << "pixels of the columns cut off";
+        return int(ModalResult::Cancel);
+    });
+    ASSERT_TRUE(engine->ExtractTaskFieldsMP(kDataSourceFile, schedule, QString())) << lastMessage();
+    dialog.setTaskFld(QStringLiteral("Name"));
+    dialog.SetupBrowseFld(QStringLiteral("Select Data Source Filter Task Field"), 2, QStringLiteral("ID [1] Task Field"),
+                          TUF_BrowseFld::DataSourceMP, true);
+    dialog.ShowModal();
+    EXPECT_TRUE(shown);
 }
 
 } // namespace

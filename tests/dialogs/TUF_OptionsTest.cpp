@@ -12,8 +12,10 @@
 #include "tests/dialogs/FixedDialogsHost.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -24,6 +26,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -218,6 +222,40 @@ TEST_F(Options, ThePathTypedBeforeTheWarningIsStillThereAfterIt)
     });
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].messageId, QStringLiteral("OF008"));
+}
+
+// Every access key of the window belongs to one control, the one whose hint
+// names it: Alt+Z presses Reset Form Sizes And Positions, Alt+S ticks
+// Prompt On Process.
+TEST_F(Options, EachAccessKeyBelongsToOneControlAndItsHintNamesIt)
+{
+    host.queueAnswer(ModalResult::No); // OF001: the reset is asked for, then declined
+    show([this](TUF_Options &d) {
+        std::map<QString, QString> owners;
+        for (const QAbstractButton *control : d.findChildren<QAbstractButton *>()) {
+            const QString key = QKeySequence::mnemonic(control->text()).toString();
+            if (key.isEmpty())
+                continue;
+            const QString name = control->objectName();
+            const auto [owner, added] = owners.emplace(key, name);
+            EXPECT_TRUE(added) << key.toStdString() << " belongs to " << owner->second.toStdString() << " and "
+                               << name.toStdString();
+            const QString hint = hintText(control);
+            const qsizetype named = hint.indexOf(QStringLiteral("(Alt-"));
+            if (named >= 0) {
+                EXPECT_EQ(QStringLiteral("Alt+") + hint.mid(named + 5, 1), key) << name.toStdString();
+            }
+        }
+        QApplication::setActiveWindow(&d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        const bool prompted = d.CB_UP_PromptOnProcess->isChecked();
+        QTest::keyClick(&d, Qt::Key_S, Qt::AltModifier); // an access key clicks its control a moment later
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.CB_UP_PromptOnProcess->isChecked() != prompted; }, 2000));
+        QTest::keyClick(&d, Qt::Key_Z, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !host.messages.empty(); }, 2000));
+    });
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].messageId, QStringLiteral("OF001"));
 }
 
 TEST_F(Options, EscapeAfterEditsLeavesEveryPreferenceAsItWas)

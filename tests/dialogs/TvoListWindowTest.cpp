@@ -130,6 +130,26 @@ TEST_F(ListWindowTest, ColumnsWiderThanTheWorkAreaScrollSidewaysAndEveryRowStill
     EXPECT_EQ(window.ShowModal(), ModalResult::Cancel);
 }
 
+// More rows than the work area holds scroll down: the vertical bar's room
+// is added to the width, so that no column is cut and no bar appears
+// sideways.
+TEST_F(ListWindowTest, RowsTallerThanTheWorkAreaScrollDownAndEveryColumnStillShows)
+{
+    SampleListWindow window;
+    for (int i = 1; i <= 868; ++i)
+        window.list()->addRow({QStringLiteral("Field %1 with a description wider than the buttons below the list").arg(i)});
+    window.list()->FitColumns();
+    host.queueDialog(window.objectName(), [](TvoDialog &d) {
+        auto &w = static_cast<SampleListWindow &>(d);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.list()->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(w.list()->horizontalScrollBar()->isVisible());
+        EXPECT_EQ(w.list()->horizontalScrollBar()->maximum(), 0) << "pixels of the columns cut off";
+        return int(ModalResult::Cancel);
+    });
+    EXPECT_EQ(window.ShowModal(), ModalResult::Cancel);
+}
+
 // A window shown too small for its rows and columns shows both scroll bars;
 // Auto Size pressed again fits every row and column, and then neither bar
 // may stay, each taking the room the other needs (the last row cut).

@@ -93,6 +93,21 @@ TEST_F(DocumentsTest, TheUserManualNamesEveryMenuCommandAndEveryTab)
     }
 }
 
+// What the manual says of the program's limits, its workbook formats and
+// its Edit commands holds for the program as it is (the README's limits;
+// the commands act on a focused grid too).
+TEST_F(DocumentsTest, TheUserManualStatesTheLimitsFormatsAndEditCommandsOfTheProgram)
+{
+    const QString manual = text(AD->getUserManualFile());
+    for (const char *said : {"at most 160 MB", "at most 4 MB", "4,000,000 nodes", "`.xlsx` and `.xlsm` workbooks are read and written",
+                             "`.xls` workbooks are read for their values", "or on the Data Source Map or Data Source Filter grid"}) {
+        QString phrase = QString::fromUtf8(said);
+        phrase.remove(u'`'); // code spans lose their marks in the PDF
+        EXPECT_TRUE(manual.contains(phrase)) << said;
+    }
+    EXPECT_FALSE(manual.contains(QStringLiteral("Workbooks are .xlsx files")));
+}
+
 // The white paper's tables of counts and durations are narrow enough that
 // every word of their headings and kinds stays whole on the page (a table of
 // ten columns broke them: "Invali d", "Baseli ne").

@@ -352,6 +352,56 @@ TEST_F(DataSourceMapTabTest, RowChecksFlagInvalidRequiredAndLaterDuplicateRows)
     EXPECT_EQ(grid()->getGutterImageHint(5), QStringLiteral("The Start Date Task Field is undefined."));
 }
 
+// Counts the paints of every widget of one window.
+class WindowPaints : public QObject {
+public:
+    explicit WindowPaints(QWidget *window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~WindowPaints() override { qApp->removeEventFilter(this); }
+    int count = 0;
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && widget && widget->window() == m_window) {
+            ++count;
+            if (!painted.contains(widget->objectName()))
+                painted << widget->objectName();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_window;
+};
+
+// A window at rest paints nothing: on the map with an invalid Task Field's
+// mark in its gutter (the grid once placed the mark in its paint, and each
+// paint asked for the next), and on every other tab.
+TEST_F(DataSourceMapTabTest, TheWindowAtRestPaintsNothingOnAnyTab)
+{
+    makeWindow();
+    setOptions({.bl = true});
+    setExcelSource(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xlsx"));
+    definition().DSM->getItems(2)->setTaskFldXL(QStringLiteral("YFE"));
+    showMap();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(flaggedRows().contains(2));
+    for (const int page : {MapTab, 0, 1, 2, 4}) {
+        SCOPED_TRACE(page);
+        pages()->setCurrentIndex(page);
+        QTest::qWait(200); // the switch's own paints
+        WindowPaints paints(window.get());
+        QTest::qWait(page == MapTab ? 1000 : 500);
+        EXPECT_LE(paints.count, 2) << "paints without input: " << paints.painted.join(u' ').toStdString();
+    }
+}
+
 TEST_F(DataSourceMapTabTest, DefaultRestoresTheProjectFieldsOnlyForAProjectSource)
 {
     makeWindow();

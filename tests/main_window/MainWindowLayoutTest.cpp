@@ -33,28 +33,49 @@ TEST_F(MainWindowLayout, LeastSizeCountsTheFrameQtLimitsTheClientArea)
     EXPECT_EQ(WMs->getItems(1).DefaultSplitterLeft, 180);
 }
 
-TEST_F(MainWindowLayout, AWorkAreaSmallerThanTheLeastSizeFitsTheWindowAndScrollsItsContent)
+// On a screen smaller than the least size (1600 x 1000 at a scale factor of
+// 2 or 3) the window fits the work area and its pages scroll, while the tabs
+// and the Validate, Preview and Process buttons stay in sight; on a screen
+// with room no page scrolls.
+TEST_F(MainWindowLayout, AWorkAreaSmallerThanTheLeastSizeScrollsThePagesWithTheButtonsInSight)
 {
-    // A 1600 x 1000 screen at a scale factor of 2.
-    const QRect area(0, 0, 800, 500);
-    setWorkAreaForTests(area);
-    makeWindow();
-    QCoreApplication::processEvents();
-    EXPECT_LE(window->width(), area.width());
-    EXPECT_LE(window->height(), area.height());
-    EXPECT_LE(window->minimumWidth(), area.width());
-    EXPECT_LE(window->minimumHeight(), area.height());
-    // The content keeps the least size its tabs need, and scrolls.
-    auto *content = child<QWidget>("Pnl_Centre");
-    EXPECT_GE(content->height(), content->minimumHeight());
-    EXPECT_GT(content->minimumHeight(), window->height() - 60);
-    auto *scroll = child<QScrollArea>("SA_Main");
-    ASSERT_NE(scroll, nullptr);
-    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
-    // Process and the status bar stay reachable.
-    EXPECT_TRUE(content->rect().contains(child<QPushButton>("BBtn_Process")->geometry().translated(
-        child<QPushButton>("BBtn_Process")->parentWidget()->mapTo(content, QPoint(0, 0)))));
-    EXPECT_TRUE(window->rect().contains(window->statusBar()->geometry()));
+    setWindowMetricsForTests({.frame = 4, .dialogFrame = 3, .caption = 20, .menu = 20});
+    for (const QRect area : {QRect(0, 0, 800, 500), QRect(0, 0, 533, 333), QRect(0, 0, 1600, 1200)}) {
+        SCOPED_TRACE(area.width());
+        setWorkAreaForTests(area);
+        makeWindow();
+        window->FormActivate();
+        QCoreApplication::processEvents();
+        const bool small = area.width() < window->minimumOuterSize().width() + 100;
+        EXPECT_TRUE(area.contains(outerRect(window->geometry(), true)));
+        // Nothing around the pages scrolls: what is in the window is in sight.
+        auto *content = child<QScrollArea>("SA_Main");
+        EXPECT_EQ(content->verticalScrollBar()->maximum(), 0);
+        EXPECT_EQ(content->horizontalScrollBar()->maximum(), 0);
+        for (const char *name : {"BBtn_Validate", "BBtn_Preview", "BBtn_Process", "PC_Main"}) {
+            const QWidget *shown = child<QWidget>(name);
+            EXPECT_TRUE(shown->isVisible()) << name;
+            EXPECT_TRUE(window->rect().contains(QRect(shown->mapTo(window.get(), QPoint(0, 0)), shown->size()))) << name;
+        }
+        EXPECT_LT(child<QPushButton>("BBtn_Preview")->geometry().right(), child<QPushButton>("BBtn_Process")->x());
+        EXPECT_TRUE(window->rect().contains(window->statusBar()->geometry()));
+        // The S Curve Files page keeps its least size and scrolls, only where
+        // the window is smaller than its own least size.
+        auto *pages = child<QTabWidget>("PC_Main");
+        pages->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        auto *files = child<QScrollArea>("SA_TS_SCF");
+        EXPECT_EQ(files->verticalScrollBar()->maximum() > 0, small);
+        EXPECT_GE(child<QWidget>("TS_SCF")->height(), child<QWidget>("TS_SCF")->minimumHeight());
+        for (const char *page : {"SA_TS_PD", "SA_TS_SCF", "SA_TS_SCO", "SA_TS_DSM", "SA_TS_DSF"})
+            if (!small) {
+                pages->setCurrentWidget(child<QWidget>(page));
+                QCoreApplication::processEvents();
+                EXPECT_EQ(child<QScrollArea>(page)->horizontalScrollBar()->maximum(), 0) << page;
+                EXPECT_EQ(child<QScrollArea>(page)->verticalScrollBar()->maximum(), 0) << page;
+            }
+        window.reset();
+    }
 }
 
 TEST_F(MainWindowLayout, AFrameKnownOnlyOnTheScreenIsFittedAtActivation)

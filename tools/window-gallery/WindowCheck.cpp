@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QTabBar>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -27,11 +28,13 @@ QString sizeText(const QSize &size)
 }
 
 // The program's own widgets carry names; the toolkit's inner parts either
-// none or one of its own ("qt_...").
+// none or one of its own ("qt_...", or a tab bar's scroll buttons, which the
+// toolkit lays a pixel over each other).
 bool isProgramWidget(const QWidget *widget)
 {
     const QString name = widget->objectName();
-    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
+    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"))
+           && !qobject_cast<const QTabBar *>(widget->parentWidget());
 }
 
 // The content of a scroll area may run past the area's viewport: it scrolls.
