@@ -673,9 +673,9 @@ int advanceOf(char16_t c)
 // a word wider than a line cut where it reaches the edge.
 int wrappedLineCount(const QString &text, double linePixels, double fontPixels)
 {
-    // Screen fonts round each advance to whole pixels, which makes a text up
-    // to a tenth wider than its advances at the sizes of a report.
-    const double perThousandth = fontPixels * 1.1 / 1000;
+    // Screen fonts round each advance to whole pixels, which makes a text of
+    // words a few hundredths wider than its advances at the sizes of a report.
+    const double perThousandth = fontPixels * 1.05 / 1000;
     int lines = 1;
     double line = 0; // the pixels of the line so far
     double word = 0; // the pixels of the word being read, not yet on the line

@@ -445,7 +445,7 @@ TEST_F(WorkbookServerTest, AutoFitLeavesMergedCellsOut)
 // rows are then fitted to their lines, estimated from the characters'
 // advances (the mini workbook's font is 11 points, 14.7 pixels: a line is 15
 // points; a column 20 wide holds 135 pixels of text: two words of five digits,
-// or 8.9 W of 944 thousandths of the font and a tenth more for the screen).
+// or 9.3 W of 944 thousandths of the font and a twentieth more for the screen).
 TEST_F(WorkbookServerTest, RowsFitTheLinesOfTheirWrappedTexts)
 {
     auto workbook = m_session.open(m_path);
@@ -467,7 +467,7 @@ TEST_F(WorkbookServerTest, RowsFitTheLinesOfTheirWrappedTexts)
         {"C8", QStringLiteral("one\ntwo\nthree"), true, 45},     // a line each
         {"C9", tenWords, false, 0},                              // on one line, cut by the next cell
         {"C10", QStringLiteral("short"), true, 0},               // one line
-        {"C11", QString(200, u'W'), true, 345},                   // a word of 200 W, cut at each line's end...
+        {"C11", QString(200, u'W'), true, 330},                   // a word of 200 W, cut at each line's end...
         {"C12", QString(3000, u'W') + QStringLiteral(" x"), true, 409.5}, // ... and a row at most 409.5 points
         {"A6", tenWords, true, 0},                                // merged with B6: left out
     };
