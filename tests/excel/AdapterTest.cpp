@@ -253,7 +253,8 @@ TEST_F(Adapter, InsertsAndDeletesRowsFitsAndHidesColumns)
     xl.AutoFitCols(QStringLiteral("A"), QStringLiteral("b"));
     // A column of long texts: B, fitted wider than 3, is made 3 wide; A, narrower than 50, keeps its fit.
     xl.WrapCols({{QStringLiteral("A"), 50}, {QStringLiteral("B"), 3}}, 2, 4);
-    EXPECT_EQ(CallJournal::linesStartingWith(QStringLiteral("put Range.ColumnWidth")), QStringList{QStringLiteral("put Range.ColumnWidth() := 3")});
+    EXPECT_EQ(CallJournal::linesStartingWith(QStringLiteral("put Range.ColumnWidth")),
+              QStringList{QStringLiteral("put Range.ColumnWidth() := 3")});
     EXPECT_EQ(CallJournal::linesStartingWith(QStringLiteral("put Range.WrapText")).size(), 2);
     EXPECT_EQ(CallJournal::linesStartingWith(QStringLiteral("call Range.AutoFit")).size(), 2); // the columns', then the rows'
     xl.HideCol(QStringLiteral("d"));
@@ -262,8 +263,12 @@ TEST_F(Adapter, InsertsAndDeletesRowsFitsAndHidesColumns)
     xl.SaveWorkbookAs(QStringLiteral("Output File"), output);
     xl.CloseExcel();
     auto tasks = readBack(output, QStringLiteral("Tasks"));
-    auto range = [&](const char *address) { return tasks->object(QStringLiteral("Range"), {QString::fromLatin1(address), QString::fromLatin1(address)}); };
-    auto hidden = [&](const char *address) { return range(address)->object(QStringLiteral("EntireColumn"))->get(QStringLiteral("Hidden")).toBool(); };
+    auto range = [&](const char *address) {
+        return tasks->object(QStringLiteral("Range"), {QString::fromLatin1(address), QString::fromLatin1(address)});
+    };
+    auto hidden = [&](const char *address) {
+        return range(address)->object(QStringLiteral("EntireColumn"))->get(QStringLiteral("Hidden")).toBool();
+    };
     EXPECT_TRUE(hidden("D1"));
     EXPECT_TRUE(hidden("C1")); // hidden in the plan, and nothing showed it
     EXPECT_FALSE(hidden("A1"));
@@ -429,8 +434,9 @@ TEST_F(Adapter, EachFailureLeavesItsOperationsLines)
 
     FaultInjection::failOn(QStringLiteral("Range.WrapText"), AutomationError(AutomationCode::Fail, QStringLiteral("Refused")));
     EXPECT_EQ(failure([&] { xl.WrapCols({{QStringLiteral("B"), 25}}, 2, 4); }), QStringLiteral("Refused"));
-    EXPECT_EQ(lines(xl.ErrorList), (QStringList{QStringLiteral("Unable to adjust column widths in the Task Summary Worksheet in the Template File."),
-                                                QStringLiteral("Task Summary Worksheet: tasks"), QStringLiteral("Template File: ") + planPath}));
+    EXPECT_EQ(lines(xl.ErrorList),
+              (QStringList{QStringLiteral("Unable to adjust column widths in the Task Summary Worksheet in the Template File."),
+                           QStringLiteral("Task Summary Worksheet: tasks"), QStringLiteral("Template File: ") + planPath}));
 
     FaultInjection::failOn(QStringLiteral("Range.Value"), AutomationError(AutomationCode::Fail, QStringLiteral("Refused")));
     failure([&] { xl.InsertNumber(QStringLiteral("B3"), 1234.5); });
