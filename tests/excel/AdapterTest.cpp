@@ -278,6 +278,20 @@ TEST_F(Adapter, InsertsAndDeletesRowsFitsAndHidesColumns)
     EXPECT_FALSE(range("B1")->get(QStringLiteral("WrapText")).toBool()); // above the rows given
 }
 
+// A failed wrap of long-text columns names the worksheet and the workbook.
+TEST_F(Adapter, AFailedWrapOfColumnsNamesTheSheetAndTheWorkbook)
+{
+    TvoXL xl(9);
+    openPlan(xl);
+    xl.setSheetLabel(QStringLiteral("Task Summary Worksheet"));
+    xl.setFileLabel(QStringLiteral("Template File"));
+    FaultInjection::failOn(QStringLiteral("Range.WrapText"), AutomationError(AutomationCode::Fail, QStringLiteral("Refused")));
+    EXPECT_EQ(failure([&] { xl.WrapCols({{QStringLiteral("B"), 25}}, 2, 4); }), QStringLiteral("Refused"));
+    EXPECT_EQ(lines(xl.ErrorList),
+              (QStringList{QStringLiteral("Unable to adjust column widths in the Task Summary Worksheet in the Template File."),
+                           QStringLiteral("Task Summary Worksheet: tasks"), QStringLiteral("Template File: ") + planPath}));
+}
+
 TEST_F(Adapter, FindsWorksheetsByNameMeasuresThemAndListsTheirFields)
 {
     const QString path = folder.filePath(QStringLiteral("Layout.xlsx"));
@@ -431,12 +445,6 @@ TEST_F(Adapter, EachFailureLeavesItsOperationsLines)
               (QStringList{QStringLiteral("Unable to apply background colour to the following Range in the Task Summary Worksheet in the Template File."),
                            QStringLiteral("Range: A6:Q40"), QStringLiteral("Task Summary Worksheet: tasks"),
                            QStringLiteral("Template File: ") + planPath}));
-
-    FaultInjection::failOn(QStringLiteral("Range.WrapText"), AutomationError(AutomationCode::Fail, QStringLiteral("Refused")));
-    EXPECT_EQ(failure([&] { xl.WrapCols({{QStringLiteral("B"), 25}}, 2, 4); }), QStringLiteral("Refused"));
-    EXPECT_EQ(lines(xl.ErrorList),
-              (QStringList{QStringLiteral("Unable to adjust column widths in the Task Summary Worksheet in the Template File."),
-                           QStringLiteral("Task Summary Worksheet: tasks"), QStringLiteral("Template File: ") + planPath}));
 
     FaultInjection::failOn(QStringLiteral("Range.Value"), AutomationError(AutomationCode::Fail, QStringLiteral("Refused")));
     failure([&] { xl.InsertNumber(QStringLiteral("B3"), 1234.5); });
