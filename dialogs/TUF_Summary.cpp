@@ -123,7 +123,7 @@ std::vector<int> longTextColumns(const TvoRFs &fields, int taskRow)
     return columns;
 }
 
-constexpr int LongTextColumnWidth = 300; // at the design's average character width: fifty characters
+constexpr int LongTextColumnWidth = 400; // at the design's average character width: some seventy characters
 
 } // namespace
 

@@ -152,7 +152,7 @@ TEST_F(SummaryTest, CopyLeavesTheHiddenKindColumnsOfTheTaskSummaryOut)
 
 // A task name cut to 32,767 characters made its column so wide that the
 // status columns were off screen: the Task Summary's columns of long texts
-// (a task's ID and name, its two lists) are fitted no wider than fifty
+// (a task's ID and name, its two lists) are fitted no wider than seventy
 // characters, their task cells elided, the whole text in the cell's tip;
 // the run details above the task rows keep their layout.
 TEST_F(SummaryTest, TheTaskSummarysLongTextColumnsStayInView)
@@ -169,9 +169,9 @@ TEST_F(SummaryTest, TheTaskSummarysLongTextColumnsStayInView)
     for (int col : {2, 3, 11, 12})
         form.setCells(Grid::TaskSummary, col, firstRow + 1, longName);
     form.autoSizeColsMerged(Grid::TaskSummary);
-    // Some fifty characters of the window's font.
+    // Some seventy characters of the window's font.
     const int most = tasks.getColMaxWidths(3);
-    EXPECT_EQ(most, (300 * UIAvgCharWidth + 3) / 6);
+    EXPECT_EQ(most, (400 * UIAvgCharWidth + 3) / 6);
     for (int col = 1; col <= 17; ++col) {
         SCOPED_TRACE(col);
         const bool longTexts = col == 2 || col == 3 || col == 11 || col == 12;
