@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QHelpEvent;
 class QKeyEvent;
 class QLabel;
 class QMenu;
@@ -270,6 +271,17 @@ public:
     THorAlign getColHorAlign(int col);
     void setColHorAlign(int col, THorAlign align);
     void setColMinWidths(int col, int width);
+    // The widest a fit makes the column (0: no limit): a column of long texts
+    // stays in view, its texts elided where set so (setColEllipsifyText) and
+    // whole in the cell's tip.
+    int getColMaxWidths(int col);
+    void setColMaxWidths(int col, int width);
+    // The word ellipsis of every cell of the column, and of the rows to come.
+    void setColEllipsifyText(int col, bool value);
+    // The most of a cell's text its tip shows: some dozen lines, which fit
+    // above or below the pointer on a screen of 600 lines, where a tip over
+    // the pointer would close as soon as it opened.
+    static constexpr int kMaxTipCharacters = 1000;
     void setColMaxLength(int col, int length);
     void setColReadOnly(int col, bool value);
     int getColWidths(int col);
@@ -539,6 +551,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -558,6 +571,7 @@ private:
         TGridFixedCell header;
         int width = 64;
         int minWidth = 8;
+        int maxWidth = 0; // of a fit; 0: none
         bool hide = false;
     };
     struct TGridRowData {
@@ -600,7 +614,8 @@ private:
     template <typename T>
     void writeHeaderCells(T TGridFixedCell::*field, const T &value);
     static void copyFontStyle(TGridFixedCell &fixed, const TGridFont &font);
-    int withColumnMinimums(int width, const TGridColumn &column) const;
+    int withColumnLimits(int width, const TGridColumn &column) const;
+    void showCellTip(QHelpEvent *event);
     bool checkCell(int col, int row, const char *operation, int low = 1);
     bool checkCol(int col, const char *operation);
     bool checkRow(int row, const char *operation);

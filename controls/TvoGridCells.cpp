@@ -429,6 +429,29 @@ void TvoGrid::setColMinWidths(int col, int width)
     ReLayout();
 }
 
+int TvoGrid::getColMaxWidths(int col)
+{
+    return checkCol(col, "getColMaxWidths") ? 0 : m_cols[static_cast<std::size_t>(col)].maxWidth;
+}
+
+void TvoGrid::setColMaxWidths(int col, int width)
+{
+    if (checkCol(col, "setColMaxWidths"))
+        return;
+    m_cols[static_cast<std::size_t>(col)].maxWidth = std::max(width, 0);
+}
+
+void TvoGrid::setColEllipsifyText(int col, bool value)
+{
+    if (checkCol(col, "setColEllipsifyText"))
+        return;
+    writeColumn(col, &TGridCellStyle::ellipsifyText, value);
+    // The two ellipsis kinds exclude each other.
+    if (value)
+        writeColumn(col, &TGridCellStyle::ellipsifyPath, false);
+    InvalidateCells();
+}
+
 void TvoGrid::setColMaxLength(int col, int length)
 {
     if (checkCol(col, "setColMaxLength"))

@@ -1,10 +1,14 @@
 // TvoGrid: the mouse.  Clicks move the current cell, column and row borders
 // drag or (double-clicked) fit their contents, and OnCellClick reports the
-// cell under the released button, gutter and header included.
+// cell under the released button, gutter and header included; a cell whose
+// text does not show whole shows it in its tip.
 
 #include "controls/TvoGrid.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -229,4 +233,54 @@ void TvoGrid::mouseReleaseEvent(QMouseEvent *event)
     m_rowHeightDragged = false;
     if (OnMouseUp)
         OnMouseUp(this, event->button(), event->modifiers(), x, y);
+}
+
+bool TvoGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        showCellTip(static_cast<QHelpEvent *>(event));
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+// A data cell drawn on one line whose text is wider than its cell (elided,
+// or cut at the cell's edge) shows the whole text in its tip, as plain text:
+// a text of more than kMaxTipCharacters (a task name of 32,767 characters,
+// which no screen holds) shows that many and an ellipsis, from its start.
+void TvoGrid::showCellTip(QHelpEvent *event)
+{
+    const QPoint at = CellAtPoint(event->pos().x(), event->pos().y());
+    int col = at.x();
+    int row = at.y();
+    if (col < 1 || col > m_colCount || row < 1 || row > m_rowCount) {
+        QToolTip::hideText();
+        return;
+    }
+    const TGridCell *target = &cell(col, row);
+    if (target->mergedState == cmsMerged) {
+        col += target->mergedCols;
+        row += target->mergedRows;
+        target = &cell(col, row);
+    }
+    TRect rect = CellRect(col, row);
+    if (target->mergedState == cmsTopLeft) {
+        const TRect last = CellRect(std::min(col + target->mergedCols, m_colCount), std::min(row + target->mergedRows, m_rowCount));
+        rect.Right = last.Right;
+        rect.Bottom = last.Bottom;
+    }
+    // The text is drawn 4 pixels in from either side.
+    const bool cut = !target->text.isEmpty() && !target->style.wordWrap && !target->editorVisible
+        && CellTextWidth(target->text, col, row) > rect.width() - 8;
+    if (!cut) {
+        QToolTip::hideText();
+        return;
+    }
+    QString tip = target->text;
+    if (tip.size() > kMaxTipCharacters) {
+        tip.truncate(tip.at(kMaxTipCharacters).isLowSurrogate() ? kMaxTipCharacters - 1 : kMaxTipCharacters);
+        tip += QStringLiteral("...");
+    }
+    QToolTip::showText(event->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal), viewport(),
+                       toQRect(DataToClientRect(rect)));
 }

@@ -477,9 +477,12 @@ int TvoGrid::CalcRowMinHeights(int row, bool gutter, bool merged)
 
 // ---- Fitting -------------------------------------------------------------------------
 
-// A fitted width raised to the grid's and the column's minimum (where set).
-int TvoGrid::withColumnMinimums(int width, const TGridColumn &column) const
+// A fitted width held to the column's maximum and raised to the grid's and
+// the column's minimum (where set).
+int TvoGrid::withColumnLimits(int width, const TGridColumn &column) const
 {
+    if (column.maxWidth != 0)
+        width = std::min(width, column.maxWidth);
     if (m_gridColMinWidth != 0)
         width = std::max(width, m_gridColMinWidth);
     if (column.minWidth != 0)
@@ -511,7 +514,7 @@ void TvoGrid::AutoSizeCols(bool header)
         TGridColumn &column = m_cols[static_cast<std::size_t>(c)];
         if (column.hide)
             continue;
-        const int width = withColumnMinimums(CalcColMinWidths(c, header, true), column);
+        const int width = withColumnLimits(CalcColMinWidths(c, header, true), column);
         if (width > 0)
             column.width = width;
     }
@@ -530,6 +533,12 @@ void TvoGrid::AutoSizeColsMerged(bool header)
     } else {
         for (int c = 1; c <= m_colCount; ++c)
             widths[static_cast<std::size_t>(c)] = CalcColMinWidths(c, header, false);
+    }
+    // A column held to a maximum shares out the merged blocks over it at that width.
+    for (int c = 1; c <= m_colCount; ++c) {
+        const int most = m_cols[static_cast<std::size_t>(c)].maxWidth;
+        if (most != 0)
+            widths[static_cast<std::size_t>(c)] = std::min(widths[static_cast<std::size_t>(c)], most);
     }
     // The blocks spanning columns, found row by row as the cells are held,
     // shared out from the last column up and, within it, from the last row up.
@@ -565,7 +574,7 @@ void TvoGrid::AutoSizeColsMerged(bool header)
         TGridColumn &column = m_cols[static_cast<std::size_t>(c)];
         if (column.hide)
             continue;
-        const int width = withColumnMinimums(widths[static_cast<std::size_t>(c)], column);
+        const int width = withColumnLimits(widths[static_cast<std::size_t>(c)], column);
         if (width > 0)
             column.width = width;
     }

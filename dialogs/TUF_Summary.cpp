@@ -106,6 +106,25 @@ QSize layoutExtent(const TvoRHs &headings, const TvoRFs &fields)
     return extent;
 }
 
+// The Task Summary's columns of long texts, the task row's left-aligned
+// texts (a task's ID and name, its lists of invalid fields and warnings): a
+// name of 32,767 characters fitted whole took the status columns off the
+// screen.  They are fitted no wider than LongTextColumnWidth, their task
+// cells' texts end with an ellipsis where they do not fit, whole in the
+// cell's tip.
+std::vector<int> longTextColumns(const TvoRFs &fields, int taskRow)
+{
+    std::vector<int> columns;
+    for (int n = 1; n <= fields.Count(); ++n) {
+        const TvoRF &field = *fields.getItems(n);
+        if (field.Row == taskRow && field.ValueType == TvoRF::TypeText && field.HorAlign == haLeft)
+            columns.push_back(field.Col);
+    }
+    return columns;
+}
+
+constexpr int LongTextColumnWidth = 400; // at the design's average character width: some seventy characters
+
 } // namespace
 
 namespace {
@@ -254,11 +273,24 @@ void TUF_Summary::LayoutSummaryGrids()
         const Lists &list = lists[page];
         if (!list.headings || !list.fields)
             continue; // no report layouts (a window made outside start-up)
-        m_headingRows[static_cast<size_t>(page)] = list.headings->Count() >= list.headingRowItem
-            ? list.headings->getItems(list.headingRowItem)->Row
-            : 0;
-        layoutGrid(*grid(page), *list.headings, *list.fields, m_headingRows[static_cast<size_t>(page)]);
-        m_layoutRows[static_cast<size_t>(page)] = grid(page)->RowCount();
+        const int headingRow = list.headings->Count() >= list.headingRowItem ? list.headings->getItems(list.headingRowItem)->Row : 0;
+        m_headingRows[static_cast<size_t>(page)] = headingRow;
+        TvoGrid &g = *grid(page);
+        if (page == TaskSummary) {
+            m_longTextColumns = longTextColumns(*list.fields, headingRow + 1);
+            // The rows to come (a run's tasks) take the column's ellipsis, the
+            // cells laid out their own, the layout's task rows the column's.
+            for (int col : m_longTextColumns)
+                g.setColEllipsifyText(col, true);
+        }
+        layoutGrid(g, *list.headings, *list.fields, headingRow);
+        if (page == TaskSummary) {
+            for (int col : m_longTextColumns) {
+                for (int row = headingRow + 1; row <= g.RowCount(); ++row)
+                    g.setCellEllipsifyText(col, row, true);
+            }
+        }
+        m_layoutRows[static_cast<size_t>(page)] = g.RowCount();
     }
 }
 
@@ -302,6 +334,8 @@ void TUF_Summary::SetControlSizes()
             g.AdjustRowHeight(headingRow, false);
         }
     }
+    for (int col : m_longTextColumns)
+        SG_TaskSummary->setColMaxWidths(col, scaledWidth(LongTextColumnWidth));
     TvoListWindow::SetControlSizes();
     statusPanels()->setFixedHeight(0);
     BBtn_Copy->setFixedSize(scaledWidth(130), buttonHeight());

@@ -4,6 +4,7 @@
 #include "engine/ProcessSummaryForm.h"
 
 #include <array>
+#include <vector>
 
 class QFrame;
 class QPushButton;
@@ -106,6 +107,7 @@ private:
     QWidget *m_content = nullptr;
     std::array<int, 4> m_headingRows {};
     std::array<int, 4> m_layoutRows {}; // each grid's rows as laid out, before any run
+    std::vector<int> m_longTextColumns; // of the Task Summary grid: see longTextColumns
 };
 
 extern TUF_Summary *UF_Summary;

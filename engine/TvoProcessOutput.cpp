@@ -51,6 +51,19 @@ constexpr int TaskColumns = 17;
 constexpr int FirstTaskColumnField = 18; // fields 18..34 of the Task Summary: the table's columns
 constexpr int DayColumns = 122;
 
+// The task columns of free text (fields of the Task Summary) and the widest
+// each may be, in characters of the workbook's default font: a longer task
+// name, ID or list wraps within its column.  Fitted to its longest text (up
+// to 255 characters) a list made the sheet print too small to read; so
+// bounded, a page at the template's print scale holds the repeated Row No.,
+// Task ID and Task Name with the two lists and the growth and slippage
+// columns, also in a spreadsheet program that draws the default font wider.
+struct TaskTextColumn {
+    int field;
+    double maxWidth;
+};
+constexpr TaskTextColumn TaskTextColumns[] = {{19, 25}, {20, 40}, {28, 25}, {29, 25}};
+
 const QString Break = QStringLiteral("\r\n");
 
 TvoXL &xl()
@@ -594,6 +607,12 @@ void TvoProcess::InsertTaskSummaryData()
         UF_Progress().ShowStepBar(false);
         xl().InsertArray = Variant();
         xl().AutoFitCols(RHs_TS->getItems(24)->getColLetters(), RHs_TS->getItems(38)->getColLetters());
+        if (TotalTasks > 0) {
+            std::vector<TvoXL::WrappedCol> wrapped;
+            for (const TaskTextColumn &column : TaskTextColumns)
+                wrapped.push_back({RFs_TS->getItems(column.field)->getColLetters(), column.maxWidth});
+            xl().WrapCols(wrapped, firstRow, firstRow + TotalTasks - 1);
+        }
         selectHome("C13");
     });
 }

@@ -423,6 +423,15 @@ void TvoXL::AutoFitCols(const QString &strFirstCol, const QString &strLastCol)
         m_adapter->AutoFitCols(strFirstCol, strLastCol);
 }
 
+void TvoXL::WrapCols(const std::vector<WrappedCol> &cols, int intFirstRow, int intLastRow)
+{
+    for (const WrappedCol &col : cols)
+        checkColumn("TvoXL.WrapCols: strCol", col.letters);
+    checkRows("WrapCols", intFirstRow, intLastRow);
+    if (m_adapter)
+        m_adapter->WrapCols(cols, intFirstRow, intLastRow);
+}
+
 void TvoXL::HideCol(const QString &letters)
 {
     checkColumn("TvoXL.HideCol: intCol", letters);

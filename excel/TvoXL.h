@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class TvoXLAdapter;
 class TvoXL_2000;
@@ -100,6 +101,15 @@ public:
     bool WorksheetExists(const QString &name);
     void InitWorksheet();
     void AutoFitCols(const QString &strFirstCol, const QString &strLastCol);
+    // A column of long texts for WrapCols: its letters and its greatest
+    // width, in characters of the workbook's default font.
+    struct WrappedCol {
+        QString letters;
+        double maxWidth = 0;
+    };
+    // Each column at most its width, its cells of rows intFirstRow to
+    // intLastRow wrapping their text; then those rows as high as their texts need.
+    void WrapCols(const std::vector<WrappedCol> &cols, int intFirstRow, int intLastRow);
     void HideCol(const QString &letters);
     void UnhideCols();
     void DeleteRows(int intFirstRow, int intLastRow);

@@ -51,11 +51,22 @@ qsizetype fittingHead(const QString &text, const QFontMetrics &metrics, int room
 
 QString EllipsisWord(const QString &text, const QFontMetrics &metrics, int width)
 {
-    if (metrics.horizontalAdvance(text) <= width)
+    // A text far longer than the width (a task name of thousands of
+    // characters) is measured only as far as a head already too wide for
+    // it, which holds all that fits: a cell's paint never lays out the whole
+    // text.  A head of characters that take no room proves nothing.
+    QString measured = text;
+    const qsizetype headLength = 2 * static_cast<qsizetype>(std::max(width, 0)) + 16;
+    if (text.size() > headLength) {
+        const QString head = text.left(headLength);
+        if (metrics.horizontalAdvance(head) > width)
+            measured = head;
+    }
+    if (measured.size() == text.size() && metrics.horizontalAdvance(text) <= width)
         return text;
     // The longest head, cut at a character, that leaves room for the ellipsis.
     const int room = width - metrics.horizontalAdvance(ellipsis);
-    return text.left(room < 0 ? 0 : fittingHead(text, metrics, room)) + ellipsis;
+    return measured.left(room < 0 ? 0 : fittingHead(measured, metrics, room)) + ellipsis;
 }
 
 QString EllipsisPath(const QString &text, const QFontMetrics &metrics, int width)

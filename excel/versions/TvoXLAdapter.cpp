@@ -410,6 +410,26 @@ void TvoXLAdapter::AutoFitCols(const QString &strFirstCol, const QString &strLas
         [&](const QString &) { return sheetAndBook(ExcelText::CannotAdjustColumnWidthsText); });
 }
 
+// The rows are fitted once, after every column is as wide as it stays.
+void TvoXLAdapter::WrapCols(const std::vector<TvoXL::WrappedCol> &cols, int intFirstRow, int intLastRow)
+{
+    runFramed(
+        [&] {
+            activate();
+            for (const TvoXL::WrappedCol &col : cols) {
+                const QString c = cellName(col.letters, 1);
+                const auto column = range(c, c)->object(QStringLiteral("EntireColumn"));
+                if (column->get(QStringLiteral("ColumnWidth")).toDouble() > col.maxWidth)
+                    column->put(QStringLiteral("ColumnWidth"), col.maxWidth);
+                range(cellName(col.letters, intFirstRow), cellName(col.letters, intLastRow))->put(QStringLiteral("WrapText"), true);
+            }
+            const QString c1 = cellName(QStringLiteral("A"), intFirstRow);
+            const QString c2 = cellName(QStringLiteral("A"), intLastRow);
+            range(c1, c2)->object(QStringLiteral("EntireRow"))->call(QStringLiteral("AutoFit"));
+        },
+        [&](const QString &) { return sheetAndBook(ExcelText::CannotAdjustColumnWidthsText); });
+}
+
 void TvoXLAdapter::HideCol(const QString &letters)
 {
     runFramed(

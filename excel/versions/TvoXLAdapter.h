@@ -1,6 +1,7 @@
 #pragma once
 
 #include "excel/ExcelVersionTraits.h"
+#include "excel/TvoXL.h"
 #include "platform/automation/Variant.h"
 
 #include <QString>
@@ -10,7 +11,6 @@
 #include <memory>
 
 class AutomationObject;
-class TvoXL;
 
 // The adapter that drives one Excel version through its automation objects.
 // One class serves the nine versions; what differs between them is a row of
@@ -49,6 +49,7 @@ public:
     bool WorksheetExists(const QString &name);
     void InitWorksheet();
     void AutoFitCols(const QString &strFirstCol, const QString &strLastCol);
+    void WrapCols(const std::vector<TvoXL::WrappedCol> &cols, int intFirstRow, int intLastRow);
     void HideCol(const QString &letters);
     void UnhideCols();
     void UnhideRows();

@@ -153,7 +153,7 @@ const XmlPart::ReadNames &partReadNames()
         "externalReferences", "functionGroups",
         // styles
         "numFmts", "numFmt", "fonts", "font", "fills", "fill", "borders", "border", "cellXfs", "cellStyleXfs", "xf", "color",
-        "name", "family", "charset", "scheme", "patternFill", "fgColor", "bgColor",
+        "name", "family", "charset", "scheme", "patternFill", "fgColor", "bgColor", "alignment", "sz",
         // charts
         "numRef", "strRef", "multiLvlStrRef", "f", "numCache", "strCache", "multiLvlStrCache", "formatCode",
         // tables and drawings
@@ -1474,6 +1474,14 @@ int WorkbookDocument::styleWith(int style, const QString &what, const QString &v
         code = value;
         setAttribute("numFmtId", numberFormatId(value));
         setAttribute("applyNumberFormat", 1);
+    } else if (what == u"wrap") {
+        // The alignment comes first of a format's children.
+        pugi::xml_node alignment = XmlPart::child(copy, "alignment");
+        if (!alignment)
+            alignment = copy.prepend_child(sibling(copy, "alignment").c_str());
+        pugi::xml_attribute wrapText = alignment.attribute("wrapText");
+        (wrapText ? wrapText : alignment.append_attribute("wrapText")).set_value(value.toUtf8().constData());
+        setAttribute("applyAlignment", 1);
     } else if (what == u"font") {
         pugi::xml_node fonts = XmlPart::child(root, "fonts");
         pugi::xml_node font = nthChild(fonts, "font", fontId);
@@ -1533,6 +1541,47 @@ void WorkbookDocument::restyleArea(int sheetIndex, const CellReference::Area &ar
         lastStyle = target.style;
         target.style = lastRestyled = found.value();
     });
+}
+
+std::vector<WorkbookDocument::TextLook> WorkbookDocument::textLooks() const
+{
+    std::vector<TextLook> looks(m_xfFonts.size());
+    if (m_stylesPart.isEmpty() || !xmlPart(m_stylesPart))
+        return looks;
+    const pugi::xml_node root = xmlPart(m_stylesPart)->document_element();
+    std::vector<double> fontPoints;
+    for (pugi::xml_node font : XmlPart::child(root, "fonts").children()) {
+        if (font.type() == pugi::node_element)
+            fontPoints.push_back(XmlPart::child(font, "sz").attribute("val").as_double(11));
+    }
+    std::size_t index = 0;
+    for (pugi::xml_node xf : XmlPart::child(root, "cellXfs").children()) {
+        if (xf.type() != pugi::node_element || index >= looks.size())
+            continue;
+        TextLook &look = looks[index++];
+        const auto font = static_cast<std::size_t>(xf.attribute("fontId").as_int(0));
+        if (font < fontPoints.size() && fontPoints[font] > 0)
+            look.fontPoints = fontPoints[font];
+        look.wraps = XmlPart::child(xf, "alignment").attribute("wrapText").as_bool(false);
+    }
+    return looks;
+}
+
+void WorkbookDocument::setWrapText(int sheetIndex, const CellReference::Area &area, bool wrap)
+{
+    ++m_changeCount;
+    if (m_biff)
+        throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
+    restyleArea(sheetIndex, area, QStringLiteral("wrap"), wrap ? QStringLiteral("1") : QStringLiteral("0"));
+    sheetAt(sheetIndex).dirty = true;
+}
+
+bool WorkbookDocument::wrapsText(int sheetIndex, int row, int column) const
+{
+    const Cell *found = cell(sheetIndex, row, column);
+    const auto style = static_cast<std::size_t>(found ? std::max(found->style, 0) : 0);
+    const std::vector<TextLook> looks = textLooks();
+    return style < looks.size() && looks[style].wraps;
 }
 
 void WorkbookDocument::setFontColour(int sheetIndex, const CellReference::Area &area, quint32 colour)

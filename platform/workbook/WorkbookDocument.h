@@ -178,7 +178,16 @@ public:
     bool isColumnHidden(int sheetIndex, int column) const;
     bool isRowHidden(int sheetIndex, int row) const;
     double columnWidth(int sheetIndex, int column) const;
+    void setColumnWidth(int sheetIndex, int firstColumn, int lastColumn, double width);
     void autoFitColumns(int sheetIndex, int firstColumn, int lastColumn);
+    // Whether a cell's text wraps within its column (the automation WrapText).
+    void setWrapText(int sheetIndex, const CellReference::Area &area, bool wrap);
+    bool wrapsText(int sheetIndex, int row, int column) const;
+    // A row's height in points: the sheet's default where the row has none of its own.
+    double rowHeight(int sheetIndex, int row) const;
+    // Each row of first..last as high as its cells' text needs, wrapped
+    // texts estimated line by line (see autoFitRows).
+    void autoFitRows(int sheetIndex, int firstRow, int lastRow);
 
     // Views.
     bool hasAutoFilter(int sheetIndex) const;
@@ -233,6 +242,12 @@ private:
 
     QString formatCode(int style) const;
     bool isDateStyle(int style) const;
+    // What a row's fit reads of each cell format: its font's size and whether it wraps.
+    struct TextLook {
+        double fontPoints = 11;
+        bool wraps = false;
+    };
+    std::vector<TextLook> textLooks() const;
     int styleWith(int style, const QString &what, const QString &value);
     void restyleArea(int sheetIndex, const CellReference::Area &area, const QString &what, const QString &value);
     int numberFormatId(const QString &code);

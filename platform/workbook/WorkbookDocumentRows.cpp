@@ -631,6 +631,173 @@ void WorkbookDocument::autoFitColumns(int sheetIndex, int firstColumn, int lastC
     target.dirty = true;
 }
 
+void WorkbookDocument::setColumnWidth(int sheetIndex, int firstColumn, int lastColumn, double width)
+{
+    ++m_changeCount;
+    Sheet &target = sheetAt(sheetIndex);
+    if (!target.xml)
+        throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
+    if (!(width >= 0 && width <= 255))
+        throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("Unable to set the ColumnWidth property of the Range class"));
+    const pugi::xml_node root = target.xml->document_element();
+    editColumns(root, firstColumn, lastColumn, defaultColumnWidth(root), [width](int, XmlAttributes &attributes) {
+        setAttribute(attributes, "width", QByteArray::number(width));
+        setAttribute(attributes, "customWidth", "1");
+        removeAttribute(attributes, "bestFit");
+    });
+    target.dirty = true;
+}
+
+namespace {
+
+// The advance of each printable ASCII character (space to tilde) in
+// thousandths of the font's size, in the sans-serif face the reports use
+// (Arial, and LibreOffice's metric twin of it).
+constexpr short kSansAdvances[95] = {
+    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278, // space to /
+    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556, // 0 to ?
+    1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778, // @ to O
+    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556, // P to _
+    333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556, // ` to o
+    556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584,      // p to ~
+};
+
+// A character's advance in thousandths of the font's size: other letters as
+// a wide Latin one, the wide characters of East Asian scripts a whole size.
+int advanceOf(char16_t c)
+{
+    if (c >= 32 && c <= 126)
+        return kSansAdvances[c - 32];
+    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3)
+        || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60)
+        || (c >= 0xFFE0 && c <= 0xFFE6) || QChar::isHighSurrogate(c);
+    if (QChar::isLowSurrogate(c))
+        return 0; // its pair counted whole
+    return wide ? 1000 : 667;
+}
+
+// The lines a wrapped text takes in a column this many pixels wide for its
+// text, at a font of this many pixels: broken at blanks and line breaks
+// only (a spreadsheet program that breaks at hyphens as well needs no more),
+// a word wider than a line cut where it reaches the edge.
+int wrappedLineCount(const QString &text, double linePixels, double fontPixels)
+{
+    // Screen fonts round each advance to whole pixels, which makes a text of
+    // words a few hundredths wider than its advances at the sizes of a report.
+    const double perThousandth = fontPixels * 1.05 / 1000;
+    int lines = 1;
+    double line = 0; // the pixels of the line so far
+    double word = 0; // the pixels of the word being read, not yet on the line
+    double blank = 0; // the blanks between the line and that word
+    const auto endWord = [&] {
+        if (word == 0)
+            return;
+        if (line > 0 && line + blank + word > linePixels) {
+            ++lines;
+            line = 0;
+        }
+        line += (line > 0 ? blank : 0) + word;
+        // A word wider than a line fills lines of its own.
+        while (line > linePixels) {
+            ++lines;
+            line -= linePixels;
+        }
+        word = 0;
+        blank = 0;
+    };
+    for (const QChar c : text) {
+        if (c == u'\n') {
+            endWord();
+            ++lines;
+            line = 0;
+            blank = 0;
+        } else if (c == u' ') {
+            endWord();
+            blank += advanceOf(u' ') * perThousandth;
+        } else {
+            word += advanceOf(c.unicode()) * perThousandth;
+        }
+    }
+    endWord();
+    return lines;
+}
+
+double sheetDefaultRowHeight(const pugi::xml_node &worksheet)
+{
+    return XmlPart::child(worksheet, "sheetFormatPr").attribute("defaultRowHeight").as_double(15);
+}
+
+} // namespace
+
+double WorkbookDocument::rowHeight(int sheetIndex, int row) const
+{
+    const Sheet &target = sheet(sheetIndex);
+    const SheetRow *found = findRow(sheetIndex, row);
+    const QByteArray height = found ? attributeValue(found->attributes, "ht") : QByteArray();
+    if (!height.isEmpty())
+        return height.toDouble();
+    return target.xml ? sheetDefaultRowHeight(target.xml->document_element()) : 15;
+}
+
+// The spreadsheet program fits a row with its fonts' metrics; the server
+// has none, so it estimates: a cell's text takes a line of 4/3 of its font's
+// size (in whole pixels), a wrapped text as many lines as its words fill
+// at the advances of a sans-serif face in its column (a column of width w is
+// 7w pixels, its text 5 less).  A row that one line of the sheet's default
+// height holds keeps that height (no height of its own); a higher one gets
+// the estimate, at most the 409.5 points a row may have, as a fitted height
+// (not one set by hand).  Merged cells are left out, as the spreadsheet
+// program leaves them out.
+void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
+{
+    ++m_changeCount;
+    Sheet &target = sheetAt(sheetIndex);
+    if (!target.xml)
+        throw AutomationError(AutomationCode::SheetCallFailed, QStringLiteral("A workbook read from an .xls file cannot be changed"));
+    const pugi::xml_node root = target.xml->document_element();
+    const double standard = sheetDefaultRowHeight(root);
+    const std::vector<TextLook> looks = textLooks();
+    const std::vector<CellReference::Area> merged = mergedAreas(root, 1, CellReference::kMaxColumns);
+    int mergedLastRow = 0; // a table's rows lie below its merged headings
+    for (const CellReference::Area &area : merged)
+        mergedLastRow = std::max(mergedLastRow, area.lastRow);
+    const auto isMerged = [&](int row, int column) {
+        return row <= mergedLastRow && std::any_of(merged.begin(), merged.end(), [row, column](const CellReference::Area &area) {
+                   return area.firstRow <= row && row <= area.lastRow && area.firstColumn <= column && column <= area.lastColumn;
+               });
+    };
+    std::unordered_map<int, double> linePixels; // by column, read once
+    const auto linePixelsOf = [&](int column) {
+        auto known = linePixels.find(column);
+        if (known == linePixels.end())
+            known = linePixels.emplace(column, std::max(7 * columnWidth(sheetIndex, column) - 5, 7.0)).first;
+        return known->second;
+    };
+    auto row = std::lower_bound(target.rows.begin(), target.rows.end(), firstRow,
+                                [](const SheetRow &r, int index) { return r.index < index; });
+    for (; row != target.rows.end() && row->index <= lastRow; ++row) {
+        double need = 0;
+        for (const Cell &cell : row->cells) {
+            if (cell.kind == CellKind::Blank || isMerged(row->index, cell.column))
+                continue;
+            const auto style = static_cast<std::size_t>(std::max(cell.style, 0));
+            const TextLook look = style < looks.size() ? looks[style] : TextLook{};
+            const double fontPixels = look.fontPoints * 4 / 3;
+            int lines = 1;
+            if (look.wraps && cell.kind != CellKind::Number && cell.kind != CellKind::Boolean)
+                lines = wrappedLineCount(cellText(cell), linePixelsOf(cell.column), fontPixels);
+            // A line is 4/3 of the font in whole pixels, a pixel being 3/4 of a point.
+            need = std::max(need, lines * std::ceil(fontPixels * 4 / 3) * 0.75);
+        }
+        removeAttribute(row->attributes, "customHeight");
+        if (need > standard)
+            setAttribute(row->attributes, "ht", QByteArray::number(std::min(need, 409.5)));
+        else
+            removeAttribute(row->attributes, "ht");
+    }
+    target.dirty = true;
+}
+
 void WorkbookDocument::setRowsHidden(int sheetIndex, int firstRow, int lastRow, bool hidden)
 {
     ++m_changeCount;

@@ -249,6 +249,8 @@ private:
     Variant select(const MemberCall &call);
     Variant activate(const MemberCall &call);
     Variant autoFit(const MemberCall &call);
+    Variant columnWidth(const MemberCall &call);
+    Variant wrapText(const MemberCall &call);
     Variant hidden(const MemberCall &call);
     Variant shiftRows(const MemberCall &call, bool insert);
     Variant deleteRows(const MemberCall &call);
@@ -443,6 +445,8 @@ const MemberTable<RangeObject> &RangeObject::members()
         {"Select", &RangeObject::select},
         {"Activate", &RangeObject::activate},
         {"AutoFit", &RangeObject::autoFit},
+        {"ColumnWidth", &RangeObject::columnWidth},
+        {"WrapText", &RangeObject::wrapText},
         {"Hidden", &RangeObject::hidden},
         {"Delete", &RangeObject::deleteRows},
         {"Insert", &RangeObject::insertRows},
@@ -562,12 +566,42 @@ Variant RangeObject::activate(const MemberCall &)
 
 Variant RangeObject::autoFit(const MemberCall &)
 {
-    if (standsForRows() && !standsForColumns())
-        return true; // row heights follow their contents already
+    if (standsForRows() && !standsForColumns()) {
+        documentOf(m_workbook).autoFitRows(m_sheet, m_area.firstRow, m_area.lastRow);
+        return true;
+    }
     if (!standsForColumns())
         refuse(QStringLiteral("AutoFit method of Range class failed"));
     documentOf(m_workbook).autoFitColumns(m_sheet, m_area.firstColumn, m_area.lastColumn);
     return true;
+}
+
+// The width of the range's columns in characters of the default font: Null
+// when they differ.
+Variant RangeObject::columnWidth(const MemberCall &call)
+{
+    WorkbookDocument &document = documentOf(m_workbook);
+    if (call.isPut()) {
+        document.setColumnWidth(m_sheet, m_area.firstColumn, m_area.lastColumn, call.value->toDouble());
+        return {};
+    }
+    const double first = document.columnWidth(m_sheet, m_area.firstColumn);
+    for (int c = m_area.firstColumn + 1; c <= m_area.lastColumn; ++c) {
+        if (document.columnWidth(m_sheet, c) != first)
+            return Variant::null();
+    }
+    return first;
+}
+
+// Read from the range's first cell.
+Variant RangeObject::wrapText(const MemberCall &call)
+{
+    WorkbookDocument &document = documentOf(m_workbook);
+    if (call.isPut()) {
+        document.setWrapText(m_sheet, m_area, call.value->toBool());
+        return {};
+    }
+    return document.wrapsText(m_sheet, m_area.firstRow, m_area.firstColumn);
 }
 
 Variant RangeObject::hidden(const MemberCall &call)

@@ -33,7 +33,8 @@ class MemberTable;
 // Worksheet: Activate, Select, Name (read only), Index, AutoFilterMode, UsedRange,
 //   Range(Cell1[, Cell2]), Cells[(row, column)], Rows, Columns.
 // Range: EntireColumn, EntireRow, Columns, Rows, Cells, Item(row, column),
-//   Count, Row, Column, Address, Select, Activate, AutoFit, Hidden,
+//   Count, Row, Column, Address, Select, Activate, AutoFit (of rows, an
+//   estimate: WorkbookDocument::autoFitRows), ColumnWidth, WrapText, Hidden,
 //   Delete([Shift]), Insert([Shift[, CopyOrigin]]) (whole rows), Value2,
 //   Value([RangeValueDataType]), Text, Formula, NumberFormat, Copy (to the
 //   Clipboard as tab-separated text), Font.Color, Interior.Color.

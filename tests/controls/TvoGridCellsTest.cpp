@@ -162,6 +162,14 @@ TEST(TvoGridCells, EllipsisFlagsOfACell)
     grid.setCellEllipsifyPath(1, 1, true);
     EXPECT_FALSE(flags() & GridText::WordEllipsis);
     EXPECT_TRUE(flags() & GridText::PathEllipsis);
+
+    // A column's: every cell of it, and of the rows to come, without the path's.
+    grid.setColEllipsifyText(1, true);
+    EXPECT_TRUE(flags() & GridText::WordEllipsis);
+    EXPECT_FALSE(flags() & GridText::PathEllipsis);
+    grid.SetRowCount(5);
+    EXPECT_TRUE(grid.cellAt(1, 5)->style.ellipsifyText);
+    EXPECT_FALSE(grid.cellAt(2, 5)->style.ellipsifyText);
 }
 
 TEST(TvoGridCells, InternalSetCellFiresOnlyForAChange)

@@ -1,8 +1,11 @@
 #include "GridTestSupport.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +207,59 @@ TEST(TvoGridMouse, ReadOnlyWithoutSelectionAndDisabledGridsMoveNothing)
     grid.SetEnabled(false);
     click(grid, inside(grid, 3, 3));
     EXPECT_EQ(QPoint(grid.Col(), grid.Row()), QPoint(1, 1));
+}
+
+// A cell whose text does not show whole shows it in its tip, as plain text
+// (a cell's text comes from outside): an elided or cut text, a merged
+// block's wider than the block; a text that fits, a wrapped one and an
+// empty one show none; a text longer than a tip holds shows its head.
+TEST(TvoGridMouse, ACellWhoseTextIsCutShowsItWholeInItsTip)
+{
+    GridFixture f(3, 6, 400, 300);
+    TvoGrid &grid = *f.grid;
+    for (int c = 1; c <= 3; ++c)
+        grid.setColWidths(c, 60); // 52 pixels of text: 26 characters
+    const QString markup = QStringLiteral("<b>Install</b> & commission the pumps");
+    const QString tooLong = QString(TvoGrid::kMaxTipCharacters, u'n') + QStringLiteral("ame");
+    grid.setCells(1, 1, markup);
+    grid.setCellEllipsifyText(1, 1, true);
+    grid.setCells(2, 1, QString(26, u'x')); // fits exactly
+    grid.setCells(1, 2, QString(30, u'y')); // cut at the edge, no ellipsis
+    grid.setRowWordWrap(6, true);
+    grid.setCells(1, 6, QString(30, u'z'));
+    grid.setCells(1, 3, tooLong);
+    grid.setCells(1, 4, QString(40, u'm'));
+    grid.MergeCells(1, 4, 2, 4); // 120 pixels: 40 characters do not fit
+    grid.setCells(1, 5, QString(70, u'w'));
+    grid.MergeCells(1, 5, 2, 5);
+    const struct {
+        int col, row;
+        QString tip; // empty: none
+    } cases[] = {
+        {1, 1, markup},
+        {2, 1, {}},
+        {1, 2, QString(30, u'y')},
+        {1, 6, {}},
+        {3, 2, {}},
+        {1, 3, QString(TvoGrid::kMaxTipCharacters, u'n') + QStringLiteral("...")},
+        {1, 4, {}},
+        {2, 5, QString(70, u'w')}, // the block's text, over any of its cells
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
+        QToolTip::hideText(); // a tip goes after a moment
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        const QPoint at = inside(grid, c.col, c.row);
+        QHelpEvent event(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid.viewport(), &event);
+        if (c.tip.isEmpty()) {
+            EXPECT_FALSE(QToolTip::isVisible());
+        } else {
+            ASSERT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), Qt::convertFromPlainText(c.tip, Qt::WhiteSpaceNormal));
+        }
+    }
+    QToolTip::hideText();
 }
 
 } // namespace

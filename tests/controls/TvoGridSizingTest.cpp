@@ -148,6 +148,36 @@ TEST(TvoGridSizing, LongColumnsFittedTogetherMatchEachColumnFittedAlone)
         EXPECT_EQ(grid.getColWidths(c), alone[static_cast<std::size_t>(c - 1)]) << "column " << c;
 }
 
+// A column of long texts is fitted no wider than its maximum, by either
+// fit and however many rows it holds; the merged blocks over it are shared
+// out at that width, and a column without a maximum fits its texts.
+TEST(TvoGridSizing, AColumnIsFittedNoWiderThanItsMaximum)
+{
+    for (const int rows : {3, 2500}) { // measured cell by cell, and estimated in one walk
+        SCOPED_TRACE(rows);
+        GridFixture f(3, rows);
+        TvoGrid &grid = *f.grid;
+        for (int r = 2; r <= rows; ++r)
+            grid.setCells(1, r, chars(5));
+        grid.setCells(2, 2, chars(32767)); // a task name cut to what a cell holds
+        grid.setCells(3, 2, chars(100));
+        grid.setCells(1, 1, chars(200)); // a block over the three columns
+        grid.MergeCells(1, 1, 3, 1);
+        grid.setColMaxWidths(2, 120);
+        EXPECT_EQ(grid.getColMaxWidths(2), 120);
+        grid.AutoSizeColsMerged(false);
+        EXPECT_EQ(grid.getColWidths(2), 120);
+        EXPECT_EQ(grid.getColWidths(3), 100 * FakeTextOut::charWidth + 8);
+        // The block's 408 pixels: column 1 grows from 18 until the block is as wide.
+        EXPECT_EQ(grid.getColWidths(1) + grid.getColWidths(2) + grid.getColWidths(3), 200 * FakeTextOut::charWidth + 8);
+        grid.AutoSizeCols(false);
+        EXPECT_EQ(grid.getColWidths(2), 120);
+        grid.setColMaxWidths(2, 0);
+        grid.AutoSizeCols(false);
+        EXPECT_EQ(grid.getColWidths(2), 32767 * FakeTextOut::charWidth + 8);
+    }
+}
+
 TEST(TvoGridSizing, AutoSizeColsLeavesTheLastColumnToTheLayout)
 {
     GridFixture one(1, 1);

@@ -70,6 +70,9 @@ TEST(GuiUtils, EllipsisKeepsTheLongestHeadOfWholeCharacters)
         {"plain words", QStringLiteral("Baseline Early Start Date"), metrics.horizontalAdvance(QStringLiteral("Baseline Ea..."))},
         {"emoji", emoji.repeated(40), metrics.horizontalAdvance(emoji.repeated(3) + QStringLiteral("x..."))},
         {"a long pasted cell", pasted.repeated(2000), 300},
+        // A head of characters that take no room is no proof that the rest fits.
+        {"a long run of zero-width spaces", QString(1000, QChar(0x200B)) + QStringLiteral("Baseline Early Start Date"),
+         metrics.horizontalAdvance(QStringLiteral("Baseline Ea..."))},
         {"no room at all", QStringLiteral("Schedule"), 1},
     };
     for (const Case &c : cases) {

@@ -1,7 +1,9 @@
 #include "base/Errors.h"
 #include "config/TvoDV.h"
+#include "config/TvoSCF.h"
 #include "config/TvoSDs.h"
 #include "controls/TvoGrid.h"
+#include "core/TvoAD.h"
 #include "core/TvoUP.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/WindowMetrics.h"
@@ -146,6 +148,42 @@ TEST_F(SummaryTest, CopyLeavesTheHiddenKindColumnsOfTheTaskSummaryOut)
     const QString text = QGuiApplication::clipboard()->text();
     EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nc1\tc2\tc3\tc5\tc7\tc9\tc11\tc12\tc13\tc14\tc15\tc16\tc17\r\n")))
         << text.right(80).toStdString();
+}
+
+// A task name cut to 32,767 characters made its column so wide that the
+// status columns were off screen: the Task Summary's columns of long texts
+// (a task's ID and name, its two lists) are fitted no wider than seventy
+// characters, their task cells elided, the whole text in the cell's tip;
+// the run details above the task rows keep their layout.
+TEST_F(SummaryTest, TheTaskSummarysLongTextColumnsStayInView)
+{
+    ProcessSummaryForm &form = *summary;
+    TvoGrid &tasks = *summary->SG_TaskSummary;
+    const int firstRow = TvoSCF::getTF_TaskSummaryFirstRow();
+    form.setRowCount(Grid::TaskSummary, firstRow + 2);
+    const QString longName = QStringLiteral("Install the raw water pumps ").repeated(1200).left(32767);
+    for (int row = firstRow; row <= firstRow + 2; ++row) {
+        for (int col = 1; col <= 17; ++col)
+            form.setCells(Grid::TaskSummary, col, row, QStringLiteral(" c%1 ").arg(col));
+    }
+    for (int col : {2, 3, 11, 12})
+        form.setCells(Grid::TaskSummary, col, firstRow + 1, longName);
+    form.autoSizeColsMerged(Grid::TaskSummary);
+    // Some seventy characters of the window's font.
+    const int most = tasks.getColMaxWidths(3);
+    EXPECT_EQ(most, (400 * UIAvgCharWidth + 3) / 6);
+    for (int col = 1; col <= 17; ++col) {
+        SCOPED_TRACE(col);
+        const bool longTexts = col == 2 || col == 3 || col == 11 || col == 12;
+        EXPECT_EQ(tasks.getColMaxWidths(col), longTexts ? most : 0);
+        EXPECT_LE(tasks.getColWidths(col), longTexts ? most : 200);
+        for (int row = firstRow; row <= firstRow + 2; ++row)
+            EXPECT_EQ(tasks.cellAt(col, row)->style.ellipsifyText, longTexts) << row;
+    }
+    // The data file's path keeps its path ellipsis, the filter details their word ellipsis.
+    EXPECT_TRUE(tasks.cellAt(3, 6)->style.ellipsifyPath);
+    EXPECT_TRUE(tasks.cellAt(3, 11)->style.ellipsifyText);
+    EXPECT_FALSE(tasks.cellAt(3, 3)->style.ellipsifyText);
 }
 
 class SummaryOpenTest : public SummaryTest {

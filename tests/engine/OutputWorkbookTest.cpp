@@ -10,6 +10,7 @@
 #include "base/Errors.h"
 #include "excel/TvoXL.h"
 #include "platform/automation/AutomationObject.h"
+#include "platform/workbook/WorkbookDocument.h"
 #include "platform/workbook/WorkbookServer.h"
 #include "platform/workbook/ZipPackage.h"
 #include "report_layout/TvoRFs.h"
@@ -221,6 +222,60 @@ TEST_F(OutputWorkbook, ABlankRowThatIsNotHeldShowsAsAnEmptyTaskDoes)
         shown.push_back(cells);
     }
     EXPECT_EQ(shown[0], shown[1]);
+}
+
+// A long task name and long lists do not widen the Task Summary past what a
+// printed page holds: their columns keep at most 40 (the name) and 25
+// characters, the texts wrap whole within them and the task's row is as
+// high as its lines; a row of short texts keeps the sheet's height.  The
+// texts wrap also where the template's cells do not (a template of an
+// earlier version).
+TEST_F(OutputWorkbook, LongTaskTextsWrapInColumnsOfBoundedWidth)
+{
+    const QString unwrapped = folder.filePath(QStringLiteral("Unwrapped.xlsx"));
+    {
+        auto writer = WorkbookApplication::create();
+        auto workbook = writer->object(QStringLiteral("Workbooks"))->object(QStringLiteral("Open"), {templatePath, false, true});
+        auto tasks = workbook->object(QStringLiteral("Worksheets"), {QStringLiteral("Task Summary")});
+        tasks->object(QStringLiteral("Range"), {QStringLiteral("A13"), QStringLiteral("Q14")})->put(QStringLiteral("WrapText"), false);
+        workbook->call(QStringLiteral("SaveAs"), {unwrapped});
+        workbook->call(QStringLiteral("Close"), {false});
+    }
+    QStringList listItems;
+    for (int i = 1; i <= 12; ++i)
+        listItems << QStringLiteral("Baseline Finish Date %1 (Before Baseline Start Date)").arg(i);
+    const QString list = listItems.join(QStringLiteral(", "));
+    const QString name = QStringLiteral("Install and test the ") + QStringList(40, QStringLiteral("pump")).join(u' ');
+    for (const QString &source : {templatePath, unwrapped}) {
+        SCOPED_TRACE(source.toStdString());
+        outputPath = folder.filePath(QStringLiteral("Out/From") + QFileInfo(source).fileName());
+        SDs->activeItem()->SCF->setOF_DrivePathFilenameExtnXL(outputPath);
+        SDs->activeItem()->SCF->setTF_DrivePathFilenameExtnXL(source);
+        computeWorkedExample(false);
+        engine->TaskName[1] = name;
+        engine->TaskInvalidFlds[1] = list;
+        engine->TaskWarnings[1] = list;
+        writeAndSave();
+        auto ts = sheet(QStringLiteral("Task Summary"));
+        auto range = [&](const QString &cell) { return ts->object(QStringLiteral("Range"), {cell, cell}); };
+        EXPECT_EQ(range(QStringLiteral("C13"))->get(QStringLiteral("Value2")).toText(), name); // whole, not cut
+        EXPECT_EQ(range(QStringLiteral("K13"))->get(QStringLiteral("Value2")).toText(), list);
+        EXPECT_EQ(range(QStringLiteral("C1"))->get(QStringLiteral("ColumnWidth")).toDouble(), 40.0);
+        EXPECT_EQ(range(QStringLiteral("K1"))->get(QStringLiteral("ColumnWidth")).toDouble(), 25.0);
+        EXPECT_EQ(range(QStringLiteral("L1"))->get(QStringLiteral("ColumnWidth")).toDouble(), 25.0);
+        for (const char *cell : {"B13", "C13", "K13", "L13", "B16", "L16"})
+            EXPECT_TRUE(range(QLatin1String(cell))->get(QStringLiteral("WrapText")).toBool()) << cell;
+        EXPECT_FALSE(range(QStringLiteral("D13"))->get(QStringLiteral("WrapText")).toBool());
+        reader.reset();
+        QFile file(outputPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        auto book = WorkbookDocument::fromPackage(file.readAll());
+        ASSERT_TRUE(book);
+        const int tasks = (*book)->sheetIndexByName(QStringLiteral("Task Summary"));
+        // Some 670 characters in lines of about 30: more than 20 lines of 12 points.
+        EXPECT_GT((*book)->rowHeight(tasks, 13), 20 * 12.0);
+        EXPECT_EQ((*book)->rowHeight(tasks, 14), 15.0);
+    }
 }
 
 // The independent reader: cells and chart ranges as openpyxl and the package's XML show them.
@@ -519,10 +574,11 @@ TEST_F(OutputWorkbook, AnArrayFormulaInTheTaskTableStopsTheRunNamingIt)
     ASSERT_TRUE(read);
     ZipPackage package = std::move(read).value();
     const QString taskSummary = QStringLiteral("xl/worksheets/sheet2.xml");
-    QByteArray sheetXml = package.part(taskSummary);
-    ASSERT_TRUE(sheetXml.contains("<c r=\"D13\" s=\"110\"/>"));
-    sheetXml.replace("<c r=\"D13\" s=\"110\"/>", "<c r=\"D13\" s=\"110\"><f t=\"array\" ref=\"D13:D14\">1</f><v>1</v></c>");
-    package.setPart(taskSummary, sheetXml);
+    QString sheetXml = QString::fromUtf8(package.part(taskSummary));
+    static const QRegularExpression emptyD13(QStringLiteral("<c r=\"D13\" s=\"(\\d+)\"/>"));
+    ASSERT_TRUE(sheetXml.contains(emptyD13));
+    sheetXml.replace(emptyD13, QStringLiteral("<c r=\"D13\" s=\"\\1\"><f t=\"array\" ref=\"D13:D14\">1</f><v>1</v></c>"));
+    package.setPart(taskSummary, sheetXml.toUtf8());
     const QString arrayTemplate = folder.filePath(QStringLiteral("ArrayTemplate.xlsx"));
     QFile changed(arrayTemplate);
     ASSERT_TRUE(changed.open(QIODevice::WriteOnly));

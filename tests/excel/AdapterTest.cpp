@@ -251,21 +251,45 @@ TEST_F(Adapter, InsertsAndDeletesRowsFitsAndHidesColumns)
     EXPECT_EQ(inserts[0], QStringLiteral("call Range.Insert(-4121, <missing>)"));
 
     xl.AutoFitCols(QStringLiteral("A"), QStringLiteral("b"));
+    // A column of long texts: B, fitted wider than 3, is made 3 wide; A, narrower than 50, keeps its fit.
+    xl.WrapCols({{QStringLiteral("A"), 50}, {QStringLiteral("B"), 3}}, 2, 4);
+    EXPECT_EQ(CallJournal::linesStartingWith(QStringLiteral("put Range.ColumnWidth")),
+              QStringList{QStringLiteral("put Range.ColumnWidth() := 3")});
+    EXPECT_EQ(CallJournal::linesStartingWith(QStringLiteral("put Range.WrapText")).size(), 2);
+    EXPECT_EQ(CallJournal::linesStartingWith(QStringLiteral("call Range.AutoFit")).size(), 2); // the columns', then the rows'
     xl.HideCol(QStringLiteral("d"));
     EXPECT_FALSE(CallJournal::linesStartingWith(QStringLiteral("get Worksheet.Range(\"d1\", \"d1\")")).isEmpty());
     const QString output = folder.filePath(QStringLiteral("Shaped.xlsx"));
     xl.SaveWorkbookAs(QStringLiteral("Output File"), output);
     xl.CloseExcel();
     auto tasks = readBack(output, QStringLiteral("Tasks"));
+    auto range = [&](const char *address) {
+        return tasks->object(QStringLiteral("Range"), {QString::fromLatin1(address), QString::fromLatin1(address)});
+    };
     auto hidden = [&](const char *address) {
-        return tasks->object(QStringLiteral("Range"), {QString::fromLatin1(address), QString::fromLatin1(address)})
-            ->object(QStringLiteral("EntireColumn"))
-            ->get(QStringLiteral("Hidden"))
-            .toBool();
+        return range(address)->object(QStringLiteral("EntireColumn"))->get(QStringLiteral("Hidden")).toBool();
     };
     EXPECT_TRUE(hidden("D1"));
     EXPECT_TRUE(hidden("C1")); // hidden in the plan, and nothing showed it
     EXPECT_FALSE(hidden("A1"));
+    EXPECT_EQ(range("B1")->get(QStringLiteral("ColumnWidth")).toDouble(), 3.0);
+    EXPECT_LT(range("A1")->get(QStringLiteral("ColumnWidth")).toDouble(), 50.0);
+    EXPECT_TRUE(range("B2")->get(QStringLiteral("WrapText")).toBool());
+    EXPECT_FALSE(range("B1")->get(QStringLiteral("WrapText")).toBool()); // above the rows given
+}
+
+// A failed wrap of long-text columns names the worksheet and the workbook.
+TEST_F(Adapter, AFailedWrapOfColumnsNamesTheSheetAndTheWorkbook)
+{
+    TvoXL xl(9);
+    openPlan(xl);
+    xl.setSheetLabel(QStringLiteral("Task Summary Worksheet"));
+    xl.setFileLabel(QStringLiteral("Template File"));
+    FaultInjection::failOn(QStringLiteral("Range.WrapText"), AutomationError(AutomationCode::Fail, QStringLiteral("Refused")));
+    EXPECT_EQ(failure([&] { xl.WrapCols({{QStringLiteral("B"), 25}}, 2, 4); }), QStringLiteral("Refused"));
+    EXPECT_EQ(lines(xl.ErrorList),
+              (QStringList{QStringLiteral("Unable to adjust column widths in the Task Summary Worksheet in the Template File."),
+                           QStringLiteral("Task Summary Worksheet: tasks"), QStringLiteral("Template File: ") + planPath}));
 }
 
 TEST_F(Adapter, FindsWorksheetsByNameMeasuresThemAndListsTheirFields)

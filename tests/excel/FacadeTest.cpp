@@ -66,6 +66,10 @@ TEST_F(Facade, ArgumentChecksRaiseTheIndexErrorBeforeExcelIsCalled)
     EXPECT_EQ(indexError([&] { xl2003.ExtractFldList(65536); }), indexLines(QStringLiteral("TvoXL.ExtractFldList: intHeaderRow"), 1, 65535, 65536));
     EXPECT_EQ(indexError([&] { xl2003.AutoFitCols(QStringLiteral("A"), QStringLiteral("")); }),
               indexLines(QStringLiteral("TvoXL.AutoFitCols: strLastCol"), 1, 256, 0));
+    EXPECT_EQ(indexError([&] { xl2003.WrapCols({{QStringLiteral("B"), 20}, {QStringLiteral("IW"), 20}}, 13, 20); }),
+              indexLines(QStringLiteral("TvoXL.WrapCols: strCol"), 1, 256, 0));
+    EXPECT_EQ(indexError([&] { xl2003.WrapCols({{QStringLiteral("B"), 20}}, 13, 65537); }),
+              indexLines(QStringLiteral("TvoXL.WrapCols: intLastRow"), 13, 65536, 65537));
     EXPECT_EQ(xl2003.ErrorList, (QStringList{QStringLiteral("earlier"), QString()}));
 
     TvoXL xl2007(4);

@@ -485,6 +485,60 @@ TEST_F(WorkbookServerTest, AutoFitLeavesMergedCellsOut)
     }
 }
 
+// A column of long texts keeps a width of its own and wraps its texts: the
+// rows are then fitted to their lines, estimated from the characters'
+// advances (the mini workbook's font is 11 points, 14.7 pixels: a line is 15
+// points; a column 20 wide holds 135 pixels of text: two words of five digits,
+// or 9.3 W of 944 thousandths of the font and a twentieth more for the screen).
+TEST_F(WorkbookServerTest, RowsFitTheLinesOfTheirWrappedTexts)
+{
+    auto workbook = m_session.open(m_path);
+    auto sheet = ServerSession::sheet(workbook, QStringLiteral("Data"));
+    auto range = [&](const char *first, const char *last = nullptr) {
+        return ServerSession::range(sheet, QString::fromLatin1(first), QString::fromLatin1(last ? last : first));
+    };
+    range("C1")->object(QStringLiteral("EntireColumn"))->put(QStringLiteral("ColumnWidth"), 20.0);
+    EXPECT_EQ(range("C1")->get(QStringLiteral("ColumnWidth")), Variant(20.0));
+    EXPECT_TRUE(range("C1", "D1")->get(QStringLiteral("ColumnWidth")).isNull()); // columns of two widths
+    const QString tenWords = QStringLiteral("00000 11111 22222 33333 44444 55555 66666 77777 88888 99999");
+    const struct {
+        const char *cell;
+        QString text;
+        bool wraps;
+        double height; // 0: the sheet's default, no height of its own
+    } cases[] = {
+        {"C7", tenWords, true, 75},                              // five lines of two words
+        {"C8", QStringLiteral("one\ntwo\nthree"), true, 45},     // a line each
+        {"C9", tenWords, false, 0},                              // on one line, cut by the next cell
+        {"C10", QStringLiteral("short"), true, 0},               // one line
+        {"C11", QString(200, u'W'), true, 330},                   // a word of 200 W, cut at each line's end...
+        {"C12", QString(3000, u'W') + QStringLiteral(" x"), true, 409.5}, // ... and a row at most 409.5 points
+        {"A6", tenWords, true, 0},                                // merged with B6: left out
+    };
+    for (const auto &c : cases) {
+        range(c.cell)->put(QStringLiteral("Value"), {10}, c.text);
+        range(c.cell)->put(QStringLiteral("WrapText"), c.wraps);
+        EXPECT_EQ(range(c.cell)->get(QStringLiteral("WrapText")), Variant(c.wraps)) << c.cell;
+    }
+    range("A1", "A20")->object(QStringLiteral("EntireRow"))->call(QStringLiteral("AutoFit"));
+    const QString saved = m_dir.filePath(QStringLiteral("wrapped.xlsx"));
+    ServerSession::saveAs(workbook, saved);
+    workbook->call(QStringLiteral("Close"), {false});
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto read = WorkbookDocument::fromPackage(file.readAll());
+    ASSERT_TRUE(read);
+    const WorkbookDocument &book = **read;
+    const int data = book.sheetIndexByName(QStringLiteral("Data"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cell);
+        const CellReference::Area cell = *CellReference::parseArea(QString::fromLatin1(c.cell));
+        EXPECT_EQ(book.rowHeight(data, cell.firstRow), c.height > 0 ? c.height : 15.0);
+        EXPECT_EQ(book.wrapsText(data, cell.firstRow, cell.firstColumn), c.wraps);
+    }
+    EXPECT_EQ(book.columnWidth(data, 3), 20.0);
+}
+
 } // namespace
 
 namespace {

@@ -171,7 +171,7 @@ TEST(XmlPartTest, RewrittenPartsCarryWhatTheProgramDoesNotReadAsItWas)
     }
     // Inside a kept element as well: the styles' fonts and the worksheet's view.
     QByteArray &styles = parts[QStringLiteral("xl/styles.xml")];
-    styles.replace("<sz val=\"11\"/>", "<sz val='11'><!-- size --></sz>");
+    styles.replace("<sz val=\"11\"/>", "<sz val=\"11\"/><u val='double'><!-- underline --></u>");
     QByteArray &sheet = parts[QStringLiteral("xl/worksheets/sheet1.xml")];
     sheet.replace("<pageMargins", "<x:m xmlns:x='urn:m'><!-- margins --></x:m><pageMargins");
 
@@ -185,7 +185,7 @@ TEST(XmlPartTest, RewrittenPartsCarryWhatTheProgramDoesNotReadAsItWas)
     for (const char *name : partsWithUnread)
         EXPECT_TRUE(package->part(QString::fromLatin1(name)).contains(unread)) << name;
     const QByteArray savedStyles = package->part(QStringLiteral("xl/styles.xml"));
-    EXPECT_EQ(savedStyles.count("<sz val='11'><!-- size --></sz>"), 2) << "the new font is a copy of the first, unread text and all";
+    EXPECT_EQ(savedStyles.count("<u val='double'><!-- underline --></u>"), 2) << "the new font is a copy of the first, unread text and all";
     EXPECT_TRUE(savedStyles.contains("<color rgb=\"FFFF0000\"/>")) << savedStyles.toStdString();
     EXPECT_TRUE(package->part(QStringLiteral("xl/worksheets/sheet1.xml")).contains("<x:m xmlns:x='urn:m'><!-- margins --></x:m><pageMargins"));
     // And what the program does read moved with the rows.

@@ -1,6 +1,6 @@
 // The output workbooks of the sample data file's two definitions, cell for
 // cell: every cell's kind, value, number format and colours, the rows' and
-// columns' visibility and widths, and the bytes of every chart and drawing,
+// columns' visibility and sizes, and the bytes of every chart and drawing,
 // as digests over blocks of rows compared with the committed digests of a
 // known good run (data/SampleOutputDigests.txt).  A change in how the engine
 // or the workbook server reads, computes or writes shows here with the sheet
@@ -121,6 +121,16 @@ Listings listOutput(const QString &path, const QString &folder)
                            .arg(book.isColumnHidden(sheet, c))
                            .toUtf8();
         listings.emplace_back(name + QStringLiteral(" columns"), columns);
+        // The rows of a height of their own (a heading of two lines, a wrapped text).
+        QByteArray heights;
+        for (const SheetRow &row : book.sheet(sheet).rows) {
+            for (const auto &[attribute, value] : row.attributes) {
+                if (attribute == "ht")
+                    heights += "row " + QByteArray::number(row.index) + " height " + value + "\n";
+            }
+        }
+        if (!heights.isEmpty())
+            listings.emplace_back(name + QStringLiteral(" row heights"), heights);
         for (int first = 1; first <= used.lastRow; first += kRowsPerBlock) {
             const int last = std::min(used.lastRow, first + kRowsPerBlock - 1);
             QByteArray block;
@@ -311,28 +321,124 @@ QString writeLongListSchedule(const QString &folder, const QString &sheetName)
     return path;
 }
 
-// The pages of a PDF that LibreOffice printed, by the worksheet named in
-// each page's footer ("<sheet> ... Page n of m"): each page's text.
-std::map<QString, QStringList> pagesBySheet(const QString &pdf)
+// A page of a PDF that LibreOffice printed: the worksheet its footer names
+// ("<sheet> ... Page n of m"), its words in the order printed (the footer's
+// left out) and the printed height of each, in points: the height of the
+// word's box, which is how large its text reads.
+struct PrintedPage {
+    QString sheet;
+    QStringList words;
+    std::vector<double> heights;
+    QString text() const { return words.join(u' '); }
+};
+
+std::vector<PrintedPage> printedPages(const QString &pdf)
 {
-    std::map<QString, QStringList> pages;
-    QString text;
-    runProgram(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, &text);
-    static const QRegularExpression footer(QStringLiteral("^\\s*(.+?)\\s+Page \\d+ of \\d+\\s*$"), QRegularExpression::MultilineOption);
-    for (const QString &page : text.split(u'\f', Qt::SkipEmptyParts)) {
-        QString sheet;
-        for (const auto &match : footer.globalMatch(page))
-            sheet = match.captured(1);
-        pages[sheet].append(page);
+    QString xhtml;
+    runProgram(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}, &xhtml);
+    static const QRegularExpression pageElement(QStringLiteral("<page [^>]*>(.*?)</page>"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression wordElement(
+        QStringLiteral("<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">([^<]*)</word>"));
+    struct Word {
+        double left, top, right, bottom;
+        QString text;
+    };
+    std::vector<PrintedPage> pages;
+    for (const auto &pageMatch : pageElement.globalMatch(xhtml)) {
+        std::vector<Word> words;
+        for (const auto &match : wordElement.globalMatch(pageMatch.captured(1))) {
+            QString text = match.captured(5);
+            text.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+            text.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+            text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            words.push_back({match.captured(1).toDouble(), match.captured(2).toDouble(), match.captured(3).toDouble(),
+                             match.captured(4).toDouble(), text});
+        }
+        // The footer: "Page n of m" at the right, the sheet's name at the left of the same line.
+        double footerTop = -1;
+        double pageWordLeft = 0;
+        for (std::size_t i = 0; i + 3 < words.size(); ++i) {
+            if (words[i].text == u"Page" && words[i + 2].text == u"of") {
+                footerTop = words[i].top;
+                pageWordLeft = words[i].left;
+            }
+        }
+        PrintedPage page;
+        for (const Word &word : words) {
+            if (footerTop >= 0 && std::abs(word.top - footerTop) < 1) {
+                if (word.right < pageWordLeft)
+                    page.sheet += (page.sheet.isEmpty() ? QString() : QStringLiteral(" ")) + word.text;
+                continue;
+            }
+            page.words << word.text;
+            page.heights.push_back(word.bottom - word.top);
+        }
+        pages.push_back(std::move(page));
     }
     return pages;
 }
 
+std::map<QString, std::vector<const PrintedPage *>> pagesBySheet(const std::vector<PrintedPage> &pages)
+{
+    std::map<QString, std::vector<const PrintedPage *>> bySheet;
+    for (const PrintedPage &page : pages)
+        bySheet[page.sheet].push_back(&page);
+    return bySheet;
+}
+
+// How often each word (texts split at blanks and line breaks) occurs.
+using WordCounts = std::map<QString, int>;
+
+void countWords(WordCounts &counts, const QString &text, int times = 1)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString &word : text.split(blanks, Qt::SkipEmptyParts))
+        counts[word] += times;
+}
+
+// Every word of the Task Summary's free texts is printed whole (a row too low
+// for its wrapped text shows only the lines it holds): the task IDs and names
+// on each of the pages a band of rows is printed across (those of the first
+// band all show the run's details, "Project Title"), the lists once.
+void expectTaskTextsPrinted(const QString &output, const std::vector<const PrintedPage *> &pages)
+{
+    QFile file(output);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto book = WorkbookDocument::fromPackage(file.readAll());
+    ASSERT_TRUE(book);
+    const int sheet = (*book)->sheetIndexByName(QStringLiteral("Task Summary"));
+    ASSERT_GE(sheet, 0);
+    WordCounts printed;
+    int pagesAcross = 0;
+    for (const PrintedPage *page : pages) {
+        for (const QString &word : page->words)
+            ++printed[word];
+        pagesAcross += page->text().contains(QStringLiteral("Project Title"));
+    }
+    ASSERT_GT(pagesAcross, 0);
+    WordCounts written;
+    for (int row = 13; row <= (*book)->usedRange(sheet).lastRow; ++row) {
+        for (int column : {2, 3})
+            countWords(written, (*book)->displayedText(sheet, row, column), pagesAcross);
+        for (int column : {11, 12})
+            countWords(written, (*book)->displayedText(sheet, row, column));
+    }
+    int cut = 0;
+    for (const auto &[word, times] : written) {
+        if (printed[word] < times && ++cut <= 5)
+            ADD_FAILURE() << "\"" << word.toStdString() << "\" printed " << printed[word] << " times of " << times;
+    }
+    EXPECT_EQ(cut, 0) << "words of the task texts not printed";
+}
+
 // The outputs print as a report a person reads: LibreOffice prints the
 // sample's output (its Microsoft Project XML twin is laid out alike) and one
-// of 200 tasks with long lists of invalid fields; the Task Summary prints one page wide (every page holds its first
-// and last columns), Chart Data over several pages each with its dates, each
-// summary's charts one to a page after its report.
+// of 200 tasks with long lists of invalid fields.  Every word of every sheet
+// prints at least 6.5 points high (a 10-point font at 65%).  The Task
+// Summary prints across as many pages as its columns need, every page with
+// the row, task ID and name columns and the column headings, its long texts
+// wrapped whole in rows high enough for them; Chart Data over several pages
+// each with its dates; each summary's charts one to a page after its report.
 // TVO_KEEP_PRINTED_OUTPUT=<folder> keeps the workbooks and PDFs.
 TEST_F(SampleOutput, OutputsPrintOnReadablePages)
 {
@@ -376,25 +482,42 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
         SCOPED_TRACE(output.toStdString());
         const QString pdf = output.chopped(5) + QStringLiteral(".pdf");
         ASSERT_TRUE(QFile::exists(pdf)) << log.toStdString();
-        const auto pages = pagesBySheet(pdf);
+        const std::vector<PrintedPage> printed = printedPages(pdf);
+        const auto pages = pagesBySheet(printed);
         QStringList counts;
-        for (const auto &[sheet, texts] : pages)
-            counts << QStringLiteral("%1 %2").arg(sheet).arg(texts.size());
+        for (const auto &[sheet, sheetPages] : pages) {
+            double smallest = std::numeric_limits<double>::max();
+            for (const PrintedPage *page : sheetPages) {
+                for (double height : page->heights)
+                    smallest = std::min(smallest, height);
+            }
+            counts << QStringLiteral("%1 %2 (%3 pt)").arg(sheet).arg(sheetPages.size()).arg(smallest, 0, 'f', 1);
+            EXPECT_GE(smallest, 6.5) << sheet.toStdString() << " prints text too small to read";
+        }
         std::printf("%s: %s\n", qPrintable(QFileInfo(pdf).fileName()), qPrintable(counts.join(QStringLiteral(", "))));
         for (const QString &sheet : {QStringLiteral("Project Summary"), QStringLiteral("Task Summary"), QStringLiteral("Baseline Summary"),
                                      QStringLiteral("Target Summary"), QStringLiteral("Chart Data")})
             ASSERT_TRUE(pages.count(sheet)) << sheet.toStdString() << " printed no page: " << counts.join(u',').toStdString();
-        for (const QString &page : pages.at(QStringLiteral("Task Summary")))
-            EXPECT_TRUE(page.contains(QStringLiteral("Task Name")) && page.contains(QStringLiteral("Slippage"))) << "a strip of the Task Summary";
-        const QStringList &chartData = pages.at(QStringLiteral("Chart Data"));
-        EXPECT_GT(chartData.size(), 4);
-        for (const QString &page : chartData)
-            EXPECT_TRUE(page.contains(QStringLiteral("Date"))) << "a Chart Data page without its dates";
+        const std::vector<const PrintedPage *> &taskPages = pages.at(QStringLiteral("Task Summary"));
+        QString allTaskPages;
+        for (const PrintedPage *page : taskPages) {
+            const QString text = page->text();
+            EXPECT_TRUE(text.contains(QStringLiteral("Task ID")) && text.contains(QStringLiteral("Task Name")))
+                << "a Task Summary page that does not say which task a line belongs to";
+            allTaskPages += text + u' ';
+        }
+        for (const char *heading : {"Baseline", "Actual", "Target", "Invalid Task Details", "Task Warnings", "Growth", "Slippage"})
+            EXPECT_TRUE(allTaskPages.contains(QLatin1String(heading))) << "the Task Summary prints no column " << heading;
+        expectTaskTextsPrinted(output, taskPages);
+        const std::vector<const PrintedPage *> &chartData = pages.at(QStringLiteral("Chart Data"));
+        EXPECT_GT(chartData.size(), 4u);
+        for (const PrintedPage *page : chartData)
+            EXPECT_TRUE(page->words.contains(QStringLiteral("Date"))) << "a Chart Data page without its dates";
         for (const QString &sheet : {QStringLiteral("Project Summary"), QStringLiteral("Baseline Summary"), QStringLiteral("Target Summary")}) {
-            const QStringList &texts = pages.at(sheet);
+            const std::vector<const PrintedPage *> &sheetPages = pages.at(sheet);
             // The report, then thirteen pages of one chart each.
-            EXPECT_GE(texts.size(), 14) << sheet.toStdString();
-            EXPECT_LE(texts.size(), 15) << sheet.toStdString();
+            EXPECT_GE(sheetPages.size(), 14u) << sheet.toStdString();
+            EXPECT_LE(sheetPages.size(), 15u) << sheet.toStdString();
         }
     }
 }

@@ -91,10 +91,11 @@ def check_charts_xml(path):
 # Each report sheet prints as a report: print area, landscape, its heading
 # rows on every page.  The three summaries print one page wide (a print scale
 # that fits their columns), each chart filling a page of its own; the Task
-# Summary, whose columns take the widths of what a run writes, is fitted to
-# one page wide, its row, task ID and name columns repeated; Chart Data prints
-# at a readable scale over as many pages as it needs, its date column on
-# every page.
+# Summary, whose columns take the widths of what a run writes, prints at a
+# readable scale across as many pages as its columns need, each with its row,
+# task ID and name columns, a band of rows across before the next, its task
+# texts wrapping; Chart Data prints at a readable scale over as many pages as
+# it needs, its date column on every page.
 PRINT_AREAS = {
     "Project Summary": r"\$A\$1:\$G\$\d+", "Baseline Summary": r"\$A\$1:\$G\$\d+",
     "Target Summary": r"\$A\$1:\$G\$\d+", "Task Summary": r"\$A\$1:\$Q\$14",
@@ -140,10 +141,14 @@ def check_printing(workbook):
                 fail(f"Chart Data repeats columns {sheet.print_title_cols!r}, fitted {fitted}, at {scale}%")
             continue
         if name == "Task Summary":
-            if sheet.print_title_cols != "$A:$C" or not fitted or sheet.page_setup.fitToWidth not in (1, None) \
-                    or sheet.page_setup.fitToHeight != 0:
-                fail(f"Task Summary repeats columns {sheet.print_title_cols!r}, fitted {fitted} to "
-                     f"{sheet.page_setup.fitToWidth} by {sheet.page_setup.fitToHeight} pages")
+            scale = sheet.page_setup.scale or 100
+            if sheet.print_title_cols != "$A:$C" or fitted or not 60 <= scale <= 100 \
+                    or sheet.page_setup.pageOrder != "overThenDown":
+                fail(f"Task Summary repeats columns {sheet.print_title_cols!r}, fitted {fitted}, at {scale}%, "
+                     f"pages {sheet.page_setup.pageOrder}")
+            wrapped = [cell.coordinate for row in sheet["A13:Q14"] for cell in row if cell.alignment.wrap_text]
+            if wrapped != ["B13", "C13", "K13", "L13", "B14", "C14", "K14", "L14"]:
+                fail(f"Task Summary wraps the texts of {wrapped}")
             continue
         scale = sheet.page_setup.scale or 100
         last = re.search(r"\$([A-Z]+)\$\d+$", area).group(1)

@@ -197,18 +197,24 @@ void writeHeadings(lxw_worksheet *sheet, const TvoRHs &headings, FormatCache &fo
 // scale worked out from their column widths (a "fit to one page wide" would
 // make spreadsheet programs drop the page breaks that keep each chart whole
 // on a page), each chart filling a page of its own.  The Task Summary's
-// columns take the widths of what a run writes (its task names, its lists of
-// invalid fields and warnings), unknown here: it is fitted to one page wide
-// by the spreadsheet program, with its row and task columns repeated should
-// a program print it wider.  Chart Data (122 columns, a table for the charts
-// rather than for reading) prints at a readable scale over as many pages as
-// it needs, its heading rows and date column on every page.
+// columns take the widths of what a run writes, unknown here, and are more
+// than a page holds at a readable size: it prints at a readable scale,
+// across the pages its columns need, each page with the row, ID and name
+// columns and the column headings, a band of rows on as many pages as its
+// columns need before the next band (a task's whole row on pages that follow
+// one another).  A run keeps its long texts (names, lists of invalid fields
+// and warnings) from widening it: they wrap in columns of bounded width, so
+// that a page holds the repeated columns and any one column.  Chart Data
+// (122 columns, a table for the charts rather than for reading) prints at a
+// readable scale over as many pages as it needs, its heading rows and date
+// column on every page.
 constexpr double PageWidthInches = 11.69; // A4, landscape
 constexpr double PageHeightInches = 8.27;
 constexpr double SideMarginInches = 0.4;
 constexpr double TopMarginInches = 0.5;
 constexpr double BottomMarginInches = 0.6;
 constexpr int ChartDataScale = 65; // 11-point text prints at about 7 points
+constexpr int TaskSummaryScale = 65; // 9-point text prints at about 6 points, as on the summaries
 
 // The print scale (percent) at which columns of these widths (in characters
 // of the default font, and 5 pixels of padding) fit the page's width.  A
@@ -234,7 +240,7 @@ int rowsOnAPage(int scale, int repeatedRows)
     return static_cast<int>(pagePixels / 20) - repeatedRows;
 }
 
-// scale 0: fitted to one page wide by the spreadsheet program.
+// scale: percent.
 void setPrinting(lxw_worksheet *sheet, lxw_row_t lastRow, lxw_col_t lastCol, lxw_row_t repeatFirst,
                  lxw_row_t repeatLast, int scale)
 {
@@ -243,10 +249,7 @@ void setPrinting(lxw_worksheet *sheet, lxw_row_t lastRow, lxw_col_t lastCol, lxw
     worksheet_set_margins(sheet, SideMarginInches, SideMarginInches, TopMarginInches, BottomMarginInches);
     worksheet_print_area(sheet, 0, 0, lastRow, lastCol);
     worksheet_repeat_rows(sheet, repeatFirst, repeatLast);
-    if (scale > 0)
-        worksheet_set_print_scale(sheet, static_cast<uint16_t>(scale));
-    else
-        worksheet_fit_to_pages(sheet, 1, 0);
+    worksheet_set_print_scale(sheet, static_cast<uint16_t>(scale));
     worksheet_set_footer(sheet, "&L&A&RPage &P of &N");
 }
 
@@ -260,11 +263,16 @@ void writeFields(lxw_worksheet *sheet, const TvoRFs &fields, FormatCache &format
         TvoRF field = *fields.getItems(i);
         // A table row in its template state is black on white, as clearing
         // the table leaves it; a run colours each cell by its task's state.
-        if (tableRow != 0 && field.Row == tableRow) {
+        const bool tableCell = tableRow != 0 && field.Row == tableRow;
+        if (tableCell) {
             field.FontColor = clBlack;
             field.Color = clWhite;
         }
-        lxw_format *format = formats.get(field, numberFormatOf(field), false);
+        // The table's free texts (a task's ID and name, its lists of invalid
+        // fields and warnings: the left-aligned texts) wrap within their
+        // columns, which a run keeps from growing wider than a printed page.
+        const bool wraps = tableCell && field.ValueType == TvoRF::TypeText && field.HorAlign == haLeft;
+        lxw_format *format = formats.get(field, numberFormatOf(field), wraps);
         const auto row = static_cast<lxw_row_t>(field.Row - 1);
         const auto col = static_cast<lxw_col_t>(field.Col - 1);
         if (field.Merged)
@@ -272,7 +280,7 @@ void writeFields(lxw_worksheet *sheet, const TvoRFs &fields, FormatCache &format
                                   static_cast<lxw_col_t>(field.MergeCol - 1), "", format);
         else
             worksheet_write_blank(sheet, row, col, format);
-        if (tableRow != 0 && field.Row == tableRow)
+        if (tableCell)
             worksheet_write_blank(sheet, static_cast<lxw_row_t>(extraRow - 1), col, format);
     }
 }
@@ -682,8 +690,9 @@ int writeTemplate(const char *path, const QDate &placeholder)
     worksheet_gridlines(taskSummary, LXW_HIDE_ALL_GRIDLINES);
     // The table's two template rows are inside the print area, which grows
     // with the table as the rows between them are inserted.
-    setPrinting(taskSummary, TaskSummaryFirstRow, 16, TaskSummaryFirstRow - 2, TaskSummaryFirstRow - 2, 0);
+    setPrinting(taskSummary, TaskSummaryFirstRow, 16, TaskSummaryFirstRow - 2, TaskSummaryFirstRow - 2, TaskSummaryScale);
     worksheet_repeat_columns(taskSummary, 0, 2);
+    worksheet_print_across(taskSummary);
 
     // Chart Data: header block and the day table's two template rows; the
     // cut-off points start at the placeholder day and 0, 1.
