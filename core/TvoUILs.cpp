@@ -9,6 +9,7 @@
 
 extern const std::string_view tvoEmbeddedTexts;
 extern const std::string_view tvoEmbeddedTextsWorded;
+extern const std::string_view tvoEmbeddedTextsReworded;
 extern const std::string_view tvoEmbeddedMpVocabulary;
 
 std::unique_ptr<TvoUILs> UILs;
@@ -99,6 +100,10 @@ void LoadEnglish(TvoUILs &tables, int languageIndex)
     forEachRow(tvoEmbeddedTexts, [&](int id, const QString &text) { table->setUIT(id, text); });
     // The few texts whose wording is ours (legal lines, a document name).
     forEachRow(tvoEmbeddedTextsWorded, [&](int id, const QString &text) { table->setUIT(id, text); });
+    // The texts we word anew for this system (the catalogue's text, then ours):
+    // the settings are a file, not a registry that needs an administrator.
+    forEachRow(tvoEmbeddedTextsReworded,
+               [&](int id, const QString &row) { table->setUIT(id, row.section(u'\t', -1)); });
 }
 
 void LoadEnglishMP(TvoUILs_MP &tables, int languageIndex)

@@ -56,6 +56,12 @@ TEST_F(CatalogueTest, EveryTextOfTheTableIsStoredUnderItsNumber)
         EXPECT_TRUE(expected.count(id) && expected[id].isEmpty()) << "worded text " << id << " is not one left to us";
         expected[id] = text;
     }
+    // A text worded anew names the catalogue's text it replaces: a catalogue
+    // that changes the text is seen here.
+    for (const auto &[id, row] : readTable(sourceDir() + QStringLiteral("/core/texts/texts-reworded.tsv"))) {
+        EXPECT_EQ(row.section(u'\t', 0, 0), expected[id]) << "reworded text " << id;
+        expected[id] = row.section(u'\t', 1);
+    }
     int withText = 0;
     for (int id = 0; id <= TvoUIL::HighestId; ++id) {
         const QString want = expected.count(id) ? expected[id] : QString();
@@ -64,6 +70,18 @@ TEST_F(CatalogueTest, EveryTextOfTheTableIsStoredUnderItsNumber)
     }
     EXPECT_EQ(withText, 2533 + static_cast<int>(worded.size()));
     EXPECT_TRUE(ui.systemErrors.empty());
+}
+
+// The settings are a file of the user's on this system: no message speaks of
+// a Windows registry or of administrator rights.
+TEST_F(CatalogueTest, NoTextSpeaksOfAWindowsRegistryOrAdministratorRights)
+{
+    for (int id = 0; id <= TvoUIL::HighestId; ++id) {
+        const QString text = uiText(id);
+        EXPECT_FALSE(text.contains(QStringLiteral("Registry"), Qt::CaseInsensitive)) << id << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Administrator"), Qt::CaseInsensitive)) << id << ": " << text.toStdString();
+    }
+    EXPECT_EQ(uiText(2537), QStringLiteral("Unable to read your settings."));
 }
 
 TEST_F(CatalogueTest, KnownTextsAndTrimming)
