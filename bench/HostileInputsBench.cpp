@@ -371,8 +371,10 @@ int main(int argc, char **argv)
             {"keys", false, [](int n) { return "k" + QByteArray::number(n) + "=\r\n"; }},
             {"unknown sections", true, [](int n) { return "[s" + QByteArray::number(n) + "]\r\n"; }},
         };
+        const std::vector<qint64> tinySizes =
+            tiny ? std::vector<qint64>{qint64(1) << 20} : std::vector<qint64>{qint64(40) << 20, kMaxDataFileBytes};
         for (const auto &shape : tinyShapes) {
-            for (const qint64 bytes : tiny ? std::vector<qint64>{qint64(1024) * 1024} : std::vector<qint64>{qint64(40) * 1024 * 1024, kMaxDataFileBytes}) {
+            for (const qint64 bytes : tinySizes) {
                 QByteArray tinyLines;
                 tinyLines.reserve(bytes);
                 for (int n = 0;; ++n) {

@@ -96,7 +96,8 @@ QByteArray readCounted(QFile &file, qint64 limit, IniLimitCount &count, ReadingP
     bytes.reserve(expected);
     while (bytes.size() <= limit) {
         const qsizetype at = bytes.size();
-        const qint64 wanted = std::min(piece, limit + 1 - at);
+        // The size taken first: a piece is never room for more than the file.
+        const qint64 wanted = std::min(piece, at < expected ? expected - at : limit + 1 - at);
         bytes.resize(at + wanted);
         const qint64 got = file.read(bytes.data() + at, wanted);
         bytes.resize(at + std::max<qint64>(got, 0));
