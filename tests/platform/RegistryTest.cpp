@@ -141,17 +141,18 @@ TEST_F(RegistryTest, WriteThatWouldPassTheSizeLimitKeepsTheFile)
     EXPECT_EQ(read(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("small")), Value::dword(1));
 }
 
-// A settings file of many keys written compactly by another hand (3 MB) is
-// read, and the program writes it again within the limit: it writes
-// compactly too.  A file whose form as the program writes it would pass the
-// limit (here keys without their list of values, which a write lists) is
-// refused as it is read, and left as it is: every file read can be written.
+// A settings file of many keys written compactly by another hand (2.8 MB,
+// more than twice that indented) is read, and the program writes it again
+// within the limit: it writes compactly too.  A file whose form as the
+// program writes it would pass the limit (here a few keys without their list
+// of values, which a write lists, in a file just under it) is refused as it
+// is read, and left as it is: every file read can be written.
 TEST_F(RegistryTest, AFileThatIsReadCanBeWrittenAgain)
 {
     const QByteArray head = R"({"format":"Telvane ZAV Orvex registry","version":1,"root":"HKEY_CURRENT_USER","keys":[)"
                             R"({"key":"Software","values":[]},{"key":"Software\\Bulk","values":[]})";
     QByteArray compact = head;
-    for (int n = 0; compact.size() < 3 * 1024 * 1024; ++n)
+    for (int n = 0; compact.size() < 2800 * 1024; ++n)
         compact += R"(,{"key":"Software\\Bulk\\K)" + QByteArray::number(n) + R"(","values":[{"name":"Padding","type":"REG_SZ","data":")"
                    + QByteArray(100, 'p') + "\"}]}";
     compact += "]}";
@@ -166,9 +167,11 @@ TEST_F(RegistryTest, AFileThatIsReadCanBeWrittenAgain)
     EXPECT_LT(size, compact.size() + 100);
 
     QByteArray bare = head;
-    for (int n = 0; bare.size() < registry::maxFileBytes - 100; ++n)
+    for (int n = 0; n < 60; ++n)
         bare += R"(,{"key":"K)" + QByteArray::number(n) + "\"}";
-    bare += "]}";
+    const QByteArray large = R"(,{"key":"Software\\Large","values":[{"name":"Padding","type":"REG_SZ","data":")";
+    bare += large + QByteArray(registry::maxFileBytes - 200 - bare.size() - large.size(), 'p') + "\"}]}]}";
+    ASSERT_LE(bare.size(), registry::maxFileBytes);
     writeFile(Root::CurrentUser, bare);
     const auto value = registry::readValue(Root::CurrentUser, QStringLiteral("K1"), QStringLiteral("x"));
     ASSERT_FALSE(value);
