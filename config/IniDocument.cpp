@@ -46,11 +46,36 @@ bool isAscii(QByteArrayView bytes)
     return any < 0x80;
 }
 
-// Plain ASCII, as a data file mostly is, takes the quicker way of Latin-1
-// (the same characters): a file of 160 MB decodes in a fraction of the time.
-QString decodeUtf8(QByteArrayView bytes)
+// A text of one character per byte, made in pieces, the share done told
+// after each: a file of 160 MB takes a moment.
+template <typename Map>
+QString widened(QByteArrayView bytes, Map map, const std::function<void(double)> &progress)
 {
-    return isAscii(bytes) ? QString::fromLatin1(bytes) : decodeWith(QStringConverter::Utf8, bytes);
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    constexpr qsizetype piece = 8 * 1024 * 1024;
+    for (qsizetype at = 0; at < bytes.size(); at += piece) {
+        const QByteArrayView part = bytes.sliced(at, std::min(piece, bytes.size() - at));
+        out = std::transform(part.begin(), part.end(), out, map);
+        if (progress)
+            progress(double(at + part.size()) / double(bytes.size()));
+    }
+    return text;
+}
+
+QChar asciiChar(char byte) { return QChar(char16_t(static_cast<unsigned char>(byte))); }
+
+QChar windows1252Char(char byte)
+{
+    const auto c = static_cast<unsigned char>(byte);
+    return c >= 0x80 && c <= 0x9F ? QChar(kCp1252High[c - 0x80]) : QChar(c);
+}
+
+// Plain ASCII, as a data file mostly is, is its bytes widened (a file of
+// 160 MB decodes in a fraction of the time UTF-8's decoding takes).
+QString decodeUtf8(QByteArrayView bytes, const std::function<void(double)> &progress)
+{
+    return isAscii(bytes) ? widened(bytes, asciiChar, progress) : decodeWith(QStringConverter::Utf8, bytes);
 }
 
 // Checked where the bytes lie: a decoding made only to be thrown away would
@@ -131,18 +156,10 @@ QString utf8Problem(QByteArrayView bytes)
 
 } // namespace
 
-QString decodeWindows1252(const QByteArray &bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (char byte : bytes) {
-        const auto c = static_cast<unsigned char>(byte);
-        *out++ = c >= 0x80 && c <= 0x9F ? QChar(kCp1252High[c - 0x80]) : QChar(c);
-    }
-    return text;
-}
+QString decodeWindows1252(const QByteArray &bytes) { return widened(bytes, windows1252Char, {}); }
 
-QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding, QString *problem)
+QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding, QString *problem,
+                       const std::function<void(double)> &progress)
 {
     IniEncoding found;
     QString text;
@@ -161,16 +178,16 @@ QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding, QString *
     } else if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
         found = IniEncoding::Utf8Bom;
         const QByteArrayView body = QByteArrayView(bytes).sliced(3);
-        text = decodeUtf8(body);
+        text = decodeUtf8(body, progress);
         // Plain ASCII, as a data file mostly is, is sound UTF-8 throughout.
         if (problem && !isAscii(body))
             *problem = utf8Problem(body);
     } else if (isValidUtf8(bytes)) {
         found = IniEncoding::Utf8;
-        text = decodeUtf8(bytes);
+        text = decodeUtf8(bytes, progress);
     } else {
         found = IniEncoding::Windows1252;
-        text = decodeWindows1252(bytes);
+        text = widened(bytes, windows1252Char, progress);
     }
     // A NUL would cut the value that holds it short when it is written or
     // shown: the file is refused with its line, as a broken character is.
@@ -294,11 +311,13 @@ bool IniLimitCount::countBytes(QByteArrayView bytes, bool atEnd)
 
 void IniDocument::loadBytes(const QByteArray &bytes)
 {
+    // Decoding takes about as long as parsing: each is half the progress told.
+    constexpr double decodingShare = 0.5;
     reportProgress(0);
     IniEncoding encoding = IniEncoding::None;
-    const QString text = decodeIniBytes(bytes, &encoding, &m_decodingProblem);
+    const QString text = decodeIniBytes(bytes, &encoding, &m_decodingProblem,
+                                        [this](double share) { reportProgress(decodingShare * share); });
     m_encoding = encoding;
-    constexpr double decodingShare = 0.2; // of the progress told
     parse(text, decodingShare);
 }
 

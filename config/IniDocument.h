@@ -50,8 +50,8 @@ public:
     // The line (from 1) at which the limit was passed; 0 when none was.
     qsizetype limitPassedAtLine() const { return m_limitPassedAtLine; }
     // Told the share of a load done, from 0 to 1, as it goes (decoding takes
-    // the first fifth of a loadBytes, parsing the rest): a large file takes
-    // a moment.
+    // the first half of a loadBytes, parsing the rest): a large file takes a
+    // moment.
     void setProgress(std::function<void(double share)> progress) { m_progress = std::move(progress); }
 
     // Decodes bytes by their byte-order mark (else UTF-8 when valid, else
@@ -168,7 +168,10 @@ private:
 
 // Decoding of a data file's bytes (exposed for tests).  With problem, also
 // says why UTF-16 bytes cannot be kept as they are (see decodingProblem()).
-QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding = nullptr, QString *problem = nullptr);
+// With progress, tells the share decoded as it goes (where the text has one
+// character per byte, as the large files have).
+QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding = nullptr, QString *problem = nullptr,
+                       const std::function<void(double)> &progress = {});
 QString decodeWindows1252(const QByteArray &bytes);
 
 // Value forms of the data file.
