@@ -6,8 +6,9 @@
 //     whose first task repeats an extended attribute or a baseline;
 //   - task sheets with one long text cell, a large shared-strings part, many
 //     sheet entries naming one sheet, many sheets, many cell formats;
-//   - a large data file, and data files of many tiny lines, keys or sections
-//     (at 40 MB and at the limit);
+//   - a large data file, data files of many tiny lines, keys or sections (at
+//     40 MB and at the limit), and the largest within the limits: blank lines
+//     and comments, and the most keys a data file may hold, each long;
 //   - the sample task sheet and schedule, as they are and with one value
 //     changed: a 31-Dec-9999 date (with 1900-01-00 in the schedule), a cost
 //     that is no finite number, a task name of 10 MB;
@@ -388,6 +389,30 @@ int main(int argc, char **argv)
                 written = written && writeFile(path, file);
                 cases.push_back({QStringLiteral("data file of tiny %1, %2 MB").arg(QLatin1String(shape.what)).arg(bytes / (1024 * 1024)), path, 0});
             }
+        }
+        // What the largest files within the limits cost to open: blank lines
+        // and comments, which count for nothing, and the most keys a file may
+        // hold, each as long as the size limit allows.
+        {
+            const qint64 bytes = tinySizes.back();
+            const qint64 room = bytes - sample.size();
+            QByteArray comments = QByteArray("\r\n; a comment\r\n").repeated(room / 32);
+            comments += QByteArray(room - comments.size(), '\n');
+            const QString blankPath = folder.filePath(QStringLiteral("blank.zave"));
+            written = written && writeFile(blankPath, sample.left(headerEnd) + comments + sample.mid(headerEnd));
+            cases.push_back({QStringLiteral("data file of blank lines and comments, %1 MB").arg(bytes >> 20), blankPath, 0});
+
+            const int keys = tiny ? 10000 : int(kMaxDataFileLines) - 500; // the sample's own lines besides
+            const qint64 keyLength = room / keys - 3;
+            QByteArray longKeys;
+            longKeys.reserve(bytes);
+            for (int n = 0; n < keys; ++n) {
+                const QByteArray key = "k" + QByteArray::number(n);
+                longKeys += key + QByteArray(std::max<qint64>(0, keyLength - key.size()), 'x') + "=\r\n";
+            }
+            const QString keysPath = folder.filePath(QStringLiteral("longkeys.zave"));
+            written = written && writeFile(keysPath, sample.left(headerEnd) + longKeys + sample.mid(headerEnd));
+            cases.push_back({QStringLiteral("data file of %1 keys of %2 characters").arg(keys).arg(keyLength), keysPath, 0});
         }
 
         // The samples as they are (what the cases below cost beyond), then one
