@@ -26,8 +26,9 @@ constexpr qint64 kMaxDataFileBytes = 160LL * 1024 * 1024;
 // holds 7,651 sections and 40,552 keys; the limits leave room eight and
 // twelve times over for lines and sections of a hand or another program.  A
 // file of more is refused as soon as its reading passes one, so that a file
-// of millions of tiny lines, keys or sections costs no more than the limits
-// (about 200 MB and well under a second, beside its text).
+// of millions of tiny lines, keys or sections costs the reading of its first
+// megabytes (a tenth of a second and some tens of megabytes), and one just
+// within the limits about 120 MB beside its text.
 constexpr qsizetype kMaxDataFileSections = 65536;
 constexpr qsizetype kMaxDataFileLines = 524288;
 // The limit in force: kMaxDataFileBytes, unless a test set a smaller one
