@@ -47,40 +47,43 @@ bool isAscii(QByteArrayView bytes)
 }
 
 // A text of one character per byte, made in pieces, the share done told
-// after each: a file of 160 MB takes a moment.
-template <typename Map>
-QString widened(QByteArrayView bytes, Map map, const std::function<void(double)> &progress)
+// after each (a file of 160 MB takes a moment): put(piece, out) writes a
+// piece's characters.
+template <typename Put>
+QString widened(QByteArrayView bytes, Put put, const std::function<void(double)> &progress)
 {
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
     constexpr qsizetype piece = 8 * 1024 * 1024;
     for (qsizetype at = 0; at < bytes.size(); at += piece) {
         const QByteArrayView part = bytes.sliced(at, std::min(piece, bytes.size() - at));
-        out = std::transform(part.begin(), part.end(), out, map);
+        put(part, text.data() + at);
         if (progress)
             progress(double(at + part.size()) / double(bytes.size()));
     }
     return text;
 }
 
-QChar asciiChar(char byte) { return QChar(char16_t(static_cast<unsigned char>(byte))); }
-
-QChar windows1252Char(char byte)
+// ASCII is Latin-1, which the library decodes many bytes at a time.
+void putAscii(QByteArrayView part, QChar *out)
 {
-    const auto c = static_cast<unsigned char>(byte);
-    return c >= 0x80 && c <= 0x9F ? QChar(kCp1252High[c - 0x80]) : QChar(c);
+    QStringDecoder latin1(QStringConverter::Latin1, QStringConverter::Flag::Stateless);
+    latin1.appendToBuffer(out, part);
+}
+
+void putWindows1252(QByteArrayView part, QChar *out)
+{
+    for (char byte : part) {
+        const auto c = static_cast<unsigned char>(byte);
+        *out++ = c >= 0x80 && c <= 0x9F ? QChar(kCp1252High[c - 0x80]) : QChar(c);
+    }
 }
 
 // Plain ASCII, as a data file mostly is, is its bytes widened (a file of
 // 160 MB decodes in a fraction of the time UTF-8's decoding takes).
-QString decodeUtf8(QByteArrayView bytes, const std::function<void(double)> &progress)
+QString decodeUtf8(QByteArrayView bytes, bool ascii, const std::function<void(double)> &progress)
 {
-    return isAscii(bytes) ? widened(bytes, asciiChar, progress) : decodeWith(QStringConverter::Utf8, bytes);
+    return ascii ? widened(bytes, putAscii, progress) : decodeWith(QStringConverter::Utf8, bytes);
 }
-
-// Checked where the bytes lie: a decoding made only to be thrown away would
-// cost twice the text for a moment.
-bool isValidUtf8(QByteArrayView bytes) { return isAscii(bytes) || firstInvalidUtf8(bytes) < 0; }
 
 QString lineBreaksToBlanks(const QString &value)
 {
@@ -156,7 +159,7 @@ QString utf8Problem(QByteArrayView bytes)
 
 } // namespace
 
-QString decodeWindows1252(const QByteArray &bytes) { return widened(bytes, windows1252Char, {}); }
+QString decodeWindows1252(const QByteArray &bytes) { return widened(bytes, putWindows1252, {}); }
 
 QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding, QString *problem,
                        const std::function<void(double)> &progress)
@@ -178,16 +181,19 @@ QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding, QString *
     } else if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
         found = IniEncoding::Utf8Bom;
         const QByteArrayView body = QByteArrayView(bytes).sliced(3);
-        text = decodeUtf8(body, progress);
+        const bool ascii = isAscii(body);
+        text = decodeUtf8(body, ascii, progress);
         // Plain ASCII, as a data file mostly is, is sound UTF-8 throughout.
-        if (problem && !isAscii(body))
+        if (problem && !ascii)
             *problem = utf8Problem(body);
-    } else if (isValidUtf8(bytes)) {
+    } else if (const bool ascii = isAscii(bytes); ascii || firstInvalidUtf8(bytes) < 0) {
+        // (Checked where the bytes lie: a decoding made only to be thrown
+        // away would cost twice the text for a moment.)
         found = IniEncoding::Utf8;
-        text = decodeUtf8(bytes, progress);
+        text = decodeUtf8(bytes, ascii, progress);
     } else {
         found = IniEncoding::Windows1252;
-        text = widened(bytes, windows1252Char, progress);
+        text = widened(bytes, putWindows1252, progress);
     }
     // A NUL would cut the value that holds it short when it is written or
     // shown: the file is refused with its line, as a broken character is.
@@ -230,16 +236,53 @@ QStringView trimmedView(QStringView text) { return trimmedOf(text); }
 // is the text; a view of bytes gives the same lines for a text in an
 // encoding whose breaks, blanks, brackets and semicolons are the bytes of
 // ASCII and whose other characters are bytes above it (UTF-8, Windows-1252).
+qsizetype indexIn(QByteArrayView text, char c, qsizetype from) { return text.indexOf(c, from); }
+qsizetype indexIn(QStringView text, char c, qsizetype from) { return text.indexOf(QLatin1Char(c), from); }
+
+// Where the lines of a text end.  A short line's end is found by a look at
+// its characters; past them the next CR and the next LF are looked for by
+// the library's quick search (a data file's values are up to 32,767
+// characters long), each kept until a line passes it, so that a text of CRs
+// alone or LFs alone costs one search for the other.
+template <typename View>
+class LineBreaks {
+public:
+    explicit LineBreaks(View text) : m_text(text) {}
+    // Where the line from start ends: the first CR or LF, or the end.
+    qsizetype endOf(qsizetype start)
+    {
+        const qsizetype near = std::min(start + 16, m_text.size());
+        for (qsizetype i = start; i < near; ++i) {
+            if (codeOf(m_text[i]) == '\r' || codeOf(m_text[i]) == '\n')
+                return i;
+        }
+        return std::min(next(m_nextCr, near, '\r'), next(m_nextLf, near, '\n'));
+    }
+
+private:
+    qsizetype next(qsizetype &cached, qsizetype from, char c)
+    {
+        if (cached < from) {
+            const qsizetype found = indexIn(m_text, c, from);
+            cached = found < 0 ? m_text.size() : found;
+        }
+        return cached;
+    }
+
+    View m_text;
+    qsizetype m_nextCr = -1;
+    qsizetype m_nextLf = -1;
+};
+
 template <typename View, typename Take>
 qsizetype forEachLine(View all, Take take)
 {
     const qsizetype length = all.size();
     qsizetype lineNumber = 0;
+    LineBreaks<View> breaks(all);
     for (qsizetype start = 0; start <= length;) {
         ++lineNumber;
-        qsizetype end = start;
-        while (end < length && codeOf(all[end]) != '\r' && codeOf(all[end]) != '\n')
-            ++end;
+        qsizetype end = breaks.endOf(start);
         const View line = trimmedOf(all.sliced(start, end - start));
         if (end < length && codeOf(all[end]) == '\r' && end + 1 < length && codeOf(all[end + 1]) == '\n')
             ++end;
