@@ -6,7 +6,9 @@
 //     whose first task repeats an extended attribute or a baseline;
 //   - task sheets with one long text cell, a large shared-strings part, many
 //     sheet entries naming one sheet, many sheets, many cell formats;
-//   - a large data file;
+//   - a large data file, data files of many tiny lines, keys or sections (at
+//     40 MB and at the limit), and the largest within the limits: blank lines
+//     and comments, and the most keys a data file may hold, each long;
 //   - the sample task sheet and schedule, as they are and with one value
 //     changed: a 31-Dec-9999 date (with 1900-01-00 in the schedule), a cost
 //     that is no finite number, a task name of 10 MB;
@@ -21,7 +23,10 @@
 #include "bench/ProcessBenchSetup.h"
 #include "base/Errors.h"
 #include "base/HeapPages.h"
+#include "config/INI_Utils.h"
 #include "config/TvoDF.h"
+#include "core/TvoWindowHost.h"
+#include "core/UserInterface.h"
 #include "engine/TvoProcess.h"
 #include "platform/registry/Registry.h"
 #include "platform/workbook/ZipPackage.h"
@@ -36,7 +41,9 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <functional>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -160,11 +167,33 @@ int runProcess(const QString &sources, int index, const QString &source, const Q
     return 0; // refusing a hostile file is an answer, not a failure
 }
 
+// Prints the messages of an open, the first lines of each, and answers them
+// as Escape would.
+class PrintingHost final : public TvoWindowHost, public UserInterface {
+public:
+    UserInterface *userInterface() override { return this; }
+    void showSystemError(const QString &, const QString &text) override { print(text.split(u'\n')); }
+    StdDlgAnswer showStdDlg(const StdDlgMessage &message) override
+    {
+        print(message.lines);
+        return {message.escapeResult(), false};
+    }
+
+private:
+    static void print(const QStringList &lines)
+    {
+        const QString text = lines.join(u' ').simplified();
+        std::printf("    told: %s\n", qPrintable(text.left(220)));
+    }
+};
+
 // The child's side: a data file opened as the program opens one.
 int openDataFile(const QString &sources, const QString &path)
 {
     if (!bench::prepareRun(sources))
         return 2;
+    PrintingHost host;
+    const WindowHostInstaller installed(host);
     SDs = std::make_unique<TvoSDs>();
     try {
         const bool opened = DF->OpenDataFileCore(path, false);
@@ -327,6 +356,64 @@ int main(int argc, char **argv)
             written = written && writeFile(dataFile, bytes);
         }
         cases.push_back({QStringLiteral("data file of %1 MB").arg(dataMegabytes), dataFile, 0});
+
+        // Data files of many tiny lines, keys or sections, at 40 MB and at
+        // the limit: the lines in the header the open reads first, the
+        // sections after the definitions.
+        const QByteArray sample = readFile(samples + QStringLiteral("Sample.zave"));
+        const QByteArray header = "[Telvane ZAV Orvex]\r\n";
+        const qsizetype headerEnd = sample.indexOf(header) + header.size();
+        const struct {
+            const char *what;
+            bool sections;
+            std::function<QByteArray(int)> line;
+        } tinyShapes[] = {
+            {"lines \"=\"", false, [](int) { return QByteArray("=\r\n"); }},
+            {"keys", false, [](int n) { return "k" + QByteArray::number(n) + "=\r\n"; }},
+            {"unknown sections", true, [](int n) { return "[s" + QByteArray::number(n) + "]\r\n"; }},
+        };
+        const std::vector<qint64> tinySizes =
+            tiny ? std::vector<qint64>{qint64(1) << 20} : std::vector<qint64>{qint64(40) << 20, kMaxDataFileBytes};
+        for (const auto &shape : tinyShapes) {
+            for (const qint64 bytes : tinySizes) {
+                QByteArray tinyLines;
+                tinyLines.reserve(bytes);
+                for (int n = 0;; ++n) {
+                    const QByteArray line = shape.line(n);
+                    if (sample.size() + tinyLines.size() + line.size() > bytes)
+                        break;
+                    tinyLines += line;
+                }
+                const QByteArray file = shape.sections ? sample + tinyLines : sample.left(headerEnd) + tinyLines + sample.mid(headerEnd);
+                const QString path = folder.filePath(QStringLiteral("tiny%1.zave").arg(cases.size()));
+                written = written && writeFile(path, file);
+                cases.push_back({QStringLiteral("data file of tiny %1, %2 MB").arg(QLatin1String(shape.what)).arg(bytes / (1024 * 1024)), path, 0});
+            }
+        }
+        // What the largest files within the limits cost to open: blank lines
+        // and comments, which count for nothing, and the most keys a file may
+        // hold, each as long as the size limit allows.
+        {
+            const qint64 bytes = tinySizes.back();
+            const qint64 room = bytes - sample.size();
+            QByteArray comments = QByteArray("\r\n; a comment\r\n").repeated(room / 32);
+            comments += QByteArray(room - comments.size(), '\n');
+            const QString blankPath = folder.filePath(QStringLiteral("blank.zave"));
+            written = written && writeFile(blankPath, sample.left(headerEnd) + comments + sample.mid(headerEnd));
+            cases.push_back({QStringLiteral("data file of blank lines and comments, %1 MB").arg(bytes >> 20), blankPath, 0});
+
+            const int keys = tiny ? 10000 : int(kMaxDataFileLines) - 500; // the sample's own lines besides
+            const qint64 keyLength = room / keys - 3;
+            QByteArray longKeys;
+            longKeys.reserve(bytes);
+            for (int n = 0; n < keys; ++n) {
+                const QByteArray key = "k" + QByteArray::number(n);
+                longKeys += key + QByteArray(std::max<qint64>(0, keyLength - key.size()), 'x') + "=\r\n";
+            }
+            const QString keysPath = folder.filePath(QStringLiteral("longkeys.zave"));
+            written = written && writeFile(keysPath, sample.left(headerEnd) + longKeys + sample.mid(headerEnd));
+            cases.push_back({QStringLiteral("data file of %1 keys of %2 characters").arg(keys).arg(keyLength), keysPath, 0});
+        }
 
         // The samples as they are (what the cases below cost beyond), then one
         // value changed: cells of task ID 3's row, or elements of tasks by ID.

@@ -3,6 +3,7 @@
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "config/DataFileWriter.h"
+#include "config/DefinitionHost.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +33,83 @@ QString limitMegabytes()
     throw TvoError(message);
 }
 
+// The status bar's progress while a large file is read: a bar of a hundred
+// steps, stepped as the file is read (the first part) and as the document
+// decodes and parses it.  A file of a megabyte or less reads in a few
+// milliseconds and shows none.
+class ReadingProgress {
+public:
+    ReadingProgress(IniDocument &document, qint64 bytes)
+    {
+        if (bytes <= 1024 * 1024)
+            return;
+        m_host = &definitionHost();
+        m_host->setProgressMax(kSteps);
+        m_host->setProgressVisible(true);
+        document.setProgress([this](double share) { show(kReadingShare + (1 - kReadingShare) * share); });
+    }
+    void reading(qint64 done, qint64 total) { show(kReadingShare * double(done) / double(std::max<qint64>(total, 1))); }
+
+private:
+    void show(double share)
+    {
+        if (!m_host)
+            return;
+        for (const int reached = static_cast<int>(share * kSteps); m_shown < reached; ++m_shown)
+            m_host->stepProgress();
+    }
+
+    static constexpr int kSteps = 100;
+    static constexpr double kReadingShare = 0.3;
+    DefinitionHost *m_host = nullptr;
+    int m_shown = 0;
+};
+
+// Why the reading stopped at the limits of sections and lines; empty when it did not.
+QString limitProblem(IniDocument::LimitPassed passed, qsizetype atLine)
+{
+    switch (passed) {
+    case IniDocument::LimitPassed::None:
+        break;
+    case IniDocument::LimitPassed::Sections:
+        return formatText(QStringLiteral("at line %d it holds more than %d sections, more than the definitions of a data file can hold"),
+                          static_cast<long long>(atLine), static_cast<long long>(kMaxDataFileSections));
+    case IniDocument::LimitPassed::Lines:
+        return formatText(QStringLiteral("at line %d it holds more than %d keys and other lines, more than the definitions of a data "
+                                         "file can hold"),
+                          static_cast<long long>(atLine), static_cast<long long>(kMaxDataFileLines));
+    }
+    return {};
+}
+
+// What the file holds and one byte more, read in pieces whose lines are
+// counted as they come: the reading of a file past the limits of sections
+// and lines stops at the piece that passes one.  A file that grew since its
+// size was taken is read on to the size limit and one byte more, so that it
+// is refused too.  (Asking for the limit at once would allocate it whole for
+// every file.)
+QByteArray readCounted(QFile &file, qint64 limit, IniLimitCount &count, ReadingProgress &progress)
+{
+    constexpr qint64 piece = 8 * 1024 * 1024;
+    const qint64 expected = std::min(file.size(), limit) + 1;
+    QByteArray bytes;
+    bytes.reserve(expected);
+    while (bytes.size() <= limit) {
+        const qsizetype at = bytes.size();
+        // The size taken first: a piece is never room for more than the file.
+        const qint64 wanted = std::min(piece, at < expected ? expected - at : limit + 1 - at);
+        bytes.resize(at + wanted);
+        const qint64 got = file.read(bytes.data() + at, wanted);
+        bytes.resize(at + std::max<qint64>(got, 0));
+        if (got <= 0)
+            break;
+        progress.reading(bytes.size(), expected);
+        if (!count.countBytes(bytes, false))
+            break;
+    }
+    return bytes;
+}
+
 IniDocument &openDocument()
 {
     if (!IniFile)
@@ -50,21 +128,24 @@ bool openDocumentOn(const QString &fileName)
         const qint64 limit = maxDataFileBytes();
         if (const QString tooLarge = dataFileSizeProblem(file.size(), false); !tooLarge.isEmpty())
             failAndClose(formatText(QStringLiteral("Cannot read \"%s\": %s."), fileName, tooLarge));
-        // What the file holds and one byte more; a file that grew since its
-        // size was taken is read on to the limit and one byte more, so that
-        // it is refused too.  (Asking for the limit at once would allocate
-        // it whole for every file.)
-        QByteArray bytes = file.read(std::min(file.size(), limit) + 1);
-        if (bytes.size() > file.size() && bytes.size() <= limit)
-            bytes += file.read(limit + 1 - bytes.size());
+        const IniDocument::Limits limits{kMaxDataFileSections, kMaxDataFileLines};
+        document->setLimits(limits);
+        ReadingProgress progress(*document, file.size());
+        IniLimitCount count(limits);
+        const QByteArray bytes = readCounted(file, limit, count, progress);
         if (bytes.size() > limit)
             failAndClose(formatText(QStringLiteral("Cannot read \"%s\": it holds more than the %s MB a data file may hold."), fileName,
                                     limitMegabytes()));
         if (file.error() != QFileDevice::NoError)
             failAndClose(formatText(QStringLiteral("Cannot read \"%s\": %s"), fileName, file.errorString()));
+        count.countBytes(bytes, true);
+        if (const QString passed = limitProblem(count.passed(), count.passedAtLine()); !passed.isEmpty())
+            failAndClose(formatText(QStringLiteral("Cannot read \"%s\": %s."), fileName, passed));
         document->loadBytes(bytes);
         if (!document->decodingProblem().isEmpty())
             failAndClose(formatText(QStringLiteral("Cannot read \"%s\": %s."), fileName, document->decodingProblem()));
+        if (const QString passed = limitProblem(document->limitPassed(), document->limitPassedAtLine()); !passed.isEmpty())
+            failAndClose(formatText(QStringLiteral("Cannot read \"%s\": %s."), fileName, passed));
     }
     IniFile = std::move(document);
     return true;

@@ -21,6 +21,16 @@ extern std::unique_ptr<IniDocument> IniFile;
 // before a byte is read, so that a stray large file costs nothing, and a
 // save that would make one is refused before anything is written.
 constexpr qint64 kMaxDataFileBytes = 160LL * 1024 * 1024;
+// The most sections, and keys and other lines, a data file may hold.  The
+// largest file the definitions allow (255 definitions of five filter rows)
+// holds 7,651 sections and 40,552 keys; the limits leave room eight and
+// twelve times over for lines and sections of a hand or another program.  A
+// file of more is refused as soon as its reading passes one, so that a file
+// of millions of tiny lines, keys or sections costs the reading of its first
+// megabytes (a tenth of a second and some tens of megabytes), and one just
+// within the limits about 120 MB beside its text.
+constexpr qsizetype kMaxDataFileSections = 65536;
+constexpr qsizetype kMaxDataFileLines = 524288;
 // The limit in force: kMaxDataFileBytes, unless a test set a smaller one
 // (0 puts the real one back).
 qint64 maxDataFileBytes();
@@ -29,6 +39,8 @@ void setMaxDataFileBytesForTests(qint64 bytes);
 // is refused, naming its size and the limit ("it holds ..." of a file read,
 // "it would hold ..." of a file to be saved).
 QString dataFileSizeProblem(qint64 size, bool toBeSaved);
+// Reads the file into the one document; a file of more than a megabyte shows
+// its reading on the status bar's progress bar (definitionHost()).
 bool IniOpenForRead(const QString &fileName);
 bool IniOpenForWrite(const QString &fileName);
 // With save, writes the document to its file (through a temporary file that

@@ -3,6 +3,7 @@
 #include "base/TextFormat.h"
 #include "base/Utf8.h"
 
+#include <QHashFunctions>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -19,7 +20,7 @@ constexpr char16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-bool startsWith(const QByteArray &bytes, std::initializer_list<unsigned char> mark)
+bool startsWith(QByteArrayView bytes, std::initializer_list<unsigned char> mark)
 {
     if (bytes.size() < static_cast<qsizetype>(mark.size()))
         return false;
@@ -45,12 +46,43 @@ bool isAscii(QByteArrayView bytes)
     return any < 0x80;
 }
 
-bool isValidUtf8(QByteArrayView bytes)
+// A text of one character per byte, made in pieces, the share done told
+// after each (a file of 160 MB takes a moment): put(piece, out) writes a
+// piece's characters.
+template <typename Put>
+QString widened(QByteArrayView bytes, Put put, const std::function<void(double)> &progress)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    Q_UNUSED(text);
-    return !decoder.hasError();
+    QString text(bytes.size(), Qt::Uninitialized);
+    constexpr qsizetype piece = 8 * 1024 * 1024;
+    for (qsizetype at = 0; at < bytes.size(); at += piece) {
+        const QByteArrayView part = bytes.sliced(at, std::min(piece, bytes.size() - at));
+        put(part, text.data() + at);
+        if (progress)
+            progress(double(at + part.size()) / double(bytes.size()));
+    }
+    return text;
+}
+
+// ASCII is Latin-1, which the library decodes many bytes at a time.
+void putAscii(QByteArrayView part, QChar *out)
+{
+    QStringDecoder latin1(QStringConverter::Latin1, QStringConverter::Flag::Stateless);
+    latin1.appendToBuffer(out, part);
+}
+
+void putWindows1252(QByteArrayView part, QChar *out)
+{
+    for (char byte : part) {
+        const auto c = static_cast<unsigned char>(byte);
+        *out++ = c >= 0x80 && c <= 0x9F ? QChar(kCp1252High[c - 0x80]) : QChar(c);
+    }
+}
+
+// Plain ASCII, as a data file mostly is, is its bytes widened (a file of
+// 160 MB decodes in a fraction of the time UTF-8's decoding takes).
+QString decodeUtf8(QByteArrayView bytes, bool ascii, const std::function<void(double)> &progress)
+{
+    return ascii ? widened(bytes, putAscii, progress) : decodeWith(QStringConverter::Utf8, bytes);
 }
 
 QString lineBreaksToBlanks(const QString &value)
@@ -127,18 +159,10 @@ QString utf8Problem(QByteArrayView bytes)
 
 } // namespace
 
-QString decodeWindows1252(const QByteArray &bytes)
-{
-    QString text;
-    text.reserve(bytes.size());
-    for (char byte : bytes) {
-        const auto c = static_cast<unsigned char>(byte);
-        text.append(c >= 0x80 && c <= 0x9F ? QChar(kCp1252High[c - 0x80]) : QChar(c));
-    }
-    return text;
-}
+QString decodeWindows1252(const QByteArray &bytes) { return widened(bytes, putWindows1252, {}); }
 
-QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding, QString *problem)
+QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding, QString *problem,
+                       const std::function<void(double)> &progress)
 {
     IniEncoding found;
     QString text;
@@ -157,16 +181,19 @@ QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding, QString *
     } else if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
         found = IniEncoding::Utf8Bom;
         const QByteArrayView body = QByteArrayView(bytes).sliced(3);
-        text = decodeWith(QStringConverter::Utf8, body);
+        const bool ascii = isAscii(body);
+        text = decodeUtf8(body, ascii, progress);
         // Plain ASCII, as a data file mostly is, is sound UTF-8 throughout.
-        if (problem && !isAscii(body))
+        if (problem && !ascii)
             *problem = utf8Problem(body);
-    } else if (isValidUtf8(bytes)) {
+    } else if (const bool ascii = isAscii(bytes); ascii || firstInvalidUtf8(bytes) < 0) {
+        // (Checked where the bytes lie: a decoding made only to be thrown
+        // away would cost twice the text for a moment.)
         found = IniEncoding::Utf8;
-        text = decodeWith(QStringConverter::Utf8, bytes);
+        text = decodeUtf8(bytes, ascii, progress);
     } else {
         found = IniEncoding::Windows1252;
-        text = decodeWindows1252(bytes);
+        text = widened(bytes, putWindows1252, progress);
     }
     // A NUL would cut the value that holds it short when it is written or
     // shown: the file is refused with its line, as a broken character is.
@@ -182,36 +209,183 @@ QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding, QString *
 
 IniDocument::IniDocument(QString fileName) : m_fileName(std::move(fileName)) {}
 
-void IniDocument::loadBytes(const QByteArray &bytes)
-{
-    IniEncoding encoding = IniEncoding::None;
-    const QString text = decodeIniBytes(bytes, &encoding, &m_decodingProblem);
-    m_encoding = encoding;
-    parseText(text);
-}
-
 namespace {
 
+char16_t codeOf(QChar c) { return c.unicode(); }
+unsigned char codeOf(char c) { return static_cast<unsigned char>(c); }
+
 // trimText on a view: control characters and blanks off both ends.
-QStringView trimmedView(QStringView text)
+template <typename View>
+View trimmedOf(View text)
 {
     qsizetype first = 0;
     qsizetype last = text.size() - 1;
-    while (first <= last && text[first].unicode() <= 32)
+    while (first <= last && codeOf(text[first]) <= 32)
         ++first;
-    while (last >= first && text[last].unicode() <= 32)
+    while (last >= first && codeOf(text[last]) <= 32)
         --last;
     return text.sliced(first, last - first + 1);
 }
 
+QStringView trimmedView(QStringView text) { return trimmedOf(text); }
+
+// The lines of a text as a parse takes them: CR, LF and CR LF each end a
+// line; blank lines and comments are passed over.  take(line, isSection,
+// lineNumber, offset) gets every other line, trimmed, with its number (from
+// 1) and where it starts, and returns false to stop.  A view of characters
+// is the text; a view of bytes gives the same lines for a text in an
+// encoding whose breaks, blanks, brackets and semicolons are the bytes of
+// ASCII and whose other characters are bytes above it (UTF-8, Windows-1252).
+qsizetype indexIn(QByteArrayView text, char c, qsizetype from) { return text.indexOf(c, from); }
+qsizetype indexIn(QStringView text, char c, qsizetype from) { return text.indexOf(QLatin1Char(c), from); }
+
+// Where the lines of a text end.  A short line's end is found by a look at
+// its characters; past them the next CR and the next LF are looked for by
+// the library's quick search (a data file's values are up to 32,767
+// characters long), each kept until a line passes it, so that a text of CRs
+// alone or LFs alone costs one search for the other.
+template <typename View>
+class LineBreaks {
+public:
+    explicit LineBreaks(View text) : m_text(text) {}
+    // Where the line from start ends: the first CR or LF, or the end.
+    qsizetype endOf(qsizetype start)
+    {
+        const qsizetype near = std::min(start + 16, m_text.size());
+        for (qsizetype i = start; i < near; ++i) {
+            if (codeOf(m_text[i]) == '\r' || codeOf(m_text[i]) == '\n')
+                return i;
+        }
+        return std::min(next(m_nextCr, near, '\r'), next(m_nextLf, near, '\n'));
+    }
+
+private:
+    qsizetype next(qsizetype &cached, qsizetype from, char c)
+    {
+        if (cached < from) {
+            const qsizetype found = indexIn(m_text, c, from);
+            cached = found < 0 ? m_text.size() : found;
+        }
+        return cached;
+    }
+
+    View m_text;
+    qsizetype m_nextCr = -1;
+    qsizetype m_nextLf = -1;
+};
+
+template <typename View, typename Take>
+qsizetype forEachLine(View all, Take take)
+{
+    const qsizetype length = all.size();
+    qsizetype lineNumber = 0;
+    LineBreaks<View> breaks(all);
+    for (qsizetype start = 0; start <= length;) {
+        ++lineNumber;
+        qsizetype end = breaks.endOf(start);
+        const View line = trimmedOf(all.sliced(start, end - start));
+        if (end < length && codeOf(all[end]) == '\r' && end + 1 < length && codeOf(all[end + 1]) == '\n')
+            ++end;
+        const qsizetype lineStart = start;
+        start = end + 1;
+        if (line.isEmpty() || codeOf(line.front()) == ';')
+            continue;
+        const bool isSection = line.size() >= 2 && codeOf(line.front()) == '[' && codeOf(line.back()) == ']';
+        if (!take(line, isSection, lineNumber, lineStart))
+            break;
+    }
+    return lineNumber;
+}
+
 } // namespace
 
-void IniDocument::parseText(const QString &text)
+bool IniLimitCount::admit(bool isSection, qsizetype lineNumber)
+{
+    if (isSection) {
+        m_inSection = true;
+        if (++m_sections <= m_limits.sections)
+            return true;
+        m_passed = IniDocument::LimitPassed::Sections;
+    } else {
+        if (!m_inSection || ++m_lines <= m_limits.lines)
+            return true;
+        m_passed = IniDocument::LimitPassed::Lines;
+    }
+    m_passedAtLine = lineNumber;
+    return false;
+}
+
+bool IniLimitCount::countBytes(QByteArrayView bytes, bool atEnd)
+{
+    if (m_counted == 0) {
+        // UTF-16 is counted as it is parsed; a UTF-8 mark is no part of the first line.
+        if (bytes.size() < 3 && !atEnd)
+            return true;
+        if (startsWith(bytes, {0xFF, 0xFE}) || startsWith(bytes, {0xFE, 0xFF}))
+            m_counted = -1;
+        else if (startsWith(bytes, {0xEF, 0xBB, 0xBF}))
+            m_counted = 3;
+    }
+    if (m_counted < 0 || m_passed != IniDocument::LimitPassed::None)
+        return m_passed == IniDocument::LimitPassed::None;
+    const QByteArrayView rest = bytes.sliced(std::min(m_counted, bytes.size()));
+    // Up to the last whole line break: a CR at the very end may yet be the
+    // first half of a CR LF.
+    qsizetype cut = rest.size();
+    if (!atEnd) {
+        const QByteArrayView searched = rest.endsWith('\r') ? rest.chopped(1) : rest;
+        cut = std::max(searched.lastIndexOf('\r'), searched.lastIndexOf('\n'));
+        if (cut < 0)
+            return true;
+        if (cut > 0 && searched[cut] == '\n' && searched[cut - 1] == '\r')
+            --cut; // the lines end where their break begins
+    }
+    const qsizetype walked = forEachLine(rest.first(cut), [&](QByteArrayView, bool isSection, qsizetype lineNumber, qsizetype) {
+        return admit(isSection, m_linesCounted + lineNumber);
+    });
+    if (m_passed != IniDocument::LimitPassed::None)
+        return false;
+    m_linesCounted += walked;
+    m_counted += cut;
+    if (cut < rest.size())
+        m_counted += rest[cut] == '\r' && cut + 1 < rest.size() && rest[cut + 1] == '\n' ? 2 : 1;
+    return true;
+}
+
+void IniDocument::loadBytes(const QByteArray &bytes)
+{
+    // Decoding takes about as long as parsing: each is half the progress told.
+    constexpr double decodingShare = 0.5;
+    reportProgress(0);
+    IniEncoding encoding = IniEncoding::None;
+    const QString text = decodeIniBytes(bytes, &encoding, &m_decodingProblem,
+                                        [this](double share) { reportProgress(decodingShare * share); });
+    m_encoding = encoding;
+    parse(text, decodingShare);
+}
+
+void IniDocument::reportProgress(double share) const
+{
+    if (m_progress)
+        m_progress(share);
+}
+
+void IniDocument::parseText(const QString &text) { parse(text, 0); }
+
+void IniDocument::clear()
 {
     m_sections.clear();
     m_sectionIndex.clear();
     m_owned.clear();
+    m_text.clear();
     m_lastSection = -1;
+    m_limitPassed = LimitPassed::None;
+    m_limitPassedAtLine = 0;
+}
+
+void IniDocument::parse(const QString &text, double progressFrom)
+{
+    clear();
     // The document keeps the text (a shared copy) and its lines are views of
     // it: a data file's tens of thousands of keys and values are not copied
     // one by one, nor freed one by one.
@@ -227,30 +401,28 @@ void IniDocument::parseText(const QString &text)
         }
         gathered.clear();
     };
-    qsizetype start = 0;
-    const qsizetype length = m_text.size();
-    const QStringView all(m_text);
-    while (start <= length) {
-        qsizetype end = start;
-        while (end < length && all[end] != u'\r' && all[end] != u'\n')
-            ++end;
-        const QStringView line = trimmedView(all.sliced(start, end - start));
-        if (end < length && all[end] == u'\r' && end + 1 < length && all[end + 1] == u'\n')
-            ++end;
-        start = end + 1;
-
-        if (line.isEmpty() || line.startsWith(u';'))
-            continue;
-        if (line.startsWith(u'[') && line.endsWith(u']') && line.size() >= 2) {
+    IniLimitCount count(m_limits);
+    // Progress is told at every share of this many characters.
+    constexpr qsizetype progressEvery = 1 << 20;
+    qsizetype nextProgress = progressEvery;
+    const double length = double(std::max<qsizetype>(m_text.size(), 1));
+    forEachLine(QStringView(m_text), [&](QStringView line, bool isSection, qsizetype lineNumber, qsizetype offset) {
+        if (offset >= nextProgress) {
+            reportProgress(progressFrom + (1.0 - progressFrom) * double(offset) / length);
+            nextProgress = offset + progressEvery;
+        }
+        if (!count.admit(isSection, lineNumber))
+            return false;
+        if (isSection) {
             const QStringView name = trimmedView(line.sliced(1, line.size() - 2));
             close();
             m_sections.push_back(Section{name, {}, {}, false});
             indexSection(static_cast<int>(m_sections.size()) - 1);
             current = &m_sections.back();
-            continue;
+            return true;
         }
         if (!current)
-            continue; // lines before the first section
+            return true; // lines before the first section
         Line entry;
         const qsizetype equals = line.indexOf(u'=');
         if (equals >= 0) {
@@ -262,8 +434,12 @@ void IniDocument::parseText(const QString &text)
             entry.raw = line;
         }
         gathered.push_back(entry);
-    }
+        return true;
+    });
     close();
+    m_limitPassed = count.passed();
+    m_limitPassedAtLine = count.passedAtLine();
+    reportProgress(1);
 }
 
 QString IniDocument::toText() const
@@ -370,8 +546,8 @@ QString IniDocument::foldName(QStringView name)
 
 size_t IniDocument::nameHash(QStringView name)
 {
-    // FNV-1a over the UTF-16 code units of foldName(name).
-    constexpr size_t basis = 14695981039346656037ULL;
+    // FNV-1a over the UTF-16 code units of foldName(name), from the run's seed.
+    static const size_t basis = 14695981039346656037ULL ^ QHashSeed::globalSeed();
     constexpr size_t prime = 1099511628211ULL;
     size_t hash = basis;
     for (QChar c : name) {
@@ -488,39 +664,42 @@ constexpr size_t kKeyIndexFrom = 24;
 
 void IniDocument::Section::append(Line line)
 {
-    if (indexed) {
-        if (line.hasKey) {
-            const QString folded = foldName(line.key);
-            if (!keyIndex.contains(folded))
-                keyIndex.insert(folded, static_cast<int>(lines.size()));
-        }
-    } else if (lines.size() + 1 >= kKeyIndexFrom) {
-        lines.push_back(std::move(line));
-        indexed = true;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (!lines[i].hasKey)
-                continue;
-            const QString folded = foldName(lines[i].key);
-            if (!keyIndex.contains(folded))
-                keyIndex.insert(folded, static_cast<int>(i));
-        }
-        return;
-    }
+    // The first key of a hash is indexed; a later one of the same hash (the
+    // same key, or in the rarest case another) is found by a walk.
+    const auto index = [this](size_t i) {
+        if (!lines[i].hasKey)
+            return;
+        const size_t hash = nameHash(lines[i].key);
+        if (!keyIndex.contains(hash))
+            keyIndex.insert(hash, static_cast<int>(i));
+    };
     lines.push_back(std::move(line));
+    if (indexed) {
+        index(lines.size() - 1);
+    } else if (lines.size() >= kKeyIndexFrom) {
+        indexed = true;
+        for (size_t i = 0; i < lines.size(); ++i)
+            index(i);
+    }
 }
 
 const IniDocument::Line *IniDocument::findLine(const Section &section, const QString &key)
 {
-    if (!section.indexed) {
-        const size_t hash = keyHash(key);
-        for (const Line &line : section.lines) {
-            if (line.hasKey && line.hash == hash && sameName(line.key, key))
-                return &line;
-        }
-        return nullptr;
+    if (section.indexed) {
+        const auto it = section.keyIndex.constFind(nameHash(key));
+        if (it == section.keyIndex.constEnd())
+            return nullptr;
+        const Line &first = section.lines[static_cast<size_t>(*it)];
+        if (sameName(first.key, key))
+            return &first;
+        // Another key of the same hash came first: this one is looked for in turn.
     }
-    const auto it = section.keyIndex.constFind(foldName(key));
-    return it == section.keyIndex.constEnd() ? nullptr : &section.lines[static_cast<size_t>(*it)];
+    const size_t hash = keyHash(key);
+    for (const Line &line : section.lines) {
+        if (line.hasKey && line.hash == hash && sameName(line.key, key))
+            return &line;
+    }
+    return nullptr;
 }
 
 IniDocument::Line *IniDocument::findLine(Section &section, const QString &key)

@@ -41,7 +41,13 @@ constexpr int CannotVerifyFolderText = 2517; // "Unable to verify if the followi
 constexpr int CannotVerifyFileText = 2519; // "Unable to verify if the following %s exists."
 constexpr int CannotVerifyReadOnlyText = 2521; // "Unable to verify if the following %s is read-only."
 constexpr int CannotDeleteFileText = 2522; // "Unable to delete the following %s."
-constexpr int RegistryAccessFailedText = 2535; // "Unable to access the Windows Registry."
-constexpr int AdministratorRightsText = 2536; // "Administrator Rights may be required."
+// Worded as this program's own (core/texts/texts-reworded.tsv): the settings
+// are a file of the user's, and the file types go to the desktop too.
+constexpr int FileTypesNotRegisteredText = 2535; // "Unable to register the file types in your settings and with the desktop."
+constexpr int FileTypesRightsText = 2536;        // "You may need the right to write to your settings file ..."
+constexpr int SettingsNotReadText = 2537;        // "Unable to read your settings."
+constexpr int SettingsNotReadOutcomeText = 2538; // "The program uses its defaults in place of the settings it cannot read, ..."
+constexpr int SettingsNotSavedText = 2539;       // "Unable to save your settings."
+constexpr int SettingsNotSavedOutcomeText = 2540; // "The settings file is left as it was, ..."
 
 } // namespace CoreText

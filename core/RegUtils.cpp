@@ -5,6 +5,8 @@
 #include "base/TextFormat.h"
 #include "core/CoreTexts.h"
 
+#include <QSet>
+
 namespace {
 
 QString quotedName(const QString &format, const QString &name)
@@ -50,6 +52,47 @@ void showRegistryBox(int firstLineId, int secondLineId, const QString &details)
     const QString text = u' ' + uiText(firstLineId) + QStringLiteral(" \r\n\r\n ") + uiText(secondLineId)
         + QStringLiteral(" \r\n\r\n ") + formatText(uiText(CoreText::DetailsText), details) + u' ';
     userInterface().showSystemError(productName(), text);
+}
+
+// The settings file's failures told since the program started, each by the
+// file and what is wrong: a damaged file fails every read and write of
+// settings (at start, at each window's placement, at exit), and is told once.
+QSet<QString> &toldSettingsProblems()
+{
+    static QSet<QString> told;
+    return told;
+}
+
+bool firstTelling(const QString &details)
+{
+    const QString key = registry::filePath(registry::Root::CurrentUser) + u'\n' + details;
+    if (toldSettingsProblems().contains(key))
+        return false;
+    toldSettingsProblems().insert(key);
+    return true;
+}
+
+// A failure of a load or save of settings, told once per start.  A settings
+// file that cannot be used is told as a read failure whatever met it first:
+// its settings are not read, and the file is left as it is.
+void reportSettingsFailure(const QString &failure, bool whileSaving)
+{
+    const QString fileProblem = registry::fileProblem(registry::Root::CurrentUser);
+    QString details = failure;
+    if (!fileProblem.isEmpty()) {
+        details = fileProblem;
+        whileSaving = false;
+    } else if (!whileSaving) {
+        // A value the reads refused: the file is named with it.
+        details = formatText(QStringLiteral("The settings file \"%s\" holds a value that cannot be read: %s."),
+                             registry::filePath(registry::Root::CurrentUser), failure);
+    }
+    if (!firstTelling(details))
+        return;
+    if (whileSaving)
+        ShowRegistryWriteError(details);
+    else
+        ShowRegistryReadError(details);
 }
 
 } // namespace
@@ -108,8 +151,15 @@ QString RegReadString64(RegRootKey rootKey, const QString &key, const QString &n
     return readString(rootKey, key, name, defaultValue, registry::View::Bits64);
 }
 
-void ShowRegistryReadError(const QString &details) { showRegistryBox(2537, 2538, details); }
-void ShowRegistryWriteError(const QString &details) { showRegistryBox(2539, 2540, details); }
+void ShowRegistryReadError(const QString &details)
+{
+    showRegistryBox(CoreText::SettingsNotReadText, CoreText::SettingsNotReadOutcomeText, details);
+}
+
+void ShowRegistryWriteError(const QString &details)
+{
+    showRegistryBox(CoreText::SettingsNotSavedText, CoreText::SettingsNotSavedOutcomeText, details);
+}
 
 bool SettingsLoad::read(const std::function<void()> &readOne)
 {
@@ -127,7 +177,7 @@ bool SettingsLoad::read(const std::function<void()> &readOne)
 bool SettingsLoad::finish()
 {
     if (m_failed)
-        ShowRegistryReadError(m_firstFailure);
+        reportSettingsFailure(m_firstFailure, false);
     return !m_failed;
 }
 
@@ -138,11 +188,11 @@ bool RunSettingsSave(const std::function<void()> &writes)
         writes();
     } catch (const TvoError &error) {
         batch.commit(); // what was written before the failure stays
-        ShowRegistryWriteError(error.message());
+        reportSettingsFailure(error.message(), true);
         return false;
     }
     const Status committed = batch.commit();
     if (!committed)
-        ShowRegistryWriteError(committed.error());
+        reportSettingsFailure(committed.error(), true);
     return committed.ok();
 }

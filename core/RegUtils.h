@@ -36,15 +36,18 @@ bool RegValueExists64(RegRootKey rootKey, const QString &key, const QString &nam
 QString RegReadString64(RegRootKey rootKey, const QString &key, const QString &name, const QString &defaultValue);
 
 // The system's standard error box after a failed load or save of settings:
-// "Unable to read from (write to) the Windows Registry.", "Administrator
-// Rights may be required.", "Details: %s".
+// "Unable to read your settings." ("Unable to save your settings."), what the
+// program does and what the user can do, "Details: %s" (which names the file).
 void ShowRegistryReadError(const QString &details);
 void ShowRegistryWriteError(const QString &details);
 
 #include <functional>
 
 // One load of a group of settings: every read runs, also after a failure;
-// the first failure is shown once by finish() with the registry read error box.
+// the first failure is shown by finish() with the registry read error box,
+// unless the same failure was told since the program started.  A settings
+// file that cannot be used (damaged, too large, unreadable) is told once per
+// start, whichever load or save of settings meets it first.
 class SettingsLoad {
 public:
     // Runs one read; false when it threw (its value keeps what it had).
@@ -59,5 +62,6 @@ private:
 
 // One save of a group of settings, written to the registry at once.  The
 // first failure stops the save, keeps what was written before it and is shown
-// with the registry write error box.  True when everything was written.
+// with the registry write error box, once per start as a load's failure is.
+// True when everything was written.
 bool RunSettingsSave(const std::function<void()> &writes);

@@ -67,8 +67,7 @@ template class TvoTextTables<TvoUIL_MP>;
 
 namespace {
 
-// The tables are tab-separated: a header line, then "number<TAB>text" rows
-// (a further column, the reason of a reworded text, is not read).
+// The tables are tab-separated: a header line, then "number<TAB>text" rows.
 template <typename Store>
 void forEachRow(std::string_view data, Store store)
 {
@@ -87,9 +86,8 @@ void forEachRow(std::string_view data, Store store)
             continue;
         bool ok = false;
         const int id = line.left(tab).toInt(&ok);
-        const QStringView rest = line.mid(tab + 1);
         if (ok)
-            store(id, rest.left(rest.indexOf(u'\t')).toString());
+            store(id, line.mid(tab + 1).toString());
     }
 }
 
@@ -103,9 +101,11 @@ void LoadEnglish(TvoUILs &tables, int languageIndex)
     // The few texts whose wording is ours (legal lines, a document name).
     forEachRow(tvoEmbeddedTextsWorded, [&](int id, const QString &text) { table->setUIT(id, text); });
     // The catalogue's texts that this program words otherwise, each for the
-    // reason its row gives (an access key that two controls of one window
-    // shared, say).
-    forEachRow(tvoEmbeddedTextsReworded, [&](int id, const QString &text) { table->setUIT(id, text); });
+    // reason its row gives (the settings are a file here, not a registry that
+    // needs an administrator; an access key two controls of one window
+    // shared): a row is the number, the catalogue's text, ours and the reason.
+    forEachRow(tvoEmbeddedTextsReworded,
+               [&](int id, const QString &row) { table->setUIT(id, row.section(u'\t', 1, 1)); });
 }
 
 void LoadEnglishMP(TvoUILs_MP &tables, int languageIndex)

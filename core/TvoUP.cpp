@@ -321,8 +321,7 @@ bool TvoUP::RegisterFileTypes()
         NotifyFileTypesChanged();
         return true;
     } catch (const TvoError &error) {
-        QStringList lines{uiText(CoreText::RegistryAccessFailedText), QString(),
-                          uiText(CoreText::AdministratorRightsText)};
+        QStringList lines{uiText(CoreText::FileTypesNotRegisteredText), QString(), uiText(CoreText::FileTypesRightsText)};
         if (!error.message().isEmpty())
             lines << QString() << formatText(uiText(CoreText::DetailsText), error.message());
         ShowCloseMessage(sdkWarning, QStringLiteral("UPO001"), lines, uiText(CoreText::RegistryCloseHintText));

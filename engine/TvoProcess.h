@@ -124,7 +124,8 @@ public:
     // --- Cut-off date, day grid, series -----------------------------------
 
     // Moves the cut-off date into the enabled kinds' dates, cuts the Actual
-    // tasks at it and sets every kind's durations.
+    // tasks at it and sets every kind's durations.  A span of days the Chart
+    // Data cannot hold stops it first, before the date or the definition changes.
     void ValidateCutOffDate();
     void BuildDayGrid();
 
@@ -427,6 +428,9 @@ private:
     // Refuses a task table that the Task Summary worksheet could not hold,
     // before anything is read for it.
     void checkTaskSummaryRoom(int taskCount, const QString &fileLabel) const;
+    // The first and last day of the enabled kinds' valid tasks (the cut-off
+    // day alone when no kind has any): the days of the day grid.
+    std::pair<double, double> validDaySpan() const;
     // Refuses a day grid that the Chart Data worksheet could not hold (a
     // placeholder date such as 31 December 9999), before it is built.
     void checkDayGridRoom(double firstDay, double lastDay);

@@ -32,6 +32,10 @@ void TvoProcess::ValidateCutOffDate()
 {
     guarded([&] {
         checkCancel();
+        // A run that cannot go on for its span stops before the cut-off date
+        // moves: the move is stored in the definition and told to the user.
+        const auto [firstDay, lastDay] = validDaySpan();
+        checkDayGridRoom(firstDay, lastDay);
         const QString oldText = dayText(CutOffDate);
         CutOffRangeStart = CutOffRangeFinish = CutOffDate;
         const int stepLine = UF_Progress().AddProgressStepIndex(uiText(ValidatingCutOffText));

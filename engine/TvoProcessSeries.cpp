@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace EngineText;
 
@@ -82,23 +83,7 @@ void TvoProcess::BuildDayGrid()
     guarded([&] {
         checkCancel();
         UF_Progress().AddProgressStep(uiText(ProcessingDatesText));
-        FirstDay = LargestDate;
-        LastDay = SmallestDate;
-        bool anyKind = false;
-        for (int kind = 0; kind < Kind::Count; ++kind) {
-            if (!isKindOn(kind) || Counters[kind].ValidCount <= 0)
-                continue;
-            anyKind = true;
-            if (std::trunc(Entries[kind].EarliestStart) < FirstDay)
-                FirstDay = std::trunc(Entries[kind].EarliestStart);
-            if (std::trunc(Entries[kind].LatestFinish) > LastDay)
-                LastDay = std::trunc(Entries[kind].LatestFinish);
-        }
-        if (!anyKind) {
-            // The no-valid-data check stops a run before this; a grid of the
-            // cut-off day alone keeps every later stage inside its tables.
-            FirstDay = LastDay = std::trunc(CutOffDate);
-        }
+        std::tie(FirstDay, LastDay) = validDaySpan();
         checkDayGridRoom(FirstDay, LastDay);
         DayCount = static_cast<int>(LastDay - FirstDay) + 1;
         DayDates.assign(static_cast<size_t>(DayCount) + 1, 0.0);
@@ -107,6 +92,25 @@ void TvoProcess::BuildDayGrid()
         SeriesTable.assign(SeriesColumn::Count, std::vector<double>(static_cast<size_t>(DayCount) + 1, 0.0));
         UF_Progress().AppendLastStep(uiText(CompleteText));
     });
+}
+
+std::pair<double, double> TvoProcess::validDaySpan() const
+{
+    double first = LargestDate;
+    double last = SmallestDate;
+    bool anyKind = false;
+    for (int kind = 0; kind < Kind::Count; ++kind) {
+        if (!isKindOn(kind) || Counters[kind].ValidCount <= 0)
+            continue;
+        anyKind = true;
+        first = std::min(first, std::trunc(Entries[kind].EarliestStart));
+        last = std::max(last, std::trunc(Entries[kind].LatestFinish));
+    }
+    // The no-valid-data check stops a run before this; a grid of the
+    // cut-off day alone keeps every later stage inside its tables.
+    if (!anyKind)
+        first = last = std::trunc(CutOffDate);
+    return {first, last};
 }
 
 // The Chart Data worksheet gives each day a row from its first day row to

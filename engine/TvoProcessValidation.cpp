@@ -192,12 +192,15 @@ void TvoProcess::validateTasksOf(int kind)
                 double pct = snapResidue(PctComplete[j]);
                 bool pctRejected = false;
                 if (kind == Kind::ACT) {
-                    // Above 1 and up to 100 is a percentage: 50 means 50%, 1.5 means 1.5%.
-                    if (pct > 1 && pct <= 100)
+                    // A task sheet's cell above 1 and up to 100 is a percentage:
+                    // 50 means 50%, 1.5 means 1.5%.  A schedule's is a percentage
+                    // always, made a fraction as it is read: one above 100 (1.5
+                    // here) is refused as the task sheet's 150 is.
+                    if (DataSourceType == TvoSCF::DataSourceXL && pct > 1 && pct <= 100)
                         pct /= 100;
                     pctRejected = !(pct >= 0 && pct <= 1);
                 } else if (isTarget && anyExpended) {
-                    pctRejected = pct < 0 || pct > 1;
+                    pctRejected = !(pct >= 0 && pct <= 1); // a percentage that is no number too
                 }
                 // A quantity too large for the run's totals is refused here,
                 // in the task's invalid fields, before any sum is made of it.

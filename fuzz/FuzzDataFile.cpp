@@ -78,6 +78,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
     }
 
+    // The limits of sections and lines, small enough for inputs to pass them:
+    // the count made of the bytes as they are read, in two pieces, stops at
+    // the line the parse of the decoded text stops at (UTF-16 is counted by
+    // the parse alone).
+    const IniDocument::Limits limits{3, 8};
+    IniDocument limited;
+    limited.setLimits(limits);
+    limited.loadBytes(bytes);
+    IniLimitCount count(limits);
+    const qsizetype split = bytes.isEmpty() ? 0 : data[0] % (bytes.size() + 1);
+    if (count.countBytes(QByteArrayView(bytes).first(split), false))
+        count.countBytes(bytes, true);
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!utf16 && (count.passed() != limited.limitPassed() || count.passedAtLine() != limited.limitPassedAtLine()))
+        __builtin_trap();
+
     const QString path = folder.filePath(QStringLiteral("fuzz.") + QString::fromLatin1(extensions[data[0] % 4]));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -515,6 +515,24 @@ int TvoMP_Adapter::typedGroupOf(int fieldId) const
     return static_cast<int>(typedReadGroup(m_traits.version, fieldId));
 }
 
+namespace {
+
+// The group a value is read by: an integer field whose value is no whole
+// number of 32 bits (the schedule's text held none, or a fraction) is read
+// as a number, as a Float field is, never cut to an integer.
+MpReadGroup readGroupOfValue(MpReadGroup group, const Variant &property)
+{
+    if (group != MpReadGroup::Int32 && group != MpReadGroup::Int16)
+        return group;
+    if (property.kind() == Variant::Kind::Integer)
+        return group;
+    const double value = property.toDouble();
+    const bool whole = std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 2147483648.0;
+    return whole ? group : MpReadGroup::Float;
+}
+
+} // namespace
+
 QString TvoMP_Adapter::typedRead(AutomationObject &task, int fieldId, int group)
 {
     auto property = [&] { return task.get(QStringLiteral("FieldValue"), {Variant(fieldId)}); };
@@ -530,9 +548,14 @@ QString TvoMP_Adapter::typedRead(AutomationObject &task, int fieldId, int group)
     case MpReadGroup::Float:
         return generalNumberText(property().toDouble());
     case MpReadGroup::Int32:
-        return QString::number(property().toInt());
-    case MpReadGroup::Int16:
-        return QString::number(static_cast<qint16>(property().toInt()));
+    case MpReadGroup::Int16: {
+        const Variant value = property();
+        if (readGroupOfValue(static_cast<MpReadGroup>(group), value) == MpReadGroup::Float)
+            return generalNumberText(value.toDouble());
+        if (static_cast<MpReadGroup>(group) == MpReadGroup::Int16)
+            return QString::number(static_cast<qint16>(value.toInt()));
+        return QString::number(value.toInt());
+    }
     case MpReadGroup::None:
         break;
     }
@@ -544,7 +567,7 @@ QString TvoMP_Adapter::typedRead(AutomationObject &task, int fieldId, int group)
 MpFieldValue TvoMP_Adapter::typedValue(const Variant &property, int group, QHash<double, QString> &dateTexts)
 {
     MpFieldValue value;
-    switch (static_cast<MpReadGroup>(group)) {
+    switch (readGroupOfValue(static_cast<MpReadGroup>(group), property)) {
     case MpReadGroup::Variant:
         // A schedule repeats its dates: each is written once in a pass.
         if (property.kind() == Variant::Kind::Date) {

@@ -60,6 +60,14 @@ WriteFault &writeFault()
 
 QString megabytes(qint64 bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1); }
 
+// How a message names a root's file: the user's is the program's settings
+// file; the machine's describes the installed office programs.
+QString fileLabel(Root root, const QString &path)
+{
+    return (root == Root::LocalMachine ? QStringLiteral("The machine's settings file \"") : QStringLiteral("The settings file \"")) + path
+        + u'"';
+}
+
 // Why a root's file of size bytes is not used (or not written); empty within the limit.
 QString sizeProblem(qint64 size, bool toBeWritten)
 {
@@ -207,7 +215,7 @@ QString parseHive(const QByteArray &bytes, Root root, Hive &hive)
         return parseError.errorString() + QStringLiteral(" at byte ") + QString::number(parseError.offset);
     const QJsonObject top = document.object();
     if (!document.isObject() || top.value(QStringLiteral("format")).toString() != QLatin1String(formatTag))
-        return QStringLiteral("it is not a registry file of this program");
+        return QStringLiteral("it is not a settings file of this program");
     if (top.value(QStringLiteral("version")).toInt() != formatVersion)
         return QStringLiteral("its version is not known");
     if (!top.value(QStringLiteral("keys")).isArray())
@@ -253,7 +261,10 @@ QByteArray serialiseHive(const Hive &hive, Root root)
                           {QStringLiteral("version"), formatVersion},
                           {QStringLiteral("root"), rootName(root)},
                           {QStringLiteral("keys"), keys}};
-    return QJsonDocument(top).toJson(QJsonDocument::Indented);
+    // Compact: the file is the program's store, and its indented form took
+    // more than twice the room, so that a file the program read (written
+    // compactly by another hand) could not be written again within the limit.
+    return QJsonDocument(top).toJson(QJsonDocument::Compact);
 }
 
 // The hive of a file root, read again when the file changed on disk.
@@ -278,15 +289,14 @@ Hive &loadHive(Root root)
         // is read, and left as it is: reading it would cost many times its
         // size at every settings write.
         const auto tooLarge = [&](const QString &problem) -> Hive & {
-            hive.damage = QStringLiteral("The registry file \"") + path + QStringLiteral("\" is not read: ") + problem
-                + QStringLiteral(". It is left as it is.");
+            hive.damage = fileLabel(root, path) + QStringLiteral(" is not read: ") + problem + u'.';
             return hive;
         };
         if (const QString problem = sizeProblem(now.st_size, false); !problem.isEmpty())
             return tooLarge(problem);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            hive.damage = QStringLiteral("The registry file \"") + path + QStringLiteral("\" cannot be read: ") + file.errorString();
+            hive.damage = fileLabel(root, path) + QStringLiteral(" cannot be read: ") + file.errorString() + u'.';
             return hive;
         }
         // What the file holds and one byte more; a file that grew since its
@@ -306,8 +316,16 @@ Hive &loadHive(Root root)
     const QString damage = parseHive(bytes, root, hive);
     if (!damage.isEmpty()) {
         hive.keys.clear();
-        hive.damage = QStringLiteral("The registry file \"") + (exists ? path : QStringLiteral("(built in)"))
-            + QStringLiteral("\" is damaged: ") + damage + u'.';
+        hive.damage = fileLabel(root, exists ? path : QStringLiteral("(built in)")) + QStringLiteral(" is damaged: ") + damage + u'.';
+        return hive;
+    }
+    // A file that is read is one that can be written: the limit holds for
+    // the form a write gives it too (its parent keys listed, say).
+    if (root == Root::CurrentUser) {
+        if (const QString problem = sizeProblem(serialiseHive(hive, root).size(), true); !problem.isEmpty()) {
+            hive.keys.clear();
+            hive.damage = fileLabel(root, path) + QStringLiteral(" is not read: as the program writes it, ") + problem + u'.';
+        }
     }
     return hive;
 }
@@ -317,7 +335,7 @@ Status flushHive(const QString &path, Hive &hive)
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir()) {
         if (!QDir().mkpath(folder))
-            return Status::failure(QStringLiteral("The registry folder \"") + folder + QStringLiteral("\" cannot be created."));
+            return Status::failure(QStringLiteral("The settings folder \"") + folder + QStringLiteral("\" cannot be created."));
         // Only a folder of our own is made private: one the user pointed us
         // at (a shared folder, say) keeps the mode it has.
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -327,7 +345,7 @@ Status flushHive(const QString &path, Hive &hive)
         // what the next call (and the next start) reads.
         hive.dirty = false;
         hive.loaded = false;
-        return Status::failure(QStringLiteral("The registry file \"") + path + QStringLiteral("\" cannot be written: ") + reason
+        return Status::failure(fileLabel(hive.root, path) + QStringLiteral(" cannot be written: ") + reason
                                + QStringLiteral(". The settings it held are kept."));
     };
     const QByteArray bytes = serialiseHive(hive, hive.root);
@@ -367,6 +385,11 @@ Status flushHive(const QString &path, Hive &hive)
 struct Location {
     Root fileRoot;
     QString key;
+    // The user's part of HKEY_CLASSES_ROOT: a settings file that cannot be
+    // used is passed over there and the machine's classes answer, so that
+    // the detection of the office programs does not fail for it (the
+    // settings code reports the file once, as it reads the settings).
+    bool passedOverWhenUnusable = false;
 };
 
 Location locate(Root root, const QString &key, View view)
@@ -391,7 +414,7 @@ QString joinKey(const QString &parent, const QString &child)
 QList<Location> readLocations(Root root, const QString &key, View view)
 {
     if (root == Root::ClassesRoot)
-        return {{Root::CurrentUser, joinKey(QStringLiteral("Software\\Classes"), normaliseKey(key))},
+        return {{Root::CurrentUser, joinKey(QStringLiteral("Software\\Classes"), normaliseKey(key)), true},
                 {Root::LocalMachine, joinKey(QStringLiteral("SOFTWARE\\Classes"), normaliseKey(key))}};
     return {locate(root, key, view)};
 }
@@ -481,11 +504,18 @@ QString filePath(Root root)
         .filePath(QStringLiteral("../share/telvane-zav-orvex/registry/") + fileName);
 }
 
+QString fileProblem(Root root)
+{
+    return loadHive(root == Root::ClassesRoot ? Root::CurrentUser : root).damage;
+}
+
 Result<std::optional<Value>> readValue(Root root, const QString &key, const QString &name, View view)
 {
     using R = Result<std::optional<Value>>;
     for (const Location &location : readLocations(root, key, view)) {
         auto hive = hiveFor(location.fileRoot);
+        if (!hive && location.passedOverWhenUnusable)
+            continue;
         if (!hive)
             return R::failure(hive.error());
         const auto found = hive.value()->keys.constFind(lowerKey(location.key));
@@ -502,6 +532,8 @@ Result<bool> keyExists(Root root, const QString &key, View view)
 {
     for (const Location &location : readLocations(root, key, view)) {
         auto hive = hiveFor(location.fileRoot);
+        if (!hive && location.passedOverWhenUnusable)
+            continue;
         if (!hive)
             return Result<bool>::failure(hive.error());
         if (location.key.isEmpty() || hive.value()->keys.contains(lowerKey(location.key)))
@@ -515,6 +547,8 @@ Result<QStringList> valueNames(Root root, const QString &key, View view)
     QStringList names;
     for (const Location &location : readLocations(root, key, view)) {
         auto hive = hiveFor(location.fileRoot);
+        if (!hive && location.passedOverWhenUnusable)
+            continue;
         if (!hive)
             return Result<QStringList>::failure(hive.error());
         const auto found = hive.value()->keys.constFind(lowerKey(location.key));
@@ -532,6 +566,8 @@ Result<QStringList> subkeyNames(Root root, const QString &key, View view)
     QStringList names;
     for (const Location &location : readLocations(root, key, view)) {
         auto hive = hiveFor(location.fileRoot);
+        if (!hive && location.passedOverWhenUnusable)
+            continue;
         if (!hive)
             return Result<QStringList>::failure(hive.error());
         const QString prefix = location.key.isEmpty() ? QString() : lowerKey(location.key) + u'\\';

@@ -29,7 +29,9 @@
 //
 // Key paths and value names compare without regard to case and keep the case
 // they were created with.  Values keep their kinds.  A damaged file is
-// reported by every call that needs it and is never rewritten.
+// reported by every call that needs it and is never rewritten; a read of
+// HKEY_CLASSES_ROOT passes over a user's file that cannot be used and reads
+// the machine's classes (fileProblem() says why the user's is not used).
 //
 // Views: HKEY_LOCAL_MACHINE keys are stored by their 64-bit path.  A 32-bit
 // process on 64-bit Windows sees SOFTWARE\<x> at SOFTWARE\WOW6432Node\<x>
@@ -40,8 +42,10 @@ namespace registry {
 // The largest file a root is read from or written to: the settings the
 // program keeps (preferences, window places, recent files, file types) take
 // some tens of kilobytes at most.  A larger file is reported as a damaged
-// one is, without being read, and left as it is; a write that would make
-// the file larger fails and leaves it as it was.
+// one is, without being read, and left as it is; so is a user's file that
+// the program would write larger (it writes compactly, so a file within the
+// limit grows past it only by the keys a write lists).  A write that would
+// make the file larger fails and leaves it as it was.
 constexpr qint64 maxFileBytes = 4LL * 1024 * 1024;
 
 enum class Root { CurrentUser, LocalMachine, ClassesRoot };
@@ -82,6 +86,10 @@ Status deleteKey(Root root, const QString &key);
 
 // Where the roots' files are (the HKEY_LOCAL_MACHINE file may be absent).
 QString filePath(Root root);
+// Why a root's file cannot be used (damaged, larger than the limit, or not
+// readable), naming the file; empty when it can be used or does not exist.
+// HKEY_CLASSES_ROOT answers for the user's file, where its writes go.
+QString fileProblem(Root root);
 
 // The process's own view of HKEY_LOCAL_MACHINE: false (the default) for a
 // 64-bit process; tests set true to act as a 32-bit process on 64-bit Windows.

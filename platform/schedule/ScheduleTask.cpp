@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -40,21 +41,6 @@ const Catalogue::Field &fieldOrThrow(int fieldId)
 bool isWorkField(const QString &name)
 {
     return name.endsWith(QLatin1String("Work")) || name.endsWith(QLatin1String("Work Protected"));
-}
-
-// Minutes from the file's text in the binding's unit.
-double minutesFrom(const QString &raw, int unit)
-{
-    switch (unit) {
-    case ScheduleFieldBinding::IsoDuration:
-        return ScheduleUnits::isoDurationMinutes(raw).value_or(raw.toDouble());
-    case ScheduleFieldBinding::TenthsMinutes:
-        return raw.toDouble() / 10.0;
-    case ScheduleFieldBinding::ThousandthsMinutes:
-        return raw.toDouble() / 1000.0;
-    default:
-        return raw.toDouble();
-    }
 }
 
 bool flagFrom(const QString &raw)
@@ -136,47 +122,59 @@ std::string_view trimmedBytes(std::string_view text)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// -?digits(.digits)? exactly, with nothing around it.
-bool isPlainDecimal(std::string_view text)
-{
-    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
-    const std::size_t digitsFrom = i;
-    while (i < text.size() && isDigit(text[i]))
-        ++i;
-    if (i == digitsFrom)
-        return false;
-    if (i == text.size())
-        return true;
-    if (text[i] != '.')
-        return false;
-    const std::size_t fractionFrom = ++i;
-    while (i < text.size() && isDigit(text[i]))
-        ++i;
-    return i > fractionFrom && i == text.size();
-}
-
-std::optional<double> plainDouble(std::string_view text)
-{
-    if (!isPlainDecimal(text))
-        return std::nullopt;
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 QString textOfBytes(std::string_view bytes)
 {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-// QString::toDouble of the text.
-double doubleOf(std::string_view bytes)
+// A number as the schedule's format writes it (an XML decimal: a sign, digits
+// and a fraction, blanks around them), read the same under every locale.  An
+// empty text holds no value and is 0.  Any other text that is not such a
+// number (a word, "NaN", "Infinity", hexadecimal, an exponent) is NaN, so that
+// the field reads as no finite number and the task is invalid for the kinds
+// that read it; digits beyond a double's range are the sign's infinity.
+double scheduleNumber(std::string_view raw)
 {
-    if (const auto value = plainDouble(bytes))
-        return *value;
-    return textOfBytes(bytes).toDouble();
+    std::string_view text = trimmedBytes(raw);
+    if (text.empty())
+        return 0.0;
+    const bool negative = text.front() == '-';
+    if (text.front() == '-' || text.front() == '+')
+        text.remove_prefix(1);
+    std::size_t i = 0;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    const std::size_t wholeDigits = i;
+    std::size_t fractionDigits = 0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i]))
+            ++i, ++fractionDigits;
+    }
+    if (i != text.size() || wholeDigits + fractionDigits == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    double value = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed).ec == std::errc::result_out_of_range) {
+        const std::string_view whole = text.substr(0, wholeDigits);
+        value = whole.find_first_not_of('0') == std::string_view::npos ? 0.0 : HUGE_VAL;
+    }
+    return negative ? -value : value;
+}
+
+// Minutes from the file's text in the binding's unit: an ISO duration, or a
+// number of the unit.
+double minutesFrom(std::string_view raw, int unit)
+{
+    switch (unit) {
+    case ScheduleFieldBinding::IsoDuration:
+        return ScheduleUnits::isoDurationMinutes(textOfBytes(raw)).value_or(scheduleNumber(raw));
+    case ScheduleFieldBinding::TenthsMinutes:
+        return scheduleNumber(raw) / 10.0;
+    case ScheduleFieldBinding::ThousandthsMinutes:
+        return scheduleNumber(raw) / 1000.0;
+    default:
+        return scheduleNumber(raw);
+    }
 }
 
 // QString::toInt of the text (trimmed first when asked).
@@ -366,7 +364,20 @@ struct ScheduleTask::Raw {
     QString text;
 
     QString asText() const { return isText ? text : textOfBytes(bytes); }
-    double toDouble() const { return isText ? text.toDouble() : doubleOf(bytes); }
+    // The value's bytes; those of a text made from the task are kept in holder.
+    std::string_view utf8(QByteArray &holder) const
+    {
+        if (!isText)
+            return bytes;
+        holder = text.toUtf8();
+        return std::string_view(holder.constData(), static_cast<std::size_t>(holder.size()));
+    }
+    // The number the value stands for, by the schedule's rule for numbers.
+    double number() const
+    {
+        QByteArray holder;
+        return scheduleNumber(utf8(holder));
+    }
 };
 
 ScheduleTask::Raw ScheduleTask::raw(int fieldId, const ScheduleFieldCatalogue::Field &field, int *unit) const
@@ -443,34 +454,27 @@ Variant ScheduleTask::property(int fieldId) const
     case Catalogue::Duration: {
         if (!raw.present)
             return numberValue(0.0);
-        if (unit == ScheduleFieldBinding::IsoDuration) {
-            if (!raw.isText) {
-                if (const auto plain = plainIsoMinutes(raw.bytes))
-                    return numberValue(plain->has_value() ? **plain : raw.toDouble());
-            }
-            return numberValue(minutesFrom(raw.asText(), unit));
+        if (unit == ScheduleFieldBinding::IsoDuration && !raw.isText) {
+            if (const auto plain = plainIsoMinutes(raw.bytes))
+                return numberValue(plain->has_value() ? **plain : raw.number());
         }
-        const double value = raw.toDouble();
-        return numberValue(unit == ScheduleFieldBinding::TenthsMinutes        ? value / 10.0
-                           : unit == ScheduleFieldBinding::ThousandthsMinutes ? value / 1000.0
-                                                                              : value);
+        QByteArray holder;
+        return numberValue(minutesFrom(raw.utf8(holder), unit));
     }
     case Catalogue::Currency: {
         if (!raw.present)
             return currencyValue(0.0);
-        const double value = raw.toDouble();
+        const double value = raw.number();
         return currencyValue(unit == ScheduleFieldBinding::Hundredths ? value / 100.0 : value);
     }
     case Catalogue::Number:
-        return Variant(raw.toDouble());
+        return Variant(raw.number());
     case Catalogue::Percentage:
     case Catalogue::Integer:
-        if (raw.isText) {
-            if (field.name == QLatin1String("Outline Level"))
-                return Variant(raw.text.toInt());
-            return Variant(raw.text.trimmed().toInt());
-        }
-        return Variant(intOf(raw.bytes, field.name != QLatin1String("Outline Level")));
+        // A whole number as an integer; a fraction (a percentage of 50.5), a
+        // number beyond an integer or no finite number as the number it is,
+        // for the reader to judge as it judges a task sheet's numbers.
+        return numberValue(raw.number());
     case Catalogue::YesNo:
         return Variant(flagFrom(raw.asText()));
     case Catalogue::Enumerated:
@@ -515,6 +519,9 @@ QString ScheduleTask::GetField(int fieldId) const
         return value.toDouble() < 0 ? QStringLiteral("(") + text + QStringLiteral(")") : text;
     }
     case Catalogue::Percentage:
+        // A percentage that is no whole number (50.5, or none at all) shows as it is.
+        if (value.kind() == Variant::Kind::Double)
+            return generalNumber(value.toDouble()) + QLatin1Char('%');
         return QString::number(value.toInt()) + QLatin1Char('%');
     case Catalogue::YesNo:
         return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
@@ -525,6 +532,8 @@ QString ScheduleTask::GetField(int fieldId) const
             return value.toText();
         if (value.kind() == Variant::Kind::Boolean)
             return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+        if (value.kind() == Variant::Kind::Double)
+            return generalNumber(value.toDouble());
         return QString::number(value.toInt64());
     }
 }

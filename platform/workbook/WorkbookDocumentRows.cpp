@@ -290,6 +290,31 @@ void WorkbookDocument::shiftNamesAndCharts(const RowShift &shift)
     }
 }
 
+namespace {
+
+// A table's totals rows are its last rows: those the shift deletes are no
+// longer counted, or the rows above them would be taken for totals (and a
+// spreadsheet program would keep their data out of the filter and the sums).
+bool removeDeletedTotalsRows(pugi::xml_node table, const RowShift &shift)
+{
+    pugi::xml_attribute totals = table.attribute("totalsRowCount");
+    const int totalsRows = totals.as_int(0);
+    const auto area = CellReference::parseArea(QString::fromUtf8(table.attribute("ref").value()));
+    if (shift.isInsert || totalsRows <= 0 || !area)
+        return false;
+    const int firstTotals = std::max(area->firstRow, area->lastRow - totalsRows + 1);
+    const int deleted = std::min(area->lastRow, shift.firstRow + shift.count - 1) - std::max(firstTotals, shift.firstRow) + 1;
+    if (deleted <= 0)
+        return false;
+    if (totalsRows - deleted > 0)
+        totals.set_value(totalsRows - deleted);
+    else
+        table.remove_attribute(totals);
+    return true;
+}
+
+} // namespace
+
 void WorkbookDocument::shiftTablesAndDrawings(int sheetIndex, const RowShift &shift)
 {
     const QString sheetPart = sheet(sheetIndex).partName;
@@ -297,7 +322,7 @@ void WorkbookDocument::shiftTablesAndDrawings(int sheetIndex, const RowShift &sh
         pugi::xml_document *table = xmlPart(tablePart);
         if (!table)
             continue;
-        bool changed = false;
+        bool changed = removeDeletedTotalsRows(table->document_element(), shift);
         for (pugi::xml_node node : elements(table->document_element(), {"table", "autoFilter", "sortState"})) {
             const char *attribute = "ref";
             const QString moved = ReferenceShifter::shiftAreaList(QString::fromUtf8(node.attribute(attribute).value()), shift);

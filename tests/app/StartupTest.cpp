@@ -7,9 +7,13 @@
 #include "core/widgets/TUF_Splash.h"
 #include "main_window/TUF_Main.h"
 #include "msproject/TvoMP.h"
+#include "platform/registry/Registry.h"
 #include "tests/support/RecordingHost.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTimer>
 
@@ -206,6 +210,64 @@ TEST(Startup, RunsEveryStepToTheMessageLoopAndClosesCleanly)
     EXPECT_EQ(freed, freeOrder);
     EXPECT_EQ(UF_Main, nullptr);
 }
+
+// A settings file that cannot be used is told once from the program's start
+// to its end, in this system's words: the file and what is wrong with it,
+// what the program does and what the user can do.  The office programs'
+// detection does not fail for it, and the file is left as it is.
+struct UnusableSettings {
+    const char *name;
+    QByteArray bytes;
+    const char *wrong;
+};
+
+void PrintTo(const UnusableSettings &c, std::ostream *out) { *out << c.name; }
+
+class UnusableSettingsFile : public ::testing::TestWithParam<UnusableSettings> {};
+
+TEST_P(UnusableSettingsFile, IsToldOnceAndLeftAsItIs)
+{
+    const QString file = registry::filePath(registry::Root::CurrentUser);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    QFile settings(file);
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(GetParam().bytes);
+    settings.close();
+
+    RecordingHost ui;
+    StartupHooks hooks;
+    hooks.windowHost = &ui;
+    hooks.splashMinimumMs = 0;
+    bool reachedLoop = false;
+    hooks.onMessageLoop = [&] {
+        reachedLoop = UF_Main && UF_Main->isVisible() && MP;
+        UF_Main->close();
+    };
+    EXPECT_EQ(runProgramMain(hooks), 0);
+    EXPECT_TRUE(reachedLoop);
+    ASSERT_EQ(ui.systemErrors.size(), 1u);
+    const QString told = ui.systemErrors[0].text;
+    EXPECT_TRUE(told.contains(QStringLiteral("Unable to read your settings."))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("\"") + file + QStringLiteral("\" "))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QLatin1String(GetParam().wrong))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("uses its defaults"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("move it aside"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("Windows")));
+    EXPECT_FALSE(told.contains(QStringLiteral("Administrator")));
+    for (const StdDlgMessage &message : ui.messages)
+        ADD_FAILURE() << "also told under " << message.messageId.toStdString();
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_EQ(settings.readAll(), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, UnusableSettingsFile,
+    ::testing::Values(UnusableSettings{"Damaged", "{ \"format\": ", "is damaged"},
+                      UnusableSettings{"TooLarge",
+                                       QByteArray(R"({"format": "Telvane ZAV Orvex registry", "version": 1, "keys": []})")
+                                           + QByteArray(registry::maxFileBytes, ' '),
+                                       "more than the 4 MB a settings file may hold"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // A display name set for the application is added by the window system to
 // every window's title (" — Telvane ZAV Orvex"): the windows' titles

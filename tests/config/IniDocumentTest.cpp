@@ -19,6 +19,12 @@ using IniDocumentTest = ConfigTest;
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
+QByteArray utf16Text(const QString &text)
+{
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
 TEST_F(IniDocumentTest, MissingFileGivesEmptyDocumentAndSaveWritesUtf8WithMark)
 {
     const QString file = path(QStringLiteral("new.zave"));
@@ -387,6 +393,99 @@ TEST_F(IniDocumentTest, FileOverTheSizeLimitIsRefusedBeforeItIsRead)
     }
     EXPECT_EQ(IniFile, nullptr);
     EXPECT_EQ(QFileInfo(file).size(), kMaxDataFileBytes + 1);
+}
+
+// A file of more sections, or of more keys and other lines, than the
+// definitions of a data file can hold is refused as its reading passes the
+// limit, naming the line; comments, blank lines and lines before the first
+// section count for nothing (the counting itself is tested below with small
+// limits).  A file of more than a megabyte shows its reading on the status bar.
+TEST_F(IniDocumentTest, FileOfMoreLinesOrSectionsThanDefinitionsHoldIsRefused)
+{
+    const QByteArray uncounted = "; a comment\r\n\r\n\n\rbefore=the first section\r\n";
+    const QString file = path(QStringLiteral("lines.zave"));
+    const struct {
+        const char *name;
+        QByteArray line;
+        qsizetype limit;
+        const char *refused;
+    } cases[] = {
+        {"tiny lines", "=\r\n", kMaxDataFileLines, "more than 524288 keys and other lines"},
+        {"tiny sections", "[s]\r\n", kMaxDataFileSections - 1, "more than 65536 sections"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray atTheLimit = uncounted + "[S]\r\n" + c.line.repeated(c.limit);
+        if (c.limit < kMaxDataFileLines) {
+            writeFile(QStringLiteral("lines.zave"), atTheLimit);
+            ASSERT_TRUE(IniOpenForRead(file));
+            IniClose(false);
+        }
+        writeFile(QStringLiteral("lines.zave"), atTheLimit + c.line + "[T]\r\nK=1\r\n");
+        try {
+            IniOpenForRead(file);
+            ADD_FAILURE() << "opened";
+        } catch (const TvoError &error) {
+            const QString expected = QStringLiteral("Cannot read \"%1\": at line %2 it holds %3, more than the definitions of a data file can hold.")
+                                         .arg(file).arg(7 + c.limit).arg(QLatin1String(c.refused));
+            EXPECT_EQ(error.message(), expected);
+        }
+        EXPECT_EQ(IniFile, nullptr);
+    }
+
+    writeFile(QStringLiteral("lines.zave"), "[S]\r\n; " + QByteArray(1024 * 1024, 'c') + "\r\nK=1\r\n");
+    ui.steps = 0;
+    ASSERT_TRUE(IniOpenForRead(file));
+    EXPECT_EQ(ui.progressMax, 100);
+    EXPECT_TRUE(ui.progressShown);
+    EXPECT_EQ(ui.steps, 100);
+    EXPECT_EQ(IniReadString(QStringLiteral("S"), QStringLiteral("K"), {}), QStringLiteral("1"));
+    IniClose(false);
+}
+
+// The document's own limits, counted alike in a parse (which keeps what came
+// before the limit) and on a file's bytes as they are read, whatever the
+// pieces they come in (a CR LF split between two of them among others).
+TEST_F(IniDocumentTest, ParseAndReadingStopAtTheLimits)
+{
+    const struct {
+        const char *text;
+        IniDocument::LimitPassed passed;
+        qsizetype atLine;
+    } cases[] = {
+        {"[A]\r\nk=1\r\n;note\r\n\r\n[B]\r\nk=2\r\nx\r\n[C]\r\nk=3\r\n", IniDocument::LimitPassed::Sections, 8},
+        {"before=1\n[A]\rk=1\rk=2\n[B]\nx\ny\n", IniDocument::LimitPassed::Lines, 7},
+        {"[A]\r\nk=1\r\n  \r\n[B]\r\n; k=2\r\nx\r\n", IniDocument::LimitPassed::None, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        for (const QByteArray &bytes : {QByteArray(c.text), kUtf8Bom + c.text, utf16Text(text)}) {
+            IniDocument document;
+            document.setLimits({2, 3});
+            document.loadBytes(bytes);
+            EXPECT_EQ(document.limitPassed(), c.passed);
+            EXPECT_EQ(document.limitPassedAtLine(), c.atLine);
+        }
+        IniDocument parsed;
+        parsed.setLimits({2, 3});
+        parsed.parseText(text);
+        EXPECT_EQ(parsed.limitPassed(), c.passed);
+        EXPECT_EQ(parsed.limitPassedAtLine(), c.atLine);
+        EXPECT_TRUE(parsed.sectionExists(QStringLiteral("B")));
+
+        for (const QByteArray &bytes : {QByteArray(c.text), kUtf8Bom + c.text}) {
+            for (qsizetype split = 0; split <= bytes.size(); ++split) {
+                IniLimitCount count({2, 3});
+                const bool within = count.countBytes(QByteArrayView(bytes).first(split), false) && count.countBytes(bytes, true);
+                EXPECT_EQ(within, c.passed == IniDocument::LimitPassed::None) << split;
+                EXPECT_EQ(count.passed(), c.passed) << split;
+                EXPECT_EQ(count.passedAtLine(), c.atLine) << split;
+            }
+        }
+        IniLimitCount utf16({2, 3});
+        EXPECT_TRUE(utf16.countBytes(QByteArray(utf16Text(text)), true)); // counted as it is parsed
+    }
 }
 
 TEST_F(IniDocumentTest, UnreadableFileFailsTheOpen)

@@ -290,6 +290,9 @@ TEST_F(TvoDFTest, FailedOrRefusedOpenKeepsThePreviousDefinitions)
         {"earlier edition refused", "[Telvane ZAV Kelo]\r\nApplication=Telvane ZAV Kelo: Plotwright\r\nVersion=7.0.0.0\r\n",
          QStringLiteral("UDF010")},
         {"backup refused", "", QStringLiteral("UDF001")},
+        {"more lines than definitions hold",
+         "[Telvane ZAV Orvex]\r\nApplication=Telvane ZAV Orvex: Plotwright\r\nVersion=8.0.0.0\r\n" + QByteArray("=\r\n").repeated(kMaxDataFileLines),
+         QStringLiteral("UDF003")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -57,14 +57,15 @@ TEST_F(CatalogueTest, EveryTextOfTheTableIsStoredUnderItsNumber)
         EXPECT_TRUE(expected.count(id) && expected[id].isEmpty()) << "worded text " << id << " is not one left to us";
         expected[id] = text;
     }
-    // A reworded text replaces one the catalogue words, and says why.
+    // A reworded text names the catalogue's text it replaces (a catalogue
+    // that changes the text is seen here), words it otherwise and says why.
     for (const auto &[id, row] : reworded) {
         const QStringList columns = row.split(u'\t');
-        ASSERT_EQ(columns.size(), 2) << "reworded text " << id << " needs its text and its reason";
-        EXPECT_FALSE(columns[1].trimmed().isEmpty()) << "reworded text " << id << " gives no reason";
-        EXPECT_TRUE(expected.count(id) && !expected[id].isEmpty() && expected[id] != columns[0])
-            << "reworded text " << id << " replaces no text of the catalogue";
-        expected[id] = columns[0];
+        ASSERT_EQ(columns.size(), 3) << "reworded text " << id << " needs the catalogue's text, its own and its reason";
+        EXPECT_EQ(columns[0], expected[id]) << "reworded text " << id;
+        EXPECT_NE(columns[1], expected[id]) << "reworded text " << id << " words the catalogue's text the same";
+        EXPECT_FALSE(columns[2].trimmed().isEmpty()) << "reworded text " << id << " gives no reason";
+        expected[id] = columns[1];
     }
     int withText = 0;
     for (int id = 0; id <= TvoUIL::HighestId; ++id) {
@@ -74,6 +75,18 @@ TEST_F(CatalogueTest, EveryTextOfTheTableIsStoredUnderItsNumber)
     }
     EXPECT_EQ(withText, 2533 + static_cast<int>(worded.size()));
     EXPECT_TRUE(ui.systemErrors.empty());
+}
+
+// The settings are a file of the user's on this system: no message speaks of
+// a Windows registry or of administrator rights.
+TEST_F(CatalogueTest, NoTextSpeaksOfAWindowsRegistryOrAdministratorRights)
+{
+    for (int id = 0; id <= TvoUIL::HighestId; ++id) {
+        const QString text = uiText(id);
+        EXPECT_FALSE(text.contains(QStringLiteral("Registry"), Qt::CaseInsensitive)) << id << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Administrator"), Qt::CaseInsensitive)) << id << ": " << text.toStdString();
+    }
+    EXPECT_EQ(uiText(2537), QStringLiteral("Unable to read your settings."));
 }
 
 TEST_F(CatalogueTest, KnownTextsAndTrimming)

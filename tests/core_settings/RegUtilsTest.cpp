@@ -77,8 +77,12 @@ TEST_F(RegUtilsTest, ErrorBoxesHaveThreeFramedLines)
     ShowRegistryReadError(QStringLiteral("why"));
     ShowRegistryWriteError(QString());
     ASSERT_EQ(ui.systemErrors.size(), 2u);
-    EXPECT_EQ(ui.systemErrors[0].text, QStringLiteral(" Unable to read from the Windows Registry. \r\n\r\n"
-                                                      " Administrator Rights may be required. \r\n\r\n Details: why "));
+    EXPECT_EQ(ui.systemErrors[0].text,
+              QStringLiteral(" Unable to read your settings. \r\n\r\n"
+                             " The program uses its defaults in place of the settings it cannot read, and leaves those in the "
+                             "settings file as they are. Mend the file, or move it aside to start again with default settings. "
+                             "\r\n\r\n Details: why "));
+    EXPECT_TRUE(ui.systemErrors[1].text.startsWith(QStringLiteral(" Unable to save your settings. ")));
     EXPECT_TRUE(ui.systemErrors[1].text.endsWith(QStringLiteral(" Details:  ")));
 }
 

@@ -179,15 +179,18 @@ TEST_F(TvoUPTest, DamagedOrOversizedFileIsReportedAndLeftAsItIs)
         const QByteArray before = userFileBytes();
         startUp();
         ASSERT_EQ(ui.systemErrors.size(), 1u);
-        EXPECT_TRUE(ui.systemErrors[0].text.contains(QLatin1String(c.reported))) << ui.systemErrors[0].text.toStdString();
+        const QString told = ui.systemErrors[0].text;
+        EXPECT_TRUE(told.contains(QLatin1String(c.reported))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("Unable to read your settings."))) << told.toStdString();
+        EXPECT_TRUE(told.contains(userFile())) << told.toStdString();
         EXPECT_EQ(userFileBytes(), before);
         EXPECT_EQ(up->HintHidePause, 2500);
         EXPECT_EQ(up->HintPause, 500); // the default, not the file's 700
-        // A later save of changed preferences says it cannot write.
+        // A later save of changed preferences leaves the file as it is, and
+        // the failure already told is not told again.
         up->setHintPause(100);
         up->WritePreferences();
-        ASSERT_EQ(ui.systemErrors.size(), 2u);
-        EXPECT_TRUE(ui.systemErrors[1].text.contains(QStringLiteral("Unable to write to the Windows Registry.")));
+        EXPECT_EQ(ui.systemErrors.size(), 1u);
         EXPECT_EQ(userFileBytes(), before);
     }
 }
@@ -247,7 +250,7 @@ TEST_F(TvoUPTest, FailedRegistrationShowsUPO001)
     EXPECT_FALSE(up->RegisterFileTypes());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].messageId, QStringLiteral("UPO001"));
-    EXPECT_EQ(ui.messages[0].lines.value(0), QStringLiteral("Unable to access the Windows Registry."));
+    EXPECT_EQ(ui.messages[0].lines.value(0), QStringLiteral("Unable to register the file types in your settings and with the desktop."));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // told, the Actual tasks cut at it and the kinds' durations.
 #include "tests/engine/EngineTestSupport.h"
 
+#include "base/Errors.h"
 #include "config/TvoDF.h"
 
 namespace {
@@ -149,6 +150,38 @@ TEST_F(CutOffDateTest, MovedDateIsReportedInTheProgressWindow)
     // The step line is completed after the notes below it.
     EXPECT_EQ(progress.lines[0].text, QStringLiteral("Validating Cut Off Date... Complete."));
     EXPECT_EQ(progress.notes(), (std::vector<QString>{rule, QStringLiteral("Cut Off Date changed from: [04-Mar-2024] to [05-Mar-2024]"), rule}));
+}
+
+// A run whose valid tasks span more days than the Chart Data holds stops at
+// the cut-off date rule before it moves the date: the definition, the main
+// window and the data file stay as they were, and the user is told the span
+// alone, not a move that never holds.
+TEST_F(CutOffDateTest, ASpanBeyondTheChartDataStopsBeforeTheDateMoves)
+{
+    const double before = marchDay(1) - 400;
+    options().setCutOffDate(before);
+    options().setGraphMH(true);
+    options().setGenerateBL(true);
+    loadSettings();
+    TaskRow placeholder = spanTask({Kind::BL, 5, 10});
+    placeholder.baselineFinish = dateText(9999, 12, 31);
+    loadTasks({spanTask({Kind::BL, 5, 10}), placeholder});
+    engine->ValidateEnabledKinds();
+    progress.lines.clear();
+    try {
+        engine->ValidateCutOffDate();
+        FAIL() << "the span was not refused";
+    } catch (const TvoError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("more than the 1048569 days the Chart Data Worksheet holds")))
+            << error.message().toStdString();
+    }
+    EXPECT_EQ(options().CutOffDate, before);
+    EXPECT_EQ(engine->CutOffDate, before);
+    EXPECT_TRUE(mainWindow.pickerDates.empty());
+    EXPECT_EQ(mainWindow.fileStateUpdates, 0);
+    EXPECT_FALSE(DF->Modified);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(progress.notes().empty());
 }
 
 TEST_F(CutOffDateTest, ActualTasksAreCutAtTheCutOffDate)

@@ -354,6 +354,14 @@ const OddValue oddValues[] = {
     {"ScheduleCostNotANumber", 2, {{"Cost", "NaN"}}, true, "Cost (Invalid)"},
     {"ScheduleCostBeyondACurrency", 2, {{"Cost", "1e308"}}, true, "Cost (Invalid)"},
     {"ScheduleWorkBeyondADouble", 2, {{"Work", workBeyondADouble.c_str()}}, true, "Man Hours (Invalid)"},
+    // Every number of a schedule follows one rule: a text that is no number
+    // as the format writes it is no finite number, as NaN is.
+    {"ScheduleCostInfinity", 2, {{"Cost", "Infinity"}}, true, "Cost (Invalid)"},
+    {"ScheduleCostHexadecimal", 2, {{"Cost", "0x10"}}, true, "Cost (Invalid)"},
+    {"ScheduleWorkAWord", 2, {{"Work", "abc"}}, true, "Man Hours (Invalid)"},
+    {"SchedulePercentCompleteAWord", 2, {{"PercentComplete", "abc"}}, true, "% Complete (Invalid)"},
+    // A percentage above 100 is refused as a task sheet's is.
+    {"SchedulePercentCompleteAbove100", 2, {{"PercentComplete", "100.5"}}, true, "% Complete (Invalid)"},
 };
 
 void PrintTo(const OddValue &c, std::ostream *out) { *out << c.name; }

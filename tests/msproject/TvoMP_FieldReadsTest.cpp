@@ -308,7 +308,7 @@ TEST_P(TvoMP_FieldReadsTest, TypedValuesConvertAlikeInEveryVersion)
                             "<ExtendedAttribute><FieldID>%2</FieldID><Value>0.33333333333333333</Value></ExtendedAttribute>")
                  .arg(MP->TaskFldIDByName(QStringLiteral("Number1")))
                  .arg(MP->TaskFldIDByName(QStringLiteral("Number2")))
-          << QStringLiteral("<Name>b</Name><OutlineLevel>2</OutlineLevel><Work>PT8H0M0S</Work>")
+          << QStringLiteral("<Name>b</Name><OutlineLevel>two</OutlineLevel><Work>PT8H0M0S</Work>")
           << QStringLiteral("<Name>c</Name><OutlineLevel>2</OutlineLevel><Work>PT1H40M0S</Work>")
           << QString();
     for (int i = 5; i <= 12; ++i)
@@ -334,6 +334,7 @@ TEST_P(TvoMP_FieldReadsTest, TypedValuesConvertAlikeInEveryVersion)
                   GetParam().year >= 2003 ? MpReadGroup::Int16 : MpReadGroup::DisplayText);
         typed("Outline Level");
         EXPECT_EQ(values(1)[1], QStringLiteral("1"));
+        EXPECT_EQ(values(1)[2], QStringLiteral("nan")); // no number: no integer made of it
         EXPECT_EQ(values(1)[3], QStringLiteral("2"));
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

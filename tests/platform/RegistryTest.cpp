@@ -141,11 +141,72 @@ TEST_F(RegistryTest, WriteThatWouldPassTheSizeLimitKeepsTheFile)
     EXPECT_EQ(read(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("small")), Value::dword(1));
 }
 
+// A settings file of many keys written compactly by another hand (2.8 MB,
+// more than twice that indented) is read, and the program writes it again
+// within the limit: it writes compactly too.  A file whose form as the
+// program writes it would pass the limit (here a few keys without their list
+// of values, which a write lists, in a file just under it) is refused as it
+// is read, and left as it is: every file read can be written.
+TEST_F(RegistryTest, AFileThatIsReadCanBeWrittenAgain)
+{
+    const QByteArray head = R"({"format":"Telvane ZAV Orvex registry","version":1,"root":"HKEY_CURRENT_USER","keys":[)"
+                            R"({"key":"Software","values":[]},{"key":"Software\\Bulk","values":[]})";
+    QByteArray compact = head;
+    for (int n = 0; compact.size() < 2800 * 1024; ++n)
+        compact += R"(,{"key":"Software\\Bulk\\K)" + QByteArray::number(n) + R"(","values":[{"name":"Padding","type":"REG_SZ","data":")"
+                   + QByteArray(100, 'p') + "\"}]}";
+    compact += "]}";
+    writeFile(Root::CurrentUser, compact);
+    EXPECT_EQ(read(Root::CurrentUser, QStringLiteral("Software\\Bulk\\K7"), QStringLiteral("Padding")),
+              Value::string(QString(100, u'p')));
+    const Status written = registry::writeValue(Root::CurrentUser, QStringLiteral("Software\\Bulk\\K7"), QStringLiteral("More"),
+                                                Value::dword(1));
+    ASSERT_TRUE(written) << written.error().toStdString();
+    const qint64 size = readFile(Root::CurrentUser).size();
+    EXPECT_GT(size, compact.size());
+    EXPECT_LT(size, compact.size() + 100);
+
+    QByteArray bare = head;
+    for (int n = 0; n < 60; ++n)
+        bare += R"(,{"key":"K)" + QByteArray::number(n) + "\"}";
+    const QByteArray large = R"(,{"key":"Software\\Large","values":[{"name":"Padding","type":"REG_SZ","data":")";
+    bare += large + QByteArray(registry::maxFileBytes - 200 - bare.size() - large.size(), 'p') + "\"}]}]}";
+    ASSERT_LE(bare.size(), registry::maxFileBytes);
+    writeFile(Root::CurrentUser, bare);
+    const auto value = registry::readValue(Root::CurrentUser, QStringLiteral("K1"), QStringLiteral("x"));
+    ASSERT_FALSE(value);
+    EXPECT_TRUE(value.error().contains(QStringLiteral("as the program writes it, it would hold"))) << value.error().toStdString();
+    EXPECT_TRUE(value.error().contains(registry::filePath(Root::CurrentUser)));
+    EXPECT_FALSE(registry::writeValue(Root::CurrentUser, QStringLiteral("K1"), QStringLiteral("y"), Value::dword(1)));
+    EXPECT_EQ(readFile(Root::CurrentUser), bare);
+}
+
+// A settings file that cannot be used does not stop the reads of the classes
+// the machine describes (the office programs' detection); it is named by
+// fileProblem, and a write to the user's classes still leaves it as it is.
+TEST_F(RegistryTest, ClassesRootReadsPassOverAnUnusableSettingsFile)
+{
+    writeFile(Root::LocalMachine, localMachine);
+    writeFile(Root::CurrentUser, "{ not json");
+    EXPECT_EQ(read(Root::ClassesRoot, QStringLiteral("Thing"), QString()), Value::string(QStringLiteral("machine")));
+    auto exists = registry::keyExists(Root::ClassesRoot, QStringLiteral("Thing"));
+    ASSERT_TRUE(exists);
+    EXPECT_TRUE(*exists);
+    const QString problem = registry::fileProblem(Root::CurrentUser);
+    EXPECT_TRUE(problem.startsWith(QStringLiteral("The settings file \"") + registry::filePath(Root::CurrentUser) + QStringLiteral("\" is damaged")))
+        << problem.toStdString();
+    EXPECT_EQ(registry::fileProblem(Root::ClassesRoot), problem);
+    EXPECT_TRUE(registry::fileProblem(Root::LocalMachine).isEmpty());
+    EXPECT_FALSE(registry::readValue(Root::CurrentUser, QStringLiteral("Software\\Classes\\Thing"), QString()));
+    EXPECT_FALSE(registry::writeValue(Root::ClassesRoot, QStringLiteral("Thing"), QString(), Value::string(QStringLiteral("user"))));
+    EXPECT_EQ(readFile(Root::CurrentUser), QByteArray("{ not json"));
+}
+
 TEST_F(RegistryTest, ChangesOnDiskAreSeen)
 {
     ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("v"), Value::dword(1)));
     QByteArray bytes = readFile(Root::CurrentUser);
-    bytes.replace("\"data\": 1", "\"data\": 2345");
+    bytes.replace("\"data\":1", "\"data\":2345");
     writeFile(Root::CurrentUser, bytes);
     EXPECT_EQ(read(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("v"))->number, 2345);
 }

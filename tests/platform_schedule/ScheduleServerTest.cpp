@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 namespace {
 
 int fieldId(const char *name)
@@ -566,12 +570,17 @@ TEST_F(ScheduleServerTest, ReadsTheFileAsAStreamAsATreeWouldGiveIt)
 }
 
 // The typed values of the plain texts the format writes are read from the
-// bytes; every other text takes the general reading: both agree.
+// bytes; every other text takes the general reading: both agree.  A number of
+// any kind (cost, work, duration, percentage, number, integer) is a number as
+// the format writes it, an XML decimal; any other text is no number (NaN), so
+// that the task is invalid for the kinds that read it; a percentage or
+// integer that is no whole number is handed on as the number it is.
 TEST_F(ScheduleServerTest, TypedValuesOfPlainAndOtherTexts)
 {
+    const Variant none(std::numeric_limits<double>::quiet_NaN());
     const struct {
         const char *field;
-        const char *element;
+        const char *element; // "ExtendedAttribute": the field's custom value
         const char *text;
         Variant expected;
     } cases[] = {
@@ -595,26 +604,60 @@ TEST_F(ScheduleServerTest, TypedValuesOfPlainAndOtherTexts)
         {"Duration", "Duration", "-PT1H30M0S", Variant(-90)},
         {"Duration", "Duration", "P1DT0H", Variant(1440)},
         {"Duration", "Duration", "PT0.5M", Variant(0.5)},
-        {"Duration", "Duration", "P1D1Y", Variant(0)},
+        {"Duration", "Duration", "P1D1Y", none},
         {"Duration", "Duration", "480", Variant(480)},
+        {"Duration", "Duration", "", Variant(0)},
+        {"Work", "Work", "PT8H0M0S", Variant(480)},
+        {"Work", "Work", "abc", none},
+        {"Work", "Work", "Infinity", none},
+        {"Work", "Work", "PT1e3H", none},
         {"Total Slack", "TotalSlack", "9600", Variant(960)},
-        {"Total Slack", "TotalSlack", " 1e3 ", Variant(100)},
+        {"Total Slack", "TotalSlack", " 1e3 ", none},
+        {"Total Slack", "TotalSlack", "0x10", none},
         {"Cost", "Cost", "12345", Variant::currency(1234500)},
         {"Cost", "Cost", "-0.5", Variant::currency(-50)},
+        {"Cost", "Cost", " +12.5 ", Variant::currency(1250)},
+        {"Cost", "Cost", ".5", Variant::currency(50)},
+        {"Cost", "Cost", "", Variant::currency(0)},
+        {"Cost", "Cost", "Infinity", none},
+        {"Cost", "Cost", "-Infinity", none},
+        {"Cost", "Cost", "inf", none},
+        {"Cost", "Cost", "NaN", none},
+        {"Cost", "Cost", "abc", none},
+        {"Cost", "Cost", "0x10", none},
+        {"Cost", "Cost", "1e400", none},
+        {"Cost", "Cost", "1,5", none},
+        {"Cost", "Cost", "-", none},
+        {"Number1", "ExtendedAttribute", "12.25", Variant(12.25)},
+        {"Number1", "ExtendedAttribute", "Infinity", none},
+        {"Number1", "ExtendedAttribute", "1e2", none},
         {"% Complete", "PercentComplete", "40", Variant(40)},
         {"% Complete", "PercentComplete", " 40 ", Variant(40)},
-        {"% Complete", "PercentComplete", "99999999999", Variant(0)},
+        {"% Complete", "PercentComplete", "50.5", Variant(50.5)},
+        {"% Complete", "PercentComplete", "100.5", Variant(100.5)},
+        {"% Complete", "PercentComplete", "99999999999", Variant(99999999999.0)},
+        {"% Complete", "PercentComplete", "NaN", none},
+        {"% Complete", "PercentComplete", "abc", none},
+        {"% Complete", "PercentComplete", "1e2", none},
         {"Outline Level", "OutlineLevel", "-3", Variant(-3)},
+        {"Outline Level", "OutlineLevel", " 2 ", Variant(2)},
+        {"Outline Level", "OutlineLevel", "two", none},
         {"Milestone", "Milestone", " true ", Variant(true)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.text);
-        const QByteArray xml = QByteArray("<Project><Name>p</Name><Tasks><Task><ID>1</ID><") + c.element + ">" + c.text + "</" +
-                               c.element + "></Task></Tasks></Project>";
+        const QByteArray value = std::strcmp(c.element, "ExtendedAttribute") == 0
+            ? "<ExtendedAttribute><FieldID>" + QByteArray::number(fieldId(c.field)) + "</FieldID><Value>" + c.text +
+                  "</Value></ExtendedAttribute>"
+            : QByteArray("<") + c.element + ">" + c.text + "</" + c.element + ">";
+        const QByteArray xml = "<Project><Name>p</Name><Tasks><Task><ID>1</ID>" + value + "</Task></Tasks></Project>";
         const Result<ScheduleDocument> read = MspdiReader::readText(xml, QStringLiteral("typed.xml"));
         ASSERT_TRUE(read.ok()) << read.error().toStdString();
-        EXPECT_EQ(ScheduleTask(*read, 1).property(fieldId(c.field)), c.expected)
-            << ScheduleTask(*read, 1).property(fieldId(c.field)).describe().toStdString();
+        const Variant found = ScheduleTask(*read, 1).property(fieldId(c.field));
+        if (c.expected.kind() == Variant::Kind::Double && std::isnan(c.expected.toDouble()))
+            EXPECT_TRUE(found.kind() == Variant::Kind::Double && std::isnan(found.toDouble())) << found.describe().toStdString();
+        else
+            EXPECT_EQ(found, c.expected) << found.describe().toStdString();
     }
 }
 

@@ -417,12 +417,16 @@ TEST(WorkbookTables, ATableGrownAtItsTotalsRowKeepsItsFilterOverItsDataRows)
         int count;
         const char *tableRef;
         const char *filterRef;
+        int totalsRows;
     };
     const Case cases[] = {
-        {"rows inserted at the totals row", true, 5, 3, "A1:B8", "A1:B7"},
-        {"rows inserted among the data rows", true, 3, 2, "A1:B7", "A1:B6"},
-        {"rows inserted above the table", true, 1, 2, "A3:B7", "A3:B6"},
-        {"a data row deleted", false, 3, 1, "A1:B4", "A1:B3"},
+        {"rows inserted at the totals row", true, 5, 3, "A1:B8", "A1:B7", 1},
+        {"rows inserted among the data rows", true, 3, 2, "A1:B7", "A1:B6", 1},
+        {"rows inserted above the table", true, 1, 2, "A3:B7", "A3:B6", 1},
+        {"a data row deleted", false, 3, 1, "A1:B4", "A1:B3", 1},
+        // Without its totals row the table's last data row is a data row.
+        {"the totals row deleted", false, 5, 1, "A1:B4", "A1:B4", 0},
+        {"the last data row and the totals row deleted", false, 4, 3, "A1:B3", "A1:B3", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,6 +435,7 @@ TEST(WorkbookTables, ATableGrownAtItsTotalsRowKeepsItsFilterOverItsDataRows)
         ASSERT_TRUE(document.load_buffer(part.constData(), static_cast<size_t>(part.size())));
         EXPECT_STREQ(document.document_element().attribute("ref").value(), c.tableRef);
         EXPECT_STREQ(document.document_element().child("autoFilter").attribute("ref").value(), c.filterRef);
+        EXPECT_EQ(document.document_element().attribute("totalsRowCount").as_int(0), c.totalsRows);
     }
 }
 

@@ -17,6 +17,12 @@
 #include <cctype>
 #include <vector>
 
+#ifdef TVO_HAVE_XLSXWRITER
+#include <xlsxwriter.h>
+
+#include <locale.h>
+#endif
+
 namespace {
 
 struct Expectation {
@@ -272,6 +278,85 @@ TEST(WorkbookRowMovesTest, AnExcelMadeTableMovesWithRows)
                         {"delete inside", false, 5, 6, {"C3:F11"}},
                         {"delete below", false, 20, 22, {"C3:F13"}},
                     });
+}
+
+#ifdef TVO_HAVE_XLSXWRITER
+// A table "Costs" on A1:B5 written by libxlsxwriter: three data rows and a
+// totals row (a label and a sum).  The writer prints its numbers with the C
+// library, so it writes under the C locale whatever the test's locale.
+bool writeTableWithTotalsRow(const QString &path)
+{
+    const locale_t plain = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const locale_t previous = uselocale(plain);
+    const QByteArray name = path.toUtf8();
+    lxw_workbook *book = workbook_new(name.constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "Tasks");
+    const double costs[] = {100.5, 7, 12.25};
+    for (lxw_row_t row = 1; row <= 3; ++row) {
+        worksheet_write_string(sheet, row, 0, row == 2 ? "Pour" : "Dig", nullptr);
+        worksheet_write_number(sheet, row, 1, costs[row - 1], nullptr);
+    }
+    lxw_table_column task{};
+    task.header = const_cast<char *>("Task");
+    task.total_string = const_cast<char *>("Total");
+    lxw_table_column cost{};
+    cost.header = const_cast<char *>("Cost");
+    cost.total_function = LXW_TABLE_FUNCTION_SUM;
+    lxw_table_column *columns[] = {&task, &cost, nullptr};
+    lxw_table_options options{};
+    options.name = const_cast<char *>("Costs");
+    options.total_row = LXW_TRUE;
+    options.columns = columns;
+    worksheet_add_table(sheet, 0, 0, 4, 1, &options);
+    const bool written = workbook_close(book) == LXW_NO_ERROR;
+    uselocale(previous);
+    freelocale(plain);
+    return written;
+}
+#endif
+
+// Deleting a table's totals row removes it from the table: its last data row
+// stays a data row, inside the filter, and the table has no totals row.
+TEST(WorkbookRowMovesTest, ATableMadeElsewhereLosesItsTotalsRowWithTheRow)
+{
+#ifndef TVO_HAVE_XLSXWRITER
+    GTEST_SKIP() << "libxlsxwriter is absent";
+#else
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("totals.xlsx"));
+    ASSERT_TRUE(writeTableWithTotalsRow(source));
+    ASSERT_TRUE(partText(source, QStringLiteral("xl/tables/table1.xml")).contains(QStringLiteral("totalsRowCount=\"1\"")));
+    const struct {
+        const char *name;
+        int first;
+        int last;
+        const char *ref;
+        int totalsRows;
+    } cases[] = {
+        {"a data row deleted", 3, 3, "A1:B4", 1},
+        {"the totals row deleted", 5, 5, "A1:B4", 0},
+        {"the totals row and rows below it deleted", 5, 9, "A1:B4", 0},
+        {"the last data row and the totals row deleted", 4, 5, "A1:B3", 0},
+    };
+    int caseNumber = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerSession session;
+        auto workbook = session.open(source);
+        ServerSession::deleteRows(ServerSession::sheet(workbook, QStringLiteral("Tasks")), c.first, c.last);
+        const QString saved = dir.filePath(QStringLiteral("deleted%1.xlsx").arg(++caseNumber));
+        ServerSession::saveAs(workbook, saved);
+        const QByteArray bytes = partText(saved, QStringLiteral("xl/tables/table1.xml")).toUtf8();
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
+        const pugi::xml_node table = document.document_element();
+        EXPECT_STREQ(table.attribute("ref").value(), c.ref);
+        EXPECT_EQ(table.attribute("totalsRowCount").as_int(0), c.totalsRows);
+        // With a totals row the filter leaves it out; without one it spans every data row.
+        const QString filter = c.totalsRows == 0 ? QString::fromLatin1(c.ref) : QStringLiteral("A1:B3");
+        EXPECT_EQ(QString::fromUtf8(table.child("autoFilter").attribute("ref").value()), filter);
+    }
+#endif
 }
 
 // An independent reader finds both tables over their own header rows after a
