@@ -89,9 +89,11 @@ endfunction()
 # Empty it to debug a suite with its variables.
 set(TVO_TEST_COMPILE_OPTIONS "-O0;-g1" CACHE STRING "Compile options of the test suites' own sources")
 
-# tvo_test(NAME sources... LINKS libs... [GUI])
+# tvo_test(NAME sources... LINKS libs... [GUI] [JPEG])
+# JPEG: the program reads JPEG pictures through Qt's plugin (it shows the
+# main window); see TVO_JPEG_SANITIZER_OPTION.
 function(tvo_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;JPEG" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TVO_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
@@ -105,5 +107,9 @@ function(tvo_test name)
   target_compile_definitions(${name} PRIVATE
     TVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TVO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
-  tvo_add_test_suites(${name} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(modification "")
+  if(ARG_JPEG)
+    set(modification ${TVO_JPEG_SANITIZER_OPTION})
+  endif()
+  tvo_add_test_suites(${name} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION ${modification})
 endfunction()

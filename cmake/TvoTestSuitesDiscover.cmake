@@ -1,6 +1,7 @@
 # Included by ctest (see TvoTestSuites.cmake) with tvo_program, tvo_found,
-# tvo_target, tvo_timeout, tvo_environment and tvo_working_dir set: lists the
-# program's tests and writes one add_test per suite into tvo_found.
+# tvo_target, tvo_timeout, tvo_environment, tvo_environment_modification,
+# tvo_working_dir and tvo_launcher set: lists the program's tests and writes one add_test per suite into
+# tvo_found, each run through tvo_launcher (a temporary folder of its own).
 foreach(assignment IN LISTS tvo_environment)
   if(assignment MATCHES "^([^=]+)=(.*)$")
     set(ENV{${CMAKE_MATCH_1}} "${CMAKE_MATCH_2}")
@@ -43,15 +44,19 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
+set(modification "")
+if(tvo_environment_modification)
+  set(modification " ENVIRONMENT_MODIFICATION [==[${tvo_environment_modification}]==]")
+endif()
 set(out "# ${tvo_program}: ${all_tests} tests\n")
 foreach(suite IN LISTS suites)
   if(count_${suite} EQUAL 0)
     continue()
   endif()
   string(APPEND out
-    "add_test([==[${suite}]==] [==[${tvo_program}]==] [==[--gtest_filter=${suite}.*]==])\n"
+    "add_test([==[${suite}]==] sh [==[${tvo_launcher}]==] [==[${tvo_program}]==] [==[--gtest_filter=${suite}.*]==])\n"
     "set_tests_properties([==[${suite}]==] PROPERTIES"
     " WORKING_DIRECTORY [==[${tvo_working_dir}]==] TIMEOUT ${tvo_timeout}"
-    " LABELS [==[${tvo_target}]==] ENVIRONMENT [==[${tvo_environment}]==])\n")
+    " LABELS [==[${tvo_target}]==] ENVIRONMENT [==[${tvo_environment}]==]${modification})\n")
 endforeach()
 file(WRITE "${tvo_found}" "${out}")

@@ -32,7 +32,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -112,12 +111,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        // The leak checker of the sanitizer build (GCC 12) crashes at exit
-        // when the JPEG reader's thread-local data is first made after
-        // start-up has made the Microsoft Project facade.  The main window
-        // reads its JPEG pictures anyway: one read before start-up changes
-        // nothing of the scenario and keeps the checker working.
-        ASSERT_FALSE(QImage(sourceDir() + QStringLiteral("/main_window/pictures/HGP_A.jpg")).isNull());
         QString error;
         ASSERT_TRUE(AcceptanceScenario::prepareInstallation(&error)) << error.toStdString();
     }
