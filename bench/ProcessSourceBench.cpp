@@ -64,6 +64,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -619,6 +620,10 @@ int main(int argc, char **argv)
     // fresh page of a run costs a fault, and the larger source pays most.
     const HeapPages::Outcome heap = HeapPages::adviseHeap();
     QCoreApplication app(argc, argv);
+    // Figures are printed with a full stop whatever the user's locale (which
+    // the application object gave the C library): the benchmark reads its
+    // children's figures back.
+    std::setlocale(LC_NUMERIC, "C");
     const int taskCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const int years = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     if (argc <= 3)

@@ -83,6 +83,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -902,6 +903,10 @@ int main(int argc, char **argv)
     int appArgc = 2;
     char *appArgv[] = {programName.data(), const_cast<char *>(dataFileArgument.constData()), nullptr};
     QApplication app(appArgc, appArgv);
+    // Figures are printed with a full stop whatever the user's locale (which
+    // the application object gave the C library): the benchmark reads its
+    // children's figures back.
+    std::setlocale(LC_NUMERIC, "C");
     const QString sources = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../.."));
     if (!QFile::copy(sources + QStringLiteral("/Samples/Sample.zave"), dataFile)) {
         std::printf("cannot copy the sample data file\n");

@@ -231,9 +231,13 @@ void IniWriteInteger(const QString &section, const QString &key, int value)
     openDocument().setValue(section, key, QString::number(value));
 }
 
+// With a full stop under every locale: a data file moves between users and
+// machines, and a decimal comma written here read as the default where the
+// locale has a full stop.  The reading takes the user's decimal separator
+// first, for the files written that way before.
 void IniWriteFloat(const QString &section, const QString &key, double value)
 {
-    openDocument().setValue(section, key, iniFloatToText(value));
+    openDocument().setValue(section, key, iniFloatToText(value, QLocale::c()));
 }
 
 void IniWriteBool(const QString &section, const QString &key, bool value)

@@ -19,6 +19,9 @@
 #include <iterator>
 #include <limits>
 
+#include <locale.h>
+#include <stdlib.h>
+
 namespace {
 
 const QString kDamagedWorkbook = QStringLiteral("The file is damaged: %1");
@@ -723,9 +726,12 @@ int integerOf(const std::string *value, int fallback)
     return static_cast<int>(std::clamp<long long>(number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// A cell's number as strtod reads its leading number; NaN when there is
-// none.  The plain decimal form that workbooks write is read without the C
-// library's locale-aware parser, to the same correctly rounded value.
+// A cell's number as strtod reads its leading number in the C locale; NaN
+// when there is none.  The plain decimal form that workbooks write is read
+// without the C library's parser, to the same correctly rounded value.  A
+// workbook's numbers always have a full stop: the other forms (" 81.91",
+// "+5") are read in the C locale too, never in the user's, where a decimal
+// comma would end the number at its full stop.
 double numberOfText(const char *text)
 {
     const char *end = text + std::strlen(text);
@@ -733,8 +739,9 @@ double numberOfText(const char *text)
     const auto [stop, error] = std::from_chars(text, end, number, std::chars_format::general);
     if (error == std::errc() && stop == end && std::isfinite(number))
         return number;
+    static const locale_t cLocale = ::newlocale(LC_NUMERIC_MASK, "C", nullptr);
     char *parsedTo = nullptr;
-    number = std::strtod(text, &parsedTo);
+    number = ::strtod_l(text, &parsedTo, cLocale);
     return parsedTo == text ? std::numeric_limits<double>::quiet_NaN() : number;
 }
 

@@ -493,8 +493,12 @@ static void editColumns(pugi::xml_node worksheet, int first, int last, double de
 static double defaultColumnWidth(const pugi::xml_node &worksheet)
 {
     const pugi::xml_node format = XmlPart::child(worksheet, "sheetFormatPr");
-    if (const pugi::xml_attribute width = format.attribute("defaultColWidth"))
-        return width.as_double(8.43);
+    // Read with Qt, not with the tree's own reading of a number: the C
+    // library's, which ends "10.5" at the full stop under a decimal comma.
+    bool isNumber = false;
+    const double width = QByteArray(format.attribute("defaultColWidth").value()).toDouble(&isNumber);
+    if (isNumber)
+        return width;
     // The standard width of a base of 8 characters in the default font.
     return format.attribute("baseColWidth").as_int(8) + 0.7109375 + 0.43;
 }

@@ -34,6 +34,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -75,15 +76,14 @@ bool isFigure(const QString &cell)
     return row >= 12 || (match.captured(1) == QLatin1String("G") && row >= 8);
 }
 
-// A figure as the Summary window shows it ("1,234.50", "17-May-2024",
-// "Will Finish Late") against the cell as the reader gives it.
+// A figure as the Summary window shows it ("1,234.50" in English,
+// "1.234,50" in German, "17-May-2024", "Will Finish Late") against the cell
+// as the reader gives it (a number in Python's form).
 bool sameFigure(const QString &shown, const QString &cell)
 {
-    QString digits = shown;
-    digits.remove(u',');
     bool shownIsNumber = false;
     bool cellIsNumber = false;
-    const double shownValue = digits.toDouble(&shownIsNumber);
+    const double shownValue = QLocale().toDouble(shown.trimmed(), &shownIsNumber);
     const double cellValue = cell.toDouble(&cellIsNumber);
     if (shownIsNumber && cellIsNumber)
         return std::abs(shownValue - cellValue) < 0.005 + 1e-9 * std::abs(cellValue);

@@ -64,7 +64,7 @@ TEST_F(DataFileWriterTest, AFailedWriteReportsTheSystemsReasonAndKeepsTheFile)
     setDataFileWriteFaultForTests([](const QString &) { return std::optional<qint64>(100); });
     written = writeDataFileBytes(path(QStringLiteral("plant.zave")), large);
     ASSERT_FALSE(written);
-    EXPECT_TRUE(written.error().endsWith(QStringLiteral(": No space left on device"))) << written.error().toStdString();
+    EXPECT_TRUE(written.error().endsWith(QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOSPC)))) << written.error().toStdString();
     EXPECT_EQ(readFile(QStringLiteral("plant.zave")), "old contents");
     EXPECT_EQ(files(), QStringList{QStringLiteral("plant.zave")});
 }

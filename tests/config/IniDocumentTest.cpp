@@ -235,16 +235,29 @@ TEST_F(IniDocumentTest, FloatsFollowTheLocaleAndNeverDropSeparators)
     }
 }
 
-TEST_F(IniDocumentTest, FloatWrittenInACommaLocaleReadsAsDefaultInADotLocale)
+// A data file holds the same under every locale: a float written where the
+// decimal separator is a comma (it read as the default where it is a full
+// stop) reads the same in either.  A comma that a file already holds still
+// reads where the locale has one.
+TEST_F(IniDocumentTest, AFloatWrittenInACommaLocaleReadsTheSameInADotLocale)
 {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale english(QLocale::English, QLocale::UnitedKingdom);
     const QString file = path(QStringLiteral("float.zave"));
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QLocale::setDefault(german);
     ASSERT_TRUE(IniOpenForWrite(file));
     IniWriteFloat(QStringLiteral("S"), QStringLiteral("F"), 7.5);
+    IniWriteString(QStringLiteral("S"), QStringLiteral("Old"), QStringLiteral("6,5"));
     IniClose(true);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    ASSERT_TRUE(IniOpenForRead(file));
-    EXPECT_EQ(IniReadFloat(QStringLiteral("S"), QStringLiteral("F"), 8.0), 8.0);
+    EXPECT_TRUE(readFile(file).contains("F=7.5\r\n")) << readFile(file).constData();
+    for (const QLocale &locale : {english, german}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        ASSERT_TRUE(IniOpenForRead(file));
+        EXPECT_EQ(IniReadFloat(QStringLiteral("S"), QStringLiteral("F"), 8.0), 7.5);
+        EXPECT_EQ(IniReadFloat(QStringLiteral("S"), QStringLiteral("Old"), 8.0), locale == german ? 6.5 : 8.0);
+        IniClose(false);
+    }
 }
 
 TEST_F(IniDocumentTest, FailuresLeaveNoDocument)

@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,7 +165,8 @@ TEST_F(TvoDFTest, FailedWriteLeavesThePreviousFileByteForByte)
         EXPECT_FALSE(window.progressShown);
         ASSERT_EQ(messageIds(), QStringList{QStringLiteral("UDF020")});
         EXPECT_EQ(ui.messages[0].lines.contains(uiText(2427)), c.backupLine);
-        EXPECT_TRUE(ui.messages[0].lines.join(u' ').contains(QStringLiteral("No space left on device")));
+        // The system's reason, in the user's language.
+        EXPECT_TRUE(ui.messages[0].lines.join(u' ').contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
     }
     // The backup made before the failed write holds the old file too.
     EXPECT_EQ(filesInFolder(), (QStringList{QStringLiteral("plant.zave"), QStringLiteral("plant.~zave")}));

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -273,7 +274,8 @@ TEST_F(TvoDVChecksTest, OptionChecks)
          S("At least one Data Option (Baseline, Actual, Target) must be selected."), {}, S("N/A")},
         {"cut-off 0.0", [&](TvoDV &dv) { return dv.CheckCutOffDate(0.0); }, false, "", {}},
         {"cut-off below year 100", [&](TvoDV &dv) { return dv.CheckCutOffDate(-657435.0); }, true, "",
-         S("The Cut Off Date is invalid. It has been reset to: 09-Mar-2026")},
+         // Today with the user's month names.
+         S("The Cut Off Date is invalid. It has been reset to: ") + QLocale().toString(QDate(2026, 3, 9), S("dd-MMM-yyyy"))},
         {"cut-off not a number", [&](TvoDV &dv) { return dv.CheckCutOffDate(std::nan("")); }, true, "", {}},
         {"no quantity after no data option", [&](TvoDV &dv) { return dv.CheckQuantityOptions(true, false, false); }, true, "",
          S("At least one Quantity (Man Hours, Cost) must be selected."),
@@ -284,7 +286,8 @@ TEST_F(TvoDVChecksTest, OptionChecks)
          S("The Task Cost Quantity is invalid. It has been reset to: Task Total")},
         {"man hours 24", [&](TvoDV &dv) { return dv.CheckMHPPPD(24.0); }, false, "", {}},
         {"man hours 24.5", [&](TvoDV &dv) { return dv.CheckMHPPPD(24.5); }, true, "",
-         S("The Man Hours per Person per Day is invalid. Valid Range: 0..24. Reset to Default: 8"), {}, S("24.5")},
+         S("The Man Hours per Person per Day is invalid. Valid Range: 0..24. Reset to Default: 8"), {},
+         QLocale().toString(24.5, 'f', QLocale::FloatingPointShortest)}, // as the user's settings show it
         {"man hours negative", [&](TvoDV &dv) { return dv.CheckMHPPPD(-1.0); }, true, "", {}},
         {"man hours text blank", [&](TvoDV &dv) { return dv.CheckMHPPPDText(S("  ")); }, true, "", {},
          S("The Man Hours per Person per Day is undefined.\r\nValid Range: 0..24")},

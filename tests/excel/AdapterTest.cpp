@@ -2,6 +2,7 @@
 #include "core/ProgressWindow.h"
 #include "core/TvoUP.h"
 #include "base/Errors.h"
+#include "base/TextFormat.h"
 #include "config/TvoSD.h"
 #include "config/TvoSDs.h"
 #include "excel/TvoXL.h"
@@ -448,7 +449,8 @@ TEST_F(Adapter, EachFailureLeavesItsOperationsLines)
 
     FaultInjection::failOn(QStringLiteral("Range.Value"), AutomationError(AutomationCode::Fail, QStringLiteral("Refused")));
     failure([&] { xl.InsertNumber(QStringLiteral("B3"), 1234.5); });
-    EXPECT_EQ(lines(xl.ErrorList).mid(1, 2), (QStringList{QStringLiteral("Value: 1,234.50"), QStringLiteral("Cell: B3")}));
+    // Thousands separators and two decimals, as the user's locale writes them ("1,234.50" in English).
+    EXPECT_EQ(lines(xl.ErrorList).mid(1, 2), (QStringList{QStringLiteral("Value: ") + formatThousands(1234.5, 2), QStringLiteral("Cell: B3")}));
 
     // A worksheet that is not there: the current one and the used range stay.
     const auto current = xl.adapter()->Worksheet;

@@ -241,6 +241,10 @@ TEST(WorkbookNotes, NotesOfAnotherWriterFollowTheirCellsInIndependentReaders)
     QTemporaryDir dir;
     const QString written = dir.filePath(QStringLiteral("notes.xlsx"));
     {
+        // Under the C locale, as the library's users write: it writes its
+        // numbers (the page margins among them) through the C library, which
+        // would give them the user's decimal comma ("0,7"), which no reader takes.
+        const ThreadNumericLocale cNumbers("C");
         lxw_workbook *book = workbook_new(written.toUtf8().constData());
         lxw_worksheet *sheet = workbook_add_worksheet(book, "Tasks");
         for (lxw_row_t row = 0; row < 10; ++row)

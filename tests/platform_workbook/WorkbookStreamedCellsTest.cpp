@@ -95,14 +95,20 @@ TEST(WorkbookStreamedCells, ReadsEveryKindOfCellAsWritten)
     EXPECT_EQ(reopened->value2(sheet, 6, 1).toText(), QStringLiteral("one\r\ntwo\nthree\nfour"));
 }
 
-// Numbers are read to the value the C library's reading gives them, in the
-// plain form workbooks write and in the forms a hand-made file may hold
-// (leading blanks or plus sign, trailing text, hexadecimal, subnormals).
+// Numbers are read to the value the C library's reading gives them in the C
+// locale, in the plain form workbooks write and in the forms a hand-made
+// file may hold (leading blanks or plus sign, trailing text, hexadecimal,
+// subnormals); the same under a user's locale with a decimal comma, under
+// which the C library's own reading takes " 12.5" for 12.
 TEST(WorkbookStreamedCells, NumbersReadAsTheCLibraryReadsThem)
 {
+    const ThreadNumericLocale commaLocale(kCommaLocale);
+    ASSERT_TRUE(commaLocale.isValid()) << missingLocale(kCommaLocale);
+    static const locale_t cLocale = ::newlocale(LC_NUMERIC_MASK, "C", nullptr);
     const std::vector<std::string> texts = {"46828", "81.91", "79383.75999999999", "-0", "0.1", "1E+300", "2.5e-3",
                                             "4.9406564584124654E-324", "2.2250738585072011e-308", "123456789012345678901234567890",
-                                            "0.30000000000000004", " 12", "+5", "12abc", "0x1A", ".5", "5.", "1e5x"};
+                                            "0.30000000000000004", " 12", "+5", "12abc", "0x1A", ".5", "5.", "1e5x",
+                                            " 12.5", "+0.25", "7.5kg"};
     QByteArray rows;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const QByteArray r = QByteArray::number(static_cast<int>(i) + 1);
@@ -114,7 +120,7 @@ TEST(WorkbookStreamedCells, NumbersReadAsTheCLibraryReadsThem)
     const int sheet = book->sheetIndexByName(QStringLiteral("Report"));
     for (std::size_t i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(texts[i]);
-        const double expected = std::strtod(texts[i].c_str(), nullptr);
+        const double expected = ::strtod_l(texts[i].c_str(), nullptr, cLocale);
         const Variant read = book->value2(sheet, static_cast<int>(i) + 1, 1);
         ASSERT_EQ(read.kind(), Variant::Kind::Double);
         const double got = read.toDouble();
@@ -124,6 +130,25 @@ TEST(WorkbookStreamedCells, NumbersReadAsTheCLibraryReadsThem)
     EXPECT_FALSE(WorkbookDocument::fromPackage(withReportSheet(
         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\"><c r=\"A1\"><v>1e400</v></c></row>"
         "</sheetData></worksheet>")));
+}
+
+// A sheet's standard column width is read as written whatever the user's
+// locale: under a decimal comma the C library read "10.5" as 10, and a
+// column hidden or fitted to nothing took that width.
+TEST(WorkbookStreamedCells, TheStandardColumnWidthReadsAsWrittenInAnyLocale)
+{
+    const ThreadNumericLocale commaLocale(kCommaLocale);
+    ASSERT_TRUE(commaLocale.isValid()) << missingLocale(kCommaLocale);
+    auto book = openPackage(withReportSheet("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                            "<sheetFormatPr defaultColWidth=\"10.5\" defaultRowHeight=\"15\"/><sheetData/></worksheet>"));
+    ASSERT_TRUE(book);
+    const int sheet = book->sheetIndexByName(QStringLiteral("Report"));
+    EXPECT_EQ(book->columnWidth(sheet, 3), 10.5);
+    book->setColumnsHidden(sheet, 3, 3, true);
+    auto saved = book->save(WorkbookDocument::SaveFormat::Workbook);
+    ASSERT_TRUE(saved);
+    const QByteArray xml = ZipPackage::read(*saved)->part(QStringLiteral("xl/worksheets/sheet2.xml"));
+    EXPECT_TRUE(xml.contains("<col min=\"3\" max=\"3\" width=\"10.5\" hidden=\"1\"/>")) << xml.constData();
 }
 
 TEST(WorkbookStreamedCells, DamagedCellsAreRefused)

@@ -68,6 +68,10 @@ void writeWithOpenpyxl(const QTemporaryDir &dir, std::vector<WrittenSheet> &shee
 #ifdef TVO_HAVE_XLSXWRITER
 void writeWithXlsxwriter(const QString &path, bool constantMemory)
 {
+    // Written as the library's users write it, under the C locale: it writes
+    // its numbers through the C library, which would give them the user's
+    // decimal comma ("100,5").
+    const ThreadNumericLocale cNumbers("C");
     lxw_workbook_options options{};
     options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE; // inline strings, rows written as they come
     const QByteArray name = path.toUtf8();

@@ -187,7 +187,7 @@ protected:
         qputenv("TVO_REGISTRY_DIR", QFile::encodeName(folder.filePath(QStringLiteral("registry"))));
         QDir().mkpath(folder.filePath(QStringLiteral("registry")));
         installScheduleServer();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        QLocale::setDefault(userLocale());
         Clock::setFixedNow(QDateTime(QDate(2026, 2, 27), QTime(12, 0)));
         loadCatalogueForTests();
         UP = std::make_unique<TvoUP>();
@@ -214,11 +214,37 @@ protected:
         qunsetenv("TVO_REGISTRY_DIR");
     }
 
+    virtual QLocale userLocale() const { return QLocale(QLocale::English, QLocale::UnitedKingdom); }
+    // Runs both definitions and compares their output with the committed digests.
+    void writeBothOutputs();
+
     QTemporaryDir folder;
     RecordingHost host;
 };
 
 TEST_F(SampleOutput, BothDefinitionsWriteTheSameCellsFormatsAndChartsAsBefore)
+{
+    writeBothOutputs();
+}
+
+// What the program stores is the same under every locale: under German
+// settings (a decimal comma, a full stop between thousands, other month
+// names, and the C library's numbers with a comma too) both definitions
+// read their sources and write the cells of the committed digests, which an
+// English run wrote.
+class SampleOutputInGerman : public SampleOutput {
+protected:
+    QLocale userLocale() const override { return QLocale(QLocale::German, QLocale::Germany); }
+    ThreadNumericLocale m_commaNumbers{kCommaLocale};
+};
+
+TEST_F(SampleOutputInGerman, BothDefinitionsWriteTheSameCellsAsInEnglish)
+{
+    ASSERT_TRUE(m_commaNumbers.isValid()) << missingLocale(kCommaLocale);
+    writeBothOutputs();
+}
+
+void SampleOutput::writeBothOutputs()
 {
     const QString samples = sourceDir() + QStringLiteral("/Samples/");
     const QString templatePath = sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx");

@@ -92,3 +92,29 @@ std::vector<NonFilePath> makeNonFilePaths(const QString &folder, const QString &
     EXPECT_TRUE(QDir().mkdir(paths[2].path));
     return {std::begin(paths), std::end(paths)};
 }
+
+ThreadNumericLocale::ThreadNumericLocale(const char *name)
+{
+    const locale_t base = ::duplocale(::uselocale(static_cast<locale_t>(nullptr)));
+    if (!base)
+        return;
+    m_locale = ::newlocale(LC_NUMERIC_MASK, name, base);
+    if (!m_locale) {
+        ::freelocale(base);
+        return;
+    }
+    m_previous = ::uselocale(m_locale);
+}
+
+ThreadNumericLocale::~ThreadNumericLocale()
+{
+    if (!m_locale)
+        return;
+    ::uselocale(m_previous);
+    ::freelocale(m_locale);
+}
+
+std::string missingLocale(const char *name)
+{
+    return std::string(name) + " is not generated on this machine: scripts/setup.sh generates it";
+}

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <string>
 #include <vector>
+
+#include <locale.h>
 
 // Where the shared material (data-table tools, fixtures) lies beside the
 // repository; empty when it is absent, so that tests can skip cleanly.
@@ -45,3 +48,29 @@ struct NonFilePath {
     QString kind;
 };
 std::vector<NonFilePath> makeNonFilePaths(const QString &folder, const QString &extension);
+
+// The C library's conversions of numbers (strtod, printf) follow the
+// LC_NUMERIC of the calling thread, which the application object sets from
+// the user's locale: this object gives the thread another one while it
+// lives.  A fixture that another library writes through them (libxlsxwriter)
+// is written under "C", as that library's users write it; a reading that must
+// not depend on the user's locale is tested under kCommaLocale, whose decimal
+// comma ends a number at its full stop.  isValid() is false where the locale
+// is not generated (scripts/setup.sh generates it).
+class ThreadNumericLocale {
+public:
+    explicit ThreadNumericLocale(const char *name);
+    ~ThreadNumericLocale();
+    ThreadNumericLocale(const ThreadNumericLocale &) = delete;
+    ThreadNumericLocale &operator=(const ThreadNumericLocale &) = delete;
+    bool isValid() const { return m_locale != nullptr; }
+
+private:
+    locale_t m_locale = nullptr;
+    locale_t m_previous = nullptr;
+};
+
+// A locale with a decimal comma and other date and number forms; the
+// tests that need it fail where it is missing, since a skip proves nothing.
+inline constexpr const char *kCommaLocale = "de_DE.UTF-8";
+std::string missingLocale(const char *name);
