@@ -1,6 +1,7 @@
 // What hostile and oversized inputs cost, each in a child process of its own
-// through the path a user takes: a Process run of the sample data file's
-// definitions with the file as data source, or a data file opened.  Each line
+// (in the tiny run, in this process) through the path a user takes: a
+// Process run of the sample data file's definitions with the file as data
+// source, or a data file opened.  Each line
 // prints the case, the file's size, how it ended, its time, processor time and peak memory.
 //   - schedules whose last task has a high ID (blank rows before it), and
 //     whose first task repeats an extended attribute or a baseline;
@@ -18,7 +19,8 @@
 //   HostileInputsBench [full [ID]]  the sizes of the reports (minutes, gigabytes before the
 //                                   limits); ID replaces the second schedule's 1,048,562
 //   HostileInputsBench ids [ID]     the schedules only, at the sizes of full
-//   HostileInputsBench tiny         every case at a small size (the test suite's run)
+//   HostileInputsBench tiny         every case at a small size over the samples' first
+//                                   tasks, each in this process (the test suite's run)
 #include "bench/BenchSupport.h"
 #include "bench/ProcessBenchSetup.h"
 #include "base/Errors.h"
@@ -29,6 +31,7 @@
 #include "core/UserInterface.h"
 #include "engine/TvoProcess.h"
 #include "platform/registry/Registry.h"
+#include "platform/workbook/WorkbookDocument.h"
 #include "platform/workbook/ZipPackage.h"
 
 #include <QCoreApplication>
@@ -40,6 +43,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <tuple>
@@ -129,6 +133,35 @@ bool writeScheduleValues(const QString &sample, const QString &path, const std::
     return writeFile(path, xml);
 }
 
+// The tiny run's sources: the sample schedule's and task sheet's first tasks
+// (those of IDs up to lastId: a few weeks of work), so that a run costs
+// little under the sanitizers; the cases change them as they change the samples.
+bool writeFirstTasks(const QString &samples, const QString &folder, int lastId)
+{
+    QByteArray xml = readFile(samples + QStringLiteral("Sample_Schedule.xml"));
+    const qsizetype cut = xml.indexOf("<ID>" + QByteArray::number(lastId + 1) + "</ID>", xml.indexOf("<Tasks>"));
+    const qsizetype from = xml.lastIndexOf("<Task>", cut);
+    const qsizetype to = xml.indexOf("</Tasks>", cut);
+    if (cut < 0 || from < 0 || to < 0)
+        return false;
+    xml.remove(from, to - from);
+    auto book = WorkbookDocument::fromPackage(readFile(samples + QStringLiteral("Sample_Schedule.xlsx")));
+    if (!book)
+        return false;
+    WorkbookDocument &document = **book;
+    const int sheet = document.sheetIndexByName(QStringLiteral("Task_Table1"));
+    if (sheet < 0)
+        return false;
+    // Row 1 holds the titles; the rows hold the work tasks from ID 3 on, one each.
+    const int lastRow = document.usedRange(sheet).lastRow;
+    const int keptRows = 1 + (lastId - 2);
+    document.deleteRows(sheet, keptRows + 1, lastRow - keptRows);
+    const auto saved = document.save(WorkbookDocument::SaveFormat::Workbook);
+    return saved && writeFile(folder + QStringLiteral("/Sample_Schedule.xml"), xml)
+           && writeFile(folder + QStringLiteral("/Sample_Schedule.xlsx"), *saved)
+           && QFile::copy(samples + QStringLiteral("Sample.zave"), folder + QStringLiteral("/Sample.zave"));
+}
+
 QByteArray sheetOf(const QByteArray &rows)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -136,7 +169,7 @@ QByteArray sheetOf(const QByteArray &rows)
            + rows + "</sheetData></worksheet>";
 }
 
-// The child's side: one Process run of definition 1 (Excel) or 2 (Microsoft Project) over source.
+// A case's run: one Process run of definition 1 (Excel) or 2 (Microsoft Project) over source.
 int runProcess(const QString &sources, int index, const QString &source, const QString &output, const QString &registryFolder)
 {
     qputenv("TVO_REGISTRY_DIR", QFile::encodeName(registryFolder));
@@ -187,7 +220,7 @@ private:
     }
 };
 
-// The child's side: a data file opened as the program opens one.
+// A case's run: a data file opened as the program opens one.
 int openDataFile(const QString &sources, const QString &path)
 {
     if (!bench::prepareRun(sources))
@@ -206,7 +239,7 @@ int openDataFile(const QString &sources, const QString &path)
     return 0;
 }
 
-// The child's side: a setting read and written as the program does, on the
+// A case's run: a setting read and written as the program does, on the
 // settings file in folder.
 int readAndWriteSetting(const QString &folder)
 {
@@ -229,6 +262,26 @@ bool writeSettings(const QString &folder, int keys, qsizetype valueBytes)
             + QByteArray(110, 'p') + "\"}]},";
     bytes += R"({"key": "Software\\Large", "values": [{"name": "Value", "type": "REG_SZ", "data": ")" + QByteArray(valueBytes, 'v') + "\"}]}]}";
     return QDir().mkpath(folder) && writeFile(folder + QStringLiteral("/HKEY_CURRENT_USER.json"), bytes);
+}
+
+// A case run in this process, measured as a child is: the tiny run's way.
+// Under the sanitizers a fresh process costs about as much as a case at that
+// size, and the suite's run looks at no figure; its peak is the process's.
+bench::ChildFigures runHere(const std::function<int()> &run)
+{
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    const auto started = std::chrono::steady_clock::now();
+    bench::ChildFigures figures;
+    figures.exitCode = run();
+    figures.ran = true;
+    figures.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    figures.cpuSeconds = seconds(after.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_utime) - seconds(before.ru_stime);
+    figures.peakMegabytes = double(after.ru_maxrss) / 1024.0;
+    return figures;
 }
 
 } // namespace
@@ -258,7 +311,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no working folder\n");
         return 1;
     }
-    const QString samples = sources + QStringLiteral("/Samples/");
+    const QString tinySamples = folder.filePath(QStringLiteral("tiny-samples"));
+    if (tiny && !(QDir().mkpath(tinySamples) && writeFirstTasks(sources + QStringLiteral("/Samples/"), tinySamples, 12))) {
+        std::fprintf(stderr, "cannot write the tiny run's samples\n");
+        return 1;
+    }
+    const QString samples = tiny ? tinySamples + u'/' : sources + QStringLiteral("/Samples/");
     const QString taskSheet = samples + QStringLiteral("Sample_Schedule.xlsx");
 
     struct Case {
@@ -461,13 +519,22 @@ int main(int argc, char **argv)
     int n = 0;
     for (const Case &each : cases) {
         const std::string path = QFile::encodeName(each.path).toStdString();
-        const std::string output = QFile::encodeName(folder.filePath(QStringLiteral("out%1.xlsx").arg(++n))).toStdString();
+        const QString outputPath = folder.filePath(QStringLiteral("out%1.xlsx").arg(++n));
+        const std::string output = QFile::encodeName(outputPath).toStdString();
         std::printf("  %s\n", qPrintable(each.title));
         std::fflush(stdout);
-        const bench::ChildFigures figures =
-            each.definition == 0  ? bench::runChild({self, "--data-file", path})
-            : each.definition < 0 ? bench::runChild({self, "--settings", path})
-                                  : bench::runChild({self, "--process", std::to_string(each.definition), path, output, registryFolder});
+        bench::ChildFigures figures;
+        if (tiny)
+            figures = runHere([&] {
+                return each.definition == 0  ? openDataFile(sources, each.path)
+                       : each.definition < 0 ? readAndWriteSetting(each.path)
+                                             : runProcess(sources, each.definition, each.path, outputPath,
+                                                          folder.filePath(QStringLiteral("registry")));
+            });
+        else
+            figures = each.definition == 0  ? bench::runChild({self, "--data-file", path})
+                      : each.definition < 0 ? bench::runChild({self, "--settings", path})
+                                            : bench::runChild({self, "--process", std::to_string(each.definition), path, output, registryFolder});
         const QString sized = each.definition < 0 ? each.path + QStringLiteral("/HKEY_CURRENT_USER.json") : each.path;
         std::printf("  %-52s %9.1f %9.2f %9.2f %12.1f\n", "", double(QFileInfo(sized).size()) / (1024.0 * 1024.0),
                     figures.wallSeconds, figures.cpuSeconds, figures.peakMegabytes);
