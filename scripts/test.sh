@@ -67,12 +67,30 @@ BUILD_DIR="$root/build-asan" BUILD_TYPE=Debug "$root/scripts/build.sh" -DTVO_SAN
   -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTVO_UNITY_BUILD=ON -DTVO_WERROR=ON
 phase "sanitizer tests"
 seed_test_costs "$root/build-asan" "$root/tests/test-costs-sanitizer.txt"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  "${as_tester[@]}" ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
-test_logs+=("$root/build-asan/Testing/Temporary/LastTest.log")
+sanitizer_tests() { # name of the run's log, ctest arguments
+  local log="$root/build-asan/Testing/Temporary/LastTest-$1.log"
+  shift
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    "${as_tester[@]}" ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs" "$@"
+  cp "$root/build-asan/Testing/Temporary/LastTest.log" "$log"
+  test_logs+=("$log")
+}
+# Under the caller's locale (CI's: C.UTF-8, .ci/run).
+sanitizer_tests sanitizer
 # ctest counts a suite's process as one test; the programs' own count:
 echo "   ($(find "$root/build-asan/tests" -name '*_suites.cmake' -exec cat {} + |
   awk '/^# .* tests$/ { n += $(NF - 1) } END { print n + 0 }') tests in the suites)"
+
+# The suites that read, write and show numbers, dates and the system's
+# messages again under a German locale (setup.sh generates it): what the
+# program stores must not change with the locale, what it shows must follow it.
+phase "sanitizer tests under de_DE.UTF-8"
+mapfile -t locale_suites < <(grep -vE '^\s*(#|$)' "$root/tests/locale-suites.txt")
+for suite in "${locale_suites[@]}"; do
+  ctest --test-dir "$root/build-asan" -N -R "^$suite\$" | grep -q '^Total Tests: 1$' ||
+    { echo "tests/locale-suites.txt: no test is named $suite" >&2; exit 1; }
+done
+LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 sanitizer_tests sanitizer-de_DE -R "^($(IFS='|'; echo "${locale_suites[*]}"))\$"
 
 phase "fuzz targets"
 FUZZ_SECONDS=${FUZZ_SECONDS:-20} FUZZ_JOBS=${FUZZ_JOBS:-$jobs} "$root/scripts/fuzz.sh" -DTVO_UNITY_BUILD=ON -DTVO_WERROR=ON
