@@ -89,11 +89,12 @@ endfunction()
 # Empty it to debug a suite with its variables.
 set(TVO_TEST_COMPILE_OPTIONS "-O0;-g1" CACHE STRING "Compile options of the test suites' own sources")
 
-# tvo_test(NAME sources... LINKS libs... [GUI] [JPEG])
+# tvo_test(NAME sources... LINKS libs... [GUI] [JPEG] [TIMEOUT seconds])
 # JPEG: the program reads JPEG pictures through Qt's plugin (it shows the
-# main window); see TVO_JPEG_SANITIZER_OPTION.
+# main window); see TVO_JPEG_SANITIZER_OPTION.  TIMEOUT: each suite's limit
+# where 1,500 s is not three times what it takes on two loaded cores.
 function(tvo_test name)
-  cmake_parse_arguments(ARG "GUI;JPEG" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;JPEG" "TIMEOUT" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TVO_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
@@ -111,5 +112,6 @@ function(tvo_test name)
   if(ARG_JPEG)
     set(modification ${TVO_JPEG_SANITIZER_OPTION})
   endif()
-  tvo_add_test_suites(${name} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION ${modification})
+  tvo_add_test_suites(${name} TIMEOUT "${ARG_TIMEOUT}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                      ENVIRONMENT_MODIFICATION ${modification})
 endfunction()

@@ -1,7 +1,8 @@
 # Included by ctest (see TvoTestSuites.cmake) with tvo_program, tvo_found,
 # tvo_target, tvo_timeout, tvo_environment, tvo_environment_modification,
-# tvo_working_dir and tvo_launcher set: lists the program's tests and writes one add_test per suite into
-# tvo_found, each run through tvo_launcher (a temporary folder of its own).
+# tvo_working_dir and tvo_launcher set: lists the program's tests and writes
+# one add_test per suite into tvo_found, each run through tvo_launcher (a
+# temporary folder of its own).
 foreach(assignment IN LISTS tvo_environment)
   if(assignment MATCHES "^([^=]+)=(.*)$")
     set(ENV{${CMAKE_MATCH_1}} "${CMAKE_MATCH_2}")
