@@ -57,6 +57,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -668,6 +669,12 @@ void TUF_Main::changeEvent(QEvent *event)
 
 bool TUF_Main::eventFilter(QObject *watched, QEvent *event)
 {
+    // The expose paints the window; the waiting open comes after it.
+    if (event->type() == QEvent::Expose && watched == windowHandle())
+        QMetaObject::invokeMethod(this, [this] {
+            if (windowHandle() && windowHandle()->isExposed())
+                endExposureWait();
+        }, Qt::QueuedConnection);
     if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent *>(event)->isAmbiguous()
         && (watched == m_preview || watched == m_filterMoveDown)) {
         // Two buttons share the access key; the toolkit would only move the
@@ -764,8 +771,10 @@ void TUF_Main::FormActivate()
     }
     m_busy = true;
     focusOnActivation();
+    // Drops wait with the command line's file: either would open one.
+    const bool openWaits = DF && DF->CmdLineOpenPending && waitsForExposure();
     try {
-        if (DF && DF->CmdLineOpenPending) {
+        if (DF && DF->CmdLineOpenPending && !openWaits) {
             const bool wasMaximized = isMaximized();
             if (wasMaximized)
                 showNormal();
@@ -782,7 +791,8 @@ void TUF_Main::FormActivate()
     }
     focusOnActivation();
     m_focusOnActivation.clear();
-    setAcceptDrops(true);
+    if (!openWaits)
+        setAcceptDrops(true);
     m_busy = false;
 }
 
@@ -798,6 +808,35 @@ void TUF_Main::focusOnActivation()
     }
     if (m_pages->isEnabled() && isVisible())
         m_pages->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// The file named on the command line opens once the display shows the
+// window: its open may take seconds (a large data file shows its reading on
+// the status bar), and the first activation can come before the display has
+// exposed the window, which then stayed unpainted, black, until the open
+// ended.  A window that is never exposed (started minimised) opens it after
+// a second all the same.
+bool TUF_Main::waitsForExposure()
+{
+    QWindow *handle = windowHandle();
+    if (m_exposureWaitOver || !handle || handle->isExposed())
+        return false;
+    if (!m_exposureWatched) {
+        m_exposureWatched = true;
+        handle->installEventFilter(this);
+        QTimer::singleShot(1000, this, &TUF_Main::endExposureWait);
+    }
+    return true;
+}
+
+void TUF_Main::endExposureWait()
+{
+    if (m_exposureWaitOver)
+        return;
+    m_exposureWaitOver = true;
+    if (QWindow *handle = windowHandle())
+        handle->removeEventFilter(this);
+    FormActivate();
 }
 
 void TUF_Main::OpenCommandLineFiles()

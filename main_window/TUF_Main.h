@@ -276,6 +276,8 @@ private:
     void PC_MainChange(int index);
     void showTab(int index);
     void OpenCommandLineFiles();
+    bool waitsForExposure();
+    void endExposureWait();
     void markModified();
 
     // The Home and S Curve Files tabs (TUF_MainHomeFiles.cpp): their jumps,
@@ -344,6 +346,9 @@ private:
     int m_activeTab = 0;
     bool m_keyboardCues = false;
     bool m_shownOnce = false;
+    // The command line's file waits for the window's first expose (waitsForExposure).
+    bool m_exposureWatched = false;
+    bool m_exposureWaitOver = false;
     // No position is stored (a first start, or one after Options' reset):
     // the window is centred once its least size, and then its frame, is known.
     bool m_centreAtStart = false;

@@ -18,8 +18,10 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
+#include <QWindow>
 
 void MainWindowTest::SetUp()
 {
@@ -69,6 +71,11 @@ TUF_Main &MainWindowTest::makeWindow(const QStringList &commandLine)
     window = std::make_unique<TUF_Main>();
     window->setCommandLineFiles(commandLine);
     window->show();
+    // The file named on the command line waits for the display to expose
+    // the window, as a desktop's does soon after the window shows.
+    if (DF->CmdLineOpenPending)
+        for (int i = 0; i < 100 && !window->windowHandle()->isExposed(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return *window;
 }
 
