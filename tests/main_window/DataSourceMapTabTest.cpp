@@ -352,34 +352,6 @@ TEST_F(DataSourceMapTabTest, RowChecksFlagInvalidRequiredAndLaterDuplicateRows)
     EXPECT_EQ(grid()->getGutterImageHint(5), QStringLiteral("The Start Date Task Field is undefined."));
 }
 
-// Counts the paints of every widget of one window.
-class WindowPaints : public QObject {
-public:
-    explicit WindowPaints(QWidget *window)
-        : m_window(window)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~WindowPaints() override { qApp->removeEventFilter(this); }
-    int count = 0;
-    QStringList painted;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (event->type() == QEvent::Paint && widget && widget->window() == m_window) {
-            ++count;
-            if (!painted.contains(widget->objectName()))
-                painted << widget->objectName();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget *m_window;
-};
-
 // A window at rest paints nothing: on the map with an invalid Task Field's
 // mark in its gutter (the grid once placed the mark in its paint, and each
 // paint asked for the next), and on every other tab.

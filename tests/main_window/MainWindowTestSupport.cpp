@@ -18,7 +18,9 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QLocale>
 #include <QWindow>
@@ -91,3 +93,23 @@ QString MainWindowTest::sampleDataFile() const
 QString MainWindowTest::statusText() const { return child<MainStatusBar>("SB_Main")->panelText(2); }
 
 bool MainWindowTest::actionEnabled(const char *name) const { return child<QAction>(name)->isEnabled(); }
+
+WindowPaints::WindowPaints(QWidget *window, std::function<bool()> counted)
+    : m_window(window)
+    , m_counted(std::move(counted))
+{
+    qApp->installEventFilter(this);
+}
+
+WindowPaints::~WindowPaints() { qApp->removeEventFilter(this); }
+
+bool WindowPaints::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (event->type() == QEvent::Paint && widget && widget->window() == m_window && (!m_counted || m_counted())) {
+        ++count;
+        if (!painted.contains(widget->objectName()))
+            painted << widget->objectName();
+    }
+    return QObject::eventFilter(watched, event);
+}

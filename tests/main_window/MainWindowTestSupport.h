@@ -5,8 +5,10 @@
 #include "main_window/TUF_Main.h"
 #include "tests/dialogs/DialogTestHost.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -61,4 +63,21 @@ protected:
 private:
     QTemporaryDir m_dir;
     QByteArray m_processRegistry; // the test process's registry folder, put back after the test
+};
+
+// Counts the paints of every widget of one window, while counted() holds
+// when it is given.
+class WindowPaints : public QObject {
+public:
+    explicit WindowPaints(QWidget *window, std::function<bool()> counted = {});
+    ~WindowPaints() override;
+    int count = 0;
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_window;
+    std::function<bool()> m_counted;
 };

@@ -79,30 +79,6 @@ TEST_F(MainWindowFrame, FirstShowingOpensARelativeCommandLineFileWithoutAnActiva
     EXPECT_TRUE(window->acceptDrops());
 }
 
-// Counts the paints of one window's widgets while the command line's file waits.
-class PaintsWhileOpenPending : public QObject {
-public:
-    explicit PaintsWhileOpenPending(QWidget *window)
-        : m_window(window)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~PaintsWhileOpenPending() override { qApp->removeEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (event->type() == QEvent::Paint && widget && widget->window() == m_window && DF->CmdLineOpenPending)
-            ++count;
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget *m_window;
-};
-
 // A window manager may activate the window before the display exposes it; a
 // large data file's open then left the window black for seconds, its
 // progress bar unseen.  The open waits for the expose, whose paint comes first.
@@ -112,7 +88,7 @@ TEST_F(MainWindowFrame, TheCommandLineFileOpensAfterTheWindowIsExposedAndPainted
     DF->setCmdLineOpenPending(true);
     window = std::make_unique<TUF_Main>();
     window->setCommandLineFiles({file});
-    const PaintsWhileOpenPending paints(window.get());
+    const WindowPaints paints(window.get(), [] { return DF->CmdLineOpenPending; });
     window->show();
     ASSERT_FALSE(window->windowHandle()->isExposed());
     window->FormActivate();
