@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -135,6 +136,71 @@ QString formatThousands(const QLocale &locale, double value, int decimals)
 QString formatThousands(double value, int decimals)
 {
     return formatThousands(thousandsLocale(), value, decimals);
+}
+
+ThousandsFormat::ThousandsFormat(const QLocale &locale, int decimals)
+    : m_locale(locale), m_decimals(std::clamp(decimals, 0, 15)), m_minus(locale.negativeSign()),
+      m_group(locale.groupSeparator()), m_point(locale.decimalPoint())
+{
+    if (locale.zeroDigit() != QLatin1String("0"))
+        return;
+    // Numbers of every length of integer part, both signs, and the
+    // rounding up of a last decimal into the integer part.
+    static constexpr double samples[] = {0.0,        0.3,          7.0,           -7.25,           42.5,
+                                         999.999,    1234.5,       -12345.678,    123456.7,        1234567.891,
+                                         -9876543.21, 12345678.9,  123456789.01,  -1234567890.12,  98765432109.87};
+    m_direct = true;
+    for (const double sample : samples) {
+        QString direct;
+        if (writeDirectly(sample, direct) && direct != formatThousands(m_locale, sample, m_decimals)) {
+            m_direct = false;
+            return;
+        }
+    }
+}
+
+QString ThousandsFormat::operator()(double value) const
+{
+    QString out;
+    if (m_direct && writeDirectly(value, out))
+        return out;
+    return formatThousands(m_locale, value, m_decimals);
+}
+
+bool ThousandsFormat::writeDirectly(double value, QString &out) const
+{
+    value = zeroWhenRounded(value, m_decimals);
+    if (!std::isfinite(value) || std::abs(value) >= 1e15)
+        return false;
+    // Halfway between two last decimals (value times 10^decimals ends in
+    // exactly .5, which needs value times 2^(decimals+1) to be an odd whole
+    // number): QLocale rounds away from zero, std::to_chars to even.
+    const double halves = std::ldexp(std::abs(value), m_decimals + 1);
+    if (halves == std::trunc(halves) && std::fmod(halves, 2.0) == 1.0)
+        return false;
+    char digits[40];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, std::abs(value), std::chars_format::fixed,
+                                            m_decimals);
+    if (error != std::errc())
+        return false;
+    const char *point = std::find(digits, end, '.');
+    const bool negative = value < 0;
+    if (negative && std::all_of(digits, end, [](char c) { return c == '0' || c == '.'; }))
+        return false; // a negative value shown as zero: as QLocale has it
+    const auto whole = static_cast<int>(point - digits);
+    out.reserve(whole + whole / 3 * m_group.size() + m_decimals + 4);
+    if (negative)
+        out += m_minus;
+    for (int i = 0; i < whole; ++i) {
+        if (i > 0 && (whole - i) % 3 == 0)
+            out += m_group;
+        out += QLatin1Char(digits[i]);
+    }
+    if (point != end) {
+        out += m_point;
+        out += QLatin1String(point + 1, end);
+    }
+    return true;
 }
 
 QString formatText(const QString &format, const FormatArgs &args)

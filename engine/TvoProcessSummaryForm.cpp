@@ -147,10 +147,10 @@ private:
 // user's locale looked up once for all the cells.
 class FramedNumbers {
 public:
-    QString of(double value) { return framed(formatThousands(m_locale, value)); }
+    QString of(double value) { return framed(m_format(value)); }
 
 private:
-    QLocale m_locale = thousandsLocale();
+    ThousandsFormat m_format;
 };
 
 void writeTitle(ProcessSummaryForm &form, int grid, const TvoRHs &headings)

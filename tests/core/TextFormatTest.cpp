@@ -61,6 +61,39 @@ TEST(TextFormat, AValueThatRoundsToZeroShowsAsZero)
     EXPECT_EQ(zeroWhenRounded(-0.006), -0.006);
 }
 
+// The Summary's numbers are written by ThousandsFormat: whatever the
+// locale, each as formatThousands writes it, written directly where the
+// locale groups in threes with the digits 0 to 9.
+TEST(TextFormat, ThousandsFormatWritesWhatFormatThousandsWrites)
+{
+    const struct {
+        QLocale locale;
+        bool direct;
+    } locales[] = {
+        {QLocale::c(), true},
+        {QLocale(QLocale::English, QLocale::UnitedStates), true},
+        {QLocale(QLocale::German, QLocale::Germany), true},
+        {QLocale(QLocale::French, QLocale::France), true},       // a narrow no-break space between groups
+        {QLocale(QLocale::English, QLocale::India), false},      // 12,34,567.00
+        {QLocale(QLocale::Arabic, QLocale::Egypt), false},       // its own digits
+    };
+    const double values[] = {0.0,     -0.0,   -1e-12, 0.004,    -0.004,  0.005,     -0.006,  0.125,
+                             -0.375,  2.675,  1.005,  999.995,  999.994, -999.995,  1000.0,  1234.5,
+                             -12345.6789,     123456.0,         1e7,     -98765432.105,     1234567890123.45,
+                             2e15,    -7e18,  std::nan(""),     INFINITY,          -INFINITY};
+    for (const auto &[locale, direct] : locales) {
+        QLocale numbers = locale;
+        numbers.setNumberOptions(QLocale::DefaultNumberOptions);
+        for (const int decimals : {2, 0, 3}) {
+            const ThousandsFormat format(numbers, decimals);
+            EXPECT_EQ(format.writesDirectly(), direct) << qPrintable(locale.name());
+            for (const double value : values)
+                EXPECT_EQ(format(value), formatThousands(numbers, value, decimals))
+                    << qPrintable(locale.name()) << ' ' << decimals << ' ' << value;
+        }
+    }
+}
+
 TEST(TextFormat, ArgumentsAreNeverScannedAgain)
 {
     EXPECT_EQ(formatText(QStringLiteral("File %s: %d"), QStringLiteral("/tmp/100%d %1.xlsx"), 3),
