@@ -15,9 +15,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPainter>
 #include <QPushButton>
+#include <QStaticText>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -61,6 +65,97 @@ bool taskbarShown()
     return !AD || AD->IsWin7OrLater;
 }
 
+// Draws the step lines as the list's own drawing does, each line's text laid
+// out once: the list draws every shown line again whenever a line is added,
+// and laying out each line's text (shaped twice, once to see whether it must
+// be elided) cost a run's progress window more than the rest of its paints.
+// A line that does not fit (elided), and any item the lines never hold (an
+// icon, a check box, wrapped text, right to left), is drawn by the list's own
+// drawing.
+class ProgressLineDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QWidget *widget = item.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        constexpr auto others = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration
+            | QStyleOptionViewItem::WrapText;
+        if ((item.features & others) || item.text.isEmpty() || item.direction != Qt::LeftToRight
+            || item.displayAlignment != (Qt::AlignLeft | Qt::AlignVCenter) || (item.state & QStyle::State_Editing)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(margin, 0, -margin, 0);
+        const Line &line = laidOut(item.text, item.font);
+        if (line.width > room.width()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // The background (the current line's highlight) and the focus frame as the style draws them.
+        QStyleOptionViewItem bare = item;
+        bare.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
+        QPalette::ColorGroup group = (item.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(item.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        painter->save();
+        painter->setClipRect(item.rect);
+        painter->setFont(item.font);
+        painter->setPen(item.palette.color(group, (item.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                         : QPalette::Text));
+        // Centred in the room by the line's height, as the style places a line.
+        painter->drawStaticText(QPointF(room.x(), room.y() + (room.height() - line.height) / 2), line.text);
+        painter->restore();
+    }
+
+private:
+    struct Line {
+        QStaticText text;
+        qreal width = 0;
+        int height = 0;
+    };
+
+    const Line &laidOut(const QString &text, const QFont &font) const
+    {
+        if (font != m_font) {
+            m_lines.clear();
+            m_font = font;
+        }
+        const auto known = m_lines.constFind(text);
+        if (known != m_lines.cend())
+            return *known;
+        // The lines of a run are a few hundred; the newest are the ones shown.
+        if (m_lines.size() >= 256)
+            m_lines.clear();
+        QTextLayout layout(text, font);
+        QTextOption options;
+        options.setWrapMode(QTextOption::ManualWrap);
+        options.setTextDirection(Qt::LeftToRight);
+        options.setAlignment(Qt::AlignLeft);
+        layout.setTextOption(options);
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        first.setLineWidth(1e6); // one line, however long
+        layout.endLayout();
+        Line line;
+        line.text = QStaticText(text);
+        line.text.setTextFormat(Qt::PlainText);
+        line.text.setTextOption(options);
+        line.text.prepare(QTransform(), font);
+        line.width = first.naturalTextWidth();
+        line.height = static_cast<int>(first.height());
+        return *m_lines.insert(text, std::move(line));
+    }
+
+    mutable QHash<QString, Line> m_lines;
+    mutable QFont m_font;
+};
+
 } // namespace
 
 TUF_Progress::TUF_Progress(QWidget *parent)
@@ -78,6 +173,7 @@ TUF_Progress::TUF_Progress(QWidget *parent)
     // which at a few hundred lines cost a run more than its own work.
     m_list->setUniformItemSizes(true);
     m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setItemDelegate(new ProgressLineDelegate(m_list));
 
     m_pnlBars = new QWidget(this);
     m_pnlBars->setObjectName(QStringLiteral("Pnl_Progress_PB"));
@@ -134,6 +230,7 @@ void TUF_Progress::SetHints()
 void TUF_Progress::SetFonts()
 {
     TvoForm::SetFonts();
+    m_advances.clear(); // measured again in the new font
     m_list->setFont(font());
     m_statusBar->setFont(font());
 }
@@ -405,6 +502,9 @@ void TUF_Progress::AppendStepLine(const QString &text, int index)
 // up to the work area's width.
 void TUF_Progress::widenFor(const QString &text)
 {
+    const int room = width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 4;
+    if (plainlyFits(text, room))
+        return;
     const int needed = QFontMetrics(m_list->font()).horizontalAdvance(framed(text))
         + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
     if (width() >= needed)
@@ -414,6 +514,29 @@ void TUF_Progress::widenFor(const QString &text)
     const int left = std::max(x() + width() / 2 - newWidth / 2, area.left());
     setGeometry(left, y(), newWidth, height());
     stretchBars();
+}
+
+// Whether a line's text (framed) is far narrower than the room, by its
+// characters' advances, each looked up once: most lines are, and measuring
+// every line as it is shaped cost a run's progress more than its paints.
+// Kerning moves a text's width a few pixels from that sum: a text within
+// that of the room is measured.
+bool TUF_Progress::plainlyFits(const QString &text, int room)
+{
+    constexpr char16_t firstShaped = 0x0300; // from the combining marks on, characters may be shaped together
+    if (m_advances.empty())
+        m_advances.assign(firstShaped, -1.0f);
+    const QFontMetricsF metrics(m_list->font());
+    float estimate = 2 * static_cast<float>(metrics.horizontalAdvance(u' '));
+    for (const QChar c : text) {
+        if (c.unicode() >= firstShaped)
+            return false;
+        float &advance = m_advances[c.unicode()];
+        if (advance < 0)
+            advance = static_cast<float>(metrics.horizontalAdvance(c));
+        estimate += advance;
+    }
+    return estimate + 8.0f + estimate / 16.0f < static_cast<float>(room);
 }
 
 void TUF_Progress::setProgressCaption(const QString &text)

@@ -3,6 +3,8 @@
 #include "core/ProgressWindow.h"
 #include "core/widgets/TvoForm.h"
 
+#include <vector>
+
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -72,6 +74,7 @@ private:
     static void setBarValue(QProgressBar &bar, int value);
     void scrollToShownLine();
     void widenFor(const QString &text);
+    bool plainlyFits(const QString &text, int room);
     void stretchBars();
     void setPanel(int index, const QString &text);
     QString numberedFormat() const;
@@ -92,5 +95,6 @@ private:
     static constexpr qint64 PaintIntervalMs = 100;
     qint64 m_paintedAtMs = -1;
     int m_lineToShow = -1;
+    std::vector<float> m_advances; // the list font's advance of each character below 0x300 (-1: not yet)
     bool m_lineQueued = false;
 };
