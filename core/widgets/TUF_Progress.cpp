@@ -89,16 +89,18 @@ public:
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(margin, 0, -margin, 0);
         const Line &line = laidOut(item.text, item.font);
+        // The room the style gives a line's text is the item's, less margins,
+        // whatever the text: looked up without it, which the style would shape.
+        QStyleOptionViewItem bare = item;
+        bare.text.clear();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &bare, widget).adjusted(margin, 0, -margin, 0);
         if (line.width > room.width()) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
         // The background (the current line's highlight) and the focus frame as the style draws them.
-        QStyleOptionViewItem bare = item;
-        bare.text.clear();
         style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
         QPalette::ColorGroup group = (item.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
         if (group == QPalette::Normal && !(item.state & QStyle::State_Active))
@@ -379,6 +381,7 @@ void TUF_Progress::ResetProgress()
     StepCount = 0;
     m_list->clear();
     m_pbTotal->setValue(0);
+    m_stepBarHiding = false;
     m_lblStep->hide();
     m_pbStep->hide();
     m_pbStep->setValue(0);
@@ -401,10 +404,30 @@ void TUF_Progress::setCancelled(bool value)
         m_cancelled = value;
 }
 
+// The step bar is hidden when the window next paints: a run hides it at the
+// end of each counted step and shows it again at the next, often before any
+// paint, and each showing under the pointer costs a look at the pointer (a
+// round trip to the display).  A bar hidden and shown again before a paint
+// is never seen.
 void TUF_Progress::ShowStepBar(bool visible)
 {
+    m_stepBarHiding = !visible && isVisible();
+    if (m_stepBarHiding) {
+        m_pnlBars->update(); // the paint that hides it
+        return;
+    }
     m_lblStep->setVisible(visible);
     m_pbStep->setVisible(visible);
+}
+
+bool TUF_Progress::event(QEvent *event)
+{
+    if (event->type() == QEvent::UpdateRequest && m_stepBarHiding) {
+        m_stepBarHiding = false;
+        m_lblStep->hide();
+        m_pbStep->hide();
+    }
+    return TvoForm::event(event);
 }
 
 void TUF_Progress::StartStepBar(int maximum)

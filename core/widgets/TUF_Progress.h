@@ -56,6 +56,7 @@ public slots:
     void reject() override;
 
 protected:
+    bool event(QEvent *event) override;
     void SetCaptions() override;
     void SetHints() override;
     void SetFonts() override;
@@ -97,4 +98,5 @@ private:
     int m_lineToShow = -1;
     std::vector<float> m_advances; // the list font's advance of each character below 0x300 (-1: not yet)
     bool m_lineQueued = false;
+    bool m_stepBarHiding = false; // hidden at the next paint (see ShowStepBar)
 };

@@ -179,8 +179,23 @@ TEST_F(TUF_ProgressTest, ACountedLoopRewritesItsLineAndAdvancesTheStepBar)
     }
     EXPECT_EQ(progress.progressLines(), QStringList(QStringLiteral(" [001] Extracting Task Fields: 3 of 3... ")));
     EXPECT_EQ(bar("PB_Step")->value(), 3);
+    // The bar goes when the window next paints, unless the next counted loop has begun by then.
     progress.ShowStepBar(false);
+    progress.StartStepBar(2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar("PB_Step")->isVisible());
+    EXPECT_EQ(bar("PB_Step")->value(), 0);
+    progress.ShowStepBar(false);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(bar("PB_Step")->isVisible());
+    EXPECT_FALSE(m_progress->findChild<QLabel *>(QStringLiteral("Lbl_Step"))->isVisible());
+    // A closed window shows no bar the next time it opens.
+    progress.StartStepBar(2);
+    progress.ShowStepBar(false);
+    progress.closeProgress();
+    progress.showProgress();
+    EXPECT_FALSE(bar("PB_Step")->isVisible());
+    progress.closeProgress();
 }
 
 TEST_F(TUF_ProgressTest, TheEnginesLineFormatsAreUsedOnceInstalled)
