@@ -332,8 +332,9 @@ void TUF_Progress::resizeEvent(QResizeEvent *event)
 // While an operation runs the window is painted at most every
 // PaintIntervalMs: a paint of its list and status bar at every line cost a
 // run of a few hundred steps seconds, more than the run's own work.  What
-// changed in between is painted by the next paint, or as soon as the
-// message loop runs (every operation lets it run at least twice a second).
+// changed in between is painted by the next paint, or when the message loop
+// runs once the interval is up (every operation lets it run at least twice
+// a second; see event()).
 // A paint draws only what the setters marked as changed (a line, a bar, a
 // panel): drawing the whole window each time laid out and drew every shown
 // line again, which on a desktop cost a run about a tenth of its work.
@@ -354,7 +355,9 @@ void TUF_Progress::paintNow()
     m_paintedAtMs = now;
     scrollToShownLine();
     QEvent paintMarked(QEvent::UpdateRequest);
+    m_paintingNow = true;
     QCoreApplication::sendEvent(this, &paintMarked);
+    m_paintingNow = false;
 }
 
 void TUF_Progress::setPanel(int index, const QString &text)
@@ -404,25 +407,45 @@ void TUF_Progress::setCancelled(bool value)
         m_cancelled = value;
 }
 
-// The step bar is hidden when the window next paints: a run hides it at the
-// end of each counted step and shows it again at the next, often before any
-// paint, and each showing under the pointer costs a look at the pointer (a
-// round trip to the display).  A bar hidden and shown again before a paint
-// is never seen.
+// The step bar is hidden when the window next paints: a run hides it
+// at the end of each counted step and shows it again at the next, often
+// before any paint, and each showing under the pointer costs a look at the
+// pointer (a round trip to the display).  A bar hidden and shown again
+// before a paint is never seen.
 void TUF_Progress::ShowStepBar(bool visible)
 {
     m_stepBarHiding = !visible && isVisible();
     if (m_stepBarHiding) {
-        m_pnlBars->update(); // the paint that hides it
+        m_pnlBars->update(); // a paint to hide it in
         return;
     }
     m_lblStep->setVisible(visible);
     m_pbStep->setVisible(visible);
 }
 
+// What the setters marked is painted at most every PaintIntervalMs, however
+// often the message loop turns (a run lets it turn every 50 ms): each paint
+// draws the marked lines, bars and panels and waits for the display to take
+// the last picture.  A request that comes sooner is kept for the interval's
+// end.  Exposing the window paints it at once, as ever.
 bool TUF_Progress::event(QEvent *event)
 {
-    if (event->type() == QEvent::UpdateRequest && m_stepBarHiding) {
+    if (event->type() != QEvent::UpdateRequest)
+        return TvoForm::event(event);
+    const qint64 now = Clock::monotonicMs();
+    if (!m_paintingNow && m_paintedAtMs >= 0 && now >= m_paintedAtMs && now - m_paintedAtMs < PaintIntervalMs) {
+        if (!m_paintQueued) {
+            m_paintQueued = true;
+            QTimer::singleShot(static_cast<int>(PaintIntervalMs - (now - m_paintedAtMs)), this, [this] {
+                m_paintQueued = false;
+                QEvent paintMarked(QEvent::UpdateRequest);
+                QCoreApplication::sendEvent(this, &paintMarked);
+            });
+        }
+        return true;
+    }
+    m_paintedAtMs = now;
+    if (m_stepBarHiding) {
         m_stepBarHiding = false;
         m_lblStep->hide();
         m_pbStep->hide();

@@ -99,4 +99,6 @@ private:
     std::vector<float> m_advances; // the list font's advance of each character below 0x300 (-1: not yet)
     bool m_lineQueued = false;
     bool m_stepBarHiding = false; // hidden at the next paint (see ShowStepBar)
+    bool m_paintingNow = false;   // paintNow's own request, which is never kept back
+    bool m_paintQueued = false;   // a request kept for the interval's end
 };

@@ -10,6 +10,7 @@
 #include "platform/taskbar/TaskbarProgress.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
@@ -186,8 +187,7 @@ TEST_F(TUF_ProgressTest, ACountedLoopRewritesItsLineAndAdvancesTheStepBar)
     EXPECT_TRUE(bar("PB_Step")->isVisible());
     EXPECT_EQ(bar("PB_Step")->value(), 0);
     progress.ShowStepBar(false);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(bar("PB_Step")->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar("PB_Step")->isVisible(); }, 2000));
     EXPECT_FALSE(m_progress->findChild<QLabel *>(QStringLiteral("Lbl_Step"))->isVisible());
     // A closed window shows no bar the next time it opens.
     progress.StartStepBar(2);
@@ -196,6 +196,40 @@ TEST_F(TUF_ProgressTest, ACountedLoopRewritesItsLineAndAdvancesTheStepBar)
     progress.showProgress();
     EXPECT_FALSE(bar("PB_Step")->isVisible());
     progress.closeProgress();
+}
+
+// However often the message loop turns, the window paints what changed at
+// most once a tenth of a second, and paints it once the tenth is up.
+TEST_F(TUF_ProgressTest, ChangesArePaintedAtMostEveryTenthOfASecond)
+{
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    start(3);
+    QWidget *lines = m_progress->findChild<QListWidget *>()->viewport();
+    lines->installEventFilter(&count);
+    UF_Progress().AddProgressStep(QStringLiteral("Inserting Data: 0 of 3..."));
+    QTest::qWait(150); // shown, exposed and painted
+    UF_Progress().UpdateLastStep(QStringLiteral("Inserting Data: 1 of 3...")); // painted at once: a tenth has passed
+    QElapsedTimer clock;
+    clock.start();
+    const int painted = count.paints;
+    for (int item = 2; item <= 3; ++item) {
+        UF_Progress().UpdateLastStep(QStringLiteral("Inserting Data: %1 of 3...").arg(item));
+        QCoreApplication::processEvents();
+    }
+    if (clock.elapsed() < 80) { // on a machine this slow the tenth is up
+        EXPECT_EQ(count.paints, painted);
+    }
+    QTest::qWait(150);
+    EXPECT_EQ(count.paints, painted + 1);
+    lines->removeEventFilter(&count);
+    UF_Progress().closeProgress();
 }
 
 TEST_F(TUF_ProgressTest, TheEnginesLineFormatsAreUsedOnceInstalled)
