@@ -162,9 +162,14 @@ ThousandsFormat::ThousandsFormat(const QLocale &locale, int decimals)
 QString ThousandsFormat::operator()(double value) const
 {
     QString out;
-    if (m_direct && writeDirectly(value, out))
-        return out;
-    return formatThousands(m_locale, value, m_decimals);
+    appendTo(out, value);
+    return out;
+}
+
+void ThousandsFormat::appendTo(QString &text, double value) const
+{
+    if (!m_direct || !writeDirectly(value, text))
+        text += formatThousands(m_locale, value, m_decimals);
 }
 
 bool ThousandsFormat::writeDirectly(double value, QString &out) const
@@ -188,7 +193,7 @@ bool ThousandsFormat::writeDirectly(double value, QString &out) const
     if (negative && std::all_of(digits, end, [](char c) { return c == '0' || c == '.'; }))
         return false; // a negative value shown as zero: as QLocale has it
     const auto whole = static_cast<int>(point - digits);
-    out.reserve(whole + whole / 3 * m_group.size() + m_decimals + 4);
+    out.reserve(out.size() + whole + whole / 3 * m_group.size() + m_decimals + 4);
     if (negative)
         out += m_minus;
     for (int i = 0; i < whole; ++i) {

@@ -75,6 +75,8 @@ class ThousandsFormat {
 public:
     explicit ThousandsFormat(const QLocale &locale = thousandsLocale(), int decimals = 2);
     QString operator()(double value) const;
+    // The same number added at the end of a text.
+    void appendTo(QString &text, double value) const;
     // Whether numbers are written without QLocale (for the tests).
     bool writesDirectly() const { return m_direct; }
 

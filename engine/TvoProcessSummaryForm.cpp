@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -92,16 +93,21 @@ private:
 
 // A text between spaces, as formatText(" %s ") and (" %d ") make it, without
 // parsing the format for each of a large run's two million cells.
-QString framed(const QString &text)
+QString framed(QStringView text)
 {
-    QString out;
-    out.reserve(text.size() + 2);
-    out += u' ';
-    out += text;
-    out += u' ';
+    QString out(text.size() + 2, Qt::Uninitialized);
+    QChar *characters = out.data();
+    characters[0] = u' ';
+    std::copy(text.begin(), text.end(), characters + 1);
+    characters[text.size() + 1] = u' ';
     return out;
 }
-QString framedInteger(int value) { return framed(QString::number(value)); }
+QString framedInteger(int value)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return framed(QString::fromLatin1(digits, end - digits));
+}
 
 // Texts that many task cells show alike (a status, an empty warning, a
 // small whole number) framed once and shared by those cells: a large run
@@ -147,7 +153,13 @@ private:
 // user's locale looked up once for all the cells.
 class FramedNumbers {
 public:
-    QString of(double value) { return framed(m_format(value)); }
+    QString of(double value)
+    {
+        QString text(1, u' ');
+        m_format.appendTo(text, value);
+        text += u' ';
+        return text;
+    }
 
 private:
     ThousandsFormat m_format;
