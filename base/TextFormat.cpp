@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -172,6 +173,39 @@ void ThousandsFormat::appendTo(QString &text, double value) const
         text += formatThousands(m_locale, value, m_decimals);
 }
 
+// The digits of a value at least zero with the decimals, as std::to_chars
+// writes them in fixed form ("1234.50"); nullptr when they do not fit.
+// Most values are scaled to whole units of the last decimal and written as
+// a whole number, far faster: where the scaled value lies so near halfway
+// between two units that the scaling's rounding may have moved it across,
+// std::to_chars writes them from the exact value.
+const char *ThousandsFormat::fixedDigits(double value, char *digits, std::size_t size) const
+{
+    static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double scaled = value * powersOfTen[m_decimals];
+    const double below = std::floor(scaled);
+    // Below 2^40 a scaled value is within 2^-13 of the exact product.
+    if (scaled < 0x1p40 && std::abs(scaled - below - 0.5) > 0x1p-12) {
+        const auto units = static_cast<std::uint64_t>(scaled - below > 0.5 ? below + 1 : below);
+        char reversed[24];
+        int count = 0;
+        for (std::uint64_t rest = units; count <= m_decimals || rest > 0; rest /= 10)
+            reversed[count++] = static_cast<char>('0' + rest % 10);
+        if (static_cast<std::size_t>(count) + 2 > size)
+            return nullptr;
+        char *out = digits;
+        for (int i = count - 1; i >= 0; --i) {
+            if (i == m_decimals - 1)
+                *out++ = '.';
+            *out++ = reversed[i];
+        }
+        return out;
+    }
+    const auto [end, error] = std::to_chars(digits, digits + size, value, std::chars_format::fixed, m_decimals);
+    return error == std::errc() ? end : nullptr;
+}
+
 bool ThousandsFormat::writeDirectly(double value, QString &out) const
 {
     value = zeroWhenRounded(value, m_decimals);
@@ -184,15 +218,15 @@ bool ThousandsFormat::writeDirectly(double value, QString &out) const
     if (halves == std::trunc(halves) && std::fmod(halves, 2.0) == 1.0)
         return false;
     char digits[40];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, std::abs(value), std::chars_format::fixed,
-                                            m_decimals);
-    if (error != std::errc())
+    const char *const begin = digits;
+    const char *end = fixedDigits(std::abs(value), digits, sizeof digits);
+    if (!end)
         return false;
-    const char *point = std::find(digits, end, '.');
+    const char *point = std::find(begin, end, '.');
     const bool negative = value < 0;
-    if (negative && std::all_of(digits, end, [](char c) { return c == '0' || c == '.'; }))
+    if (negative && std::all_of(begin, end, [](char c) { return c == '0' || c == '.'; }))
         return false; // a negative value shown as zero: as QLocale has it
-    const auto whole = static_cast<int>(point - digits);
+    const auto whole = static_cast<int>(point - begin);
     out.reserve(out.size() + whole + whole / 3 * m_group.size() + m_decimals + 4);
     if (negative)
         out += m_minus;

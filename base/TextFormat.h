@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <cstddef>
 #include <initializer_list>
 #include <variant>
 #include <vector>
@@ -82,6 +83,7 @@ public:
 
 private:
     bool writeDirectly(double value, QString &out) const;
+    const char *fixedDigits(double value, char *digits, std::size_t size) const;
 
     QLocale m_locale;
     int m_decimals;

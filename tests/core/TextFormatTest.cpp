@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstdint>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,28 @@ TEST(TextFormat, ThousandsFormatWritesWhatFormatThousandsWrites)
                 EXPECT_EQ(format(value), formatThousands(numbers, value, decimals))
                     << qPrintable(locale.name()) << ' ' << decimals << ' ' << value;
         }
+    }
+}
+
+// Many numbers of every size, and numbers a hair either side of halfway
+// between two last decimals, as QLocale writes them.
+TEST(TextFormat, ThousandsFormatWritesManyNumbersAsQLocaleDoes)
+{
+    QLocale locale(QLocale::English, QLocale::UnitedStates);
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    const ThousandsFormat format(locale);
+    ASSERT_TRUE(format.writesDirectly());
+    std::uint64_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0; // [0, 1)
+    };
+    for (int n = 0; n < 20000; ++n) {
+        const double magnitude = std::pow(10.0, static_cast<int>(next() * 16) - 3);
+        double value = next() * magnitude * (n % 2 ? -1 : 1);
+        if (n % 5 == 0) // near halfway: k.kk5 and its neighbours
+            value = std::nextafter(std::round(value * 100) / 100 + 0.005, n % 3 ? INFINITY : -INFINITY);
+        ASSERT_EQ(format(value), formatThousands(locale, value)) << value;
     }
 }
 
