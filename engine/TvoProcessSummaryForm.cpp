@@ -105,8 +105,14 @@ QString framed(QStringView text)
 QString framedInteger(int value)
 {
     char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return framed(QString::fromLatin1(digits, end - digits));
+    const char *end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto count = static_cast<qsizetype>(end - digits);
+    QString out(count + 2, Qt::Uninitialized);
+    QChar *characters = out.data();
+    characters[0] = u' ';
+    std::transform(static_cast<const char *>(digits), end, characters + 1, [](char digit) { return QChar(QLatin1Char(digit)); });
+    characters[count + 1] = u' ';
+    return out;
 }
 
 // Texts that many task cells show alike (a status, an empty warning, a
@@ -155,7 +161,9 @@ class FramedNumbers {
 public:
     QString of(double value)
     {
-        QString text(1, u' ');
+        QString text;
+        text.reserve(32); // the longest numbers shown, grouped, with their frame
+        text += u' ';
         m_format.appendTo(text, value);
         text += u' ';
         return text;

@@ -14,8 +14,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
-#include <QProgressBar>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStaticText>
 #include <QStatusBar>
