@@ -227,18 +227,25 @@ bool ThousandsFormat::writeDirectly(double value, QString &out) const
     if (negative && std::all_of(begin, end, [](char c) { return c == '0' || c == '.'; }))
         return false; // a negative value shown as zero: as QLocale has it
     const auto whole = static_cast<int>(point - begin);
-    out.reserve(out.size() + whole + whole / 3 * m_group.size() + m_decimals + 4);
+    // Written into room on the stack and added at once: a text's appends check its room each.
+    char16_t written[128];
+    char16_t *next = written;
+    const auto add = [&next](QStringView text) { next = std::copy(text.utf16(), text.utf16() + text.size(), next); };
+    if (whole + (whole / 3 + 2) * std::max({m_group.size(), m_point.size(), m_minus.size()}) + m_decimals
+        > qsizetype(std::size(written)))
+        return false;
     if (negative)
-        out += m_minus;
+        add(m_minus);
     for (int i = 0; i < whole; ++i) {
         if (i > 0 && (whole - i) % 3 == 0)
-            out += m_group;
-        out += QLatin1Char(digits[i]);
+            add(m_group);
+        *next++ = static_cast<char16_t>(digits[i]);
     }
     if (point != end) {
-        out += m_point;
-        out += QLatin1String(point + 1, end);
+        add(m_point);
+        next = std::copy(point + 1, end, next);
     }
+    out.append(QStringView(written, next - written));
     return true;
 }
 
