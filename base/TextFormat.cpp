@@ -3,7 +3,9 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -135,6 +137,116 @@ QString formatThousands(const QLocale &locale, double value, int decimals)
 QString formatThousands(double value, int decimals)
 {
     return formatThousands(thousandsLocale(), value, decimals);
+}
+
+ThousandsFormat::ThousandsFormat(const QLocale &locale, int decimals)
+    : m_locale(locale), m_decimals(std::clamp(decimals, 0, 15)), m_minus(locale.negativeSign()),
+      m_group(locale.groupSeparator()), m_point(locale.decimalPoint())
+{
+    if (locale.zeroDigit() != QLatin1String("0"))
+        return;
+    // Numbers of every length of integer part, both signs, and the
+    // rounding up of a last decimal into the integer part.
+    static constexpr double samples[] = {0.0,        0.3,          7.0,           -7.25,           42.5,
+                                         999.999,    1234.5,       -12345.678,    123456.7,        1234567.891,
+                                         -9876543.21, 12345678.9,  123456789.01,  -1234567890.12,  98765432109.87};
+    m_direct = true;
+    for (const double sample : samples) {
+        QString direct;
+        if (writeDirectly(sample, direct) && direct != formatThousands(m_locale, sample, m_decimals)) {
+            m_direct = false;
+            return;
+        }
+    }
+}
+
+QString ThousandsFormat::operator()(double value) const
+{
+    QString out;
+    appendTo(out, value);
+    return out;
+}
+
+void ThousandsFormat::appendTo(QString &text, double value) const
+{
+    if (!m_direct || !writeDirectly(value, text))
+        text += formatThousands(m_locale, value, m_decimals);
+}
+
+// The digits of a value at least zero with the decimals, as std::to_chars
+// writes them in fixed form ("1234.50"); nullptr when they do not fit.
+// Most values are scaled to whole units of the last decimal and written as
+// a whole number, far faster: where the scaled value lies so near halfway
+// between two units that the scaling's rounding may have moved it across,
+// std::to_chars writes them from the exact value.
+const char *ThousandsFormat::fixedDigits(double value, char *digits, std::size_t size) const
+{
+    static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double scaled = value * powersOfTen[m_decimals];
+    const double below = std::floor(scaled);
+    // Below 2^40 a scaled value is within 2^-13 of the exact product.
+    if (scaled < 0x1p40 && std::abs(scaled - below - 0.5) > 0x1p-12) {
+        const auto units = static_cast<std::uint64_t>(scaled - below > 0.5 ? below + 1 : below);
+        char reversed[24];
+        int count = 0;
+        for (std::uint64_t rest = units; count <= m_decimals || rest > 0; rest /= 10)
+            reversed[count++] = static_cast<char>('0' + rest % 10);
+        if (static_cast<std::size_t>(count) + 2 > size)
+            return nullptr;
+        char *out = digits;
+        for (int i = count - 1; i >= 0; --i) {
+            if (i == m_decimals - 1)
+                *out++ = '.';
+            *out++ = reversed[i];
+        }
+        return out;
+    }
+    const auto [end, error] = std::to_chars(digits, digits + size, value, std::chars_format::fixed, m_decimals);
+    return error == std::errc() ? end : nullptr;
+}
+
+bool ThousandsFormat::writeDirectly(double value, QString &out) const
+{
+    value = zeroWhenRounded(value, m_decimals);
+    if (!std::isfinite(value) || std::abs(value) >= 1e15)
+        return false;
+    // Halfway between two last decimals (value times 10^decimals ends in
+    // exactly .5, which needs value times 2^(decimals+1) to be an odd whole
+    // number): QLocale rounds away from zero, std::to_chars to even.
+    const double halves = std::ldexp(std::abs(value), m_decimals + 1);
+    if (halves == std::trunc(halves) && std::fmod(halves, 2.0) == 1.0)
+        return false;
+    char digits[40];
+    const char *const begin = digits;
+    const char *end = fixedDigits(std::abs(value), digits, sizeof digits);
+    if (!end)
+        return false;
+    const char *point = std::find(begin, end, '.');
+    const bool negative = value < 0;
+    if (negative && std::all_of(begin, end, [](char c) { return c == '0' || c == '.'; }))
+        return false; // a negative value shown as zero: as QLocale has it
+    const auto whole = static_cast<int>(point - begin);
+    // Written into room on the stack and added at once: a text's appends check its room each.
+    char16_t written[128];
+    char16_t *next = written;
+    const auto add = [&next](QStringView text) { next = std::copy(text.utf16(), text.utf16() + text.size(), next); };
+    if (whole + (whole / 3 + 2) * std::max({m_group.size(), m_point.size(), m_minus.size()}) + m_decimals
+        > qsizetype(std::size(written)))
+        return false;
+    if (negative)
+        add(m_minus);
+    for (int i = 0; i < whole; ++i) {
+        if (i > 0 && (whole - i) % 3 == 0)
+            add(m_group);
+        *next++ = static_cast<char16_t>(digits[i]);
+    }
+    if (point != end) {
+        add(m_point);
+        next = std::copy(point + 1, end, next);
+    }
+    out.append(QStringView(written, next - written));
+    return true;
 }
 
 QString formatText(const QString &format, const FormatArgs &args)

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <cstddef>
 #include <initializer_list>
 #include <variant>
 #include <vector>
@@ -63,6 +64,34 @@ QString formatThousands(double value, int decimals = 2);
 // writes many numbers: looking up the user's locale costs more than the text.
 QLocale thousandsLocale();
 QString formatThousands(const QLocale &locale, double value, int decimals = 2);
+
+// formatThousands for a caller that writes many numbers of one locale (a
+// Summary of ten thousand tasks): the locale's signs are looked up once,
+// where QLocale::toString asks the system for each of them again for every
+// number.  Writes what formatThousands writes: where the locale's numbers
+// follow another rule than groups of three in the digits 0 to 9 (found by
+// comparing both on sample numbers once), and for a value exactly halfway
+// between two last decimals, it writes through formatThousands.
+class ThousandsFormat {
+public:
+    explicit ThousandsFormat(const QLocale &locale = thousandsLocale(), int decimals = 2);
+    QString operator()(double value) const;
+    // The same number added at the end of a text.
+    void appendTo(QString &text, double value) const;
+    // Whether numbers are written without QLocale (for the tests).
+    bool writesDirectly() const { return m_direct; }
+
+private:
+    bool writeDirectly(double value, QString &out) const;
+    const char *fixedDigits(double value, char *digits, std::size_t size) const;
+
+    QLocale m_locale;
+    int m_decimals;
+    bool m_direct = false;
+    QString m_minus;
+    QString m_group;
+    QString m_point;
+};
 
 // Removes every leading and trailing character whose code is 32 or lower
 // (blanks and control characters), as the catalogue and the setters trim.

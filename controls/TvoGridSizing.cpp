@@ -191,6 +191,18 @@ void TvoGrid::fitLongColumns(int firstCol, int lastCol, bool merged, std::vector
     std::vector<std::vector<Candidate>> candidatesOf(columns);
     for (std::vector<Candidate> &candidates : candidatesOf)
         candidates.reserve(static_cast<std::size_t>(m_rowCount));
+    // The texts a column's cells share (a status, a small number: one string
+    // held by many cells) are looked at once: the same text in the same
+    // style has the same width.  The last few seen in each column, by their
+    // characters' address.
+    struct SharedText {
+        const QChar *characters = nullptr;
+        qsizetype size = 0;
+        unsigned key = 0;
+    };
+    constexpr std::size_t kSharedTextsSeen = 8;
+    std::vector<std::array<SharedText, kSharedTextsSeen>> seenOf(columns);
+    std::vector<std::size_t> nextSeenOf(columns, 0);
     for (int r = 1; r <= m_rowCount; ++r) {
         if (OnFitStep && r % 256 == 0)
             OnFitStep();
@@ -203,6 +215,16 @@ void TvoGrid::fitLongColumns(int firstCol, int lastCol, bool merged, std::vector
                 continue;
             }
             const unsigned key = widthMemoKey(target.style);
+            const std::size_t column = static_cast<std::size_t>(col - firstCol);
+            auto &seen = seenOf[column];
+            const QChar *characters = target.text.constData();
+            const auto same = [&](const SharedText &text) {
+                return text.characters == characters && text.size == target.text.size() && text.key == key;
+            };
+            if (std::any_of(seen.begin(), seen.end(), same))
+                continue;
+            seen[nextSeenOf[column]] = {characters, target.text.size(), key};
+            nextSeenOf[column] = (nextSeenOf[column] + 1) % kSharedTextsSeen;
             std::vector<float> &advances = m_widthMemo->advances[key];
             if (advances.empty())
                 advances.assign(kFirstShapedCharacter, -1.0f);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -92,16 +93,27 @@ private:
 
 // A text between spaces, as formatText(" %s ") and (" %d ") make it, without
 // parsing the format for each of a large run's two million cells.
-QString framed(const QString &text)
+QString framed(QStringView text)
 {
-    QString out;
-    out.reserve(text.size() + 2);
-    out += u' ';
-    out += text;
-    out += u' ';
+    QString out(text.size() + 2, Qt::Uninitialized);
+    QChar *characters = out.data();
+    characters[0] = u' ';
+    std::copy(text.begin(), text.end(), characters + 1);
+    characters[text.size() + 1] = u' ';
     return out;
 }
-QString framedInteger(int value) { return framed(QString::number(value)); }
+QString framedInteger(int value)
+{
+    char digits[16];
+    const char *end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto count = static_cast<qsizetype>(end - digits);
+    QString out(count + 2, Qt::Uninitialized);
+    QChar *characters = out.data();
+    characters[0] = u' ';
+    std::transform(static_cast<const char *>(digits), end, characters + 1, [](char digit) { return QChar(QLatin1Char(digit)); });
+    characters[count + 1] = u' ';
+    return out;
+}
 
 // Texts that many task cells show alike (a status, an empty warning, a
 // small whole number) framed once and shared by those cells: a large run
@@ -147,10 +159,18 @@ private:
 // user's locale looked up once for all the cells.
 class FramedNumbers {
 public:
-    QString of(double value) { return framed(formatThousands(m_locale, value)); }
+    QString of(double value)
+    {
+        QString text;
+        text.reserve(32); // the longest numbers shown, grouped, with their frame
+        text += u' ';
+        m_format.appendTo(text, value);
+        text += u' ';
+        return text;
+    }
 
 private:
-    QLocale m_locale = thousandsLocale();
+    ThousandsFormat m_format;
 };
 
 void writeTitle(ProcessSummaryForm &form, int grid, const TvoRHs &headings)

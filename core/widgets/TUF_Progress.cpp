@@ -14,10 +14,14 @@
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStaticText>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -61,6 +65,99 @@ bool taskbarShown()
     return !AD || AD->IsWin7OrLater;
 }
 
+// Draws the step lines as the list's own drawing does, each line's text laid
+// out once: the list draws every shown line again whenever a line is added,
+// and laying out each line's text (shaped twice, once to see whether it must
+// be elided) cost a run's progress window more than the rest of its paints.
+// A line that does not fit (elided), and any item the lines never hold (an
+// icon, a check box, wrapped text, right to left), is drawn by the list's own
+// drawing.
+class ProgressLineDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QWidget *widget = item.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        constexpr auto others = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration
+            | QStyleOptionViewItem::WrapText;
+        if ((item.features & others) || item.text.isEmpty() || item.direction != Qt::LeftToRight
+            || item.displayAlignment != (Qt::AlignLeft | Qt::AlignVCenter) || (item.state & QStyle::State_Editing)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const Line &line = laidOut(item.text, item.font);
+        // The room the style gives a line's text is the item's, less margins,
+        // whatever the text: looked up without it, which the style would shape.
+        QStyleOptionViewItem bare = item;
+        bare.text.clear();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &bare, widget).adjusted(margin, 0, -margin, 0);
+        if (line.width > room.width()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // The background (the current line's highlight) and the focus frame as the style draws them.
+        style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
+        QPalette::ColorGroup group = (item.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(item.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        painter->save();
+        painter->setClipRect(item.rect);
+        painter->setFont(item.font);
+        painter->setPen(item.palette.color(group, (item.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                         : QPalette::Text));
+        // Centred in the room by the line's height, as the style places a line.
+        painter->drawStaticText(QPointF(room.x(), room.y() + (room.height() - line.height) / 2), line.text);
+        painter->restore();
+    }
+
+private:
+    struct Line {
+        QStaticText text;
+        qreal width = 0;
+        int height = 0;
+    };
+
+    const Line &laidOut(const QString &text, const QFont &font) const
+    {
+        if (font != m_font) {
+            m_lines.clear();
+            m_font = font;
+        }
+        const auto known = m_lines.constFind(text);
+        if (known != m_lines.cend())
+            return *known;
+        // The lines of a run are a few hundred; the newest are the ones shown.
+        if (m_lines.size() >= 256)
+            m_lines.clear();
+        QTextLayout layout(text, font);
+        QTextOption options;
+        options.setWrapMode(QTextOption::ManualWrap);
+        options.setTextDirection(Qt::LeftToRight);
+        options.setAlignment(Qt::AlignLeft);
+        layout.setTextOption(options);
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        first.setLineWidth(1e6); // one line, however long
+        layout.endLayout();
+        Line line;
+        line.text = QStaticText(text);
+        line.text.setTextFormat(Qt::PlainText);
+        line.text.setTextOption(options);
+        line.text.prepare(QTransform(), font);
+        line.width = first.naturalTextWidth();
+        line.height = static_cast<int>(first.height());
+        return *m_lines.insert(text, std::move(line));
+    }
+
+    mutable QHash<QString, Line> m_lines;
+    mutable QFont m_font;
+};
+
 } // namespace
 
 TUF_Progress::TUF_Progress(QWidget *parent)
@@ -78,6 +175,7 @@ TUF_Progress::TUF_Progress(QWidget *parent)
     // which at a few hundred lines cost a run more than its own work.
     m_list->setUniformItemSizes(true);
     m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setItemDelegate(new ProgressLineDelegate(m_list));
 
     m_pnlBars = new QWidget(this);
     m_pnlBars->setObjectName(QStringLiteral("Pnl_Progress_PB"));
@@ -134,6 +232,7 @@ void TUF_Progress::SetHints()
 void TUF_Progress::SetFonts()
 {
     TvoForm::SetFonts();
+    m_advances.clear(); // measured again in the new font
     m_list->setFont(font());
     m_statusBar->setFont(font());
 }
@@ -233,8 +332,9 @@ void TUF_Progress::resizeEvent(QResizeEvent *event)
 // While an operation runs the window is painted at most every
 // PaintIntervalMs: a paint of its list and status bar at every line cost a
 // run of a few hundred steps seconds, more than the run's own work.  What
-// changed in between is painted by the next paint, or as soon as the
-// message loop runs (every operation lets it run at least twice a second).
+// changed in between is painted by the next paint, or when the message loop
+// runs once the interval is up (every operation lets it run at least twice
+// a second; see event()).
 // A paint draws only what the setters marked as changed (a line, a bar, a
 // panel): drawing the whole window each time laid out and drew every shown
 // line again, which on a desktop cost a run about a tenth of its work.
@@ -255,7 +355,9 @@ void TUF_Progress::paintNow()
     m_paintedAtMs = now;
     scrollToShownLine();
     QEvent paintMarked(QEvent::UpdateRequest);
+    m_paintingNow = true;
     QCoreApplication::sendEvent(this, &paintMarked);
+    m_paintingNow = false;
 }
 
 void TUF_Progress::setPanel(int index, const QString &text)
@@ -282,6 +384,7 @@ void TUF_Progress::ResetProgress()
     StepCount = 0;
     m_list->clear();
     m_pbTotal->setValue(0);
+    m_stepBarHiding = false;
     m_lblStep->hide();
     m_pbStep->hide();
     m_pbStep->setValue(0);
@@ -304,10 +407,50 @@ void TUF_Progress::setCancelled(bool value)
         m_cancelled = value;
 }
 
+// The step bar is hidden when the window next paints: a run hides it
+// at the end of each counted step and shows it again at the next, often
+// before any paint, and each showing under the pointer costs a look at the
+// pointer (a round trip to the display).  A bar hidden and shown again
+// before a paint is never seen.
 void TUF_Progress::ShowStepBar(bool visible)
 {
+    m_stepBarHiding = !visible && isVisible();
+    if (m_stepBarHiding) {
+        m_pnlBars->update(); // a paint to hide it in
+        return;
+    }
     m_lblStep->setVisible(visible);
     m_pbStep->setVisible(visible);
+}
+
+// What the setters marked is painted at most every PaintIntervalMs, however
+// often the message loop turns (a run lets it turn every 50 ms): each paint
+// draws the marked lines, bars and panels and waits for the display to take
+// the last picture.  A request that comes sooner is kept for the interval's
+// end.  Exposing the window paints it at once, as ever.
+bool TUF_Progress::event(QEvent *event)
+{
+    if (event->type() != QEvent::UpdateRequest)
+        return TvoForm::event(event);
+    const qint64 now = Clock::monotonicMs();
+    if (!m_paintingNow && m_paintedAtMs >= 0 && now >= m_paintedAtMs && now - m_paintedAtMs < PaintIntervalMs) {
+        if (!m_paintQueued) {
+            m_paintQueued = true;
+            QTimer::singleShot(static_cast<int>(PaintIntervalMs - (now - m_paintedAtMs)), this, [this] {
+                m_paintQueued = false;
+                QEvent paintMarked(QEvent::UpdateRequest);
+                QCoreApplication::sendEvent(this, &paintMarked);
+            });
+        }
+        return true;
+    }
+    m_paintedAtMs = now;
+    if (m_stepBarHiding) {
+        m_stepBarHiding = false;
+        m_lblStep->hide();
+        m_pbStep->hide();
+    }
+    return TvoForm::event(event);
 }
 
 void TUF_Progress::StartStepBar(int maximum)
@@ -405,6 +548,9 @@ void TUF_Progress::AppendStepLine(const QString &text, int index)
 // up to the work area's width.
 void TUF_Progress::widenFor(const QString &text)
 {
+    const int room = width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 4;
+    if (plainlyFits(text, room))
+        return;
     const int needed = QFontMetrics(m_list->font()).horizontalAdvance(framed(text))
         + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
     if (width() >= needed)
@@ -414,6 +560,29 @@ void TUF_Progress::widenFor(const QString &text)
     const int left = std::max(x() + width() / 2 - newWidth / 2, area.left());
     setGeometry(left, y(), newWidth, height());
     stretchBars();
+}
+
+// Whether a line's text (framed) is far narrower than the room, by its
+// characters' advances, each looked up once: most lines are, and measuring
+// every line as it is shaped cost a run's progress more than its paints.
+// Kerning moves a text's width a few pixels from that sum: a text within
+// that of the room is measured.
+bool TUF_Progress::plainlyFits(const QString &text, int room)
+{
+    constexpr char16_t firstShaped = 0x0300; // from the combining marks on, characters may be shaped together
+    if (m_advances.empty())
+        m_advances.assign(firstShaped, -1.0f);
+    const QFontMetricsF metrics(m_list->font());
+    float estimate = 2 * static_cast<float>(metrics.horizontalAdvance(u' '));
+    for (const QChar c : text) {
+        if (c.unicode() >= firstShaped)
+            return false;
+        float &advance = m_advances[c.unicode()];
+        if (advance < 0)
+            advance = static_cast<float>(metrics.horizontalAdvance(c));
+        estimate += advance;
+    }
+    return estimate + 8.0f + estimate / 16.0f < static_cast<float>(room);
 }
 
 void TUF_Progress::setProgressCaption(const QString &text)

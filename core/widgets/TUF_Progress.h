@@ -3,6 +3,8 @@
 #include "core/ProgressWindow.h"
 #include "core/widgets/TvoForm.h"
 
+#include <vector>
+
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -54,6 +56,7 @@ public slots:
     void reject() override;
 
 protected:
+    bool event(QEvent *event) override;
     void SetCaptions() override;
     void SetHints() override;
     void SetFonts() override;
@@ -72,6 +75,7 @@ private:
     static void setBarValue(QProgressBar &bar, int value);
     void scrollToShownLine();
     void widenFor(const QString &text);
+    bool plainlyFits(const QString &text, int room);
     void stretchBars();
     void setPanel(int index, const QString &text);
     QString numberedFormat() const;
@@ -92,5 +96,9 @@ private:
     static constexpr qint64 PaintIntervalMs = 100;
     qint64 m_paintedAtMs = -1;
     int m_lineToShow = -1;
+    std::vector<float> m_advances; // the list font's advance of each character below 0x300 (-1: not yet)
     bool m_lineQueued = false;
+    bool m_stepBarHiding = false; // hidden at the next paint (see ShowStepBar)
+    bool m_paintingNow = false;   // paintNow's own request, which is never kept back
+    bool m_paintQueued = false;   // a request kept for the interval's end
 };

@@ -121,6 +121,28 @@ TEST(TvoGridSizing, ALongColumnIsFittedToItsWidestTextMeasuringFew)
     EXPECT_LT(f.textOut.widthCalls, rows / 4);
 }
 
+// Cells that hold one shared text (a status written to thousands of task
+// rows) are fitted as any others: more shared texts than a fit keeps in
+// mind at once, the widest of them in one cell only, and beside them the
+// same texts in unshared copies.
+TEST(TvoGridSizing, ALongColumnOfSharedTextsIsFittedToTheWidest)
+{
+    constexpr int rows = 3000;
+    GridFixture f(2, rows);
+    TvoGrid &grid = *f.grid;
+    std::vector<QString> shared;
+    for (int n = 1; n <= 12; ++n)
+        shared.push_back(chars(n));
+    for (int r = 1; r <= rows; ++r) {
+        grid.setCells(1, r, shared[static_cast<std::size_t>(r % 11)]); // never the twelfth
+        grid.setCells(2, r, r % 2 == 0 ? shared[static_cast<std::size_t>(r % 7)] : chars(r % 7 + 1));
+    }
+    grid.setCells(1, 2345, shared[11]);
+    grid.AutoSizeColsMerged(false);
+    EXPECT_EQ(grid.getColWidths(1), 12 * FakeTextOut::charWidth + 8);
+    EXPECT_EQ(grid.getColWidths(2), 7 * FakeTextOut::charWidth + 8);
+}
+
 // Long columns fitted together: each keeps its own header, its cells with
 // an editor and its empty cells, as a fit of that column alone gives them.
 TEST(TvoGridSizing, LongColumnsFittedTogetherMatchEachColumnFittedAlone)

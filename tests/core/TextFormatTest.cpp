@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstdint>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,61 @@ TEST(TextFormat, AValueThatRoundsToZeroShowsAsZero)
     EXPECT_EQ(formatThousands(-3e-12), QStringLiteral("0.00"));
     EXPECT_FALSE(std::signbit(zeroWhenRounded(-1e-12)));
     EXPECT_EQ(zeroWhenRounded(-0.006), -0.006);
+}
+
+// The Summary's numbers are written by ThousandsFormat: whatever the
+// locale, each as formatThousands writes it, written directly where the
+// locale groups in threes with the digits 0 to 9.
+TEST(TextFormat, ThousandsFormatWritesWhatFormatThousandsWrites)
+{
+    const struct {
+        QLocale locale;
+        bool direct;
+    } locales[] = {
+        {QLocale::c(), true},
+        {QLocale(QLocale::English, QLocale::UnitedStates), true},
+        {QLocale(QLocale::German, QLocale::Germany), true},
+        {QLocale(QLocale::French, QLocale::France), true},       // a narrow no-break space between groups
+        {QLocale(QLocale::English, QLocale::India), false},      // 12,34,567.00
+        {QLocale(QLocale::Arabic, QLocale::Egypt), false},       // its own digits
+    };
+    const double values[] = {0.0,     -0.0,   -1e-12, 0.004,    -0.004,  0.005,     -0.006,  0.125,
+                             -0.375,  2.675,  1.005,  999.995,  999.994, -999.995,  1000.0,  1234.5,
+                             -12345.6789,     123456.0,         1e7,     -98765432.105,     1234567890123.45,
+                             2e15,    -7e18,  std::nan(""),     INFINITY,          -INFINITY};
+    for (const auto &[locale, direct] : locales) {
+        QLocale numbers = locale;
+        numbers.setNumberOptions(QLocale::DefaultNumberOptions);
+        for (const int decimals : {2, 0, 3}) {
+            const ThousandsFormat format(numbers, decimals);
+            EXPECT_EQ(format.writesDirectly(), direct) << qPrintable(locale.name());
+            for (const double value : values)
+                EXPECT_EQ(format(value), formatThousands(numbers, value, decimals))
+                    << qPrintable(locale.name()) << ' ' << decimals << ' ' << value;
+        }
+    }
+}
+
+// Many numbers of every size, and numbers a hair either side of halfway
+// between two last decimals, as QLocale writes them.
+TEST(TextFormat, ThousandsFormatWritesManyNumbersAsQLocaleDoes)
+{
+    QLocale locale(QLocale::English, QLocale::UnitedStates);
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    const ThousandsFormat format(locale);
+    ASSERT_TRUE(format.writesDirectly());
+    std::uint64_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0; // [0, 1)
+    };
+    for (int n = 0; n < 20000; ++n) {
+        const double magnitude = std::pow(10.0, static_cast<int>(next() * 16) - 3);
+        double value = next() * magnitude * (n % 2 ? -1 : 1);
+        if (n % 5 == 0) // near halfway: k.kk5 and its neighbours
+            value = std::nextafter(std::round(value * 100) / 100 + 0.005, n % 3 ? INFINITY : -INFINITY);
+        ASSERT_EQ(format(value), formatThousands(locale, value)) << value;
+    }
 }
 
 TEST(TextFormat, ArgumentsAreNeverScannedAgain)

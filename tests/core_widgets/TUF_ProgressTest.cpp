@@ -10,12 +10,17 @@
 #include "platform/taskbar/TaskbarProgress.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -175,8 +180,56 @@ TEST_F(TUF_ProgressTest, ACountedLoopRewritesItsLineAndAdvancesTheStepBar)
     }
     EXPECT_EQ(progress.progressLines(), QStringList(QStringLiteral(" [001] Extracting Task Fields: 3 of 3... ")));
     EXPECT_EQ(bar("PB_Step")->value(), 3);
+    // The bar goes when the window next paints, unless the next counted loop has begun by then.
     progress.ShowStepBar(false);
+    progress.StartStepBar(2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar("PB_Step")->isVisible());
+    EXPECT_EQ(bar("PB_Step")->value(), 0);
+    progress.ShowStepBar(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar("PB_Step")->isVisible(); }, 2000));
+    EXPECT_FALSE(m_progress->findChild<QLabel *>(QStringLiteral("Lbl_Step"))->isVisible());
+    // A closed window shows no bar the next time it opens.
+    progress.StartStepBar(2);
+    progress.ShowStepBar(false);
+    progress.closeProgress();
+    progress.showProgress();
     EXPECT_FALSE(bar("PB_Step")->isVisible());
+    progress.closeProgress();
+}
+
+// However often the message loop turns, the window paints what changed at
+// most once a tenth of a second, and paints it once the tenth is up.
+TEST_F(TUF_ProgressTest, ChangesArePaintedAtMostEveryTenthOfASecond)
+{
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    start(3);
+    QWidget *lines = m_progress->findChild<QListWidget *>()->viewport();
+    lines->installEventFilter(&count);
+    UF_Progress().AddProgressStep(QStringLiteral("Inserting Data: 0 of 3..."));
+    QTest::qWait(150); // shown, exposed and painted
+    UF_Progress().UpdateLastStep(QStringLiteral("Inserting Data: 1 of 3...")); // painted at once: a tenth has passed
+    QElapsedTimer clock;
+    clock.start();
+    const int painted = count.paints;
+    for (int item = 2; item <= 3; ++item) {
+        UF_Progress().UpdateLastStep(QStringLiteral("Inserting Data: %1 of 3...").arg(item));
+        QCoreApplication::processEvents();
+    }
+    if (clock.elapsed() < 80) { // on a machine this slow the tenth is up
+        EXPECT_EQ(count.paints, painted);
+    }
+    QTest::qWait(150);
+    EXPECT_EQ(count.paints, painted + 1);
+    lines->removeEventFilter(&count);
+    UF_Progress().closeProgress();
 }
 
 TEST_F(TUF_ProgressTest, TheEnginesLineFormatsAreUsedOnceInstalled)
@@ -243,6 +296,67 @@ TEST_F(TUF_ProgressTest, ALongLineWidensTheWindowAroundItsCentreUpToTheWorkArea)
     UF_Progress().AddProgressStep(QStringLiteral("short"));
     EXPECT_EQ(m_progress->width(), widened);
     UF_Progress().closeProgress();
+}
+
+// The window widens for a line one pixel wider than its list, as measured
+// shaped, and not for one that fits, in each of the line's calls.
+TEST_F(TUF_ProgressTest, ALineJustWiderThanTheListWidensTheWindowToIt)
+{
+    setWorkAreaForTests(QRect(0, 0, 1400, 900));
+    const QFontMetrics metrics(m_progress->findChild<QListWidget *>()->font());
+    const int extra = m_progress->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    const auto needed = [&](const QString &text) { return metrics.horizontalAdvance(u' ' + text + u' ') + extra; };
+    using Call = void (*)(const QString &);
+    const Call calls[] = {
+        [](const QString &text) { UF_Progress().AddProgressStep(text); },
+        [](const QString &text) { UF_Progress().UpdateLastStep(text); },
+        [](const QString &text) { UF_Progress().AddProgressNote(text); },
+    };
+    for (const Call call : calls) {
+        m_progress->ResetPosition();
+        start(3);
+        UF_Progress().AddProgressStep(QStringLiteral("first"));
+        const int before = m_progress->width();
+        QString line = QStringLiteral("Inserting Data: ");
+        while (needed(line + u'8') <= before)
+            line += u'8';
+        call(line); // fits to the pixel
+        EXPECT_EQ(m_progress->width(), before);
+        line += u'8';
+        call(line);
+        EXPECT_EQ(m_progress->width(), needed(line));
+        UF_Progress().closeProgress();
+    }
+}
+
+// The lines are drawn as the list's own drawing draws them: the current
+// line highlighted, a line too long for the work area's width elided, at
+// each scale of the fonts.
+TEST_F(TUF_ProgressTest, TheLinesLookAsTheListDrawsThem)
+{
+    setWorkAreaForTests(QRect(0, 0, 420, 900));
+    auto *list = m_progress->findChild<QListWidget *>();
+    QAbstractItemDelegate *lines = list->itemDelegate();
+    QStyledItemDelegate plain;
+    for (const int pointSize : {9, 14}) {
+        QFont font = list->font();
+        font.setPointSize(pointSize);
+        list->setFont(font);
+        m_progress->ResetPosition();
+        start(4);
+        UF_Progress().AddProgressStep(QStringLiteral("Opening the Data Source File..."));
+        UF_Progress().AppendLastStep(QStringLiteral("Complete."));
+        UF_Progress().AddProgressStep(QString(300, u'W')); // wider than the work area
+        UF_Progress().AddProgressStep(QStringLiteral("Inserting Data: 4,096 of 10,000..."));
+        QCoreApplication::processEvents();
+        ASSERT_LT(m_progress->width(), QFontMetrics(font).horizontalAdvance(QString(300, u'W')));
+        const QImage drawn = list->grab().toImage();
+        list->setItemDelegate(&plain);
+        const QImage asTheList = list->grab().toImage();
+        list->setItemDelegate(lines);
+        EXPECT_EQ(drawn, asTheList) << "point size " << pointSize;
+        UF_Progress().closeProgress();
+    }
 }
 
 TEST_F(TUF_ProgressTest, CaptionsAndSizesComeFromTheCatalogueAndTheMetrics)
