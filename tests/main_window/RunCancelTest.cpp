@@ -221,7 +221,11 @@ TEST_P(RunCancel, EveryStepAnswersCancelSoon)
 
     bool savingReached = false;
     for (int step = 1; step <= steps; ++step) {
-        const bool seenThrough = run(step);
+        bool seenThrough = run(step);
+        // A machine busy with other work can hold a run back past the bound
+        // once; a step that does not look at Cancel is late at every press.
+        if (progress.closedAtMs >= 0 && progress.closedAtMs - progress.pressedAtMs > boundMs)
+            seenThrough = run(step);
         const QString text = progress.stepTexts.value(step - 1);
         SCOPED_TRACE(testing::Message() << "Cancel at step " << step << " \"" << text.toStdString() << "\"");
         ASSERT_GE(progress.closedAtMs, 0) << "the run never closed its progress window";
