@@ -61,6 +61,13 @@ inline long statusKilobytes(const QByteArray &field)
 inline long peakKilobytes() { return statusKilobytes("VmHWM:"); }
 // The process's resident memory now, in kilobytes.
 inline long residentKilobytes() { return statusKilobytes("VmRSS:"); }
+// Sets the process's peak resident memory back to its resident memory now
+// (Linux: "5" into /proc/self/clear_refs); false where the system does not allow it.
+inline bool resetPeakResident()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
 
 // Microsoft Project 2021 as the install lays it down, this program carrying the schedule server.
 inline bool installScheduleServer(const QString &folder)

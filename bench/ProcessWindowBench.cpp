@@ -21,13 +21,20 @@
 // of the program runs Process (or Preview) once through its window, beside
 // a fresh headless copy, the two in turn, over [pairs] pairs; the window's
 // processor time, the headless run's and the median of the pairs' ratios.
+// Each copy starts its run [settle] seconds after it opened, as a planner
+// clicks some seconds after the program opened: by then the system has
+// taken back the memory the copies before gave up, for both sides alike.
+// (A virtual machine's balloon hands free memory back to its host about
+// two seconds after it was freed, and a page handed back costs some twenty
+// times as much to touch again: a run started at once would find part of
+// the last copy's pages still there, more of them the sooner it starts.)
 // The rounds after them run in this process, where all but the first find
 // what the runs before left (caches, the heap's kept pages, the Summary
 // window made).
 //
-//   ProcessWindowBench [task count] [years] [rounds] [pairs]   (10000 5 3 5 by default; 100000 tasks on request)
-//   ProcessWindowBench --headless process|preview [task count] [years]   (one headless run; the benchmark's child)
-//   ProcessWindowBench --first process|preview [task count] [years]   (one window run; the benchmark's child)
+//   ProcessWindowBench [task count] [years] [rounds] [pairs] [settle]   (10000 5 3 5 5 by default; 100000 tasks on request)
+//   ProcessWindowBench --headless process|preview [task count] [years] [rounds] [pairs] [settle]   (one headless run; the benchmark's child)
+//   ProcessWindowBench --first process|preview [task count] [years] [rounds] [pairs] [settle]   (one window run; the benchmark's child)
 //   ProcessWindowBench --cancel [task count] [years]
 //
 // With --cancel it times no run: Cancel is pressed at several moments of
@@ -79,6 +86,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
@@ -265,6 +273,7 @@ struct RunFigures {
     double total = 0;       // click to the Summary window painted on its four pages (window runs)
     double cpu = 0;         // the processor time of the same span
     long faults = 0;        // the page faults of the same span that read no disk (mostly fresh memory, zeroed first)
+    double freshMb = -1;    // the peak resident memory of the span above the resident memory at its start (-1: not known)
     double user = 0;        // the part of cpu spent in the program's own code, not the kernel's
     double summaryShown = 0; // the last step's end to the Summary window shown
     double summaryPainted = 0; // shown to painted on all four pages
@@ -285,9 +294,9 @@ QString columnLetters(int column)
 class Bench {
 public:
     Bench(BenchHost &host, QString tasks, QString templatePath, QString folder, int taskCount, int years, int rounds,
-          int pairs)
+          int pairs, int settleSeconds)
         : m_host(host), m_tasks(std::move(tasks)), m_template(std::move(templatePath)), m_folder(std::move(folder)),
-          m_taskCount(taskCount), m_years(years), m_rounds(rounds), m_pairs(pairs)
+          m_taskCount(taskCount), m_years(years), m_rounds(rounds), m_pairs(pairs), m_settleSeconds(settleSeconds)
     {
     }
 
@@ -309,11 +318,26 @@ public:
             m_host.setProgressWindow(qobject_cast<TUF_Progress *>(progress));
         if (!childMode.isEmpty()) {
             const bool process = childKind == QLatin1String("process");
-            const RunFigures figures = childMode == QLatin1String("--headless")
-                                           ? headlessRun(process)
-                                           : windowRun(process, QStringLiteral("first-%1.xlsx").arg(childKind));
-            std::printf("child run: %.3f s, processor time %.3f s (%.3f s its own), message loop still %.3f s, %ld page faults%s\n",
-                        figures.total, figures.cpu, figures.user, figures.longestTurn, figures.faults,
+            // The run's fresh memory: its peak above where it started (the
+            // peak is set back to the resident memory first, where the
+            // system allows it).
+            // The run starts as a planner's first click does, some seconds
+            // after the program opened (see m_settleSeconds).
+            if (m_settleSeconds > 0) {
+                QEventLoop wait;
+                QTimer::singleShot(m_settleSeconds * 1000, &wait, &QEventLoop::quit);
+                wait.exec();
+            }
+            const bool peakReset = resetPeakResident();
+            const long residentAtStart = residentKilobytes();
+            RunFigures figures = childMode == QLatin1String("--headless")
+                                     ? headlessRun(process)
+                                     : windowRun(process, QStringLiteral("first-%1.xlsx").arg(childKind));
+            if (peakReset && residentAtStart >= 0 && peakKilobytes() >= residentAtStart)
+                figures.freshMb = double(peakKilobytes() - residentAtStart) / 1024;
+            std::printf("child run: %.3f s, processor time %.3f s (%.3f s its own), message loop still %.3f s, %ld page faults, "
+                        "%.1f MB fresh%s\n",
+                        figures.total, figures.cpu, figures.user, figures.longestTurn, figures.faults, figures.freshMb,
                         figures.succeeded && !failed ? "" : " (failed)");
             std::printf("  message loop still during \"%s\"\n", qPrintable(figures.turnStep));
             std::printf("  from %.6f to %.6f s on the monotonic clock\n", figures.startedAt, figures.startedAt + figures.total);
@@ -709,7 +733,7 @@ private:
 
     // One run in a fresh copy of this program, on the same task sheet: the
     // engine alone (--headless) or through the window (--first).
-    RunFigures childRun(const char *mode, bool process)
+    RunFigures childRun(const char *mode, bool process, int settleSeconds = 0)
     {
         RunFigures figures;
         QProcess child;
@@ -719,11 +743,11 @@ private:
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
                     {QLatin1String(mode), QLatin1String(process ? "process" : "preview"), QString::number(m_taskCount),
-                     QString::number(m_years)});
+                     QString::number(m_years), QStringLiteral("1"), QStringLiteral("1"), QString::number(settleSeconds)});
         const bool ended = child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit;
         const QString output = QString::fromLocal8Bit(child.readAll());
         static const QRegularExpression line(
-            QStringLiteral("child run: ([0-9.]+) s, processor time ([0-9.]+) s \\(([0-9.]+) s its own\\), message loop still ([0-9.]+) s, ([0-9]+) page faults\n"));
+            QStringLiteral("child run: ([0-9.]+) s, processor time ([0-9.]+) s \\(([0-9.]+) s its own\\), message loop still ([0-9.]+) s, ([0-9]+) page faults, (-?[0-9.]+) MB fresh\n"));
         const auto match = line.match(output);
         figures.succeeded = ended && child.exitCode() == 0 && match.hasMatch();
         if (!figures.succeeded) {
@@ -735,6 +759,7 @@ private:
         figures.user = match.captured(3).toDouble();
         figures.longestTurn = match.captured(4).toDouble();
         figures.faults = match.captured(5).toLong();
+        figures.freshMb = match.captured(6).toDouble();
         static const QRegularExpression stillDuring(QStringLiteral("message loop still during \"([^\n]*)\"\n"));
         figures.turnStep = stillDuring.match(output).captured(1);
         return figures;
@@ -752,19 +777,19 @@ private:
         for (int pair = 1; pair <= m_pairs && !failed; ++pair) {
             RunFigures window, headless;
             if (pair % 2 == 1) {
-                window = childRun("--first", process);
-                headless = childRun("--headless", process);
+                window = childRun("--first", process, m_settleSeconds);
+                headless = childRun("--headless", process, m_settleSeconds);
             } else {
-                headless = childRun("--headless", process);
-                window = childRun("--first", process);
+                headless = childRun("--headless", process, m_settleSeconds);
+                window = childRun("--first", process, m_settleSeconds);
             }
             failed = failed || !window.succeeded || !headless.succeeded;
             if (failed)
                 return;
-            std::printf("  pair %d %s, first run: window %.3f s (%.3f s processor, %.3f s its own, %ld page faults), headless "
-                        "%.3f s (%.3f s processor, %.3f s its own, %ld page faults)\n",
-                        pair, kind, window.total, window.cpu, window.user, window.faults, headless.total, headless.cpu,
-                        headless.user, headless.faults);
+            std::printf("  pair %d %s, first run: window %.3f s (%.3f s processor, %.3f s its own, %ld page faults, %.1f MB "
+                        "fresh), headless %.3f s (%.3f s processor, %.3f s its own, %ld page faults, %.1f MB fresh)\n",
+                        pair, kind, window.total, window.cpu, window.user, window.faults, window.freshMb, headless.total,
+                        headless.cpu, headless.user, headless.faults, headless.freshMb);
             std::fflush(stdout);
             windowCpus.push_back(window.cpu);
             headlessCpus.push_back(headless.cpu);
@@ -781,8 +806,8 @@ private:
             }
         }
         std::printf("%s, first run: processor time: window %.3f s, headless %.3f s, ratio window/headless %.2f "
-                    "(medians of %zu pairs, fresh processes)\n",
-                    kind, median(windowCpus), median(headlessCpus), median(ratios), windowCpus.size());
+                    "(medians of %zu pairs, fresh processes, each run %d s after its start)\n",
+                    kind, median(windowCpus), median(headlessCpus), median(ratios), windowCpus.size(), m_settleSeconds);
         std::printf("%s, first run: processor time in the program's own code (the rest is the kernel's, mostly zeroing "
                     "fresh pages): window %.3f s, headless %.3f s, ratio window/headless %.2f\n",
                     kind, median(windowUser), median(headlessUser), median(userRatios));
@@ -851,6 +876,8 @@ private:
     int m_years;
     int m_rounds;
     int m_pairs;
+    // The seconds between a fresh copy's start and its run (see the top).
+    int m_settleSeconds;
 };
 
 bool pythonHasOpenpyxl(const QString &python)
@@ -881,6 +908,7 @@ int main(int argc, char **argv)
     const int years = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     const int pairs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
+    const int settle = argc > 5 ? std::max(0, std::atoi(argv[5])) : 5;
     HeapPages::adviseHeap(); // as the program's main does
     // The platform a user has where there is a display (a window manager
     // there makes it the desktop's), else offscreen.
@@ -962,7 +990,7 @@ int main(int argc, char **argv)
 
     BenchHost host;
     Bench bench(host, tasks, sources + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx"), folder.path(), taskCount,
-                years, rounds, pairs);
+                years, rounds, pairs, settle);
     bench.childMode = childMode;
     bench.childKind = childKind;
     bench.cancelOnly = cancelOnly;

@@ -66,10 +66,10 @@ void TF2Editor::EditCell(int col, int row)
     int width = inner.width();
     // The box stops short of a button editor so that the button stays usable.
     const TGridCell &target = grid.cell(col, row);
-    if (QWidget *control = grid.editorControlOf(target.style)) {
-        const bool button = ((target.style.editor == ceBtn || target.style.editor == ceBBtn)
+    if (QWidget *control = grid.editorControlOf(grid.styleOf(target))) {
+        const bool button = ((grid.styleOf(target).editor == ceBtn || grid.styleOf(target).editor == ceBBtn)
                              && qobject_cast<QPushButton *>(control))
-            || (target.style.editor == ceSBtn && qobject_cast<QToolButton *>(control));
+            || (grid.styleOf(target).editor == ceSBtn && qobject_cast<QToolButton *>(control));
         if (button)
             width -= control->width();
     }
@@ -87,7 +87,7 @@ void TF2Editor::EditCell(int col, int row)
         break;
     }
     // A maximum length of 0 means no limit; QLineEdit's 0 would take nothing.
-    setMaxLength(target.style.maxLength > 0 ? target.style.maxLength : 32767);
+    setMaxLength(grid.styleOf(target).maxLength > 0 ? grid.styleOf(target).maxLength : 32767);
     {
         const QSignalBlocker quiet(this); // the cell already holds this text
         setText(text);

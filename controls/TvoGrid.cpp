@@ -211,40 +211,41 @@ void TvoGrid::CellStorageResize(int newColCount, int newRowCount, int firstNewCo
     const auto newCell = [&](int c, int r) {
         TGridCell fresh;
         if (firstNewRow > 0 && r >= firstNewRow && c < static_cast<int>(m_cols.size()))
-            fresh.style = m_cols[static_cast<std::size_t>(c)].defaults;
+            setStyle(fresh, m_cols[static_cast<std::size_t>(c)].defaults);
         else if (firstNewCol > 0 && c >= firstNewCol && r < static_cast<int>(m_rows.size()))
-            fresh.style = m_rows[static_cast<std::size_t>(r)].defaults;
+            setStyle(fresh, m_rows[static_cast<std::size_t>(r)].defaults);
         else
-            fresh.style = m_gridStyle;
+            setStyle(fresh, m_gridStyle);
         return fresh;
     };
     if (newColCount < oldCols || newRowCount < oldRows)
         m_blocksMayPassEdge = true;
-    const std::size_t newSize = static_cast<std::size_t>(newColCount + 1) * static_cast<std::size_t>(newRowCount + 1);
+    const auto newWidth = static_cast<std::size_t>(newColCount) + 1;
+    const auto newRows = static_cast<std::size_t>(newRowCount) + 1;
     if (newColCount == oldCols && !m_cells.empty() && firstNewRow > oldRows && firstNewCol <= 0) {
-        if (newSize < m_cells.size()) {
-            m_cells.erase(m_cells.begin() + static_cast<std::ptrdiff_t>(newSize), m_cells.end());
+        if (newRows < m_cells.rowCount()) {
+            m_cells.truncate(newRows);
         } else {
-            m_cells.reserve(newSize);
             // Every new row is alike (its columns' defaults): made once and copied.
             std::vector<TGridCell> fresh;
-            fresh.reserve(static_cast<std::size_t>(newColCount) + 1);
+            fresh.reserve(newWidth);
             for (int c = 0; c <= newColCount; ++c)
                 fresh.push_back(newCell(c, oldRows + 1));
-            for (int r = oldRows + 1; r <= newRowCount; ++r)
-                m_cells.insert(m_cells.end(), fresh.begin(), fresh.end());
+            m_cells.appendRows(newRows - m_cells.rowCount(), fresh);
         }
         m_rowCount = newRowCount;
         return;
     }
-    std::vector<TGridCell> cells;
-    cells.reserve(newSize);
+    TGridCellRows cells;
+    cells.reset(newWidth);
+    cells.reserveRows(newRows);
+    const bool hadCells = !m_cells.empty();
     for (int r = 0; r <= newRowCount; ++r) {
-        for (int c = 0; c <= newColCount; ++c) {
-            const bool kept = c <= oldCols && r <= oldRows && !m_cells.empty()
-                && !(c >= firstNewCol && r >= firstNewRow);
-            cells.push_back(kept ? std::move(m_cells[cellIndex(c, r)]) : newCell(c, r));
-        }
+        cells.appendRow([&](std::size_t column) {
+            const int c = static_cast<int>(column);
+            const bool kept = hadCells && c <= oldCols && r <= oldRows && !(c >= firstNewCol && r >= firstNewRow);
+            return kept ? std::move(cell(c, r)) : newCell(c, r);
+        });
     }
     m_cells = std::move(cells);
     m_colCount = newColCount;
@@ -277,13 +278,13 @@ void TvoGrid::ReserveRows(int rows)
 {
     rows = std::max(rows, 0);
     m_rows.reserve(static_cast<std::size_t>(rows) + 1);
-    m_cells.reserve(static_cast<std::size_t>(rows + 1) * static_cast<std::size_t>(m_colCount + 1));
+    m_cells.reserveRows(static_cast<std::size_t>(rows) + 1);
 }
 
 void TvoGrid::ReleaseSpareRows()
 {
     m_rows.shrink_to_fit();
-    m_cells.shrink_to_fit();
+    m_cells.releaseSpare();
 }
 
 // Steps shared by both counts: back to the top-left corner, the current
@@ -416,26 +417,64 @@ void TvoGrid::writeGridLevel(T TGridCellStyle::*field, const T &value)
         m_cols[static_cast<std::size_t>(c)].defaults.*field = value;
     for (int r = 1; r <= m_rowCount; ++r)
         m_rows[static_cast<std::size_t>(r)].defaults.*field = value;
-    for (int r = 1; r <= m_rowCount; ++r) {
-        for (int c = 1; c <= m_colCount; ++c)
-            cell(c, r).style.*field = value;
-    }
+    writeCells(1, m_colCount, 1, m_rowCount, field, value);
 }
 
 template <typename T>
 void TvoGrid::writeColumn(int col, T TGridCellStyle::*field, const T &value)
 {
     m_cols[static_cast<std::size_t>(col)].defaults.*field = value;
-    for (int r = 1; r <= m_rowCount; ++r)
-        cell(col, r).style.*field = value;
+    writeCells(col, col, 1, m_rowCount, field, value);
 }
 
 template <typename T>
 void TvoGrid::writeRow(int row, T TGridCellStyle::*field, const T &value)
 {
     m_rows[static_cast<std::size_t>(row)].defaults.*field = value;
-    for (int c = 1; c <= m_colCount; ++c)
-        cell(c, row).style.*field = value;
+    writeCells(1, m_colCount, row, row, field, value);
+}
+
+// The same change to each style: each style the range holds is changed once.
+template <typename T>
+void TvoGrid::writeCells(int firstCol, int lastCol, int firstRow, int lastRow, T TGridCellStyle::*field, const T &value)
+{
+    if (m_styles.size() > m_stylesRenumberAt)
+        renumberStyles();
+    constexpr TGridStyles::Number kNotYet = ~TGridStyles::Number(0);
+    std::vector<TGridStyles::Number> changed(m_styles.size(), kNotYet); // by the number before the change
+    for (int r = firstRow; r <= lastRow; ++r) {
+        for (int c = firstCol; c <= lastCol; ++c) {
+            TGridCell &target = cell(c, r);
+            TGridStyles::Number &to = changed[target.style];
+            if (to == kNotYet) {
+                TGridCellStyle style = m_styles[target.style];
+                style.*field = value;
+                to = m_styles.of(style, target.style);
+            }
+            target.style = to;
+        }
+    }
+}
+
+void TvoGrid::renumberStyles()
+{
+    TGridStyles kept;
+    constexpr TGridStyles::Number kNotYet = ~TGridStyles::Number(0);
+    std::vector<TGridStyles::Number> renumbered(m_styles.size(), kNotYet);
+    for (std::size_t r = 0; r < m_cells.rowCount(); ++r) {
+        for (std::size_t c = 0; c < m_cells.width(); ++c) {
+            TGridCell &target = m_cells.at(c, r);
+            TGridStyles::Number &to = renumbered[target.style];
+            if (to == kNotYet)
+                to = kept.of(m_styles[target.style]);
+            target.style = to;
+        }
+    }
+    m_styles = std::move(kept);
+    m_lookMemos.clear();
+    // Renumbered again only once the list has doubled: a grid whose cells
+    // all differ renumbers seldom, whatever its size.
+    m_stylesRenumberAt = std::max(kStylesRenumberedPast, 2 * m_styles.size());
 }
 
 template void TvoGrid::writeColumn(int, bool TGridCellStyle::*, const bool &);

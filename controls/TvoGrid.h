@@ -1,6 +1,8 @@
 #pragma once
 
 #include "controls/GridTextOut.h"
+#include "controls/TGridCellRows.h"
+#include "controls/TGridStyles.h"
 #include "controls/TvoGridTypes.h"
 
 #include <QAbstractScrollArea>
@@ -8,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -94,8 +97,9 @@ public:
     int RowCount() const { return m_rowCount; }
     void SetColCount(int value);
     void SetRowCount(int value);
-    // Room for this many rows, made at once: a grid grown in steps to that
-    // count then moves none of its cells.
+    // Room for this many rows in the lists of rows and of cell blocks, made
+    // at once: a grid grown in steps to that count then moves none of its
+    // rows (the cells themselves come in blocks as the rows do).
     void ReserveRows(int rows);
     // Gives back the room of rows and cells the grid no longer holds (a grid
     // that held a hundred thousand rows keeps none of their room).
@@ -258,6 +262,10 @@ public:
     TVerAlign getCellVerAlign(int col, int row);
     // A data cell as it is stored, for reading only; nullptr outside the data cells.
     const TGridCell *cellAt(int col, int row) const;
+    // The attributes of a cell of this grid (valid until the next change of a style).
+    const TGridCellStyle &styleOf(const TGridCell &cell) const { return m_styles[cell.style]; }
+    // The distinct styles the grid keeps for its cells (for the tests).
+    std::size_t StyleCount() const { return m_styles.size(); }
     // The host's control a cell or column style names (nullptr: none, or deleted since).
     QWidget *editorControlOf(const TGridCellStyle &style) const;
 
@@ -586,13 +594,11 @@ private:
     };
 
     // Storage
-    TGridCell &cell(int col, int row) { return m_cells[cellIndex(col, row)]; }
-    const TGridCell &cell(int col, int row) const { return m_cells[cellIndex(col, row)]; }
     // Cells are held row by row: rows are what grids grow by and are filled by.
-    std::size_t cellIndex(int col, int row) const
+    TGridCell &cell(int col, int row) { return m_cells.at(static_cast<std::size_t>(col), static_cast<std::size_t>(row)); }
+    const TGridCell &cell(int col, int row) const
     {
-        return static_cast<std::size_t>(row) * static_cast<std::size_t>(m_colCount + 1)
-            + static_cast<std::size_t>(col);
+        return m_cells.at(static_cast<std::size_t>(col), static_cast<std::size_t>(row));
     }
     void ColumnStorageResize(int newCount, int firstNew);
     void RowStorageResize(int newCount, int firstNew);
@@ -609,6 +615,9 @@ private:
     void writeColumn(int col, T TGridCellStyle::*field, const T &value);
     template <typename T>
     void writeRow(int row, T TGridCellStyle::*field, const T &value);
+    // One field of the cells of a range set to one value.
+    template <typename T>
+    void writeCells(int firstCol, int lastCol, int firstRow, int lastRow, T TGridCellStyle::*field, const T &value);
     template <typename T>
     void writeGutterCells(T TGridFixedCell::*field, const T &value);
     template <typename T>
@@ -718,7 +727,34 @@ private:
     void storeOnly() {}
 
     // Storage of cells, columns and rows
-    std::vector<TGridCell> m_cells;
+    TGridCellRows m_cells;
+    // The cells' styles: a cell's style changes only through editStyle or setStyle.
+    TGridStyles m_styles;
+    std::size_t m_stylesRenumberAt = kStylesRenumberedPast;
+    static constexpr std::size_t kStylesRenumberedPast = 4096;
+    template <class Change>
+    void editStyle(TGridCell &target, Change &&change)
+    {
+        if (m_styles.size() > m_stylesRenumberAt)
+            renumberStyles();
+        TGridCellStyle style = m_styles[target.style];
+        change(style);
+        target.style = m_styles.of(style, target.style);
+    }
+    void setStyle(TGridCell &target, const TGridCellStyle &style) { target.style = m_styles.of(style, target.style); }
+    // A list of only the styles cells have (styles no cell has any more are dropped).
+    void renumberStyles();
+    // The styles setCellLook gave lately to a cell and the cells beside it
+    // (whose grid lines it shares), by the styles they had and the look: a
+    // grid's cells go from a few styles by a few looks to a few styles,
+    // found here without making the styles again.
+    struct LookMemo {
+        std::array<TGridStyles::Number, 3> from {~TGridStyles::Number(0), ~TGridStyles::Number(0), ~TGridStyles::Number(0)};
+        TCellLook look;
+        std::array<TGridStyles::Number, 3> to {};
+    };
+    static constexpr std::size_t kLookMemos = 256;
+    std::vector<LookMemo> m_lookMemos;
     // The controls cells have been given, each once; a style holds its number here plus 1.
     std::vector<QPointer<QWidget>> m_editorControls;
     static constexpr std::size_t kMaxEditorControls = 65535;

@@ -73,27 +73,27 @@ void TvoGrid::InternalSetCell(int col, int row, const QString &text, bool fire)
 
 bool TvoGrid::getCellCanSelect(int col, int row)
 {
-    return checkCell(col, row, "getCellCanSelect") ? true : cell(col, row).style.canSelect;
+    return checkCell(col, row, "getCellCanSelect") ? true : styleOf(cell(col, row)).canSelect;
 }
 
 void TvoGrid::setCellCanSelect(int col, int row, bool value)
 {
     if (checkCell(col, row, "setCellCanSelect"))
         return;
-    cell(col, row).style.canSelect = value;
+    editStyle(cell(col, row), [&](TGridCellStyle &s) { s.canSelect = value; });
     InvalidateCells();
 }
 
 TColor TvoGrid::getCellColor(int col, int row)
 {
-    return checkCell(col, row, "getCellColor") ? clWindow : cell(col, row).style.color;
+    return checkCell(col, row, "getCellColor") ? clWindow : styleOf(cell(col, row)).color;
 }
 
 void TvoGrid::setCellColor(int col, int row, TColor color)
 {
     if (checkCell(col, row, "setCellColor"))
         return;
-    cell(col, row).style.color = color;
+    editStyle(cell(col, row), [&](TGridCellStyle &s) { s.color = color; });
     InvalidateCells();
 }
 
@@ -111,7 +111,7 @@ void TvoGrid::setCellDDLItemIndex(int col, int row, int index)
 
 TCellEditor TvoGrid::getCellEditor(int col, int row)
 {
-    return checkCell(col, row, "getCellEditor", 0) ? ceNormal : cell(col, row).style.editor;
+    return checkCell(col, row, "getCellEditor", 0) ? ceNormal : styleOf(cell(col, row)).editor;
 }
 
 void TvoGrid::setCellEditor(int col, int row, TCellEditor kind)
@@ -120,10 +120,10 @@ void TvoGrid::setCellEditor(int col, int row, TCellEditor kind)
         return;
     HideCellEditors(true);
     TGridCell &target = cell(col, row);
-    target.style.editor = kind;
+    editStyle(target, [&](TGridCellStyle &s) { s.editor = kind; });
     m_hasEditors = m_hasEditors || kind != ceNormal;
     if (kind == ceSBtn) {
-        if (auto *speedButton = qobject_cast<QToolButton *>(editorControlOf(target.style)))
+        if (auto *speedButton = qobject_cast<QToolButton *>(editorControlOf(styleOf(target))))
             speedButton->setParent(viewport());
     }
     InvalidateCells();
@@ -135,8 +135,8 @@ void TvoGrid::setCellEditorControl(int col, int row, QWidget *control)
         return;
     HideCellEditors(true);
     TGridCell &target = cell(col, row);
-    target.style.editorControl = editorControlNumber(control);
-    if (target.style.editor == ceSBtn && qobject_cast<QToolButton *>(control))
+    editStyle(target, [&](TGridCellStyle &s) { s.editorControl = editorControlNumber(control); });
+    if (styleOf(target).editor == ceSBtn && qobject_cast<QToolButton *>(control))
         control->setParent(viewport());
     const int height = CalcCellMinHeights(col, row, false);
     if (m_defaultRowHeight < height)
@@ -163,10 +163,11 @@ void TvoGrid::setCellEllipsifyText(int col, int row, bool value)
 {
     if (checkCell(col, row, "setCellEllipsifyText"))
         return;
-    TGridCellStyle &style = cell(col, row).style;
-    style.ellipsifyText = value;
-    if (value)
-        style.ellipsifyPath = false;
+    editStyle(cell(col, row), [&](TGridCellStyle &style) {
+        style.ellipsifyText = value;
+        if (value)
+            style.ellipsifyPath = false;
+    });
     InvalidateCells();
 }
 
@@ -174,23 +175,24 @@ void TvoGrid::setCellEllipsifyPath(int col, int row, bool value)
 {
     if (checkCell(col, row, "setCellEllipsifyPath"))
         return;
-    TGridCellStyle &style = cell(col, row).style;
-    style.ellipsifyPath = value;
-    if (value)
-        style.ellipsifyText = false;
+    editStyle(cell(col, row), [&](TGridCellStyle &style) {
+        style.ellipsifyPath = value;
+        if (value)
+            style.ellipsifyText = false;
+    });
     InvalidateCells();
 }
 
 bool TvoGrid::getCellFontBold(int col, int row)
 {
-    return checkCell(col, row, "getCellFontBold") ? false : cell(col, row).style.fontBold;
+    return checkCell(col, row, "getCellFontBold") ? false : styleOf(cell(col, row)).fontBold;
 }
 
 void TvoGrid::setCellFontBold(int col, int row, bool value)
 {
     if (checkCell(col, row, "setCellFontBold"))
         return;
-    cell(col, row).style.fontBold = value;
+    editStyle(cell(col, row), [&](TGridCellStyle &s) { s.fontBold = value; });
     InvalidateCells();
 }
 
@@ -198,30 +200,30 @@ void TvoGrid::setCellFontColor(int col, int row, TColor color)
 {
     if (checkCell(col, row, "setCellFontColor"))
         return;
-    cell(col, row).style.fontColor = color;
+    editStyle(cell(col, row), [&](TGridCellStyle &s) { s.fontColor = color; });
     InvalidateCells();
 }
 
 bool TvoGrid::getCellFontItalic(int col, int row)
 {
-    return checkCell(col, row, "getCellFontItalic") ? false : cell(col, row).style.fontItalic;
+    return checkCell(col, row, "getCellFontItalic") ? false : styleOf(cell(col, row)).fontItalic;
 }
 
 bool TvoGrid::getCellFontStrikeOut(int col, int row)
 {
-    return checkCell(col, row, "getCellFontStrikeOut") ? false : cell(col, row).style.fontStrikeOut;
+    return checkCell(col, row, "getCellFontStrikeOut") ? false : styleOf(cell(col, row)).fontStrikeOut;
 }
 
 bool TvoGrid::getCellFontUnderline(int col, int row)
 {
-    return checkCell(col, row, "getCellFontUnderline") ? false : cell(col, row).style.fontUnderline;
+    return checkCell(col, row, "getCellFontUnderline") ? false : styleOf(cell(col, row)).fontUnderline;
 }
 
 void TvoGrid::setCellFontUnderline(int col, int row, bool value)
 {
     if (checkCell(col, row, "setCellFontUnderline"))
         return;
-    cell(col, row).style.fontUnderline = value;
+    editStyle(cell(col, row), [&](TGridCellStyle &s) { s.fontUnderline = value; });
     InvalidateCells();
 }
 
@@ -230,9 +232,9 @@ void TvoGrid::setCellGridLineLeftColor(int col, int row, TColor color)
 {
     if (checkCell(col, row, "setCellGridLineLeftColor"))
         return;
-    cell(col, row).style.gridLineLeftColor = color;
+    editStyle(cell(col, row), [&](TGridCellStyle &s) { s.gridLineLeftColor = color; });
     if (col > 1)
-        cell(col - 1, row).style.gridLineRightColor = color;
+        editStyle(cell(col - 1, row), [&](TGridCellStyle &s) { s.gridLineRightColor = color; });
     InvalidateCells();
 }
 
@@ -240,9 +242,9 @@ void TvoGrid::setCellGridLineTopColor(int col, int row, TColor color)
 {
     if (checkCell(col, row, "setCellGridLineTopColor"))
         return;
-    cell(col, row).style.gridLineTopColor = color;
+    editStyle(cell(col, row), [&](TGridCellStyle &s) { s.gridLineTopColor = color; });
     if (row > 1)
-        cell(col, row - 1).style.gridLineBottomColor = color;
+        editStyle(cell(col, row - 1), [&](TGridCellStyle &s) { s.gridLineBottomColor = color; });
     InvalidateCells();
 }
 
@@ -250,9 +252,9 @@ void TvoGrid::setCellGridLineRightColor(int col, int row, TColor color)
 {
     if (checkCell(col, row, "setCellGridLineRightColor"))
         return;
-    cell(col, row).style.gridLineRightColor = color;
+    editStyle(cell(col, row), [&](TGridCellStyle &s) { s.gridLineRightColor = color; });
     if (col < m_colCount)
-        cell(col + 1, row).style.gridLineLeftColor = color;
+        editStyle(cell(col + 1, row), [&](TGridCellStyle &s) { s.gridLineLeftColor = color; });
     InvalidateCells();
 }
 
@@ -260,9 +262,9 @@ void TvoGrid::setCellGridLineBottomColor(int col, int row, TColor color)
 {
     if (checkCell(col, row, "setCellGridLineBottomColor"))
         return;
-    cell(col, row).style.gridLineBottomColor = color;
+    editStyle(cell(col, row), [&](TGridCellStyle &s) { s.gridLineBottomColor = color; });
     if (row < m_rowCount)
-        cell(col, row + 1).style.gridLineTopColor = color;
+        editStyle(cell(col, row + 1), [&](TGridCellStyle &s) { s.gridLineTopColor = color; });
     InvalidateCells();
 }
 
@@ -270,7 +272,7 @@ void TvoGrid::setCellHorAlign(int col, int row, THorAlign align)
 {
     if (checkCell(col, row, "setCellHorAlign"))
         return;
-    cell(col, row).style.horAlign = align;
+    editStyle(cell(col, row), [&](TGridCellStyle &s) { s.horAlign = align; });
     if (m_batchDepth > 0)
         return; // the batch's end lays out and places the editor once
     HideCellEditors(false);
@@ -282,16 +284,42 @@ void TvoGrid::setCellLook(int col, int row, const TCellLook &look)
 {
     if (checkCell(col, row, "setCellLook"))
         return;
-    TGridCellStyle &style = cell(col, row).style;
-    style.horAlign = look.horAlign;
-    style.gridLineLeftColor = look.gridLineLeftColor;
-    if (col > 1)
-        cell(col - 1, row).style.gridLineRightColor = look.gridLineLeftColor;
-    style.gridLineRightColor = look.gridLineRightColor;
-    if (col < m_colCount)
-        cell(col + 1, row).style.gridLineLeftColor = look.gridLineRightColor;
-    style.fontColor = look.fontColor;
-    style.color = look.color;
+    if (m_styles.size() > m_stylesRenumberAt)
+        renumberStyles(); // before the numbers are kept below
+    // The cell, and the cells beside it that share its grid lines.
+    constexpr TGridStyles::Number kNoCell = ~TGridStyles::Number(0);
+    TGridCell &target = cell(col, row);
+    TGridCell *const left = col > 1 ? &cell(col - 1, row) : nullptr;
+    TGridCell *const right = col < m_colCount ? &cell(col + 1, row) : nullptr;
+    const std::array<TGridStyles::Number, 3> from {left ? left->style : kNoCell, target.style,
+                                                   right ? right->style : kNoCell};
+    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    const std::uint64_t hash = ((std::uint64_t(from[0]) << 32 | from[1]) * kMix) ^ ((std::uint64_t(from[2]) << 8 | look.horAlign) * kMix)
+        ^ ((std::uint64_t(look.gridLineLeftColor) << 32 | look.gridLineRightColor) * kMix)
+        ^ (((std::uint64_t(look.fontColor) << 32 | look.color) + 1) * kMix);
+    if (m_lookMemos.empty())
+        m_lookMemos.resize(kLookMemos);
+    LookMemo &memo = m_lookMemos[(hash >> 40) % kLookMemos];
+    if (memo.from == from && memo.look == look) {
+        target.style = memo.to[1];
+        if (left)
+            left->style = memo.to[0];
+        if (right)
+            right->style = memo.to[2];
+    } else {
+        editStyle(target, [&](TGridCellStyle &style) {
+            style.horAlign = look.horAlign;
+            style.gridLineLeftColor = look.gridLineLeftColor;
+            style.gridLineRightColor = look.gridLineRightColor;
+            style.fontColor = look.fontColor;
+            style.color = look.color;
+        });
+        if (left)
+            editStyle(*left, [&](TGridCellStyle &style) { style.gridLineRightColor = look.gridLineLeftColor; });
+        if (right)
+            editStyle(*right, [&](TGridCellStyle &style) { style.gridLineLeftColor = look.gridLineRightColor; });
+        memo = {from, look, {left ? left->style : kNoCell, target.style, right ? right->style : kNoCell}};
+    }
     if (m_batchDepth > 0)
         return; // the batch's end lays out and places the editor once
     HideCellEditors(false);
@@ -301,27 +329,27 @@ void TvoGrid::setCellLook(int col, int row, const TCellLook &look)
 
 bool TvoGrid::getCellReadOnly(int col, int row)
 {
-    return checkCell(col, row, "getCellReadOnly") ? false : cell(col, row).style.readOnly;
+    return checkCell(col, row, "getCellReadOnly") ? false : styleOf(cell(col, row)).readOnly;
 }
 
 void TvoGrid::setCellReadOnly(int col, int row, bool value)
 {
     if (checkCell(col, row, "setCellReadOnly"))
         return;
-    cell(col, row).style.readOnly = value;
+    editStyle(cell(col, row), [&](TGridCellStyle &s) { s.readOnly = value; });
 }
 
 void TvoGrid::setCellURL(int col, int row, bool value)
 {
     if (checkCell(col, row, "setCellURL"))
         return;
-    cell(col, row).style.url = value;
+    editStyle(cell(col, row), [&](TGridCellStyle &s) { s.url = value; });
     InvalidateCells();
 }
 
 TVerAlign TvoGrid::getCellVerAlign(int col, int row)
 {
-    return checkCell(col, row, "getCellVerAlign") ? vaCenter : cell(col, row).style.verAlign;
+    return checkCell(col, row, "getCellVerAlign") ? vaCenter : styleOf(cell(col, row)).verAlign;
 }
 
 const TGridCell *TvoGrid::cellAt(int col, int row) const
@@ -375,7 +403,7 @@ void TvoGrid::setColEditorControl(int col, QWidget *control)
     m_cols[static_cast<std::size_t>(col)].defaults.editorControl = number;
     int largest = 0;
     for (int r = 1; r <= m_rowCount; ++r) {
-        cell(col, r).style.editorControl = number;
+        editStyle(cell(col, r), [&](TGridCellStyle &s) { s.editorControl = number; });
         largest = std::max(largest, CalcCellMinHeights(col, r, false));
         if (m_rows[static_cast<std::size_t>(r)].height < largest)
             setRowHeights(r, largest);
@@ -658,7 +686,7 @@ bool TvoGrid::ColHasEditor(int col) const
     if (col < 1 || col > m_colCount)
         return false;
     for (int r = 1; r <= m_rowCount; ++r) {
-        if (cell(col, r).style.editor != ceNormal)
+        if (styleOf(cell(col, r)).editor != ceNormal)
             return true;
     }
     return false;
@@ -669,7 +697,7 @@ bool TvoGrid::RowHasEditor(int row) const
     if (row < 1 || row > m_rowCount)
         return false;
     for (int c = 1; c <= m_colCount; ++c) {
-        if (cell(c, row).style.editor != ceNormal)
+        if (styleOf(cell(c, row)).editor != ceNormal)
             return true;
     }
     return false;
@@ -680,7 +708,7 @@ void TvoGrid::HideCellEditor(int col, int row)
     if (col < 0 || col > m_colCount || row < 0 || row > m_rowCount)
         return;
     TGridCell &target = cell(col, row);
-    QWidget *control = editorControlOf(target.style);
+    QWidget *control = editorControlOf(styleOf(target));
     if (!control)
         return;
     if (qobject_cast<QComboBox *>(control)) {
@@ -697,13 +725,13 @@ void TvoGrid::HideCellEditors(bool all)
         return; // no cell has a control to hide
     for (int c = 1; c <= m_colCount; ++c) {
         for (int r = 1; r <= m_rowCount; ++r) {
-            if (cell(c, r).style.editor == ceNormal)
+            if (styleOf(cell(c, r)).editor == ceNormal)
                 continue;
             if (!all && c == m_col && r == m_row)
                 continue;
             // A control shared by a column stays with the current cell.
-            QWidget *control = editorControlOf(cell(c, r).style);
-            if (!all && m_col >= 0 && m_row >= 0 && control && control == editorControlOf(cell(m_col, m_row).style))
+            QWidget *control = editorControlOf(styleOf(cell(c, r)));
+            if (!all && m_col >= 0 && m_row >= 0 && control && control == editorControlOf(styleOf(cell(m_col, m_row))))
                 continue;
             HideCellEditor(c, r);
         }
@@ -718,7 +746,7 @@ void TvoGrid::ShowCellEditor(int col, int row)
         || GridCheckIndexRange(row, 0, m_rowCount, QStringLiteral("voGrid.ShowCellEditor")))
         return;
     const TGridCell &target = cell(col, row);
-    if (target.style.editor == ceNormal || !editorControlOf(target.style))
+    if (styleOf(target).editor == ceNormal || !editorControlOf(styleOf(target)))
         return;
     const TRect rect = DataToClientRect(CellRect(col, row));
     if (!rect.intersects(m_dataRect)) {
@@ -728,7 +756,7 @@ void TvoGrid::ShowCellEditor(int col, int row)
         HideCellEditor(col, row);
         return;
     }
-    showEditorControl(col, row, editorControlOf(target.style));
+    showEditorControl(col, row, editorControlOf(styleOf(target)));
 }
 
 void TvoGrid::showCurrentEditor()
@@ -747,11 +775,11 @@ void TvoGrid::showEditorControl(int col, int row, QWidget *control)
         : QPoint(0, 0);
     const int gl = origin.x();
     const int gt = origin.y();
-    switch (target.style.editor) {
+    switch (styleOf(target).editor) {
     case ceBtn:
     case ceBBtn:
         if (qobject_cast<QPushButton *>(control)) {
-            const int shift = target.style.editor == ceBtn ? 1 : 0;
+            const int shift = styleOf(target).editor == ceBtn ? 1 : 0;
             control->setGeometry(gl + rect.Right - control->width() - shift, gt + rect.Top + 4, control->width(),
                                  rect.height() - 4);
             control->show();
@@ -760,8 +788,8 @@ void TvoGrid::showEditorControl(int col, int row, QWidget *control)
         break;
     case ceDD:
     case ceDDL:
-        if (!target.style.readOnly && qobject_cast<QComboBox *>(control))
-            placeComboBox(col, row, rect.translated(gl, gt), control, target.style.editor == ceDDL);
+        if (!styleOf(target).readOnly && qobject_cast<QComboBox *>(control))
+            placeComboBox(col, row, rect.translated(gl, gt), control, styleOf(target).editor == ceDDL);
         break;
     case ceSBtn:
         if (qobject_cast<QToolButton *>(control) && control->parentWidget() == viewport()) {
@@ -783,9 +811,9 @@ void TvoGrid::placeComboBox(int col, int row, const TRect &rect, QWidget *contro
     combo->setEditable(!dropDownList);
     const int height = combo->height();
     int top = rect.Top + 3;
-    if (target.style.verAlign == vaCenter)
+    if (styleOf(target).verAlign == vaCenter)
         top = rect.Top + (rect.Bottom - height - rect.Top) / 2 + (dropDownList ? 3 : 0);
-    else if (target.style.verAlign == vaBottom)
+    else if (styleOf(target).verAlign == vaBottom)
         top = rect.Bottom - height;
     combo->setGeometry(rect.Left + (dropDownList ? 5 : 3), top, rect.width() - 5, height);
     if (dropDownList) {

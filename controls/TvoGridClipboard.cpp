@@ -148,8 +148,8 @@ void TvoGrid::PasteFromClipboard()
                 TGridCell &target = cell(col, row);
                 // A read-only cell keeps its text: a wide paste must not
                 // change what the user cannot otherwise change.
-                if (!target.style.readOnly) {
-                    const int maxLength = target.style.maxLength;
+                if (!styleOf(target).readOnly) {
+                    const int maxLength = styleOf(target).maxLength;
                     InternalSetCell(col, row, maxLength > 0 ? field.left(maxLength) : field, true);
                 }
             }

@@ -45,13 +45,13 @@ int walk(int candidate, int length, bool forward, bool wrap, int maxSteps,
 
 bool TvoGrid::selectable(int col, int row) const
 {
-    return col >= 1 && col <= m_colCount && row >= 1 && row <= m_rowCount && cell(col, row).style.canSelect;
+    return col >= 1 && col <= m_colCount && row >= 1 && row <= m_rowCount && styleOf(cell(col, row)).canSelect;
 }
 
 bool TvoGrid::currentWritable() const
 {
     return m_col >= 1 && m_col <= m_colCount && m_row >= 1 && m_row <= m_rowCount
-        && !cell(m_col, m_row).style.readOnly;
+        && !styleOf(cell(m_col, m_row)).readOnly;
 }
 
 // ---- Searches ----------------------------------------------------------------------------
@@ -343,9 +343,9 @@ void TvoGrid::UpdateCurrentCell(int oldCol, int oldRow)
     if (oldCol >= 1 && oldCol <= m_colCount && oldRow >= 1 && oldRow <= m_rowCount
         && (oldCol != m_col || oldRow != m_row)) {
         TGridCell &old = cell(oldCol, oldRow);
-        QWidget *control = editorControlOf(old.style);
+        QWidget *control = editorControlOf(styleOf(old));
         if (control) {
-            switch (old.style.editor) {
+            switch (styleOf(old).editor) {
             case ceBtn:
             case ceBBtn:
                 if (qobject_cast<QPushButton *>(control))
@@ -666,7 +666,7 @@ void TvoGrid::KeyPress(QChar key)
         OnFilterChar(this, m_col, m_row, key, rectCell, allowed, m_typingText);
     }
     // A maximum length of 0 means no limit.
-    const int maxLength = current.style.maxLength;
+    const int maxLength = styleOf(current).maxLength;
     if (!m_typingText.isEmpty() && maxLength > 0 && current.text.size() >= maxLength)
         allowed = false;
     if (!allowed)

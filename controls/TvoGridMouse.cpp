@@ -36,7 +36,7 @@ int TvoGrid::BorderHitTest(int x, int y)
     }
     if (x > m_dataLeft && y > m_dataTop) {
         const QPoint at = CellAtPoint(x, y);
-        if (at.x() >= 1 && at.y() >= 1 && cell(at.x(), at.y()).style.url)
+        if (at.x() >= 1 && at.y() >= 1 && styleOf(cell(at.x(), at.y())).url)
             return hkURL;
     }
     return hkNone;
@@ -218,7 +218,7 @@ void TvoGrid::mouseReleaseEvent(QMouseEvent *event)
     if (!(event->buttons() & Qt::LeftButton))
         setHitKind(m_enabled ? BorderHitTest(x, y) : hkNone);
     if (m_col >= 1 && m_row >= 1 && m_col <= m_colCount && m_row <= m_rowCount) {
-        const TCellEditor kind = cell(m_col, m_row).style.editor;
+        const TCellEditor kind = styleOf(cell(m_col, m_row)).editor;
         if (kind == ceDD || kind == ceDDL)
             ShowCellEditor(m_col, m_row);
     }
@@ -270,7 +270,7 @@ void TvoGrid::showCellTip(QHelpEvent *event)
         rect.Bottom = last.Bottom;
     }
     // The text is drawn 4 pixels in from either side.
-    const bool cut = !target->text.isEmpty() && !target->style.wordWrap && !target->editorVisible
+    const bool cut = !target->text.isEmpty() && !styleOf(*target).wordWrap && !target->editorVisible
         && CellTextWidth(target->text, col, row) > rect.width() - 8;
     if (!cut) {
         QToolTip::hideText();

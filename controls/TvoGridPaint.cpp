@@ -249,7 +249,7 @@ TColor TvoGrid::GetCellBackColor(int col, int row) const
     if (!m_enabled)
         return m_DisabledColor;
     const TGridCell &target = cell(col, row);
-    TColor color = target.style.color;
+    TColor color = styleOf(target).color;
     if (m_ColorAlternateCol && col % 2 == 0)
         color = m_AlternateColColor;
     if (m_ColorAlternateRow && row % 2 == 0)
@@ -271,7 +271,7 @@ void TvoGrid::DrawCell(QPainter &painter, int col, int row)
     const TGridCell &target = cell(col, row);
     const TColor back = target.editorVisible ? clBtnFace : GetCellBackColor(col, row);
     QString text = target.editorVisible ? QString() : target.text;
-    if (target.style.fontUnderline)
+    if (styleOf(target).fontUnderline)
         text = text.trimmed();
     drawCellBox(painter, rect, target, back, text, col, row);
 }
@@ -293,15 +293,15 @@ void TvoGrid::drawCellBox(QPainter &painter, const TRect &rect, const TGridCell 
                           const QString &text, int col, int row)
 {
     painter.setFont(cellFont(styleCell));
-    TColor textColor = styleCell.style.fontColor;
+    TColor textColor = styleOf(styleCell).fontColor;
     if (m_enabled) {
         fillRect(painter, rect, back);
         if (m_ShowGridLines) {
             const int l = rect.Left, t = rect.Top, r = rect.Right, b = rect.Bottom;
-            drawLine(painter, l, b - 1, l, t, styleCell.style.gridLineLeftColor);
-            drawLine(painter, l, t, r - 1, t, styleCell.style.gridLineTopColor);
-            drawLine(painter, r - 1, t, r - 1, b - 1, styleCell.style.gridLineRightColor);
-            drawLine(painter, r - 1, b - 1, l, b - 1, styleCell.style.gridLineBottomColor);
+            drawLine(painter, l, b - 1, l, t, styleOf(styleCell).gridLineLeftColor);
+            drawLine(painter, l, t, r - 1, t, styleOf(styleCell).gridLineTopColor);
+            drawLine(painter, r - 1, t, r - 1, b - 1, styleOf(styleCell).gridLineRightColor);
+            drawLine(painter, r - 1, b - 1, l, b - 1, styleOf(styleCell).gridLineBottomColor);
         }
     } else {
         textColor = m_DisabledGridFontColor;
@@ -319,7 +319,7 @@ void TvoGrid::drawCellBox(QPainter &painter, const TRect &rect, const TGridCell 
     // A cell drawn on one line by its alignment needs no measure of its text
     // (the text is laid out once, as it is drawn): measuring it besides cost
     // every paint of every cell two more layouts of a text of any length.
-    const bool measured = styleCell.style.wordWrap || (m_typing && col == m_col && row == m_row);
+    const bool measured = styleOf(styleCell).wordWrap || (m_typing && col == m_col && row == m_row);
     const int textWidth = measured ? CellTextWidth(text, col, row) : 0;
     int textHeight = measured ? CellTextHeight(text, col, row) : 0;
     if (textHeight == 0)
@@ -331,7 +331,7 @@ QPoint TvoGrid::DrawCellText(QPainter *painter, bool caretMode, const TRect &rec
                              int textWidth, int textHeight, int col, int row)
 {
     const TGridCell &target = cell(col, row);
-    const TGridCellStyle &style = target.style;
+    const TGridCellStyle &style = styleOf(target);
     const QFont font = painter ? painter->font() : cellFont(target);
     const bool typingLayout = caretMode && col == m_col && row == m_row;
     const int l = rect.Left, t = rect.Top, r = rect.Right, b = rect.Bottom;

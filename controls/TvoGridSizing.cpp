@@ -132,8 +132,8 @@ void TvoGrid::UpdateMergedCellColsRows(int col, int row)
 
 QFont TvoGrid::cellFont(const TGridCell &target) const
 {
-    return styled(font(), target.style.fontBold, target.style.fontItalic, target.style.fontStrikeOut,
-                  target.style.fontUnderline);
+    return styled(font(), styleOf(target).fontBold, styleOf(target).fontItalic, styleOf(target).fontStrikeOut,
+                  styleOf(target).fontUnderline);
 }
 
 // The widths of the texts a fit has measured, by style (bold, italic,
@@ -209,12 +209,12 @@ void TvoGrid::fitLongColumns(int firstCol, int lastCol, bool merged, std::vector
         for (int col = firstCol; col <= lastCol; ++col) {
             int &width = widths[static_cast<std::size_t>(col)];
             const TGridCell &target = cell(col, r);
-            if (target.style.editor != ceNormal || target.style.wordWrap
+            if (styleOf(target).editor != ceNormal || styleOf(target).wordWrap
                 || (!merged && target.mergedState == cmsTopLeft) || target.text.isEmpty()) {
                 width = std::max(width, CalcCellMinWidths(col, r, merged));
                 continue;
             }
-            const unsigned key = widthMemoKey(target.style);
+            const unsigned key = widthMemoKey(styleOf(target));
             const std::size_t column = static_cast<std::size_t>(col - firstCol);
             auto &seen = seenOf[column];
             const QChar *characters = target.text.constData();
@@ -283,9 +283,9 @@ int TvoGrid::CellTextWidth(const QString &text, int col, int row) const
         return TextOut().textWidth(font(), text);
     const TGridCell &target = cell(col, row);
     if (!m_widthMemo)
-        return measure(TextOut(), cellFont(target), text, target.style.wordWrap).width;
+        return measure(TextOut(), cellFont(target), text, styleOf(target).wordWrap).width;
     // While a fit measures every cell, each text is measured once per style.
-    const TGridCellStyle &style = target.style;
+    const TGridCellStyle &style = styleOf(target);
     const unsigned key = widthMemoKey(style);
     auto &widths = m_widthMemo->byStyle[key];
     const auto known = widths.find(text);
@@ -304,7 +304,7 @@ int TvoGrid::CellTextHeight(const QString &text, int col, int row) const
     if (col < 0 || col > m_colCount || row < 0 || row > m_rowCount)
         return TextOut().lineHeight(font());
     const TGridCell &target = cell(col, row);
-    return measure(TextOut(), cellFont(target), text, target.style.wordWrap).height;
+    return measure(TextOut(), cellFont(target), text, styleOf(target).wordWrap).height;
 }
 
 namespace {
@@ -355,10 +355,10 @@ int TvoGrid::EditorCaptionHeight(const QString &text, int col, int row) const
     QFont captionFont = font();
     if (col >= 0 && col <= m_colCount && row >= 0 && row <= m_rowCount) {
         const TGridCell &target = cell(col, row);
-        QWidget *control = editorControlOf(target.style);
-        const bool button = ((target.style.editor == ceBtn || target.style.editor == ceBBtn)
+        QWidget *control = editorControlOf(styleOf(target));
+        const bool button = ((styleOf(target).editor == ceBtn || styleOf(target).editor == ceBBtn)
                              && qobject_cast<QPushButton *>(control))
-            || (target.style.editor == ceSBtn && qobject_cast<QToolButton *>(control));
+            || (styleOf(target).editor == ceSBtn && qobject_cast<QToolButton *>(control));
         if (button)
             captionFont = control->font();
     }
@@ -378,8 +378,8 @@ int TvoGrid::CalcCellMinWidths(int col, int row, bool merged)
         return m_gridColMinWidth;
     const bool empty = target.text.isEmpty();
     const int textWidth = empty ? 0 : CellTextWidth(target.text, col, row);
-    QWidget *control = editorControlOf(target.style);
-    switch (target.style.editor) {
+    QWidget *control = editorControlOf(styleOf(target));
+    switch (styleOf(target).editor) {
     case ceNormal:
         return textWidth + 8;
     case ceBtn:
@@ -410,8 +410,8 @@ int TvoGrid::CalcDDLMinWidth(int col, int row)
     if (GridCheckIndexRange(col, 1, m_colCount, name) || GridCheckIndexRange(row, 1, m_rowCount, name))
         return col >= 0 && col <= m_colCount ? m_cols[static_cast<std::size_t>(col)].width : m_defaultColWidth;
     const TGridCell &target = cell(col, row);
-    auto *combo = qobject_cast<QComboBox *>(editorControlOf(target.style));
-    if ((target.style.editor != ceDD && target.style.editor != ceDDL) || !combo)
+    auto *combo = qobject_cast<QComboBox *>(editorControlOf(styleOf(target)));
+    if ((styleOf(target).editor != ceDD && styleOf(target).editor != ceDDL) || !combo)
         return m_cols[static_cast<std::size_t>(col)].width;
     int width = m_gridColMinWidth;
     for (int i = 0; i < combo->count(); ++i)
@@ -428,8 +428,8 @@ int TvoGrid::CalcCellMinHeights(int col, int row, bool merged)
     if (!merged && target.mergedState == cmsTopLeft)
         return m_gridRowMinHeight;
     const int height = CellTextHeight(target.text, col, row) + 4;
-    QWidget *control = editorControlOf(target.style);
-    switch (target.style.editor) {
+    QWidget *control = editorControlOf(styleOf(target));
+    switch (styleOf(target).editor) {
     case ceNormal:
         return height;
     case ceBtn:

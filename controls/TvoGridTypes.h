@@ -118,13 +118,20 @@ struct TGridCellStyle {
     bool readOnly = false;
     bool url = false;
     bool wordWrap = false;
+    // Fills the last byte, so that every byte of a style is one of its values
+    // (a grid's list of styles compares and hashes them as bytes).
+    std::uint8_t unused = 0;
+
+    bool operator==(const TGridCellStyle &) const = default;
 };
 
-// A data cell: its attributes, its text and the values only cells have.
+// A data cell: the number of its attributes in its grid's list of styles
+// (TGridStyles: the cells of a large grid share a few styles), its text and
+// the values only cells have.
 struct TGridCell {
-    TGridCellStyle style;
-    QString text;
+    std::uint32_t style = 0;
     std::int32_t ddlItemIndex = -1;
+    QString text;
     // Top-left cell: the further columns and rows of its block; any other
     // cell of a block: the (0 or negative) offsets back to the top-left cell.
     std::int32_t mergedCols = 0;

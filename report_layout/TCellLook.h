@@ -13,4 +13,6 @@ struct TCellLook {
     TColor gridLineRightColor = clSilver;
     TColor fontColor = clBtnText;
     TColor color = clWindow;
+
+    bool operator==(const TCellLook &) const = default;
 };

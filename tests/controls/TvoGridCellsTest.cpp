@@ -107,8 +107,8 @@ TEST(TvoGridCells, ALookInOneCallLeavesTheCellsAsTheFiveSettersDo)
     for (int row = 1; row <= 2; ++row) {
         for (int col = 1; col <= 3; ++col) {
             SCOPED_TRACE(testing::Message() << "cell " << col << "," << row);
-            const TGridCellStyle &want = bySetters.grid->cellAt(col, row)->style;
-            const TGridCellStyle &got = byLook.grid->cellAt(col, row)->style;
+            const TGridCellStyle &want = bySetters.grid->styleOf(*bySetters.grid->cellAt(col, row));
+            const TGridCellStyle &got = byLook.grid->styleOf(*byLook.grid->cellAt(col, row));
             EXPECT_EQ(got.horAlign, want.horAlign);
             EXPECT_EQ(got.gridLineLeftColor, want.gridLineLeftColor);
             EXPECT_EQ(got.gridLineRightColor, want.gridLineRightColor);
@@ -119,10 +119,63 @@ TEST(TvoGridCells, ALookInOneCallLeavesTheCellsAsTheFiveSettersDo)
         }
     }
     // The middle cell's right line is the one its right neighbour set last.
-    EXPECT_EQ(byLook.grid->cellAt(2, 2)->style.gridLineRightColor, 0x00800080u);
+    EXPECT_EQ(byLook.grid->styleOf(*byLook.grid->cellAt(2, 2)).gridLineRightColor, 0x00800080u);
     byLook.grid->setCellLook(4, 2, looks[0]);
     ASSERT_EQ(byLook.reports.texts.size(), 1);
     EXPECT_EQ(byLook.reports.texts[0], reportFor(QStringLiteral("voGrid.setCellLook"), 1, 3, 4));
+}
+
+// Looks over many cells in one call each, the same few looks again and
+// again over cells whose own lines and those of the cells beside them
+// differ (set one at a time in between), and some looks each used once,
+// leave every cell as the setters do, the lines between cells too.
+TEST(TvoGridCells, ManyLooksLeaveTheCellsAsTheSettersDo)
+{
+    GridFixture bySetters(6, 300);
+    GridFixture byLook(6, 300);
+    const TColor colours[] = {clRed, clLime, clNavy, clYellow};
+    const TCellLook few[] = {
+        {haRight, clRed, clLime, clNavy, clYellow},
+        {haLeft, clRed, clRed, clBlack, clWhite},
+        {haCenter, clNavy, clLime, clRed, clBtnFace},
+    };
+    std::uint32_t random = 12345;
+    const auto next = [&random](std::uint32_t below) {
+        random = random * 1664525u + 1013904223u;
+        return (random >> 8) % below;
+    };
+    for (int i = 0; i < 8000; ++i) {
+        const int col = 1 + static_cast<int>(next(6));
+        const int row = 1 + static_cast<int>(next(300));
+        if (i % 3 == 0) { // a line of one cell (and the cell beside) by itself
+            const TColor colour = colours[next(4)];
+            for (TvoGrid *grid : {bySetters.grid.get(), byLook.grid.get()}) {
+                if (i % 2 == 0)
+                    grid->setCellGridLineLeftColor(col, row, colour);
+                else
+                    grid->setCellGridLineRightColor(col, row, colour);
+            }
+            continue;
+        }
+        TCellLook look = few[next(3)];
+        if (i % 50 == 1)
+            look.color = static_cast<TColor>(0x10000 + i); // a look used once
+        TvoGrid &grid = *bySetters.grid;
+        grid.setCellHorAlign(col, row, look.horAlign);
+        grid.setCellGridLineLeftColor(col, row, look.gridLineLeftColor);
+        grid.setCellGridLineRightColor(col, row, look.gridLineRightColor);
+        grid.setCellFontColor(col, row, look.fontColor);
+        grid.setCellColor(col, row, look.color);
+        byLook.grid->setCellLook(col, row, look);
+    }
+    for (int row = 1; row <= 300; ++row) {
+        for (int col = 1; col <= 6; ++col) {
+            ASSERT_TRUE(byLook.grid->styleOf(*byLook.grid->cellAt(col, row))
+                        == bySetters.grid->styleOf(*bySetters.grid->cellAt(col, row)))
+                << "cell " << col << "," << row;
+        }
+    }
+    EXPECT_TRUE(byLook.reports.texts.isEmpty());
 }
 
 TEST(TvoGridCells, LimitsAndWidthsAreBounded)
@@ -168,8 +221,8 @@ TEST(TvoGridCells, EllipsisFlagsOfACell)
     EXPECT_TRUE(flags() & GridText::WordEllipsis);
     EXPECT_FALSE(flags() & GridText::PathEllipsis);
     grid.SetRowCount(5);
-    EXPECT_TRUE(grid.cellAt(1, 5)->style.ellipsifyText);
-    EXPECT_FALSE(grid.cellAt(2, 5)->style.ellipsifyText);
+    EXPECT_TRUE(grid.styleOf(*grid.cellAt(1, 5)).ellipsifyText);
+    EXPECT_FALSE(grid.styleOf(*grid.cellAt(2, 5)).ellipsifyText);
 }
 
 TEST(TvoGridCells, InternalSetCellFiresOnlyForAChange)

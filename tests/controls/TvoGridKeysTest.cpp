@@ -415,25 +415,25 @@ TEST(TvoGridKeys, CellsKeepTheirOwnControlsAndForgetADeletedOne)
     auto own = std::make_unique<QComboBox>(grid.viewport());
     own->hide();
     grid.setCellEditorControl(2, 3, own.get());
-    EXPECT_EQ(grid.editorControlOf(grid.cellAt(2, 1)->style), &shared);
-    EXPECT_EQ(grid.editorControlOf(grid.cellAt(3, 2)->style), &shared);
-    EXPECT_EQ(grid.editorControlOf(grid.cellAt(2, 3)->style), own.get());
-    EXPECT_EQ(grid.editorControlOf(grid.cellAt(1, 1)->style), nullptr);
+    EXPECT_EQ(grid.editorControlOf(grid.styleOf(*grid.cellAt(2, 1))), &shared);
+    EXPECT_EQ(grid.editorControlOf(grid.styleOf(*grid.cellAt(3, 2))), &shared);
+    EXPECT_EQ(grid.editorControlOf(grid.styleOf(*grid.cellAt(2, 3))), own.get());
+    EXPECT_EQ(grid.editorControlOf(grid.styleOf(*grid.cellAt(1, 1))), nullptr);
     grid.MoveToCell(2, 3);
     EXPECT_TRUE(own->isVisible());
     EXPECT_FALSE(shared.isVisible());
 
     grid.MoveToCell(2, 1);
     own.reset();
-    EXPECT_EQ(grid.editorControlOf(grid.cellAt(2, 3)->style), nullptr);
+    EXPECT_EQ(grid.editorControlOf(grid.styleOf(*grid.cellAt(2, 3))), nullptr);
     grid.MoveToCell(2, 3); // no control to show, none shown in its place
     EXPECT_FALSE(shared.isVisible());
     QComboBox later(grid.viewport());
     later.hide();
     grid.setCellEditorControl(3, 3, &later);
-    EXPECT_EQ(grid.editorControlOf(grid.cellAt(2, 3)->style), nullptr);
-    EXPECT_EQ(grid.editorControlOf(grid.cellAt(3, 3)->style), &later);
-    EXPECT_EQ(grid.editorControlOf(grid.cellAt(3, 1)->style), &shared);
+    EXPECT_EQ(grid.editorControlOf(grid.styleOf(*grid.cellAt(2, 3))), nullptr);
+    EXPECT_EQ(grid.editorControlOf(grid.styleOf(*grid.cellAt(3, 3))), &later);
+    EXPECT_EQ(grid.editorControlOf(grid.styleOf(*grid.cellAt(3, 1))), &shared);
     grid.setColEditorControl(2, nullptr);
     grid.setColEditorControl(3, nullptr);
 }

@@ -59,10 +59,90 @@ TEST(TvoGridModel, NewGridHasTheDocumentedDefaults)
 }
 
 // A large grid holds millions of cells (the Summary's task rows): a cell
-// keeps its values and no more, its control a number in the grid's list.
+// keeps its text and its own values, its style a number in the grid's list.
 TEST(TvoGridModel, ACellIsSmall)
 {
-    EXPECT_LE(sizeof(TGridCell), 88u);
+    EXPECT_LE(sizeof(TGridCell), 48u);
+}
+
+// A large grid's cells are held in blocks of rows: every cell keeps its
+// text and style as rows come and go at the end and columns change, across
+// the blocks' edges, checked against a plain model of the texts.
+TEST(TvoGridModel, CellsKeepTheirValuesAsRowsAndColumnsComeAndGo)
+{
+    IndexReports reports;
+    TvoGrid grid;
+    std::vector<std::vector<QString>> model; // [row][col], data cells only
+    const auto resize = [&](int cols, int rows) {
+        grid.SetColCount(cols);
+        grid.SetRowCount(rows);
+        model.resize(static_cast<std::size_t>(rows));
+        for (auto &line : model)
+            line.resize(static_cast<std::size_t>(cols));
+    };
+    const auto fill = [&](int step) {
+        for (int r = 1; r <= grid.RowCount(); r += step) {
+            for (int c = 1; c <= grid.ColCount(); ++c) {
+                const QString text = QStringLiteral("%1:%2:%3").arg(c).arg(r).arg(step);
+                grid.setCells(c, r, text);
+                grid.setCellColor(c, r, static_cast<TColor>(r * 64 + c));
+                model[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)] = text;
+            }
+        }
+    };
+    const auto check = [&](const char *when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(grid.RowCount(), static_cast<int>(model.size()));
+        for (int r = 1; r <= grid.RowCount(); ++r) {
+            for (int c = 1; c <= grid.ColCount(); ++c) {
+                const QString &want = model[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
+                ASSERT_EQ(grid.getCells(c, r), want) << c << "," << r;
+                if (!want.isEmpty())
+                    ASSERT_EQ(grid.getCellColor(c, r), static_cast<TColor>(r * 64 + c)) << c << "," << r;
+                else
+                    ASSERT_EQ(grid.getCellColor(c, r), clWindow) << c << "," << r;
+            }
+        }
+    };
+    resize(6, 2000); // several blocks of rows
+    fill(1);
+    check("filled");
+    resize(6, 1500); // ends inside a block
+    resize(6, 2600); // the new rows come fresh
+    check("shrunk and grown");
+    fill(7);
+    resize(9, 2600); // new columns: every row rebuilt
+    check("columns added");
+    resize(4, 700);
+    check("columns and rows taken away");
+    resize(4, 0);
+    resize(4, 300);
+    check("emptied and grown");
+    EXPECT_TRUE(reports.texts.isEmpty());
+}
+
+// Cells share their styles: a grid keeps only about as many as its cells
+// differ by, however often its cells have changed.
+TEST(TvoGridModel, AGridKeepsAboutTheStylesItsCellsHave)
+{
+    IndexReports reports;
+    TvoGrid grid;
+    grid.SetColCount(20);
+    grid.SetRowCount(200);
+    EXPECT_LE(grid.StyleCount(), 2u);
+    for (int r = 1; r <= 200; ++r) {
+        for (int c = 1; c <= 20; ++c)
+            grid.setCellColor(c, r, static_cast<TColor>(r * 20 + c)); // 4,000 styles
+    }
+    EXPECT_GE(grid.StyleCount(), 4000u);
+    grid.SetColor(clYellow); // one style again
+    for (int i = 0; i < 20000; ++i)
+        grid.setCellFontColor(1 + i % 20, 1, static_cast<TColor>(i)); // one row, a new style at each change
+    EXPECT_LE(grid.StyleCount(), 8200u); // 24,000 styles made, those no cell has dropped
+    EXPECT_EQ(grid.getCellColor(7, 150), clYellow);
+    EXPECT_EQ(grid.styleOf(*grid.cellAt(20, 1)).fontColor, static_cast<TColor>(19999));
+    EXPECT_EQ(grid.styleOf(*grid.cellAt(20, 2)).fontColor, clBtnText);
+    EXPECT_TRUE(reports.texts.isEmpty());
 }
 
 TEST(TvoGridModel, NewColumnsTakeTheirRowsDefaultsAndNewRowsTheirColumns)

@@ -178,12 +178,12 @@ TEST_F(SummaryTest, TheTaskSummarysLongTextColumnsStayInView)
         EXPECT_EQ(tasks.getColMaxWidths(col), longTexts ? most : 0);
         EXPECT_LE(tasks.getColWidths(col), longTexts ? most : 200);
         for (int row = firstRow; row <= firstRow + 2; ++row)
-            EXPECT_EQ(tasks.cellAt(col, row)->style.ellipsifyText, longTexts) << row;
+            EXPECT_EQ(tasks.styleOf(*tasks.cellAt(col, row)).ellipsifyText, longTexts) << row;
     }
     // The data file's path keeps its path ellipsis, the filter details their word ellipsis.
-    EXPECT_TRUE(tasks.cellAt(3, 6)->style.ellipsifyPath);
-    EXPECT_TRUE(tasks.cellAt(3, 11)->style.ellipsifyText);
-    EXPECT_FALSE(tasks.cellAt(3, 3)->style.ellipsifyText);
+    EXPECT_TRUE(tasks.styleOf(*tasks.cellAt(3, 6)).ellipsifyPath);
+    EXPECT_TRUE(tasks.styleOf(*tasks.cellAt(3, 11)).ellipsifyText);
+    EXPECT_FALSE(tasks.styleOf(*tasks.cellAt(3, 3)).ellipsifyText);
 }
 
 class SummaryOpenTest : public SummaryTest {

@@ -50,7 +50,7 @@ QString gridCells(const TvoGrid &grid, const QString &folder)
     for (int row = 1; row <= grid.RowCount(); ++row) {
         for (int col = 1; col <= grid.ColCount(); ++col) {
             const TGridCell *cell = grid.cellAt(col, row);
-            const TGridCellStyle &s = cell->style;
+            const TGridCellStyle &s = grid.styleOf(*cell);
             out += QStringLiteral("%1,%2 font %3 fill %4 align %5 lines %6 %7 %8 %9 bold %10 merged %11 %12 %13 |%14|\n")
                        .arg(col)
                        .arg(row)
