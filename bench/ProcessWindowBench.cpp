@@ -24,10 +24,10 @@
 // Each copy starts its run [settle] seconds after it opened, as a planner
 // clicks some seconds after the program opened: by then the system has
 // taken back the memory the copies before gave up, for both sides alike.
-// (A virtual machine's balloon hands free memory back to its host about
-// two seconds after it was freed, and a page handed back costs some twenty
-// times as much to touch again: a run started at once would find part of
-// the last copy's pages still there, more of them the sooner it starts.)
+// (A virtual machine's balloon hands free memory back to its host some
+// seconds after it was freed, and a page handed back costs some twenty
+// times as much to touch again: a run started at once would find more or
+// fewer of the last copy's pages still there, by chance of timing.)
 // The rounds after them run in this process, where all but the first find
 // what the runs before left (caches, the heap's kept pages, the Summary
 // window made).
