@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QHelpEvent;
@@ -737,6 +738,13 @@ private:
     {
         if (m_styles.size() > m_stylesRenumberAt)
             renumberStyles();
+        restyle(target, std::forward<Change>(change));
+    }
+    // editStyle without renumbering, for a caller that holds style numbers
+    // across its changes.
+    template <class Change>
+    void restyle(TGridCell &target, Change &&change)
+    {
         TGridCellStyle style = m_styles[target.style];
         change(style);
         target.style = m_styles.of(style, target.style);

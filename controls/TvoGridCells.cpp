@@ -307,7 +307,8 @@ void TvoGrid::setCellLook(int col, int row, const TCellLook &look)
         if (right)
             right->style = memo.to[2];
     } else {
-        editStyle(target, [&](TGridCellStyle &style) {
+        // (restyle: the numbers above stay the cells' until the memo is written)
+        restyle(target, [&](TGridCellStyle &style) {
             style.horAlign = look.horAlign;
             style.gridLineLeftColor = look.gridLineLeftColor;
             style.gridLineRightColor = look.gridLineRightColor;
@@ -315,9 +316,9 @@ void TvoGrid::setCellLook(int col, int row, const TCellLook &look)
             style.color = look.color;
         });
         if (left)
-            editStyle(*left, [&](TGridCellStyle &style) { style.gridLineRightColor = look.gridLineLeftColor; });
+            restyle(*left, [&](TGridCellStyle &style) { style.gridLineRightColor = look.gridLineLeftColor; });
         if (right)
-            editStyle(*right, [&](TGridCellStyle &style) { style.gridLineLeftColor = look.gridLineRightColor; });
+            restyle(*right, [&](TGridCellStyle &style) { style.gridLineLeftColor = look.gridLineRightColor; });
         memo = {from, look, {left ? left->style : kNoCell, target.style, right ? right->style : kNoCell}};
     }
     if (m_batchDepth > 0)

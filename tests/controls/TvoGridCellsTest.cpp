@@ -127,8 +127,9 @@ TEST(TvoGridCells, ALookInOneCallLeavesTheCellsAsTheFiveSettersDo)
 
 // Looks over many cells in one call each, the same few looks again and
 // again over cells whose own lines and those of the cells beside them
-// differ (set one at a time in between), and some looks each used once,
-// leave every cell as the setters do, the lines between cells too.
+// differ (set one at a time in between), and many looks each used once (so
+// many styles that the grid renumbers them on the way), leave every cell as
+// the setters do, the lines between cells too.
 TEST(TvoGridCells, ManyLooksLeaveTheCellsAsTheSettersDo)
 {
     GridFixture bySetters(6, 300);
@@ -144,7 +145,7 @@ TEST(TvoGridCells, ManyLooksLeaveTheCellsAsTheSettersDo)
         random = random * 1664525u + 1013904223u;
         return (random >> 8) % below;
     };
-    for (int i = 0; i < 8000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         const int col = 1 + static_cast<int>(next(6));
         const int row = 1 + static_cast<int>(next(300));
         if (i % 3 == 0) { // a line of one cell (and the cell beside) by itself
@@ -158,7 +159,7 @@ TEST(TvoGridCells, ManyLooksLeaveTheCellsAsTheSettersDo)
             continue;
         }
         TCellLook look = few[next(3)];
-        if (i % 50 == 1)
+        if (i % 2 == 1)
             look.color = static_cast<TColor>(0x10000 + i); // a look used once
         TvoGrid &grid = *bySetters.grid;
         grid.setCellHorAlign(col, row, look.horAlign);
@@ -175,6 +176,7 @@ TEST(TvoGridCells, ManyLooksLeaveTheCellsAsTheSettersDo)
                 << "cell " << col << "," << row;
         }
     }
+    EXPECT_LT(byLook.grid->StyleCount(), 6000u); // 6,667 looks used once: renumbered on the way
     EXPECT_TRUE(byLook.reports.texts.isEmpty());
 }
 
