@@ -729,7 +729,8 @@ private:
 
     // Storage of cells, columns and rows
     TGridCellRows m_cells;
-    // The cells' styles: a cell's style changes only through editStyle or setStyle.
+    // The cells' styles: a cell's number changes only through editStyle,
+    // restyle, setStyle, writeCells, renumberStyles and the looks' memory.
     TGridStyles m_styles;
     std::size_t m_stylesRenumberAt = kStylesRenumberedPast;
     static constexpr std::size_t kStylesRenumberedPast = 4096;
