@@ -49,7 +49,9 @@
 // any of its presses came is marked "none", not "ok".
 //
 // TVO_BENCH_TASK_SHEET names a task sheet made before by the script for
-// the same count and years, to be used instead of making one.
+// the same count and years, to be used instead of making one.  With
+// TVO_BENCH_CHILD_STEPS set, a child also prints each progress step's time
+// of its one run (a first run's steps, which the rounds' medians do not show).
 //
 // The shared folder is TVO_SHARED_DIR when set, else ../shared beside the
 // sources; without it (or without python3 and openpyxl) the benchmark says
@@ -340,6 +342,10 @@ public:
                         figures.total, figures.cpu, figures.user, figures.longestTurn, figures.faults, figures.freshMb,
                         figures.succeeded && !failed ? "" : " (failed)");
             std::printf("  message loop still during \"%s\"\n", qPrintable(figures.turnStep));
+            if (qEnvironmentVariableIsSet("TVO_BENCH_CHILD_STEPS")) {
+                for (const auto &[text, seconds] : figures.steps)
+                    std::printf("    %.4f s  %s\n", seconds, qPrintable(text));
+            }
             std::printf("  from %.6f to %.6f s on the monotonic clock\n", figures.startedAt, figures.startedAt + figures.total);
             return finish(figures.succeeded && !failed);
         }

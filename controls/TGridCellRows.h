@@ -7,7 +7,7 @@
 #include <vector>
 
 // A grid's cells, row by row, in blocks of whole rows of at most about
-// 128 KiB each.  A grid of ten thousand rows holds some 16 MB of cells: in
+// 128 KiB each.  A grid of ten thousand task rows holds some 7 MB of cells: in
 // one block the heap could only find that room in memory the program has
 // never used, each page of which the system zeroes when first touched,
 // while blocks of this size fit into the room earlier work (a workbook read

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,8 @@
 class TGridStyles {
 public:
     using Number = std::uint32_t;
+    // The numbers a cell holds (TGridCell::style) are below this.
+    static constexpr std::size_t kMaxNumbers = std::size_t(1) << 24;
 
     TGridStyles() { clear(); }
 
@@ -36,9 +39,15 @@ public:
         Number &recent = m_recent[hash % kRecent];
         if (recent < m_list.size() && same(m_list[recent], style))
             return recent;
-        const auto [at, added] = m_numbers.try_emplace(style, static_cast<Number>(m_list.size()));
-        if (added)
+        auto at = m_numbers.find(style);
+        if (at == m_numbers.end()) {
+            // Beyond any grid's need: as many distinct styles in its cells
+            // as a grid of 16 million cells, each in a style of its own.
+            if (m_list.size() >= kMaxNumbers)
+                throw std::length_error("a grid's cells hold more distinct styles than a cell can number");
+            at = m_numbers.emplace(style, static_cast<Number>(m_list.size())).first;
             m_list.push_back(style);
+        }
         recent = at->second;
         return recent;
     }

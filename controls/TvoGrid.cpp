@@ -472,9 +472,12 @@ void TvoGrid::renumberStyles()
     }
     m_styles = std::move(kept);
     m_lookMemos.clear();
-    // Renumbered again only once the list has doubled: a grid whose cells
-    // all differ renumbers seldom, whatever its size.
-    m_stylesRenumberAt = std::max(kStylesRenumberedPast, 2 * m_styles.size());
+    m_rowLookMemos.clear();
+    // Renumbered again only once the list has doubled (a grid whose cells
+    // all differ renumbers seldom, whatever its size), and always before it
+    // nears the end of the numbers a cell holds.
+    m_stylesRenumberAt = std::max(kStylesRenumberedPast,
+                                  std::min(2 * m_styles.size(), TGridStyles::kMaxNumbers - kStylesRenumberedPast));
 }
 
 template void TvoGrid::writeColumn(int, bool TGridCellStyle::*, const bool &);

@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -257,6 +258,12 @@ public:
     // setCellGridLineRightColor, setCellFontColor and setCellColor in that
     // order leave it, with one index check and one repaint.
     void setCellLook(int col, int row, const TCellLook &look);
+    // A row's cells from firstCol on, in one call: each takes its text over
+    // (as setCells), or its look, left to right (as setCellLook).  A row
+    // that reaches out of the grid is written cell by cell, each cell out
+    // of it reported as the one-cell calls report it.
+    void setRowCells(int row, int firstCol, std::span<QString> texts);
+    void setRowLooks(int row, int firstCol, std::span<const TCellLook> looks);
     bool getCellReadOnly(int col, int row);
     void setCellReadOnly(int col, int row, bool value);
     void setCellURL(int col, int row, bool value);
@@ -730,7 +737,8 @@ private:
     // Storage of cells, columns and rows
     TGridCellRows m_cells;
     // The cells' styles: a cell's number changes only through editStyle,
-    // restyle, setStyle, writeCells, renumberStyles and the looks' memory.
+    // restyle, setStyle, writeCells, renumberStyles and the looks' memories
+    // (of cells and of rows).
     TGridStyles m_styles;
     std::size_t m_stylesRenumberAt = kStylesRenumberedPast;
     static constexpr std::size_t kStylesRenumberedPast = 4096;
@@ -764,6 +772,20 @@ private:
     };
     static constexpr std::size_t kLookMemos = 256;
     std::vector<LookMemo> m_lookMemos;
+    // The same for whole rows (setRowLooks): the styles of the row's cells
+    // the looks touch (those given and one each side), before and after.
+    // The task rows of a run take a few patterns of looks over the same
+    // styles: most rows are a look-up and a copy.
+    struct RowLookMemo {
+        int firstCol = 0;
+        std::vector<TCellLook> looks;
+        std::vector<TGridStyles::Number> from;
+        std::vector<TGridStyles::Number> to;
+    };
+    static constexpr std::size_t kRowLookMemos = 64;
+    std::vector<RowLookMemo> m_rowLookMemos;
+    // A look set on a cell in range, with the styles' numbers held: no renumbering.
+    void applyLook(int col, int row, const TCellLook &look);
     // The controls cells have been given, each once; a style holds its number here plus 1.
     std::vector<QPointer<QWidget>> m_editorControls;
     static constexpr std::size_t kMaxEditorControls = 65535;

@@ -57,6 +57,20 @@ void TvoGrid::setCells(int col, int row, QString &&text)
     InvalidateCells();
 }
 
+void TvoGrid::setRowCells(int row, int firstCol, std::span<QString> texts)
+{
+    const int lastCol = firstCol + static_cast<int>(texts.size()) - 1;
+    if (texts.empty() || row < 1 || row > m_rowCount || firstCol < 1 || lastCol > m_colCount) {
+        for (std::size_t n = 0; n < texts.size(); ++n)
+            setCells(firstCol + static_cast<int>(n), row, std::move(texts[n]));
+        return;
+    }
+    TGridCell *const cells = &cell(firstCol, row); // a row's cells lie side by side
+    for (std::size_t n = 0; n < texts.size(); ++n)
+        cells[n].text = std::move(texts[n]);
+    InvalidateCells();
+}
+
 void TvoGrid::InternalSetCell(int col, int row, const QString &text, bool fire)
 {
     if (checkCell(col, row, "InternalSetCell"))
@@ -286,6 +300,72 @@ void TvoGrid::setCellLook(int col, int row, const TCellLook &look)
         return;
     if (m_styles.size() > m_stylesRenumberAt)
         renumberStyles(); // before the numbers are kept below
+    applyLook(col, row, look);
+    if (m_batchDepth > 0)
+        return; // the batch's end lays out and places the editor once
+    HideCellEditors(false);
+    InvalidateCells();
+    showCurrentEditor();
+}
+
+void TvoGrid::setRowLooks(int row, int firstCol, std::span<const TCellLook> looks)
+{
+    const int lastCol = firstCol + static_cast<int>(looks.size()) - 1;
+    if (looks.empty() || row < 1 || row > m_rowCount || firstCol < 1 || lastCol > m_colCount) {
+        for (std::size_t n = 0; n < looks.size(); ++n)
+            setCellLook(firstCol + static_cast<int>(n), row, looks[n]);
+        return;
+    }
+    if (m_styles.size() > m_stylesRenumberAt)
+        renumberStyles(); // before the numbers are kept below
+    // The cells the looks touch: those given and the ones beside them.
+    const int first = std::max(1, firstCol - 1);
+    const int last = std::min(m_colCount, lastCol + 1);
+    const auto touched = static_cast<std::size_t>(last - first + 1);
+    TGridCell *const cells = &cell(first, row); // a row's cells lie side by side
+    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = static_cast<std::uint64_t>(firstCol) * kMix;
+    for (std::size_t n = 0; n < touched; ++n)
+        hash = (hash ^ cells[n].style) * kMix;
+    for (const TCellLook &look : looks) {
+        hash = (hash ^ (std::uint64_t(look.gridLineLeftColor) << 32 | look.gridLineRightColor)) * kMix;
+        hash = (hash ^ (std::uint64_t(look.fontColor) << 32 | look.color) ^ (std::uint64_t(look.horAlign) << 24)) * kMix;
+    }
+    if (m_rowLookMemos.empty())
+        m_rowLookMemos.resize(kRowLookMemos);
+    RowLookMemo &memo = m_rowLookMemos[(hash >> 40) % kRowLookMemos];
+    const auto sameFrom = [&] {
+        for (std::size_t n = 0; n < touched; ++n) {
+            if (memo.from[n] != cells[n].style)
+                return false;
+        }
+        return true;
+    };
+    if (memo.firstCol == firstCol && memo.from.size() == touched && memo.looks.size() == looks.size() && sameFrom()
+        && std::equal(looks.begin(), looks.end(), memo.looks.begin())) {
+        for (std::size_t n = 0; n < touched; ++n)
+            cells[n].style = memo.to[n];
+    } else {
+        memo.firstCol = firstCol;
+        memo.looks.assign(looks.begin(), looks.end());
+        memo.from.resize(touched);
+        for (std::size_t n = 0; n < touched; ++n)
+            memo.from[n] = cells[n].style;
+        for (std::size_t n = 0; n < looks.size(); ++n)
+            applyLook(firstCol + static_cast<int>(n), row, looks[n]);
+        memo.to.resize(touched);
+        for (std::size_t n = 0; n < touched; ++n)
+            memo.to[n] = cells[n].style;
+    }
+    if (m_batchDepth > 0)
+        return; // the batch's end lays out and places the editor once
+    HideCellEditors(false);
+    InvalidateCells();
+    showCurrentEditor();
+}
+
+void TvoGrid::applyLook(int col, int row, const TCellLook &look)
+{
     // The cell, and the cells beside it that share its grid lines.
     constexpr TGridStyles::Number kNoCell = ~TGridStyles::Number(0);
     TGridCell &target = cell(col, row);
@@ -321,11 +401,6 @@ void TvoGrid::setCellLook(int col, int row, const TCellLook &look)
             restyle(*right, [&](TGridCellStyle &style) { style.gridLineLeftColor = look.gridLineRightColor; });
         memo = {from, look, {left ? left->style : kNoCell, target.style, right ? right->style : kNoCell}};
     }
-    if (m_batchDepth > 0)
-        return; // the batch's end lays out and places the editor once
-    HideCellEditors(false);
-    InvalidateCells();
-    showCurrentEditor();
 }
 
 bool TvoGrid::getCellReadOnly(int col, int row)

@@ -187,10 +187,35 @@ void TvoGrid::fitLongColumns(int firstCol, int lastCol, bool merged, std::vector
         float estimate;
         int row;
     };
+    // Widest estimate first (the upper row of equal ones).
+    const auto narrower = [](const Candidate &a, const Candidate &b) {
+        return a.estimate < b.estimate || (a.estimate == b.estimate && a.row > b.row);
+    };
+    // No more than kMaxMeasuredPerColumn texts of a column are ever measured,
+    // the widest estimates first: each column keeps only its widest so many
+    // as the walk goes (a long column keeps some kilobytes, not a list as
+    // long as the column).  Once twice as many are kept, the narrower half
+    // is let go, and estimates no wider than the narrowest kept are passed
+    // over from then on.
+    constexpr auto kKept = static_cast<std::size_t>(kMaxMeasuredPerColumn);
+    struct Kept {
+        std::vector<Candidate> candidates;
+        std::optional<Candidate> floor; // the narrowest kept once some were let go
+    };
     const auto columns = static_cast<std::size_t>(lastCol - firstCol + 1);
-    std::vector<std::vector<Candidate>> candidatesOf(columns);
-    for (std::vector<Candidate> &candidates : candidatesOf)
-        candidates.reserve(static_cast<std::size_t>(m_rowCount));
+    std::vector<Kept> candidatesOf(columns);
+    const auto keep = [&](Kept &kept, Candidate candidate) {
+        if (kept.floor && !narrower(*kept.floor, candidate))
+            return;
+        kept.candidates.push_back(candidate);
+        if (kept.candidates.size() < 2 * kKept)
+            return;
+        const auto widest = [&narrower](const Candidate &a, const Candidate &b) { return narrower(b, a); };
+        std::nth_element(kept.candidates.begin(), kept.candidates.begin() + static_cast<std::ptrdiff_t>(kKept - 1),
+                         kept.candidates.end(), widest);
+        kept.candidates.resize(kKept);
+        kept.floor = kept.candidates.back();
+    };
     // The texts a column's cells share (a status, a small number: one string
     // held by many cells) are looked at once: the same text in the same
     // style has the same width.  The last few seen in each column, by their
@@ -203,9 +228,17 @@ void TvoGrid::fitLongColumns(int firstCol, int lastCol, bool merged, std::vector
     constexpr std::size_t kSharedTextsSeen = 8;
     std::vector<std::array<SharedText, kSharedTextsSeen>> seenOf(columns);
     std::vector<std::size_t> nextSeenOf(columns, 0);
+    // The texts' characters lie all over the heap, a row's apart from the
+    // next row's: those of a few rows ahead are asked for while this row's
+    // are read.
+    constexpr int kRowsAhead = 4;
     for (int r = 1; r <= m_rowCount; ++r) {
         if (OnFitStep && r % 256 == 0)
             OnFitStep();
+        if (r + kRowsAhead <= m_rowCount) {
+            for (int col = firstCol; col <= lastCol; ++col)
+                __builtin_prefetch(cell(col, r + kRowsAhead).text.constData());
+        }
         for (int col = firstCol; col <= lastCol; ++col) {
             int &width = widths[static_cast<std::size_t>(col)];
             const TGridCell &target = cell(col, r);
@@ -247,17 +280,13 @@ void TvoGrid::fitLongColumns(int firstCol, int lastCol, bool merged, std::vector
             if (shaped)
                 width = std::max(width, CalcCellMinWidths(col, r, merged));
             else
-                candidatesOf[static_cast<std::size_t>(col - firstCol)].push_back({estimate, r});
+                keep(candidatesOf[column], {estimate, r});
         }
     }
-    // Widest estimate first (the upper row of equal ones).  Only the few
-    // widest are ever measured: they are taken off a heap one by one rather
-    // than the whole column sorted.
-    const auto narrower = [](const Candidate &a, const Candidate &b) {
-        return a.estimate < b.estimate || (a.estimate == b.estimate && a.row > b.row);
-    };
+    // Only the few widest are ever measured: they are taken off a heap one
+    // by one rather than the kept ones sorted.
     for (int col = firstCol; col <= lastCol; ++col) {
-        std::vector<Candidate> &candidates = candidatesOf[static_cast<std::size_t>(col - firstCol)];
+        std::vector<Candidate> &candidates = candidatesOf[static_cast<std::size_t>(col - firstCol)].candidates;
         int &width = widths[static_cast<std::size_t>(col)];
         std::make_heap(candidates.begin(), candidates.end(), narrower);
         int measured = 0;
@@ -273,7 +302,6 @@ void TvoGrid::fitLongColumns(int firstCol, int lastCol, bool merged, std::vector
                 OnFitStep();
             width = std::max(width, CalcCellMinWidths(col, candidate.row, merged));
         }
-        std::vector<Candidate>().swap(candidates); // its room back before the next column's heap
     }
 }
 

@@ -127,18 +127,19 @@ struct TGridCellStyle {
 
 // A data cell: the number of its attributes in its grid's list of styles
 // (TGridStyles: the cells of a large grid share a few styles), its text and
-// the values only cells have.
+// the values only cells have.  40 bytes: the style's number (below
+// TGridStyles::kMaxNumbers) shares its word with the cell's flags.
 struct TGridCell {
-    std::uint32_t style = 0;
+    std::uint32_t style : 24 = 0;
+    TCellMergedState mergedState : 2 = cmsNone;
+    bool editorVisible : 1 = false;
+    bool sBtnDown : 1 = false;
     std::int32_t ddlItemIndex = -1;
     QString text;
     // Top-left cell: the further columns and rows of its block; any other
     // cell of a block: the (0 or negative) offsets back to the top-left cell.
     std::int32_t mergedCols = 0;
     std::int32_t mergedRows = 0;
-    TCellMergedState mergedState = cmsNone;
-    bool editorVisible = false;
-    bool sBtnDown = false;
 };
 
 // A header or gutter cell.  The style flags are kept for the host to read;

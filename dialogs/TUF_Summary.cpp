@@ -534,6 +534,18 @@ void TUF_Summary::setCellLook(int page, int col, int row, const TCellLook &look)
         g->setCellLook(col, row, look);
 }
 
+void TUF_Summary::setRowCells(int page, int row, int firstCol, std::span<QString> texts)
+{
+    if (TvoGrid *g = grid(page))
+        g->setRowCells(row, firstCol, texts);
+}
+
+void TUF_Summary::setRowLooks(int page, int row, int firstCol, std::span<const TCellLook> looks)
+{
+    if (TvoGrid *g = grid(page))
+        g->setRowLooks(row, firstCol, looks);
+}
+
 void TUF_Summary::setRowCount(int page, int rowCount)
 {
     if (TvoGrid *g = grid(page))

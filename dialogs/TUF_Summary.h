@@ -33,6 +33,8 @@ public:
     // ProcessSummaryForm
     void setCells(int grid, int col, int row, QString text) override;
     void setCellLook(int grid, int col, int row, const TCellLook &look) override;
+    void setRowCells(int grid, int row, int firstCol, std::span<QString> texts) override;
+    void setRowLooks(int grid, int row, int firstCol, std::span<const TCellLook> looks) override;
     void setCellFontColor(int grid, int col, int row, TColor color) override;
     void setCellColor(int grid, int col, int row, TColor color) override;
     void setCellHorAlign(int grid, int col, int row, THorAlign align) override;

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <span>
+#include <utility>
+
 // What the engine writes into the Summary window at the end of a run: the
 // cell texts and colours of its four grids, the Task Summary's row count and
 // hidden columns, the column widths and the Open Output File button.  Cells
@@ -34,6 +37,19 @@ public:
         setCellGridLineRightColor(grid, col, row, look.gridLineRightColor);
         setCellFontColor(grid, col, row, look.fontColor);
         setCellColor(grid, col, row, look.color);
+    }
+    // A row's cells from column firstCol on, in one call: the texts given
+    // over (as setCells), or the looks, left to right (as setCellLook).  A
+    // large run writes its task rows so.
+    virtual void setRowCells(int grid, int row, int firstCol, std::span<QString> texts)
+    {
+        for (std::size_t n = 0; n < texts.size(); ++n)
+            setCells(grid, firstCol + static_cast<int>(n), row, std::move(texts[n]));
+    }
+    virtual void setRowLooks(int grid, int row, int firstCol, std::span<const TCellLook> looks)
+    {
+        for (std::size_t n = 0; n < looks.size(); ++n)
+            setCellLook(grid, firstCol + static_cast<int>(n), row, looks[n]);
     }
     virtual void setRowCount(int grid, int rowCount) = 0;
     // Room for the rows a grid is about to grow to in steps, made once.

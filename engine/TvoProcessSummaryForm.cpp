@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -123,6 +125,12 @@ public:
     SharedFramedTexts() { m_known.reserve(kMaxKnown); }
     QString of(const QString &text)
     {
+        // Mostly the very string known (a status the engine shares among
+        // its tasks): found by its characters' address before by its text.
+        for (const auto &[plain, framedText] : m_known) {
+            if (plain.constData() == text.constData() && plain.size() == text.size())
+                return framedText;
+        }
         for (const auto &[plain, framedText] : m_known) {
             if (plain == text)
                 return framedText;
@@ -156,21 +164,34 @@ private:
 };
 
 // A number with thousands separators between spaces (" %n "), in the
-// user's locale looked up once for all the cells.
+// user's locale looked up once for all the cells.  Each text is made in a
+// scratch string and kept at its own length; a value met just before (a
+// column of noughts) shares its text.
 class FramedNumbers {
 public:
+    FramedNumbers() { m_scratch.reserve(64); }
     QString of(double value)
     {
-        QString text;
-        text.reserve(32); // the longest numbers shown, grouped, with their frame
-        text += u' ';
-        m_format.appendTo(text, value);
-        text += u' ';
+        for (const auto &[known, text] : m_recent) {
+            if (!text.isNull() && known == value && std::signbit(known) == std::signbit(value))
+                return text;
+        }
+        m_scratch.resize(0);
+        m_scratch += u' ';
+        m_format.appendTo(m_scratch, value);
+        m_scratch += u' ';
+        auto &[known, text] = m_recent[m_next];
+        m_next = (m_next + 1) % m_recent.size();
+        known = value;
+        text = QString(m_scratch.constData(), m_scratch.size());
         return text;
     }
 
 private:
     ThousandsFormat m_format;
+    QString m_scratch;
+    std::array<std::pair<double, QString>, 4> m_recent {};
+    std::size_t m_next = 0;
 };
 
 void writeTitle(ProcessSummaryForm &form, int grid, const TvoRHs &headings)
@@ -295,6 +316,11 @@ void TvoProcess::PopulateSummaryForm()
         FramedNumbers numbers;
         // A blank row (task 0) shows what slot 0 holds: an empty task's cells.
         const std::vector<int> taskOfRow = taskOfRows();
+        // Each row's texts go to the window in one call; a cell a state
+        // writes nothing to is left as it is (a row is written in the runs
+        // of cells between such cells).
+        std::array<QString, 18> texts;
+        std::array<bool, 18> given{};
         for (int position = 1; position <= TotalTasks; ++position) {
             pacer.at(position);
             const int i = taskOfRow[static_cast<size_t>(position)];
@@ -303,7 +329,11 @@ void TvoProcess::PopulateSummaryForm()
                 grownTo = std::min(lastRow, grownTo + SummaryRowsPerGrowth);
                 form.setRowCount(G::TaskSummary, grownTo);
             }
-            auto set = [&](int k, QString text) { form.setCells(G::TaskSummary, k, row, std::move(text)); };
+            given.fill(false);
+            auto set = [&](int k, QString text) {
+                texts[static_cast<std::size_t>(k)] = std::move(text);
+                given[static_cast<std::size_t>(k)] = true;
+            };
             set(1, framedInteger(i != 0 ? TaskRowNo[i] : position));
             for (int k = 2; k <= 17; ++k) {
                 const auto state = TaskSummaryState[k][i];
@@ -341,6 +371,17 @@ void TvoProcess::PopulateSummaryForm()
                     }
                 }
             }
+            for (std::size_t k = 1; k <= 17;) {
+                if (!given[k]) {
+                    ++k;
+                    continue;
+                }
+                std::size_t end = k + 1;
+                while (end <= 17 && given[end])
+                    ++end;
+                form.setRowCells(G::TaskSummary, row, static_cast<int>(k), std::span<QString>(texts.data() + k, end - k));
+                k = end;
+            }
         }
         // A Cancel pressed during the step is answered before the step is said complete.
         checkCancel();
@@ -372,6 +413,7 @@ void TvoProcess::FormatSummaryForm(int runMode)
             std::array<const TvoRF *, 18> patterns{};
             for (int k = 1; k <= 17; ++k)
                 patterns[static_cast<std::size_t>(k)] = RFs_TS->getItems(FirstTaskColumnField + k - 1);
+            std::array<TCellLook, 17> looks;
             for (int position = 1; position <= TotalTasks; ++position) {
                 pacer.at(position);
                 const int i = taskOfRow[static_cast<size_t>(position)];
@@ -387,8 +429,9 @@ void TvoProcess::FormatSummaryForm(int runMode)
                     case tsfvtNoData: look.fontColor = clRed; look.color = clBtnFace; break;
                     default: break;
                     }
-                    form.setCellLook(G::TaskSummary, k, row, look);
+                    looks[static_cast<std::size_t>(k - 1)] = look;
                 }
+                form.setRowLooks(G::TaskSummary, row, 1, looks);
             }
             // Early and Late columns show only when their kind counts in this run.
             const std::pair<int, int> variants[] = {{Kind::LateTGT, 31}, {Kind::EarlyTGT, 29}, {Kind::LateBL, 27},

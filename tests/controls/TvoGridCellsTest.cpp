@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -178,6 +179,103 @@ TEST(TvoGridCells, ManyLooksLeaveTheCellsAsTheSettersDo)
     }
     EXPECT_LT(byLook.grid->StyleCount(), 6000u); // 6,667 looks used once: renumbered on the way
     EXPECT_TRUE(byLook.reports.texts.isEmpty());
+}
+
+// Rows of looks in one call each (the same few patterns again and again,
+// over cells whose lines were set one at a time in between, and patterns
+// used once, so many that the styles are renumbered on the way) leave every
+// cell as the looks one cell at a time do, the cells beside each row's span
+// too; rows of texts leave the texts the one-cell calls leave.  A row that
+// reaches out of the grid is reported as its cells one by one are.
+TEST(TvoGridCells, RowsOfLooksAndTextsLeaveTheCellsAsCellByCell)
+{
+    constexpr int cols = 8;
+    constexpr int rows = 200;
+    GridFixture byCell(cols, rows);
+    GridFixture byRow(cols, rows);
+    const TCellLook few[] = {
+        {haRight, clRed, clLime, clNavy, clYellow},
+        {haLeft, clRed, clRed, clBlack, clWhite},
+        {haCenter, clNavy, clLime, clRed, clBtnFace},
+    };
+    std::uint32_t random = 54321;
+    const auto next = [&random](std::uint32_t below) {
+        random = random * 1664525u + 1013904223u;
+        return (random >> 8) % below;
+    };
+    for (int i = 0; i < 12000; ++i) {
+        const int row = 1 + static_cast<int>(next(rows));
+        const int firstCol = 1 + static_cast<int>(next(3));
+        const int count = 1 + static_cast<int>(next(static_cast<std::uint32_t>(cols - firstCol + 1)));
+        if (i % 4 == 0) { // a line of one cell by itself
+            const int col = firstCol + static_cast<int>(next(static_cast<std::uint32_t>(count)));
+            for (TvoGrid *grid : {byCell.grid.get(), byRow.grid.get()})
+                grid->setCellGridLineRightColor(col, row, i % 8 == 0 ? clRed : clNavy);
+            continue;
+        }
+        std::vector<TCellLook> looks;
+        for (int n = 0; n < count; ++n) {
+            TCellLook look = few[(static_cast<std::size_t>(i % 3) + static_cast<std::size_t>(n)) % 3];
+            if (i % 3 == 1)
+                look.color = static_cast<TColor>(0x10000 + i * cols + n); // a pattern used once
+            looks.push_back(look);
+        }
+        std::vector<QString> texts;
+        for (int n = 0; n < count; ++n)
+            texts.push_back(QString::number(i * cols + n));
+        for (int n = 0; n < count; ++n) {
+            byCell.grid->setCellLook(firstCol + n, row, looks[static_cast<std::size_t>(n)]);
+            byCell.grid->setCells(firstCol + n, row, texts[static_cast<std::size_t>(n)]);
+        }
+        byRow.grid->setRowLooks(row, firstCol, looks);
+        byRow.grid->setRowCells(row, firstCol, texts);
+    }
+    for (int row = 1; row <= rows; ++row) {
+        for (int col = 1; col <= cols; ++col) {
+            ASSERT_TRUE(byRow.grid->styleOf(*byRow.grid->cellAt(col, row)) == byCell.grid->styleOf(*byCell.grid->cellAt(col, row)))
+                << "cell " << col << "," << row;
+            ASSERT_EQ(byRow.grid->getCells(col, row), byCell.grid->getCells(col, row)) << "cell " << col << "," << row;
+        }
+    }
+    EXPECT_LT(byRow.grid->StyleCount(), 4096u); // some 8,000 patterns used once: renumbered on the way
+    EXPECT_TRUE(byRow.reports.texts.isEmpty());
+
+    // Out of the grid: each cell out of it reported, the others written.
+    std::vector<TCellLook> two(2, few[0]);
+    byRow.grid->setRowLooks(3, cols, two);
+    std::vector<QString> texts{QStringLiteral("in"), QStringLiteral("out")};
+    byRow.grid->setRowCells(rows + 1, 1, texts);
+    ASSERT_EQ(byRow.reports.texts.size(), 3);
+    EXPECT_EQ(byRow.reports.texts[0], reportFor(QStringLiteral("voGrid.setCellLook"), 1, cols, cols + 1));
+    EXPECT_EQ(byRow.reports.texts[1], reportFor(QStringLiteral("voGrid.setCells"), 1, rows, rows + 1));
+    EXPECT_EQ(byRow.reports.texts[2], reportFor(QStringLiteral("voGrid.setCells"), 1, rows, rows + 1));
+    EXPECT_EQ(byRow.grid->styleOf(*byRow.grid->cellAt(cols, 3)).color, few[0].color);
+
+    // A row's pattern met before the styles are renumbered, then again over
+    // cells of the default style after: written afresh, not from the
+    // numbers it had before.
+    {
+        GridFixture once(cols, 4);
+        GridFixture again(cols, 4);
+        const std::vector<TCellLook> pattern(few, few + 3);
+        for (GridFixture *f : {&once, &again})
+            f->grid->setCellColor(1, 2, 0x20000); // a style that is gone by the renumbering
+        once.grid->setRowLooks(1, 2, pattern);
+        for (int n = 0; n < 3; ++n)
+            again.grid->setCellLook(2 + n, 1, pattern[static_cast<std::size_t>(n)]);
+        for (GridFixture *f : {&once, &again}) {
+            for (int n = 0; n < 4200; ++n) // styles that are gone at once
+                f->grid->setCellColor(1, 2, static_cast<TColor>(0x30000 + n));
+        }
+        once.grid->setRowLooks(3, 2, pattern);
+        for (int n = 0; n < 3; ++n)
+            again.grid->setCellLook(2 + n, 3, pattern[static_cast<std::size_t>(n)]);
+        for (int col = 1; col <= cols; ++col) {
+            EXPECT_TRUE(once.grid->styleOf(*once.grid->cellAt(col, 3)) == again.grid->styleOf(*again.grid->cellAt(col, 3)))
+                << "cell " << col << ",3";
+        }
+        EXPECT_LT(once.grid->StyleCount(), 200u); // renumbered
+    }
 }
 
 TEST(TvoGridCells, LimitsAndWidthsAreBounded)

@@ -62,7 +62,7 @@ TEST(TvoGridModel, NewGridHasTheDocumentedDefaults)
 // keeps its text and its own values, its style a number in the grid's list.
 TEST(TvoGridModel, ACellIsSmall)
 {
-    EXPECT_LE(sizeof(TGridCell), 48u);
+    EXPECT_LE(sizeof(TGridCell), 40u);
 }
 
 // A large grid's cells are held in blocks of rows: every cell keeps its

@@ -121,6 +121,28 @@ TEST(TvoGridSizing, ALongColumnIsFittedToItsWidestTextMeasuringFew)
     EXPECT_LT(f.textOut.widthCalls, rows / 4);
 }
 
+// A column of more distinct texts than a fit keeps in mind at once (it
+// keeps the widest estimates as it walks down): the widest text is found
+// wherever it lies, the first row, the last, or among many wide ones.
+TEST(TvoGridSizing, AColumnOfManyMoreTextsThanAreKeptIsFittedToItsWidest)
+{
+    constexpr int rows = 12000;
+    GridFixture f(3, rows);
+    TvoGrid &grid = *f.grid;
+    for (int r = 1; r <= rows; ++r) {
+        grid.setCells(1, r, chars(100 - r / 200) + QString::number(r)); // wider towards the top
+        grid.setCells(2, r, chars(r % 97) + QString::number(r));        // wide ones all the way down
+        grid.setCells(3, r, chars(r / 200) + QString::number(r));       // wider towards the bottom
+    }
+    grid.setCells(1, 1, chars(120));
+    grid.setCells(2, 7777, chars(150));
+    grid.setCells(3, rows, chars(140));
+    grid.AutoSizeColsMerged(false);
+    EXPECT_EQ(grid.getColWidths(1), 120 * FakeTextOut::charWidth + 8);
+    EXPECT_EQ(grid.getColWidths(2), 150 * FakeTextOut::charWidth + 8);
+    EXPECT_EQ(grid.getColWidths(3), 140 * FakeTextOut::charWidth + 8);
+}
+
 // Cells that hold one shared text (a status written to thousands of task
 // rows) are fitted as any others: more shared texts than a fit keeps in
 // mind at once, the widest of them in one cell only, and beside them the

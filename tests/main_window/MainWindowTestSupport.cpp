@@ -23,6 +23,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QLocale>
+#include <QTest>
 #include <QWindow>
 
 void MainWindowTest::SetUp()
@@ -74,10 +75,12 @@ TUF_Main &MainWindowTest::makeWindow(const QStringList &commandLine)
     window->setCommandLineFiles(commandLine);
     window->show();
     // The file named on the command line waits for the display to expose
-    // the window, as a desktop's does soon after the window shows.
-    if (DF->CmdLineOpenPending)
-        for (int i = 0; i < 100 && !window->windowHandle()->isExposed(); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // the window, as a desktop's does soon after the window shows.  (A wait
+    // on the clock: the exposure comes as an event some time after the
+    // show, later on a busy machine than a hundred turns of the loop take.)
+    if (DF->CmdLineOpenPending) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get(), 5000));
+    }
     return *window;
 }
 

@@ -17,8 +17,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QTest>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <QWindow>
 
@@ -94,8 +94,7 @@ TEST_F(MainWindowFrame, TheCommandLineFileOpensAfterTheWindowIsExposedAndPainted
     window->FormActivate();
     EXPECT_TRUE(DF->CmdLineOpenPending) << "nothing opens before the window is on the screen";
     EXPECT_FALSE(window->acceptDrops()) << "nor is a dropped file taken";
-    for (int i = 0; i < 200 && DF->CmdLineOpenPending; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !DF->CmdLineOpenPending; }, 10000));
     EXPECT_EQ(DF->getDPFE(), file);
     EXPECT_GT(paints.count, 0) << "the window painted itself before the open";
 }
