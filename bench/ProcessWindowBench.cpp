@@ -28,11 +28,15 @@
 // seconds after it was freed, and a page handed back costs some twenty
 // times as much to touch again: a run started at once would find more or
 // fewer of the last copy's pages still there, by chance of timing.)
+// Nine pairs unless told: a machine shared with others runs faster and
+// slower from one second to the next, and a pair whose two runs fell in
+// different spells is a quarter or more off; the median of nine is seldom
+// moved by such pairs, that of five more often.
 // The rounds after them run in this process, where all but the first find
 // what the runs before left (caches, the heap's kept pages, the Summary
 // window made).
 //
-//   ProcessWindowBench [task count] [years] [rounds] [pairs] [settle]   (10000 5 3 5 5 by default; 100000 tasks on request)
+//   ProcessWindowBench [task count] [years] [rounds] [pairs] [settle]   (10000 5 3 9 5 by default; 100000 tasks on request)
 //   ProcessWindowBench --headless process|preview [task count] [years] [rounds] [pairs] [settle]   (one headless run; the benchmark's child)
 //   ProcessWindowBench --first process|preview [task count] [years] [rounds] [pairs] [settle]   (one window run; the benchmark's child)
 //   ProcessWindowBench --cancel [task count] [years]
@@ -913,7 +917,7 @@ int main(int argc, char **argv)
     const int taskCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const int years = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
-    const int pairs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
+    const int pairs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 9;
     const int settle = argc > 5 ? std::max(0, std::atoi(argv[5])) : 5;
     HeapPages::adviseHeap(); // as the program's main does
     // The platform a user has where there is a display (a window manager

@@ -786,6 +786,7 @@ private:
     std::vector<RowLookMemo> m_rowLookMemos;
     // A look set on a cell in range, with the styles' numbers held: no renumbering.
     void applyLook(int col, int row, const TCellLook &look);
+    void afterLooksChanged();
     // The controls cells have been given, each once; a style holds its number here plus 1.
     std::vector<QPointer<QWidget>> m_editorControls;
     static constexpr std::size_t kMaxEditorControls = 65535;

@@ -287,11 +287,7 @@ void TvoGrid::setCellHorAlign(int col, int row, THorAlign align)
     if (checkCell(col, row, "setCellHorAlign"))
         return;
     editStyle(cell(col, row), [&](TGridCellStyle &s) { s.horAlign = align; });
-    if (m_batchDepth > 0)
-        return; // the batch's end lays out and places the editor once
-    HideCellEditors(false);
-    InvalidateCells();
-    showCurrentEditor();
+    afterLooksChanged();
 }
 
 void TvoGrid::setCellLook(int col, int row, const TCellLook &look)
@@ -301,11 +297,7 @@ void TvoGrid::setCellLook(int col, int row, const TCellLook &look)
     if (m_styles.size() > m_stylesRenumberAt)
         renumberStyles(); // before the numbers are kept below
     applyLook(col, row, look);
-    if (m_batchDepth > 0)
-        return; // the batch's end lays out and places the editor once
-    HideCellEditors(false);
-    InvalidateCells();
-    showCurrentEditor();
+    afterLooksChanged();
 }
 
 void TvoGrid::setRowLooks(int row, int firstCol, std::span<const TCellLook> looks)
@@ -357,8 +349,15 @@ void TvoGrid::setRowLooks(int row, int firstCol, std::span<const TCellLook> look
         for (std::size_t n = 0; n < touched; ++n)
             memo.to[n] = cells[n].style;
     }
+    afterLooksChanged();
+}
+
+// Cells whose look changed repaint, and the editor over the current cell
+// is placed again; in a batch its end does both once.
+void TvoGrid::afterLooksChanged()
+{
     if (m_batchDepth > 0)
-        return; // the batch's end lays out and places the editor once
+        return;
     HideCellEditors(false);
     InvalidateCells();
     showCurrentEditor();
