@@ -126,6 +126,23 @@ TEST(TvoGridCells, ALookInOneCallLeavesTheCellsAsTheFiveSettersDo)
     EXPECT_EQ(byLook.reports.texts[0], reportFor(QStringLiteral("voGrid.setCellLook"), 1, 3, 4));
 }
 
+// A few looks the tests set again and again, and the same draws of
+// numbers at every run.
+const TCellLook kFewLooks[] = {
+    {haRight, clRed, clLime, clNavy, clYellow},
+    {haLeft, clRed, clRed, clBlack, clWhite},
+    {haCenter, clNavy, clLime, clRed, clBtnFace},
+};
+
+struct RepeatableDraws {
+    std::uint32_t state;
+    std::uint32_t below(std::uint32_t bound)
+    {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    }
+};
+
 // Looks over many cells in one call each, the same few looks again and
 // again over cells whose own lines and those of the cells beside them
 // differ (set one at a time in between), and many looks each used once (so
@@ -136,16 +153,9 @@ TEST(TvoGridCells, ManyLooksLeaveTheCellsAsTheSettersDo)
     GridFixture bySetters(6, 300);
     GridFixture byLook(6, 300);
     const TColor colours[] = {clRed, clLime, clNavy, clYellow};
-    const TCellLook few[] = {
-        {haRight, clRed, clLime, clNavy, clYellow},
-        {haLeft, clRed, clRed, clBlack, clWhite},
-        {haCenter, clNavy, clLime, clRed, clBtnFace},
-    };
-    std::uint32_t random = 12345;
-    const auto next = [&random](std::uint32_t below) {
-        random = random * 1664525u + 1013904223u;
-        return (random >> 8) % below;
-    };
+    const auto &few = kFewLooks;
+    RepeatableDraws draws{12345u};
+    const auto next = [&draws](std::uint32_t below) { return draws.below(below); };
     for (int i = 0; i < 20000; ++i) {
         const int col = 1 + static_cast<int>(next(6));
         const int row = 1 + static_cast<int>(next(300));
@@ -193,16 +203,9 @@ TEST(TvoGridCells, RowsOfLooksAndTextsLeaveTheCellsAsCellByCell)
     constexpr int rows = 200;
     GridFixture byCell(cols, rows);
     GridFixture byRow(cols, rows);
-    const TCellLook few[] = {
-        {haRight, clRed, clLime, clNavy, clYellow},
-        {haLeft, clRed, clRed, clBlack, clWhite},
-        {haCenter, clNavy, clLime, clRed, clBtnFace},
-    };
-    std::uint32_t random = 54321;
-    const auto next = [&random](std::uint32_t below) {
-        random = random * 1664525u + 1013904223u;
-        return (random >> 8) % below;
-    };
+    const auto &few = kFewLooks;
+    RepeatableDraws draws{54321u};
+    const auto next = [&draws](std::uint32_t below) { return draws.below(below); };
     for (int i = 0; i < 12000; ++i) {
         const int row = 1 + static_cast<int>(next(rows));
         const int firstCol = 1 + static_cast<int>(next(3));
