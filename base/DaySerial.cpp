@@ -38,4 +38,19 @@ QString fixedDateText(const QDate &date)
     return fixedDateText(date, QStringLiteral("dd-MMM-yyyy"));
 }
 
+QString isoText(double serial)
+{
+    const QDateTime when = toDateTime(serial);
+    if (!when.isValid())
+        return QString();
+    const QTime time = when.time();
+    // Whole seconds: a schedule's times are minutes, a cell's may carry a
+    // residue of its fraction, which the run drops with the time of day.
+    const QTime seconds(time.hour(), time.minute(), time.second());
+    if (seconds == QTime(0, 0))
+        return fixedDateText(when.date(), QStringLiteral("yyyy-MM-dd"));
+    return fixedDateText(when.date(), QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T')
+           + seconds.toString(QStringLiteral("HH:mm:ss"));
+}
+
 } // namespace DaySerial

@@ -24,4 +24,11 @@ QDateTime toDateTime(double serial);
 QString fixedDateText(const QDate &date, const QString &pattern);
 QString fixedDateText(const QDate &date);
 
+// A serial in one fixed form whatever the locale, "2031-03-10", or
+// "2031-03-10T08:30:00" when it holds a time of day: how a date read from a
+// schedule or a date cell travels as text to the run, which reads it back
+// (a locale's short form may hold a two-digit year or other digits).  The
+// empty text for a serial outside 1 January 100 to 31 December 9999.
+QString isoText(double serial);
+
 } // namespace DaySerial

@@ -302,6 +302,102 @@ QString formatText(const QString &format, const FormatArgs &args)
     return out;
 }
 
+namespace {
+
+bool isSpaceLike(QChar c) { return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F) || c == QChar(0x2009); }
+
+// A number read whole by a locale, or none; an overflow is infinite.
+std::optional<double> wholeNumber(const QLocale &locale, const QString &text)
+{
+    bool ok = false;
+    const double value = locale.toDouble(text, &ok);
+    if (ok)
+        return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    if (std::isinf(value))
+        return value;
+    return std::nullopt;
+}
+
+// Digits, one full stop or comma, then one or two digits: a decimal whichever
+// mark it has, since no thousands group has fewer than three digits.
+std::optional<double> shortDecimal(const QString &text)
+{
+    qsizetype mark = -1;
+    qsizetype i = text.startsWith(u'-') ? 1 : 0;
+    const qsizetype first = i;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'.' || c == u',') {
+            if (mark >= 0)
+                return std::nullopt;
+            mark = i;
+        } else if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+    }
+    const qsizetype decimals = text.size() - mark - 1;
+    if (mark <= first || decimals < 1 || decimals > 2)
+        return std::nullopt;
+    QString plain = text;
+    plain[mark] = u'.';
+    return wholeNumber(QLocale::c(), plain);
+}
+
+} // namespace
+
+std::optional<double> readNumberText(const QString &input, const QLocale &locale)
+{
+    QString text = trimText(input);
+    if (text.isEmpty())
+        return std::nullopt;
+    // Blanks and the signs a person types around a number.
+    const QString group = locale.groupSeparator();
+    const bool spaceGroups = group.size() == 1 && isSpaceLike(group.front());
+    QString kept;
+    kept.reserve(text.size());
+    const QString currency = locale.currencySymbol();
+    if (!currency.isEmpty())
+        text.replace(currency, QString(), Qt::CaseInsensitive);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'%' || c == u'+') {
+            // An exponent's sign stays: "5E+05".
+            if (c == u'+' && i > 0 && (text[i - 1] == u'e' || text[i - 1] == u'E'))
+                kept.append(c);
+            continue;
+        }
+        if (isSpaceLike(c)) {
+            // Blanks between digits are a locale's thousands separator, where
+            // it is one; anywhere else they are dropped.
+            const bool between = i > 0 && i + 1 < text.size() && text[i - 1].isDigit() && text[i + 1].isDigit();
+            if (between && spaceGroups)
+                kept.append(group);
+            else if (between)
+                return std::nullopt;
+            continue;
+        }
+        kept.append(c);
+    }
+    if (kept.isEmpty())
+        return std::nullopt;
+    bool negative = false;
+    if (kept.size() > 2 && kept.startsWith(u'(') && kept.endsWith(u')')) {
+        kept = kept.mid(1, kept.size() - 2);
+        negative = true;
+    } else if (kept.size() > 1 && kept.endsWith(u'-') && !kept.startsWith(u'-')) {
+        kept.chop(1);
+        negative = true;
+    }
+    std::optional<double> value = wholeNumber(locale, kept);
+    if (!value)
+        value = wholeNumber(QLocale::c(), kept);
+    if (!value)
+        value = shortDecimal(kept);
+    if (value && negative)
+        *value = -*value;
+    return value;
+}
+
 QString trimText(const QString &text)
 {
     qsizetype first = 0;

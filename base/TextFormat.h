@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -92,6 +93,18 @@ private:
     QString m_group;
     QString m_point;
 };
+
+// A number held as text (a task sheet's cell, a Text field of a schedule, a
+// number typed in a window): read with the locale, then in the plain form
+// with a full stop (and commas between thousands), then as a decimal where
+// the text holds one separator with one or two digits after it (a full stop
+// or a comma, which can be no thousands group).  Blanks, "%", "+" and the
+// locale's currency symbol are dropped; a leading or trailing "-" or
+// brackets make it negative.  None for a text that is no number in any of
+// these readings ("92,5,0", "1.2.3", "Rev 12", "abc", the empty text), never a
+// value read from part of it; a number beyond what a double holds ("1e400")
+// is infinite.
+std::optional<double> readNumberText(const QString &text, const QLocale &locale = QLocale());
 
 // Removes every leading and trailing character whose code is 32 or lower
 // (blanks and control characters), as the catalogue and the setters trim.

@@ -783,6 +783,30 @@ std::optional<double> iniTextToFloat(const QString &text, const QLocale &locale)
         if (ok && std::isfinite(value))
             return value;
     }
+    // An earlier build wrote the user's decimal separator and digits, and
+    // never a separator between thousands: a single comma (or Arabic decimal
+    // mark) is the decimal one ("MHPPPD=7,5"), whatever locale reads it.
+    QString plain;
+    plain.reserve(trimmed.size());
+    int marks = 0;
+    for (const QChar c : trimmed) {
+        if (c == u',' || c == QChar(0x066B) || c == u'.') {
+            ++marks;
+            plain.append(u'.');
+        } else if (c.isDigit()) {
+            plain.append(QChar(u'0' + c.digitValue()));
+        } else {
+            plain.append(c);
+        }
+    }
+    if (marks <= 1 && plain != trimmed) {
+        QLocale reader = QLocale::c();
+        reader.setNumberOptions(QLocale::RejectGroupSeparator);
+        bool ok = false;
+        const double value = reader.toDouble(plain, &ok);
+        if (ok && std::isfinite(value))
+            return value;
+    }
     return std::nullopt;
 }
 

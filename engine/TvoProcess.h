@@ -301,7 +301,9 @@ public:
     // A percent complete text of the data source as the preview shows it:
     // "50.00%" for 0.5 or 50 from Excel (as the run reads it), for 50 from
     // Microsoft Project, which stores percentages; other text unchanged.
-    QString PctCompletePreviewText(const QString &text) const;
+    // A % Complete cell of the preview: the number the run read from the
+    // field's text, as a percentage; the text itself where it held none.
+    QString PctCompletePreviewText(const QString &text, double stored) const;
     static ProcessDSFPreviewForm *filterPreviewForm();
 
 private:
@@ -370,12 +372,13 @@ public:
     // Empties the error lines of the Excel and Microsoft Project facades, so
     // that a failure shows only the lines of the operation that starts.
     static void ClearOfficeErrorLines();
-    // The number in a field text of a data source: the user's locale number
-    // (exponent notation included), else the loose reading of free text; 0
-    // when it holds none.
+    // The number in a field text of a data source (readNumberText: the
+    // user's locale, then the plain form with a full stop); 0 for an empty
+    // text, NaN for a text that holds no number in either reading.
     static double DataSourceNumber(const QString &text);
-    // A number as text in the user's locale, never in exponent notation and
-    // without thousands separators, so that DataSourceNumber reads it back.
+    // A number cell's text as the run keeps it beside the number (Task ID
+    // and Task Name, what a field shows): in the user's locale, never in
+    // exponent notation and without thousands separators.
     static QString DataSourceNumberText(double value);
 
 private:
@@ -392,6 +395,8 @@ private:
     void storeMapValue(int mapRow, int t, const QString &text, double number);
     // Whether a map row keeps a date text (and no number).
     static bool isDateMapRow(int mapRow);
+    // The numbers a number row's values went into; null for other rows.
+    const std::vector<double> *mapRowNumbers(int mapRow) const;
     // The map rows to read: the required ones, in order.
     std::vector<int> requiredMapRows() const;
     // Marks every task empty whose required map fields are all blank.

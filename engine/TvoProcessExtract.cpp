@@ -65,6 +65,13 @@ void TvoProcess::storeMapValue(int mapRow, int t, const QString &text, double nu
         (this->*target.numbers)[t] = number;
 }
 
+const std::vector<double> *TvoProcess::mapRowNumbers(int mapRow) const
+{
+    if (mapRow < 0 || mapRow > MapRow::Count || !targetOf(mapRow).numbers)
+        return nullptr;
+    return &(this->*targetOf(mapRow).numbers);
+}
+
 bool TvoProcess::isDateMapRow(int mapRow)
 {
     return mapRow >= 0 && mapRow <= MapRow::Count && targetOf(mapRow).dateTexts;

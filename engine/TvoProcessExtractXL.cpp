@@ -10,6 +10,7 @@
 #include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
+#include "base/DaySerial.h"
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
@@ -69,6 +70,19 @@ QString textOf(const QVariant &value)
     if (value.typeId() == QMetaType::Double)
         return TvoProcess::DataSourceNumberText(value.toDouble());
     return value.toString();
+}
+
+// A date field's text: a date cell's day number in the fixed form the run
+// reads back whatever the locale; a number beyond the dates a workbook holds
+// stays a number text (no date); a text cell as typed.
+QString dateTextOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Double) {
+        const QString iso = DaySerial::isoText(value.toDouble());
+        if (!iso.isEmpty())
+            return iso;
+    }
+    return textOf(value);
 }
 
 double numberOf(const QVariant &value)
@@ -172,8 +186,9 @@ void TvoProcess::ExtractDSMTaskFldValuesXL()
             xl.ExtractRawValues(map.getItems(row)->getTaskFldXL(), firstRow, lastRow);
             std::vector<QString> &fieldTexts = DSMFldText[row];
             fieldTexts.assign(static_cast<size_t>(count) + 1, QString());
+            const bool dateRow = isDateMapRow(row);
             forEachValue(count, [&](int t, const QVariant &value) {
-                fieldTexts[t] = textOf(value);
+                fieldTexts[t] = dateRow ? dateTextOf(value) : textOf(value);
                 storeMapValue(row, t, fieldTexts[t], numberOf(value));
             });
             UF_Progress().UpdateLastStep(formatText(text, ++done, total));

@@ -16,7 +16,9 @@
 #include "engine/EngineTexts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace EngineText;
 
@@ -44,9 +46,11 @@ QString dateCell(const QString &text)
     return DaySerial::fixedDateText(DaySerial::toDate(static_cast<long long>(*day)));
 }
 
-QString numberCell(const QString &text)
+// A number cell shows the number the run read from the field's text (never
+// the text read again), and the text where it held none.
+QString numberCell(const QString &text, double stored)
 {
-    return IsLooseNumberText(text) ? formatText(QStringLiteral("%n"), ParseLooseFloat(text)) : text;
+    return trimText(text).isEmpty() || !std::isfinite(stored) ? text : formatText(QStringLiteral("%n"), stored);
 }
 
 bool isDateRow(int row)
@@ -87,14 +91,15 @@ bool TvoProcess::generateDSFPreview(int index)
     return succeeded;
 }
 
-QString TvoProcess::PctCompletePreviewText(const QString &text) const
+QString TvoProcess::PctCompletePreviewText(const QString &text, double stored) const
 {
-    if (!IsLooseNumberText(text))
+    if (trimText(text).isEmpty() || !std::isfinite(stored))
         return text;
-    double pct = ParseLooseFloat(text);
-    // Microsoft Project stores a percentage (50 for 50%).  An Excel cell holds
-    // a fraction, or a percentage above 1 and up to 100, as the run reads it.
-    if (DataSourceType == TvoSCF::DataSourceXL && !(pct > 1 && pct <= 100))
+    // Microsoft Project's percentage (50 for 50%) was made a fraction as it
+    // was read.  An Excel cell holds a fraction, or a percentage above 1 and
+    // up to 100, as the run reads it.
+    double pct = stored;
+    if (DataSourceType != TvoSCF::DataSourceXL || !(pct > 1 && pct <= 100))
         pct *= 100;
     return formatText(QStringLiteral("%n%%"), pct);
 }
@@ -173,10 +178,19 @@ void TvoProcess::FillDSFPreview()
                 });
             } else if (date) {
                 cellOf.emplace_back([mapText, row](int t) { return framedCell(dateCell(mapText(row, t))); });
-            } else if (row == MapRow::PctComplete) {
-                cellOf.emplace_back([this, mapText, row](int t) { return framedCell(PctCompletePreviewText(mapText(row, t))); });
             } else {
-                cellOf.emplace_back([mapText, row](int t) { return framedCell(numberCell(mapText(row, t))); });
+                const std::vector<double> *numbers = mapRowNumbers(row);
+                auto stored = [numbers](int t) {
+                    return numbers && static_cast<size_t>(t) < numbers->size() ? (*numbers)[static_cast<size_t>(t)]
+                                                                               : std::numeric_limits<double>::quiet_NaN();
+                };
+                if (row == MapRow::PctComplete) {
+                    cellOf.emplace_back([this, mapText, row, stored](int t) {
+                        return framedCell(PctCompletePreviewText(mapText(row, t), stored(t)));
+                    });
+                } else {
+                    cellOf.emplace_back([mapText, row, stored](int t) { return framedCell(numberCell(mapText(row, t), stored(t))); });
+                }
             }
         }
     }

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 using namespace EngineText;
 
@@ -74,21 +75,14 @@ void TvoProcess::ClearOfficeErrorLines()
 
 double TvoProcess::DataSourceNumber(const QString &text)
 {
-    const QString trimmed = trimText(text);
-    if (trimmed.isEmpty())
+    // An empty field holds no quantity.  A text that is no number in the
+    // locale's reading nor in the plain one is no number: NaN, which
+    // validation refuses as an invalid field of each kind that needs it,
+    // never a value read from part of it ("92,5" as 925, "1.2.3" as 1.2).  A
+    // number too large for a double ("1e400") is infinite, refused likewise.
+    if (trimText(text).isEmpty())
         return 0.0;
-    // The locale's own reading first: it takes exponent notation, which the
-    // loose reading of free text would cut to its mantissa (5E-05 as 5).
-    bool ok = false;
-    const double value = QLocale().toDouble(trimmed, &ok);
-    if (ok && std::isfinite(value))
-        return value;
-    // A number too large for a double ("1e400", 400 digits) is infinite, which
-    // validation refuses, never its first digits.  The words "NaN" and
-    // "Infinity" hold no number: the loose reading makes them 0.
-    if (!ok && std::isinf(value))
-        return value;
-    return ParseLooseFloat(trimmed);
+    return readNumberText(text).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 namespace {

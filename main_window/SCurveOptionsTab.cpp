@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/DaySerial.h"
+#include "base/TextFormat.h"
 #include "config/TvoDSM.h"
 #include "config/TvoDV.h"
 #include "config/TvoSDs.h"
@@ -28,12 +29,21 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <tuple>
 #include <utility>
 
 using namespace FormParts;
 
 namespace {
+
+// The hours typed: the number the box shows (a comma or a full stop before
+// one or two decimals is a decimal mark whichever the locale uses); NaN, out
+// of range and so marked invalid, for a text that is no number.
+double typedHours(const QString &text)
+{
+    return readNumberText(text).value_or(std::numeric_limits<double>::quiet_NaN());
+}
 
 int rightOf(const QWidget *control) { return control->x() + control->width(); }
 int bottomOf(const QWidget *control) { return control->y() + control->height(); }
@@ -643,7 +653,7 @@ void SCurveOptionsTab::SetFieldStatusSCO()
     const bool noQuantity = DV->CheckQuantityOptions(noData, m_graphMH->isChecked(), m_graphCost->isChecked());
     statusOf(m_quantityImage)->SetFieldStatus(DV->LastStatus, noQuantity);
     const QString text = m_hoursPerDay->text();
-    const bool badHours = DV->CheckMHPPPDText(text) || DV->CheckMHPPPD(ParseLooseFloat(text));
+    const bool badHours = DV->CheckMHPPPDText(text) || DV->CheckMHPPPD(typedHours(text));
     statusOf(m_hoursImage)->SetFieldStatus(DV->LastStatus, badHours);
 }
 
@@ -665,8 +675,9 @@ void SCurveOptionsTab::saveControls()
     options.ResetMHQty();
     if (m_hoursQty->currentIndex() == 1)
         options.setMHQty(1);
-    // Out of range keeps the stored value; an empty box reads as 0.
-    options.setMHPPPD(ParseLooseFloat(m_hoursPerDay->text()));
+    // Out of range, or no number, keeps the stored value; an empty box reads as 0.
+    const QString hours = m_hoursPerDay->text();
+    options.setMHPPPD(trimText(hours).isEmpty() ? 0.0 : typedHours(hours));
     options.setGraphCost(m_graphCost->isChecked());
     options.ResetCostQty();
     if (m_costQty->currentIndex() == 1)

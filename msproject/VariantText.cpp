@@ -1,21 +1,11 @@
 #include "msproject/VariantText.h"
 
 #include "platform/automation/AutomationError.h"
-
-#include <QDateTime>
-#include <QLocale>
+#include "base/DaySerial.h"
 
 #include <cmath>
 
 namespace {
-
-QString withLocaleSeparator(QString text)
-{
-    const QLocale locale;
-    if (locale.decimalPoint() != QLatin1String("."))
-        text.replace(QLatin1Char('.'), locale.decimalPoint());
-    return text;
-}
 
 QString currencyText(qint64 tenThousandths)
 {
@@ -29,20 +19,13 @@ QString currencyText(qint64 tenThousandths)
         text.chop(1);
     if (text.endsWith(QLatin1Char('.')))
         text.chop(1);
-    return withLocaleSeparator(text);
+    return text;
 }
 
 QString dateText(double serial)
 {
-    const double whole = std::floor(serial);
-    const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(whole));
-    const int seconds = static_cast<int>(std::llround((serial - whole) * 86400.0)) % 86400;
-    const QLocale locale;
-    const QString dateText = locale.toString(date, QLocale::ShortFormat);
-    if (seconds == 0)
-        return dateText;
-    const QString timeText = locale.toString(QTime(0, 0).addSecs(seconds), QStringLiteral("HH:mm:ss"));
-    return whole == 0.0 ? timeText : dateText + QLatin1Char(' ') + timeText;
+    const QString text = DaySerial::isoText(serial);
+    return text.isEmpty() ? generalNumberText(serial) : text;
 }
 
 } // namespace
@@ -53,7 +36,7 @@ QString dateText(double serial)
 QString generalNumberText(double value)
 {
     if (value == 0.0 || !std::isfinite(value))
-        return value == 0.0 ? QStringLiteral("0") : withLocaleSeparator(QString::number(value));
+        return value == 0.0 ? QStringLiteral("0") : QString::number(value);
     // A whole number below 10^15 (hours and amounts of a schedule mostly)
     // has no exponent and no decimals in the general form: its digits.
     if (std::fabs(value) < 1e15 && value == std::trunc(value))
@@ -77,7 +60,7 @@ QString generalNumberText(double value)
         if (negative)
             text.prepend(QLatin1Char('-'));
     }
-    return withLocaleSeparator(text);
+    return text;
 }
 
 QString variantToText(const Variant &value)
