@@ -25,15 +25,15 @@ namespace {
 
 bool isFirstEditionTrue(const QString &text) { return text.toUpper() == QStringLiteral("TRUE"); }
 
-// The first edition wrote the cut-off date as text in the form dd-MMM-yyyy.
+// The first edition wrote the cut-off date as text in the form dd-MMM-yyyy,
+// with the month names of its user's locale; a text that is no date is today.
 double firstEditionDate(const QString &text)
 {
-    const QLocale locale;
-    const QString todayText = locale.toString(Clock::today(), QStringLiteral("dd-MMM-yyyy"));
-    const QString dateText = IsDateText(text) ? text : todayText;
-    QDate date = locale.toDate(trimText(dateText), QStringLiteral("dd-MMM-yyyy"));
+    if (!IsDateText(text))
+        return DaySerial::fromDate(Clock::today());
+    QDate date = QLocale().toDate(trimText(text), QStringLiteral("dd-MMM-yyyy"));
     if (!date.isValid()) {
-        const std::optional<QDateTime> parsed = ParseDateTimeText(dateText);
+        const std::optional<QDateTime> parsed = ParseDateTimeText(text);
         date = parsed ? parsed->date() : Clock::today();
     }
     return DaySerial::fromDate(date);

@@ -46,11 +46,17 @@ QString dateCell(const QString &text)
     return DaySerial::fixedDateText(DaySerial::toDate(static_cast<long long>(*day)));
 }
 
-// A number cell shows the number the run read from the field's text (never
-// the text read again), and the text where it held none.
+// Whether a field's text gave the run a number: a number the run read from
+// it (never the text read again), of a text with digits ("n/a" reads as 0).
+bool heldNumber(const QString &text, double stored)
+{
+    return std::isfinite(stored) && std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+// A number cell shows that number, and the text as read where it held none.
 QString numberCell(const QString &text, double stored)
 {
-    return trimText(text).isEmpty() || !std::isfinite(stored) ? text : formatText(QStringLiteral("%n"), stored);
+    return heldNumber(text, stored) ? formatText(QStringLiteral("%n"), stored) : text;
 }
 
 bool isDateRow(int row)
@@ -93,7 +99,7 @@ bool TvoProcess::generateDSFPreview(int index)
 
 QString TvoProcess::PctCompletePreviewText(const QString &text, double stored) const
 {
-    if (trimText(text).isEmpty() || !std::isfinite(stored))
+    if (!heldNumber(text, stored))
         return text;
     // Microsoft Project's percentage (50 for 50%) was made a fraction as it
     // was read.  An Excel cell holds a fraction, or a percentage above 1 and

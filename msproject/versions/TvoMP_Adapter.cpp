@@ -20,6 +20,8 @@
 #include "platform/automation/ServerRegistry.h"
 #include "platform/schedule/ScheduleApplication.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -67,36 +69,34 @@ AutomationObject &held(const std::shared_ptr<AutomationObject> &reference, const
     return *reference;
 }
 
-// The number the general number text of a value reads back as: the value
-// rounded to 15 significant digits.  Nothing outside the sizes of schedule
-// values, whose texts the reader reads back itself; a value that is not
-// finite is itself, since its text ("nan", "inf") reads back as no number.
+// The number the general number text of a value stands for: the value
+// rounded to 15 significant digits.  A value that is not finite is itself.
+// The run takes this number, never the text read again.
 std::optional<double> generalNumberValue(double value)
 {
     if (value == 0.0 || !std::isfinite(value))
         return value;
     const double magnitude = std::fabs(value);
-    if (magnitude < 1e-5 || magnitude >= 1e15)
-        return std::nullopt;
-    char digits[40];
-    auto written = std::to_chars(digits, digits + sizeof digits, value);
-    if (written.ec != std::errc())
-        return std::nullopt;
-    int significant = 0;
-    bool leading = true;
-    for (const char *c = digits; c != written.ptr && *c != 'e'; ++c) {
-        if (*c < '0' || *c > '9' || (leading && *c == '0'))
-            continue;
-        leading = false;
-        ++significant;
+    if (magnitude >= 1e-5 && magnitude < 1e15) {
+        char digits[40];
+        const auto written = std::to_chars(digits, digits + sizeof digits, value);
+        if (written.ec == std::errc()) {
+            int significant = 0;
+            bool leading = true;
+            for (const char *c = digits; c != written.ptr && *c != 'e'; ++c) {
+                if (*c < '0' || *c > '9' || (leading && *c == '0'))
+                    continue;
+                leading = false;
+                ++significant;
+            }
+            if (significant <= 15)
+                return value; // its shortest digits are its 15-digit rounding
+        }
     }
-    if (significant <= 15)
-        return value; // its shortest digits are its 15-digit rounding
-    written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 14);
-    double rounded = 0;
-    if (written.ec != std::errc() || std::from_chars(digits, written.ptr, rounded).ec != std::errc())
-        return std::nullopt;
-    return rounded;
+    // The general text is written in the C form, with a full stop.
+    bool ok = false;
+    const double rounded = QLocale::c().toDouble(generalNumberText(value), &ok);
+    return ok ? rounded : value;
 }
 
 } // namespace

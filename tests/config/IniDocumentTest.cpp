@@ -217,13 +217,15 @@ TEST_F(IniDocumentTest, FloatsFollowTheLocaleAndNeverDropSeparators)
     };
     const Case cases[] = {
         {"7.5", english, 7.5},   {"7,5", german, 7.5},        {"7.5", german, 7.5}, // then with a dot
-        {"7,5", english, {}},    {"1,5", english, {}},        {"1.234,5", german, {}},
+        // An earlier build's decimal comma, or Arabic digits and decimal mark.
+        {"7,5", english, 7.5},   {"1,5", english, 1.5},       {"\u0667\u066b\u0665", english, 7.5},
+        {"1.234,5", german, {}}, {"7,5,0", english, {}},
         {"1,234.5", english, {}}, {" 8 ", english, 8.0},      {"", english, {}},
         {"abc", english, {}},    {"nan", english, {}},        {"inf", english, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(iniTextToFloat(QLatin1String(c.text), c.locale), c.value);
+        EXPECT_EQ(iniTextToFloat(QString::fromUtf8(c.text), c.locale), c.value);
     }
     for (double value : {0.0, 8.0, 7.25, 1.0 / 3.0, 123456789.123, -24.0, 1e-7}) {
         SCOPED_TRACE(value);
@@ -237,8 +239,8 @@ TEST_F(IniDocumentTest, FloatsFollowTheLocaleAndNeverDropSeparators)
 
 // A data file holds the same under every locale: a float written where the
 // decimal separator is a comma (it read as the default where it is a full
-// stop) reads the same in either.  A comma that a file already holds still
-// reads where the locale has one.
+// stop) reads the same in either, and so does a comma that a file of an
+// earlier build holds.
 TEST_F(IniDocumentTest, AFloatWrittenInACommaLocaleReadsTheSameInADotLocale)
 {
     const QLocale german(QLocale::German, QLocale::Germany);
@@ -255,7 +257,7 @@ TEST_F(IniDocumentTest, AFloatWrittenInACommaLocaleReadsTheSameInADotLocale)
         QLocale::setDefault(locale);
         ASSERT_TRUE(IniOpenForRead(file));
         EXPECT_EQ(IniReadFloat(QStringLiteral("S"), QStringLiteral("F"), 8.0), 7.5);
-        EXPECT_EQ(IniReadFloat(QStringLiteral("S"), QStringLiteral("Old"), 8.0), locale == german ? 6.5 : 8.0);
+        EXPECT_EQ(IniReadFloat(QStringLiteral("S"), QStringLiteral("Old"), 8.0), 6.5);
         IniClose(false);
     }
 }

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,60 @@ TEST(TextFormat, TrimTextRemovesControlCharactersOnly)
     EXPECT_EQ(trimText(QStringLiteral(" \t\r\nabc \x01")), QStringLiteral("abc"));
     EXPECT_EQ(trimText(QString(QChar(0x00A0)) + u'x'), QString(QChar(0x00A0)) + u'x');
     EXPECT_EQ(trimText(QStringLiteral("   ")), QString());
+}
+
+// A number held as text reads as the value it shows in the locale, or as
+// the plain form with a full stop, or as a short decimal with either mark;
+// anything else is no number, never a value read from part of it.  NaN
+// stands for none below.
+TEST(TextFormat, NumberTextsReadWithTheLocaleThenThePlainForm)
+{
+    const double none = std::nan("");
+    const char *const locales[] = {"C", "en_US", "de_DE", "fr_FR", "tr_TR", "ar_EG", "es_ES"};
+    const struct {
+        const char *text;
+        double value[7]; // in the order of locales
+    } cases[] = {
+        // The same in every locale: a full stop before one or two decimals
+        // (no thousands group has fewer than three digits), or a comma.
+        {"7.5", {7.5, 7.5, 7.5, 7.5, 7.5, 7.5, 7.5}},
+        {"92,5", {92.5, 92.5, 92.5, 92.5, 92.5, 92.5, 92.5}},
+        {"1,23", {1.23, 1.23, 1.23, 1.23, 1.23, 1.23, 1.23}},
+        {"1,234.5", {1234.5, 1234.5, 1234.5, 1234.5, 1234.5, 1234.5, 1234.5}},
+        {"1234.5", {1234.5, 1234.5, 1234.5, 1234.5, 1234.5, 1234.5, 1234.5}},
+        {"12.5 %", {12.5, 12.5, 12.5, 12.5, 12.5, 12.5, 12.5}},
+        {"- 7", {-7, -7, -7, -7, -7, -7, -7}},
+        {"7-", {-7, -7, -7, -7, -7, -7, -7}},
+        {"(1,234.50)", {-1234.5, -1234.5, -1234.5, -1234.5, -1234.5, -1234.5, -1234.5}},
+        {"5E-05", {5e-5, 5e-5, 5e-5, 5e-5, 5e-5, 5e-5, 5e-5}},
+        {"1e400", {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL}},
+        // The locale's own forms.
+        {"8.093,75", {none, none, 8093.75, none, 8093.75, none, none}},
+        {"1.234", {1.234, 1.234, 1234, 1.234, 1234, 1.234, 1.234}},
+        {"1\u00a0234,5", {none, none, none, 1234.5, none, none, none}},
+        {"1 234,5", {none, none, none, 1234.5, none, none, none}},
+        {"3\u066b5", {none, none, none, none, none, 3.5, none}},
+        // No number in any reading.
+        {"1.2.3", {none, none, none, none, none, none, none}},
+        {"92,5,0", {none, none, none, none, none, none, none}},
+        {"12 34", {none, none, none, none, none, none, none}},
+        {"Rev 12", {none, none, none, none, none, none, none}},
+        {"12 hrs", {none, none, none, none, none, none, none}},
+        {"nan", {none, none, none, none, none, none, none}},
+        {"Infinity", {none, none, none, none, none, none, none}},
+        {"", {none, none, none, none, none, none, none}},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        for (int l = 0; l < 7; ++l) {
+            SCOPED_TRACE(std::string(locales[l]) + ": " + c.text);
+            const std::optional<double> read = readNumberText(text, QLocale(QString::fromLatin1(locales[l])));
+            if (std::isnan(c.value[l]))
+                EXPECT_FALSE(read.has_value()) << *read;
+            else
+                EXPECT_TRUE(read && *read == c.value[l]) << (read ? *read : -1.0);
+        }
+    }
 }
 
 } // namespace

@@ -526,23 +526,29 @@ TEST_F(ExtractTasks, NumberTextsReadBackInOneLocale)
         EXPECT_EQ(TvoProcess::DataSourceNumberText(999999999999999.0), QStringLiteral("999999999999999"));
         EXPECT_EQ(TvoProcess::DataSourceNumberText(1E15), QStringLiteral("1000000000000000"));
         EXPECT_EQ(TvoProcess::DataSourceNumberText(-1E15), minus + QStringLiteral("1000000000000000"));
-        // Free text keeps the loose reading.
+        // A percentage keeps its number; a text without a digit holds none
+        // (0), and one with digits that is a number in neither reading is
+        // no number, never a value read from part of it.
         EXPECT_EQ(TvoProcess::DataSourceNumber(QStringLiteral("50%")), 50);
+        EXPECT_EQ(TvoProcess::DataSourceNumber(QStringLiteral("92,5")), 92.5);
         EXPECT_EQ(TvoProcess::DataSourceNumber(QStringLiteral("n/a")), 0);
         EXPECT_EQ(TvoProcess::DataSourceNumber(QString()), 0);
+        for (const char *text : {"1.2.3", "7,5,0", "12 hrs"})
+            EXPECT_TRUE(std::isnan(TvoProcess::DataSourceNumber(QLatin1String(text)))) << text;
     }
 }
 
 // A number column's text: the words "NaN", "nan" and "Infinity" hold no
 // number and read as 0, as any text without digits does (the task is valid,
-// with its zero warning); a number too large for a double reads as infinite,
-// which validation refuses with the field named, never as its first digit.
+// with its zero warning); digits that make no number ("1.2.3") and a number
+// too large for a double are refused by validation with the field named,
+// never read as their first digits.
 TEST_F(ExtractTasks, NumberWordsReadAsZeroAndNumbersBeyondADoubleAsInvalid)
 {
     QString data = taskSheetData(handSchedule(), 1);
     const struct {
         const char *cell, *text;
-    } texts[] = {{"J2", "nan"}, {"R2", "NaN"}, {"R3", "Infinity"}, {"R5", "1e400"}, {"J5", "-1e400"}};
+    } texts[] = {{"J2", "nan"}, {"R2", "NaN"}, {"R3", "Infinity"}, {"J3", "1.2.3"}, {"R5", "1e400"}, {"J5", "-1e400"}};
     for (const auto &t : texts) {
         const QString start = QStringLiteral("<c r=\"%1\"").arg(QLatin1String(t.cell));
         const qsizetype at = data.indexOf(start);
@@ -560,6 +566,9 @@ TEST_F(ExtractTasks, NumberWordsReadAsZeroAndNumbersBeyondADoubleAsInvalid)
     EXPECT_TRUE(engine->TaskValid[Kind::TGT][1] && engine->TaskValid[Kind::BL][1]);
     EXPECT_TRUE(engine->TaskWarnings[1].contains(QStringLiteral("Baseline Cost = 0"))) << engine->TaskWarnings[1].toStdString();
     EXPECT_TRUE(engine->TaskValid[Kind::TGT][2]);
+    // Digits that make no number: the field is invalid, never 1.2 or 123.
+    EXPECT_FALSE(engine->TaskValid[Kind::BL][2]);
+    EXPECT_TRUE(engine->TaskInvalidFlds[2].contains(QStringLiteral("Baseline Cost (Invalid)"))) << engine->TaskInvalidFlds[2].toStdString();
     EXPECT_FALSE(engine->TaskValid[Kind::TGT][4] || engine->TaskValid[Kind::BL][4]);
     EXPECT_TRUE(engine->TaskInvalidFlds[4].contains(QStringLiteral("Baseline Cost (Invalid)")));
     EXPECT_TRUE(engine->TaskInvalidFlds[4].contains(QStringLiteral(", Cost (Invalid)"))) << engine->TaskInvalidFlds[4].toStdString();

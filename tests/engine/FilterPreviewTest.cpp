@@ -102,6 +102,8 @@ protected:
             e.DSMFldText[MapRow::StartDate][t] = task.start;
             e.StartDate[t] = task.start.startsWith(QStringLiteral("Mon ")) ? task.start.mid(4) : task.start;
             e.DSMFldText[MapRow::PctComplete][t] = task.pct;
+            // As the extraction reads it: Microsoft Project's percentage made a fraction.
+            e.PctComplete[t] = TvoProcess::DataSourceNumber(task.pct) / (e.DataSourceType == TvoSCF::DataSourceMP ? 100 : 1);
             e.DSFFldValue[1][t] = task.trade;
             e.DSFFldValue[2][t] = task.trade;
             e.RecordTaskEmptiness(t, task.blank);

@@ -301,7 +301,13 @@ TEST_F(SCurveOptionsTabTest, ManHoursPerPersonPerDayChecksAndStores)
         {"", true, "The Man Hours per Person per Day is undefined.", 0.0},
         {"7.5", false, "", 7.5},
         {"24", false, "", 24.0},
-        {".", false, "", 0.0}, // no number in it: read as 0
+        // A full stop or a comma before one or two decimals is a decimal
+        // mark under every locale: the box never shows one number and stores another.
+        {"1,5", false, "", 1.5},
+        {"1.5", false, "", 1.5},
+        // No number: marked invalid, the stored value stays.
+        {".", true, "The Man Hours per Person per Day is invalid.", 7.0},
+        {"1.2.3", true, "The Man Hours per Person per Day is invalid.", 7.0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);

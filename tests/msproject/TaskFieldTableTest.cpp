@@ -1,5 +1,6 @@
 #include "msproject/MpTaskFieldData.h"
 #include "msproject/TvoMP_None.h"
+#include "base/DaySerial.h"
 #include "msproject/VariantText.h"
 #include "msproject/versions/MpReadGroup.h"
 #include "tests/msproject/MpTestSupport.h"
@@ -58,33 +59,43 @@ TEST(TaskFieldData, ReadGroupsOfTheTypedRead)
     EXPECT_EQ(counts[MpReadGroup::None], 0);
 }
 
+// The texts the run reads back are the same under every locale: numbers with
+// a full stop, dates with a four-digit year (a locale's short date may have
+// two digits, or other digits).
 TEST(VariantText, TheRunTimeConversions)
 {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(variantToText(Variant()), QString());
-    EXPECT_EQ(variantToText(Variant(-42)), QStringLiteral("-42"));
-    EXPECT_EQ(variantToText(Variant(1.5)), QStringLiteral("1,5"));
-    EXPECT_EQ(variantToText(Variant(1.0 / 3.0)), QStringLiteral("0,333333333333333"));
-    // Never exponent notation: the engine reads these texts back.
-    EXPECT_EQ(variantToText(Variant(1e15)), QStringLiteral("1000000000000000"));
-    EXPECT_EQ(variantToText(Variant(0.00001)), QStringLiteral("0,00001"));
-    EXPECT_EQ(variantToText(Variant(-1.5e-5)), QStringLiteral("-0,000015"));
-    EXPECT_EQ(variantToText(Variant(1.23456789012345e20)), QStringLiteral("123456789012345000000"));
-    EXPECT_EQ(variantToText(Variant(2.5e-10 / 3.0)), QStringLiteral("0,0000000000833333333333333"));
-    EXPECT_EQ(variantToText(Variant(123456789012345.0)), QStringLiteral("123456789012345"));
-    EXPECT_EQ(variantToText(Variant::currency(12345000)), QStringLiteral("1234,5"));
-    // Whole numbers and amounts are their digits.
-    EXPECT_EQ(variantToText(Variant(280.0)), QStringLiteral("280"));
-    EXPECT_EQ(variantToText(Variant(-37800.0)), QStringLiteral("-37800"));
-    EXPECT_EQ(variantToText(Variant(999999999999999.0)), QStringLiteral("999999999999999"));
-    EXPECT_EQ(variantToText(Variant(-0.0)), QStringLiteral("0"));
-    EXPECT_EQ(variantToText(Variant::currency(378000000)), QStringLiteral("37800"));
-    EXPECT_EQ(variantToText(Variant::currency(-10000)), QStringLiteral("-1"));
-    EXPECT_EQ(variantToText(Variant::currency(0)), QStringLiteral("0"));
-    EXPECT_EQ(variantToText(Variant(true)), QStringLiteral("True"));
-    EXPECT_EQ(variantToText(Variant(QStringLiteral("NA"))), QStringLiteral("NA"));
-    EXPECT_EQ(variantToText(Variant::date(45355.0)), QLocale().toString(QDate(2024, 3, 4), QLocale::ShortFormat));
-    EXPECT_THROW(variantToText(Variant::null()), std::exception);
+    for (const char *name : {"de_DE", "en_US", "ar_EG"}) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        EXPECT_EQ(variantToText(Variant()), QString());
+        EXPECT_EQ(variantToText(Variant(-42)), QStringLiteral("-42"));
+        EXPECT_EQ(variantToText(Variant(1.5)), QStringLiteral("1.5"));
+        EXPECT_EQ(variantToText(Variant(1.0 / 3.0)), QStringLiteral("0.333333333333333"));
+        // Never exponent notation: the engine reads these texts back.
+        EXPECT_EQ(variantToText(Variant(1e15)), QStringLiteral("1000000000000000"));
+        EXPECT_EQ(variantToText(Variant(0.00001)), QStringLiteral("0.00001"));
+        EXPECT_EQ(variantToText(Variant(-1.5e-5)), QStringLiteral("-0.000015"));
+        EXPECT_EQ(variantToText(Variant(1.23456789012345e20)), QStringLiteral("123456789012345000000"));
+        EXPECT_EQ(variantToText(Variant(2.5e-10 / 3.0)), QStringLiteral("0.0000000000833333333333333"));
+        EXPECT_EQ(variantToText(Variant(123456789012345.0)), QStringLiteral("123456789012345"));
+        EXPECT_EQ(variantToText(Variant::currency(12345000)), QStringLiteral("1234.5"));
+        // Whole numbers and amounts are their digits.
+        EXPECT_EQ(variantToText(Variant(280.0)), QStringLiteral("280"));
+        EXPECT_EQ(variantToText(Variant(-37800.0)), QStringLiteral("-37800"));
+        EXPECT_EQ(variantToText(Variant(999999999999999.0)), QStringLiteral("999999999999999"));
+        EXPECT_EQ(variantToText(Variant(-0.0)), QStringLiteral("0"));
+        EXPECT_EQ(variantToText(Variant::currency(378000000)), QStringLiteral("37800"));
+        EXPECT_EQ(variantToText(Variant::currency(-10000)), QStringLiteral("-1"));
+        EXPECT_EQ(variantToText(Variant::currency(0)), QStringLiteral("0"));
+        EXPECT_EQ(variantToText(Variant(true)), QStringLiteral("True"));
+        EXPECT_EQ(variantToText(Variant(QStringLiteral("NA"))), QStringLiteral("NA"));
+        // Dates of any year, with their time where they hold one.
+        EXPECT_EQ(variantToText(Variant::date(45355.0)), QStringLiteral("2024-03-04"));
+        EXPECT_EQ(variantToText(Variant::date(DaySerial::fromDate(QDate(2031, 3, 10)) + 0.5)), QStringLiteral("2031-03-10T12:00:00"));
+        EXPECT_EQ(variantToText(Variant::date(DaySerial::fromDate(QDate(9999, 12, 31)))), QStringLiteral("9999-12-31"));
+        EXPECT_EQ(variantToText(Variant::date(DaySerial::fromDate(QDate(1929, 12, 31)))), QStringLiteral("1929-12-31"));
+        EXPECT_THROW(variantToText(Variant::null()), std::exception);
+    }
     QLocale::setDefault(QLocale::c());
 }
 

@@ -96,16 +96,16 @@ QString numberText(double value)
     return QString::number(value, 'g', 15);
 }
 
-// A date as the run time writes it in en_US: the short date, and the time
-// when it is not midnight; "NA" when the task has none.
+// A date as the run reads it whatever the locale: the date with a four-digit
+// year, and the time when it is not midnight; "NA" when the task has none.
 QString dateText(const QString &xmlDate)
 {
     if (xmlDate.isEmpty())
         return QStringLiteral("NA");
     const QDateTime dateTime = QDateTime::fromString(xmlDate, Qt::ISODate);
-    QString text = QLocale().toString(dateTime.date(), QLocale::ShortFormat);
+    QString text = dateTime.date().toString(QStringLiteral("yyyy-MM-dd"));
     if (dateTime.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + dateTime.time().toString(QStringLiteral("HH:mm:ss"));
+        text += QLatin1Char('T') + dateTime.time().toString(QStringLiteral("HH:mm:ss"));
     return text;
 }
 
