@@ -298,8 +298,9 @@ TEST_P(TvoMP_FieldReadsTest, FailureInTheWalkAndCancelDuringTheSamples)
     close();
 }
 
-// The typed read: what every version gives for the same schedule, in the C
-// locale and in one that writes a decimal comma.
+// The typed read: what every version gives for the same schedule, the same
+// in the C locale and in one that writes a decimal comma (the run reads these
+// texts back).
 TEST_P(TvoMP_FieldReadsTest, TypedValuesConvertAlikeInEveryVersion)
 {
     QStringList tasks;
@@ -318,7 +319,7 @@ TEST_P(TvoMP_FieldReadsTest, TypedValuesConvertAlikeInEveryVersion)
     for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
         SCOPED_TRACE(locale.name().toStdString());
         QLocale::setDefault(locale);
-        const QString point = locale.decimalPoint();
+        const QString point = QStringLiteral(".");
         typed("Work");
         EXPECT_EQ(values(1)[1], QStringLiteral("7") + point + QStringLiteral("5"));
         EXPECT_EQ(values(1)[2], QStringLiteral("8"));
