@@ -294,7 +294,11 @@ int main(int argc, char **argv)
     const QString march2031 = folder.filePath(QStringLiteral("March 2031.xml"));
     const QString farSpan = folder.filePath(QStringLiteral("Far Span.xml"));
     const QString textSheet = folder.filePath(QStringLiteral("Text Numbers.xlsx"));
-    if (!writeMarch2031Schedule(march2031, false) || !writeMarch2031Schedule(farSpan, true) || !writeTextSheet(textSheet)) {
+    // The far span's other tasks lie in December 1999, where a date read
+    // back with a two-digit year stays: 31-Dec-9999 read so is 31-Dec-1999,
+    // and the run that does not stop then stays short.
+    if (!writeSchedule(march2031, QDate(kCutOffYear, kCutOffMonth, kCutOffDay), false)
+        || !writeSchedule(farSpan, QDate(1999, 12, 1), true) || !writeTextSheet(textSheet)) {
         std::fprintf(stderr, "the schedules cannot be written in %s\n", qPrintable(folder.path()));
         return 2;
     }

@@ -2,7 +2,6 @@
 
 #include "tests/support/TestEnvironment.h"
 
-#include <QDate>
 #include <QFile>
 
 #include <xlsxwriter.h>
@@ -105,19 +104,19 @@ private:
 
 } // namespace
 
-bool writeMarch2031Schedule(const QString &path, bool farSpan)
+bool writeSchedule(const QString &path, const QDate &first, bool farSpan)
 {
-    const QDate march(2031, 3, 1);
+    const QDate month(first.year(), first.month(), 1);
     std::vector<ScheduleTask> tasks = {
-        {1, "Survey", march.addDays(2), march.addDays(6), march.addDays(2), march.addDays(6), 40, 40, 3800, 4000, 100},
-        {2, "Design", march.addDays(4), march.addDays(11), march.addDays(4), march.addDays(13), 56, 64, 5600, 6400, 50},
-        {3, "Build", march.addDays(10), march.addDays(26), march.addDays(11), march.addDays(27), 96, 104, 9600, 10400, 0},
+        {1, "Survey", month.addDays(2), month.addDays(6), month.addDays(2), month.addDays(6), 40, 40, 3800, 4000, 100},
+        {2, "Design", month.addDays(4), month.addDays(11), month.addDays(4), month.addDays(13), 56, 64, 5600, 6400, 50},
+        {3, "Build", month.addDays(10), month.addDays(26), month.addDays(11), month.addDays(27), 96, 104, 9600, 10400, 0},
     };
     if (farSpan) {
         const QDate last(9999, 12, 31);
-        tasks.push_back({4, "Warranty", march.addDays(19), last, march.addDays(19), last, 8, 8, 100, 100, 0});
+        tasks.push_back({4, "Warranty", month.addDays(19), last, month.addDays(19), last, 8, 8, 100, 100, 0});
     }
-    ScheduleTask project{0, "Locale Schedule", march.addDays(2), tasks.back().baselineFinish, march.addDays(2),
+    ScheduleTask project{0, "Locale Schedule", month.addDays(2), tasks.back().baselineFinish, month.addDays(2),
                          tasks.back().finish, 0, 0, 0, 0, 0};
     for (const ScheduleTask &t : tasks) {
         project.baselineHours += t.baselineHours;
@@ -140,7 +139,7 @@ bool writeMarch2031Schedule(const QString &path, bool farSpan)
     out.element("MinutesPerDay", QStringLiteral("480"), 1);
     out.element("MinutesPerWeek", QStringLiteral("2400"), 1);
     out.element("DaysPerMonth", QStringLiteral("20"), 1);
-    out.element("StatusDate", momentText(march.addDays(9), true), 1);
+    out.element("StatusDate", momentText(month.addDays(9), true), 1);
     out.open("ExtendedAttributes", 1);
     out.open("ExtendedAttribute", 2);
     out.element("FieldID", QStringLiteral("188743731"));

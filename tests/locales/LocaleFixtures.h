@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <vector>
@@ -11,11 +12,11 @@
 // The Cut Off Date of the definitions over these files.
 inline constexpr int kCutOffYear = 2031, kCutOffMonth = 3, kCutOffDay = 10;
 
-// A schedule of three work tasks in March 2031 (with the project summary
-// task), each with its baselines 0 to 2, work, cost, progress and a
+// A schedule of three work tasks in the month of first (with the project
+// summary task), each with its baselines 0 to 2, work, cost, progress and a
 // discipline (Text1); farSpan adds a fourth task that finishes on
 // 31 December 9999, a span of days no Chart Data holds.
-bool writeMarch2031Schedule(const QString &path, bool farSpan);
+bool writeSchedule(const QString &path, const QDate &first, bool farSpan);
 
 // One task of the text sheet: its cells as texts, and what the run must
 // make of them in every locale.
