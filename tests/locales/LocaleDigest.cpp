@@ -131,10 +131,8 @@ struct Digest {
     void check(const QString &what, bool held, const QString &found = QString())
     {
         lines << QStringLiteral("check\t%1\t%2").arg(what, held ? QStringLiteral("held") : QStringLiteral("FAILED: ") + found);
-        if (!held) {
+        if (!held)
             ++failedChecks;
-            std::fprintf(stderr, "check failed: %s: %s\n", qPrintable(what), qPrintable(found));
-        }
     }
 };
 

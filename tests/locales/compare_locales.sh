@@ -8,11 +8,14 @@
 #   compare_locales.sh LOCALE_DIGEST_PROGRAM
 #
 # TVO_LOCALE_DIGESTS=<folder> keeps the digests there (digest-<locale>.txt);
+# TVO_LOCALES="C.UTF-8 fa_IR.UTF-8 ..." compares those locales instead;
 # TVO_LOCALE_DIFF_LINES sets how many differing lines each locale prints (60).
 set -uo pipefail
 program=$1
 reference=C.UTF-8
-locales=(C.UTF-8 en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 tr_TR.UTF-8 ar_EG.UTF-8)
+# TVO_LOCALES names others to compare (fa_IR.UTF-8, which setup.sh also generates).
+read -r -a locales <<<"${TVO_LOCALES:-C.UTF-8 en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 tr_TR.UTF-8 ar_EG.UTF-8}"
+[ "${locales[0]}" = "$reference" ] || locales=("$reference" "${locales[@]}")
 shown=${TVO_LOCALE_DIFF_LINES:-60}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
