@@ -124,13 +124,19 @@ QString valueText(const Variant &value, const PathNames &names)
 }
 
 struct Digest {
-    QStringList lines;
+    QByteArray text;
+    int lines = 0;
     int failedChecks = 0;
 
-    void add(const QString &line) { lines << line; }
+    void add(const QString &line)
+    {
+        text += line.toUtf8();
+        text += '\n';
+        ++lines;
+    }
     void check(const QString &what, bool held, const QString &found = QString())
     {
-        lines << QStringLiteral("check\t%1\t%2").arg(what, held ? QStringLiteral("held") : QStringLiteral("FAILED: ") + found);
+        add(QStringLiteral("check\t%1\t%2").arg(what, held ? QStringLiteral("held") : QStringLiteral("FAILED: ") + found));
         if (!held)
             ++failedChecks;
     }
@@ -195,21 +201,40 @@ TaskRecords digestOutput(Digest &digest, int definition, const QString &path, co
     }
     const WorkbookDocument &book = **opened;
     TaskRecords records;
+    // A line a cell, made as cheaply as may be: the sample outputs hold some
+    // two hundred thousand cells, which every locale lists.
+    const QByteArray prefix = QByteArray::number(definition) + "\tcell\t";
     for (int sheet : book.worksheetIndexes()) {
-        const QString name = book.sheet(sheet).name;
-        const auto used = book.usedRange(sheet);
-        for (int r = used.firstRow; r <= used.lastRow; ++r) {
-            for (int c = used.firstColumn; c <= used.lastColumn; ++c) {
-                if (!book.cell(sheet, r, c))
-                    continue;
-                const Variant value = book.value2(sheet, r, c);
-                digest.add(QStringLiteral("%1\tcell\t%2!%3\t%4\t%5\t%6")
-                               .arg(definition)
-                               .arg(name, CellReference::cellName(r, c), QLatin1String(kindName(value.kind())),
-                                    valueText(value, names), book.numberFormatOf(sheet, r, c)));
+        const QByteArray name = book.sheet(sheet).name.toUtf8() + '!';
+        std::map<int, QByteArray> formats; // by style
+        for (const SheetRow &row : book.sheet(sheet).rows) {
+            for (const Cell &cell : row.cells) {
+                const Variant value = book.value2Of(cell);
+                auto format = formats.find(cell.style);
+                if (format == formats.end())
+                    format = formats.emplace(cell.style, book.numberFormatOf(sheet, row.index, cell.column).toUtf8()).first;
+                QByteArray &text = digest.text;
+                text += prefix;
+                text += name;
+                text += CellReference::cellName(row.index, cell.column).toLatin1();
+                text += '\t';
+                text += kindName(value.kind());
+                text += '\t';
+                if (value.isNumeric()) {
+                    char digits[64];
+                    const auto written = std::to_chars(digits, digits + sizeof digits, value.toDouble(), std::chars_format::general, 17);
+                    text.append(digits, static_cast<qsizetype>(written.ptr - digits));
+                } else {
+                    text += valueText(value, names).toUtf8();
+                }
+                text += '\t';
+                text += format->second;
+                text += '\n';
+                ++digest.lines;
             }
         }
-        if (name == QLatin1String("Task Summary")) {
+        const QString sheetName = book.sheet(sheet).name;
+        if (sheetName == QLatin1String("Task Summary")) {
             records = taskRecords(book, sheet);
             for (const auto &[id, record] : records.rows)
                 digest.add(QStringLiteral("%1\ttask\t%2\t%3\tinvalid: %4\twarnings: %5\tgrowth: %6 %7")
@@ -426,10 +451,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(digestPath));
         return 2;
     }
-    out.write((digest.lines.join(u'\n') + u'\n').toUtf8());
+    out.write(digest.text);
     out.close();
     std::printf("%s: %lld lines, %d of the checks failed (locale %s, %s)\n", qPrintable(digestPath),
-                static_cast<long long>(digest.lines.size()), digest.failedChecks, qPrintable(localeName),
+                static_cast<long long>(digest.lines), digest.failedChecks, qPrintable(localeName),
                 qPrintable(QLocale().name()));
     XL.reset();
     MP.reset();
