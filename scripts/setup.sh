@@ -20,18 +20,27 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The tests run under a locale with a decimal comma and other date forms
-# (scripts/test.sh runs suites under it, and tests read numbers under it);
-# C.UTF-8 comes with the C library.  Generated from the package locales.
-for locale in de_DE.UTF-8; do
-  if ! locale -a 2>/dev/null | grep -qix "${locale/UTF-8/utf8}"; then
-    echo "Generating the locale $locale"
+# The tests run under locales with other number and date forms
+# (scripts/test.sh runs suites under German, and the locale digests run the
+# same files under each): a decimal comma and a full stop between thousands
+# (de_DE), a no-break space between thousands (fr_FR), a dotless i (tr_TR),
+# a two-digit year in the short date (en_US, de_DE), Arabic-Indic digits
+# (ar_EG, fa_IR).  C.UTF-8 comes with the C library.  Generated from the
+# package locales, all of them by one locale-gen, only when one is missing.
+generated=$(locale -a 2>/dev/null || true)
+enabled=()
+for locale in de_DE.UTF-8 en_US.UTF-8 fr_FR.UTF-8 tr_TR.UTF-8 ar_EG.UTF-8 fa_IR.UTF-8; do
+  if ! grep -qix "${locale/UTF-8/utf8}" <<<"$generated"; then
     line="$locale ${locale#*.}"
     if grep -qx "# *$line" /etc/locale.gen; then
       "${sudo_cmd[@]}" sed -i "s/^# *$line\$/$line/" /etc/locale.gen
     elif ! grep -qx "$line" /etc/locale.gen; then
       echo "$line" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
     fi
-    "${sudo_cmd[@]}" locale-gen
+    enabled+=("$locale")
   fi
 done
+if [ ${#enabled[@]} -gt 0 ]; then
+  echo "Generating the locales ${enabled[*]}"
+  "${sudo_cmd[@]}" locale-gen
+fi

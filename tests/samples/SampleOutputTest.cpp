@@ -20,7 +20,6 @@
 #include "engine/TvoProcess.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
-#include "platform/registry/Registry.h"
 #include "platform/workbook/WorkbookDocument.h"
 #include "platform/workbook/WorkbookServer.h"
 #include "platform/workbook/ZipPackage.h"
@@ -28,14 +27,10 @@
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -46,27 +41,6 @@
 namespace {
 
 constexpr int kRowsPerBlock = 100;
-
-// Microsoft Project 2021 as the install lays it down, this program carrying the schedule server.
-void installScheduleServer()
-{
-    const std::vector<std::pair<QString, std::pair<QString, QString>>> keys = {
-        {QStringLiteral("SOFTWARE\\Classes\\MSProject.Application\\CurVer"), {QString(), QStringLiteral("MSProject.Application.16")}},
-        {QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\winproj.exe"),
-         {QString(), QCoreApplication::applicationFilePath()}},
-        {QStringLiteral("SOFTWARE\\Microsoft\\Office\\ClickToRun\\Configuration"),
-         {QStringLiteral("ProductReleaseIds"), QStringLiteral("ProPlus2021Volume,ProjectPro2021Volume")}}};
-    QJsonArray keyArray;
-    for (const auto &[key, value] : keys) {
-        const QJsonObject entry{{"name", value.first}, {"type", "REG_SZ"}, {"data", value.second}};
-        keyArray.append(QJsonObject{{"key", key}, {"values", QJsonArray{entry}}});
-    }
-    QFile file(registry::filePath(registry::Root::LocalMachine));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(QJsonObject{{"format", "Telvane ZAV Orvex registry"}, {"version", 1},
-                                         {"root", "HKEY_LOCAL_MACHINE"}, {"keys", keyArray}})
-                   .toJson());
-}
 
 QString variantText(const Variant &value)
 {
@@ -186,7 +160,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         qputenv("TVO_REGISTRY_DIR", QFile::encodeName(folder.filePath(QStringLiteral("registry"))));
         QDir().mkpath(folder.filePath(QStringLiteral("registry")));
-        installScheduleServer();
+        ASSERT_TRUE(installScheduleServer());
         QLocale::setDefault(userLocale());
         Clock::setFixedNow(QDateTime(QDate(2026, 2, 27), QTime(12, 0)));
         loadCatalogueForTests();

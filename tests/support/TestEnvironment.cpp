@@ -1,14 +1,21 @@
 #include "tests/support/TestEnvironment.h"
 
 #include "core/TvoUILs.h"
+#include "platform/registry/Registry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <csignal>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +54,28 @@ void loadCatalogueForTests()
         UILs_MP = std::make_unique<TvoUILs_MP>();
         LoadEnglishMP(*UILs_MP, UILIndex_MP);
     }
+}
+
+bool installScheduleServer()
+{
+    const std::vector<std::pair<QString, std::pair<QString, QString>>> keys = {
+        {QStringLiteral("SOFTWARE\\Classes\\MSProject.Application\\CurVer"), {QString(), QStringLiteral("MSProject.Application.16")}},
+        {QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\winproj.exe"),
+         {QString(), QCoreApplication::applicationFilePath()}},
+        {QStringLiteral("SOFTWARE\\Microsoft\\Office\\ClickToRun\\Configuration"),
+         {QStringLiteral("ProductReleaseIds"), QStringLiteral("ProPlus2021Volume,ProjectPro2021Volume")}}};
+    QJsonArray keyArray;
+    for (const auto &[key, value] : keys) {
+        const QJsonObject entry{{"name", value.first}, {"type", "REG_SZ"}, {"data", value.second}};
+        keyArray.append(QJsonObject{{"key", key}, {"values", QJsonArray{entry}}});
+    }
+    QFile file(registry::filePath(registry::Root::LocalMachine));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = QJsonDocument(QJsonObject{{"format", "Telvane ZAV Orvex registry"}, {"version", 1},
+                                                      {"root", "HKEY_LOCAL_MACHINE"}, {"keys", keyArray}})
+                                 .toJson();
+    return file.write(bytes) == bytes.size();
 }
 
 int runProgram(const QString &program, const QStringList &arguments, QString *output)

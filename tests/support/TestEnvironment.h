@@ -16,6 +16,11 @@ QString sourceDir();
 // Makes the text catalogue and the vocabulary for tests that need texts.
 void loadCatalogueForTests();
 
+// Describes Microsoft Project 2021 in the machine part of the registry in
+// force (TVO_REGISTRY_DIR), as its install lays it down, with this program
+// carrying the schedule server.  False when the registry cannot be written.
+bool installScheduleServer();
+
 // Runs a program; returns its exit code (-1 when it could not start).
 int runProgram(const QString &program, const QStringList &arguments, QString *output = nullptr);
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+// The files the locale digests run over, written the same under every
+// locale: schedules of March 2031 as Microsoft Project XML, and an Excel
+// task sheet whose dates and numbers are texts.
+
+// The Cut Off Date of the definitions over these files.
+inline constexpr int kCutOffYear = 2031, kCutOffMonth = 3, kCutOffDay = 10;
+
+// A schedule of three work tasks in the month of first (with the project
+// summary task), each with its baselines 0 to 2, work, cost, progress and a
+// discipline (Text1); farSpan adds a fourth task that finishes on
+// 31 December 9999, a span of days no Chart Data holds.
+bool writeSchedule(const QString &path, const QDate &first, bool farSpan);
+
+// One task of the text sheet: its cells as texts, and what the run must
+// make of them in every locale.
+struct TextSheetTask {
+    const char *id;
+    const char *name;
+    const char *baselineStart, *baselineFinish, *start, *finish;
+    const char *baselineManHours, *baselineCost, *manHours, *cost, *pctComplete;
+    bool valid;            // false: a text is no number in any reading
+    double growthManHours; // Man Hours less Baseline Man Hours, where valid
+    double growthCost;     // Cost less Baseline Cost, where valid
+};
+const std::vector<TextSheetTask> &textSheetTasks();
+
+// The sample task sheet's columns (A to V), every cell a text.
+bool writeTextSheet(const QString &path);
