@@ -373,8 +373,8 @@ public:
     // that a failure shows only the lines of the operation that starts.
     static void ClearOfficeErrorLines();
     // The number in a field text of a data source (readNumberText: the
-    // user's locale, then the plain form with a full stop); 0 for a text
-    // without a digit, NaN for one with digits that is no number.
+    // user's locale, then the plain form with a full stop); 0 for an empty
+    // text, NaN for one that is no number in either reading.
     static double DataSourceNumber(const QString &text);
     // A number cell's text as the run keeps it beside the number (Task ID
     // and Task Name, what a field shows): in the user's locale, never in

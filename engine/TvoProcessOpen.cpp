@@ -75,17 +75,16 @@ void TvoProcess::ClearOfficeErrorLines()
 
 double TvoProcess::DataSourceNumber(const QString &text)
 {
-    // The user's locale first, then the plain form with a full stop.
-    if (const std::optional<double> value = readNumberText(text))
-        return *value;
-    // A text without a digit (empty, "n/a", "NaN") holds no quantity: 0,
-    // which validation warns of.  One with digits that is no number in
-    // either reading (a separator out of place, a second decimal mark, other
-    // characters: "92,5,0", "1.2.3", "12 hrs") is no number: NaN, which
-    // validation refuses as an invalid field of each kind that needs it,
-    // never a value read from part of it.
-    const bool hasDigit = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
-    return hasDigit ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+    // An empty field holds no quantity.
+    if (trimText(text).isEmpty())
+        return 0.0;
+    // The user's locale first, then the plain form with a full stop.  A text
+    // that is no number in either reading (a separator out of place, a
+    // second decimal mark, other characters: "92,5,0", "1.2.3", "12 hrs",
+    // "n/a") is no number: NaN, which validation refuses as an invalid field
+    // of each kind that needs it, never a value read from part of it.  A
+    // number beyond what a double holds ("1e400") is infinite, refused alike.
+    return readNumberText(text).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 namespace {

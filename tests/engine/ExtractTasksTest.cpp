@@ -526,24 +526,23 @@ TEST_F(ExtractTasks, NumberTextsReadBackInOneLocale)
         EXPECT_EQ(TvoProcess::DataSourceNumberText(999999999999999.0), QStringLiteral("999999999999999"));
         EXPECT_EQ(TvoProcess::DataSourceNumberText(1E15), QStringLiteral("1000000000000000"));
         EXPECT_EQ(TvoProcess::DataSourceNumberText(-1E15), minus + QStringLiteral("1000000000000000"));
-        // A percentage keeps its number; a text without a digit holds none
-        // (0), and one with digits that is a number in neither reading is
-        // no number, never a value read from part of it.
+        // A percentage keeps its number; an empty text holds none (0), and
+        // one that is a number in neither reading is no number, never a
+        // value read from part of it.
         EXPECT_EQ(TvoProcess::DataSourceNumber(QStringLiteral("50%")), 50);
         EXPECT_EQ(TvoProcess::DataSourceNumber(QStringLiteral("92,5")), 92.5);
-        EXPECT_EQ(TvoProcess::DataSourceNumber(QStringLiteral("n/a")), 0);
         EXPECT_EQ(TvoProcess::DataSourceNumber(QString()), 0);
-        for (const char *text : {"1.2.3", "7,5,0", "12 hrs"})
+        EXPECT_EQ(TvoProcess::DataSourceNumber(QStringLiteral("  ")), 0);
+        for (const char *text : {"1.2.3", "7,5,0", "12 hrs", "n/a"})
             EXPECT_TRUE(std::isnan(TvoProcess::DataSourceNumber(QLatin1String(text)))) << text;
     }
 }
 
-// A number column's text: the words "NaN", "nan" and "Infinity" hold no
-// number and read as 0, as any text without digits does (the task is valid,
-// with its zero warning); digits that make no number ("1.2.3") and a number
-// too large for a double are refused by validation with the field named,
-// never read as their first digits.
-TEST_F(ExtractTasks, NumberWordsReadAsZeroAndNumbersBeyondADoubleAsInvalid)
+// A number column's text that is no number (the words "NaN" and
+// "Infinity", digits that make none: "1.2.3") and a number too large for a
+// double are refused by validation with the field named, never read as 0 or
+// as their first digits.
+TEST_F(ExtractTasks, NumberWordsAndNumbersBeyondADoubleAreInvalid)
 {
     QString data = taskSheetData(handSchedule(), 1);
     const struct {
@@ -557,21 +556,17 @@ TEST_F(ExtractTasks, NumberWordsReadAsZeroAndNumbersBeyondADoubleAsInvalid)
     }
     useExcel(writeFile(QStringLiteral("Words.xlsx"), buildWorkbook({{QStringLiteral("Tasks"), data}})));
     extract();
-    EXPECT_EQ(engine->BaselineCost[1], 0);
-    EXPECT_EQ(engine->Cost[1], 0);
-    EXPECT_EQ(engine->Cost[2], 0);
+    EXPECT_TRUE(std::isnan(engine->BaselineCost[1]) && std::isnan(engine->Cost[1]));
+    EXPECT_TRUE(std::isnan(engine->Cost[2]) && std::isnan(engine->BaselineCost[2]));
     EXPECT_EQ(engine->Cost[4], HUGE_VAL);
     EXPECT_EQ(engine->BaselineCost[4], -HUGE_VAL);
     engine->ValidateEnabledKinds();
-    EXPECT_TRUE(engine->TaskValid[Kind::TGT][1] && engine->TaskValid[Kind::BL][1]);
-    EXPECT_TRUE(engine->TaskWarnings[1].contains(QStringLiteral("Baseline Cost = 0"))) << engine->TaskWarnings[1].toStdString();
-    EXPECT_TRUE(engine->TaskValid[Kind::TGT][2]);
-    // Digits that make no number: the field is invalid, never 1.2 or 123.
-    EXPECT_FALSE(engine->TaskValid[Kind::BL][2]);
-    EXPECT_TRUE(engine->TaskInvalidFlds[2].contains(QStringLiteral("Baseline Cost (Invalid)"))) << engine->TaskInvalidFlds[2].toStdString();
-    EXPECT_FALSE(engine->TaskValid[Kind::TGT][4] || engine->TaskValid[Kind::BL][4]);
-    EXPECT_TRUE(engine->TaskInvalidFlds[4].contains(QStringLiteral("Baseline Cost (Invalid)")));
-    EXPECT_TRUE(engine->TaskInvalidFlds[4].contains(QStringLiteral(", Cost (Invalid)"))) << engine->TaskInvalidFlds[4].toStdString();
+    for (int t : {1, 2, 4}) {
+        SCOPED_TRACE(t);
+        EXPECT_FALSE(engine->TaskValid[Kind::TGT][t] || engine->TaskValid[Kind::BL][t]);
+        EXPECT_TRUE(engine->TaskInvalidFlds[t].contains(QStringLiteral("Baseline Cost (Invalid)")));
+        EXPECT_TRUE(engine->TaskInvalidFlds[t].contains(QStringLiteral(", Cost (Invalid)"))) << engine->TaskInvalidFlds[t].toStdString();
+    }
 }
 
 // A number's text is its value rounded to 15 significant digits in fixed
