@@ -23,7 +23,6 @@
 #include "config/DataFileWriter.h"
 #include "config/INI_Utils.h"
 #include "config/TvoDF.h"
-#include "config/TvoDSF.h"
 #include "config/TvoSDs.h"
 #include "core/TvoAD.h"
 #include "core/TvoUILs.h"
