@@ -508,7 +508,7 @@ DateLayout parseDate(const QString &section)
     return layout;
 }
 
-QString renderDate(double value, const DateLayout &layout, bool base1904, bool fast, const DisplaySigns *signs)
+QString renderDate(double value, const DateLayout &layout, bool base1904, bool fast)
 {
     const int fractionDigits = layout.fractionDigits;
     const bool twelveHour = layout.twelveHour;
@@ -526,19 +526,12 @@ QString renderDate(double value, const DateLayout &layout, bool base1904, bool f
     if (fast)
         out.reserve(32);
     // A number right-justified with zeros to width (width 1: as it is).
-    auto put = [&out, fast, signs](qint64 number, int width) {
-        const qsizetype start = out.size();
+    auto put = [&out, fast](qint64 number, int width) {
         if (fast)
             appendPadded(out, number, width);
         else
             out += QString::number(number).rightJustified(width, u'0');
-        if (signs && !signs->plainNumbers) {
-            const QString digits = localisedNumber(QStringView(out).mid(start), *signs);
-            out.truncate(start);
-            out += digits;
-        }
     };
-    const int monthIndex = date.month() - 1;
     for (const DateToken &token : layout.tokens) {
         const int len = token.length;
         switch (token.kind.unicode()) {
@@ -551,23 +544,17 @@ QString renderDate(double value, const DateLayout &layout, bool base1904, bool f
         case u'm':
             if (len <= 2)
                 put(date.month(), len);
-            else if (signs && len == 3)
-                out += signs->shortMonths.at(monthIndex);
-            else if (signs)
-                out += len == 5 ? signs->longMonths.at(monthIndex).left(1) : signs->longMonths.at(monthIndex);
             else if (len == 3)
-                out += QLatin1String(kMonths[monthIndex]).left(3);
+                out += QLatin1String(kMonths[date.month() - 1]).left(3);
             else if (len == 5)
-                out += QLatin1String(kMonths[monthIndex]).left(1);
+                out += QLatin1String(kMonths[date.month() - 1]).left(1);
             else
-                out += QString::fromLatin1(kMonths[monthIndex]);
+                out += QString::fromLatin1(kMonths[date.month() - 1]);
             break;
         case u'd': {
             const int day = parts.fakeLeapDay ? 29 : date.day();
             if (len <= 2)
                 put(day, len);
-            else if (signs)
-                out += len == 3 ? signs->shortDays.at(date.dayOfWeek() - 1) : signs->longDays.at(date.dayOfWeek() - 1);
             else if (len == 3)
                 out += QLatin1String(kDays[date.dayOfWeek() - 1]).left(3);
             else
@@ -590,16 +577,12 @@ QString renderDate(double value, const DateLayout &layout, bool base1904, bool f
         case u's':
             put(second, len >= 2 ? 2 : 1);
             break;
-        case u'0': {
-            const QString fraction = u'.' + QString::number(ms % 1000).rightJustified(3, u'0').left(token.length).leftJustified(token.length, u'0');
-            out += signs ? localisedNumber(fraction, *signs) : fraction;
+        case u'0':
+            out += u'.' + QString::number(ms % 1000).rightJustified(3, u'0').left(token.length).leftJustified(token.length, u'0');
             break;
-        }
         case u'a': {
             const bool pm = hour >= 12;
-            if (signs && token.length == 5)
-                out += pm ? signs->pm : signs->am;
-            else if (token.length == 5)
+            if (token.length == 5)
                 out += pm ? QStringLiteral("PM") : QStringLiteral("AM");
             else
                 out += pm ? QStringLiteral("P") : QStringLiteral("A");
@@ -786,7 +769,7 @@ QString render(double value, const CompiledFormat &format, bool serialBase1904, 
             if (std::optional<QString> text = userShortDate(value, format.shortDateId, serialBase1904, *signs))
                 return *text;
         }
-        return renderDate(value, section->date, serialBase1904, fast, signs);
+        return renderDate(value, section->date, serialBase1904, fast);
     case CompiledSection::Kind::General:
         return (value < 0 && !showMinus) ? generalTextIn(-value, fast, signs) : generalTextIn(value, fast, signs);
     case CompiledSection::Kind::Text:
@@ -873,23 +856,13 @@ QString formatNumber(double value, const QString &code, bool serialBase1904, con
 DisplaySigns::DisplaySigns(const QLocale &userLocale)
     : locale(userLocale), point(userLocale.decimalPoint()), group(userLocale.groupSeparator()),
       minus(userLocale.negativeSign()), shortDatePattern(LocaleDate::shortDatePattern(userLocale)),
-      shortTimePattern(userLocale.timeFormat(QLocale::ShortFormat)), am(userLocale.amText()), pm(userLocale.pmText())
+      shortTimePattern(userLocale.timeFormat(QLocale::ShortFormat))
 {
     const QString zeroDigit = userLocale.zeroDigit();
     // A locale whose digits lie beyond one UTF-16 unit keeps 0 to 9.
     if (zeroDigit.size() == 1)
         zero = zeroDigit.front().unicode();
     plainNumbers = point == u"." && group == u"," && minus == u"-" && zero == u'0';
-    // The short names stand alone ("Mär", "Sep" rather than "März",
-    // "Sept."), as the spreadsheet program abbreviates them.
-    for (int month = 1; month <= 12; ++month) {
-        shortMonths << userLocale.standaloneMonthName(month, QLocale::ShortFormat);
-        longMonths << userLocale.monthName(month, QLocale::LongFormat);
-    }
-    for (int day = 1; day <= 7; ++day) {
-        shortDays << userLocale.standaloneDayName(day, QLocale::ShortFormat);
-        longDays << userLocale.dayName(day, QLocale::LongFormat);
-    }
 }
 
 QString formatNumberReference(double value, const QString &code, bool serialBase1904)

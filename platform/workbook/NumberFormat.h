@@ -2,7 +2,6 @@
 
 #include <QLocale>
 #include <QString>
-#include <QStringList>
 
 // The displayed text of a cell value through its number format, as the
 // spreadsheet program shows it in a column wide enough for it (a column's
@@ -21,10 +20,11 @@ namespace NumberFormat {
 
 // The signs of the user's regional settings a cell's text takes, looked up
 // once (a locale answers each question slowly): the decimal mark, thousands
-// separator, minus sign and digits of numbers; the short date, with a
+// separator, minus sign and digits of numbers, and the short date, with a
 // four-digit year, of the built-in short-date format (id 14, "m/d/yyyy",
-// and id 22 with its time); month and day names and the AM/PM texts of the
-// other date formats.
+// and id 22 with the short time).  A date format of the workbook's own
+// ("dd-mmm-yyyy") shows as written, in the English month names the
+// program's own dates take too, so that a window shows one form.
 struct DisplaySigns {
     explicit DisplaySigns(const QLocale &locale = QLocale());
 
@@ -36,12 +36,6 @@ struct DisplaySigns {
     bool plainNumbers = true; // point ".", group ",", minus "-", digits 0 to 9
     QString shortDatePattern; // QLocale's form
     QString shortTimePattern;
-    QStringList shortMonths; // 1 to 12 at 0 to 11
-    QStringList longMonths;
-    QStringList shortDays; // Monday to Sunday at 0 to 6
-    QStringList longDays;
-    QString am;
-    QString pm;
 };
 
 // The code of a built-in format id (0..49); empty for ids with no built-in code.

@@ -73,8 +73,8 @@ TEST(CellFormattingTest, DisplayedTextFollowsTheNumberFormat)
 }
 
 // As the user sees a cell (Range.Text, a copy): the regional settings' signs
-// and digits, the built-in short date with a four-digit year and their month
-// and day names; without them the stored English form, whatever the locale.
+// and digits and the built-in short date with a four-digit year; without
+// them the stored English form, whatever the locale.
 TEST(CellFormattingTest, DisplayedTextTakesTheRegionalSettingsWhenAsked)
 {
     const QLocale german(QLocale::German, QLocale::Germany);
@@ -97,10 +97,11 @@ TEST(CellFormattingTest, DisplayedTextTakesTheRegionalSettingsWhenAsked)
         {german, 12345, "0.00E+00", QStringLiteral("1,23E+04")},
         {german, 45366, "m/d/yyyy", QStringLiteral("15.03.2024")},
         {german, 45366.75, "m/d/yyyy h:mm", QStringLiteral("15.03.2024 18:00")},
-        {german, 45366, "dddd, d mmmm yyyy", QStringLiteral("Freitag, 15 März 2024")},
+        // A date format of the workbook's own shows as written.
+        {german, 45366, "dddd, d mmmm yyyy", QStringLiteral("Friday, 15 March 2024")},
         {german, 45366, "yyyy-mm-dd", QStringLiteral("2024-03-15")},
-        {german, 45366, "dd-mmm-yyyy", QStringLiteral("15-Mär-2024")},
-        {german, 45366, "ddd d", QStringLiteral("Fr 15")},
+        {german, 45366, "dd-mmm-yyyy", QStringLiteral("15-Mar-2024")},
+        {arabic, 45366, "dd-mmm-yyyy", QStringLiteral("15-Mar-2024")},
         {german, 60, "m/d/yyyy", QStringLiteral("2/29/1900")}, // the day that never was keeps its stored form
         {french, 61200, "#,##0.00", french.toString(61200.0, 'f', 2)},
         {french, 45366, "m/d/yyyy", QStringLiteral("15/03/2024")},
