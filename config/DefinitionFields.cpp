@@ -25,15 +25,16 @@ namespace {
 
 bool isFirstEditionTrue(const QString &text) { return text.toUpper() == QStringLiteral("TRUE"); }
 
-// The first edition wrote the cut-off date as text in the form dd-MMM-yyyy.
+// The first edition wrote the cut-off date as text in the form dd-MMM-yyyy,
+// in the month names of its user's regional settings; a text that is no
+// date is today (taken as the date it is, never through a text).
 double firstEditionDate(const QString &text)
 {
-    const QLocale locale;
-    const QString todayText = locale.toString(Clock::today(), QStringLiteral("dd-MMM-yyyy"));
-    const QString dateText = IsDateText(text) ? text : todayText;
-    QDate date = locale.toDate(trimText(dateText), QStringLiteral("dd-MMM-yyyy"));
+    if (!IsDateText(text))
+        return DaySerial::fromDate(Clock::today());
+    QDate date = QLocale().toDate(trimText(text), QStringLiteral("dd-MMM-yyyy"));
     if (!date.isValid()) {
-        const std::optional<QDateTime> parsed = ParseDateTimeText(dateText);
+        const std::optional<QDateTime> parsed = ParseDateTimeText(text);
         date = parsed ? parsed->date() : Clock::today();
     }
     return DaySerial::fromDate(date);
