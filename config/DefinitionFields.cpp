@@ -26,7 +26,8 @@ namespace {
 bool isFirstEditionTrue(const QString &text) { return text.toUpper() == QStringLiteral("TRUE"); }
 
 // The first edition wrote the cut-off date as text in the form dd-MMM-yyyy,
-// with the month names of its user's locale; a text that is no date is today.
+// in the month names of its user's regional settings; a text that is no
+// date is today (taken as the date it is, never through a text).
 double firstEditionDate(const QString &text)
 {
     if (!IsDateText(text))

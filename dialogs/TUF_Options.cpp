@@ -33,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -68,12 +69,15 @@ QComboBox *dropDownList(const QString &name, const QStringList &items, QWidget *
     return list;
 }
 
-QStringList numberItems(int first, int last, int step)
+// A list of numbers shown by the user's regional settings ("1.500" in
+// Germany); each item holds its number, which is what is read, never its text.
+QComboBox *numberList(const QString &name, int first, int last, int step, QWidget *parent)
 {
-    QStringList items;
+    QComboBox *list = dropDownList(name, {}, parent);
+    const QLocale locale;
     for (int value = first; value <= last; value += step)
-        items << QString::number(value);
-    return items;
+        list->addItem(locale.toString(value), value);
+    return list;
 }
 
 QLabel *label(const QString &name, QWidget *parent)
@@ -86,7 +90,7 @@ QLabel *label(const QString &name, QWidget *parent)
 // The first item carrying value, else the fallback item.
 int itemOf(const QComboBox *list, int value, int fallback)
 {
-    const int index = list->findText(QString::number(value));
+    const int index = list->findData(value);
     return index >= 0 ? index : fallback;
 }
 
@@ -115,8 +119,8 @@ void TUF_Options::buildControls()
     CB_UP_ShowToolBarCaptions = checkBox(QStringLiteral("CB_UP_ShowToolBarCaptions"), this);
     CB_UP_PromptOnPreview = checkBox(QStringLiteral("CB_UP_PromptOnPreview"), this);
     CB_UP_PromptOnProcess = checkBox(QStringLiteral("CB_UP_PromptOnProcess"), this);
-    DDL_UP_HintPause = dropDownList(QStringLiteral("DDL_UP_HintPause"), numberItems(0, 2000, 100), this);
-    DDL_UP_HintHidePause = dropDownList(QStringLiteral("DDL_UP_HintHidePause"), numberItems(1000, 5000, 250), this);
+    DDL_UP_HintPause = numberList(QStringLiteral("DDL_UP_HintPause"), 0, 2000, 100, this);
+    DDL_UP_HintHidePause = numberList(QStringLiteral("DDL_UP_HintHidePause"), 1000, 5000, 250, this);
     DDL_UP_DefaultXLExtn = dropDownList(QStringLiteral("DDL_UP_DefaultXLExtn"), {}, this);
     for (QComboBox *list : {DDL_UP_HintPause, DDL_UP_HintHidePause, DDL_UP_DefaultXLExtn})
         list->setFixedWidth(scaledWidth(60) + 24);
@@ -151,7 +155,7 @@ void TUF_Options::buildControls()
     CB_UP_BackupDF = checkBox(QStringLiteral("CB_UP_BackupDF"), this);
     CB_UP_IncBackup = checkBox(QStringLiteral("CB_UP_IncBackup"), this);
     auto *btffPanel = captionPanel(QStringLiteral("Pnl_UP_BTFF"), this);
-    DDL_UP_ImportTaskFldValCount = dropDownList(QStringLiteral("DDL_UP_ImportTaskFldValCount"), numberItems(0, 5, 1), this);
+    DDL_UP_ImportTaskFldValCount = numberList(QStringLiteral("DDL_UP_ImportTaskFldValCount"), 0, 5, 1, this);
     DDL_UP_ImportTaskFldValCount->setFixedWidth(scaledWidth(50) + 24);
     auto *countLabel = label(QStringLiteral("Lbl_UP_ImportTaskFldValCount"), this);
     auto *right = new QGridLayout;
@@ -276,11 +280,11 @@ void TUF_Options::buildControls()
     // program's own changes of the lists while loading act on nothing.
     connect(DDL_UP_HintPause, &QComboBox::activated, this, [this](int index) {
         balloon()->hideHint();
-        TvoHints::setShowDelay(DDL_UP_HintPause->itemText(index).toInt());
+        TvoHints::setShowDelay(DDL_UP_HintPause->itemData(index).toInt());
     });
     connect(DDL_UP_HintHidePause, &QComboBox::activated, this, [this](int index) {
         balloon()->hideHint();
-        TvoHints::setHideDelay(DDL_UP_HintHidePause->itemText(index).toInt());
+        TvoHints::setHideDelay(DDL_UP_HintHidePause->itemData(index).toInt());
     });
     connect(DDL_UP_DefaultTF, &QComboBox::activated, this, &TUF_Options::templateChoiceChosen);
     connect(DDL_UP_DefaultOFFolder, &QComboBox::activated, this, &TUF_Options::folderChoiceChosen);
@@ -499,8 +503,8 @@ void TUF_Options::SaveOptions()
     UP->setShowToolBarCaptions(CB_UP_ShowToolBarCaptions->isChecked());
     UP->setPromptOnPreview(CB_UP_PromptOnPreview->isChecked());
     UP->setPromptOnProcess(CB_UP_PromptOnProcess->isChecked());
-    UP->setHintPause(DDL_UP_HintPause->currentText().toInt());
-    UP->setHintHidePause(DDL_UP_HintHidePause->currentText().toInt());
+    UP->setHintPause(DDL_UP_HintPause->currentData().toInt());
+    UP->setHintHidePause(DDL_UP_HintHidePause->currentData().toInt());
     UP->setDefaultXLExtn(static_cast<std::uint8_t>(DDL_UP_DefaultXLExtn->currentIndex()));
     UP->setPurgeMRU(CB_UP_PurgeMRU->isChecked());
     UP->setBackupDF(CB_UP_BackupDF->isChecked());

@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 
@@ -111,6 +112,10 @@ QComboBox *dropDown(QWidget *parent, const char *name)
 QDateEdit *datePicker(QWidget *parent, const char *name)
 {
     auto *picker = named(new QDateEdit(parent), name);
+    // The program's own form of a date in every window ("10-Mar-2031", as
+    // the Preview Date window, the Summary and the messages show it), never
+    // the locale's month abbreviation in one window and English in another.
+    picker->setLocale(QLocale::c());
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
     return picker;

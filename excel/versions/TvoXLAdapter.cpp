@@ -8,6 +8,7 @@
 #include "base/Clock.h"
 #include "base/DaySerial.h"
 #include "base/Errors.h"
+#include "base/LocaleDate.h"
 #include "base/TextFormat.h"
 #include "core/StringUtils.h"
 #include "excel/TvoXL.h"
@@ -20,6 +21,8 @@
 
 #include <QLocale>
 #include <QLoggingCategory>
+
+#include <cmath>
 
 namespace {
 
@@ -53,21 +56,35 @@ void pumpMessages() { userInterface().processEvents(); }
     throw AutomationError(AutomationCode::Fail, QStringLiteral("No %1 is open").arg(QLatin1String(what)));
 }
 
-// A value as text, as the run time converts it: dates in the user's locale;
-// an error value does not convert.
+// A value as text, as the run time converts it for the user to read: numbers
+// and dates in the user's regional settings (a date's year in four digits,
+// numbers with the locale's decimal mark and digits, no thousands
+// separators); an error value does not convert.  Only shown (Browse Field's
+// samples and headers), never read back.
 QString variantText(const Variant &value)
 {
     if (value.isError())
         throw AutomationError(AutomationCode::TypeMismatch);
-    if (value.kind() == Variant::Kind::Date) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    switch (value.kind()) {
+    case Variant::Kind::Date: {
         const QDateTime when = DaySerial::toDateTime(value.toDouble());
         if (!when.isValid())
             throw AutomationError(AutomationCode::TypeMismatch);
-        const QLocale locale;
-        return when.time() == QTime(0, 0) ? locale.toString(when.date(), QLocale::ShortFormat)
-                                          : locale.toString(when, QLocale::ShortFormat);
+        return LocaleDate::shortDateTimeText(when, locale);
     }
-    return value.toText();
+    case Variant::Kind::Integer:
+    case Variant::Kind::Integer64:
+        return locale.toString(value.toInt64());
+    case Variant::Kind::Double:
+    case Variant::Kind::Currency: {
+        const double number = value.toDouble();
+        return std::isfinite(number) ? locale.toString(number, 'g', 15) : value.toText();
+    }
+    default:
+        return value.toText();
+    }
 }
 
 QString cellName(const QString &letters, int row) { return letters + QString::number(row); }
@@ -537,7 +554,7 @@ void TvoXLAdapter::ExtractRawValues(const QString &letters, int intFirstRow, int
             if (block.isArray()) {
                 values = block.array();
             } else if (!block.isEmpty()) {
-                values.set(1, 1, variantText(block)); // one cell: its value as text
+                values.set(1, 1, block); // one cell: its value, as a block's cell holds it
             }
             block = Variant();
             const int column = TvoXL::LettersToCol(letters, ExcelVersions::MaxCols);

@@ -1,5 +1,6 @@
 #include "platform/schedule/ScheduleTask.h"
 
+#include "base/LocaleDate.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/schedule/ScheduleFieldBinding.h"
 #include "platform/schedule/ScheduleFieldCatalogue.h"
@@ -99,11 +100,13 @@ QString shortNumber(double value)
     return text;
 }
 
+// The day and the user's short date with a four-digit year ("Di. 28.07.2026"),
+// as Microsoft Project shows a date under the regional settings.
 QString dateDisplay(double serial)
 {
     const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(serial)));
     const QLocale locale;
-    return locale.toString(date, QStringLiteral("ddd ")) + locale.toString(date, QLocale::ShortFormat);
+    return locale.toString(date, QStringLiteral("ddd ")) + LocaleDate::shortDateText(date, locale);
 }
 
 // The typed reads work on the file's bytes where their text has the plain

@@ -1,6 +1,9 @@
 #include "platform/workbook/NumberFormat.h"
 
+#include "base/LocaleDate.h"
+
 #include <QDate>
+#include <QTime>
 #include <QStringList>
 
 #include <algorithm>
@@ -8,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -161,6 +165,27 @@ QString withThousands(const QString &digits)
     return out;
 }
 
+// A number's text in the signs of the user's regional settings: its digits,
+// decimal mark, thousands separators and minus signs (of an exponent too).
+QString localisedNumber(QStringView number, const DisplaySigns &signs)
+{
+    QString out;
+    out.reserve(number.size() + 4);
+    for (const QChar ch : number) {
+        if (ch >= u'0' && ch <= u'9')
+            out += QChar(static_cast<char16_t>(signs.zero + (ch.unicode() - u'0')));
+        else if (ch == u'.')
+            out += signs.point;
+        else if (ch == u',')
+            out += signs.group;
+        else if (ch == u'-')
+            out += signs.minus;
+        else
+            out += ch;
+    }
+    return out;
+}
+
 // The layout of a number section, read once for each format.
 struct NumericLayout {
     QString prefix;
@@ -260,8 +285,9 @@ void appendPadded(QString &out, qint64 number, int width)
         out += QLatin1Char(*at);
 }
 
-QString renderNumeric(double value, const NumericLayout &layout, bool fast)
+QString renderNumeric(double value, const NumericLayout &layout, bool fast, const DisplaySigns *signs)
 {
+    const bool localised = signs && !signs->plainNumbers;
     if (!layout.seenDigit)
         return layout.prefix + layout.suffix;
     for (int p = 0; p < layout.percents; ++p)
@@ -312,6 +338,7 @@ QString renderNumeric(double value, const NumericLayout &layout, bool fast)
         QString out;
         out.reserve(layout.prefix.size() + layout.suffix.size() + shown + shown / 3 + fraction.size() + 2);
         out += layout.prefix;
+        const qsizetype numberStart = out.size();
         for (int i = 0; i < shown; ++i) {
             out += i < shown - count ? QChar(u'0') : integerPart[i - (shown - count)];
             const int left = shown - 1 - i;
@@ -326,6 +353,11 @@ QString renderNumeric(double value, const NumericLayout &layout, bool fast)
             } else {
                 out += fraction;
             }
+        }
+        if (localised) {
+            const QString number = localisedNumber(QStringView(out).mid(numberStart), *signs);
+            out.truncate(numberStart);
+            out += number;
         }
         out += layout.suffix;
         return out;
@@ -345,7 +377,7 @@ QString renderNumeric(double value, const NumericLayout &layout, bool fast)
         if (layout.seenPoint)
             number += u'.' + fraction;
     }
-    return layout.prefix + number + layout.suffix;
+    return layout.prefix + (localised ? localisedNumber(number, *signs) : number) + layout.suffix;
 }
 
 // Day serial to date and time; Excel's day 60 is the 29 February 1900 that
@@ -648,6 +680,7 @@ struct CompiledSection {
 
 struct CompiledFormat {
     bool general = false; // empty or "General": the whole format is General
+    int shortDateId = -1; // 14 or 22: the built-in short date (and time), shown in the user's form
     std::vector<CompiledSection> sections;
     bool hasTextSection = false; // text values show through textSection
     QString textSection;
@@ -665,6 +698,8 @@ CompiledFormat compile(const QString &code)
         compiled.textSection = parts[0];
     }
     const QString trimmedCode = code.trimmed();
+    if (const int id = builtInId(trimmedCode); id == 14 || id == 22)
+        compiled.shortDateId = id;
     if (trimmedCode.isEmpty() || trimmedCode.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0) {
         compiled.general = true;
         return compiled;
@@ -687,12 +722,35 @@ CompiledFormat compile(const QString &code)
     return compiled;
 }
 
-QString render(double value, const CompiledFormat &format, bool serialBase1904, bool fast)
+// The General text in the user's signs.
+QString generalTextIn(double value, bool fast, const DisplaySigns *signs)
+{
+    if (!signs || signs->plainNumbers || !std::isfinite(value))
+        return generalTextOf(value, fast);
+    return localisedNumber(generalTextOf(value, fast), *signs);
+}
+
+// The built-in short date (id 14) and short date with time (id 22) show the
+// user's short date, with a four-digit year, as the spreadsheet program shows
+// them under the regional settings; the date that never was (29 February
+// 1900) has no such form and takes the stored one.
+std::optional<QString> userShortDate(double value, int id, bool base1904, const DisplaySigns &signs)
+{
+    const DateParts parts = dateParts(value, base1904, 0);
+    if (parts.fakeLeapDay || !parts.date.isValid())
+        return std::nullopt;
+    QString text = signs.locale.toString(parts.date, signs.shortDatePattern);
+    if (id == 22)
+        text += u' ' + signs.locale.toString(QTime::fromMSecsSinceStartOfDay(parts.millisecond % 86400000), signs.shortTimePattern);
+    return text;
+}
+
+QString render(double value, const CompiledFormat &format, bool serialBase1904, bool fast, const DisplaySigns *signs = nullptr)
 {
     if (!std::isfinite(value))
         return nonFiniteText();
     if (format.general)
-        return generalTextOf(value, fast);
+        return generalTextIn(value, fast, signs);
     const std::vector<CompiledSection> &parts = format.sections;
     const CompiledSection *section = &parts[0];
     bool showMinus = true;
@@ -707,26 +765,31 @@ QString render(double value, const CompiledFormat &format, bool serialBase1904, 
     }
     switch (section->kind) {
     case CompiledSection::Kind::Date:
+        if (signs && format.shortDateId > 0 && value >= 0) {
+            if (std::optional<QString> text = userShortDate(value, format.shortDateId, serialBase1904, *signs))
+                return *text;
+        }
         return renderDate(value, section->date, serialBase1904, fast);
     case CompiledSection::Kind::General:
-        return (value < 0 && !showMinus) ? generalTextOf(-value, fast) : generalTextOf(value, fast);
+        return (value < 0 && !showMinus) ? generalTextIn(-value, fast, signs) : generalTextIn(value, fast, signs);
     case CompiledSection::Kind::Text:
-        return generalTextOf(value, fast);
+        return generalTextIn(value, fast, signs);
     case CompiledSection::Kind::Numeric:
         break;
     }
-    QString text = renderNumeric(value, section->numeric, fast);
+    QString text = renderNumeric(value, section->numeric, fast, signs);
     // A negative value that rounds to zero shows without its sign.
     if (value < 0 && showMinus) {
+        const char16_t zero = signs ? signs->zero : u'0';
         bool anyDigit = false;
         for (const QChar ch : text) {
-            if (ch.isDigit() && ch != u'0') {
+            if (ch.isDigit() && ch != u'0' && ch != QChar(zero)) {
                 anyDigit = true;
                 break;
             }
         }
         if (anyDigit)
-            text.prepend(u'-');
+            text.prepend(signs ? signs->minus : QStringLiteral("-"));
     }
     return text;
 }
@@ -785,9 +848,26 @@ QString formatNumber(double value, const QString &code, bool serialBase1904)
     return render(value, compiledFormat(code), serialBase1904, true);
 }
 
+QString formatNumber(double value, const QString &code, bool serialBase1904, const DisplaySigns &signs)
+{
+    return render(value, compiledFormat(code), serialBase1904, true, &signs);
+}
+
+DisplaySigns::DisplaySigns(const QLocale &userLocale)
+    : locale(userLocale), point(userLocale.decimalPoint()), group(userLocale.groupSeparator()),
+      minus(userLocale.negativeSign()), shortDatePattern(LocaleDate::shortDatePattern(userLocale)),
+      shortTimePattern(userLocale.timeFormat(QLocale::ShortFormat))
+{
+    const QString zeroDigit = userLocale.zeroDigit();
+    // A locale whose digits lie beyond one UTF-16 unit keeps 0 to 9.
+    if (zeroDigit.size() == 1)
+        zero = zeroDigit.front().unicode();
+    plainNumbers = point == u"." && group == u"," && minus == u"-" && zero == u'0';
+}
+
 QString formatNumberReference(double value, const QString &code, bool serialBase1904)
 {
-    return render(value, compile(code), serialBase1904, false);
+    return render(value, compile(code), serialBase1904, false, nullptr);
 }
 
 QString formatText(const QString &text, const QString &code)

@@ -1245,6 +1245,16 @@ bool WorkbookDocument::isDateStyle(int style) const
 
 QString WorkbookDocument::displayedText(int sheetIndex, int row, int column) const
 {
+    return displayedTextIn(sheetIndex, row, column, nullptr);
+}
+
+QString WorkbookDocument::displayedText(int sheetIndex, int row, int column, const NumberFormat::DisplaySigns &signs) const
+{
+    return displayedTextIn(sheetIndex, row, column, &signs);
+}
+
+QString WorkbookDocument::displayedTextIn(int sheetIndex, int row, int column, const NumberFormat::DisplaySigns *signs) const
+{
     const Cell *found = cell(sheetIndex, row, column);
     if (!found)
         return {};
@@ -1253,7 +1263,8 @@ QString WorkbookDocument::displayedText(int sheetIndex, int row, int column) con
     case CellKind::Blank:
         return {};
     case CellKind::Number:
-        return NumberFormat::formatNumber(found->number, code, m_date1904);
+        return signs ? NumberFormat::formatNumber(found->number, code, m_date1904, *signs)
+                     : NumberFormat::formatNumber(found->number, code, m_date1904);
     case CellKind::Boolean:
         return found->number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case CellKind::Error:

@@ -3,6 +3,7 @@
 #include "base/Result.h"
 #include "platform/automation/Variant.h"
 #include "platform/workbook/CellReference.h"
+#include "platform/workbook/NumberFormat.h"
 #include "platform/workbook/ReferenceShifter.h"
 #include "platform/workbook/XmlPart.h"
 #include "platform/workbook/ZipPackage.h"
@@ -153,7 +154,11 @@ public:
     // The same for a cell held in a sheet's rows (a block read walks them).
     Variant value2Of(const Cell &cell) const;
     Variant valueOf(const Cell &cell) const;
+    // The cell's text through its number format, in the stored (English)
+    // form: what the server writes into a file or measures for a column.
     QString displayedText(int sheetIndex, int row, int column) const;
+    // The same as the user sees it under the regional settings of signs.
+    QString displayedText(int sheetIndex, int row, int column, const NumberFormat::DisplaySigns &signs) const;
     QString numberFormatOf(int sheetIndex, int row, int column) const;
     // Assigns a value as the automation Value does: texts converted unless the
     // cell is formatted as text.  Raises AutomationError for a value no cell takes.
@@ -213,6 +218,8 @@ public:
 
 private:
     WorkbookDocument() = default;
+
+    QString displayedTextIn(int sheetIndex, int row, int column, const NumberFormat::DisplaySigns *signs) const;
 
     struct XmlEntry {
         std::unique_ptr<XmlPart::Document> document;

@@ -406,10 +406,12 @@ void RangeObject::write(const Variant &value)
 }
 
 // The block as text: cells separated by tabs, each row ended by a carriage
-// return and line feed; a cell of several lines is quoted.
+// return and line feed; a cell of several lines is quoted.  Each cell shows
+// as the user sees it, under the regional settings.
 QString RangeObject::copyText() const
 {
     const WorkbookDocument &document = documentOf(m_workbook);
+    const NumberFormat::DisplaySigns &signs = applicationOf(m_workbook)->displaySigns();
     QString text;
     const CellReference::Area used = document.usedRange(m_sheet);
     for (int row = m_area.firstRow; row <= m_area.lastRow; ++row) {
@@ -418,7 +420,7 @@ QString RangeObject::copyText() const
                 text += u'\t';
             if (row > used.lastRow || column > used.lastColumn)
                 continue;
-            QString cell = document.displayedText(m_sheet, row, column);
+            QString cell = document.displayedText(m_sheet, row, column, signs);
             if (cell.contains(u'\n') || cell.contains(u'\t') || cell.contains(u'"'))
                 cell = u'"' + cell.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
             text += cell;
@@ -668,15 +670,17 @@ Variant RangeObject::value2(const MemberCall &call)
     return values(call, false);
 }
 
+// The cell's text as the user sees it, under the regional settings.
 Variant RangeObject::text(const MemberCall &)
 {
     const WorkbookDocument &document = documentOf(m_workbook);
-    const QString first = document.displayedText(m_sheet, m_area.firstRow, m_area.firstColumn);
+    const NumberFormat::DisplaySigns &signs = applicationOf(m_workbook)->displaySigns();
+    const QString first = document.displayedText(m_sheet, m_area.firstRow, m_area.firstColumn, signs);
     if (static_cast<qint64>(m_area.rowCount()) * m_area.columnCount() > 1) {
         const CellReference::Area used = document.usedRange(m_sheet);
         for (int r = m_area.firstRow; r <= std::min(m_area.lastRow, std::max(used.lastRow, m_area.firstRow)); ++r) {
             for (int c = m_area.firstColumn; c <= std::min(m_area.lastColumn, std::max(used.lastColumn, m_area.firstColumn)); ++c) {
-                if (document.displayedText(m_sheet, r, c) != first)
+                if (document.displayedText(m_sheet, r, c, signs) != first)
                     return Variant::null();
             }
         }

@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 #include "platform/automation/AutomationObject.h"
+#include "platform/workbook/NumberFormat.h"
 
 #include <QByteArray>
 #include <QLocale>
@@ -70,9 +71,15 @@ public:
     static void setDecryptor(Decryptor decryptor);
     static const Decryptor &decryptor();
 
-    // The locale that typed texts are read with (numbers, day/month order).
-    void setLocale(const QLocale &locale) { m_locale = locale; }
+    // The user's regional settings: typed texts are read with them (numbers,
+    // day/month order) and a cell's Text and a copy show its value in them.
+    void setLocale(const QLocale &locale)
+    {
+        m_locale = locale;
+        m_displaySigns = NumberFormat::DisplaySigns(locale);
+    }
     const QLocale &locale() const { return m_locale; }
+    const NumberFormat::DisplaySigns &displaySigns() const { return m_displaySigns; }
 
     struct OpenWorkbook;
     const std::vector<std::shared_ptr<OpenWorkbook>> &workbooks() const { return m_workbooks; }
@@ -109,6 +116,7 @@ private:
     bool m_displayAlerts = true;
     bool m_quit = false;
     QLocale m_locale;
+    NumberFormat::DisplaySigns m_displaySigns{m_locale};
     std::vector<std::shared_ptr<OpenWorkbook>> m_workbooks;
     std::weak_ptr<OpenWorkbook> m_active;
 };

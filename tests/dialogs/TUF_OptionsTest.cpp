@@ -18,6 +18,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -99,9 +100,10 @@ TEST_F(Options, AStoredDelayBetweenTwoItemsShowsTheDefaultItemAndOthersRoundTrip
         int savedPause, savedHide;
     };
     const Case cases[] = {
-        {550, 2600, QStringLiteral("500"), QStringLiteral("2500"), 500, 2500},
-        {1200, 2750, QStringLiteral("1200"), QStringLiteral("2750"), 1200, 2750},
-        {0, 4250, QStringLiteral("0"), QStringLiteral("4250"), 0, 4250},
+        // Shown by the user's regional settings ("1.200" in Germany).
+        {550, 2600, QLocale().toString(500), QLocale().toString(2500), 500, 2500},
+        {1200, 2750, QLocale().toString(1200), QLocale().toString(2750), 1200, 2750},
+        {0, 4250, QLocale().toString(0), QLocale().toString(4250), 0, 4250},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.hintPause);
@@ -265,9 +267,9 @@ TEST_F(Options, EscapeAfterEditsLeavesEveryPreferenceAsItWas)
     const int delayBefore = TvoHints::showDelay();
     host.queueDialog(dialog->objectName(), [](TvoDialog &d) {
         auto &options = static_cast<TUF_Options &>(d);
-        chooseText(options.DDL_UP_HintPause, QStringLiteral("1200"));
+        chooseText(options.DDL_UP_HintPause, QLocale().toString(1200));
         EXPECT_EQ(TvoHints::showDelay(), 1200); // applied at once
-        chooseText(options.DDL_UP_HintHidePause, QStringLiteral("4000"));
+        chooseText(options.DDL_UP_HintHidePause, QLocale().toString(4000));
         options.CB_UP_ShowToolBarCaptions->setChecked(false);
         QTest::keyClick(&d, Qt::Key_Escape);
         return -1;
@@ -413,7 +415,7 @@ TEST_F(Options, LoadingTheListsActsOnNothing)
     dialog->TB_UP_DefaultTF->setText(QStringLiteral("/home/me/Typed.xlsx"));
     dialog->LoadOptions();
     EXPECT_EQ(TvoHints::showDelay(), 700);
-    EXPECT_EQ(dialog->DDL_UP_HintPause->currentText(), QStringLiteral("1500"));
+    EXPECT_EQ(dialog->DDL_UP_HintPause->currentText(), QLocale().toString(1500));
     EXPECT_EQ(dialog->TB_UP_DefaultTF->text(), QStringLiteral("/home/me/Stored.xlsx"));
     dialog->DDL_UP_DefaultTF->setCurrentIndex(0); // the program's change
     EXPECT_EQ(dialog->TB_UP_DefaultTF->text(), QStringLiteral("/home/me/Stored.xlsx"));

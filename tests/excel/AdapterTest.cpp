@@ -2,6 +2,7 @@
 #include "core/ProgressWindow.h"
 #include "core/TvoUP.h"
 #include "base/Errors.h"
+#include "base/LocaleDate.h"
 #include "base/TextFormat.h"
 #include "config/TvoSD.h"
 #include "config/TvoSDs.h"
@@ -15,8 +16,11 @@
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -34,7 +38,7 @@ QByteArray planWorkbook()
                           textCell(QStringLiteral("B1"), QStringLiteral(" Name ")) + textCell(QStringLiteral("C1"), QStringLiteral("Start")) +
                           textCell(QStringLiteral("D1"), QStringLiteral("Cost")) + QStringLiteral("</row><row r=\"2\">") +
                           numberCell(QStringLiteral("A2"), 1) + textCell(QStringLiteral("B2"), QStringLiteral("Design")) +
-                          numberCell(QStringLiteral("C2"), 45000, 1) + numberCell(QStringLiteral("D2"), 5) +
+                          numberCell(QStringLiteral("C2"), 45000, 1) + numberCell(QStringLiteral("D2"), 1234.5, 2) +
                           QStringLiteral("</row><row r=\"3\">") + numberCell(QStringLiteral("A3"), 2) +
                           textCell(QStringLiteral("B3"), QStringLiteral("Build")) + errorCell(QStringLiteral("D3"), QStringLiteral("#N/A")) +
                           QStringLiteral("</row><row r=\"4\">") + numberCell(QStringLiteral("A4"), 3) +
@@ -147,15 +151,19 @@ TEST_F(Adapter, ReadsValuesTextsWorksheetNamesAndFieldLists)
     // Raw values: numbers as doubles, an empty cell Empty, an error as its displayed text.
     xl.ExtractRawValues(QStringLiteral("D"), 2, 4);
     ASSERT_TRUE(xl.Values.isArray());
-    EXPECT_EQ(xl.Values.array().at(1, 1).toDouble(), 5.0);
+    EXPECT_EQ(xl.Values.array().at(1, 1).toDouble(), 1234.5);
     EXPECT_EQ(xl.Values.array().at(2, 1).toText(), QStringLiteral("#N/A"));
     EXPECT_EQ(xl.Values.array().at(3, 1).toText(), QStringLiteral("n/a"));
     xl.ExtractRawValues(QStringLiteral("C"), 2, 3);
     EXPECT_EQ(xl.Values.array().at(1, 1).toDouble(), 45000.0);
     EXPECT_TRUE(xl.Values.array().at(2, 1).isEmpty());
-    // One row: the value as text, an empty cell Empty.
+    // One row: the value as a block's cell holds it (a number stays the
+    // number, never a text read back), an empty cell Empty.
     xl.ExtractRawValues(QStringLiteral("A"), 2, 2);
     EXPECT_EQ(texts(xl.Values), QStringList{QStringLiteral("1")});
+    xl.ExtractRawValues(QStringLiteral("D"), 2, 2);
+    ASSERT_TRUE(xl.Values.isArray());
+    EXPECT_EQ(xl.Values.array().at(1, 1), Variant(1234.5));
     xl.ExtractRawValues(QStringLiteral("C"), 3, 3);
     EXPECT_TRUE(xl.Values.array().at(1, 1).isEmpty());
 
@@ -164,7 +172,10 @@ TEST_F(Adapter, ReadsValuesTextsWorksheetNamesAndFieldLists)
     EXPECT_EQ(texts(xl.Values), (QStringList{QStringLiteral("Name"), QStringLiteral("Design"), QStringLiteral("Build"), QStringLiteral("Test")}));
     xl.ExtractFmtValues(QStringLiteral("C"), 2, 3);
     EXPECT_EQ(texts(xl.Values).at(1), QString());
-    EXPECT_FALSE(texts(xl.Values).at(0).isEmpty());
+    // The built-in short date and "0.00" as the regional settings show them.
+    EXPECT_EQ(texts(xl.Values).at(0), LocaleDate::shortDateText(QDate(2023, 3, 15)));
+    xl.ExtractFmtValues(QStringLiteral("D"), 2, 2);
+    EXPECT_EQ(texts(xl.Values).at(0), QLocale().toString(1234.5, 'f', 2).remove(QLocale().groupSeparator()));
     EXPECT_FALSE(CallJournal::linesStartingWith(QStringLiteral("put Range.Hidden() := False")).isEmpty());
 
     xl.ExtractWSNames(1);
@@ -178,8 +189,12 @@ TEST_F(Adapter, ReadsValuesTextsWorksheetNamesAndFieldLists)
     EXPECT_EQ(caches.fieldList.at(4).samples[2], QStringLiteral("#N/A"));
     EXPECT_EQ(caches.fieldList.at(4).samples[3], QStringLiteral("n/a"));
     EXPECT_TRUE(caches.fieldList.at(3).samples[2].isEmpty());
-    EXPECT_FALSE(caches.fieldList.at(3).samples[1].isEmpty()); // a date as text
-    EXPECT_NE(caches.fieldList.at(3).samples[1], QStringLiteral("45000"));
+    // Samples as the user reads them: a date in the short form of the
+    // regional settings with its year in four digits (with its time where it
+    // has one), a number with the locale's decimal mark.
+    EXPECT_EQ(caches.fieldList.at(3).samples[1], LocaleDate::shortDateText(QDate(2023, 3, 15)));
+    EXPECT_EQ(caches.fieldList.at(3).samples[3], LocaleDate::shortDateTimeText(QDateTime(QDate(2023, 3, 16), QTime(12, 0))));
+    EXPECT_EQ(caches.fieldList.at(4).samples[1], QLocale().toString(1234.5, 'f', 1).remove(QLocale().groupSeparator()));
     EXPECT_TRUE(UF_Progress().progressLines().last().contains(QStringLiteral("Extracting Task Fields: 4 of 4...")));
 
     xl.ExtractValList(QStringLiteral("B"), 2, 2, 4);

@@ -443,6 +443,21 @@ TEST_F(HomeFilesTabs, DateWrittenByTheEngineMarksNothingButTheUsersDateDoes)
     EXPECT_EQ(DaySerial::toDate(static_cast<long long>(definition().SCO->CutOffDate)), QDate(2025, 3, 30));
 }
 
+// The pickers show a date in the program's own form, as the Preview Date
+// window, the Summary and the messages do, whatever the month names of the
+// user's regional settings ("31-Mar-2025", never "31-März-2025").
+TEST_F(HomeFilesTabs, CutOffPickersShowTheProgramsOwnDateForm)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    makeActiveWindow();
+    definition().SCO->setGenerateACT(true);
+    reload(0);
+    const QDate written(2025, 3, 31);
+    window->setCutOffDatePickers(DaySerial::fromDate(written));
+    for (const char *name : {"DTP_PD_CutOffDate", "DTP_SCO_CutOffDate"})
+        EXPECT_EQ(child<QDateEdit>(name)->text(), DaySerial::fixedDateText(written)) << name;
+}
+
 TEST_F(HomeFilesTabs, DoubleClickOnAStatusImageShowsTheFieldsTab)
 {
     makeActiveWindow();

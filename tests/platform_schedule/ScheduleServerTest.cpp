@@ -185,8 +185,21 @@ TEST_F(ScheduleServerTest, DisplayTextsAsTheSheetShowsThem)
     EXPECT_EQ(task.GetField(fieldId("% Complete")), QStringLiteral("40%"));
     EXPECT_EQ(task.GetField(fieldId("Flag1")), QStringLiteral("Yes"));
     EXPECT_EQ(task.GetField(fieldId("Baseline Finish")), QStringLiteral("NA"));
-    EXPECT_EQ(task.GetField(fieldId("Start")), QStringLiteral("Mon 3/4/24"));
+    EXPECT_EQ(task.GetField(fieldId("Start")), QStringLiteral("Mon 3/4/2024"));
     EXPECT_THROW(task.GetField(188743680 + 114), AutomationError);
+    // A date by the regional settings, its year in four digits even where
+    // the locale's short date has two.
+    const struct {
+        QLocale locale;
+        const char *start;
+    } dates[] = {{QLocale(QLocale::German, QLocale::Germany), "Mo. 04.03.2024"},
+                 {QLocale(QLocale::Spanish, QLocale::Spain), "lun 4/3/2024"},
+                 {QLocale(QLocale::English, QLocale::UnitedKingdom), "Mon 04/03/2024"}};
+    for (const auto &date : dates) {
+        SCOPED_TRACE(date.locale.name().toStdString());
+        QLocale::setDefault(date.locale);
+        EXPECT_EQ(task.GetField(fieldId("Start")), QString::fromUtf8(date.start));
+    }
 }
 
 TEST_F(ScheduleServerTest, RefusesBinaryFilesAndUnsafeXml)

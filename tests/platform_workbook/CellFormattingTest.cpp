@@ -3,6 +3,9 @@
 
 #include "tests/platform_workbook/QtPrinting.h"
 
+#include <QDate>
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -67,6 +70,56 @@ TEST(CellFormattingTest, DisplayedTextFollowsTheNumberFormat)
     EXPECT_TRUE(NumberFormat::isDateFormat(QStringLiteral("[$-409]d-mmm-yy;@")));
     EXPECT_FALSE(NumberFormat::isDateFormat(QStringLiteral("#,##0.00\" days\"")));
     EXPECT_FALSE(NumberFormat::isDateFormat(QStringLiteral("[Red]0.00")));
+}
+
+// As the user sees a cell (Range.Text, a copy): the regional settings' signs
+// and digits and the built-in short date with a four-digit year; without
+// them the stored English form, whatever the locale.
+TEST(CellFormattingTest, DisplayedTextTakesTheRegionalSettingsWhenAsked)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale french(QLocale::French, QLocale::France);
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    const QLocale american(QLocale::English, QLocale::UnitedStates);
+    const QDate march15(2024, 3, 15);
+    const struct {
+        QLocale locale;
+        double value;
+        const char *format;
+        QString expected;
+    } cases[] = {
+        {german, 61200, "#,##0.00", QStringLiteral("61.200,00")},
+        {german, 0.5, "0.00", QStringLiteral("0,50")},
+        {german, 393.75, "General", QStringLiteral("393,75")},
+        {german, -1234.5, "#,##0.00;(#,##0.00)", QStringLiteral("(1.234,50)")},
+        {german, -1.5, "0.0", QStringLiteral("-1,5")},
+        {german, 0.256, "0.00%", QStringLiteral("25,60%")},
+        {german, 12345, "0.00E+00", QStringLiteral("1,23E+04")},
+        {german, 45366, "m/d/yyyy", QStringLiteral("15.03.2024")},
+        {german, 45366.75, "m/d/yyyy h:mm", QStringLiteral("15.03.2024 18:00")},
+        // A date format of the workbook's own shows as written.
+        {german, 45366, "dddd, d mmmm yyyy", QStringLiteral("Friday, 15 March 2024")},
+        {german, 45366, "yyyy-mm-dd", QStringLiteral("2024-03-15")},
+        {german, 45366, "dd-mmm-yyyy", QStringLiteral("15-Mar-2024")},
+        {arabic, 45366, "dd-mmm-yyyy", QStringLiteral("15-Mar-2024")},
+        {german, 60, "m/d/yyyy", QStringLiteral("2/29/1900")}, // the day that never was keeps its stored form
+        {french, 61200, "#,##0.00", french.toString(61200.0, 'f', 2)},
+        {french, 45366, "m/d/yyyy", QStringLiteral("15/03/2024")},
+        {arabic, 61200, "#,##0.00", arabic.toString(61200.0, 'f', 2)},
+        {arabic, -0.001, "0.00", arabic.toString(0.0, 'f', 2)}, // rounds to zero: no sign
+        {arabic, -7, "0", arabic.toString(-7)},
+        {arabic, 45366, "m/d/yyyy", arabic.toString(march15, QStringLiteral("d\u200f/M\u200f/yyyy"))},
+        {american, 61200, "#,##0.00", QStringLiteral("61,200.00")},
+        {american, 45366, "m/d/yyyy", QStringLiteral("3/15/2024")},
+        {american, 45366.75, "h:mm AM/PM", QStringLiteral("6:00 PM")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString() + " " + c.format);
+        const NumberFormat::DisplaySigns signs(c.locale);
+        EXPECT_EQ(NumberFormat::formatNumber(c.value, QString::fromUtf8(c.format), false, signs), c.expected) << c.value;
+    }
+    EXPECT_EQ(NumberFormat::formatNumber(61200, QStringLiteral("#,##0.00")), QStringLiteral("61,200.00"));
+    EXPECT_EQ(NumberFormat::formatNumber(45366, QStringLiteral("m/d/yyyy")), QStringLiteral("3/15/2024"));
 }
 
 // formatNumber keeps each format it has read and writes whole numbers straight

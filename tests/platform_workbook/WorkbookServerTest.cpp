@@ -232,6 +232,23 @@ TEST_F(WorkbookServerTest, RangesReadAsTheAdaptersReadThem)
     ServerSession::range(report, QStringLiteral("A2"))->call(QStringLiteral("Select"));
 }
 
+// Text and a copy show a cell as the user sees it under the regional
+// settings; Value2 and the saved file keep the number.
+TEST_F(WorkbookServerTest, TextAndACopyFollowTheRegionalSettings)
+{
+    m_session.application->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    auto workbook = m_session.open(m_path, false);
+    auto sheet = ServerSession::sheet(workbook, QStringLiteral("Data"));
+    auto cell = [&](const char *name) { return ServerSession::range(sheet, QString::fromLatin1(name)); };
+    cell("B2")->put(QStringLiteral("Value"), {10}, 1500.5);
+    EXPECT_EQ(cell("B2")->get(QStringLiteral("Text")), Variant(QStringLiteral("1.500,50 h")));
+    cell("F2")->put(QStringLiteral("Value"), {10}, Variant::date(46231)); // takes the built-in short date
+    EXPECT_EQ(cell("F2")->get(QStringLiteral("Text")), Variant(QStringLiteral("28.07.2026")));
+    ServerSession::range(sheet, QStringLiteral("B2"), QStringLiteral("B3"))->call(QStringLiteral("Copy"), {Variant::missing()});
+    EXPECT_EQ(Clipboard::text(), QStringLiteral("1.500,50 h\r\n2,00 h\r\n"));
+    EXPECT_EQ(cell("B2")->get(QStringLiteral("Value2")), Variant(1500.5));
+}
+
 // A workbook closed and opened again (as a run checks a file, then reads it)
 // shows the file as it is at the second open: neither the changes made
 // before the close without saving nor an older copy of a file changed since.

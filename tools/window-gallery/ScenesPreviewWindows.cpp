@@ -4,9 +4,12 @@
 #include "Gallery.h"
 
 #include "config/INI_Utils.h"
+#include "config/TvoDSF.h"
 #include "config/TvoDV.h"
 #include "config/TvoSDs.h"
 #include "core/TvoAD.h"
+#include "dialogs/TUF_BrowseFld.h"
+#include "dialogs/TUF_BrowseVal.h"
 #include "dialogs/TUF_PreviewDSF.h"
 #include "dialogs/TUF_PreviewDate.h"
 #include "dialogs/TUF_Summary.h"
@@ -135,5 +138,62 @@ const GalleryScene previewFilter(QStringLiteral("preview-dsf-long-path"), [](Gal
     };
     return &window;
 });
+
+// The sample task sheet's own numbers and dates as the user's regional
+// settings show them: the filter's fields (texts the cells show) beside the
+// map's columns, Browse Field's samples (the cells' values) and Browse
+// Value's values (the texts the cells show).
+const QString kSampleSheet = QStringLiteral("Task_Table1");
+
+const GalleryScene previewFilterSample(QStringLiteral("preview-dsf-sample-numbers"), [](GalleryStage &stage) -> QWidget * {
+    auto &engine = stage.make<EngineStage>();
+    TvoDSF &filter = *SDs->getItems(1)->DSF;
+    const struct {
+        const char *letters, *description;
+    } rows[] = {{"F", "Baseline Start"}, {"L", "Baseline Man Hours"}, {"M", "Baseline Cost"}};
+    for (const auto &row : rows) {
+        TvoDSFx &added = *filter.getItems(filter.Add());
+        added.setTaskFldXL(QString::fromLatin1(row.letters));
+        added.setTaskFldDescXL(QString::fromLatin1(row.description));
+        added.setFilterOperator(7); // is not blank
+    }
+    filter.setEnabled(true);
+    auto &window = stage.make<TUF_PreviewDSF>();
+    engine.filterPreview = &window;
+    engine.check(Process->GenerateDSFPreviewXL(1), "the filter preview");
+    return &window;
+});
+
+const GalleryScene browseFieldSample(QStringLiteral("browse-fld-sample-numbers"), [](GalleryStage &stage) -> QWidget * {
+    auto &engine = stage.make<EngineStage>();
+    const QString path = SDs->getItems(1)->SCF->getDSF_DrivePathFilenameExtnXL();
+    engine.check(Process->ExtractTaskFieldsXL(QStringLiteral("Data Source File"), path, QString(),
+                                              QStringLiteral("Task Worksheet"), kSampleSheet, 1),
+                 "the task fields");
+    auto &dialog = stage.make<TUF_BrowseFld>();
+    dialog.setTaskFld(QStringLiteral("l"));
+    dialog.SetupBrowseFld(QStringLiteral("Select Data Source Map Task Field: Baseline Man Hours"), 1,
+                          QStringLiteral("Baseline Man Hours Task Field"), TUF_BrowseFld::DataSourceXL, false);
+    return &dialog;
+});
+
+QWidget *browseValueSample(GalleryStage &stage, const QString &letters)
+{
+    auto &engine = stage.make<EngineStage>();
+    TvoSD &definition = *SDs->getItems(1);
+    definition.setVL_Count(1);
+    definition.setVL_TaskFld(1, letters);
+    engine.check(Process->ExtractTaskFieldValuesXL(QStringLiteral("Data Source File"), definition.SCF->getDSF_DrivePathFilenameExtnXL(),
+                                                   QString(), QStringLiteral("Task Worksheet"), kSampleSheet, letters, 1, 1),
+                 "the task field's values");
+    auto &dialog = stage.make<TUF_BrowseVal>();
+    dialog.LoadBrowseVal(1);
+    return &dialog;
+}
+
+const GalleryScene browseValueCost(QStringLiteral("browse-val-sample-cost"),
+                                   [](GalleryStage &stage) { return browseValueSample(stage, QStringLiteral("M")); });
+const GalleryScene browseValueDate(QStringLiteral("browse-val-sample-date"),
+                                   [](GalleryStage &stage) { return browseValueSample(stage, QStringLiteral("F")); });
 
 } // namespace

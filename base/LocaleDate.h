@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+// Dates as a window shows them to the user: the user's short date with the
+// year in four digits ("28.07.2026" in Germany, "7/28/2026" in the United
+// States, "28/07/2026" in France), in the locale's digits.  A short date
+// with a two-digit year reads as another century; the windows never show
+// one.  For display only: a text made here is never read back as a date
+// (the run's texts take DaySerial's fixed forms).
+namespace LocaleDate {
+
+// The locale's short date pattern (QLocale's form) with every year field,
+// "yy" or "y", written as "yyyy": "dd.MM.yy" becomes "dd.MM.yyyy".  Quoted
+// literals are left as they are.
+QString shortDatePattern(const QLocale &locale = QLocale());
+
+// The date in that pattern; the empty text for an invalid date.
+QString shortDateText(const QDate &date, const QLocale &locale = QLocale());
+
+// The short date and the locale's short time ("28.07.2026 08:30"); the date
+// alone when the time is midnight.
+QString shortDateTimeText(const QDateTime &when, const QLocale &locale = QLocale());
+
+} // namespace LocaleDate

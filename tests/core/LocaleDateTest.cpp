@@ -1,0 +1,54 @@
+#include "base/LocaleDate.h"
+
+#include <QDate>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The short date of each locale with its year in four digits, whatever the
+// locale's own short date holds; the rest of the pattern as the locale has it.
+TEST(LocaleDateTest, ShortDatePatternHasAFourDigitYear)
+{
+    const struct {
+        QLocale locale;
+        const char *pattern;
+        const char *march10;
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "dd.MM.yyyy", "10.03.2031"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "M/d/yyyy", "3/10/2031"},
+        {QLocale(QLocale::Spanish, QLocale::Spain), "d/M/yyyy", "10/3/2031"},
+        {QLocale(QLocale::Korean, QLocale::SouthKorea), "yyyy. M. d.", "2031. 3. 10."},
+        {QLocale(QLocale::French, QLocale::France), "dd/MM/yyyy", "10/03/2031"},
+        {QLocale(QLocale::Japanese, QLocale::Japan), "yyyy/MM/dd", "2031/03/10"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        EXPECT_EQ(LocaleDate::shortDatePattern(c.locale), QString::fromUtf8(c.pattern));
+        EXPECT_EQ(LocaleDate::shortDateText(QDate(2031, 3, 10), c.locale), QString::fromUtf8(c.march10));
+    }
+    EXPECT_TRUE(LocaleDate::shortDateText(QDate()).isEmpty());
+}
+
+// Under the user's own locale (the system's): the year whole, in the
+// locale's digits, and the date reads back as itself by that pattern; a
+// time of day follows the date, midnight shows none.
+TEST(LocaleDateTest, TheUsersShortDateShowsTheWholeYear)
+{
+    const QLocale locale;
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    for (const QDate date : {QDate(1931, 3, 21), QDate(2031, 3, 10), QDate(9999, 12, 31)}) {
+        SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
+        const QString text = LocaleDate::shortDateText(date);
+        EXPECT_TRUE(text.contains(plain.toString(date.year()))) << text.toStdString();
+        EXPECT_EQ(locale.toDate(text, LocaleDate::shortDatePattern()), date) << text.toStdString();
+    }
+    const QDate day(2031, 3, 10);
+    EXPECT_EQ(LocaleDate::shortDateTimeText(QDateTime(day, QTime(0, 0))), LocaleDate::shortDateText(day));
+    EXPECT_EQ(LocaleDate::shortDateTimeText(QDateTime(day, QTime(8, 30))),
+              LocaleDate::shortDateText(day) + u' ' + locale.toString(QTime(8, 30), locale.timeFormat(QLocale::ShortFormat)));
+}
+
+} // namespace
