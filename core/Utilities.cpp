@@ -460,9 +460,27 @@ std::optional<QDate> parseDatePart(const QString &text, const QLocale &locale)
 
 } // namespace
 
+namespace {
+
+// A date as a locale writes it may use other digits (Arabic-Indic, Persian)
+// and direction marks between its parts: the digits 0 to 9 stand for them.
+QString withPlainDigits(const QString &text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QChar(0x200E) || c == QChar(0x200F) || c == QChar(0x061C))
+            continue;
+        plain.append(c.isDigit() ? QChar(u'0' + c.digitValue()) : c);
+    }
+    return plain;
+}
+
+} // namespace
+
 std::optional<QDateTime> ParseDateTimeText(const QString &input)
 {
-    const QString text = trimText(input);
+    const QString text = withPlainDigits(trimText(input));
     if (text.isEmpty())
         return std::nullopt;
     const QLocale locale;

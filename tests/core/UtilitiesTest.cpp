@@ -107,6 +107,19 @@ TEST_F(UtilitiesTest, DateTexts)
     EXPECT_EQ(*parsed, QDateTime(QDate(2024, 12, 31), QTime(17, 30)));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     EXPECT_EQ(ParseDateTimeText(QStringLiteral("4/1/22"))->date(), QDate(2022, 1, 4));
+    // A date as a locale with other digits and direction marks writes it
+    // (the short date with its year in full), and a year past 2029.
+    for (const char *name : {"ar_EG", "fa_IR", "en_US", "de_DE"}) {
+        SCOPED_TRACE(name);
+        const QLocale locale{QString::fromLatin1(name)};
+        QLocale::setDefault(locale);
+        QString format = locale.dateFormat(QLocale::ShortFormat);
+        if (!format.contains(QStringLiteral("yyyy")))
+            format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+        const auto read = ParseDateTimeText(locale.toString(QDate(2031, 3, 10), format));
+        ASSERT_TRUE(read) << locale.toString(QDate(2031, 3, 10), format).toStdString();
+        EXPECT_EQ(read->date(), QDate(2031, 3, 10));
+    }
 }
 
 TEST_F(UtilitiesTest, ReportingChecks)
