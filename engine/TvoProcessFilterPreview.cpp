@@ -46,8 +46,9 @@ QString dateCell(const QString &text)
     return DaySerial::fixedDateText(DaySerial::toDate(static_cast<long long>(*day)));
 }
 
-// Whether a field's text gave the run a number: a number the run read from
-// it (never the text read again), of a text with digits ("n/a" reads as 0).
+// Whether a field's text gave the run a number: the number it read from the
+// text (never the text read again), finite and of a text with digits (an
+// empty text reads as 0, and shows as it is).
 bool heldNumber(const QString &text, double stored)
 {
     return std::isfinite(stored) && std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
