@@ -442,7 +442,10 @@ void countWords(WordCounts &counts, const QString &text, int times = 1)
 // holds; the others are clipped or drawn over a neighbour): the task IDs and
 // names on each of the pages a band of rows is printed across (those of the
 // first band all show the run's details, "Project Title"), the lists once.
-void expectTaskTextsPrinted(const QString &output, const std::vector<const PrintedPage *> &pages)
+// A text longer than a row of the greatest height holds is noted in the
+// row's Task Warnings ("Task Name too long to print whole"): of it, its
+// first word is printed.  There are textsTooLong such notes.
+void expectTaskTextsPrinted(const QString &output, const std::vector<const PrintedPage *> &pages, int textsTooLong)
 {
     QFile file(output);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -460,12 +463,21 @@ void expectTaskTextsPrinted(const QString &output, const std::vector<const Print
     }
     ASSERT_GT(pagesAcross, 0);
     WordCounts written;
+    int notes = 0;
     for (int row = 13; row <= (*book)->usedRange(sheet).lastRow; ++row) {
-        for (int column : {2, 3})
-            countWords(written, (*book)->displayedText(sheet, row, column), pagesAcross);
-        for (int column : {11, 12})
-            countWords(written, (*book)->displayedText(sheet, row, column));
+        const QString warnings = (*book)->displayedText(sheet, row, 12);
+        for (int column : {2, 3, 11, 12}) {
+            const int times = column <= 3 ? pagesAcross : 1;
+            const QString heading = (*book)->displayedText(sheet, 12, column).replace(u'\n', u' ');
+            QString text = (*book)->displayedText(sheet, row, column);
+            if (warnings.startsWith(heading + QStringLiteral(" too long to print whole"))) {
+                ++notes;
+                text = text.section(u' ', 0, 0).section(u'\n', 0, 0);
+            }
+            countWords(written, text, times);
+        }
     }
+    EXPECT_EQ(notes, textsTooLong) << "texts noted as too long to print whole";
     int cut = 0;
     for (const auto &[word, times] : written) {
         if (printed[word] < times && ++cut <= 5)
@@ -477,7 +489,7 @@ void expectTaskTextsPrinted(const QString &output, const std::vector<const Print
 // The task rows are as high as LibreOffice needs for their texts (with the
 // metric twins of the template's fonts), never lower, and a row made higher
 // than the sheet's standard at most 1.15 times as high.  Returns the highest
-// ratio of a row's height to LibreOffice's.
+// ratio of such a row's height to LibreOffice's.
 double expectRowsFitTheirTexts(const std::vector<PrintedRow> &rows)
 {
     double highest = 0;
@@ -485,7 +497,8 @@ double expectRowsFitTheirTexts(const std::vector<PrintedRow> &rows)
         if (row.sheet != u"Task Summary" || row.row < 13 || row.optimal <= 0)
             continue;
         const double ratio = row.height / row.optimal;
-        highest = std::max(highest, ratio);
+        if (row.height > 15.1)
+            highest = std::max(highest, ratio);
         // A row at the greatest height a row may have holds what it can.
         if (row.height < 409.4) {
             EXPECT_GE(row.height, row.optimal - 0.2) << "row " << row.row << " is lower than its text";
@@ -568,7 +581,7 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
             EXPECT_GE(smallest, 6.5) << sheet.toStdString() << " prints text too small to read";
         }
         const double highest = expectRowsFitTheirTexts(printed.rows);
-        std::printf("%s: %s; highest row height to LibreOffice's: %.2f\n", qPrintable(QFileInfo(output).fileName()),
+        std::printf("%s: %s; highest fitted row to LibreOffice's height: %.2f\n", qPrintable(QFileInfo(output).fileName()),
                     qPrintable(counts.join(QStringLiteral(", "))), highest);
         for (const QString &sheet : {QStringLiteral("Project Summary"), QStringLiteral("Task Summary"), QStringLiteral("Baseline Summary"),
                                      QStringLiteral("Target Summary"), QStringLiteral("Chart Data")})
@@ -583,7 +596,7 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
         }
         for (const char *heading : {"Baseline", "Actual", "Target", "Invalid Task Details", "Task Warnings", "Growth", "Slippage"})
             EXPECT_TRUE(allTaskPages.contains(QLatin1String(heading))) << "the Task Summary prints no column " << heading;
-        expectTaskTextsPrinted(output, taskPages);
+        expectTaskTextsPrinted(output, taskPages, output.endsWith(QStringLiteral("LongLists.xlsx")) ? 2 : 0);
         const std::vector<const PrintedPage *> &chartData = pages.at(QStringLiteral("Chart Data"));
         EXPECT_GT(chartData.size(), 4u);
         for (const PrintedPage *page : chartData)

@@ -179,16 +179,19 @@ def mark_overprinted(words):
     return over
 
 
-def footer_split(words, text, baseline, left):
+def footer_split(words, text, line, left):
     """The sheet a page's footer names ("<sheet> ... Page n of m") and the
-    page's other words."""
+    page's other words.  line(word): where the word lies across its line,
+    which the footer's words share to the hundredth of a point (a chart's
+    label, drawn over a page's edge and clipped, may lie on it too, in
+    another size)."""
     footer = None
     for i in range(len(words) - 3):
         if text(words[i]) == "Page" and text(words[i + 2]) == "of":
             footer = words[i]
     sheet, kept = [], []
     for word in words:
-        if footer is not None and abs(baseline(word) - baseline(footer)) < 1:
+        if footer is not None and all(abs(a - b) < 0.05 for a, b in zip(line(word), line(footer))):
             if left(word) < left(footer):
                 sheet.append(text(word))
             continue
@@ -203,7 +206,7 @@ def pages_as_text(path):
     word = re.compile(r'<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>')
     pages = []
     for page in re.findall(r"<page [^>]*>(.*?)</page>", xhtml, re.S):
-        words = [(float(m[0]), float(m[3]), html.unescape(m[4])) for m in word.findall(page)]
+        words = [(float(m[0]), (float(m[1]), float(m[3])), html.unescape(m[4])) for m in word.findall(page)]
         sheet, kept = footer_split(words, lambda w: w[2], lambda w: w[1], lambda w: w[0])
         pages.append({"sheet": sheet, "text": [w[2] for w in kept]})
     return pages
@@ -239,7 +242,8 @@ def read_pdf(path, measure_all):
                 continue
             device.chars = []
             interpreter.process_page(page)
-            _, kept = footer_split(words_of(device.chars), lambda w: w["text"], lambda w: w["baseline"],
+            _, kept = footer_split(words_of(device.chars), lambda w: w["text"],
+                                   lambda w: (w["baseline"], w["box"][3] - w["box"][1], w["upright"] * 10),
                                    lambda w: w["box"][0])
             over = mark_overprinted(kept)
             printed, lost = [], []
