@@ -362,6 +362,38 @@ QString writeLongListSchedule(const QString &folder, const QString &sheetName)
     return path;
 }
 
+// The sample's task sheet grown to this many tasks: its tasks again and
+// again, each copy's IDs its own.
+QString writeManyTaskSchedule(const QString &folder, const QString &sheetName, int tasks)
+{
+    QFile sample(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xlsx"));
+    if (!sample.open(QIODevice::ReadOnly))
+        return {};
+    auto book = WorkbookDocument::fromPackage(sample.readAll());
+    if (!book)
+        return {};
+    WorkbookDocument &document = **book;
+    const int sheet = document.sheetIndexByName(sheetName);
+    if (sheet < 0)
+        return {};
+    const CellReference::Area used = document.usedRange(sheet);
+    const int sampleTasks = used.lastRow - 1;
+    for (int task = sampleTasks + 1; task <= tasks; ++task) {
+        const int from = 2 + (task - 1) % sampleTasks;
+        for (int column = 1; column <= used.lastColumn; ++column) {
+            const Variant value = column == 1 ? Variant(double(100000 + task)) : document.value2(sheet, from, column);
+            document.setValue(sheet, task + 1, column, value, QLocale::c());
+        }
+    }
+    auto saved = document.save(WorkbookDocument::SaveFormat::Workbook);
+    const QString path = folder + QStringLiteral("/ManyTaskSchedule.xlsx");
+    QFile out(path);
+    if (!saved || !out.open(QIODevice::WriteOnly))
+        return {};
+    out.write(*saved);
+    return path;
+}
+
 // A page of a PDF that LibreOffice printed, as print_outputs.py reads it:
 // the worksheet its footer names and its words as pdftotext reads them; on a
 // page whose characters were measured, the words printed where they can be
@@ -519,7 +551,8 @@ double expectRowsFitTheirTexts(const std::vector<PrintedRow> &rows)
 // wrapped whole in rows as high as they need; Chart Data over several pages
 // each with its dates; each summary's charts one to a page after its report.
 // TVO_KEEP_PRINTED_OUTPUT=<folder> keeps the workbooks, the PDFs and what
-// print_outputs.py read from them (printed.json).
+// print_outputs.py read from them (printed.json); TVO_PRINT_TASK_COUNT=<n>
+// prints an output of n tasks too (on request: 10,000 take minutes).
 TEST_F(SampleOutput, OutputsPrintOnReadablePages)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -543,8 +576,22 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
         {samples + QStringLiteral("Sample_Schedule.xlsx"), out + QStringLiteral("/Sample.xlsx")},
         {longLists, out + QStringLiteral("/LongLists.xlsx")},
     };
+    std::vector<std::pair<QString, QString>> allRuns;
+    for (const auto &run : runs)
+        allRuns.emplace_back(run.schedule, run.output);
+    // On request, a third output of this many tasks (10,000 take LibreOffice some minutes).
+    const int manyTasks = qEnvironmentVariableIntValue("TVO_PRINT_TASK_COUNT");
+    if (manyTasks > 0) {
+        const QString many = writeManyTaskSchedule(folder.path(), SDs->getItems(1)->SCF->DSF_TaskWS, manyTasks);
+        ASSERT_FALSE(many.isEmpty());
+        allRuns.emplace_back(many, out + QStringLiteral("/ManyTasks.xlsx"));
+    }
     QStringList outputs;
-    for (const auto &run : runs) {
+    for (const auto &[schedule, output] : allRuns) {
+        const struct {
+            QString schedule;
+            QString output;
+        } run{schedule, output};
         SCOPED_TRACE(run.output.toStdString());
         TvoSCF &files = *SDs->getItems(1)->SCF;
         files.setDSF_DrivePathFilenameExtnXL(run.schedule);
