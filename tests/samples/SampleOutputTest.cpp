@@ -37,6 +37,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -604,8 +605,19 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
             << (host.messages.empty() ? std::string() : host.messages.back().lines.join(u'\n').toStdString());
         outputs << run.output;
     }
-    QString log;
-    const int exitCode = runProgram(python, QStringList{sourceDir() + QStringLiteral("/tests/samples/print_outputs.py"), out} + outputs, &log);
+    // LibreOffice prints the two outputs in a minute or two; 10,000 tasks take many.
+    QProcess printing;
+    printing.setProcessChannelMode(QProcess::MergedChannels);
+    printing.start(python, QStringList{sourceDir() + QStringLiteral("/tests/samples/print_outputs.py"), out} + outputs);
+    ASSERT_TRUE(printing.waitForStarted(10000));
+    const bool finished = printing.waitForFinished(manyTasks > 0 ? 3600000 : 900000);
+    if (!finished) {
+        printing.terminate();
+        printing.waitForFinished(30000);
+    }
+    const QString log = QString::fromUtf8(printing.readAll());
+    ASSERT_TRUE(finished) << "print_outputs.py did not finish in time: " << log.toStdString();
+    const int exitCode = printing.exitStatus() == QProcess::NormalExit ? printing.exitCode() : -1;
     if (exitCode == 77)
         GTEST_SKIP() << log.toStdString();
     ASSERT_EQ(exitCode, 0) << log.toStdString();

@@ -16,7 +16,7 @@
 # its font's size times the print scale.  Heights are in points.
 # Exits with 77 when LibreOffice does not start within 40 s (a loaded machine).
 # Run by the system's Python, which has LibreOffice's uno module and pdfminer.
-import html, json, math, os, re, subprocess, sys, tempfile, time
+import html, json, math, os, re, signal, subprocess, sys, tempfile, time
 
 try:
     import uno
@@ -299,6 +299,8 @@ def row_heights(document):
 
 
 def main():
+    # Ended by the test at its time limit: LibreOffice is ended too (finally).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     folder, workbooks = sys.argv[1], sys.argv[2:]
     measure_all = os.environ.get("TVO_MEASURE_EVERY_PAGE") == "1"
     profile = tempfile.mkdtemp(prefix="tvo-lo-", dir=folder)
