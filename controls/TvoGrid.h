@@ -658,6 +658,7 @@ private:
 
     // Keyboard and moves
     void moveStep(int col, int row);
+    void revealCurrentCellInPages();
     void moveToTarget(int col, int row); // the move step, for a selectable target only
     void DoColRowChanged();
     void DoSelectCell(int col, int row);

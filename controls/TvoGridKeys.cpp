@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <algorithm>
@@ -287,10 +288,35 @@ void TvoGrid::moveStep(int col, int row)
     m_col = col;
     m_row = row;
     UpdateCurrentCell(oldCol, oldRow);
+    revealCurrentCellInPages();
     if (oldCol != m_col || oldRow != m_row)
         DoColRowChanged();
     ShowCellEditor(m_col, m_row);
     DoSelectCell(col, row);
+}
+
+// A grid laid out at its whole size in a page that scrolls (a main window
+// page on a small or scaled screen) has nothing of its own to scroll: the
+// pages that hold it are scrolled to its current cell, as its own scroll
+// bars would be.
+void TvoGrid::revealCurrentCellInPages()
+{
+    const TRect cell = DataToClientRect(CellRect(m_col, m_row));
+    if (cell.isEmpty())
+        return;
+    const QPoint centre(cell.Left + cell.width() / 2, cell.Top + cell.height() / 2);
+    for (QWidget *holder = parentWidget(); holder; holder = holder->parentWidget()) {
+        auto *page = qobject_cast<QScrollArea *>(holder);
+        if (!page || !page->widget() || !page->widget()->isAncestorOf(this))
+            continue;
+        // The first row is shown under the column headings.
+        if (m_row <= 1) {
+            const QPoint top = mapTo(page->widget(), QPoint(0, 0));
+            page->ensureVisible(top.x(), top.y(), 0, 0);
+        }
+        const QPoint inPage = viewport()->mapTo(page->widget(), centre);
+        page->ensureVisible(inPage.x(), inPage.y(), cell.width() / 2 + 2, cell.height() / 2 + 2);
+    }
 }
 
 void TvoGrid::moveToTarget(int col, int row)

@@ -109,7 +109,7 @@ QSize layoutExtent(const TvoRHs &headings, const TvoRFs &fields)
 // The Task Summary's columns of long texts, the task row's left-aligned
 // texts (a task's ID and name, its lists of invalid fields and warnings): a
 // name of 32,767 characters fitted whole took the status columns off the
-// screen.  They are fitted no wider than LongTextColumnWidth, their task
+// screen.  They are fitted no wider than longTextColumnWidth, their task
 // cells' texts end with an ellipsis where they do not fit, whole in the
 // cell's tip.
 std::vector<int> longTextColumns(const TvoRFs &fields, int taskRow)
@@ -123,7 +123,16 @@ std::vector<int> longTextColumns(const TvoRFs &fields, int taskRow)
     return columns;
 }
 
-constexpr int LongTextColumnWidth = 400; // at the design's average character width: some seventy characters
+// The widest a column of long texts is fitted, at the design's average
+// character width, by its place among them (the layout's order: ID, name,
+// the two lists): an ID some 25 characters (as the output workbook's
+// column), a name some 55, a list some 70.  An ID of seventy characters as
+// wide as a list took, with the name, the whole width of a window at scale 2.
+int longTextColumnWidth(std::size_t place)
+{
+    static constexpr int widths[] = {150, 320};
+    return place < std::size(widths) ? widths[place] : 400;
+}
 
 } // namespace
 
@@ -334,8 +343,8 @@ void TUF_Summary::SetControlSizes()
             g.AdjustRowHeight(headingRow, false);
         }
     }
-    for (int col : m_longTextColumns)
-        SG_TaskSummary->setColMaxWidths(col, scaledWidth(LongTextColumnWidth));
+    for (std::size_t place = 0; place < m_longTextColumns.size(); ++place)
+        SG_TaskSummary->setColMaxWidths(m_longTextColumns[place], scaledWidth(longTextColumnWidth(place)));
     TvoListWindow::SetControlSizes();
     statusPanels()->setFixedHeight(0);
     BBtn_Copy->setFixedSize(scaledWidth(130), buttonHeight());

@@ -215,6 +215,8 @@ public:
     void FormatProjectSummary();
     void ClearTaskSummaryWS();
     void InsertTaskSummaryData();
+    void noteTextsTooLongToPrint(const std::vector<int> &rows, const std::vector<int> &taskOfRow);
+    QString headingOfColumn(const QString &letters) const;
     void FormatTaskSummary();
     void InsertBaselineSummaryData();
     void FormatBaselineSummary();

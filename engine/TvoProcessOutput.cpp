@@ -607,14 +607,57 @@ void TvoProcess::InsertTaskSummaryData()
         UF_Progress().ShowStepBar(false);
         xl().InsertArray = Variant();
         xl().AutoFitCols(RHs_TS->getItems(24)->getColLetters(), RHs_TS->getItems(38)->getColLetters());
-        if (TotalTasks > 0) {
-            std::vector<TvoXL::WrappedCol> wrapped;
-            for (const TaskTextColumn &column : TaskTextColumns)
-                wrapped.push_back({RFs_TS->getItems(column.field)->getColLetters(), column.maxWidth});
-            xl().WrapCols(wrapped, firstRow, firstRow + TotalTasks - 1);
-        }
+        // The table's rows, and its two template rows when it has fewer
+        // tasks: a row left empty loses the height a template saved from a
+        // longer output gave it.
+        std::vector<TvoXL::WrappedCol> wrapped;
+        for (const TaskTextColumn &column : TaskTextColumns)
+            wrapped.push_back({RFs_TS->getItems(column.field)->getColLetters(), column.maxWidth});
+        const std::vector<int> highest = xl().WrapCols(wrapped, firstRow, firstRow + std::max(TotalTasks, 2) - 1);
+        noteTextsTooLongToPrint(highest, taskOfRow);
         selectHome("C13");
     });
+}
+
+// A row at a row's greatest height may cut its longest text short in print
+// (the cell keeps it whole): its Task Warnings cell says which column's
+// text, before the task's warnings.
+void TvoProcess::noteTextsTooLongToPrint(const std::vector<int> &rows, const std::vector<int> &taskOfRow)
+{
+    if (rows.empty())
+        return;
+    const int firstRow = TvoSCF::getTF_TaskSummaryFirstRow();
+    const QString warningsLetters = RFs_TS->getItems(TaskTextColumns[3].field)->getColLetters();
+    for (const int row : rows) {
+        const int position = row - firstRow + 1;
+        if (position < 1 || position >= static_cast<int>(taskOfRow.size()))
+            continue;
+        const int i = taskOfRow[static_cast<size_t>(position)];
+        if (i == 0)
+            continue;
+        const QString *texts[] = {&TaskID[i], &TaskName[i], &TaskInvalidFlds[i], &TaskWarnings[i]};
+        std::size_t longest = 0;
+        for (std::size_t n = 1; n < std::size(texts); ++n) {
+            if (texts[n]->size() > texts[longest]->size())
+                longest = n;
+        }
+        const QString warnings = TaskSummaryState[12][i] == tsfvtData || TaskSummaryState[12][i] == tsfvtNA ? TaskWarnings[i] : QString();
+        QString note = QStringLiteral("%1 too long to print whole").arg(headingOfColumn(RFs_TS->getItems(TaskTextColumns[longest].field)->getColLetters()));
+        if (!warnings.isEmpty())
+            note += QStringLiteral(", ") + warnings;
+        xl().InsertText(cellAt(warningsLetters, row), note);
+    }
+}
+
+// The caption of the Task Summary's column heading in a column, on one line.
+QString TvoProcess::headingOfColumn(const QString &letters) const
+{
+    for (int n = 1; n <= RHs_TS->Count(); ++n) {
+        const TvoRH &heading = *RHs_TS->getItems(n);
+        if (heading.getColLetters() == letters && heading.Row == TvoSCF::getTF_TaskSummaryFirstRow() - 1)
+            return QString(heading.Caption).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    }
+    return letters;
 }
 
 void TvoProcess::FormatTaskSummary()

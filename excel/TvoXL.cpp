@@ -423,13 +423,12 @@ void TvoXL::AutoFitCols(const QString &strFirstCol, const QString &strLastCol)
         m_adapter->AutoFitCols(strFirstCol, strLastCol);
 }
 
-void TvoXL::WrapCols(const std::vector<WrappedCol> &cols, int intFirstRow, int intLastRow)
+std::vector<int> TvoXL::WrapCols(const std::vector<WrappedCol> &cols, int intFirstRow, int intLastRow)
 {
     for (const WrappedCol &col : cols)
         checkColumn("TvoXL.WrapCols: strCol", col.letters);
     checkRows("WrapCols", intFirstRow, intLastRow);
-    if (m_adapter)
-        m_adapter->WrapCols(cols, intFirstRow, intLastRow);
+    return m_adapter ? m_adapter->WrapCols(cols, intFirstRow, intLastRow) : std::vector<int>();
 }
 
 void TvoXL::HideCol(const QString &letters)

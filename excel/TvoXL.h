@@ -108,8 +108,10 @@ public:
         double maxWidth = 0;
     };
     // Each column at most its width, its cells of rows intFirstRow to
-    // intLastRow wrapping their text; then those rows as high as their texts need.
-    void WrapCols(const std::vector<WrappedCol> &cols, int intFirstRow, int intLastRow);
+    // intLastRow wrapping their text; then those rows as high as their texts
+    // need.  Returns the rows that took a row's greatest height (409.5
+    // points), whose texts may be longer than they can print.
+    std::vector<int> WrapCols(const std::vector<WrappedCol> &cols, int intFirstRow, int intLastRow);
     void HideCol(const QString &letters);
     void UnhideCols();
     void DeleteRows(int intFirstRow, int intLastRow);

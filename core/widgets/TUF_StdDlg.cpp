@@ -474,11 +474,26 @@ void TUF_StdDlg::SetMinSize()
     layoutBands();
 }
 
+// The work area less the window frame's title bar and borders, which lie
+// outside the client area that the geometry gives: measured on the shown
+// window, else the style's title bar and frame.  A box as high as the work
+// area had its title bar, or its buttons, off the screen.
+QRect TUF_StdDlg::clientWorkArea() const
+{
+    const QRect area = workArea();
+    const int shownFrame = frameGeometry().height() - geometry().height();
+    const int frame = isVisible() && shownFrame > 0
+        ? shownFrame
+        : style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4;
+    const int top = isVisible() && shownFrame > 0 ? geometry().y() - frameGeometry().y() : frame;
+    return QRect(area.x(), area.y() + top, area.width(), std::max(area.height() - frame, 1));
+}
+
 // Always exactly the minimum size, limited to the work area; a message
 // taller than the work area scrolls.
 void TUF_StdDlg::FitToWorkArea()
 {
-    const QRect area = workArea();
+    const QRect area = clientWorkArea();
     m_memoScrolls = false;
     SetMinSize();
     if (minimumHeight() > area.height()) {
@@ -497,7 +512,7 @@ void TUF_StdDlg::FitToWorkArea()
 void TUF_StdDlg::ResetPosition()
 {
     FitToWorkArea();
-    setGeometry(centredIn(workArea(), size()));
+    setGeometry(centredIn(clientWorkArea(), size()));
 }
 
 void TUF_StdDlg::resizeEvent(QResizeEvent *event)

@@ -87,6 +87,7 @@ private:
     void hideUnusedButtons(int firstUsed);
     void finishSetup(int kind, const QString &msgId);
     void layoutBands();
+    QRect clientWorkArea() const;
     void emitPiece(QStringList &memo, const QString &piece) const;
     int wrapWidth() const;
 

@@ -427,9 +427,13 @@ void TvoXLAdapter::AutoFitCols(const QString &strFirstCol, const QString &strLas
         [&](const QString &) { return sheetAndBook(ExcelText::CannotAdjustColumnWidthsText); });
 }
 
+// The greatest height a row may have, in points: a text that needs more is cut.
+constexpr double kGreatestRowHeightPoints = 409.5;
+
 // The rows are fitted once, after every column is as wide as it stays.
-void TvoXLAdapter::WrapCols(const std::vector<TvoXL::WrappedCol> &cols, int intFirstRow, int intLastRow)
+std::vector<int> TvoXLAdapter::WrapCols(const std::vector<TvoXL::WrappedCol> &cols, int intFirstRow, int intLastRow)
 {
+    std::vector<int> highest;
     runFramed(
         [&] {
             activate();
@@ -443,8 +447,35 @@ void TvoXLAdapter::WrapCols(const std::vector<TvoXL::WrappedCol> &cols, int intF
             const QString c1 = cellName(QStringLiteral("A"), intFirstRow);
             const QString c2 = cellName(QStringLiteral("A"), intLastRow);
             range(c1, c2)->object(QStringLiteral("EntireRow"))->call(QStringLiteral("AutoFit"));
+            highest = rowsAtGreatestHeight(intFirstRow, intLastRow);
         },
         [&](const QString &) { return sheetAndBook(ExcelText::CannotAdjustColumnWidthsText); });
+    return highest;
+}
+
+// The rows of intFirstRow to intLastRow at a row's greatest height: a
+// block of rows of one height is read at once, others halved until they are.
+std::vector<int> TvoXLAdapter::rowsAtGreatestHeight(int intFirstRow, int intLastRow)
+{
+    std::vector<int> rows;
+    std::vector<std::pair<int, int>> blocks{{intFirstRow, intLastRow}};
+    while (!blocks.empty()) {
+        const auto [first, last] = blocks.back();
+        blocks.pop_back();
+        const Variant height = range(cellName(QStringLiteral("A"), first), cellName(QStringLiteral("A"), last))
+                                   ->object(QStringLiteral("EntireRow"))
+                                   ->get(QStringLiteral("RowHeight"));
+        if (!height.isNull()) {
+            if (height.toDouble() >= kGreatestRowHeightPoints)
+                for (int row = first; row <= last; ++row)
+                    rows.push_back(row);
+            continue;
+        }
+        const int middle = first + (last - first) / 2;
+        blocks.emplace_back(middle + 1, last);
+        blocks.emplace_back(first, middle);
+    }
+    return rows;
 }
 
 void TvoXLAdapter::HideCol(const QString &letters)

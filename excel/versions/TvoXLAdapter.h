@@ -49,7 +49,7 @@ public:
     bool WorksheetExists(const QString &name);
     void InitWorksheet();
     void AutoFitCols(const QString &strFirstCol, const QString &strLastCol);
-    void WrapCols(const std::vector<TvoXL::WrappedCol> &cols, int intFirstRow, int intLastRow);
+    std::vector<int> WrapCols(const std::vector<TvoXL::WrappedCol> &cols, int intFirstRow, int intLastRow);
     void HideCol(const QString &letters);
     void UnhideCols();
     void UnhideRows();
@@ -72,6 +72,7 @@ public:
     void CloseExcel();
 
 private:
+    std::vector<int> rowsAtGreatestHeight(int intFirstRow, int intLastRow);
     // What a failure leaves as the details of the TvoError that goes on.
     enum class Details { Keep, Drop };
     using ErrorLines = std::function<QStringList(const QString &message)>;

@@ -1561,16 +1561,51 @@ void WorkbookDocument::restyleArea(int sheetIndex, const CellReference::Area &ar
     });
 }
 
+namespace {
+
+// A line's height in sizes of the font (ascent, descent and line gap) in the
+// face that spreadsheet programs draw a workbook's font with: the font's own
+// or its metric twin (Calibri's Carlito, Arial's Liberation Sans, Times New
+// Roman's Liberation Serif, Cambria's Caladea); another face is taken as one
+// of the taller Latin faces.
+double lineSpacingOf(const QString &face)
+{
+    static const struct {
+        const char *face;
+        double spacing;
+    } faces[] = {
+        {"Calibri", 1.221}, {"Carlito", 1.221}, {"Arial", 1.149}, {"Liberation Sans", 1.149}, {"Helvetica", 1.149},
+        {"Times New Roman", 1.149}, {"Liberation Serif", 1.149}, {"Courier New", 1.133}, {"Liberation Mono", 1.133},
+        {"Cambria", 1.172}, {"Caladea", 1.172}, {"Tahoma", 1.207}, {"DejaVu Sans", 1.164},
+    };
+    for (const auto &known : faces) {
+        if (face.compare(QLatin1String(known.face), Qt::CaseInsensitive) == 0)
+            return known.spacing;
+    }
+    return 1.25;
+}
+
+} // namespace
+
 std::vector<WorkbookDocument::TextLook> WorkbookDocument::textLooks() const
 {
     std::vector<TextLook> looks(m_xfFonts.size());
     if (m_stylesPart.isEmpty() || !xmlPart(m_stylesPart))
         return looks;
     const pugi::xml_node root = xmlPart(m_stylesPart)->document_element();
-    std::vector<double> fontPoints;
+    struct FontLook {
+        double points;
+        double lineSpacing;
+        bool bold;
+    };
+    std::vector<FontLook> fonts;
     for (pugi::xml_node font : XmlPart::child(root, "fonts").children()) {
-        if (font.type() == pugi::node_element)
-            fontPoints.push_back(XmlPart::child(font, "sz").attribute("val").as_double(11));
+        if (font.type() != pugi::node_element)
+            continue;
+        const pugi::xml_node bold = XmlPart::child(font, "b");
+        fonts.push_back({XmlPart::child(font, "sz").attribute("val").as_double(11),
+                         lineSpacingOf(QString::fromUtf8(XmlPart::child(font, "name").attribute("val").value())),
+                         bold && bold.attribute("val").as_bool(true)});
     }
     std::size_t index = 0;
     for (pugi::xml_node xf : XmlPart::child(root, "cellXfs").children()) {
@@ -1578,8 +1613,12 @@ std::vector<WorkbookDocument::TextLook> WorkbookDocument::textLooks() const
             continue;
         TextLook &look = looks[index++];
         const auto font = static_cast<std::size_t>(xf.attribute("fontId").as_int(0));
-        if (font < fontPoints.size() && fontPoints[font] > 0)
-            look.fontPoints = fontPoints[font];
+        if (font < fonts.size()) {
+            if (fonts[font].points > 0)
+                look.fontPoints = fonts[font].points;
+            look.lineSpacing = fonts[font].lineSpacing;
+            look.bold = fonts[font].bold;
+        }
         look.wraps = XmlPart::child(xf, "alignment").attribute("wrapText").as_bool(false);
     }
     return looks;

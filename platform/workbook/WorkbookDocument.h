@@ -252,6 +252,11 @@ private:
     // What a row's fit reads of each cell format: its font's size and whether it wraps.
     struct TextLook {
         double fontPoints = 11;
+        // The height of a line in sizes of the font: the ascent, descent and
+        // gap of the face a spreadsheet program draws it with (its metric
+        // twin where the face itself is absent).
+        double lineSpacing = 1.22;
+        bool bold = false;
         bool wraps = false;
     };
     std::vector<TextLook> textLooks() const;

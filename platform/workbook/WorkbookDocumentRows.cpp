@@ -705,31 +705,31 @@ int advanceOf(char16_t c)
     return wide ? 1000 : 667;
 }
 
-// The lines a wrapped text takes in a column this many pixels wide for its
-// text, at a font of this many pixels: broken at blanks and line breaks
+// The lines a wrapped text takes in a column this many points wide for its
+// text, at a font of this many points: broken at blanks and line breaks
 // only (a spreadsheet program that breaks at hyphens as well needs no more),
-// a word wider than a line cut where it reaches the edge.
-int wrappedLineCount(const QString &text, double linePixels, double fontPixels)
+// a word wider than a line cut where it reaches the edge.  The advances are
+// those of the face as printed, unrounded: spreadsheet programs lay a cell's
+// text out for the printer, not in screen pixels.
+int wrappedLineCount(const QString &text, double linePoints, double fontPoints)
 {
-    // Screen fonts round each advance to whole pixels, which makes a text of
-    // words a few hundredths wider than its advances at the sizes of a report.
-    const double perThousandth = fontPixels * 1.05 / 1000;
+    const double perThousandth = fontPoints / 1000;
     int lines = 1;
-    double line = 0; // the pixels of the line so far
-    double word = 0; // the pixels of the word being read, not yet on the line
+    double line = 0; // the width of the line so far
+    double word = 0; // the width of the word being read, not yet on the line
     double blank = 0; // the blanks between the line and that word
     const auto endWord = [&] {
         if (word == 0)
             return;
-        if (line > 0 && line + blank + word > linePixels) {
+        if (line > 0 && line + blank + word > linePoints) {
             ++lines;
             line = 0;
         }
         line += (line > 0 ? blank : 0) + word;
         // A word wider than a line fills lines of its own.
-        while (line > linePixels) {
+        while (line > linePoints) {
             ++lines;
-            line -= linePixels;
+            line -= linePoints;
         }
         word = 0;
         blank = 0;
@@ -769,14 +769,20 @@ double WorkbookDocument::rowHeight(int sheetIndex, int row) const
 }
 
 // The spreadsheet program fits a row with its fonts' metrics; the server
-// has none, so it estimates: a cell's text takes a line of 4/3 of its font's
-// size (in whole pixels), a wrapped text as many lines as its words fill
-// at the advances of a sans-serif face in its column (a column of width w is
-// 7w pixels, its text 5 less).  A row that one line of the sheet's default
-// height holds keeps that height (no height of its own); a higher one gets
-// the estimate, at most the 409.5 points a row may have, as a fitted height
-// (not one set by hand).  Merged cells are left out, as the spreadsheet
-// program leaves them out.
+// has none, so it estimates with those of the faces a spreadsheet program
+// prints the workbook's fonts with (their metric twins where the faces are
+// absent).  A cell's text takes a line of 4/3 of its font's size (in whole
+// pixels, as the standard height of a sheet counts it); a wrapped text of
+// more lines as many lines as its words fill, each of the face's line
+// spacing, and the cell's margins.  A column of width w is 7w pixels (5.25w
+// points, the default font's characters), its text a point less.  A row that
+// one line of the sheet's default height holds keeps that height (no height
+// of its own); a higher one gets the estimate, at most the 409.5 points a
+// row may have, as a fitted height (not one set by hand).  Merged cells are
+// left out, as the spreadsheet program leaves them out.  Measured against
+// LibreOffice's optimal heights (9-point Arial in columns of 10 to 40), the
+// estimate is never lower and at most a few hundredths higher, unless a
+// line's words fill it to within a point.
 void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
 {
     ++m_changeCount;
@@ -795,13 +801,14 @@ void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
                    return area.firstRow <= row && row <= area.lastRow && area.firstColumn <= column && column <= area.lastColumn;
                });
     };
-    std::unordered_map<int, double> linePixels; // by column, read once
-    const auto linePixelsOf = [&](int column) {
-        auto known = linePixels.find(column);
-        if (known == linePixels.end())
-            known = linePixels.emplace(column, std::max(7 * columnWidth(sheetIndex, column) - 5, 7.0)).first;
+    std::unordered_map<int, double> linePoints; // by column, read once
+    const auto linePointsOf = [&](int column) {
+        auto known = linePoints.find(column);
+        if (known == linePoints.end())
+            known = linePoints.emplace(column, std::max(5.25 * columnWidth(sheetIndex, column) - 1, 5.25)).first;
         return known->second;
     };
+    constexpr double kCellMarginsPoints = 2.5; // above and below a cell's text, together
     auto row = std::lower_bound(target.rows.begin(), target.rows.end(), firstRow,
                                 [](const SheetRow &r, int index) { return r.index < index; });
     for (; row != target.rows.end() && row->index <= lastRow; ++row) {
@@ -812,11 +819,15 @@ void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
             const auto style = static_cast<std::size_t>(std::max(cell.style, 0));
             const TextLook look = style < looks.size() ? looks[style] : TextLook{};
             const double fontPixels = look.fontPoints * 4 / 3;
-            int lines = 1;
-            if (look.wraps && cell.kind != CellKind::Number && cell.kind != CellKind::Boolean)
-                lines = wrappedLineCount(cellText(cell), linePixelsOf(cell.column), fontPixels);
-            // A line is 4/3 of the font in whole pixels, a pixel being 3/4 of a point.
-            need = std::max(need, lines * std::ceil(fontPixels * 4 / 3) * 0.75);
+            // One line is 4/3 of the font in whole pixels, a pixel being 3/4 of a point.
+            need = std::max(need, std::ceil(fontPixels * 4 / 3) * 0.75);
+            if (look.wraps && cell.kind != CellKind::Number && cell.kind != CellKind::Boolean) {
+                // A bold face's letters are up to a tenth wider.
+                const int lines = wrappedLineCount(cellText(cell), linePointsOf(cell.column), look.fontPoints * (look.bold ? 1.1 : 1));
+                // A line's spacing is rounded to the twentieth of a point.
+                if (lines > 1)
+                    need = std::max(need, lines * (look.fontPoints * look.lineSpacing + 0.15) + kCellMarginsPoints);
+            }
         }
         removeAttribute(row->attributes, "customHeight");
         if (need > standard)

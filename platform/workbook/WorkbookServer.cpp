@@ -250,6 +250,7 @@ private:
     Variant activate(const MemberCall &call);
     Variant autoFit(const MemberCall &call);
     Variant columnWidth(const MemberCall &call);
+    Variant rowHeight(const MemberCall &call);
     Variant wrapText(const MemberCall &call);
     Variant hidden(const MemberCall &call);
     Variant shiftRows(const MemberCall &call, bool insert);
@@ -448,6 +449,7 @@ const MemberTable<RangeObject> &RangeObject::members()
         {"Activate", &RangeObject::activate},
         {"AutoFit", &RangeObject::autoFit},
         {"ColumnWidth", &RangeObject::columnWidth},
+        {"RowHeight", &RangeObject::rowHeight},
         {"WrapText", &RangeObject::wrapText},
         {"Hidden", &RangeObject::hidden},
         {"Delete", &RangeObject::deleteRows},
@@ -590,6 +592,21 @@ Variant RangeObject::columnWidth(const MemberCall &call)
     const double first = document.columnWidth(m_sheet, m_area.firstColumn);
     for (int c = m_area.firstColumn + 1; c <= m_area.lastColumn; ++c) {
         if (document.columnWidth(m_sheet, c) != first)
+            return Variant::null();
+    }
+    return first;
+}
+
+// The height of the range's rows in points: Null when they differ.  Read
+// only: the rows take the heights their texts need (AutoFit).
+Variant RangeObject::rowHeight(const MemberCall &call)
+{
+    if (call.isPut())
+        refuse(QStringLiteral("Unable to set the RowHeight property of the Range class"));
+    const WorkbookDocument &document = documentOf(m_workbook);
+    const double first = document.rowHeight(m_sheet, m_area.firstRow);
+    for (int r = m_area.firstRow + 1; r <= m_area.lastRow; ++r) {
+        if (document.rowHeight(m_sheet, r) != first)
             return Variant::null();
     }
     return first;

@@ -35,7 +35,7 @@ class MemberTable;
 //   Range(Cell1[, Cell2]), Cells[(row, column)], Rows, Columns.
 // Range: EntireColumn, EntireRow, Columns, Rows, Cells, Item(row, column),
 //   Count, Row, Column, Address, Select, Activate, AutoFit (of rows, an
-//   estimate: WorkbookDocument::autoFitRows), ColumnWidth, WrapText, Hidden,
+//   estimate: WorkbookDocument::autoFitRows), ColumnWidth, RowHeight (read), WrapText, Hidden,
 //   Delete([Shift]), Insert([Shift[, CopyOrigin]]) (whole rows), Value2,
 //   Value([RangeValueDataType]), Text, Formula, NumberFormat, Copy (to the
 //   Clipboard as tab-separated text), Font.Color, Interior.Color.

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -436,6 +438,47 @@ TEST(TvoGridKeys, CellsKeepTheirOwnControlsAndForgetADeletedOne)
     EXPECT_EQ(grid.editorControlOf(grid.styleOf(*grid.cellAt(3, 1))), &shared);
     grid.setColEditorControl(2, nullptr);
     grid.setColEditorControl(3, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A grid laid out at its whole size in a page that scrolls (a main window
+// page at scale 2) had nothing of its own to scroll: the arrow keys moved
+// its current cell out of sight.  The page is scrolled to the current cell.
+TEST(TvoGridKeys, ArrowKeysScrollThePageThatHoldsTheGridToTheCurrentCell)
+{
+    GridFixture f(4, 40, 300, 200);
+    TvoGrid &grid = *f.grid;
+    const int wholeHeight = grid.CalcRowTop(40) + grid.getRowHeights(40) + grid.DataTop() + 8;
+    QScrollArea page;
+    auto *content = new QWidget;
+    content->resize(300, wholeHeight);
+    page.setWidget(content);
+    grid.setParent(content);
+    grid.setGeometry(0, 0, 300, wholeHeight);
+    grid.show();
+    page.resize(330, 120);
+    page.show();
+    const auto cellInSight = [&] {
+        const TRect cell = grid.DataToClientRect(grid.CellRect(grid.Col(), grid.Row()));
+        const QPoint topLeft = grid.viewport()->mapTo(page.viewport(), QPoint(cell.Left + 1, cell.Top + 1));
+        const QPoint bottomRight = grid.viewport()->mapTo(page.viewport(), QPoint(cell.Right - 1, cell.Bottom - 1));
+        return page.viewport()->rect().contains(topLeft) && page.viewport()->rect().contains(bottomRight);
+    };
+    grid.MoveToCell(1, 1);
+    for (int step = 0; step < 30; ++step) {
+        QTest::keyClick(&grid, Qt::Key_Down);
+        ASSERT_TRUE(cellInSight()) << "row " << grid.Row();
+    }
+    EXPECT_EQ(grid.Row(), 31);
+    EXPECT_GT(page.verticalScrollBar()->value(), 0);
+    for (int step = 0; step < 30; ++step)
+        QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_TRUE(cellInSight());
+    EXPECT_EQ(page.verticalScrollBar()->value(), 0);
+    grid.setParent(nullptr); // the fixture's to delete
 }
 
 } // namespace

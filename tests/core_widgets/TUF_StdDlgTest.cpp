@@ -381,8 +381,10 @@ TEST_F(TUF_StdDlgTest, TakesItsMinimumSizeAndScrollsWhenTallerThanTheWorkArea)
         many << QStringLiteral("Line %1").arg(i);
     m_box->MessageLines = many;
     m_box->SetupStdDlg_R(sdkWarning, QStringLiteral("T004"), QString(), uiText(488), ModalResult::Close, 12);
-    EXPECT_EQ(m_box->height(), 200);
-    EXPECT_EQ(m_box->y(), 0);
+    // Down to the work area's bottom, the title bar's room above: a box as
+    // high as the work area had its Close button off the screen.
+    EXPECT_EQ(m_box->y() + m_box->height(), 200);
+    EXPECT_GE(m_box->y(), 16);
     EXPECT_EQ(m_box->findChild<QPlainTextEdit *>(QStringLiteral("Memo_StdDlg"))->verticalScrollBarPolicy(),
               Qt::ScrollBarAlwaysOn);
 }

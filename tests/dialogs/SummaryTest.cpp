@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 using Grid = ProcessSummaryForm::Grid;
@@ -151,9 +153,10 @@ TEST_F(SummaryTest, CopyLeavesTheHiddenKindColumnsOfTheTaskSummaryOut)
 }
 
 // A task name cut to 32,767 characters made its column so wide that the
-// status columns were off screen: the Task Summary's columns of long texts
-// (a task's ID and name, its two lists) are fitted no wider than seventy
-// characters, their task cells elided, the whole text in the cell's tip;
+// status columns were off screen, and an ID of seventy characters beside a
+// name did at scale 2: the Task Summary's columns of long texts are fitted
+// no wider than some 25 characters (a task's ID), 55 (its name) and 70 (its
+// two lists), their task cells elided, the whole text in the cell's tip;
 // the run details above the task rows keep their layout.
 TEST_F(SummaryTest, TheTaskSummarysLongTextColumnsStayInView)
 {
@@ -169,13 +172,14 @@ TEST_F(SummaryTest, TheTaskSummarysLongTextColumnsStayInView)
     for (int col : {2, 3, 11, 12})
         form.setCells(Grid::TaskSummary, col, firstRow + 1, longName);
     form.autoSizeColsMerged(Grid::TaskSummary);
-    // Some seventy characters of the window's font.
-    const int most = tasks.getColMaxWidths(3);
-    EXPECT_EQ(most, (400 * UIAvgCharWidth + 3) / 6);
+    // Of the window's font: some 25, 55 and 70 characters.
+    const auto scaled = [](int designWidth) { return (designWidth * UIAvgCharWidth + 3) / 6; };
+    const std::map<int, int> mostOf = {{2, scaled(150)}, {3, scaled(320)}, {11, scaled(400)}, {12, scaled(400)}};
     for (int col = 1; col <= 17; ++col) {
         SCOPED_TRACE(col);
-        const bool longTexts = col == 2 || col == 3 || col == 11 || col == 12;
-        EXPECT_EQ(tasks.getColMaxWidths(col), longTexts ? most : 0);
+        const bool longTexts = mostOf.count(col) != 0;
+        const int most = longTexts ? mostOf.at(col) : 0;
+        EXPECT_EQ(tasks.getColMaxWidths(col), most);
         EXPECT_LE(tasks.getColWidths(col), longTexts ? most : 200);
         for (int row = firstRow; row <= firstRow + 2; ++row)
             EXPECT_EQ(tasks.styleOf(*tasks.cellAt(col, row)).ellipsifyText, longTexts) << row;

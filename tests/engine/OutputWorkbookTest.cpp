@@ -272,8 +272,8 @@ TEST_F(OutputWorkbook, LongTaskTextsWrapInColumnsOfBoundedWidth)
         auto book = WorkbookDocument::fromPackage(file.readAll());
         ASSERT_TRUE(book);
         const int tasks = (*book)->sheetIndexByName(QStringLiteral("Task Summary"));
-        // Some 670 characters in lines of about 30: more than 20 lines of 12 points.
-        EXPECT_GT((*book)->rowHeight(tasks, 13), 20 * 12.0);
+        // Some 670 characters in lines of about 30: more than 20 lines of 10.5 points (9-point Arial).
+        EXPECT_GT((*book)->rowHeight(tasks, 13), 20 * 10.5);
         EXPECT_EQ((*book)->rowHeight(tasks, 14), 15.0);
     }
 }

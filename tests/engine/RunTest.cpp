@@ -9,6 +9,7 @@
 #include "engine/ProcessDatePreviewForm.h"
 #include "excel/TvoXL.h"
 #include "platform/automation/AutomationObject.h"
+#include "platform/workbook/WorkbookDocument.h"
 #include "platform/workbook/WorkbookServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -400,6 +401,16 @@ TEST_F(Runs, TemplateFromAnOutputFileWithoutTheWorksheetFails)
 
 namespace {
 
+// A row's height in a saved workbook, in points.
+double rowHeightOf(const QString &path, const QString &sheetName, int row)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    auto book = WorkbookDocument::fromPackage(file.readAll());
+    return book ? (*book)->rowHeight((*book)->sheetIndexByName(sheetName), row) : 0;
+}
+
 // Cells of the given columns, rows first..last.
 QStringList cellsOf(const QStringList &columns, int first, int last)
 {
@@ -413,6 +424,11 @@ QStringList cellsOf(const QStringList &columns, int first, int last)
 
 TEST_F(Runs, TemplateFromALongerOutputLeavesNoOldValueInTheNextOutput)
 {
+    // The last task's name is of ten lines: its row, the table's last, is made high for it.
+    std::vector<TaskRow> tasks = handSchedule();
+    QStringList lines(10, tasks.back().name);
+    tasks.back().name = lines.join(u'\n');
+    engine->Reading.ExtractTasksXL = [&] { loadTasks(tasks); };
     ASSERT_TRUE(engine->ProcessDefinition(index()));
     const int longDays = engine->DayCount;
     const int longTasks = static_cast<int>(handSchedule().size());
@@ -435,6 +451,8 @@ TEST_F(Runs, TemplateFromALongerOutputLeavesNoOldValueInTheNextOutput)
     const QStringList taskCells = cellsOf(taskColumns, 14, 12 + longTasks + 2);
     EXPECT_EQ(cellTexts(outputPath, QStringLiteral("Task Summary"), taskCells), QStringList(taskCells.size()));
     EXPECT_FALSE(cellTexts(outputPath, QStringLiteral("Task Summary"), {QStringLiteral("C13")}).value(0).isEmpty());
+    // The table's second template row, left empty, has the sheet's standard height again.
+    EXPECT_EQ(rowHeightOf(outputPath, QStringLiteral("Task Summary"), 14), 15.0);
 
     const QStringList dayColumns{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("H"),
                                  QStringLiteral("CM"), QStringLiteral("DR")};

@@ -267,8 +267,11 @@ TEST_F(Adapter, InsertsAndDeletesRowsFitsAndHidesColumns)
     EXPECT_EQ(inserts[0], QStringLiteral("call Range.Insert(-4121, <missing>)"));
 
     xl.AutoFitCols(QStringLiteral("A"), QStringLiteral("b"));
+    // A text longer than a row of the greatest height holds (409.5 points: 28 lines of 11 points).
+    xl.InsertText(QStringLiteral("A3"), QStringList(60, QStringLiteral("line")).join(u'\n'));
     // A column of long texts: B, fitted wider than 3, is made 3 wide; A, narrower than 50, keeps its fit.
-    xl.WrapCols({{QStringLiteral("A"), 50}, {QStringLiteral("B"), 3}}, 2, 4);
+    // The rows are fitted, and the one at the greatest height named.
+    EXPECT_EQ(xl.WrapCols({{QStringLiteral("A"), 50}, {QStringLiteral("B"), 3}}, 2, 4), std::vector<int>{3});
     EXPECT_EQ(CallJournal::linesStartingWith(QStringLiteral("put Range.ColumnWidth")),
               QStringList{QStringLiteral("put Range.ColumnWidth() := 3")});
     EXPECT_EQ(CallJournal::linesStartingWith(QStringLiteral("put Range.WrapText")).size(), 2);

@@ -504,9 +504,10 @@ TEST_F(WorkbookServerTest, AutoFitLeavesMergedCellsOut)
 
 // A column of long texts keeps a width of its own and wraps its texts: the
 // rows are then fitted to their lines, estimated from the characters'
-// advances (the mini workbook's font is 11 points, 14.7 pixels: a line is 15
-// points; a column 20 wide holds 135 pixels of text: two words of five digits,
-// or 9.3 W of 944 thousandths of the font and a twentieth more for the screen).
+// advances (the mini workbook's font is 11-point Calibri: a line of Carlito's
+// spacing, 1.221 of the size, is 13.58 points, a text of n lines n of them
+// and 2.5 points of margins; a column 20 wide holds 104 points of text:
+// three words of five digits, or 10 W of 944 thousandths of the font).
 TEST_F(WorkbookServerTest, RowsFitTheLinesOfTheirWrappedTexts)
 {
     auto workbook = m_session.open(m_path);
@@ -524,11 +525,11 @@ TEST_F(WorkbookServerTest, RowsFitTheLinesOfTheirWrappedTexts)
         bool wraps;
         double height; // 0: the sheet's default, no height of its own
     } cases[] = {
-        {"C7", tenWords, true, 75},                              // five lines of two words
-        {"C8", QStringLiteral("one\ntwo\nthree"), true, 45},     // a line each
+        {"C7", tenWords, true, 56.824},                          // four lines of three words and one
+        {"C8", QStringLiteral("one\ntwo\nthree"), true, 43.243}, // a line each
         {"C9", tenWords, false, 0},                              // on one line, cut by the next cell
         {"C10", QStringLiteral("short"), true, 0},               // one line
-        {"C11", QString(200, u'W'), true, 330},                   // a word of 200 W, cut at each line's end...
+        {"C11", QString(200, u'W'), true, 274.12},                // a word of 200 W, cut at each line's end...
         {"C12", QString(3000, u'W') + QStringLiteral(" x"), true, 409.5}, // ... and a row at most 409.5 points
         {"A6", tenWords, true, 0},                                // merged with B6: left out
     };
@@ -550,7 +551,7 @@ TEST_F(WorkbookServerTest, RowsFitTheLinesOfTheirWrappedTexts)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.cell);
         const CellReference::Area cell = *CellReference::parseArea(QString::fromLatin1(c.cell));
-        EXPECT_EQ(book.rowHeight(data, cell.firstRow), c.height > 0 ? c.height : 15.0);
+        EXPECT_NEAR(book.rowHeight(data, cell.firstRow), c.height > 0 ? c.height : 15.0, 0.001);
         EXPECT_EQ(book.wrapsText(data, cell.firstRow, cell.firstColumn), c.wraps);
     }
     EXPECT_EQ(book.columnWidth(data, 3), 20.0);

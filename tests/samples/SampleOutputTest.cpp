@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -293,8 +294,20 @@ TEST_F(SampleOutput, ATaskSheetUsedDownToItsLastRowIsRefusedAtOnce)
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Output.xlsx"))));
 }
 
+// A name of this many words, each its own ("Longname0001"), so that a word
+// printed can be told from another.
+QString longName(const QString &stem, int words, const QString &separator)
+{
+    QStringList parts;
+    for (int n = 1; n <= words; ++n)
+        parts << stem + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+    return parts.join(separator);
+}
+
 // The sample's task sheet cut to its first 200 tasks, every fifth with its
-// dates and quantities unreadable: long lists of invalid fields.
+// dates and quantities unreadable: long lists of invalid fields; three tasks
+// with long names: one of 2,000 characters and one of 45 lines, both more
+// than a row of the greatest height holds, and one of 20 lines, which it holds.
 QString writeLongListSchedule(const QString &folder, const QString &sheetName)
 {
     QFile sample(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xlsx"));
@@ -312,6 +325,9 @@ QString writeLongListSchedule(const QString &folder, const QString &sheetName)
         for (int column = 6; column <= 21; ++column)
             document.setValue(sheet, row, column, Variant(QStringLiteral("to be confirmed")), QLocale::c());
     }
+    document.setValue(sheet, 3, 2, Variant(longName(QStringLiteral("Longname"), 150, QStringLiteral(" "))), QLocale::c());
+    document.setValue(sheet, 4, 2, Variant(longName(QStringLiteral("Line"), 45, QStringLiteral("\n"))), QLocale::c());
+    document.setValue(sheet, 5, 2, Variant(longName(QStringLiteral("Fits"), 20, QStringLiteral("\n"))), QLocale::c());
     auto saved = document.save(WorkbookDocument::SaveFormat::Workbook);
     const QString path = folder + QStringLiteral("/LongListSchedule.xlsx");
     QFile out(path);
@@ -321,61 +337,93 @@ QString writeLongListSchedule(const QString &folder, const QString &sheetName)
     return path;
 }
 
-// A page of a PDF that LibreOffice printed: the worksheet its footer names
-// ("<sheet> ... Page n of m"), its words in the order printed (the footer's
-// left out) and the printed height of each, in points: the height of the
-// word's box, which is how large its text reads.
+// The sample's task sheet grown to this many tasks: its tasks again and
+// again, each copy's IDs its own.
+QString writeManyTaskSchedule(const QString &folder, const QString &sheetName, int tasks)
+{
+    QFile sample(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xlsx"));
+    if (!sample.open(QIODevice::ReadOnly))
+        return {};
+    auto book = WorkbookDocument::fromPackage(sample.readAll());
+    if (!book)
+        return {};
+    WorkbookDocument &document = **book;
+    const int sheet = document.sheetIndexByName(sheetName);
+    if (sheet < 0)
+        return {};
+    const CellReference::Area used = document.usedRange(sheet);
+    const int sampleTasks = used.lastRow - 1;
+    for (int task = sampleTasks + 1; task <= tasks; ++task) {
+        const int from = 2 + (task - 1) % sampleTasks;
+        for (int column = 1; column <= used.lastColumn; ++column) {
+            const Variant value = column == 1 ? Variant(double(100000 + task)) : document.value2(sheet, from, column);
+            document.setValue(sheet, task + 1, column, value, QLocale::c());
+        }
+    }
+    auto saved = document.save(WorkbookDocument::SaveFormat::Workbook);
+    const QString path = folder + QStringLiteral("/ManyTaskSchedule.xlsx");
+    QFile out(path);
+    if (!saved || !out.open(QIODevice::WriteOnly))
+        return {};
+    out.write(*saved);
+    return path;
+}
+
+// A page of a PDF that LibreOffice printed, as print_outputs.py reads it:
+// the worksheet its footer names and its words as pdftotext reads them; on a
+// page whose characters were measured, the words printed where they can be
+// read, those lost (drawn outside the cell that clips them, or over another
+// word) and the smallest size a character is drawn at (its font's size
+// times the print scale), in points.
 struct PrintedPage {
     QString sheet;
+    QStringList text;
+    bool measured = false;
     QStringList words;
-    std::vector<double> heights;
-    QString text() const { return words.join(u' '); }
+    QStringList lost;
+    double smallest = 0; // 0: no character measured
 };
 
-std::vector<PrintedPage> printedPages(const QString &pdf)
-{
-    QString xhtml;
-    runProgram(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}, &xhtml);
-    static const QRegularExpression pageElement(QStringLiteral("<page [^>]*>(.*?)</page>"), QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression wordElement(
-        QStringLiteral("<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">([^<]*)</word>"));
-    struct Word {
-        double left, top, right, bottom;
-        QString text;
-    };
+// A row as printed: its height and LibreOffice's optimal height for it, in points.
+struct PrintedRow {
+    QString sheet;
+    int row = 0;
+    double height = 0;
+    double optimal = 0;
+};
+
+struct PrintedOutput {
     std::vector<PrintedPage> pages;
-    for (const auto &pageMatch : pageElement.globalMatch(xhtml)) {
-        std::vector<Word> words;
-        for (const auto &match : wordElement.globalMatch(pageMatch.captured(1))) {
-            QString text = match.captured(5);
-            text.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-            text.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&apos;"), QStringLiteral("'"));
-            text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-            words.push_back({match.captured(1).toDouble(), match.captured(2).toDouble(), match.captured(3).toDouble(),
-                             match.captured(4).toDouble(), text});
-        }
-        // The footer: "Page n of m" at the right, the sheet's name at the left of the same line.
-        double footerTop = -1;
-        double pageWordLeft = 0;
-        for (std::size_t i = 0; i + 3 < words.size(); ++i) {
-            if (words[i].text == u"Page" && words[i + 2].text == u"of") {
-                footerTop = words[i].top;
-                pageWordLeft = words[i].left;
-            }
-        }
+    std::vector<PrintedRow> rows;
+};
+
+QStringList stringsOf(const QJsonValue &value)
+{
+    QStringList strings;
+    for (const QJsonValue &item : value.toArray())
+        strings << item.toString();
+    return strings;
+}
+
+PrintedOutput printedOutput(const QJsonObject &report)
+{
+    PrintedOutput printed;
+    for (const QJsonValue &value : report.value(QStringLiteral("pages")).toArray()) {
+        const QJsonObject object = value.toObject();
         PrintedPage page;
-        for (const Word &word : words) {
-            if (footerTop >= 0 && std::abs(word.top - footerTop) < 1) {
-                if (word.right < pageWordLeft)
-                    page.sheet += (page.sheet.isEmpty() ? QString() : QStringLiteral(" ")) + word.text;
-                continue;
-            }
-            page.words << word.text;
-            page.heights.push_back(word.bottom - word.top);
-        }
-        pages.push_back(std::move(page));
+        page.sheet = object.value(QStringLiteral("sheet")).toString();
+        page.text = stringsOf(object.value(QStringLiteral("text")));
+        page.measured = object.contains(QStringLiteral("words"));
+        page.words = stringsOf(object.value(QStringLiteral("words")));
+        page.lost = stringsOf(object.value(QStringLiteral("lost")));
+        page.smallest = object.value(QStringLiteral("smallest")).toDouble();
+        printed.pages.push_back(std::move(page));
     }
-    return pages;
+    for (const QJsonValue &value : report.value(QStringLiteral("rows")).toArray()) {
+        const QJsonArray row = value.toArray();
+        printed.rows.push_back({row.at(0).toString(), row.at(1).toInt(), row.at(2).toDouble(), row.at(3).toDouble()});
+    }
+    return printed;
 }
 
 std::map<QString, std::vector<const PrintedPage *>> pagesBySheet(const std::vector<PrintedPage> &pages)
@@ -396,11 +444,15 @@ void countWords(WordCounts &counts, const QString &text, int times = 1)
         counts[word] += times;
 }
 
-// Every word of the Task Summary's free texts is printed whole (a row too low
-// for its wrapped text shows only the lines it holds): the task IDs and names
-// on each of the pages a band of rows is printed across (those of the first
-// band all show the run's details, "Project Title"), the lists once.
-void expectTaskTextsPrinted(const QString &output, const std::vector<const PrintedPage *> &pages)
+// Every word of the Task Summary's free texts is printed whole and where it
+// can be read (a row too low for its wrapped text shows only the lines it
+// holds; the others are clipped or drawn over a neighbour): the task IDs and
+// names on each of the pages a band of rows is printed across (those of the
+// first band all show the run's details, "Project Title"), the lists once.
+// A text longer than a row of the greatest height holds is noted in the
+// row's Task Warnings ("Task Name too long to print whole"): of it, its
+// first word is printed.  There are textsTooLong such notes.
+void expectTaskTextsPrinted(const QString &output, const std::vector<const PrintedPage *> &pages, int textsTooLong)
 {
     QFile file(output);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -411,18 +463,28 @@ void expectTaskTextsPrinted(const QString &output, const std::vector<const Print
     WordCounts printed;
     int pagesAcross = 0;
     for (const PrintedPage *page : pages) {
+        ASSERT_TRUE(page->measured);
         for (const QString &word : page->words)
             ++printed[word];
-        pagesAcross += page->text().contains(QStringLiteral("Project Title"));
+        pagesAcross += page->words.join(u' ').contains(QStringLiteral("Project Title"));
     }
     ASSERT_GT(pagesAcross, 0);
     WordCounts written;
+    int notes = 0;
     for (int row = 13; row <= (*book)->usedRange(sheet).lastRow; ++row) {
-        for (int column : {2, 3})
-            countWords(written, (*book)->displayedText(sheet, row, column), pagesAcross);
-        for (int column : {11, 12})
-            countWords(written, (*book)->displayedText(sheet, row, column));
+        const QString warnings = (*book)->displayedText(sheet, row, 12);
+        for (int column : {2, 3, 11, 12}) {
+            const int times = column <= 3 ? pagesAcross : 1;
+            const QString heading = (*book)->displayedText(sheet, 12, column).replace(u'\n', u' ');
+            QString text = (*book)->displayedText(sheet, row, column);
+            if (warnings.startsWith(heading + QStringLiteral(" too long to print whole"))) {
+                ++notes;
+                text = text.section(u' ', 0, 0).section(u'\n', 0, 0);
+            }
+            countWords(written, text, times);
+        }
     }
+    EXPECT_EQ(notes, textsTooLong) << "texts noted as too long to print whole";
     int cut = 0;
     for (const auto &[word, times] : written) {
         if (printed[word] < times && ++cut <= 5)
@@ -431,20 +493,51 @@ void expectTaskTextsPrinted(const QString &output, const std::vector<const Print
     EXPECT_EQ(cut, 0) << "words of the task texts not printed";
 }
 
+// The task rows are as high as LibreOffice needs for their texts (with the
+// metric twins of the template's fonts), never lower, and a row made higher
+// than the sheet's standard at most 1.15 times as high.  Returns the highest
+// ratio of such a row's height to LibreOffice's.
+double expectRowsFitTheirTexts(const std::vector<PrintedRow> &rows)
+{
+    double highest = 0;
+    for (const PrintedRow &row : rows) {
+        if (row.sheet != u"Task Summary" || row.row < 13 || row.optimal <= 0)
+            continue;
+        const double ratio = row.height / row.optimal;
+        if (row.height > 15.1)
+            highest = std::max(highest, ratio);
+        // A row at the greatest height a row may have holds what it can.
+        if (row.height < 409.4) {
+            EXPECT_GE(row.height, row.optimal - 0.2) << "row " << row.row << " is lower than its text";
+        }
+        if (row.height > 15.1) {
+            EXPECT_LE(ratio, 1.15) << "row " << row.row << " is " << row.height << " pt high, its text needs " << row.optimal;
+        }
+    }
+    return highest;
+}
+
 // The outputs print as a report a person reads: LibreOffice prints the
 // sample's output (its Microsoft Project XML twin is laid out alike) and one
-// of 200 tasks with long lists of invalid fields.  Every word of every sheet
-// prints at least 6.5 points high (a 10-point font at 65%).  The Task
+// of 200 tasks with long lists of invalid fields.  Every character of every
+// sheet is drawn at least 6.5 points high (a 10-point font at 65%).  The Task
 // Summary prints across as many pages as its columns need, every page with
 // the row, task ID and name columns and the column headings, its long texts
-// wrapped whole in rows high enough for them; Chart Data over several pages
+// wrapped whole in rows as high as they need; Chart Data over several pages
 // each with its dates; each summary's charts one to a page after its report.
-// TVO_KEEP_PRINTED_OUTPUT=<folder> keeps the workbooks and PDFs.
+// TVO_KEEP_PRINTED_OUTPUT=<folder> keeps the workbooks, the PDFs and what
+// print_outputs.py read from them (printed.json); TVO_PRINT_TASK_COUNT=<n>
+// prints an output of n tasks too (on request: 10,000 take minutes).
 TEST_F(SampleOutput, OutputsPrintOnReadablePages)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) or poppler-utils (pdftotext) is absent: nothing prints the outputs";
+    // The system's Python: the one with LibreOffice's uno module and pdfminer.
+    QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    if (python.isEmpty())
+        python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    ASSERT_FALSE(python.isEmpty());
     const QString keep = qEnvironmentVariable("TVO_KEEP_PRINTED_OUTPUT");
     const QString out = keep.isEmpty() ? folder.path() : keep;
     const QString samples = sourceDir() + QStringLiteral("/Samples/");
@@ -458,8 +551,22 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
         {samples + QStringLiteral("Sample_Schedule.xlsx"), out + QStringLiteral("/Sample.xlsx")},
         {longLists, out + QStringLiteral("/LongLists.xlsx")},
     };
+    std::vector<std::pair<QString, QString>> allRuns;
+    for (const auto &run : runs)
+        allRuns.emplace_back(run.schedule, run.output);
+    // On request, a third output of this many tasks (10,000 take LibreOffice some minutes).
+    const int manyTasks = qEnvironmentVariableIntValue("TVO_PRINT_TASK_COUNT");
+    if (manyTasks > 0) {
+        const QString many = writeManyTaskSchedule(folder.path(), SDs->getItems(1)->SCF->DSF_TaskWS, manyTasks);
+        ASSERT_FALSE(many.isEmpty());
+        allRuns.emplace_back(many, out + QStringLiteral("/ManyTasks.xlsx"));
+    }
     QStringList outputs;
-    for (const auto &run : runs) {
+    for (const auto &[schedule, output] : allRuns) {
+        const struct {
+            QString schedule;
+            QString output;
+        } run{schedule, output};
         SCOPED_TRACE(run.output.toStdString());
         TvoSCF &files = *SDs->getItems(1)->SCF;
         files.setDSF_DrivePathFilenameExtnXL(run.schedule);
@@ -472,47 +579,61 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
             << (host.messages.empty() ? std::string() : host.messages.back().lines.join(u'\n').toStdString());
         outputs << run.output;
     }
-    QString log;
-    runProgram(soffice,
-               QStringList{QStringLiteral("-env:UserInstallation=file://") + folder.filePath(QStringLiteral("profile")),
-                           QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                           out} + outputs,
-               &log);
+    // LibreOffice prints the two outputs in a minute or two; 10,000 tasks take many.
+    QProcess printing;
+    printing.setProcessChannelMode(QProcess::MergedChannels);
+    printing.start(python, QStringList{sourceDir() + QStringLiteral("/tests/samples/print_outputs.py"), out} + outputs);
+    ASSERT_TRUE(printing.waitForStarted(10000));
+    const bool finished = printing.waitForFinished(manyTasks > 0 ? 3600000 : 900000);
+    if (!finished) {
+        printing.terminate();
+        printing.waitForFinished(30000);
+    }
+    const QString log = QString::fromUtf8(printing.readAll());
+    ASSERT_TRUE(finished) << "print_outputs.py did not finish in time: " << log.toStdString();
+    const int exitCode = printing.exitStatus() == QProcess::NormalExit ? printing.exitCode() : -1;
+    if (exitCode == 77)
+        GTEST_SKIP() << log.toStdString();
+    ASSERT_EQ(exitCode, 0) << log.toStdString();
+    QFile reportFile(out + QStringLiteral("/printed.json"));
+    ASSERT_TRUE(reportFile.open(QIODevice::ReadOnly));
+    const QJsonObject report = QJsonDocument::fromJson(reportFile.readAll()).object();
     for (const QString &output : outputs) {
         SCOPED_TRACE(output.toStdString());
-        const QString pdf = output.chopped(5) + QStringLiteral(".pdf");
-        ASSERT_TRUE(QFile::exists(pdf)) << log.toStdString();
-        const std::vector<PrintedPage> printed = printedPages(pdf);
-        const auto pages = pagesBySheet(printed);
+        ASSERT_TRUE(report.contains(output)) << log.toStdString();
+        const PrintedOutput printed = printedOutput(report.value(output).toObject());
+        const auto pages = pagesBySheet(printed.pages);
         QStringList counts;
         for (const auto &[sheet, sheetPages] : pages) {
             double smallest = std::numeric_limits<double>::max();
             for (const PrintedPage *page : sheetPages) {
-                for (double height : page->heights)
-                    smallest = std::min(smallest, height);
+                if (page->smallest > 0)
+                    smallest = std::min(smallest, page->smallest);
             }
-            counts << QStringLiteral("%1 %2 (%3 pt)").arg(sheet).arg(sheetPages.size()).arg(smallest, 0, 'f', 1);
+            counts << QStringLiteral("%1 %2 pages (%3 pt)").arg(sheet).arg(sheetPages.size()).arg(smallest, 0, 'f', 2);
             EXPECT_GE(smallest, 6.5) << sheet.toStdString() << " prints text too small to read";
         }
-        std::printf("%s: %s\n", qPrintable(QFileInfo(pdf).fileName()), qPrintable(counts.join(QStringLiteral(", "))));
+        const double highest = expectRowsFitTheirTexts(printed.rows);
+        std::printf("%s: %s; highest fitted row to LibreOffice's height: %.2f\n", qPrintable(QFileInfo(output).fileName()),
+                    qPrintable(counts.join(QStringLiteral(", "))), highest);
         for (const QString &sheet : {QStringLiteral("Project Summary"), QStringLiteral("Task Summary"), QStringLiteral("Baseline Summary"),
                                      QStringLiteral("Target Summary"), QStringLiteral("Chart Data")})
             ASSERT_TRUE(pages.count(sheet)) << sheet.toStdString() << " printed no page: " << counts.join(u',').toStdString();
         const std::vector<const PrintedPage *> &taskPages = pages.at(QStringLiteral("Task Summary"));
         QString allTaskPages;
         for (const PrintedPage *page : taskPages) {
-            const QString text = page->text();
+            const QString text = page->words.join(u' ');
             EXPECT_TRUE(text.contains(QStringLiteral("Task ID")) && text.contains(QStringLiteral("Task Name")))
                 << "a Task Summary page that does not say which task a line belongs to";
             allTaskPages += text + u' ';
         }
         for (const char *heading : {"Baseline", "Actual", "Target", "Invalid Task Details", "Task Warnings", "Growth", "Slippage"})
             EXPECT_TRUE(allTaskPages.contains(QLatin1String(heading))) << "the Task Summary prints no column " << heading;
-        expectTaskTextsPrinted(output, taskPages);
+        expectTaskTextsPrinted(output, taskPages, output.endsWith(QStringLiteral("LongLists.xlsx")) ? 2 : 0);
         const std::vector<const PrintedPage *> &chartData = pages.at(QStringLiteral("Chart Data"));
         EXPECT_GT(chartData.size(), 4u);
         for (const PrintedPage *page : chartData)
-            EXPECT_TRUE(page->words.contains(QStringLiteral("Date"))) << "a Chart Data page without its dates";
+            EXPECT_TRUE(page->text.contains(QStringLiteral("Date"))) << "a Chart Data page without its dates";
         for (const QString &sheet : {QStringLiteral("Project Summary"), QStringLiteral("Baseline Summary"), QStringLiteral("Target Summary")}) {
             const std::vector<const PrintedPage *> &sheetPages = pages.at(sheet);
             // The report, then thirteen pages of one chart each.

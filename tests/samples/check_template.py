@@ -110,10 +110,20 @@ PAGE_WIDTH = (11.69 - 0.8) * 96
 
 
 def column_pixels(sheet, letter):
-    # 10.5 pixels a character: the widest a spreadsheet program draws the
-    # default font (LibreOffice without Calibri's metrics), not Excel's 7.
+    # 7.5 pixels a character: Excel's 7 of Calibri, which the spreadsheet
+    # programs without Calibri draw with its metric twin Carlito, and a margin.
     width = sheet.column_dimensions[letter].width or 8.43
-    return width * 10.5 + 5
+    return width * 7.5 + 5
+
+
+def check_drawn_size(name, sheet, scale):
+    # Every cell's text is drawn at 6.5 points or more on paper: its font's
+    # size times the print scale.
+    for row in sheet.iter_rows():
+        for cell in row:
+            if cell.has_style and cell.font.sz and cell.font.sz * scale / 100 < 6.5:
+                fail(f"{name}: {cell.coordinate} is drawn at {cell.font.sz * scale / 100:.1f} points")
+                return
 
 
 def check_printing(workbook):
@@ -135,6 +145,7 @@ def check_printing(workbook):
                     fail(f"{name}: row {row[0].row} holds two-line headings at height {height}")
         fit = sheet.sheet_properties.pageSetUpPr
         fitted = bool(fit and fit.fitToPage)
+        check_drawn_size(name, sheet, sheet.page_setup.scale or 100)
         if name == "Chart Data":
             scale = sheet.page_setup.scale or 100
             if sheet.print_title_cols != "$A:$A" or fitted or not 60 <= scale <= 100:
@@ -149,6 +160,10 @@ def check_printing(workbook):
             wrapped = [cell.coordinate for row in sheet["A13:Q14"] for cell in row if cell.alignment.wrap_text]
             if wrapped != ["B13", "C13", "K13", "L13", "B14", "C14", "K14", "L14"]:
                 fail(f"Task Summary wraps the texts of {wrapped}")
+            # A text longer than a row holds keeps its start, beside the first lines of the others.
+            centred = [cell.coordinate for row in sheet["A13:Q14"] for cell in row if cell.alignment.vertical != "top"]
+            if centred:
+                fail(f"Task Summary sets the task texts of {centred} below the top of their cells")
             continue
         scale = sheet.page_setup.scale or 100
         last = re.search(r"\$([A-Z]+)\$\d+$", area).group(1)

@@ -99,13 +99,18 @@ class FormatCache {
 public:
     explicit FormatCache(lxw_workbook *workbook) : m_workbook(workbook) {}
 
-    lxw_format *get(const TvoReportCell &cell, const std::string &numberFormat, bool wrap)
+    // wrap: the text wraps in its cell.  alignTop: at the top of the cell,
+    // for a table's rows, whose wrapped texts may be longer than a row can
+    // hold: a text cut short by the row's greatest height keeps its start
+    // and never reaches above its row (over the column headings).
+    lxw_format *get(const TvoReportCell &cell, const std::string &numberFormat, bool wrap, bool alignTop = false)
     {
         const std::string key = std::to_string(cell.HorAlign) + '|' + std::to_string(cell.FontBold) + '|'
             + std::to_string(toRgb(cell.FontColor)) + '|' + std::to_string(toRgb(cell.Color)) + '|'
             + std::to_string(toRgb(cell.GridLineTopColor)) + '|' + std::to_string(toRgb(cell.GridLineLeftColor))
             + '|' + std::to_string(toRgb(cell.GridLineBottomColor)) + '|'
-            + std::to_string(toRgb(cell.GridLineRightColor)) + '|' + numberFormat + '|' + std::to_string(wrap);
+            + std::to_string(toRgb(cell.GridLineRightColor)) + '|' + numberFormat + '|' + std::to_string(wrap)
+            + std::to_string(alignTop);
         auto found = m_formats.find(key);
         if (found != m_formats.end())
             return found->second;
@@ -115,7 +120,7 @@ public:
         format_set_align(format, cell.HorAlign == haLeft ? LXW_ALIGN_LEFT
                                  : cell.HorAlign == haRight ? LXW_ALIGN_RIGHT
                                                             : LXW_ALIGN_CENTER);
-        format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+        format_set_align(format, alignTop ? LXW_ALIGN_VERTICAL_TOP : LXW_ALIGN_VERTICAL_CENTER);
         if (cell.FontBold)
             format_set_bold(format);
         format_set_font_color(format, toRgb(cell.FontColor));
@@ -213,16 +218,17 @@ constexpr double PageHeightInches = 8.27;
 constexpr double SideMarginInches = 0.4;
 constexpr double TopMarginInches = 0.5;
 constexpr double BottomMarginInches = 0.6;
-constexpr int ChartDataScale = 65; // 11-point text prints at about 7 points
-constexpr int TaskSummaryScale = 65; // 9-point text prints at about 6 points, as on the summaries
+// The cells' text is 9-point Arial: at 73% it is drawn at 6.6 points, which
+// a client reads on paper (a 10-point font at 65%).
+constexpr int ChartDataScale = 73;
+constexpr int TaskSummaryScale = 73;
 
 // The print scale (percent) at which columns of these widths (in characters
 // of the default font, and 5 pixels of padding) fit the page's width.  A
-// character is taken as 10.5 pixels, not the 7 of Calibri: a spreadsheet
-// program without Calibri or a font of its metrics (LibreOffice without
-// Carlito) draws the columns about 1.45 times as wide, and the report must
-// print one page wide there too.
-constexpr double CharacterPixels = 10.5;
+// character is 7 pixels of Calibri, or of its metric twin Carlito, which
+// spreadsheet programs without Calibri draw it with; it is taken as 7.5, a
+// margin for the rounding of the programs that print it.
+constexpr double CharacterPixels = 7.5;
 int oneWideScale(const std::vector<double> &widths)
 {
     double pixels = 0;
@@ -272,7 +278,9 @@ void writeFields(lxw_worksheet *sheet, const TvoRFs &fields, FormatCache &format
         // fields and warnings: the left-aligned texts) wrap within their
         // columns, which a run keeps from growing wider than a printed page.
         const bool wraps = tableCell && field.ValueType == TvoRF::TypeText && field.HorAlign == haLeft;
-        lxw_format *format = formats.get(field, numberFormatOf(field), wraps);
+        // Every cell of a task's row is set at its top, beside the first
+        // lines of its wrapped texts.
+        lxw_format *format = formats.get(field, numberFormatOf(field), wraps, tableCell);
         const auto row = static_cast<lxw_row_t>(field.Row - 1);
         const auto col = static_cast<lxw_col_t>(field.Col - 1);
         if (field.Merged)

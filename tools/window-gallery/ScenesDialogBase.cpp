@@ -2,6 +2,8 @@
 
 #include "Gallery.h"
 
+#include "core/UserInterface.h"
+#include "core/widgets/TUF_StdDlg.h"
 #include "dialogs/TvoDialog.h"
 
 #include <QLabel>
@@ -17,6 +19,25 @@ const GalleryScene plainDialog(QStringLiteral("dialog-base"), [](GalleryStage &s
     layout->addWidget(new QPushButton(QStringLiteral("&Close"), &dialog));
     dialog.resize(240, 90);
     return &dialog;
+});
+
+// A failed run's message: the run's log and the reason, taller than a
+// small screen (1024 x 768 at scale 2): it scrolls, its title bar and
+// buttons on the screen.
+const GalleryScene longMessage(QStringLiteral("message-far-span"), [](GalleryStage &stage) -> QWidget * {
+    auto &box = stage.make<TUF_StdDlg>();
+    QStringList lines{QStringLiteral("Processing the ZAV Definition: Sample - Excel Task Sheet"), QString()};
+    for (int step = 1; step <= 40; ++step)
+        lines << QStringLiteral("Step %1 of the run completed.").arg(step);
+    lines << QString()
+          << QStringLiteral("The valid tasks run from 03-Mar-2025 to 31-Dec-9999 (the Finish of Task ID 349): 2,914,458 days, "
+                            "more than the 1,048,569 days the Chart Data Worksheet holds from its row 8 to its last row, 1048576.")
+          << QString()
+          << QStringLiteral("Correct the date that lies far from the others in the Data Source File: a date such as "
+                            "31-Dec-9999 that stands for \"no date\" is no date of the schedule.");
+    box.MessageLines = lines;
+    box.SetupStdDlg_R(sdkCritical, QStringLiteral("PR004"), QString(), QStringLiteral("Close"), ModalResult::Close, 12);
+    return &box;
 });
 
 } // namespace

@@ -4,6 +4,10 @@
 //   window-gallery --list
 //   window-gallery [--scene NAME]... --out DIR
 //   window-gallery [--scene NAME]... --check [--work-area 1600x1000]
+//   window-gallery [--scene NAME]... --out DIR --hold 3000
+//
+// --hold keeps each window on the screen that long before its picture, for
+// a picture of the whole screen with its frame (import -window root).
 //
 // --check looks at each window instead of saving it (WindowCheck.h): it
 // lists every problem and fails when there is one.  The work area is given
@@ -27,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 std::vector<SceneEntry> &galleryScenes()
@@ -64,7 +69,9 @@ int main(int argc, char **argv)
     const QCommandLineOption check(QStringLiteral("check"), QStringLiteral("Check each window's geometry and texts."));
     const QCommandLineOption area(QStringLiteral("work-area"), QStringLiteral("The work area in device pixels (WxH)."),
                                   QStringLiteral("size"), QStringLiteral("1600x1000"));
-    parser.addOptions({list, scene, out, check, area});
+    const QCommandLineOption hold(QStringLiteral("hold"), QStringLiteral("Keep each window shown this long (ms)."),
+                                  QStringLiteral("ms"));
+    parser.addOptions({list, scene, out, check, area, hold});
     parser.addHelpOption();
     parser.process(app);
 
@@ -102,7 +109,7 @@ int main(int argc, char **argv)
             continue;
         }
         window->show();
-        waitMs(300);
+        waitMs(std::max(300, parser.value(hold).toInt()));
         if (stage.beforePicture) {
             stage.beforePicture();
             waitMs(200);
