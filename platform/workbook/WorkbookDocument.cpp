@@ -160,7 +160,7 @@ const XmlPart::ReadNames &partReadNames()
         // charts
         "numRef", "strRef", "multiLvlStrRef", "f", "numCache", "strCache", "multiLvlStrCache", "formatCode",
         // tables and drawings
-        "table", "autoFilter", "sortState", "twoCellAnchor", "oneCellAnchor", "from", "to", "row",
+        "table", "autoFilter", "sortState", "tableParts", "tablePart", "twoCellAnchor", "oneCellAnchor", "from", "to", "row",
         // notes
         "comment", "threadedComment",
         // a worksheet's XML outside its cells
