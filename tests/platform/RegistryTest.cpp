@@ -150,8 +150,9 @@ TEST_F(RegistryTest, PathThatIsNoFileIsToldAsWhatItIs)
                                                + QStringLiteral(", not a file.")))
                 << value.error().toStdString();
             EXPECT_FALSE(release.released());
-            if (root == Root::CurrentUser)
+            if (root == Root::CurrentUser) {
                 EXPECT_FALSE(registry::writeValue(root, QStringLiteral("A"), QStringLiteral("y"), Value::dword(1)));
+            }
             EXPECT_EQ(nonRegularFileKind(path), kind);
             ASSERT_TRUE(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path));
         }

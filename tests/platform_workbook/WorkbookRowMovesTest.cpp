@@ -312,10 +312,11 @@ TEST(WorkbookRowMovesTest, DeletingATablesHeaderRemovesTheTable)
             }
         }
         const int left = (*c.upper != 0) + (*c.lower != 0);
-        if (left == 0)
+        if (left == 0) {
             EXPECT_FALSE(sheet.contains(QStringLiteral("tableParts"))) << sheet.toStdString();
-        else
+        } else {
             EXPECT_TRUE(sheet.contains(QStringLiteral("<tableParts count=\"%1\">").arg(left))) << sheet.toStdString();
+        }
         ServerSession reader;
         EXPECT_NO_THROW(reader.open(saved)->call(QStringLiteral("Close"), {false}));
     }
