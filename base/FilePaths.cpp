@@ -1,10 +1,13 @@
 #include "base/FilePaths.h"
 
+#include "base/TextFormat.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,20 +110,73 @@ void removeStaleSaveCopies(const QString &path, std::initializer_list<QByteArray
     }
 }
 
+namespace {
+
+QString kindOfMode(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return {};
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("a special file");
+}
+
+} // namespace
+
 QString nonRegularFileKind(const QString &path)
 {
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return {};
-    if (S_ISDIR(status.st_mode))
-        return QStringLiteral("a folder");
-    if (S_ISFIFO(status.st_mode))
-        return QStringLiteral("a named pipe");
-    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
-        return QStringLiteral("a device");
-    if (S_ISSOCK(status.st_mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("a special file");
+    return kindOfMode(status.st_mode);
+}
+
+Status openFileForReading(QFile &file, const QString &path)
+{
+    int descriptor = -1;
+    do
+        descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0)
+        return Status::failure(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        return Status::failure(QString::fromLocal8Bit(std::strerror(error)));
+    }
+    if (const QString kind = kindOfMode(status.st_mode); !kind.isEmpty()) {
+        ::close(descriptor);
+        return Status::failure(QStringLiteral("it is ") + kind + QStringLiteral(", not a file"));
+    }
+    // A regular file's reads never wait; the flag goes all the same, so that
+    // the descriptor reads as any other.
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const QString reason = file.errorString();
+        ::close(descriptor);
+        return Status::failure(reason);
+    }
+    return {};
+}
+
+QString byteCountText(qint64 bytes)
+{
+    return formatThousands(static_cast<double>(bytes), 0) + (bytes == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+}
+
+QString byteLimitText(qint64 bytes)
+{
+    constexpr qint64 megabyte = 1024 * 1024;
+    if (bytes % megabyte != 0)
+        return byteCountText(bytes);
+    return QString::number(bytes / megabyte) + QStringLiteral(" MB (") + byteCountText(bytes) + u')';
 }
 
 Status writeAllToDescriptor(int descriptor, QByteArrayView bytes)

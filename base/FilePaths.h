@@ -7,6 +7,8 @@
 
 #include <initializer_list>
 
+class QFile;
+
 // The rules for paths that every layer shares: when two paths name the same
 // file, and which file names the system reserves.  They sit at the bottom so
 // that the workbook server's lock, the data file, validation and the recent
@@ -46,6 +48,23 @@ void removeStaleSaveCopies(const QString &path, std::initializer_list<QByteArray
 // in words for a message ("a named pipe", "a device", "a folder", "a
 // socket"); empty for a regular file and for a path that names nothing.
 QString nonRegularFileKind(const QString &path);
+
+// Opens path for reading into file, never waiting on what it names: the
+// path is opened without blocking and its kind taken from what was opened,
+// so that a named pipe (whose read would wait for a writer for ever), a
+// device, a folder or a socket is refused, also when it took a file's place
+// after a check.  The failure is a reason for a message: "it is a named
+// pipe, not a file", or the system's reason ("No such file or directory").
+// A regular file is read as QFile reads it; file's name stays as it was.
+Status openFileForReading(QFile &file, const QString &path);
+
+// A file's size in a message, exact to the byte: "4,194,305 bytes", its
+// thousands as the user's numbers group them ("1 byte" for one).  A size
+// in megabytes rounded hid that a file was one byte past a limit.
+QString byteCountText(qint64 bytes);
+
+// The limit of a file's size in a message: "4 MB (4,194,304 bytes)".
+QString byteLimitText(qint64 bytes);
 
 // Writes every byte to an open file descriptor, past what a stream of the
 // toolkit would buffer.  A full disk can take part of a write without an

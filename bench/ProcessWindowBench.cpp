@@ -94,6 +94,7 @@
 #include <QTemporaryDir>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -500,9 +501,23 @@ private:
         auto *poll = new QTimer;
         QObject::connect(poll, &QTimer::timeout, poll, [&] {
             TUF_Summary *shown = UF_Summary;
-            if (!shown || !shown->isVisible() || shownAt > 0)
+            if (!shown || !shown->isVisible() || paintedAt > 0)
                 return;
-            shownAt = nowSeconds();
+            if (shownAt == 0)
+                shownAt = nowSeconds();
+            // The pages are painted once the window system has put the window
+            // on the screen, as a planner sees them: on a display the window
+            // is shown some moments after show(), the toolkit puts off a
+            // paint until then, and a window closed before it came was never
+            // painted at all (a first run then left out the Summary's paint).
+            // (Looked at every 2 ms meanwhile: a timer of 0 ms would spin
+            // the processor while the window system works.  A window not put
+            // on the screen within 5 s is painted as it is.)
+            const bool exposed = shown->windowHandle() && shown->windowHandle()->isExposed();
+            if (!exposed && nowSeconds() - shownAt < 5) {
+                poll->setInterval(2);
+                return;
+            }
             for (int page = 3; page >= 0; --page) {
                 shown->PC_Summary->setCurrentIndex(page);
                 shown->grid(page)->repaint();

@@ -120,8 +120,8 @@ Status writeDataFileBytes(const QString &requestedPath, const QByteArray &bytes)
 Status copyDataFile(const QString &source, const QString &target)
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return Status::failure(formatText(QStringLiteral("Cannot read \"%s\": %s"), source, in.errorString()));
+    if (const Status opened = openFileForReading(in, source); !opened)
+        return Status::failure(formatText(QStringLiteral("Cannot read \"%s\": %s."), source, opened.error()));
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return Status::failure(formatText(QStringLiteral("Cannot read \"%s\": %s"), source, in.errorString()));

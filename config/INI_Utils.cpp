@@ -1,6 +1,7 @@
 #include "config/INI_Utils.h"
 
 #include "base/Errors.h"
+#include "base/FilePaths.h"
 #include "base/TextFormat.h"
 #include "config/DataFileWriter.h"
 #include "config/DefinitionHost.h"
@@ -17,15 +18,6 @@ namespace {
 qint64 dataFileLimitForTests = 0;
 
 qint64 currentLimit() { return dataFileLimitForTests > 0 ? dataFileLimitForTests : kMaxDataFileBytes; }
-
-QString megabytes(qint64 bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1); }
-
-// The limit is a whole number of megabytes; a test's smaller one may not be.
-QString limitMegabytes()
-{
-    const qint64 limit = currentLimit();
-    return limit % (1024 * 1024) == 0 ? QString::number(limit / (1024 * 1024)) : megabytes(limit);
-}
 
 [[noreturn]] void failAndClose(const QString &message)
 {
@@ -121,10 +113,13 @@ bool openDocumentOn(const QString &fileName)
 {
     IniFile.reset();
     auto document = std::make_unique<IniDocument>(fileName);
-    if (!fileName.isEmpty() && QFileInfo(fileName).isFile()) {
+    // A path that names something other than a file (a named pipe, whose
+    // read would wait for ever, a device, a folder) is refused as what it is;
+    // a missing one is a new, empty document.
+    if (!fileName.isEmpty() && QFileInfo::exists(fileName)) {
         QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            failAndClose(formatText(QStringLiteral("Cannot read \"%s\": %s"), fileName, file.errorString()));
+        if (const Status opened = openFileForReading(file, fileName); !opened)
+            failAndClose(formatText(QStringLiteral("Cannot read \"%s\": %s."), fileName, opened.error()));
         const qint64 limit = maxDataFileBytes();
         if (const QString tooLarge = dataFileSizeProblem(file.size(), false); !tooLarge.isEmpty())
             failAndClose(formatText(QStringLiteral("Cannot read \"%s\": %s."), fileName, tooLarge));
@@ -134,8 +129,8 @@ bool openDocumentOn(const QString &fileName)
         IniLimitCount count(limits);
         const QByteArray bytes = readCounted(file, limit, count, progress);
         if (bytes.size() > limit)
-            failAndClose(formatText(QStringLiteral("Cannot read \"%s\": it holds more than the %s MB a data file may hold."), fileName,
-                                    limitMegabytes()));
+            failAndClose(formatText(QStringLiteral("Cannot read \"%s\": it holds more than the %s a data file may hold."), fileName,
+                                    byteLimitText(limit)));
         if (file.error() != QFileDevice::NoError)
             failAndClose(formatText(QStringLiteral("Cannot read \"%s\": %s"), fileName, file.errorString()));
         count.countBytes(bytes, true);
@@ -173,9 +168,9 @@ QString dataFileSizeProblem(qint64 size, bool toBeSaved)
 {
     if (size <= currentLimit())
         return {};
-    return formatText(toBeSaved ? QStringLiteral("it would hold %s MB, more than the %s MB a data file may hold")
-                                : QStringLiteral("it holds %s MB, more than the %s MB a data file may hold"),
-                      megabytes(size), limitMegabytes());
+    return formatText(toBeSaved ? QStringLiteral("it would hold %s, more than the %s a data file may hold")
+                                : QStringLiteral("it holds %s, more than the %s a data file may hold"),
+                      byteCountText(size), byteLimitText(currentLimit()));
 }
 
 bool IniOpenForRead(const QString &fileName) { return openDocumentOn(fileName); }

@@ -157,6 +157,24 @@ QString utf8Problem(QByteArrayView bytes)
                       QStringLiteral("%1").arg(static_cast<unsigned char>(bytes[offset]), 2, 16, QLatin1Char('0')).toUpper());
 }
 
+// Text saved as UTF-16 without its byte-order mark: in its first
+// characters every other byte is 0 (a data file opens with ASCII, "[...]").
+bool looksLikeUtf16WithoutMark(QByteArrayView bytes)
+{
+    const qsizetype pairs = std::min<qsizetype>(bytes.size() / 2, 64);
+    if (pairs == 0)
+        return false;
+    bool littleEndian = true;
+    bool bigEndian = true;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        const char first = bytes[2 * i];
+        const char second = bytes[2 * i + 1];
+        littleEndian = littleEndian && first != 0 && second == 0;
+        bigEndian = bigEndian && first == 0 && second != 0;
+    }
+    return littleEndian || bigEndian;
+}
+
 } // namespace
 
 QString decodeWindows1252(const QByteArray &bytes) { return widened(bytes, putWindows1252, {}); }
@@ -198,7 +216,10 @@ QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding, QString *
     // A NUL would cut the value that holds it short when it is written or
     // shown: the file is refused with its line, as a broken character is.
     if (problem && problem->isEmpty()) {
-        if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0)
+        if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0 && looksLikeUtf16WithoutMark(bytes))
+            *problem = QStringLiteral("it looks like UTF-16 text without a byte-order mark, which is not read: save it as "
+                                      "UTF-8, or as UTF-16 with a byte-order mark");
+        else if (nul >= 0)
             *problem = formatText(QStringLiteral("line %d holds a NUL character (code 00), which no value can hold"),
                                   static_cast<int>(lineOf(text, nul)));
     }

@@ -320,6 +320,8 @@ bool TvoDF::MustSaveAs(bool refresh)
 {
     if (NoFile || IsBackup || IsUntitled)
         return true;
+    if (!pathKindProblem().isEmpty()) // a folder took the file's place: it cannot be written over
+        return true;
     if (refresh)
         RefreshReadOnly();
     if (IsReadOnly)
@@ -645,10 +647,22 @@ void TvoDF::BackupDataFile()
 
 // ---------------------------------------------------------------- questions
 
-void TvoDF::PromptSaveMissingFile()
+// What the data file's path names when it is something other than a file
+// ("a folder"); empty for a file and for a path that names nothing.
+QString TvoDF::pathKindProblem() const
 {
+    if (NoFile || IsUntitled)
+        return {};
+    return nonRegularFileKind(DPFE);
+}
+
+int TvoDF::PromptSaveMissingFile()
+{
+    // A path that names a folder (or another thing that is no file) is not
+    // missing: saving goes through Save As, and the question to save the
+    // changes says what the path names.
     if (DataFileExists() || MustSaveAs(true))
-        return;
+        return 0;
     const int answer =
         ask(QStringLiteral("UDF021"),
             spaced({uiText(ConfigText::DataFileMissingText), DPFE, uiText(ConfigText::DataFileMissingReasonText),
@@ -657,13 +671,18 @@ void TvoDF::PromptSaveMissingFile()
             StdDlgPreset::No(uiText(ConfigText::MissingDoNotSaveHintText)));
     if (answer != ModalResult::No)
         WriteDataFile(true);
+    return answer;
 }
 
 int TvoDF::PromptSaveChanges(bool allowCancel)
 {
     if (NoFile)
         return ModalResult::Cancel;
-    const QStringList lines = spaced({uiText(ConfigText::SaveChangesQuestionText), DPFE});
+    const QString kind = pathKindProblem();
+    const QStringList lines = kind.isEmpty()
+        ? spaced({uiText(ConfigText::SaveChangesQuestionText), DPFE})
+        : spaced({formatText(QStringLiteral("The following Data File is %s, not a file."), kind), DPFE,
+                  uiText(ConfigText::SaveChangesQuestionText)});
     const int answer = allowCancel
         ? ask(QStringLiteral("UDF022"), lines, StdDlgPreset::Yes(uiText(ConfigText::SaveChangesHintText)),
               StdDlgPreset::No(uiText(ConfigText::DiscardChangesHintText)),
@@ -694,7 +713,11 @@ int TvoDF::PromptReopen(const QString &path)
 bool TvoDF::commonStart(bool allowCancel)
 {
     SaveState();
-    PromptSaveMissingFile();
+    // One question: the one about a missing file asks to save it, and its
+    // No leaves the changes unsaved; a save it asked for that failed keeps
+    // the file open where the command may be cancelled.
+    if (const int missing = PromptSaveMissingFile(); missing != 0)
+        return !(Modified && missing != ModalResult::No && allowCancel);
     if (Modified && PromptSaveChanges(allowCancel) == ModalResult::Cancel)
         return false;
     return true;

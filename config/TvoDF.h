@@ -84,7 +84,9 @@ public:
     bool Close(bool allowCancel);
 
     // The questions that guard them.
-    void PromptSaveMissingFile();
+    // Asks to save a data file whose path names nothing; the answer, or 0
+    // when nothing was asked.
+    int PromptSaveMissingFile();
     int PromptSaveChanges(bool allowCancel);
     int PromptReopen(const QString &path);
 
@@ -116,6 +118,7 @@ private:
 
     bool openCommand(const QString &path, bool relocate, bool updateRecentFiles, bool askFileName);
     bool commonStart(bool allowCancel);
+    QString pathKindProblem() const;
     void commonEnd(const QString &path, bool updateRecentFiles);
     bool loadDefinitions(const QString &path, bool relocate);
     bool readCurrentStyleHeader(const QString &path, DataFileEdition edition);

@@ -522,6 +522,12 @@ namespace {
 
 [[noreturn]] void raiseNotFinite(const QString &what, double value)
 {
+    // No sum overflows to "no number": such a value came from a task's
+    // value that was none, which validation should have refused.
+    if (std::isnan(value))
+        throw TvoError(QStringLiteral("%1 is not a number: a value of the tasks it is made from is not a number.\r\n\r\n"
+                                      "Check the Man Hours, Cost and %2 of the tasks in the Data Source File.")
+                           .arg(what, QStringLiteral("% Complete")));
     throw TvoError(QStringLiteral("%1 is not a finite number (%2): the Man Hours or Cost of the tasks add up beyond what a "
                                   "number can hold.\r\n\r\nCheck the Man Hours and Cost of the tasks in the Data Source File.")
                        .arg(what, QString::number(value)));

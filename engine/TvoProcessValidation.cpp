@@ -21,16 +21,26 @@ using namespace EngineText;
 
 namespace {
 
-// Values within this distance of 0 or 1 are taken as 0 or 1.
+// A % Complete within this distance of 0 or 1, in the units its cell holds,
+// is taken as 0 or 1.
 constexpr double residueTolerance = 1e-9;
 
-double snapResidue(double value)
+double snapResidue(double value, double tolerance = residueTolerance)
 {
-    if (std::abs(value) < residueTolerance)
+    if (std::abs(value) < tolerance)
         return 0.0;
-    if (std::abs(value - 1.0) < residueTolerance)
+    if (std::abs(value - 1.0) < tolerance)
         return 1.0;
     return value;
+}
+
+// A schedule's % Complete is a percentage, made a fraction as it is read:
+// its residue is the task sheet's measured on the percentage, so that one
+// rule holds for both sources (100.0000001 is above 100 on either and is
+// refused; a 0% or 100% computed as 2.8e-14 or 100 - 1.4e-14 is 0% or 100%).
+double snapPercentComplete(double fraction, bool readAsPercentage)
+{
+    return snapResidue(fraction, readAsPercentage ? residueTolerance / 100 : residueTolerance);
 }
 
 // The largest man hours or cost a task may hold, as read or as its total
@@ -148,7 +158,12 @@ void TvoProcess::validateTasksOf(int kind)
     const std::vector<QString> &finishTexts = finishTextsOf(kind);
     const bool isBaseline = kind == Kind::BL || kind == Kind::EarlyBL || kind == Kind::LateBL;
     const bool isTarget = kind == Kind::TGT || kind == Kind::EarlyTGT || kind == Kind::LateTGT;
-    const bool anyExpended = (GraphMH && MHQtyExpended) || (GraphCost && CostQtyExpended);
+    // A quantity that is not graphed is read as 0 and never divided: its
+    // Expended To Date option (kept from before its curve was turned off)
+    // neither needs a % Complete nor makes one that is no number matter.
+    const bool mhExpended = GraphMH && MHQtyExpended;
+    const bool costExpended = GraphCost && CostQtyExpended;
+    const bool anyExpended = mhExpended || costExpended;
 
     // A schedule repeats its dates: each distinct text is converted once.
     QHash<QString, std::optional<double>> ownDays;
@@ -189,14 +204,15 @@ void TvoProcess::validateTasksOf(int kind)
                 const double cost = GraphCost ? snapQuantity(isBaseline ? BaselineCost[j] : Cost[j]) : 0.0;
                 // A floating-point residue (a cell computing 1 - 0.7 - 0.3) is shown
                 // as 0% or 100% and counts as such, not as a value out of range.
-                double pct = snapResidue(PctComplete[j]);
+                const bool isSchedule = DataSourceType != TvoSCF::DataSourceXL;
+                double pct = snapPercentComplete(PctComplete[j], isSchedule);
                 bool pctRejected = false;
                 if (kind == Kind::ACT) {
                     // A task sheet's cell above 1 and up to 100 is a percentage:
                     // 50 means 50%, 1.5 means 1.5%.  A schedule's is a percentage
                     // always, made a fraction as it is read: one above 100 (1.5
                     // here) is refused as the task sheet's 150 is.
-                    if (DataSourceType == TvoSCF::DataSourceXL && pct > 1 && pct <= 100)
+                    if (!isSchedule && pct > 1 && pct <= 100)
                         pct /= 100;
                     pctRejected = !(pct >= 0 && pct <= 1);
                 } else if (isTarget && anyExpended) {
@@ -205,14 +221,15 @@ void TvoProcess::validateTasksOf(int kind)
                 // A quantity too large for the run's totals is refused here,
                 // in the task's invalid fields, before any sum is made of it.
                 const bool isActualOrTarget = kind == Kind::ACT || isTarget;
-                if (!pctRejected && GraphMH
-                    && !usableQuantity(taskTotalOf(manHours, isActualOrTarget && MHQtyExpended, pct)))
+                if (!pctRejected && GraphMH && !usableQuantity(taskTotalOf(manHours, isActualOrTarget && mhExpended, pct)))
                     reasons.append({traits.manHoursRow, InvalidText});
-                if (!pctRejected && GraphCost
-                    && !usableQuantity(taskTotalOf(cost, isActualOrTarget && CostQtyExpended, pct)))
+                if (!pctRejected && GraphCost && !usableQuantity(taskTotalOf(cost, isActualOrTarget && costExpended, pct)))
                     reasons.append({traits.costRow, InvalidText});
                 if (pctRejected || !reasons.isEmpty()) {
-                    if (pctRejected && kind == Kind::ACT) // the Target kinds reject without a reason
+                    // A Target kind refuses a percentage outside 0 to 1 without
+                    // a reason; one that is no number at all is named, as the
+                    // Actual kind names it, so that the task's row says why.
+                    if (pctRejected && (kind == Kind::ACT || !std::isfinite(pct)))
                         reasons.append({MapRow::PctComplete, InvalidText});
                     recordRejectedTask(kind, j, reasons);
                 } else {
@@ -239,8 +256,8 @@ void TvoProcess::recordAcceptedTask(int kind, int j, double start, double finish
     const bool isActualOrTarget = kind == Kind::ACT || kind == Kind::TGT || kind == Kind::EarlyTGT || kind == Kind::LateTGT;
     // Expended To Date: the value read is what the task has used so far; the
     // task's total is that divided by its percent complete.
-    manHours = taskTotalOf(manHours, isActualOrTarget && MHQtyExpended, pctComplete);
-    cost = taskTotalOf(cost, isActualOrTarget && CostQtyExpended, pctComplete);
+    manHours = taskTotalOf(manHours, isActualOrTarget && GraphMH && MHQtyExpended, pctComplete);
+    cost = taskTotalOf(cost, isActualOrTarget && GraphCost && CostQtyExpended, pctComplete);
 
     TKindCounters &counters = Counters[kind];
     TKindEntries &entries = Entries[kind];

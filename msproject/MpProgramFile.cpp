@@ -1,5 +1,7 @@
 #include "msproject/MpProgramFile.h"
 
+#include "base/FilePaths.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -77,7 +79,7 @@ qint64 findVersionSignature(QFile &file)
 int MpProgramFile::majorVersion(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openFileForReading(file, path))
         return 0;
     QByteArray bytes = file.read(headBytes);
     if (isElf(bytes))
@@ -97,7 +99,7 @@ int MpProgramFile::majorVersion(const QString &path)
 bool MpProgramFile::is64Bit(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openFileForReading(file, path))
         return false;
     QByteArray bytes = file.read(headBytes);
     if (isElf(bytes))

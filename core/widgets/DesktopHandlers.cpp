@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include "base/FilePaths.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -66,7 +68,7 @@ QSet<QString> typesOf(const QString &path)
 bool namesAProgram(const QString &path, const QSet<QString> &types, bool desktopEntry)
 {
     QFile file(path);
-    if (file.size() > kLargestListBytes || !file.open(QIODevice::ReadOnly))
+    if (!openFileForReading(file, path) || file.size() > kLargestListBytes)
         return true;
     const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
     for (const QString &line : lines) {

@@ -1,5 +1,7 @@
 #include "platform/office/ProgramFile.h"
 
+#include "base/FilePaths.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -54,8 +56,8 @@ Facts parseDescriptor(const QByteArray &head)
 Result<Facts> read(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<Facts>::failure(QStringLiteral("The file \"") + path + QStringLiteral("\" cannot be read: ") + file.errorString());
+    if (const Status opened = openFileForReading(file, path); !opened)
+        return Result<Facts>::failure(QStringLiteral("The file \"") + path + QStringLiteral("\" cannot be read: ") + opened.error());
     const QByteArray head = file.read(kHeadBytes);
     if (head.size() >= 5 && head.startsWith("\x7f" "ELF")) {
         Facts facts;

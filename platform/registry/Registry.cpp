@@ -58,8 +58,6 @@ WriteFault &writeFault()
     return fault;
 }
 
-QString megabytes(qint64 bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1); }
-
 // How a message names a root's file: the user's is the program's settings
 // file; the machine's describes the installed office programs.
 QString fileLabel(Root root, const QString &path)
@@ -73,9 +71,8 @@ QString sizeProblem(qint64 size, bool toBeWritten)
 {
     if (size <= maxFileBytes)
         return {};
-    return (toBeWritten ? QStringLiteral("it would hold ") : QStringLiteral("it holds ")) + megabytes(size)
-        + QStringLiteral(" MB, more than the ") + QString::number(maxFileBytes / (1024 * 1024))
-        + QStringLiteral(" MB a settings file may hold");
+    return (toBeWritten ? QStringLiteral("it would hold ") : QStringLiteral("it holds ")) + byteCountText(size)
+        + QStringLiteral(", more than the ") + byteLimitText(maxFileBytes) + QStringLiteral(" a settings file may hold");
 }
 
 int batchDepth = 0;
@@ -294,9 +291,11 @@ Hive &loadHive(Root root)
         };
         if (const QString problem = sizeProblem(now.st_size, false); !problem.isEmpty())
             return tooLarge(problem);
+        // Opened without waiting: a named pipe in the file's place held the
+        // program at its start for ever.
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            hive.damage = fileLabel(root, path) + QStringLiteral(" cannot be read: ") + file.errorString() + u'.';
+        if (const Status opened = openFileForReading(file, path); !opened) {
+            hive.damage = fileLabel(root, path) + QStringLiteral(" cannot be read: ") + opened.error() + u'.';
             return hive;
         }
         // What the file holds and one byte more; a file that grew since its

@@ -357,13 +357,14 @@ Result<ScheduleDocument> MspdiReader::read(const QString &filePath, MessageNamin
     if (!QFileInfo(filePath).isFile())
         return Result<ScheduleDocument>::failure(file + QStringLiteral(" does not exist."));
     QFile input(filePath);
-    // QFile's own error text names no path.
-    if (!input.open(QIODevice::ReadOnly))
-        return Result<ScheduleDocument>::failure(file + QStringLiteral(" cannot be read: %1.").arg(input.errorString()));
+    // Opened without waiting, and refused when what was opened is no file
+    // (it took the file's place since the check above).  The reason names
+    // no path.
+    if (const Status opened = openFileForReading(input, filePath); !opened)
+        return Result<ScheduleDocument>::failure(file + QStringLiteral(" cannot be read: %1.").arg(opened.error()));
     if (input.size() > kMaxFileBytes)
-        return Result<ScheduleDocument>::failure(file + QStringLiteral(" holds %1 MB, more than the %2 MB a schedule may hold.")
-                                                            .arg(input.size() / (1024 * 1024))
-                                                            .arg(kMaxFileBytes / (1024 * 1024)));
+        return Result<ScheduleDocument>::failure(file + QStringLiteral(" holds %1, more than the %2 a schedule may hold.")
+                                                            .arg(byteCountText(input.size()), byteLimitText(kMaxFileBytes)));
     // A copy of the file, not a mapping of it: the schedule's values lie in
     // it while the schedule is open, and a file changed meanwhile by another
     // program must not take them away.

@@ -1,5 +1,7 @@
 #include "platform/workbook/WorkbookDocument.h"
 
+#include "base/FilePaths.h"
+
 #include "base/Utf8.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/CallProgress.h"
@@ -160,7 +162,7 @@ const XmlPart::ReadNames &partReadNames()
         // charts
         "numRef", "strRef", "multiLvlStrRef", "f", "numCache", "strCache", "multiLvlStrCache", "formatCode",
         // tables and drawings
-        "table", "autoFilter", "sortState", "twoCellAnchor", "oneCellAnchor", "from", "to", "row",
+        "table", "autoFilter", "sortState", "tableParts", "tablePart", "twoCellAnchor", "oneCellAnchor", "from", "to", "row",
         // notes
         "comment", "threadedComment",
         // a worksheet's XML outside its cells
@@ -354,10 +356,8 @@ Status WorkbookDocument::checkTreeSize(const QString &partName, qint64 bytes) co
 {
     if (bytes <= kMaxTreeBytes)
         return {};
-    return Status::failure(QStringLiteral("The file is too large: its part %1 holds %2 MB of XML, more than the %3 MB this program reads")
-                               .arg(partName)
-                               .arg(bytes / (1024 * 1024))
-                               .arg(kMaxTreeBytes / (1024 * 1024)));
+    return Status::failure(QStringLiteral("The file is too large: its part %1 holds %2 of XML, more than the %3 this program reads")
+                               .arg(partName, byteCountText(bytes), byteLimitText(kMaxTreeBytes)));
 }
 
 Status WorkbookDocument::load()

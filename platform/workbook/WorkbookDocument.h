@@ -272,6 +272,7 @@ private:
     void shiftFormulaElements(int sheetIndex, const RowShift &shift);
     void shiftNamesAndCharts(const RowShift &shift);
     void shiftTablesAndDrawings(int sheetIndex, const RowShift &shift);
+    void removeTable(int sheetIndex, const QString &tablePart);
     void shiftNotes(int sheetIndex, const RowShift &shift);
     // The multi-cell array formulas of a sheet, found when first asked for
     // and moved with its rows.

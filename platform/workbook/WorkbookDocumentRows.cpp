@@ -5,7 +5,10 @@
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/CallProgress.h"
 #include "platform/workbook/NumberFormat.h"
+#include "platform/workbook/PackagePaths.h"
 #include "platform/workbook/XmlPart.h"
+
+#include <QByteArrayList>
 
 #include <algorithm>
 #include <bit>
@@ -313,7 +316,92 @@ bool removeDeletedTotalsRows(pugi::xml_node table, const RowShift &shift)
     return true;
 }
 
+// Whether the shift deletes the table's header row: a spreadsheet program
+// deletes the table with it.
+bool deletesHeaderRow(pugi::xml_node table, const RowShift &shift)
+{
+    if (shift.isInsert || table.attribute("headerRowCount").as_int(1) == 0)
+        return false;
+    const auto area = CellReference::parseArea(QString::fromUtf8(table.attribute("ref").value()));
+    return area && area->firstRow >= shift.firstRow && area->firstRow < shift.firstRow + shift.count;
+}
+
+// A table whose data rows were all deleted keeps one, empty, below its
+// header (a table of a header alone is no table to a spreadsheet program):
+// the row that came up under the header.  Returns whether it grew.
+bool keepOneDataRow(pugi::xml_node table)
+{
+    const auto area = CellReference::parseArea(QString::fromUtf8(table.attribute("ref").value()));
+    const int headerRows = table.attribute("headerRowCount").as_int(1) > 0 ? 1 : 0;
+    const int totalsRows = table.attribute("totalsRowCount").as_int(0);
+    if (!area || area->lastRow - area->firstRow + 1 > headerRows + totalsRows || totalsRows > 0
+        || area->lastRow >= CellReference::kMaxRows)
+        return false;
+    CellReference::Area grown = *area;
+    ++grown.lastRow;
+    const QString ref = CellReference::areaName(grown);
+    table.attribute("ref").set_value(ref.toUtf8().constData());
+    if (pugi::xml_node filter = XmlPart::child(table, "autoFilter"))
+        filter.attribute("ref").set_value(ref.toUtf8().constData());
+    return true;
+}
+
 } // namespace
+
+// Takes a table out of the workbook: its part, the worksheet's relationship
+// and reference to it, and its content type.
+void WorkbookDocument::removeTable(int sheetIndex, const QString &tablePart)
+{
+    const QString sheetPart = sheet(sheetIndex).partName;
+    const QString relsPart = PackagePaths::relationshipsPart(sheetPart);
+    QByteArrayList ids;
+    if (pugi::xml_document *rels = xmlPart(relsPart)) {
+        for (pugi::xml_node rel = rels->document_element().first_child(); rel;) {
+            const pugi::xml_node next = rel.next_sibling();
+            if (QString::fromUtf8(rel.attribute("Type").value()).endsWith(QStringLiteral("/table"))
+                && PackagePaths::resolve(sheetPart, QString::fromUtf8(rel.attribute("Target").value())).compare(tablePart, Qt::CaseInsensitive) == 0) {
+                ids.append(rel.attribute("Id").value());
+                rels->document_element().remove_child(rel);
+            }
+            rel = next;
+        }
+        markDirty(relsPart);
+    }
+    Sheet &target = sheetAt(sheetIndex);
+    if (target.xml) {
+        for (pugi::xml_node parts : elements(target.xml->document_element(), {"tableParts"})) {
+            for (pugi::xml_node part = parts.first_child(); part;) {
+                const pugi::xml_node next = part.next_sibling();
+                for (pugi::xml_attribute attribute : part.attributes()) {
+                    const char *colon = std::strrchr(attribute.name(), ':');
+                    if (std::strcmp(colon ? colon + 1 : attribute.name(), "id") == 0 && ids.contains(QByteArray(attribute.value()))) {
+                        parts.remove_child(part);
+                        break;
+                    }
+                }
+                part = next;
+            }
+            const auto left = std::distance(parts.children().begin(), parts.children().end());
+            if (left == 0)
+                parts.parent().remove_child(parts);
+            else if (pugi::xml_attribute count = parts.attribute("count"))
+                count.set_value(left);
+        }
+        target.dirty = true;
+    }
+    if (pugi::xml_document *types = xmlPart(QStringLiteral("[Content_Types].xml"))) {
+        const QByteArray partName = ('/' + tablePart).toUtf8();
+        for (pugi::xml_node entry = types->document_element().first_child(); entry;) {
+            const pugi::xml_node next = entry.next_sibling();
+            if (QByteArray(entry.attribute("PartName").value()).compare(partName, Qt::CaseInsensitive) == 0)
+                types->document_element().remove_child(entry);
+            entry = next;
+        }
+        markDirty(QStringLiteral("[Content_Types].xml"));
+    }
+    m_xml.erase(tablePart.toLower());
+    m_package.removePart(tablePart);
+}
 
 void WorkbookDocument::shiftTablesAndDrawings(int sheetIndex, const RowShift &shift)
 {
@@ -322,6 +410,10 @@ void WorkbookDocument::shiftTablesAndDrawings(int sheetIndex, const RowShift &sh
         pugi::xml_document *table = xmlPart(tablePart);
         if (!table)
             continue;
+        if (deletesHeaderRow(table->document_element(), shift)) {
+            removeTable(sheetIndex, tablePart);
+            continue;
+        }
         bool changed = removeDeletedTotalsRows(table->document_element(), shift);
         for (pugi::xml_node node : elements(table->document_element(), {"table", "autoFilter", "sortState"})) {
             const char *attribute = "ref";
@@ -342,6 +434,8 @@ void WorkbookDocument::shiftTablesAndDrawings(int sheetIndex, const RowShift &sh
             grown.lastRow = tableArea->lastRow - totalsRows;
             replaceAttribute(filter, "ref", CellReference::areaName(grown));
         }
+        if (changed && !shift.isInsert)
+            keepOneDataRow(root);
         if (changed)
             markDirty(tablePart);
     }

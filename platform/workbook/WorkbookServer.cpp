@@ -958,7 +958,9 @@ WorkbookDocument::SaveFormat saveFormat(const QString &path, const Variant &file
 int lockFile(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
-    const int descriptor = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: what the path names may have become a named pipe
+    // since it was checked.
+    const int descriptor = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor >= 0 && ::flock(descriptor, LOCK_SH | LOCK_NB) != 0) {
         ::close(descriptor);
         return -1; // someone holds it exclusively: opened without our lock
@@ -1287,10 +1289,11 @@ std::shared_ptr<WorkbookApplication::OpenWorkbook> WorkbookApplication::open(con
     workbook->lockDescriptor = lockFile(path);
 
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        refuse(QStringLiteral("'%1' cannot be read: %2").arg(path, file.errorString()));
+    if (const Status opened = openFileForReading(file, path); !opened)
+        refuse(QStringLiteral("'%1' cannot be read: %2").arg(path, opened.error()));
     if (file.size() > kMaxWorkbookBytes)
-        refuse(QStringLiteral("'%1' is too large to be opened").arg(path));
+        refuse(QStringLiteral("'%1' is too large to be opened: it holds %2, more than the %3 a workbook may hold")
+                   .arg(path, byteCountText(file.size()), byteLimitText(kMaxWorkbookBytes)));
     // Read what the file holds: a read of the largest size allowed would
     // reserve that much for every workbook, however small.
     QByteArray bytes = file.read(std::min(file.size(), kMaxWorkbookBytes) + 1);

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "base/FilePaths.h"
 #include "platform/automation/CallProgress.h"
 #include "platform/workbook/CellReference.h"
 #include "platform/workbook/ZipWriter.h"
@@ -718,26 +719,24 @@ Status checkDeclaredSizes(zip_t *archive, zip_int64_t count, const ZipPackage::L
         const Result<EntrySize> size = entrySize(archive, static_cast<zip_uint64_t>(i));
         if (!size)
             return Status::failure(size.error());
-        const auto megabytes = [](qint64 bytes) { return QString::number((bytes + (1 << 20) - 1) >> 20); };
         if (size->declared > limits.partBytes || size->declared > limits.totalBytes - total) {
             const char *rawName = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
             const QString name = rawName ? QString::fromUtf8(rawName) : QStringLiteral("%1").arg(i + 1);
             if (size->declared > limits.partBytes)
-                return Status::failure(QStringLiteral("The file is too large: its part %1 holds %2 MB, more than the %3 MB a part "
+                return Status::failure(QStringLiteral("The file is too large: its part %1 holds %2, more than the %3 a part "
                                                       "may hold")
-                                           .arg(name, megabytes(size->declared), megabytes(limits.partBytes)));
-            return Status::failure(QStringLiteral("The file is too large: its parts hold more than the %1 MB a workbook may hold "
+                                           .arg(name, byteCountText(size->declared), byteLimitText(limits.partBytes)));
+            return Status::failure(QStringLiteral("The file is too large: its parts hold more than the %1 a workbook may hold "
                                                   "(reached at its part %2)")
-                                       .arg(megabytes(limits.totalBytes), name));
+                                       .arg(byteLimitText(limits.totalBytes), name));
         }
         if (size->declared > limits.treePartBytes) {
             const char *rawName = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
             const QString name = rawName ? QString::fromUtf8(rawName) : QString();
             if (ZipPackage::isTreePart(name))
-                return Status::failure(QStringLiteral("The file is too large: its part %1 holds %2 MB of XML, more than the %3 MB "
+                return Status::failure(QStringLiteral("The file is too large: its part %1 holds %2 of XML, more than the %3 "
                                                       "this program reads")
-                                           .arg(name, QString::number(size->declared / (1024 * 1024)),
-                                                QString::number(limits.treePartBytes / (1024 * 1024))));
+                                           .arg(name, byteCountText(size->declared), byteLimitText(limits.treePartBytes)));
         }
         total += size->declared;
     }

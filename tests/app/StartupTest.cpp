@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnusableSettings{"TooLarge",
                                        QByteArray(R"({"format": "Telvane ZAV Orvex registry", "version": 1, "keys": []})")
                                            + QByteArray(registry::maxFileBytes, ' '),
-                                       "more than the 4 MB a settings file may hold"}),
+                                       "more than the 4 MB ("}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A display name set for the application is added by the window system to

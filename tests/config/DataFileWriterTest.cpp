@@ -69,6 +69,22 @@ TEST_F(DataFileWriterTest, AFailedWriteReportsTheSystemsReasonAndKeepsTheFile)
     EXPECT_EQ(files(), QStringList{QStringLiteral("plant.zave")});
 }
 
+// A backup is a copy of what the path names: a named pipe, a device or a
+// folder there is refused as what it is, at once (a pipe's copy waited for
+// a writer for ever), and no copy is made.
+TEST_F(DataFileWriterTest, CopyOfWhatIsNoFileIsRefusedAsWhatItIs)
+{
+    for (const auto &[source, kind] : makeNonFilePaths(m_dir.path(), QStringLiteral("~zave1"))) {
+        SCOPED_TRACE(kind.toStdString());
+        PipeRelease release(source);
+        const Status copied = copyDataFile(source, path(QStringLiteral("plant.~zave2")));
+        ASSERT_FALSE(copied);
+        EXPECT_EQ(copied.error(), QStringLiteral("Cannot read \"%1\": it is %2, not a file.").arg(source, kind));
+        EXPECT_FALSE(release.released());
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("plant.~zave2"))));
+    }
+}
+
 TEST_F(DataFileWriterTest, TemporaryFilesMatchNoFilterOfTheProgram)
 {
     // Every pattern of the program's open and browse filters, in any case.

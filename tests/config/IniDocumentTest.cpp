@@ -2,7 +2,9 @@
 #include "config/IniDocument.h"
 
 #include "base/Errors.h"
+#include "base/TextFormat.h"
 #include "tests/config/ConfigTestSupport.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -392,6 +394,47 @@ TEST_F(IniDocumentTest, NulInAValueIsRefusedNamingTheLine)
     }
 }
 
+// UTF-16 saved without its byte-order mark reads as text full of NULs: the
+// refusal says what the file looks like and how to save it instead.
+TEST_F(IniDocumentTest, Utf16WithoutItsMarkIsToldAsSuch)
+{
+    const QString text = QStringLiteral("[Telvane ZAV Orvex]\r\nVersion=8.0.0\r\n");
+    for (const auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        SCOPED_TRACE(static_cast<int>(encoding));
+        const QByteArray bytes = QStringEncoder(encoding).encode(text);
+        const QString file = writeFile(QStringLiteral("unmarked.zave"), bytes);
+        try {
+            IniOpenForRead(file);
+            ADD_FAILURE() << "opened";
+        } catch (const TvoError &error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral(
+                "it looks like UTF-16 text without a byte-order mark, which is not read: save it as UTF-8, or as UTF-16 "
+                "with a byte-order mark")))
+                << error.what();
+        }
+        EXPECT_EQ(readFile(file), bytes);
+    }
+}
+
+// A path that names a named pipe, a device or a folder is refused as what
+// it is, at once: a pipe was read as an empty data file, a device as one
+// as large as the limit.
+TEST_F(IniDocumentTest, PathThatIsNoFileIsRefusedAsWhatItIs)
+{
+    for (const auto &[file, kind] : makeNonFilePaths(path(QString()), QStringLiteral("zave"))) {
+        SCOPED_TRACE(kind.toStdString());
+        PipeRelease release(file);
+        try {
+            IniOpenForRead(file);
+            ADD_FAILURE() << "opened";
+        } catch (const TvoError &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Cannot read \"%1\": it is %2, not a file.").arg(file, kind));
+        }
+        EXPECT_FALSE(release.released());
+        EXPECT_EQ(IniFile, nullptr);
+    }
+}
+
 // A data file larger than any the program writes is refused on its size,
 // before a byte of it is read, and left as it is.
 TEST_F(IniDocumentTest, FileOverTheSizeLimitIsRefusedBeforeItIsRead)
@@ -403,7 +446,10 @@ TEST_F(IniDocumentTest, FileOverTheSizeLimitIsRefusedBeforeItIsRead)
         IniOpenForRead(file);
         ADD_FAILURE() << "opened";
     } catch (const TvoError &error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("it holds 160.0 MB, more than the 160 MB a data file may hold"))) << error.what();
+        const QLocale locale = thousandsLocale();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("it holds %1 bytes, more than the 160 MB (%2 bytes) a data file may hold")
+                                                 .arg(locale.toString(kMaxDataFileBytes + 1), locale.toString(kMaxDataFileBytes))))
+            << error.what();
         EXPECT_TRUE(error.message().contains(file)) << error.what();
     }
     EXPECT_EQ(IniFile, nullptr);

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,40 @@ TEST_F(TvoDFCommandsTest, ReopeningTheOpenFileAsks)
     EXPECT_TRUE(ui.messages[1].lines.contains(uiText(2429)));
     EXPECT_EQ(SDs->getItems(1)->getDescription(), uiText(270));
     EXPECT_FALSE(DF->Modified);
+}
+
+// Closing with unsaved changes when the file has gone asks one question:
+// No to saving the missing file closes without a second question about the
+// changes.  A folder in the file's place is told as a folder, never as
+// missing, and the changes are saved under a new name.
+TEST_F(TvoDFCommandsTest, AVanishedFileWithChangesAsksOnce)
+{
+    for (const bool allowCancel : {true, false}) {
+        SCOPED_TRACE(allowCancel);
+        const QString file = savedNewFile();
+        DF->setModified(true);
+        ASSERT_TRUE(QFile::remove(file));
+        ui.queueAnswer(ModalResult::No);
+        EXPECT_TRUE(DF->Close(allowCancel));
+        EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UDF021")});
+        EXPECT_TRUE(DF->NoFile);
+        EXPECT_FALSE(QFile::exists(file));
+        forget();
+    }
+
+    const QString file = savedNewFile();
+    DF->setModified(true);
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkdir(file));
+    const QString elsewhere = path(QStringLiteral("elsewhere.zave"));
+    window.saveAnswers = {elsewhere};
+    ui.queueAnswer(ModalResult::Yes);
+    EXPECT_TRUE(DF->Close(true));
+    ASSERT_EQ(messageIds(), QStringList{QStringLiteral("UDF022")});
+    EXPECT_EQ(ui.messages[0].lines.first(), QStringLiteral("The following Data File is a folder, not a file."));
+    EXPECT_TRUE(ui.messages[0].lines.contains(file));
+    EXPECT_TRUE(readFile(elsewhere).startsWith("\xEF\xBB\xBF[Telvane ZAV Orvex]"));
+    EXPECT_TRUE(QFileInfo(file).isDir());
 }
 
 TEST_F(TvoDFCommandsTest, AVanishedFileIsOfferedToBeSavedAgain)

@@ -250,7 +250,8 @@ TEST_F(TvoDFTest, SizeLimitHoldsForTheSaveAsForTheOpen)
     setMaxDataFileBytesForTests(0);
     ASSERT_EQ(messageIds(), QStringList{QStringLiteral("UDF020")});
     const QString said = ui.messages[0].lines.join(u' ');
-    EXPECT_TRUE(said.contains(QStringLiteral("it would hold 1.5 MB, more than the 1 MB a data file may hold"))) << said.toStdString();
+    const QString overTheLimit = QStringLiteral(" bytes, more than the 1 MB (%1 bytes) a data file may hold").arg(thousandsLocale().toString(1024 * 1024));
+    EXPECT_TRUE(said.contains(QStringLiteral("it would hold ")) && said.contains(overTheLimit)) << said.toStdString();
     EXPECT_EQ(readFile(file), before);
     EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("plant.zave")});
     EXPECT_TRUE(DF->Modified);
@@ -262,8 +263,9 @@ TEST_F(TvoDFTest, SizeLimitHoldsForTheSaveAsForTheOpen)
     EXPECT_FALSE(DF->OpenDataFileCore(file, false));
     setMaxDataFileBytesForTests(0);
     ASSERT_EQ(messageIds(), QStringList{QStringLiteral("UDF003")});
-    EXPECT_TRUE(ui.messages[0].lines.join(u' ').contains(QStringLiteral("it holds 1.5 MB, more than the 1 MB a data file may hold")))
-        << ui.messages[0].lines.join(u' ').toStdString();
+    const QString told = ui.messages[0].lines.join(u' ');
+    EXPECT_TRUE(told.contains(QStringLiteral("it holds %1 bytes").arg(thousandsLocale().toString(QFileInfo(file).size()))) && told.contains(overTheLimit))
+        << told.toStdString();
 }
 
 // A refused or failed open leaves the open file, its definitions and its

@@ -164,7 +164,7 @@ TEST_F(TvoUPTest, DamagedOrOversizedFileIsReportedAndLeftAsItIs)
         const char *reported;
     } cases[] = {
         {"damaged", {}, "is damaged"},
-        {"oversized", sound + QByteArray(registry::maxFileBytes, ' '), "more than the 4 MB a settings file may hold"},
+        {"oversized", sound + QByteArray(registry::maxFileBytes, ' '), "more than the 4 MB ("},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shape);

@@ -4,6 +4,9 @@
 #include "core/TvoUILs.h"
 #include "base/Errors.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 QString march(int dayOfMonth) { return dateText(2024, 3, dayOfMonth); }
@@ -174,6 +177,83 @@ TEST_F(Validation, ExpendedToDateTurnsWhatWasUsedIntoTheTaskTotal)
     EXPECT_EQ(engine->TaskTotalMH[1], 200);   // 50 h used at 25%
     EXPECT_EQ(engine->TaskTotalCost[1], 30);  // cost is a task total
     EXPECT_EQ(engine->Entries[Kind::ACT].MHPerDay[1], 0); // spread by the cut-off date rule
+}
+
+// A % Complete that is no number ("abc", "1e2" and "Infinity" as a schedule
+// gives them) is refused, with its field named, by every kind that needs it;
+// a kind that needs none takes the task, and a quantity that is not graphed
+// is never divided by it, whatever its Expended To Date option says.
+TEST_F(Validation, PercentageThatIsNoNumberIsRefusedWhereItIsNeeded)
+{
+    struct Case {
+        const char *name;
+        bool graphCost;
+        int mhQty, costQty;
+        bool targetValid;
+    };
+    const Case cases[] = {
+        {"ManHoursExpended", true, 1, 0, false},
+        {"CostExpended", true, 0, 1, false},
+        {"CostOffKeepsExpendedToDate", false, 0, 1, true},
+        {"TaskTotals", true, 0, 0, true},
+    };
+    for (const Case &c : cases) {
+        for (double pct : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+            SCOPED_TRACE(testing::Message() << c.name << ' ' << pct);
+            engine = std::make_unique<TvoProcess>();
+            options().setGenerateTGT(true);
+            options().setGraphMH(true);
+            options().setGraphCost(c.graphCost);
+            options().setMHQty(c.mhQty);
+            options().setCostQty(c.costQty);
+            loadSettings();
+            loadTasks({actualTask(march(1), march(4), pct, 40, 30)});
+            engine->ValidateEnabledKinds();
+            EXPECT_EQ(engine->TaskValid[Kind::TGT][1], c.targetValid);
+            EXPECT_EQ(engine->TaskInvalidFlds[1], c.targetValid ? QString() : QStringLiteral("% Complete (Invalid)"));
+            if (c.targetValid) {
+                EXPECT_EQ(engine->TaskTotalMH[1], 40);
+                EXPECT_EQ(engine->TaskTotalCost[1], c.graphCost ? 30 : 0); // a cost not graphed is none
+                EXPECT_EQ(engine->Entries[Kind::TGT].CostPerDay[1], c.graphCost ? 7.5 : 0);
+            }
+        }
+    }
+}
+
+// A schedule's % Complete is read as a percentage and made a fraction: a
+// value just outside 0 to 100 is refused as the task sheet refuses it, and
+// only a residue of a computed 0% or 100% counts as such.
+TEST_F(Validation, ScheduleTakesTheTaskSheetsRuleForPercentages)
+{
+    struct Case {
+        const char *name;
+        double percentage; // as the schedule holds it
+        bool valid;
+        double fraction;
+    };
+    const Case cases[] = {
+        {"JustAboveHundred", 100.0000001, false, 0},
+        {"JustBelowZero", -0.0000001, false, 0},
+        {"ResidueOfHundred", 100 - 1.4e-14, true, 1},
+        {"ResidueOfZero", 2.8e-14, true, 0},
+        {"Half", 50, true, 0.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        engine = std::make_unique<TvoProcess>();
+        options().setGenerateACT(true);
+        options().setGraphMH(true);
+        options().setCutOffDate(day(2024, 3, 15));
+        loadSettings();
+        engine->DataSourceType = TvoSCF::DataSourceMP;
+        loadTasks({actualTask(march(1), march(20), c.percentage / 100)}); // as the extraction stores it
+        engine->ValidateEnabledKinds();
+        EXPECT_EQ(engine->TaskValid[Kind::ACT][1], c.valid);
+        EXPECT_EQ(engine->TaskInvalidFlds[1], c.valid ? QString() : QStringLiteral("% Complete (Invalid)"));
+        if (c.valid) {
+            EXPECT_EQ(engine->Entries[Kind::ACT].PctComplete[1], c.fraction);
+        }
+    }
 }
 
 TEST_F(Validation, KindWithoutValidTasksSpansToday)

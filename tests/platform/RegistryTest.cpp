@@ -1,7 +1,12 @@
 #include "platform/registry/Registry.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "base/FilePaths.h"
+#include "base/TextFormat.h"
+
 #include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -117,11 +122,41 @@ TEST_F(RegistryTest, FileOverTheSizeLimitIsRefusedAndLeftAsItIs)
     writeFile(Root::CurrentUser, over);
     const auto value = registry::readValue(Root::CurrentUser, QStringLiteral("A"), QStringLiteral("x"));
     ASSERT_FALSE(value);
-    EXPECT_TRUE(value.error().contains(QStringLiteral("it holds 4.0 MB, more than the 4 MB a settings file may hold")))
+    // The size to the byte: in megabytes, one byte past the limit read as the limit.
+    const QLocale locale = thousandsLocale();
+    EXPECT_TRUE(value.error().contains(QStringLiteral("it holds %1 bytes, more than the 4 MB (%2 bytes) a settings file may hold")
+                                           .arg(locale.toString(registry::maxFileBytes + 1), locale.toString(registry::maxFileBytes))))
         << value.error().toStdString();
     EXPECT_TRUE(value.error().contains(registry::filePath(Root::CurrentUser)));
     EXPECT_FALSE(registry::writeValue(Root::CurrentUser, QStringLiteral("A"), QStringLiteral("y"), Value::dword(1)));
     EXPECT_EQ(readFile(Root::CurrentUser), over);
+}
+
+// A named pipe, a device or a folder in a settings file's place is told as
+// what it is, at once: a pipe's read waited for a writer for ever, and held
+// the program at its start.  Nothing is written over it.
+TEST_F(RegistryTest, PathThatIsNoFileIsToldAsWhatItIs)
+{
+    for (Root root : {Root::CurrentUser, Root::LocalMachine}) {
+        const QString path = registry::filePath(root);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        for (const auto &[made, kind] : makeNonFilePaths(m_folder.path(), QStringLiteral("json"))) {
+            SCOPED_TRACE(kind.toStdString());
+            ASSERT_TRUE(QFile::rename(made, path));
+            PipeRelease release(path);
+            const auto value = registry::readValue(root, QStringLiteral("A"), QStringLiteral("x"));
+            ASSERT_FALSE(value);
+            EXPECT_TRUE(value.error().contains(QStringLiteral("\"") + path + QStringLiteral("\" cannot be read: it is ") + kind
+                                               + QStringLiteral(", not a file.")))
+                << value.error().toStdString();
+            EXPECT_FALSE(release.released());
+            if (root == Root::CurrentUser) {
+                EXPECT_FALSE(registry::writeValue(root, QStringLiteral("A"), QStringLiteral("y"), Value::dword(1)));
+            }
+            EXPECT_EQ(nonRegularFileKind(path), kind);
+            ASSERT_TRUE(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path));
+        }
+    }
 }
 
 // A write that would grow the file past the limit fails before anything is
@@ -133,7 +168,7 @@ TEST_F(RegistryTest, WriteThatWouldPassTheSizeLimitKeepsTheFile)
     const Status written = registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("large"),
                                                 Value::string(QString(registry::maxFileBytes, u'v')));
     ASSERT_FALSE(written);
-    EXPECT_TRUE(written.error().contains(QStringLiteral("more than the 4 MB a settings file may hold"))) << written.error().toStdString();
+    EXPECT_TRUE(written.error().contains(QStringLiteral("more than the 4 MB ("))) << written.error().toStdString();
     EXPECT_EQ(readFile(Root::CurrentUser), before);
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("HKEY_CURRENT_USER.json")});
     EXPECT_EQ(read(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("large")), std::nullopt);

@@ -8,9 +8,11 @@
 #include "platform/schedule/ScheduleFieldCatalogue.h"
 #include "platform/schedule/ScheduleTask.h"
 #include "tests/support/TestEnvironment.h"
+#include "base/TextFormat.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -249,10 +251,14 @@ TEST_F(ScheduleServerTest, FileOverTheSizeLimitIsRefusedOnItsSize)
 {
     const QString path = write(QStringLiteral("large.xml"), "<Project><Tasks>");
     QFile grown(path);
-    ASSERT_TRUE(grown.resize(MspdiReader::kMaxFileBytes + 1024 * 1024)); // sparse: no disk is spent
+    ASSERT_TRUE(grown.resize(MspdiReader::kMaxFileBytes + 1)); // sparse: no disk is spent
     const Result<ScheduleDocument> read = MspdiReader::read(path);
     ASSERT_FALSE(read.ok());
-    EXPECT_TRUE(read.error().contains(QStringLiteral("holds 257 MB, more than the 256 MB a schedule may hold"))) << read.error().toStdString();
+    // To the byte: in whole megabytes, one byte over read as the limit itself.
+    const QLocale locale = thousandsLocale();
+    EXPECT_TRUE(read.error().contains(QStringLiteral("holds %1 bytes, more than the 256 MB (%2 bytes) a schedule may hold")
+                                          .arg(locale.toString(MspdiReader::kMaxFileBytes + 1), locale.toString(MspdiReader::kMaxFileBytes))))
+        << read.error().toStdString();
     EXPECT_TRUE(read.error().contains(QStringLiteral("large.xml"))) << read.error().toStdString();
 }
 

@@ -7,10 +7,12 @@
 #include "tests/platform_workbook/MiniWorkbook.h"
 #include "tests/platform_workbook/WorkbookExercise.h"
 #include "tests/support/TestEnvironment.h"
+#include "base/TextFormat.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,17 @@
 #include <random>
 
 namespace {
+
+// A message with each "{n}" written as the messages write a byte count, in
+// the user's grouping of thousands ("{4194305}": "4,194,305").
+QString withByteCounts(const char *text)
+{
+    QString expanded = QString::fromLatin1(text);
+    static const QRegularExpression count(QStringLiteral("\\{([0-9]+)\\}"));
+    for (QRegularExpressionMatch match = count.match(expanded); match.hasMatch(); match = count.match(expanded))
+        expanded.replace(match.capturedStart(), match.capturedLength(), thousandsLocale().toString(match.captured(1).toLongLong()));
+    return expanded;
+}
 
 void feed(const QByteArray &bytes)
 {
@@ -219,14 +232,14 @@ TEST(WorkbookFuzzTest, CompressedBombsAreRefusedOnTheirDeclaredSizes)
         manyLargeParts = withDeclaredSize(manyLargeParts, part, 200u * 1024 * 1024);
     const Case cases[] = {
         {"one part declares a gigabyte", withDeclaredSize(zip, sheet, 1u << 30),
-         "too large: its part xl/worksheets/sheet1.xml holds 1024 MB, more than the 256 MB a part may hold"},
+         "too large: its part xl/worksheets/sheet1.xml holds {1073741824} bytes, more than the 256 MB ({268435456} bytes) a part may hold"},
         {"one part declares 4 GB", withDeclaredSize(zip, sheet, 0xfffffff0u),
-         "too large: its part xl/worksheets/sheet1.xml holds 4096 MB, more than the 256 MB a part may hold"},
+         "too large: its part xl/worksheets/sheet1.xml holds {4294967280} bytes, more than the 256 MB ({268435456} bytes) a part may hold"},
         {"parts declare more than all parts may hold", manyLargeParts,
-         "too large: its parts hold more than the 768 MB a workbook may hold (reached at its part xl/",
+         "too large: its parts hold more than the 768 MB ({805306368} bytes) a workbook may hold (reached at its part xl/",
          "too large: its part xl/"},
         {"an XML part declares more than a tree may hold", withDeclaredSize(zip, "xl/styles.xml", 65u * 1024 * 1024),
-         "damaged", "too large: its part xl/styles.xml holds 65 MB of XML, more than the 64 MB this program reads"},
+         "damaged", "too large: its part xl/styles.xml holds {68157440} bytes of XML, more than the 64 MB ({67108864} bytes) this program reads"},
         {"a part inflates past its declared size", withDeclaredSize(zip, sheet, static_cast<quint32>(sheetBytes / 2)), "damaged"},
         {"a part inflates short of its declared size", withDeclaredSize(zip, sheet, static_cast<quint32>(sheetBytes * 2)), "damaged"},
         {"a part's checksum is not its bytes'", withHeaderField(zip, sheet, 14, 16, 0x12345678), "damaged"},
@@ -237,10 +250,10 @@ TEST(WorkbookFuzzTest, CompressedBombsAreRefusedOnTheirDeclaredSizes)
         SCOPED_TRACE(c.name);
         const Result<ZipPackage> read = ZipPackage::read(c.package);
         ASSERT_FALSE(read.ok());
-        EXPECT_TRUE(read.error().contains(QString::fromLatin1(c.message))) << read.error().toStdString();
+        EXPECT_TRUE(read.error().contains(withByteCounts(c.message))) << read.error().toStdString();
         const auto document = WorkbookDocument::fromPackage(c.package);
         ASSERT_FALSE(document.ok());
-        EXPECT_TRUE(document.error().contains(QString::fromLatin1(c.documentMessage ? c.documentMessage : c.message)))
+        EXPECT_TRUE(document.error().contains(withByteCounts(c.documentMessage ? c.documentMessage : c.message)))
             << document.error().toStdString();
     }
 }

@@ -264,6 +264,64 @@ TEST(WorkbookRowMovesTest, TablesMoveWholeAboveAndGrowOrShrinkInside)
                     });
 }
 
+// Rows deleted through a table's header take the table with them, as a
+// spreadsheet program does: its part, the worksheet's reference to it and
+// its content type go.  A table whose data rows all go keeps one, empty.
+TEST(WorkbookRowMovesTest, DeletingATablesHeaderRemovesTheTable)
+{
+    QTemporaryDir dir;
+    const QString source = writeTwoTables(dir);
+    const struct {
+        const char *name;
+        int first;
+        int last;
+        const char *upper; // the tables' ranges after; empty when removed
+        const char *lower;
+    } cases[] = {
+        {"every row of the first", 2, 4, "", "A4:B6"},
+        {"the first's header only", 2, 2, "", "A6:B8"},
+        {"from above the first into it", 1, 3, "", "A4:B6"},
+        {"every row of both", 1, 20, "", ""},
+        {"every data row of the first", 3, 4, "A2:B3", "A5:B7"},
+        {"every data row of the second", 8, 9, "A2:B4", "A7:B8"},
+    };
+    int caseNumber = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerSession session;
+        auto workbook = session.open(source);
+        ServerSession::deleteRows(ServerSession::sheet(workbook, QStringLiteral("Tasks")), c.first, c.last);
+        const QString saved = dir.filePath(QStringLiteral("deleted%1.xlsx").arg(++caseNumber));
+        ServerSession::saveAs(workbook, saved);
+        workbook->call(QStringLiteral("Close"), {false});
+        const QString sheet = partText(saved, QStringLiteral("xl/worksheets/sheet1.xml"));
+        const QString rels = partText(saved, QStringLiteral("xl/worksheets/_rels/sheet1.xml.rels"));
+        const QString types = partText(saved, QStringLiteral("[Content_Types].xml"));
+        for (const auto &[number, ref] : {std::pair{1, c.upper}, std::pair{2, c.lower}}) {
+            SCOPED_TRACE(number);
+            const QString part = QStringLiteral("xl/tables/table%1.xml").arg(number);
+            const QString id = QStringLiteral("r:id=\"rId%1\"").arg(number);
+            if (*ref == 0) {
+                EXPECT_TRUE(partText(saved, part).isEmpty());
+                EXPECT_FALSE(sheet.contains(id)) << sheet.toStdString();
+                EXPECT_FALSE(rels.contains(QStringLiteral("table%1.xml").arg(number))) << rels.toStdString();
+                EXPECT_FALSE(types.contains(QStringLiteral("/") + part)) << types.toStdString();
+            } else {
+                EXPECT_EQ(tableRanges(saved, part), std::pair(QString::fromUtf8(ref), QString::fromUtf8(ref)));
+                EXPECT_TRUE(sheet.contains(id)) << sheet.toStdString();
+            }
+        }
+        const int left = (*c.upper != 0) + (*c.lower != 0);
+        if (left == 0) {
+            EXPECT_FALSE(sheet.contains(QStringLiteral("tableParts"))) << sheet.toStdString();
+        } else {
+            EXPECT_TRUE(sheet.contains(QStringLiteral("<tableParts count=\"%1\">").arg(left))) << sheet.toStdString();
+        }
+        ServerSession reader;
+        EXPECT_NO_THROW(reader.open(saved)->call(QStringLiteral("Close"), {false}));
+    }
+}
+
 TEST(WorkbookRowMovesTest, AnExcelMadeTableMovesWithRows)
 {
     const QString source = sharedFixture(QStringLiteral("xlsx-excel-made/table01.xlsx"));

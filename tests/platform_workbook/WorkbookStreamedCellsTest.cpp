@@ -6,8 +6,10 @@
 #include "platform/workbook/ZipPackage.h"
 #include "tests/platform_workbook/MiniWorkbook.h"
 #include "tests/platform_workbook/WorkbookTestSupport.h"
+#include "base/TextFormat.h"
 
 #include <QBuffer>
+#include <QLocale>
 
 #include <cstdlib>
 #include <cstring>
@@ -291,15 +293,19 @@ TEST(WorkbookStreamedCells, PartsReadAsTreesAreLimited)
     strings.insert(strings.indexOf("</sst>"), padding);
     auto opened = WorkbookDocument::fromPackage(zipParts(parts));
     ASSERT_FALSE(opened);
-    EXPECT_EQ(opened.error().toStdString(),
-              "The file is too large: its part xl/sharedStrings.xml holds 64 MB of XML, more than the 64 MB this program reads");
+    // To the byte: in whole megabytes the part was said to hold what the limit allows.
+    const QLocale locale = thousandsLocale();
+    EXPECT_EQ(opened.error(), QStringLiteral("The file is too large: its part xl/sharedStrings.xml holds %1 bytes of XML, more than "
+                                             "the 64 MB (%2 bytes) this program reads")
+                                  .arg(locale.toString(qint64(strings.size())), locale.toString(WorkbookDocument::kMaxTreeBytes)));
 
     const QByteArray framed = withReportSheet("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                                               "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>" +
                                               padding + "</worksheet>");
     opened = WorkbookDocument::fromPackage(framed);
     ASSERT_FALSE(opened);
-    EXPECT_TRUE(opened.error().contains(QStringLiteral("its part xl/worksheets/sheet2.xml holds 64 MB"))) << opened.error().toStdString();
+    EXPECT_TRUE(opened.error().contains(QStringLiteral("its part xl/worksheets/sheet2.xml holds "))) << opened.error().toStdString();
+    EXPECT_FALSE(opened.error().contains(QStringLiteral("holds 64 MB"))) << opened.error().toStdString();
 
     // The same bytes among the cells cost nothing.
     const QByteArray spacious = withReportSheet("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"

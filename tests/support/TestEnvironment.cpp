@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <chrono>
 #include <csignal>
 #include <iterator>
 #include <utility>
@@ -19,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 QString sourceDir()
 {
@@ -120,6 +123,35 @@ std::vector<NonFilePath> makeNonFilePaths(const QString &folder, const QString &
     EXPECT_TRUE(QFile::link(QStringLiteral("/dev/zero"), paths[1].path));
     EXPECT_TRUE(QDir().mkdir(paths[2].path));
     return {std::begin(paths), std::end(paths)};
+}
+
+PipeRelease::PipeRelease(const QString &path)
+    : m_thread([this, native = QFile::encodeName(path)] {
+          using namespace std::chrono_literals;
+          std::unique_lock lock(m_mutex);
+          if (m_ended.wait_for(lock, 5s, [this] { return m_ending; }))
+              return;
+          // Without a reader the opening fails at once (ENXIO): tried again
+          // until one waits or the test ends.
+          while (!m_ended.wait_for(lock, 50ms, [this] { return m_ending; })) {
+              const int descriptor = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+              if (descriptor >= 0) {
+                  ::close(descriptor);
+                  m_released = true;
+              }
+          }
+      })
+{
+}
+
+PipeRelease::~PipeRelease()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_ending = true;
+    }
+    m_ended.notify_all();
+    m_thread.join();
 }
 
 ThreadNumericLocale::ThreadNumericLocale(const char *name)

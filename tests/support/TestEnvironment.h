@@ -2,7 +2,11 @@
 
 #include <QString>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <locale.h>
@@ -53,6 +57,27 @@ struct NonFilePath {
     QString kind;
 };
 std::vector<NonFilePath> makeNonFilePaths(const QString &folder, const QString &extension);
+
+// While it lives, a reader that waits on the named pipe at path (one that
+// opened it without care) is let go after a few seconds: the pipe's writing
+// end is opened and closed, so that the reader reads an empty pipe, and the
+// test fails on what it read instead of hanging.  released() says whether
+// it had to.
+class PipeRelease {
+public:
+    explicit PipeRelease(const QString &path);
+    ~PipeRelease();
+    PipeRelease(const PipeRelease &) = delete;
+    PipeRelease &operator=(const PipeRelease &) = delete;
+    bool released() const { return m_released; }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_ending = false;
+    std::atomic<bool> m_released{false};
+    std::thread m_thread;
+};
 
 // The C library's conversions of numbers (strtod, printf) follow the
 // LC_NUMERIC of the calling thread, which the application object sets from
