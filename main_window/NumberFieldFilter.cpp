@@ -6,6 +6,7 @@
 #include "core/widgets/TvoPasteCheck.h"
 
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLineEdit>
 
 namespace {
@@ -56,12 +57,19 @@ QString NumberFieldFilter::refusedText(const Range &range)
 
 bool NumberFieldFilter::isAllowed(QChar character) const
 {
-    // Characters from 256 up are never digits of these fields.
-    if (character.unicode() >= 256)
-        return false;
     if (character >= u'0' && character <= u'9')
         return true;
-    return m_decimal && (character == u',' || character == u'.');
+    if (!m_decimal)
+        return false;
+    if (character == u',' || character == u'.')
+        return true;
+    // A decimal field shows its number in the user's locale, which may write
+    // other digits and another decimal mark (Arabic-Indic digits and U+066B):
+    // those are typed too, and read as the locale writes them.
+    const QLocale locale;
+    const char16_t zero = locale.zeroDigit().front().unicode();
+    const char16_t code = character.unicode();
+    return (code >= zero && code <= zero + 9) || QString(character) == locale.decimalPoint();
 }
 
 bool NumberFieldFilter::eventFilter(QObject *watched, QEvent *event)

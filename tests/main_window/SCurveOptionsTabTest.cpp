@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QImageReader>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -324,6 +325,33 @@ TEST_F(SCurveOptionsTabTest, ManHoursPerPersonPerDayChecksAndStores)
         window->SaveTab(OptionsTab);
         EXPECT_DOUBLE_EQ(options().MHPPPD, c.stored);
     }
+}
+
+// Where the locale writes other digits and another decimal mark, the box
+// shows the stored number in them, and they are typed and stored as shown.
+TEST_F(SCurveOptionsTabTest, ManHoursTakeTheDigitsTheLocaleShows)
+{
+    openSample();
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+    options().setMHPPPD(7.5);
+    window->LoadTab(OptionsTab);
+    EXPECT_EQ(hoursPerDay()->text(), QLocale().toString(7.5, 'f', QLocale::FloatingPointShortest));
+    QLineEdit *edit = hoursPerDay();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    // Keys of an Arabic keyboard: a key press that types the character.
+    for (const QChar c : QStringLiteral("\u0668\u066b\u0665")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(edit, &release);
+    }
+    EXPECT_EQ(hoursPerDay()->text(), QStringLiteral("\u0668\u066b\u0665"));
+    EXPECT_EQ(image("Img_SCO_MHPPPD")->Tag(), TvoStatusImage::TagOk);
+    window->SaveTab(OptionsTab);
+    EXPECT_DOUBLE_EQ(options().MHPPPD, 8.5);
+    QLocale::setDefault(QLocale::system());
 }
 
 TEST_F(SCurveOptionsTabTest, APastedNumberIsCheckedAsTypingChecksIt)
