@@ -247,6 +247,16 @@ TEST_F(WorkbookServerTest, TextAndACopyFollowTheRegionalSettings)
     ServerSession::range(sheet, QStringLiteral("B2"), QStringLiteral("B3"))->call(QStringLiteral("Copy"), {Variant::missing()});
     EXPECT_EQ(Clipboard::text(), QStringLiteral("1.500,50 h\r\n2,00 h\r\n"));
     EXPECT_EQ(cell("B2")->get(QStringLiteral("Value2")), Variant(1500.5));
+
+    // Asked for the fixed form (the texts a filter compares), the same cells
+    // show as on every machine, until the program asks no more.
+    m_session.application->setFixedTexts(true);
+    EXPECT_EQ(cell("B2")->get(QStringLiteral("Text")), Variant(QStringLiteral("1,500.50 h")));
+    EXPECT_EQ(cell("F2")->get(QStringLiteral("Text")), Variant(QStringLiteral("7/28/2026")));
+    ServerSession::range(sheet, QStringLiteral("B2"), QStringLiteral("B3"))->call(QStringLiteral("Copy"), {Variant::missing()});
+    EXPECT_EQ(Clipboard::text(), QStringLiteral("1,500.50 h\r\n2.00 h\r\n"));
+    m_session.application->setFixedTexts(false);
+    EXPECT_EQ(cell("F2")->get(QStringLiteral("Text")), Variant(QStringLiteral("28.07.2026")));
 }
 
 // A workbook closed and opened again (as a run checks a file, then reads it)
