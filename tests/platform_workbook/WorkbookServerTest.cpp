@@ -567,6 +567,32 @@ TEST_F(WorkbookServerTest, RowsFitTheLinesOfTheirWrappedTexts)
     EXPECT_EQ(book.columnWidth(data, 3), 20.0);
 }
 
+// A template's sizes with a decimal (9.5-point fonts, a default row height of
+// 12.75) are read alike under a decimal comma: the rows keep their heights
+// and fit wrapped texts to the same lines.
+TEST(WorkbookRowHeights, FractionalSizesReadTheSameUnderADecimalComma)
+{
+    std::map<QString, QByteArray> parts = miniWorkbookParts();
+    parts[QStringLiteral("xl/styles.xml")].replace("<sz val=\"11\"/>", "<sz val=\"9.5\"/>");
+    parts[QStringLiteral("xl/worksheets/sheet1.xml")].replace("defaultRowHeight=\"15\"", "defaultRowHeight=\"12.75\"");
+    const QByteArray package = zipParts(parts);
+    const auto heights = [&package] {
+        auto read = WorkbookDocument::fromPackage(package);
+        EXPECT_TRUE(read);
+        WorkbookDocument &book = **read;
+        const int data = book.sheetIndexByName(QStringLiteral("Data"));
+        book.setValue(data, 8, 1, Variant(QStringLiteral("00000 11111 22222 33333 44444 55555 66666 77777 88888 99999")), QLocale::c());
+        book.setWrapText(data, *CellReference::parseArea(QStringLiteral("A8")), true);
+        book.autoFitRows(data, 1, 9);
+        return std::vector<double>{book.rowHeight(data, 8), book.rowHeight(data, 9)};
+    };
+    const std::vector<double> inC = heights();
+    EXPECT_EQ(inC[1], 12.75);
+    EXPECT_GT(inC[0], 2 * 12.75); // the words on several lines
+    const ThreadNumericLocale comma(kCommaLocale);
+    EXPECT_EQ(heights(), inC);
+}
+
 } // namespace
 
 namespace {
