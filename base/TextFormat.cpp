@@ -132,7 +132,7 @@ QLocale thousandsLocale()
 
 // A separator between every three digits of the integer part, in every
 // locale: QLocale leaves out the separator where the locale's least group is
-// two digits (es_ES writes 2968,5 and, past a million, even "2968.941,29"),
+// two digits (es_ES writes 2968,50 and, past a million, even 2968.941,29),
 // and groups some locales' numbers by twos; a figure here groups as the
 // workbook's "#,##0.00" shows it, in the locale's signs and digits.
 QString formatThousands(const QLocale &locale, double value, int decimals)
