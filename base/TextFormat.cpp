@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -129,9 +130,48 @@ QLocale thousandsLocale()
     return locale;
 }
 
+// A separator between every three digits of the integer part, in every
+// locale: QLocale leaves out the separator where the locale's least group is
+// two digits (es_ES writes 2968,50 and, past a million, even 2968.941,29),
+// and groups some locales' numbers by twos; a figure here groups as the
+// workbook's "#,##0.00" shows it, in the locale's signs and digits.
 QString formatThousands(const QLocale &locale, double value, int decimals)
 {
-    return locale.toString(zeroWhenRounded(value, decimals), 'f', decimals);
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString text = plain.toString(zeroWhenRounded(value, decimals), 'f', decimals);
+    const QString group = locale.groupSeparator();
+    // The integer part: the first run of digits (a locale's digits may lie
+    // beyond the first plane, two code units each).
+    std::vector<qsizetype> digitStarts;
+    qsizetype end = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        const qsizetype width = pair ? 2 : 1;
+        if (QChar::isDigit(code)) {
+            digitStarts.push_back(i);
+            end = i + width;
+        } else if (!digitStarts.empty()) {
+            break;
+        }
+        i += width;
+    }
+    const qsizetype digits = static_cast<qsizetype>(digitStarts.size());
+    if (digits <= 3 || group.isEmpty())
+        return text;
+    QString grouped;
+    grouped.reserve(text.size() + (digits / 3) * group.size());
+    grouped += QStringView(text).left(digitStarts.front());
+    for (qsizetype d = 0; d < digits; ++d) {
+        if (d > 0 && (digits - d) % 3 == 0)
+            grouped += group;
+        const qsizetype from = digitStarts[static_cast<std::size_t>(d)];
+        const qsizetype to = d + 1 < digits ? digitStarts[static_cast<std::size_t>(d + 1)] : end;
+        grouped += QStringView(text).mid(from, to - from);
+    }
+    grouped += QStringView(text).mid(end);
+    return grouped;
 }
 
 QString formatThousands(double value, int decimals)

@@ -58,8 +58,8 @@ QString formatText(const QString &format, const Args &...args)
 // written as "-0.00"; any other value unchanged.
 double zeroWhenRounded(double value, int decimals = 2);
 
-// The number with thousands separators and the given decimals, in the
-// user's locale ("%n").
+// The number with a thousands separator between every three digits and the
+// given decimals, in the user's locale's signs and digits ("%n").
 QString formatThousands(double value, int decimals = 2);
 // The same with the locale made once by thousandsLocale(), for a caller that
 // writes many numbers: looking up the user's locale costs more than the text.

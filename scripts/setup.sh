@@ -23,13 +23,15 @@ fi
 # The tests run under locales with other number and date forms
 # (scripts/test.sh runs suites under German, and the locale digests run the
 # same files under each): a decimal comma and a full stop between thousands
-# (de_DE), a no-break space between thousands (fr_FR), a dotless i (tr_TR),
-# a two-digit year in the short date (en_US, de_DE), Arabic-Indic digits
-# (ar_EG, fa_IR).  C.UTF-8 comes with the C library.  Generated from the
+# (de_DE), a no-break space between thousands (fr_FR, pl_PL), a dotless i
+# (tr_TR), a two-digit year in the short date (en_US, de_DE, es_ES), no
+# thousands separator in a number of four digits (es_ES, pl_PL), the minus
+# sign U+2212 (sv_SE), Arabic-Indic digits (ar_EG, fa_IR).  C.UTF-8 comes
+# with the C library.  Generated from the
 # package locales, all of them by one locale-gen, only when one is missing.
 generated=$(locale -a 2>/dev/null || true)
 enabled=()
-for locale in de_DE.UTF-8 en_US.UTF-8 fr_FR.UTF-8 tr_TR.UTF-8 ar_EG.UTF-8 fa_IR.UTF-8; do
+for locale in de_DE.UTF-8 en_US.UTF-8 fr_FR.UTF-8 tr_TR.UTF-8 ar_EG.UTF-8 fa_IR.UTF-8 es_ES.UTF-8 pl_PL.UTF-8 sv_SE.UTF-8; do
   if ! grep -qix "${locale/UTF-8/utf8}" <<<"$generated"; then
     line="$locale ${locale#*.}"
     if grep -qx "# *$line" /etc/locale.gen; then

@@ -18,6 +18,7 @@
 #include "platform/automation/AutomationObject.h"
 #include "platform/automation/CallProgress.h"
 #include "platform/automation/ServerRegistry.h"
+#include "platform/workbook/WorkbookServer.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -88,6 +89,35 @@ QString variantText(const Variant &value)
 }
 
 QString cellName(const QString &letters, int row) { return letters + QString::number(row); }
+
+// The formatted texts the program compares (a filter's, and the values
+// Browse Value offers for one) are the cells' texts in the one fixed form the
+// workbook server shows on request: the workbook's formats with a full stop
+// for decimals and a comma between thousands, dates with four-digit years.
+// A filter picked on one machine so selects the same tasks on every other,
+// whatever their regional settings.  For as long as one lives.
+class FixedCellTexts {
+public:
+    explicit FixedCellTexts(const std::shared_ptr<AutomationObject> &application)
+        : m_server(std::dynamic_pointer_cast<WorkbookApplication>(application))
+    {
+        if (m_server) {
+            m_was = m_server->fixedTexts();
+            m_server->setFixedTexts(true);
+        }
+    }
+    ~FixedCellTexts()
+    {
+        if (m_server)
+            m_server->setFixedTexts(m_was);
+    }
+    FixedCellTexts(const FixedCellTexts &) = delete;
+    FixedCellTexts &operator=(const FixedCellTexts &) = delete;
+
+private:
+    std::shared_ptr<WorkbookApplication> m_server;
+    bool m_was = false;
+};
 
 // Upper-cases the letters a to z only.
 QString asciiUpper(const QString &text)
@@ -616,7 +646,10 @@ void TvoXLAdapter::ExtractFmtValues(const QString &letters, int intFirstRow, int
             const QString c1 = cellName(letters, intFirstRow);
             const QString c2 = cellName(letters, intFirstRow + count - 1);
             range(c1, c2)->call(QStringLiteral("Select"));
-            range(c1, c2)->call(QStringLiteral("Copy"), {Variant::missing()});
+            {
+                const FixedCellTexts fixedTexts(Application);
+                range(c1, c2)->call(QStringLiteral("Copy"), {Variant::missing()});
+            }
             m_xl.ReadClipboardValues(letters, count);
         },
         [&](const QString &message) {

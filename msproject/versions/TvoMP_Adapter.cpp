@@ -44,6 +44,33 @@ constexpr int fileClose = 103;
 constexpr int quit = 5008;
 } // namespace Dispid
 
+// The display texts the program compares (a filter's, and the values Browse
+// Value offers for one) are read in the one fixed form the schedule server
+// gives on request, the same on every machine, so that a filter picked on
+// one selects the same tasks on every other.  For as long as one lives.
+class FixedDisplayTexts {
+public:
+    explicit FixedDisplayTexts(const std::shared_ptr<AutomationObject> &application)
+        : m_server(std::dynamic_pointer_cast<ScheduleApplication>(application))
+    {
+        if (m_server) {
+            m_was = m_server->fixedTexts();
+            m_server->setFixedTexts(true);
+        }
+    }
+    ~FixedDisplayTexts()
+    {
+        if (m_server)
+            m_server->setFixedTexts(m_was);
+    }
+    FixedDisplayTexts(const FixedDisplayTexts &) = delete;
+    FixedDisplayTexts &operator=(const FixedDisplayTexts &) = delete;
+
+private:
+    std::shared_ptr<ScheduleApplication> m_server;
+    bool m_was = false;
+};
+
 QString failureMessage(const std::exception &failure)
 {
     if (const auto *automation = dynamic_cast<const AutomationError *>(&failure))
@@ -504,6 +531,7 @@ void TvoMP_Adapter::readEveryTask(const QString &fieldName, int valueListSlot, b
 
 void TvoMP_Adapter::ExtractTaskFldText(const QString &fieldName, int valueListSlot, int fieldId, bool showProgress)
 {
+    const FixedDisplayTexts fixedTexts(Application);
     readEveryTask(fieldName, valueListSlot, showProgress, [fieldId](AutomationObject &task) {
         return task.call(QStringLiteral("GetField"), {Variant(fieldId)}).toText();
     });

@@ -180,8 +180,9 @@ private:
 
 class ScheduleTaskObject : public AutomationObject {
 public:
-    ScheduleTaskObject(std::shared_ptr<const ScheduleDocument> document, int position)
-        : AutomationObject(QStringLiteral("Task")), m_document(std::move(document)), m_task(*m_document, position)
+    ScheduleTaskObject(std::shared_ptr<const ScheduleDocument> document, int position, std::shared_ptr<const bool> fixedTexts)
+        : AutomationObject(QStringLiteral("Task")), m_document(std::move(document)), m_task(*m_document, position),
+          m_fixedTexts(std::move(fixedTexts))
     {
     }
 
@@ -197,7 +198,11 @@ protected:
     }
 
 private:
-    Variant getField(const MemberCall &call) { return Variant(m_task.GetField(indexArgument(call.arguments))); }
+    Variant getField(const MemberCall &call)
+    {
+        const int fieldId = indexArgument(call.arguments);
+        return Variant(*m_fixedTexts ? m_task.GetField(fieldId, ScheduleTask::fixedTextLocale()) : m_task.GetField(fieldId));
+    }
     Variant fieldValue(const MemberCall &call) { return m_task.property(indexArgument(call.arguments)); }
     // Several fields in one call: a row of field constants in, the row of their values out.
     Variant fieldValues(const MemberCall &call)
@@ -216,12 +221,13 @@ private:
 
     std::shared_ptr<const ScheduleDocument> m_document;
     ScheduleTask m_task;
+    std::shared_ptr<const bool> m_fixedTexts; // the application's, as it is at each call
 };
 
 class ScheduleTasks : public AutomationObject {
 public:
-    explicit ScheduleTasks(std::shared_ptr<const ScheduleDocument> document)
-        : AutomationObject(QStringLiteral("Tasks")), m_document(std::move(document))
+    ScheduleTasks(std::shared_ptr<const ScheduleDocument> document, std::shared_ptr<const bool> fixedTexts)
+        : AutomationObject(QStringLiteral("Tasks")), m_document(std::move(document)), m_fixedTexts(std::move(fixedTexts))
     {
     }
 
@@ -247,7 +253,7 @@ private:
             throw AutomationError(AutomationCode::BadIndex);
         if (m_document->task(position).isBlank)
             return Variant(std::shared_ptr<AutomationObject>());
-        return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleTaskObject>(m_document, position)));
+        return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleTaskObject>(m_document, position, m_fixedTexts)));
     }
 
     // The positions that hold a task, in order, as one row: a reader walks
@@ -270,12 +276,13 @@ private:
     }
 
     std::shared_ptr<const ScheduleDocument> m_document;
+    std::shared_ptr<const bool> m_fixedTexts;
 };
 
 class ScheduleProject : public AutomationObject {
 public:
-    explicit ScheduleProject(std::shared_ptr<const ScheduleDocument> document)
-        : AutomationObject(QStringLiteral("Project")), m_document(std::move(document))
+    ScheduleProject(std::shared_ptr<const ScheduleDocument> document, std::shared_ptr<const bool> fixedTexts)
+        : AutomationObject(QStringLiteral("Project")), m_document(std::move(document)), m_fixedTexts(std::move(fixedTexts))
     {
     }
 
@@ -310,10 +317,11 @@ private:
 
     Variant tasks(const MemberCall &)
     {
-        return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleTasks>(m_document)));
+        return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleTasks>(m_document, m_fixedTexts)));
     }
 
     std::shared_ptr<const ScheduleDocument> m_document;
+    std::shared_ptr<const bool> m_fixedTexts;
 };
 
 class ScheduleSelection : public AutomationObject {
@@ -591,7 +599,7 @@ Variant ScheduleApplication::fileOpen(const MemberCall &call)
 Variant ScheduleApplication::activeProject(const MemberCall &)
 {
     requireProject();
-    return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleProject>(m_document)));
+    return Variant(std::shared_ptr<AutomationObject>(std::make_shared<ScheduleProject>(m_document, m_fixedTexts)));
 }
 
 Variant ScheduleApplication::fileClose(const MemberCall &)

@@ -91,6 +91,13 @@ public:
     // (the automation error 800AC472 without a description).
     void answerQuitBusy(int times) { m_busyQuits = times; }
 
+    // While set, a task's GetField gives its display text in one fixed form
+    // instead of the regional settings' (see ScheduleTask::fixedTextLocale),
+    // the same on every machine: the form of the texts the program compares
+    // (a filter's, and the values offered for one).
+    void setFixedTexts(bool fixed) { *m_fixedTexts = fixed; }
+    bool fixedTexts() const { return *m_fixedTexts; }
+
     bool isVisible() const { return m_visible; }
     bool hasQuit() const { return m_quit; }
     bool hasProject() const { return m_document != nullptr; }
@@ -143,4 +150,6 @@ private:
     QString m_filter;
     int m_activeColumn = 0;
     bool m_allSelected = false;
+    // Shared with the project, task list and task objects handed out.
+    std::shared_ptr<bool> m_fixedTexts = std::make_shared<bool>(false);
 };

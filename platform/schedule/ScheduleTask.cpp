@@ -72,25 +72,24 @@ Variant currencyValue(double units)
     return Variant::currency(static_cast<qint64>(std::llround(tenThousandths)));
 }
 
-QString generalNumber(double value)
+QString generalNumber(double value, const QLocale &locale)
 {
-    QString text = QLocale().toString(value, 'g', 15);
-    return text;
+    return locale.toString(value, 'g', 15);
 }
 
-QString fixedNumber(double value, int digits)
+QString fixedNumber(double value, int digits, const QLocale &locale)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', digits);
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    return plain.toString(value, 'f', digits);
 }
 
-QString shortNumber(double value)
+QString shortNumber(double value, const QLocale &locale)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString text = locale.toString(value, 'f', 2);
-    const QString point = locale.decimalPoint();
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString text = plain.toString(value, 'f', 2);
+    const QString point = plain.decimalPoint();
     if (text.contains(point)) {
         while (text.endsWith(QLatin1Char('0')))
             text.chop(1);
@@ -102,10 +101,9 @@ QString shortNumber(double value)
 
 // The day and the user's short date with a four-digit year ("Di. 28.07.2026"),
 // as Microsoft Project shows a date under the regional settings.
-QString dateDisplay(double serial)
+QString dateDisplay(double serial, const QLocale &locale)
 {
     const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(serial)));
-    const QLocale locale;
     return locale.toString(date, QStringLiteral("ddd ")) + LocaleDate::shortDateText(date, locale);
 }
 
@@ -493,24 +491,35 @@ Variant ScheduleTask::property(int fieldId) const
     }
 }
 
+const QLocale &ScheduleTask::fixedTextLocale()
+{
+    static const QLocale fixed(QLocale::English, QLocale::UnitedStates);
+    return fixed;
+}
+
 QString ScheduleTask::GetField(int fieldId) const
+{
+    return GetField(fieldId, QLocale());
+}
+
+QString ScheduleTask::GetField(int fieldId, const QLocale &locale) const
 {
     const Catalogue::Field &field = fieldOrThrow(fieldId);
     const Variant value = property(fieldId);
     switch (field.type) {
     case Catalogue::Date:
-        return value.kind() == Variant::Kind::Date ? dateDisplay(value.toDouble()) : notAvailable;
+        return value.kind() == Variant::Kind::Date ? dateDisplay(value.toDouble(), locale) : notAvailable;
     case Catalogue::Duration: {
         const double minutes = value.toDouble();
         if (isWorkField(field.name)) {
             const double hours = minutes / 60.0;
-            return shortNumber(hours) + (std::fabs(hours) == 1.0 ? QStringLiteral(" hr") : QStringLiteral(" hrs"));
+            return shortNumber(hours, locale) + (std::fabs(hours) == 1.0 ? QStringLiteral(" hr") : QStringLiteral(" hrs"));
         }
         const double days = minutes / m_document.minutesPerDay;
-        return shortNumber(days) + (std::fabs(days) == 1.0 ? QStringLiteral(" day") : QStringLiteral(" days"));
+        return shortNumber(days, locale) + (std::fabs(days) == 1.0 ? QStringLiteral(" day") : QStringLiteral(" days"));
     }
     case Catalogue::Currency: {
-        const QString amount = fixedNumber(std::fabs(value.toDouble()), m_document.currencyDigits);
+        const QString amount = fixedNumber(std::fabs(value.toDouble()), m_document.currencyDigits, locale);
         const QString symbol = m_document.currencySymbol;
         QString text;
         switch (m_document.currencySymbolPosition) {
@@ -524,19 +533,19 @@ QString ScheduleTask::GetField(int fieldId) const
     case Catalogue::Percentage:
         // A percentage that is no whole number (50.5, or none at all) shows as it is.
         if (value.kind() == Variant::Kind::Double)
-            return generalNumber(value.toDouble()) + QLatin1Char('%');
+            return generalNumber(value.toDouble(), locale) + QLatin1Char('%');
         return QString::number(value.toInt()) + QLatin1Char('%');
     case Catalogue::YesNo:
         return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
     case Catalogue::Number:
-        return generalNumber(value.toDouble());
+        return generalNumber(value.toDouble(), locale);
     default:
         if (value.kind() == Variant::Kind::String)
             return value.toText();
         if (value.kind() == Variant::Kind::Boolean)
             return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
         if (value.kind() == Variant::Kind::Double)
-            return generalNumber(value.toDouble());
+            return generalNumber(value.toDouble(), locale);
         return QString::number(value.toInt64());
     }
 }

@@ -4,6 +4,8 @@
 #include "platform/schedule/ScheduleFieldCatalogue.h"
 #include "platform/automation/Variant.h"
 
+#include <QLocale>
+
 #include <optional>
 
 // Reads one task of a schedule: what Microsoft Project's Task object gives
@@ -15,6 +17,12 @@ public:
     // The field's text as Microsoft Project displays it.  A constant that
     // names no task field raises AutomationError.
     QString GetField(int fieldId) const;
+    // The same in the numbers' and dates' forms of locale.
+    QString GetField(int fieldId, const QLocale &locale) const;
+    // The fixed form of the display texts, the same on every machine: a full
+    // stop for decimals, a comma between thousands, English day names and
+    // the United States' short date with a four-digit year ("Mon 3/4/2024").
+    static const QLocale &fixedTextLocale();
     // The field's value, in the units and types of the automation interface:
     // dates as dates ("NA" when unset), durations and work in minutes,
     // currency as currency, flags as Booleans.

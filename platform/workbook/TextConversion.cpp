@@ -172,6 +172,15 @@ std::optional<DateForm> parseDate(const QString &text, const QLocale &locale)
 std::optional<ConvertedText> parseNumber(const QString &text, const QLocale &locale)
 {
     QString body = text;
+    // The locale's own minus, as its numbers are written and typed under it:
+    // U+2212 in Sweden and Finland, a direction mark before the minus in
+    // Arabic, Persian and Hebrew settings.
+    // (Looked up only for a text that starts outside ASCII: a locale is slow to ask.)
+    if (!body.isEmpty() && body.front().unicode() > 0x7f) {
+        const QString minus = locale.negativeSign();
+        if (minus != QLatin1String("-") && body.startsWith(minus))
+            body = u'-' + body.mid(minus.size());
+    }
     bool negative = false;
     bool percent = false;
     if (body.startsWith(u'(') && body.endsWith(u')')) {
@@ -207,7 +216,7 @@ std::optional<ConvertedText> parseNumber(const QString &text, const QLocale &loc
             grouped = true;
             groupDigits = 0;
         } else {
-            integerPart += body[i];
+            integerPart += QChar(u'0' + body[i].digitValue()); // a locale's own digits too
             if (groupDigits >= 0)
                 ++groupDigits;
         }
@@ -218,7 +227,7 @@ std::optional<ConvertedText> parseNumber(const QString &text, const QLocale &loc
     if (i < n && body[i] == point) {
         ++i;
         while (i < n && body[i].isDigit())
-            fraction += body[i++];
+            fraction += QChar(u'0' + body[i++].digitValue());
     }
     if (integerPart.isEmpty() && fraction.isEmpty())
         return std::nullopt;

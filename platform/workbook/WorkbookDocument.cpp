@@ -1603,7 +1603,7 @@ std::vector<WorkbookDocument::TextLook> WorkbookDocument::textLooks() const
         if (font.type() != pugi::node_element)
             continue;
         const pugi::xml_node bold = XmlPart::child(font, "b");
-        fonts.push_back({XmlPart::child(font, "sz").attribute("val").as_double(11),
+        fonts.push_back({XmlPart::decimal(XmlPart::child(font, "sz").attribute("val"), 11),
                          lineSpacingOf(QString::fromUtf8(XmlPart::child(font, "name").attribute("val").value())),
                          bold && bold.attribute("val").as_bool(true)});
     }

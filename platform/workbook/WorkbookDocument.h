@@ -159,6 +159,8 @@ public:
     QString displayedText(int sheetIndex, int row, int column) const;
     // The same as the user sees it under the regional settings of signs.
     QString displayedText(int sheetIndex, int row, int column, const NumberFormat::DisplaySigns &signs) const;
+    // Either of the two: the stored form where signs is null.
+    QString displayedTextIn(int sheetIndex, int row, int column, const NumberFormat::DisplaySigns *signs) const;
     QString numberFormatOf(int sheetIndex, int row, int column) const;
     // Assigns a value as the automation Value does: texts converted unless the
     // cell is formatted as text.  Raises AutomationError for a value no cell takes.
@@ -218,8 +220,6 @@ public:
 
 private:
     WorkbookDocument() = default;
-
-    QString displayedTextIn(int sheetIndex, int row, int column, const NumberFormat::DisplaySigns *signs) const;
 
     struct XmlEntry {
         std::unique_ptr<XmlPart::Document> document;

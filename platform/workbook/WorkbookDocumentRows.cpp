@@ -847,7 +847,7 @@ int wrappedLineCount(const QString &text, double linePoints, double fontPoints)
 
 double sheetDefaultRowHeight(const pugi::xml_node &worksheet)
 {
-    return XmlPart::child(worksheet, "sheetFormatPr").attribute("defaultRowHeight").as_double(15);
+    return XmlPart::decimal(XmlPart::child(worksheet, "sheetFormatPr").attribute("defaultRowHeight"), 15);
 }
 
 } // namespace

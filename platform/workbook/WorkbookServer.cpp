@@ -412,7 +412,7 @@ void RangeObject::write(const Variant &value)
 QString RangeObject::copyText() const
 {
     const WorkbookDocument &document = documentOf(m_workbook);
-    const NumberFormat::DisplaySigns &signs = applicationOf(m_workbook)->displaySigns();
+    const NumberFormat::DisplaySigns *signs = applicationOf(m_workbook)->textSigns();
     QString text;
     const CellReference::Area used = document.usedRange(m_sheet);
     for (int row = m_area.firstRow; row <= m_area.lastRow; ++row) {
@@ -421,7 +421,7 @@ QString RangeObject::copyText() const
                 text += u'\t';
             if (row > used.lastRow || column > used.lastColumn)
                 continue;
-            QString cell = document.displayedText(m_sheet, row, column, signs);
+            QString cell = document.displayedTextIn(m_sheet, row, column, signs);
             if (cell.contains(u'\n') || cell.contains(u'\t') || cell.contains(u'"'))
                 cell = u'"' + cell.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
             text += cell;
@@ -687,17 +687,18 @@ Variant RangeObject::value2(const MemberCall &call)
     return values(call, false);
 }
 
-// The cell's text as the user sees it, under the regional settings.
+// The cell's text as the user sees it, under the regional settings (or in
+// the fixed form while the application asks for it).
 Variant RangeObject::text(const MemberCall &)
 {
     const WorkbookDocument &document = documentOf(m_workbook);
-    const NumberFormat::DisplaySigns &signs = applicationOf(m_workbook)->displaySigns();
-    const QString first = document.displayedText(m_sheet, m_area.firstRow, m_area.firstColumn, signs);
+    const NumberFormat::DisplaySigns *signs = applicationOf(m_workbook)->textSigns();
+    const QString first = document.displayedTextIn(m_sheet, m_area.firstRow, m_area.firstColumn, signs);
     if (static_cast<qint64>(m_area.rowCount()) * m_area.columnCount() > 1) {
         const CellReference::Area used = document.usedRange(m_sheet);
         for (int r = m_area.firstRow; r <= std::min(m_area.lastRow, std::max(used.lastRow, m_area.firstRow)); ++r) {
             for (int c = m_area.firstColumn; c <= std::min(m_area.lastColumn, std::max(used.lastColumn, m_area.firstColumn)); ++c) {
-                if (document.displayedText(m_sheet, r, c, signs) != first)
+                if (document.displayedTextIn(m_sheet, r, c, signs) != first)
                     return Variant::null();
             }
         }

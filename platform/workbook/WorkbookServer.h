@@ -80,6 +80,15 @@ public:
     }
     const QLocale &locale() const { return m_locale; }
     const NumberFormat::DisplaySigns &displaySigns() const { return m_displaySigns; }
+    // While set, a cell's Text and a copy show the value in the stored
+    // English form instead ("1,234.50", "7/28/2026"), the same on every
+    // machine: the form of the texts the program compares (a filter's, and
+    // the values offered for one).  Typed texts are still read by the
+    // regional settings.
+    void setFixedTexts(bool fixed) { m_fixedTexts = fixed; }
+    bool fixedTexts() const { return m_fixedTexts; }
+    // The signs a cell's Text and a copy take: none for the fixed form.
+    const NumberFormat::DisplaySigns *textSigns() const { return m_fixedTexts ? nullptr : &m_displaySigns; }
 
     struct OpenWorkbook;
     const std::vector<std::shared_ptr<OpenWorkbook>> &workbooks() const { return m_workbooks; }
@@ -117,6 +126,7 @@ private:
     bool m_quit = false;
     QLocale m_locale;
     NumberFormat::DisplaySigns m_displaySigns{m_locale};
+    bool m_fixedTexts = false;
     std::vector<std::shared_ptr<OpenWorkbook>> m_workbooks;
     std::weak_ptr<OpenWorkbook> m_active;
 };

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -276,6 +277,13 @@ pugi::xml_node child(const pugi::xml_node &node, const char *name)
             return c;
     }
     return {};
+}
+
+double decimal(const pugi::xml_attribute &attribute, double fallback)
+{
+    bool isNumber = false;
+    const double number = QByteArray(attribute.value()).trimmed().toDouble(&isNumber);
+    return isNumber && std::isfinite(number) ? number : fallback;
 }
 
 } // namespace XmlPart

@@ -57,6 +57,10 @@ const char *localName(const pugi::xml_node &node);
 bool hasLocalName(const pugi::xml_node &node, const char *name);
 // The first child element of that local name.
 pugi::xml_node child(const pugi::xml_node &node, const char *name);
+// An attribute's decimal number ("9.5"), read the same under every locale
+// (never through the C library, which stops at the full stop under a decimal
+// comma); fallback when the attribute is missing or holds no number.
+double decimal(const pugi::xml_attribute &attribute, double fallback);
 
 inline QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 

@@ -77,7 +77,9 @@ TEST(TextFormat, ThousandsFormatWritesWhatFormatThousandsWrites)
         {QLocale(QLocale::English, QLocale::UnitedStates), true},
         {QLocale(QLocale::German, QLocale::Germany), true},
         {QLocale(QLocale::French, QLocale::France), true},       // a narrow no-break space between groups
-        {QLocale(QLocale::English, QLocale::India), false},      // 12,34,567.00
+        {QLocale(QLocale::Spanish, QLocale::Spain), true},       // no group in four digits by QLocale's rule
+        {QLocale(QLocale::Swedish, QLocale::Sweden), true},      // the minus sign U+2212
+        {QLocale(QLocale::English, QLocale::India), true},       // groups of three here too
         {QLocale(QLocale::Arabic, QLocale::Egypt), false},       // its own digits
     };
     const double values[] = {0.0,     -0.0,   -1e-12, 0.004,    -0.004,  0.005,     -0.006,  0.125,
@@ -94,6 +96,35 @@ TEST(TextFormat, ThousandsFormatWritesWhatFormatThousandsWrites)
                 EXPECT_EQ(format(value), formatThousands(numbers, value, decimals))
                     << qPrintable(locale.name()) << ' ' << decimals << ' ' << value;
         }
+    }
+}
+
+// A separator between every three digits in every locale, as the
+// workbook's "#,##0.00" groups them, where QLocale leaves out the first group
+// (Spanish and Polish numbers of four digits, and past a million even the
+// millions' separator) or groups by twos (India).
+TEST(TextFormat, ThousandsAreGroupedInThreesInEveryLocale)
+{
+    const struct {
+        QLocale locale;
+        double value;
+        const char *expected;
+    } cases[] = {
+        {QLocale(QLocale::Spanish, QLocale::Spain), 2968941.29, "2.968.941,29"},
+        {QLocale(QLocale::Spanish, QLocale::Spain), 1234.5, "1.234,50"},
+        {QLocale(QLocale::Spanish, QLocale::Spain), -999.5, "-999,50"},
+        {QLocale(QLocale::Polish, QLocale::Poland), 3299114.56, "3\u00a0299\u00a0114,56"},
+        {QLocale(QLocale::Swedish, QLocale::Sweden), -1234.5, "\u22121\u00a0234,50"},
+        {QLocale(QLocale::German, QLocale::Germany), 1234567.891, "1.234.567,89"},
+        {QLocale(QLocale::English, QLocale::India), 1234567, "1,234,567.00"},
+        {QLocale(QLocale::Arabic, QLocale::Egypt), 1234.5, "\u0661\u066c\u0662\u0663\u0664\u066b\u0665\u0660"},
+    };
+    for (const auto &c : cases) {
+        QLocale numbers = c.locale;
+        numbers.setNumberOptions(QLocale::DefaultNumberOptions);
+        const QString expected = QString::fromUtf8(c.expected);
+        EXPECT_EQ(formatThousands(numbers, c.value), expected) << qPrintable(c.locale.name()) << ' ' << c.value;
+        EXPECT_EQ(ThousandsFormat(numbers)(c.value), expected) << qPrintable(c.locale.name()) << ' ' << c.value;
     }
 }
 

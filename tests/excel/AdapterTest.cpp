@@ -172,10 +172,11 @@ TEST_F(Adapter, ReadsValuesTextsWorksheetNamesAndFieldLists)
     EXPECT_EQ(texts(xl.Values), (QStringList{QStringLiteral("Name"), QStringLiteral("Design"), QStringLiteral("Build"), QStringLiteral("Test")}));
     xl.ExtractFmtValues(QStringLiteral("C"), 2, 3);
     EXPECT_EQ(texts(xl.Values).at(1), QString());
-    // The built-in short date and "0.00" as the regional settings show them.
-    EXPECT_EQ(texts(xl.Values).at(0), LocaleDate::shortDateText(QDate(2023, 3, 15)));
+    // The texts a filter compares: the built-in short date and "0.00" in the
+    // one fixed form, whatever the regional settings (German in a second run).
+    EXPECT_EQ(texts(xl.Values).at(0), QStringLiteral("3/15/2023"));
     xl.ExtractFmtValues(QStringLiteral("D"), 2, 2);
-    EXPECT_EQ(texts(xl.Values).at(0), QLocale().toString(1234.5, 'f', 2).remove(QLocale().groupSeparator()));
+    EXPECT_EQ(texts(xl.Values).at(0), QStringLiteral("1234.50"));
     EXPECT_FALSE(CallJournal::linesStartingWith(QStringLiteral("put Range.Hidden() := False")).isEmpty());
 
     xl.ExtractWSNames(1);

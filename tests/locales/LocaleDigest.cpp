@@ -4,13 +4,18 @@
 // sample Excel task sheet and the sample Microsoft Project schedule), a
 // schedule of March 2031 with a Cut Off Date of 10-Mar-2031, the same
 // schedule with a task that finishes on 31 December 9999, and an Excel task
-// sheet whose dates and numbers are texts.  Processes each definition, saves
+// sheet whose dates and numbers are texts, and two filtered definitions: a
+// task sheet of formatted numbers and dates (through a template whose fonts
+// are 9.5 points) and the March 2031 schedule, their filters' values as a
+// data file from another machine holds them and as Browse Value offers
+// them.  Processes each definition, saves
 // the data file, and writes a digest of what the runs made: every cell of
 // every output workbook (numbers with all their digits), the messages the
 // runs showed, each task's validity and warnings as the Task Summary records
 // them, the saved definitions, and the checks of what every locale must give
 // (the Cut Off Date kept, the far span stopped, the texts read as the
-// numbers they are and the texts that are no number refused).
+// numbers they are and the texts that are no number refused, the filters'
+// tasks, a negative Task ID written as a number).
 //
 // The digests of two locales must be the same line for line:
 // compare_locales.sh runs this program under each locale and compares.
@@ -147,6 +152,7 @@ struct Digest {
 struct TaskRecord {
     QString statuses, invalidFields, warnings;
     Variant growthManHours, growthCost;
+    Variant id;
 };
 constexpr int kFirstTaskSummaryRow = 13;
 
@@ -180,13 +186,14 @@ TaskRecords taskRecords(const WorkbookDocument &book, int sheet)
         record.warnings = book.value2(sheet, r, 12).toText();
         record.growthManHours = book.value2(sheet, r, 14);
         record.growthCost = book.value2(sheet, r, 15);
+        record.id = book.value2(sheet, r, 2);
         records.rows.emplace_back(id, record);
     }
     return records;
 }
 
 // Every cell of the output workbook, then the Task Summary's task rows.
-TaskRecords digestOutput(Digest &digest, int definition, const QString &path, const PathNames &names)
+TaskRecords digestOutput(Digest &digest, int definition, const QString &path, const PathNames &names, bool rowHeights = false)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -233,6 +240,11 @@ TaskRecords digestOutput(Digest &digest, int definition, const QString &path, co
             }
         }
         const QString sheetName = book.sheet(sheet).name;
+        if (rowHeights) {
+            const auto used = book.usedRange(sheet);
+            for (int r = 1; r <= used.lastRow; ++r)
+                digest.add(QStringLiteral("%1\theight\t%2!%3\t%4").arg(definition).arg(sheetName).arg(r).arg(exactNumber(book.rowHeight(sheet, r))));
+        }
         if (sheetName == QLatin1String("Task Summary")) {
             records = taskRecords(book, sheet);
             for (const auto &[id, record] : records.rows)
@@ -267,6 +279,88 @@ bool localeIsGenerated(QString &name)
             return true;
     }
     return true;
+}
+
+// A filter row as a data file made on another machine holds it: the value
+// in the fixed form the filter compares ("1,234.50", "3/5/2031").
+struct FilterRow {
+    bool andFlag;
+    const char *field; // column letters, or a schedule's field name
+    int filterOperator;
+    const char *value;
+};
+constexpr int kEquals = 0, kDoesNotEqual = 1, kIsGreaterThan = 4;
+
+// The formatted sheet's filter: Baseline Man Hours above "1,000" (as texts:
+// "800" and "40" are above it), Man Hours not "1.50", % Complete not "100%";
+// or a Start of "3/5/2031" with a Baseline Cost of "1,234.50".
+const FilterRow kSheetFilter[] = {
+    {true, "L", kIsGreaterThan, "1,000"}, {true, "T", kDoesNotEqual, "1.50"}, {true, "V", kDoesNotEqual, "100%"},
+    {false, "N", kEquals, "3/5/2031"},    {true, "M", kEquals, "1,234.50"},
+};
+const char *const kSheetFilterTasks = "2 3 -4 6";
+// The schedule's: a Cost of "$6400.00", or a % Complete of "0%" starting on "Wed 3/12/2031".
+const FilterRow kScheduleFilter[] = {
+    {true, "Cost", kEquals, "$6400.00"}, {false, "% Complete", kEquals, "0%"}, {true, "Start", kEquals, "Wed 3/12/2031"}};
+const char *const kScheduleFilterTasks = "2 3";
+
+template <std::size_t N>
+void setFilter(TvoSD &sd, const FilterRow (&rows)[N], bool excel)
+{
+    TvoDSF &filter = *sd.DSF;
+    filter.Clear();
+    for (const FilterRow &row : rows) {
+        TvoDSFx &added = *filter.getItems(filter.Add());
+        added.setAndFlag(row.andFlag);
+        added.setFilterOperator(row.filterOperator);
+        if (excel) {
+            added.setTaskFldXL(QString::fromLatin1(row.field));
+            added.setTaskFldValueXL(QString::fromUtf8(row.value));
+        } else {
+            added.setTaskFldMP(QString::fromLatin1(row.field));
+            added.setTaskFldValueMP(QString::fromUtf8(row.value));
+        }
+    }
+    filter.setEnabled(true);
+}
+
+// The values Browse Value offers for each filter field of the active
+// definition, in its order: the digest lists them, and each filter value
+// must be among its field's.
+template <std::size_t N>
+void digestBrowseValues(Digest &digest, int definition, const FilterRow (&rows)[N], const QString &source, bool excel)
+{
+    TvoSD &sd = *SDs->getItems(definition);
+    SDs->setActiveSD(definition);
+    TvoProcess engine;
+    int list = 0;
+    for (const FilterRow &row : rows) {
+        const QString field = QString::fromLatin1(row.field);
+        sd.setVL_Count(++list);
+        sd.setVL_TaskFld(list, field);
+        const bool read = excel ? engine.ExtractTaskFieldValuesXL(QStringLiteral("Data Source File"), source, QString(),
+                                                                  QStringLiteral("Task Worksheet"), QStringLiteral("Task_Table1"),
+                                                                  field, list, 1)
+                                : engine.ExtractTaskFieldValuesMP(QStringLiteral("Data Source File"), source, QString(), field, list);
+        QStringList offered;
+        for (int k = 1; read && k <= sd.getVL_TaskFldValCount(list); ++k)
+            offered << sd.getVL_TaskFldValue(list, k);
+        digest.add(QStringLiteral("%1\tbrowse value\t%2\t%3").arg(definition).arg(field, offered.join(QStringLiteral(" | "))));
+        digest.check(QStringLiteral("Browse Value offers \"%1\" for %2").arg(QString::fromUtf8(row.value), field),
+                     offered.contains(QString::fromUtf8(row.value)), offered.join(QStringLiteral(" | ")));
+    }
+    sd.ResetVL();
+}
+
+// The IDs of the tasks a filter let through, in the Task Summary's order.
+QString filteredTasks(const TaskRecords &records, const PathNames &names)
+{
+    QStringList ids;
+    for (const auto &[id, record] : records.rows) {
+        if (!record.statuses.contains(QStringLiteral("<> Filter")))
+            ids << names(id);
+    }
+    return ids.join(u' ');
 }
 
 } // namespace
@@ -316,11 +410,12 @@ int main(int argc, char **argv)
     const QString march2031 = folder.filePath(QStringLiteral("March 2031.xml"));
     const QString farSpan = folder.filePath(QStringLiteral("Far Span.xml"));
     const QString textSheet = folder.filePath(QStringLiteral("Text Numbers.xlsx"));
+    const QString formattedSheet = folder.filePath(QStringLiteral("Formatted Numbers.xlsx"));
     // The far span's other tasks lie in December 1999, where a date read
     // back with a two-digit year stays: 31-Dec-9999 read so is 31-Dec-1999,
     // and the run that does not stop then stays short.
     if (!writeSchedule(march2031, QDate(kCutOffYear, kCutOffMonth, kCutOffDay), false)
-        || !writeSchedule(farSpan, QDate(1999, 12, 1), true) || !writeTextSheet(textSheet)) {
+        || !writeSchedule(farSpan, QDate(1999, 12, 1), true) || !writeTextSheet(textSheet) || !writeFormattedSheet(formattedSheet)) {
         std::fprintf(stderr, "the schedules cannot be written in %s\n", qPrintable(folder.path()));
         return 2;
     }
@@ -329,6 +424,11 @@ int main(int argc, char **argv)
     // then one definition for each file (copies of the sample's of its kind).
     const QString samples = sourceDir() + QStringLiteral("/Samples/");
     const QString templatePath = sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx");
+    const QString fractionalTemplate = folder.filePath(QStringLiteral("Template 9.5 pt.xlsx"));
+    if (!writeFractionalFontTemplate(templatePath, fractionalTemplate)) {
+        std::fprintf(stderr, "the 9.5-point template cannot be written\n");
+        return 2;
+    }
     if (!IniOpenForRead(samples + QStringLiteral("Sample.zave"))) {
         std::fprintf(stderr, "the sample data file does not open\n");
         return 2;
@@ -347,6 +447,8 @@ int main(int argc, char **argv)
         {2, "March 2031 (MS Project XML)", march2031},
         {2, "Far span (MS Project XML)", farSpan},
         {1, "Dates and numbers as text (Excel)", textSheet},
+        {1, "Filtered formatted numbers (Excel)", formattedSheet},
+        {2, "Filtered March 2031 (MS Project XML)", march2031},
     };
     for (const auto &definition : added) {
         const int index = SDs->AddDefinition();
@@ -360,8 +462,11 @@ int main(int argc, char **argv)
         sd.SCO->setCutOffDate(cutOff);
     }
     const int definitions = SDs->Count();
+    constexpr int filteredSheet = 6, filteredSchedule = 7;
+    setFilter(*SDs->getItems(filteredSheet), kSheetFilter, true);
+    setFilter(*SDs->getItems(filteredSchedule), kScheduleFilter, false);
     for (int i = 1; i <= definitions; ++i) {
-        SDs->getItems(i)->SCF->setTF_DrivePathFilenameExtnXL(templatePath);
+        SDs->getItems(i)->SCF->setTF_DrivePathFilenameExtnXL(i == filteredSheet ? fractionalTemplate : templatePath);
         SDs->getItems(i)->SCF->setOF_DrivePathFilenameExtnXL(folder.filePath(QStringLiteral("Output%1.xlsx").arg(i)));
     }
     const QString dataFile = folder.filePath(QStringLiteral("Locales.zave"));
@@ -377,6 +482,8 @@ int main(int argc, char **argv)
     IniClose(false);
 
     Digest digest;
+    digestBrowseValues(digest, filteredSheet, kSheetFilter, formattedSheet, true);
+    digestBrowseValues(digest, filteredSchedule, kScheduleFilter, march2031, false);
     std::map<int, TaskRecords> records;
     std::map<int, bool> succeeded;
     std::map<int, QStringList> messages;
@@ -395,7 +502,7 @@ int main(int argc, char **argv)
             messages[i] << text;
             digest.add(QStringLiteral("%1\tmessage\t%2\t%3").arg(i).arg(message.messageId, text));
         }
-        records[i] = digestOutput(digest, i, folder.filePath(QStringLiteral("Output%1.xlsx").arg(i)), names);
+        records[i] = digestOutput(digest, i, folder.filePath(QStringLiteral("Output%1.xlsx").arg(i)), names, i == filteredSheet);
     }
 
     // The data file as a save after the runs writes it.
@@ -444,6 +551,19 @@ int main(int argc, char **argv)
                          QStringLiteral("statuses %1, no invalid field").arg(record.statuses));
         }
     }
+
+    digest.check(QStringLiteral("the formatted sheet's filter keeps tasks %1").arg(QLatin1String(kSheetFilterTasks)),
+                 succeeded[filteredSheet] && filteredTasks(records[filteredSheet], names) == QLatin1String(kSheetFilterTasks),
+                 filteredTasks(records[filteredSheet], names));
+    digest.check(QStringLiteral("the schedule's filter keeps tasks %1").arg(QLatin1String(kScheduleFilterTasks)),
+                 succeeded[filteredSchedule] && filteredTasks(records[filteredSchedule], names) == QLatin1String(kScheduleFilterTasks),
+                 filteredTasks(records[filteredSchedule], names));
+    const TaskRecord *negative = records[filteredSheet].find(QStringLiteral("-4"));
+    bool negativeIsNumber = false;
+    for (const auto &[id, record] : records[filteredSheet].rows)
+        negativeIsNumber = negativeIsNumber || isNumber(record.id, kNegativeTaskId);
+    digest.check(QStringLiteral("the negative Task ID is written as a number"), negativeIsNumber,
+                 negative ? QStringLiteral("a text") : QStringLiteral("no such task"));
 
     QFile out(digestPath);
     if (!out.open(QIODevice::WriteOnly)) {

@@ -2,6 +2,9 @@
 
 #include "tests/support/TestEnvironment.h"
 
+#include "base/DaySerial.h"
+#include "platform/workbook/ZipPackage.h"
+
 #include <QFile>
 
 #include <xlsxwriter.h>
@@ -214,4 +217,87 @@ bool writeTextSheet(const QString &path)
         ++row;
     }
     return workbook_close(book) == LXW_NO_ERROR;
+}
+
+bool writeFormattedSheet(const QString &path)
+{
+    const ThreadNumericLocale cNumbers("C");
+    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+    if (!book)
+        return false;
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "Task_Table1");
+    lxw_format *date = workbook_add_format(book);
+    format_set_num_format_index(date, 14);
+    lxw_format *whole = workbook_add_format(book);
+    format_set_num_format(whole, "#,##0");
+    lxw_format *money = workbook_add_format(book);
+    format_set_num_format(money, "#,##0.00");
+    lxw_format *decimals = workbook_add_format(book);
+    format_set_num_format(decimals, "0.00");
+    lxw_format *percent = workbook_add_format(book);
+    format_set_num_format(percent, "0%");
+    const std::array<const char *, 22> headers = {
+        "Task ID", "Task Name", "WBS", "Discipline", "Area", "Baseline Start", "Baseline Finish", "Baseline Early Start",
+        "Baseline Early Finish", "Baseline Late Start", "Baseline Late Finish", "Baseline Man Hours", "Baseline Cost", "Start",
+        "Finish", "Early Start", "Early Finish", "Late Start", "Late Finish", "Man Hours", "Cost", "% Complete"};
+    for (std::size_t c = 0; c < headers.size(); ++c)
+        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), headers[c], nullptr);
+    const struct {
+        double id;
+        const char *name;
+        int startDay, finishDay; // of March 2031
+        double baselineManHours, baselineCost, manHours, cost, pctComplete;
+    } tasks[] = {
+        {1, "Survey", 3, 7, 800, 37800, 0.5, 38000, 1},
+        {2, "Design", 5, 14, 1000, 1234.5, 1.5, 1300, 0.5},
+        {3, "Build", 10, 21, 1500, 900, 0.25, 950, 0},
+        {kNegativeTaskId, "Fit out", 11, 18, 2500, 12000, 2, 12500, 0.25},
+        {5, "Commission", 12, 19, 40, 37800, 1.5, 37000, 1},
+        {6, "Hand over", 17, 24, 1200, 500.25, 0.75, 600, 0.5},
+    };
+    lxw_row_t row = 1;
+    for (const auto &t : tasks) {
+        const double start = DaySerial::fromDate(QDate(2031, 3, t.startDay));
+        const double finish = DaySerial::fromDate(QDate(2031, 3, t.finishDay));
+        worksheet_write_number(sheet, row, 0, t.id, nullptr);
+        worksheet_write_string(sheet, row, 1, t.name, nullptr);
+        worksheet_write_number(sheet, row, 2, t.id, nullptr);
+        worksheet_write_string(sheet, row, 3, "Civil", nullptr);
+        worksheet_write_string(sheet, row, 4, "Site", nullptr);
+        for (const int c : {5, 7, 9, 13, 15, 17})
+            worksheet_write_number(sheet, row, static_cast<lxw_col_t>(c), start, date);
+        for (const int c : {6, 8, 10, 14, 16, 18})
+            worksheet_write_number(sheet, row, static_cast<lxw_col_t>(c), finish, date);
+        worksheet_write_number(sheet, row, 11, t.baselineManHours, whole);
+        worksheet_write_number(sheet, row, 12, t.baselineCost, money);
+        worksheet_write_number(sheet, row, 19, t.manHours, decimals);
+        worksheet_write_number(sheet, row, 20, t.cost, money);
+        worksheet_write_number(sheet, row, 21, t.pctComplete, percent);
+        ++row;
+    }
+    return workbook_close(book) == LXW_NO_ERROR;
+}
+
+bool writeFractionalFontTemplate(const QString &templatePath, const QString &path)
+{
+    QFile source(templatePath);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    Result<ZipPackage> package = ZipPackage::read(source.readAll());
+    if (!package)
+        return false;
+    ZipPackage &zip = package.value();
+    QByteArray styles = zip.part(QStringLiteral("xl/styles.xml"));
+    styles.replace("<sz val=\"9\"/>", "<sz val=\"9.5\"/>").replace("<sz val=\"11\"/>", "<sz val=\"10.5\"/>");
+    zip.setPart(QStringLiteral("xl/styles.xml"), styles);
+    for (const QString &name : zip.partNames()) {
+        if (!name.startsWith(QLatin1String("xl/worksheets/sheet")))
+            continue;
+        QByteArray sheet = zip.part(name);
+        sheet.replace("defaultRowHeight=\"15\"", "defaultRowHeight=\"12.75\"");
+        zip.setPart(name, sheet);
+    }
+    const Result<QByteArray> bytes = zip.write();
+    QFile file(path);
+    return bytes && file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size();
 }

@@ -33,3 +33,15 @@ const std::vector<TextSheetTask> &textSheetTasks();
 
 // The sample task sheet's columns (A to V), every cell a text.
 bool writeTextSheet(const QString &path);
+
+// A task sheet of the sample's columns whose Task IDs, dates, man hours,
+// costs and % Complete are numbers in the workbook's formats: "#,##0" and
+// "#,##0.00" (a comma between thousands), "0.00", "0%" and the built-in
+// short date, which a cell's text shows by the regional settings.  One Task
+// ID is negative (-4).
+bool writeFormattedSheet(const QString &path);
+inline constexpr double kNegativeTaskId = -4;
+
+// A copy of the template whose fonts are 9.5 and 10.5 points and whose
+// worksheets' default row height is 12.75 points: sizes with a decimal.
+bool writeFractionalFontTemplate(const QString &templatePath, const QString &path);

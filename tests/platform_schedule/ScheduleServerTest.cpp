@@ -281,6 +281,18 @@ TEST_F(ScheduleServerTest, ApplicationOpensReadsAndQuits)
     const auto task = tasks->object(QStringLiteral("Item"), {Variant(1)});
     EXPECT_EQ(task->call(QStringLiteral("GetField"), {Variant(fieldId("Name"))}).toText(), QStringLiteral("Pour slab"));
     EXPECT_EQ(task->get(QStringLiteral("FieldValue"), {Variant(fieldId("Work"))}).toInt(), 480);
+    // Display texts by the regional settings; in the one fixed form (the texts
+    // a filter compares) while the program asks for it, on the task objects
+    // already handed out too.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto shown = [&](const char *field) { return task->call(QStringLiteral("GetField"), {Variant(fieldId(field))}).toText(); };
+    EXPECT_EQ(shown("Start"), QStringLiteral("Mo. 04.03.2024"));
+    EXPECT_EQ(shown("Cost"), QStringLiteral("$123,45"));
+    server->setFixedTexts(true);
+    EXPECT_EQ(shown("Start"), QStringLiteral("Mon 3/4/2024"));
+    EXPECT_EQ(shown("Cost"), QStringLiteral("$123.45"));
+    server->setFixedTexts(false);
+    EXPECT_EQ(shown("Start"), QStringLiteral("Mo. 04.03.2024"));
 
     // The defaults the XML does not carry.
     EXPECT_EQ(server->currentView(), QStringLiteral("Gantt Chart"));

@@ -283,4 +283,33 @@ TEST(CellFormattingTest, AssignedTextConvertsAsTyped)
     EXPECT_NEAR(TextConversion::convert(QStringLiteral("15.03.2024"), german).number, 45366, 1e-9);
 }
 
+// A number the program writes in the locale's own form (a negative Task ID)
+// is typed in as a number under that locale: its own minus sign (U+2212 in
+// Sweden, a direction mark before it in Arabic, Persian and Hebrew settings)
+// and its own digits.  Under another locale such a text stays a text.
+TEST(CellFormattingTest, TheLocalesOwnMinusAndDigitsTypeANumber)
+{
+    const struct {
+        QLocale locale;
+        const char *text;
+        double number;
+    } cases[] = {
+        {QLocale(QLocale::Swedish, QLocale::Sweden), "\u22124", -4},
+        {QLocale(QLocale::Swedish, QLocale::Sweden), "\u22121,5", -1.5},
+        {QLocale(QLocale::Arabic, QLocale::Egypt), "\u061C-4", -4},
+        {QLocale(QLocale::Arabic, QLocale::Egypt), "\u061C-\u0664\u066B\u0665", -4.5},
+        {QLocale(QLocale::Persian, QLocale::Iran), "\u200E\u22124", -4},
+        {QLocale(QLocale::Hebrew, QLocale::Israel), "\u200E-4", -4},
+        {QLocale(QLocale::German, QLocale::Germany), "-4", -4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString() + " " + c.text);
+        const ConvertedText converted = TextConversion::convert(QString::fromUtf8(c.text), c.locale);
+        ASSERT_EQ(converted.kind, ConvertedText::Kind::Number);
+        EXPECT_EQ(converted.number, c.number);
+    }
+    EXPECT_EQ(TextConversion::convert(QString::fromUtf8("\u22124"), QLocale(QLocale::German, QLocale::Germany)).kind,
+              ConvertedText::Kind::Text);
+}
+
 } // namespace

@@ -247,6 +247,16 @@ TEST_F(WorkbookServerTest, TextAndACopyFollowTheRegionalSettings)
     ServerSession::range(sheet, QStringLiteral("B2"), QStringLiteral("B3"))->call(QStringLiteral("Copy"), {Variant::missing()});
     EXPECT_EQ(Clipboard::text(), QStringLiteral("1.500,50 h\r\n2,00 h\r\n"));
     EXPECT_EQ(cell("B2")->get(QStringLiteral("Value2")), Variant(1500.5));
+
+    // Asked for the fixed form (the texts a filter compares), the same cells
+    // show as on every machine, until the program asks no more.
+    m_session.application->setFixedTexts(true);
+    EXPECT_EQ(cell("B2")->get(QStringLiteral("Text")), Variant(QStringLiteral("1,500.50 h")));
+    EXPECT_EQ(cell("F2")->get(QStringLiteral("Text")), Variant(QStringLiteral("7/28/2026")));
+    ServerSession::range(sheet, QStringLiteral("B2"), QStringLiteral("B3"))->call(QStringLiteral("Copy"), {Variant::missing()});
+    EXPECT_EQ(Clipboard::text(), QStringLiteral("1,500.50 h\r\n2.00 h\r\n"));
+    m_session.application->setFixedTexts(false);
+    EXPECT_EQ(cell("F2")->get(QStringLiteral("Text")), Variant(QStringLiteral("28.07.2026")));
 }
 
 // A workbook closed and opened again (as a run checks a file, then reads it)
@@ -555,6 +565,32 @@ TEST_F(WorkbookServerTest, RowsFitTheLinesOfTheirWrappedTexts)
         EXPECT_EQ(book.wrapsText(data, cell.firstRow, cell.firstColumn), c.wraps);
     }
     EXPECT_EQ(book.columnWidth(data, 3), 20.0);
+}
+
+// A template's sizes with a decimal (9.5-point fonts, a default row height of
+// 12.75) are read alike under a decimal comma: the rows keep their heights
+// and fit wrapped texts to the same lines.
+TEST(WorkbookRowHeights, FractionalSizesReadTheSameUnderADecimalComma)
+{
+    std::map<QString, QByteArray> parts = miniWorkbookParts();
+    parts[QStringLiteral("xl/styles.xml")].replace("<sz val=\"11\"/>", "<sz val=\"9.5\"/>");
+    parts[QStringLiteral("xl/worksheets/sheet1.xml")].replace("defaultRowHeight=\"15\"", "defaultRowHeight=\"12.75\"");
+    const QByteArray package = zipParts(parts);
+    const auto heights = [&package] {
+        auto read = WorkbookDocument::fromPackage(package);
+        EXPECT_TRUE(read);
+        WorkbookDocument &book = **read;
+        const int data = book.sheetIndexByName(QStringLiteral("Data"));
+        book.setValue(data, 8, 1, Variant(QStringLiteral("00000 11111 22222 33333 44444 55555 66666 77777 88888 99999")), QLocale::c());
+        book.setWrapText(data, *CellReference::parseArea(QStringLiteral("A8")), true);
+        book.autoFitRows(data, 1, 9);
+        return std::vector<double>{book.rowHeight(data, 8), book.rowHeight(data, 9)};
+    };
+    const std::vector<double> inC = heights();
+    EXPECT_EQ(inC[1], 12.75);
+    EXPECT_GT(inC[0], 2 * 12.75); // the words on several lines
+    const ThreadNumericLocale comma(kCommaLocale);
+    EXPECT_EQ(heights(), inC);
 }
 
 } // namespace

@@ -139,10 +139,11 @@ const GalleryScene previewFilter(QStringLiteral("preview-dsf-long-path"), [](Gal
     return &window;
 });
 
-// The sample task sheet's own numbers and dates as the user's regional
-// settings show them: the filter's fields (texts the cells show) beside the
-// map's columns, Browse Field's samples (the cells' values) and Browse
-// Value's values (the texts the cells show).
+// The sample task sheet's own numbers and dates: the filter's fields beside
+// the map's columns and Browse Value's values in the fixed form the filter
+// compares (the texts the cells show, the same on every machine), Browse
+// Field's samples (the cells' values) as the user's regional settings show
+// them.
 const QString kSampleSheet = QStringLiteral("Task_Table1");
 
 const GalleryScene previewFilterSample(QStringLiteral("preview-dsf-sample-numbers"), [](GalleryStage &stage) -> QWidget * {
