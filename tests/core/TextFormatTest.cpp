@@ -146,12 +146,13 @@ public:
     {
         QLocale::setDefault(QLocale(QString::fromLatin1(name)));
     }
-    ~MachineLocale() { QLocale::setDefault(QLocale::c()); }
+    ~MachineLocale() { QLocale::setDefault(m_previous); }
     MachineLocale(const MachineLocale &) = delete;
     MachineLocale &operator=(const MachineLocale &) = delete;
     bool isValid() const { return m_numbers.isValid(); }
 
 private:
+    QLocale m_previous;
     ThreadNumericLocale m_numbers;
 };
 
