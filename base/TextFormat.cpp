@@ -346,11 +346,229 @@ namespace {
 
 bool isSpaceLike(QChar c) { return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F) || c == QChar(0x2009); }
 
-// A number read whole by a locale, or none; an overflow is infinite.
-std::optional<double> wholeNumber(const QLocale &locale, const QString &text)
+// Marks that set the direction of the text around a number (left-to-right,
+// right-to-left, Arabic letter mark): a locale's minus and percent signs
+// carry them, and they never change the value.
+bool isDirectionMark(QChar c) { return c == QChar(0x200E) || c == QChar(0x200F) || c == QChar(0x061C); }
+
+QString withoutDirectionMarks(const QString &text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (const QChar c : text) {
+        if (!isDirectionMark(c))
+            plain.append(c);
+    }
+    return plain;
+}
+
+// The signs a number held as text may carry before or after its digits:
+// the common forms and the locale's own.
+struct NumberSigns {
+    QString decimal;
+    QString group;
+    bool blankGroups = false;
+    QStringList minus;
+    QStringList plus;
+    QStringList percent;
+    QStringList currency;
+};
+
+void addSign(QStringList &list, const QString &sign)
+{
+    const QString plain = withoutDirectionMarks(sign).trimmed();
+    if (!plain.isEmpty() && !list.contains(plain, Qt::CaseInsensitive))
+        list.append(plain);
+}
+
+NumberSigns makeNumberSigns(const QString (&own)[6])
+{
+    const auto &[decimal, group, minus, plus, percent, currency] = own;
+    NumberSigns signs;
+    signs.decimal = withoutDirectionMarks(decimal);
+    signs.group = withoutDirectionMarks(group);
+    signs.blankGroups = signs.group.size() == 1 && isSpaceLike(signs.group.front());
+    for (const char16_t sign : {u'-', u'\u2212'})
+        addSign(signs.minus, QString(QChar(sign)));
+    addSign(signs.minus, minus);
+    addSign(signs.plus, QStringLiteral("+"));
+    addSign(signs.plus, plus);
+    for (const char16_t sign : {u'%', u'\u066a'})
+        addSign(signs.percent, QString(QChar(sign)));
+    addSign(signs.percent, percent);
+    for (const char16_t sign : {u'$', u'\u20ac', u'\u00a3', u'\u00a5'})
+        addSign(signs.currency, QString(QChar(sign)));
+    addSign(signs.currency, currency);
+    // The longest first, so that "kr." is never taken for "kr".
+    std::sort(signs.currency.begin(), signs.currency.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    return signs;
+}
+
+// The signs of the locale, made again only when its own signs differ from
+// the last ones seen on this thread: a task sheet's texts are read one by
+// one, all in one locale.
+const NumberSigns &numberSigns(const QLocale &locale)
+{
+    thread_local QString last[6];
+    thread_local NumberSigns signs;
+    thread_local bool made = false;
+    const QString own[6] = {locale.decimalPoint(), locale.groupSeparator(), locale.negativeSign(),
+                            locale.positiveSign(), locale.percent(),        locale.currencySymbol()};
+    if (!made || !std::equal(std::begin(own), std::end(own), std::begin(last))) {
+        signs = makeNumberSigns(own);
+        std::copy(std::begin(own), std::end(own), std::begin(last));
+        made = true;
+    }
+    return signs;
+}
+
+// How a locale groups the digits before its decimal mark: the size of the
+// last group and of the groups before it (3 and 3 in most locales, 3 and 2
+// in India: 12,34,567).
+struct Grouping {
+    int last = 3;
+    int higher = 3;
+};
+
+Grouping localeGrouping(const QLocale &locale, const QString &group)
+{
+    Grouping grouping;
+    if (group.isEmpty())
+        return grouping;
+    const QStringList parts = withoutDirectionMarks(locale.toString(Q_INT64_C(1234567890))).split(group);
+    if (parts.size() >= 3) {
+        grouping.last = static_cast<int>(parts.back().size());
+        grouping.higher = static_cast<int>(parts[parts.size() - 2].size());
+    }
+    return grouping;
+}
+
+bool allDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The digits before a decimal mark, grouped with the separator as the
+// grouping says or not grouped at all; where the separator is a blank, one
+// blank of any kind separates two groups.  The digits alone, or none.
+std::optional<QString> groupedDigits(QStringView text, const QString &group, bool blankGroups, Grouping grouping)
+{
+    if (allDigits(text))
+        return text.toString();
+    if (group.isEmpty())
+        return std::nullopt;
+    QStringList parts;
+    if (blankGroups) {
+        qsizetype from = 0;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            if (i == text.size() || isSpaceLike(text[i])) {
+                parts.append(text.mid(from, i - from).toString());
+                from = i + 1;
+            }
+        }
+    } else {
+        parts = text.toString().split(group);
+    }
+    if (parts.size() < 2)
+        return std::nullopt;
+    QString digits;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts[i];
+        const qsizetype size = part.size();
+        // The first group may be shorter than the others.
+        const bool fits = i == 0                  ? size >= 1 && size <= grouping.higher
+                          : i + 1 == parts.size() ? size == grouping.last
+                                                  : size == grouping.higher;
+        if (!fits)
+            return std::nullopt;
+        if (!allDigits(part))
+            return std::nullopt;
+        digits += part;
+    }
+    return digits;
+}
+
+// A mantissa read with one decimal mark and one group separator, in the
+// plain form ("1234.5"), or none.
+std::optional<QString> plainMantissa(QStringView text, const QString &decimal, const QString &group, bool blankGroups,
+                                     Grouping grouping)
+{
+    QStringView whole = text;
+    QStringView fraction;
+    bool marked = false;
+    if (!decimal.isEmpty()) {
+        const qsizetype mark = text.indexOf(decimal);
+        if (mark >= 0) {
+            whole = text.left(mark);
+            fraction = text.mid(mark + decimal.size());
+            marked = true;
+        }
+    }
+    if (!allDigits(fraction) || (whole.isEmpty() && fraction.isEmpty()))
+        return std::nullopt;
+    std::optional<QString> digits = whole.isEmpty() ? std::optional<QString>(QString()) : groupedDigits(whole, group, blankGroups, grouping);
+    if (!digits)
+        return std::nullopt;
+    if (digits->isEmpty())
+        digits = QStringLiteral("0");
+    if (marked && !fraction.isEmpty())
+        *digits += u'.' + fraction.toString();
+    return digits;
+}
+
+// Digits, one full stop or comma, then one or two digits: a decimal whichever
+// mark it has, since no thousands group has fewer than three digits.
+std::optional<QString> shortDecimal(QStringView text)
+{
+    for (const QChar mark : {QChar(u'.'), QChar(u',')}) {
+        const qsizetype at = text.indexOf(mark);
+        const qsizetype decimals = text.size() - at - 1;
+        if (at >= 1 && decimals >= 1 && decimals <= 2 && allDigits(text.left(at)) && allDigits(text.mid(at + 1)))
+            return text.left(at).toString() + u'.' + text.mid(at + 1).toString();
+    }
+    return std::nullopt;
+}
+
+// The digits of a number without its signs, in the plain form ("1234.5" or
+// "5e-05"): read with the locale's marks, grouped in threes or as the locale
+// groups, then with a full stop and commas between thousands, then as a
+// short decimal.  None for anything else.
+std::optional<QString> plainNumber(QStringView text, const NumberSigns &signs, const QLocale &locale)
+{
+    QStringView mantissa = text;
+    QString exponent;
+    const qsizetype e = std::max(text.lastIndexOf(u'e'), text.lastIndexOf(u'E'));
+    if (e >= 0) {
+        QStringView power = text.mid(e + 1);
+        if (!power.isEmpty() && (power.front() == u'+' || power.front() == u'-'))
+            exponent = power.front();
+        power = power.mid(exponent.size());
+        if (power.isEmpty() || !allDigits(power))
+            return std::nullopt;
+        exponent = u'e' + exponent + power.toString();
+        mantissa = text.left(e);
+    }
+    std::optional<QString> digits = plainMantissa(mantissa, signs.decimal, signs.group, signs.blankGroups, Grouping{});
+    if (!digits && signs.group.size() > 0 && mantissa.contains(signs.group)) {
+        const Grouping own = localeGrouping(locale, signs.group);
+        if (own.last != 3 || own.higher != 3)
+            digits = plainMantissa(mantissa, signs.decimal, signs.group, signs.blankGroups, own);
+    }
+    if (!digits)
+        digits = plainMantissa(mantissa, QStringLiteral("."), QStringLiteral(","), false, Grouping{});
+    if (!digits)
+        digits = shortDecimal(mantissa);
+    if (!digits)
+        return std::nullopt;
+    return *digits + exponent;
+}
+
+// A number read whole in the plain form, or none; an overflow is infinite.
+std::optional<double> wholeNumber(const QString &text)
 {
     bool ok = false;
-    const double value = locale.toDouble(text, &ok);
+    const double value = QLocale::c().toDouble(text, &ok);
     if (ok)
         return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
     if (std::isinf(value))
@@ -358,81 +576,117 @@ std::optional<double> wholeNumber(const QLocale &locale, const QString &text)
     return std::nullopt;
 }
 
-// Digits, one full stop or comma, then one or two digits: a decimal whichever
-// mark it has, since no thousands group has fewer than three digits.
-std::optional<double> shortDecimal(const QString &text)
+// The first of the signs that text holds at from (or ends with before to).
+qsizetype signAt(const QString &text, qsizetype from, qsizetype to, const QStringList &signs, bool atEnd)
 {
-    qsizetype mark = -1;
-    qsizetype i = text.startsWith(u'-') ? 1 : 0;
-    const qsizetype first = i;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'.' || c == u',') {
-            if (mark >= 0)
-                return std::nullopt;
-            mark = i;
-        } else if (c < u'0' || c > u'9') {
-            return std::nullopt;
-        }
+    for (const QString &sign : signs) {
+        if (to - from < sign.size())
+            continue;
+        const qsizetype at = atEnd ? to - sign.size() : from;
+        if (QStringView(text).mid(at, sign.size()).compare(sign, Qt::CaseInsensitive) == 0)
+            return sign.size();
     }
-    const qsizetype decimals = text.size() - mark - 1;
-    if (mark <= first || decimals < 1 || decimals > 2)
-        return std::nullopt;
-    QString plain = text;
-    plain[mark] = u'.';
-    return wholeNumber(QLocale::c(), plain);
+    return 0;
 }
 
 } // namespace
 
-std::optional<double> readNumberText(const QString &input, const QLocale &locale)
+std::optional<double> readNumberText(const QString &input, const QLocale &locale, bool *percent)
 {
-    QString text = trimText(input);
+    if (percent)
+        *percent = false;
+    // A locale's own digits (Arabic-Indic, Persian, Devanagari ...) stand for
+    // the digits 0 to 9; direction marks are dropped.
+    QString text;
+    text.reserve(input.size());
+    for (const QChar c : input) {
+        if (isDirectionMark(c))
+            continue;
+        if (c.category() == QChar::Number_DecimalDigit)
+            text.append(QChar(u'0' + c.digitValue()));
+        else
+            text.append(c);
+    }
+    text = trimText(text);
     if (text.isEmpty())
         return std::nullopt;
-    // Blanks and the signs a person types around a number.
-    const QString group = locale.groupSeparator();
-    const bool spaceGroups = group.size() == 1 && isSpaceLike(group.front());
-    QString kept;
-    kept.reserve(text.size());
-    const QString currency = locale.currencySymbol();
-    if (!currency.isEmpty())
-        text.replace(currency, QString(), Qt::CaseInsensitive);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'%' || c == u'+') {
-            // An exponent's sign stays: "5E+05".
-            if (c == u'+' && i > 0 && (text[i - 1] == u'e' || text[i - 1] == u'E'))
-                kept.append(c);
-            continue;
-        }
-        if (isSpaceLike(c)) {
-            // Blanks between digits are a locale's thousands separator, where
-            // it is one; anywhere else they are dropped.
-            const bool between = i > 0 && i + 1 < text.size() && text[i - 1].isDigit() && text[i + 1].isDigit();
-            if (between && spaceGroups)
-                kept.append(group);
-            else if (between)
-                return std::nullopt;
-            continue;
-        }
-        kept.append(c);
-    }
-    if (kept.isEmpty())
-        return std::nullopt;
+
+    // The signs a person writes around a number, before or after its digits:
+    // one minus or plus sign or a pair of brackets, a percent sign and a
+    // currency sign, with blanks between them.  Anywhere else they make the
+    // text no number ("5+3", "10%5", "5 € 5").
+    const NumberSigns &signs = numberSigns(locale);
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    int signCount = 0;
+    int percentCount = 0;
+    int currencyCount = 0;
     bool negative = false;
-    if (kept.size() > 2 && kept.startsWith(u'(') && kept.endsWith(u')')) {
-        kept = kept.mid(1, kept.size() - 2);
-        negative = true;
-    } else if (kept.size() > 1 && kept.endsWith(u'-') && !kept.startsWith(u'-')) {
-        kept.chop(1);
+    bool opened = false;
+    bool closed = false;
+    for (const bool atEnd : {false, true}) {
+        for (;;) {
+            if (atEnd) {
+                while (to > from && isSpaceLike(text[to - 1]))
+                    --to;
+            } else {
+                while (from < to && isSpaceLike(text[from]))
+                    ++from;
+            }
+            if (from >= to)
+                break;
+            const QChar bracket = atEnd ? QChar(u')') : QChar(u'(');
+            qsizetype length = 0;
+            if (text[atEnd ? to - 1 : from] == bracket) {
+                length = 1;
+                (atEnd ? closed : opened) = true;
+                ++signCount;
+            } else if ((length = signAt(text, from, to, signs.minus, atEnd)) > 0) {
+                negative = true;
+                ++signCount;
+            } else if ((length = signAt(text, from, to, signs.plus, atEnd)) > 0) {
+                ++signCount;
+            } else if ((length = signAt(text, from, to, signs.percent, atEnd)) > 0) {
+                ++percentCount;
+            } else if ((length = signAt(text, from, to, signs.currency, atEnd)) > 0) {
+                ++currencyCount;
+            } else {
+                break;
+            }
+            (atEnd ? to : from) += atEnd ? -length : length;
+        }
+    }
+    // A pair of brackets counts as one sign, and makes the number negative.
+    if (opened != closed)
+        return std::nullopt;
+    if (opened) {
+        --signCount;
         negative = true;
     }
-    std::optional<double> value = wholeNumber(locale, kept);
-    if (!value)
-        value = wholeNumber(QLocale::c(), kept);
-    if (!value)
-        value = shortDecimal(kept);
+    if (from >= to || signCount > 1 || percentCount > 1 || currencyCount > 1)
+        return std::nullopt;
+
+    const std::optional<QString> plain = plainNumber(QStringView(text).mid(from, to - from), signs, locale);
+    if (!plain)
+        return std::nullopt;
+    QString digits = *plain;
+    if (percentCount > 0) {
+        // Hundredths, moved in the digits' exponent so that "1%" is exactly
+        // the number "0.01" is.
+        const qsizetype e = digits.indexOf(u'e');
+        long long power = 0;
+        if (e >= 0) {
+            bool ok = false;
+            power = digits.mid(e + 1).toLongLong(&ok);
+            // An exponent beyond what a double holds stays beyond it.
+            if (!ok || power > 100000 || power < -100000)
+                power = digits[e + 1] == u'-' ? -100000 : 100000;
+        }
+        digits = (e >= 0 ? digits.left(e) : digits) + u'e' + QString::number(power - 2);
+        if (percent)
+            *percent = true;
+    }
+    std::optional<double> value = wholeNumber(digits);
     if (value && negative)
         *value = -*value;
     return value;

@@ -95,16 +95,28 @@ private:
 };
 
 // A number held as text (a task sheet's cell, a Text field of a schedule, a
-// number typed in a window): read with the locale, then in the plain form
-// with a full stop (and commas between thousands), then as a decimal where
-// the text holds one separator with one or two digits after it (a full stop
-// or a comma, which can be no thousands group).  Blanks, "%", "+" and the
-// locale's currency symbol are dropped; a leading or trailing "-" or
-// brackets make it negative.  None for a text that is no number in any of
-// these readings ("92,5,0", "1.2.3", "Rev 12", "abc", the empty text), never a
-// value read from part of it; a number beyond what a double holds ("1e400")
-// is infinite.
-std::optional<double> readNumberText(const QString &text, const QLocale &locale = QLocale());
+// number typed in a window).  Its digits are read
+//  - with the locale's decimal mark and group separator, the groups of three
+//    digits (or as the locale groups them: 12,34,567 in India) for any
+//    number of digits, so that "1.234" is 1234 in Spain as in Germany; where
+//    the separator is a blank, one blank of any kind (a space, a no-break or
+//    a narrow no-break space) separates two groups;
+//  - else in the plain form, a full stop and commas between thousands
+//    ("1,234.5");
+//  - else as a decimal where one full stop or comma stands before one or two
+//    digits, which can be no thousands group ("92,5", and "1.5" in Germany).
+// The locale's own digits stand for 0 to 9.  Before or after the digits, and
+// only there, it may carry one sign (a minus, the locale's own minus such as
+// U+2212, a plus, or brackets, which make it negative), a percent sign ("%"
+// or the Arabic U+066A), which means hundredths as the spreadsheet program
+// reads a typed "1%" (0.01), and a currency sign ($, euro, pound, yen or the
+// locale's own), with blanks between them; direction marks (U+200E, U+200F,
+// U+061C) are ignored.  None for a text that is no number in these readings
+// ("92,5,0", "1.2.3", "Rev 12", "5+3", "10%5", "1  2", "(-5)", "abc", the
+// empty text), never a value read from part of it; a number beyond what a
+// double holds ("1e400") is infinite.  percent, when given, tells whether a
+// percent sign was read.
+std::optional<double> readNumberText(const QString &text, const QLocale &locale = QLocale(), bool *percent = nullptr);
 
 // Removes every leading and trailing character whose code is 32 or lower
 // (blanks and control characters), as the catalogue and the setters trim.

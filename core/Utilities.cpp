@@ -337,20 +337,24 @@ DateOrder localeDateOrder(const QLocale &locale)
 }
 
 // Month number of a month name or abbreviation, in English or the locale; 0 when none.
+// A name as the locale writes it counts whatever its length (May is two
+// letters in Hindi, Marathi and Bengali); a shorter form of a long name
+// needs three letters at least.
 int monthOfName(const QString &word, const QLocale &locale)
 {
-    if (word.size() < 3)
+    if (word.isEmpty())
         return 0;
     const QLocale english(QLocale::English);
     for (int month = 1; month <= 12; ++month) {
         for (const QLocale *l : {&english, &locale}) {
-            for (const QString &name : {l->monthName(month, QLocale::LongFormat), l->monthName(month, QLocale::ShortFormat)}) {
+            const QString longName = l->monthName(month, QLocale::LongFormat);
+            for (const QString &name : {longName, l->monthName(month, QLocale::ShortFormat)}) {
                 if (name.compare(word, Qt::CaseInsensitive) == 0)
                     return month;
-                // "Sept." and the like: a prefix of the long name of at least three letters.
-                if (l->monthName(month, QLocale::LongFormat).startsWith(word, Qt::CaseInsensitive))
-                    return month;
             }
+            // "Sept." and the like: a prefix of the long name of at least three letters.
+            if (word.size() >= 3 && longName.startsWith(word, Qt::CaseInsensitive))
+                return month;
         }
     }
     return 0;

@@ -376,8 +376,10 @@ public:
     static void ClearOfficeErrorLines();
     // The number in a field text of a data source (readNumberText: the
     // user's locale, then the plain form with a full stop); 0 for an empty
-    // text, NaN for one that is no number in either reading.
-    static double DataSourceNumber(const QString &text);
+    // text, NaN for one that is no number in either reading.  percent, when
+    // given, tells whether the text held a percent sign (and so the value
+    // is hundredths: "1%" is 0.01).
+    static double DataSourceNumber(const QString &text, bool *percent = nullptr);
     // A number cell's text as the run keeps it beside the number (Task ID
     // and Task Name, what a field shows): in the user's locale, never in
     // exponent notation and without thousands separators.

@@ -132,8 +132,13 @@ void TvoProcess::ExtractDSMTaskFldValuesMP()
                 return;
             }
             // (A date row keeps its text only.)
-            double number = value.number ? *value.number : isDateRow[static_cast<std::size_t>(row)] ? 0.0 : DataSourceNumber(value.text);
-            if (row == MapRow::PctComplete)
+            // A text written with a percent sign ("50%") is read as the
+            // fraction it names.
+            bool percent = false;
+            double number = value.number                                  ? *value.number
+                            : isDateRow[static_cast<std::size_t>(row)] ? 0.0
+                                                                         : DataSourceNumber(value.text, &percent);
+            if (row == MapRow::PctComplete && !percent)
                 number /= 100; // Microsoft Project gives 50 for 50%
             DSMFldText[row][t] = std::move(value.text);
             storeMapValue(row, t, DSMFldText[row][t], number);

@@ -92,6 +92,20 @@ double numberOf(const QVariant &value)
     return TvoProcess::DataSourceNumber(value.toString());
 }
 
+// A % Complete: a cell's number as it is, a fraction or a percentage above
+// 1 and up to 100, which the validation tells apart.  A text written with a
+// percent sign names a fraction ("1%" is 0.01, "50%" 0.5); one above 1
+// ("150%") is kept as its percentage, which that rule reads as the same
+// amount, never as a fraction of a percent.
+double percentageOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Double)
+        return value.toDouble();
+    bool percent = false;
+    const double number = TvoProcess::DataSourceNumber(value.toString(), &percent);
+    return percent && number > 1 ? number * 100 : number;
+}
+
 // The first row of the task worksheet's used range: the facade counts the
 // used range's rows, which end below its first row, not below row 1.
 int usedRangeFirstRow()
@@ -189,7 +203,7 @@ void TvoProcess::ExtractDSMTaskFldValuesXL()
             const bool dateRow = isDateMapRow(row);
             forEachValue(count, [&](int t, const QVariant &value) {
                 fieldTexts[t] = dateRow ? dateTextOf(value) : textOf(value);
-                storeMapValue(row, t, fieldTexts[t], numberOf(value));
+                storeMapValue(row, t, fieldTexts[t], row == MapRow::PctComplete ? percentageOf(value) : numberOf(value));
             });
             UF_Progress().UpdateLastStep(formatText(text, ++done, total));
         }

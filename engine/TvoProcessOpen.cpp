@@ -73,8 +73,10 @@ void TvoProcess::ClearOfficeErrorLines()
         MP->ErrorList.clear();
 }
 
-double TvoProcess::DataSourceNumber(const QString &text)
+double TvoProcess::DataSourceNumber(const QString &text, bool *percent)
 {
+    if (percent)
+        *percent = false;
     // An empty field holds no quantity.
     if (trimText(text).isEmpty())
         return 0.0;
@@ -84,7 +86,7 @@ double TvoProcess::DataSourceNumber(const QString &text)
     // "n/a") is no number: NaN, which validation refuses as an invalid field
     // of each kind that needs it, never a value read from part of it.  A
     // number beyond what a double holds ("1e400") is infinite, refused alike.
-    return readNumberText(text).value_or(std::numeric_limits<double>::quiet_NaN());
+    return readNumberText(text, QLocale(), percent).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 namespace {

@@ -34,13 +34,20 @@ double snapResidue(double value, double tolerance = residueTolerance)
     return value;
 }
 
-// A schedule's % Complete is a percentage, made a fraction as it is read:
-// its residue is the task sheet's measured on the percentage, so that one
-// rule holds for both sources (100.0000001 is above 100 on either and is
-// refused; a 0% or 100% computed as 2.8e-14 or 100 - 1.4e-14 is 0% or 100%).
-double snapPercentComplete(double fraction, bool readAsPercentage)
+// A % Complete's residue is measured in the units its source holds it in,
+// so that one rule holds for both sources (100.0000001 is above 100 on
+// either and is refused; a 0% or 100% computed as 2.8e-14, 100 - 1.4e-14 or
+// 100.00000000001 is 0% or 100%).  A schedule's is a percentage, made a
+// fraction as it is read; a task sheet's is a fraction, or a percentage
+// above 1 and up to 100, which is snapped to 100 here and divided by the
+// rule that reads it.
+double snapPercentComplete(double value, bool readAsPercentage)
 {
-    return snapResidue(fraction, readAsPercentage ? residueTolerance / 100 : residueTolerance);
+    if (readAsPercentage)
+        return snapResidue(value, residueTolerance / 100);
+    if (std::abs(value - 100) < residueTolerance)
+        return 100;
+    return snapResidue(value);
 }
 
 // The largest man hours or cost a task may hold, as read or as its total

@@ -1,11 +1,15 @@
 #include "base/TextFormat.h"
 
+#include "tests/support/TestEnvironment.h"
+
 #include <QLocale>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -163,58 +167,161 @@ TEST(TextFormat, TrimTextRemovesControlCharactersOnly)
     EXPECT_EQ(trimText(QStringLiteral("   ")), QString());
 }
 
-// A number held as text reads as the value it shows in the locale, or as
-// the plain form with a full stop, or as a short decimal with either mark;
+// Makes a locale the machine's for the test's thread: Qt's default locale
+// and the C library's numbers, as the application object sets them from the
+// user's settings.
+class MachineLocale {
+public:
+    explicit MachineLocale(const char *name)
+        : m_numbers((std::string(name) + ".UTF-8").c_str())
+    {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+    }
+    ~MachineLocale() { QLocale::setDefault(m_previous); }
+    MachineLocale(const MachineLocale &) = delete;
+    MachineLocale &operator=(const MachineLocale &) = delete;
+    bool isValid() const { return m_numbers.isValid(); }
+
+private:
+    QLocale m_previous;
+    ThreadNumericLocale m_numbers;
+};
+
+const char *const numberLocales[] = {"C",     "en_US", "en_GB", "de_DE", "es_ES", "fr_FR", "pl_PL",
+                                     "et_EE", "tr_TR", "ar_EG", "fa_IR", "he_IL", "ur_PK"};
+
+// A number held as text reads as its locale writes it (grouped in threes for
+// any number of digits), in the plain form with a full stop, or as a short
+// decimal with either mark, with its signs before or after the digits only;
 // anything else is no number, never a value read from part of it.  NaN
 // stands for none below.
-TEST(TextFormat, NumberTextsReadWithTheLocaleThenThePlainForm)
+TEST(TextFormat, NumberTextsReadAsEachLocaleWritesThem)
 {
     const double none = std::nan("");
-    const char *const locales[] = {"C", "en_US", "de_DE", "fr_FR", "tr_TR", "ar_EG", "es_ES"};
-    const struct {
+    struct Reading {
+        const char *locale;
+        double value;
+    };
+    struct Case {
         const char *text;
-        double value[7]; // in the order of locales
-    } cases[] = {
+        double value; // in every locale but the ones named
+        std::vector<Reading> others;
+    };
+    const std::vector<Reading> dotGroups = {{"de_DE", 0}, {"es_ES", 0}, {"tr_TR", 0}};
+    const auto inLocales = [](std::vector<Reading> readings, double value) {
+        for (Reading &reading : readings)
+            reading.value = value;
+        return readings;
+    };
+    const std::vector<Reading> blankGroups = {{"fr_FR", 0}, {"pl_PL", 0}, {"et_EE", 0}};
+    const std::vector<Reading> arabicMarks = {{"ar_EG", 0}, {"fa_IR", 0}};
+    const Case cases[] = {
         // The same in every locale: a full stop before one or two decimals
         // (no thousands group has fewer than three digits), or a comma.
-        {"7.5", {7.5, 7.5, 7.5, 7.5, 7.5, 7.5, 7.5}},
-        {"92,5", {92.5, 92.5, 92.5, 92.5, 92.5, 92.5, 92.5}},
-        {"1,23", {1.23, 1.23, 1.23, 1.23, 1.23, 1.23, 1.23}},
-        {"1,234.5", {1234.5, 1234.5, 1234.5, 1234.5, 1234.5, 1234.5, 1234.5}},
-        {"1234.5", {1234.5, 1234.5, 1234.5, 1234.5, 1234.5, 1234.5, 1234.5}},
-        {"12.5 %", {12.5, 12.5, 12.5, 12.5, 12.5, 12.5, 12.5}},
-        {"- 7", {-7, -7, -7, -7, -7, -7, -7}},
-        {"7-", {-7, -7, -7, -7, -7, -7, -7}},
-        {"(1,234.50)", {-1234.5, -1234.5, -1234.5, -1234.5, -1234.5, -1234.5, -1234.5}},
-        {"5E-05", {5e-5, 5e-5, 5e-5, 5e-5, 5e-5, 5e-5, 5e-5}},
-        {"1e400", {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL}},
-        // The locale's own forms.
-        {"8.093,75", {none, none, 8093.75, none, 8093.75, none, none}},
-        {"1.234", {1.234, 1.234, 1234, 1.234, 1234, 1.234, 1.234}},
-        {"1\u00a0234,5", {none, none, none, 1234.5, none, none, none}},
-        {"1 234,5", {none, none, none, 1234.5, none, none, none}},
-        {"3\u066b5", {none, none, none, none, none, 3.5, none}},
-        // No number in any reading.
-        {"1.2.3", {none, none, none, none, none, none, none}},
-        {"92,5,0", {none, none, none, none, none, none, none}},
-        {"12 34", {none, none, none, none, none, none, none}},
-        {"Rev 12", {none, none, none, none, none, none, none}},
-        {"12 hrs", {none, none, none, none, none, none, none}},
-        {"nan", {none, none, none, none, none, none, none}},
-        {"Infinity", {none, none, none, none, none, none, none}},
-        {"", {none, none, none, none, none, none, none}},
+        {"7.5", 7.5, {}},
+        {"1.5", 1.5, {}},
+        {"92,5", 92.5, {}},
+        {"1,23", 1.23, {}},
+        {"1,234.5", 1234.5, {}},
+        {"1234.5", 1234.5, {}},
+        {"- 7", -7, {}},
+        {"7-", -7, {}},
+        {"+7", 7, {}},
+        {"(1,234.50)", -1234.5, {}},
+        {"5E-05", 5e-5, {}},
+        {"1e400", HUGE_VAL, {}},
+        // A percent sign means hundredths, as the spreadsheet program reads it.
+        {"1%", 0.01, {}},
+        {"12.5 %", 0.125, {}},
+        {"0,5%", 0.005, {}},
+        {"%50", 0.5, {}},
+        {"50\u066a", 0.5, {}},
+        {"\u0665\u0660\u066a\u061c", 0.5, {}},
+        // Any common currency sign, in any locale.
+        {"$1,000.00", 1000, {}},
+        {"\u20ac 5", 5, {}},
+        {"5\u00a3", 5, {}},
+        {"-\u00a55", -5, {}},
+        // The minus signs and direction marks of the locales that write them.
+        {"\u2212" "12", -12, {}},
+        {"\u200e-1,234.5", -1234.5, {}},
+        {"\u200e\u2212\u06f1\u06f2\u06f3\u06f4", -1234, {}},
+        {"\u061c-\u0661\u066c\u0662\u0663\u0664\u066b\u0665", none, inLocales(arabicMarks, -1234.5)},
+        {"3\u066b5", none, inLocales(arabicMarks, 3.5)},
+        // Thousands grouped as the locale groups them, whatever the number of
+        // digits, and the decimal mark of those locales.
+        {"1.234", 1.234, inLocales(dotGroups, 1234)},
+        {"2.500", 2.5, inLocales(dotGroups, 2500)},
+        {"1.234,5", none, inLocales(dotGroups, 1234.5)},
+        {"8.093,75", none, inLocales(dotGroups, 8093.75)},
+        {"1.234.567,25", none, inLocales(dotGroups, 1234567.25)},
+        {"1 234,5", none, inLocales(blankGroups, 1234.5)},
+        {"1\u00a0234,5", none, inLocales(blankGroups, 1234.5)},
+        {"1\u202f234,5", none, inLocales(blankGroups, 1234.5)},
+        {"\u22121\u00a0234\u00a0567", none, inLocales(blankGroups, -1234567)},
+        {"1 234,50 z\u0142", none, {{"pl_PL", 1234.5}}},
+        // No number in any reading: signs, a percent or a currency sign
+        // between digits, two signs, blanks that are no group separator.
+        {"5+3", none, {}},
+        {"10%5", none, {}},
+        {"6995+6995", none, {}},
+        {"5 \u20ac 5", none, {}},
+        {"-2\u20ac3", none, {}},
+        {"1  2", none, {}},
+        {"5115  1850", none, {}},
+        {"12 34", none, {}},
+        {"(-5)", none, {}},
+        {"--5", none, {}},
+        {"(5", none, {}},
+        {"5%%", none, {}},
+        {"1.2.3", none, {}},
+        {"92,5,0", none, {}},
+        {"Rev 12", none, {}},
+        {"12 hrs", none, {}},
+        {"nan", none, {}},
+        {"Infinity", none, {}},
+        {"-", none, {}},
+        {"", none, {}},
     };
-    for (const auto &c : cases) {
-        const QString text = QString::fromUtf8(c.text);
-        for (int l = 0; l < 7; ++l) {
-            SCOPED_TRACE(std::string(locales[l]) + ": " + c.text);
-            const std::optional<double> read = readNumberText(text, QLocale(QString::fromLatin1(locales[l])));
-            if (std::isnan(c.value[l]))
+    for (const char *name : numberLocales) {
+        SCOPED_TRACE(name);
+        const MachineLocale machine(name);
+        ASSERT_TRUE(machine.isValid()) << missingLocale((std::string(name) + ".UTF-8").c_str());
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.text);
+            double expected = c.value;
+            for (const Reading &reading : c.others) {
+                if (std::strcmp(reading.locale, name) == 0)
+                    expected = reading.value;
+            }
+            const std::optional<double> read = readNumberText(QString::fromUtf8(c.text));
+            if (std::isnan(expected))
                 EXPECT_FALSE(read.has_value()) << *read;
             else
-                EXPECT_TRUE(read && *read == c.value[l]) << (read ? *read : -1.0);
+                EXPECT_TRUE(read && *read == expected) << (read ? *read : -1.0);
+        }
+        // What the locale writes reads back, as a number and as an amount.
+        const QLocale locale;
+        for (const double value : {-123456.25, 1234.5, -0.5, 1000.0}) {
+            SCOPED_TRACE(value);
+            const QString number = locale.toString(value, 'f', 2);
+            EXPECT_EQ(readNumberText(number), value) << number.toStdString();
+            const QString amount = locale.toCurrencyString(std::round(value));
+            EXPECT_EQ(readNumberText(amount), std::round(value)) << amount.toStdString();
         }
     }
+    // Where the locale groups its higher digits in twos.
+    EXPECT_EQ(readNumberText(QStringLiteral("12,34,567.5"), QLocale(QStringLiteral("hi_IN"))), 1234567.5);
+    EXPECT_EQ(readNumberText(QStringLiteral("12,34,567.5"), QLocale::c()), std::nullopt);
+}
+
+TEST(TextFormat, NumberTextTellsWhetherItWasAPercentage)
+{
+    bool percent = false;
+    EXPECT_EQ(readNumberText(QStringLiteral("1 %"), QLocale::c(), &percent), 0.01);
+    EXPECT_TRUE(percent);
+    EXPECT_EQ(readNumberText(QStringLiteral("1"), QLocale::c(), &percent), 1);
+    EXPECT_FALSE(percent);
 }
 
 } // namespace

@@ -120,6 +120,18 @@ TEST_F(UtilitiesTest, DateTexts)
         ASSERT_TRUE(read) << locale.toString(QDate(2031, 3, 10), format).toStdString();
         EXPECT_EQ(read->date(), QDate(2031, 3, 10));
     }
+    // The long date of every month, in locales whose month names may be two
+    // letters long (May in Bengali, Hindi and Marathi) and their own digits.
+    for (const char *name : {"bn_BD", "hi_IN", "mr_IN", "en_US", "de_DE", "fr_FR"}) {
+        SCOPED_TRACE(name);
+        const QLocale locale{QString::fromLatin1(name)};
+        QLocale::setDefault(locale);
+        for (int month = 1; month <= 12; ++month) {
+            const QString text = locale.toString(QDate(2031, month, 6), QLocale::LongFormat);
+            const auto read = ParseDateTimeText(text);
+            EXPECT_TRUE(read && read->date() == QDate(2031, month, 6)) << text.toStdString();
+        }
+    }
 }
 
 TEST_F(UtilitiesTest, ReportingChecks)

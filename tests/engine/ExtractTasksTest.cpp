@@ -526,10 +526,10 @@ TEST_F(ExtractTasks, NumberTextsReadBackInOneLocale)
         EXPECT_EQ(TvoProcess::DataSourceNumberText(999999999999999.0), QStringLiteral("999999999999999"));
         EXPECT_EQ(TvoProcess::DataSourceNumberText(1E15), QStringLiteral("1000000000000000"));
         EXPECT_EQ(TvoProcess::DataSourceNumberText(-1E15), minus + QStringLiteral("1000000000000000"));
-        // A percentage keeps its number; an empty text holds none (0), and
+        // A percentage is hundredths; an empty text holds none (0), and
         // one that is a number in neither reading is no number, never a
         // value read from part of it.
-        EXPECT_EQ(TvoProcess::DataSourceNumber(QStringLiteral("50%")), 50);
+        EXPECT_EQ(TvoProcess::DataSourceNumber(QStringLiteral("50%")), 0.5);
         EXPECT_EQ(TvoProcess::DataSourceNumber(QStringLiteral("92,5")), 92.5);
         EXPECT_EQ(TvoProcess::DataSourceNumber(QString()), 0);
         EXPECT_EQ(TvoProcess::DataSourceNumber(QStringLiteral("  ")), 0);
@@ -566,6 +566,53 @@ TEST_F(ExtractTasks, NumberWordsAndNumbersBeyondADoubleAreInvalid)
         EXPECT_FALSE(engine->TaskValid[Kind::TGT][t] || engine->TaskValid[Kind::BL][t]);
         EXPECT_TRUE(engine->TaskInvalidFlds[t].contains(QStringLiteral("Baseline Cost (Invalid)")));
         EXPECT_TRUE(engine->TaskInvalidFlds[t].contains(QStringLiteral(", Cost (Invalid)"))) << engine->TaskInvalidFlds[t].toStdString();
+    }
+}
+
+// A % Complete held as text with a percent sign is the fraction it names,
+// from a task sheet's cell as from a schedule's Text field: "1%" is a task
+// 1% complete, never one Finished, and "150%" is refused as 150 is.  A
+// residue of a computed 100% is 100% from both.
+TEST_F(ExtractTasks, PercentageTextsAreTheSameShareFromBothSources)
+{
+    const struct {
+        const char *text;
+        double fraction; // NaN: refused
+    } cases[] = {{"1%", 0.01}, {"0,5%", 0.005}, {"50 %", 0.5}, {"150%", std::nan("")}, {"100.00000000001", 1}};
+    const std::vector<HandTask> tasks = handSchedule();
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        // The task sheet: the first task's % Complete cell (S2) holds the text.
+        QString data = taskSheetData(tasks, 1);
+        const qsizetype at = data.indexOf(QStringLiteral("<c r=\"S2\""));
+        ASSERT_GE(at, 0);
+        data.replace(at, data.indexOf(QStringLiteral("</c>"), at) + 4 - at, textCell(QStringLiteral("S2"), text));
+        // The schedule: % Complete mapped to Text1, which the first task fills.
+        QString xml = QString::fromUtf8(scheduleXml(tasks));
+        const QString text1 = QString::number(MP->TaskFldIDByName(QStringLiteral("Text1")));
+        xml.replace(QStringLiteral("<Name>Design</Name>"),
+                    QStringLiteral("<Name>Design</Name><ExtendedAttribute><FieldID>") + text1 + QStringLiteral("</FieldID><Value>")
+                        + text + QStringLiteral("</Value></ExtendedAttribute>"));
+        for (const bool excel : {true, false}) {
+            SCOPED_TRACE(std::string(c.text) + (excel ? " in a task sheet" : " in a schedule"));
+            engine = std::make_unique<TvoProcess>();
+            if (excel) {
+                useExcel(writeFile(QStringLiteral("Percent.xlsx"), buildWorkbook({{QStringLiteral("Tasks"), data}})));
+            } else {
+                SDs->activeItem()->DSM->getItems(MapRow::PctComplete)->setTaskFldMP(QStringLiteral("Text1"));
+                useProject(writeFile(QStringLiteral("Percent.xml"), xml.toUtf8()));
+            }
+            extract();
+            engine->ValidateEnabledKinds();
+            SDs->activeItem()->DSM->getItems(MapRow::PctComplete)->setTaskFldMP(QStringLiteral("% Complete"));
+            if (std::isnan(c.fraction)) {
+                EXPECT_FALSE(engine->TaskValid[Kind::ACT][1]);
+                EXPECT_EQ(engine->TaskInvalidFlds[1], QStringLiteral("% Complete (Invalid)"));
+            } else {
+                ASSERT_TRUE(engine->TaskValid[Kind::ACT][1]) << engine->TaskInvalidFlds[1].toStdString();
+                EXPECT_EQ(engine->Entries[Kind::ACT].PctComplete[1], c.fraction);
+            }
+        }
     }
 }
 

@@ -220,38 +220,43 @@ TEST_F(Validation, PercentageThatIsNoNumberIsRefusedWhereItIsNeeded)
     }
 }
 
-// A schedule's % Complete is read as a percentage and made a fraction: a
-// value just outside 0 to 100 is refused as the task sheet refuses it, and
-// only a residue of a computed 0% or 100% counts as such.
-TEST_F(Validation, ScheduleTakesTheTaskSheetsRuleForPercentages)
+// A schedule's % Complete is read as a percentage and made a fraction; a
+// task sheet's above 1 is a percentage too.  From either source a value just
+// outside 0 to 100 is refused, and only a residue of a computed 0% or 100%
+// counts as such.
+TEST_F(Validation, BothSourcesTakeOneRuleForPercentages)
 {
     struct Case {
         const char *name;
-        double percentage; // as the schedule holds it
+        double percentage; // as the source holds it
         bool valid;
         double fraction;
     };
     const Case cases[] = {
         {"JustAboveHundred", 100.0000001, false, 0},
         {"JustBelowZero", -0.0000001, false, 0},
-        {"ResidueOfHundred", 100 - 1.4e-14, true, 1},
+        {"ResidueBelowHundred", 100 - 1.4e-14, true, 1},
+        {"ResidueAboveHundred", 100.00000000001, true, 1},
         {"ResidueOfZero", 2.8e-14, true, 0},
         {"Half", 50, true, 0.5},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        engine = std::make_unique<TvoProcess>();
-        options().setGenerateACT(true);
-        options().setGraphMH(true);
-        options().setCutOffDate(day(2024, 3, 15));
-        loadSettings();
-        engine->DataSourceType = TvoSCF::DataSourceMP;
-        loadTasks({actualTask(march(1), march(20), c.percentage / 100)}); // as the extraction stores it
-        engine->ValidateEnabledKinds();
-        EXPECT_EQ(engine->TaskValid[Kind::ACT][1], c.valid);
-        EXPECT_EQ(engine->TaskInvalidFlds[1], c.valid ? QString() : QStringLiteral("% Complete (Invalid)"));
-        if (c.valid) {
-            EXPECT_EQ(engine->Entries[Kind::ACT].PctComplete[1], c.fraction);
+    for (const int source : {TvoSCF::DataSourceMP, TvoSCF::DataSourceXL}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (source == TvoSCF::DataSourceXL ? " from a task sheet" : " from a schedule"));
+            engine = std::make_unique<TvoProcess>();
+            options().setGenerateACT(true);
+            options().setGraphMH(true);
+            options().setCutOffDate(day(2024, 3, 15));
+            loadSettings();
+            engine->DataSourceType = static_cast<std::uint8_t>(source);
+            // As the extraction stores it: a schedule's as a fraction, a task sheet's as read.
+            loadTasks({actualTask(march(1), march(20), source == TvoSCF::DataSourceXL ? c.percentage : c.percentage / 100)});
+            engine->ValidateEnabledKinds();
+            EXPECT_EQ(engine->TaskValid[Kind::ACT][1], c.valid);
+            EXPECT_EQ(engine->TaskInvalidFlds[1], c.valid ? QString() : QStringLiteral("% Complete (Invalid)"));
+            if (c.valid) {
+                EXPECT_EQ(engine->Entries[Kind::ACT].PctComplete[1], c.fraction);
+            }
         }
     }
 }
