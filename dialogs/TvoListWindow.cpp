@@ -272,7 +272,7 @@ void TvoListWindow::SetControlSizes()
         button->setFixedSize(buttonWidth, buttonHeight());
     for (QAbstractButton *button : m_rightButtons)
         button->setFixedSize(buttonWidth, buttonHeight());
-    m_buttonPanel->setFixedHeight(buttonHeight() + 12);
+    m_buttonPanel->setFixedHeight(buttonPanelHeight(width()));
     m_statusPanels->setFixedHeight(UITextHeight + 8);
     if (m_columnList) {
         m_columnList->setHeaderHeight(UITextHeight + 8);
@@ -281,6 +281,12 @@ void TvoListWindow::SetControlSizes()
 }
 
 void TvoListWindow::ArrangeControls()
+{
+    placeLeftButtons();
+    layoutDocked();
+}
+
+void TvoListWindow::placeLeftButtons()
 {
     int left = 8;
     const int top = 6;
@@ -294,12 +300,74 @@ void TvoListWindow::ArrangeControls()
         button->move(left, top);
         left += button->width() + 8;
     }
-    layoutDocked();
+}
+
+std::vector<QWidget *> TvoListWindow::panelButtons() const
+{
+    std::vector<QWidget *> buttons{m_autoSize};
+    if (m_autoAlign)
+        buttons.push_back(m_autoAlign);
+    buttons.insert(buttons.end(), m_leftButtons.begin(), m_leftButtons.end());
+    buttons.insert(buttons.end(), m_rightButtons.begin(), m_rightButtons.end());
+    return buttons;
+}
+
+int TvoListWindow::buttonRows(int panelWidth) const
+{
+    if (panelWidth <= 0 || panelWidth >= buttonRowWidth())
+        return 1;
+    int rows = 1;
+    int left = 8;
+    for (QWidget *button : panelButtons()) {
+        if (button->isHidden())
+            continue;
+        if (left > 8 && left + button->width() + 8 > panelWidth) {
+            ++rows;
+            left = 8;
+        }
+        left += button->width() + 8;
+    }
+    return rows;
+}
+
+int TvoListWindow::buttonPanelHeight(int panelWidth) const
+{
+    const int rows = buttonRows(panelWidth);
+    return rows * buttonHeight() + (rows - 1) * 6 + 12;
 }
 
 void TvoListWindow::AlignButtons()
 {
-    int right = m_buttonPanel->width() - 8;
+    const int width = m_buttonPanel->width();
+    if (buttonRows(width) > 1) {
+        // Narrower than the row of buttons (a small screen, where the
+        // window's minimum gave way): the buttons flow onto further rows,
+        // in their order, the right ones at the right of the last row.
+        int left = 8;
+        int top = 6;
+        for (QWidget *button : panelButtons()) {
+            if (button->isHidden())
+                continue;
+            if (left > 8 && left + button->width() + 8 > width) {
+                left = 8;
+                top += buttonHeight() + 6;
+            }
+            button->move(left, top);
+            left += button->width() + 8;
+        }
+        int right = width - 8;
+        for (auto it = m_rightButtons.rbegin(); it != m_rightButtons.rend(); ++it) {
+            QAbstractButton *button = *it;
+            if (button->isHidden() || button->y() != top)
+                break;
+            right -= button->width();
+            button->move(std::max(right, button->x()), top);
+            right -= 8;
+        }
+        return;
+    }
+    placeLeftButtons();
+    int right = width - 8;
     for (auto it = m_rightButtons.rbegin(); it != m_rightButtons.rend(); ++it) {
         QAbstractButton *button = *it;
         right -= button->width();
@@ -315,6 +383,7 @@ void TvoListWindow::layoutDocked()
     const int statusHeight = m_statusPanels->height();
     bottom -= statusHeight;
     m_statusPanels->setGeometry(0, bottom, width, statusHeight);
+    m_buttonPanel->setFixedHeight(buttonPanelHeight(width));
     bottom -= m_buttonPanel->height();
     m_buttonPanel->setGeometry(0, bottom, width, m_buttonPanel->height());
     for (QWidget *panel : m_docked) {
@@ -432,6 +501,10 @@ void TvoListWindow::AutoSizeForm()
         wanted.rwidth() += m_columnList->verticalScrollBar()->sizeHint().width();
     if (m_columnList && wanted.width() > area.width())
         wanted.rheight() += m_columnList->horizontalScrollBar()->sizeHint().height();
+    // Buttons that flow onto further rows in a window narrower than their
+    // row take room from the content, which the height gives back.
+    const int clientWidth = clientSize(QSize(std::min(wanted.width(), area.width()), 0), true).width();
+    wanted.rheight() += buttonPanelHeight(clientWidth) - m_buttonPanel->height();
     const bool aligned = m_autoAlign && m_autoAlign->isChecked();
     const QRect current = outerGeometry();
     const Fit fit = ListSizeRules::autoSizeForm(current, wanted, m_minimumOuter, workArea(), aligned);

@@ -250,6 +250,13 @@ protected:
 
 private:
     void layoutDocked();
+    void placeLeftButtons();
+    // The panel's buttons in their order: the toggles, the left buttons,
+    // the right buttons; the rows they take in a panel of that width (one
+    // while the row of buttons fits), and the panel's height for them.
+    std::vector<QWidget *> panelButtons() const;
+    int buttonRows(int panelWidth) const;
+    int buttonPanelHeight(int panelWidth) const;
     void setToggles();
     void storeToggles();
     void onAutoSizeClicked();

@@ -22,6 +22,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <limits>
 
 using namespace FormParts;
 
@@ -153,9 +154,25 @@ void DataSourceMapTab::SetupDSMGrid()
 
 void DataSourceMapTab::ArrangeControls()
 {
-    m_autoSize->move(0, 0);
-    m_updateDescriptions->move(m_autoSize->x() + m_autoSize->width() + 8, 0);
-    m_default->move(m_updateDescriptions->x() + m_updateDescriptions->width() + 8, 0);
+    placeButtons(std::numeric_limits<int>::max());
+}
+
+int DataSourceMapTab::placeButtons(int width)
+{
+    // In a row; on a tab narrower than the row (a small screen), the
+    // buttons flow onto further rows.
+    int left = 0;
+    int top = 0;
+    for (QWidget *button : {static_cast<QWidget *>(m_autoSize), static_cast<QWidget *>(m_updateDescriptions),
+                            static_cast<QWidget *>(m_default)}) {
+        if (left > 0 && left + button->width() > width) {
+            left = 0;
+            top += m_updateDescriptions->height() + 4;
+        }
+        button->move(left, top);
+        left += button->width() + 8;
+    }
+    return top + m_updateDescriptions->height();
 }
 
 void DataSourceMapTab::AlignControls(bool stretch) { (void)stretch; }
@@ -174,7 +191,8 @@ void DataSourceMapTab::dockControls()
     const int w = width();
     m_heading->setGeometry(0, 0, w, m_heading->height());
     m_note->setGeometry(0, height() - m_note->height(), w, m_note->height());
-    m_buttons->setGeometry(0, m_note->y() - m_buttons->height(), w, m_buttons->height());
+    const int buttonsHeight = placeButtons(w);
+    m_buttons->setGeometry(0, m_note->y() - buttonsHeight, w, buttonsHeight);
     m_grid->setGeometry(0, m_heading->height(), w, std::max(0, m_buttons->y() - m_heading->height()));
 }
 

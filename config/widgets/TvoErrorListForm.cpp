@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QMoveEvent>
 #include <QShowEvent>
@@ -128,9 +129,16 @@ void TvoErrorListForm::buildControls()
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformItemSizes(true);
     m_list->setItemDelegate(new ErrorRowDelegate(this, m_header));
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Columns wider than the window scroll sideways, the header with them.
+    m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(m_list, 1);
-    connect(m_header, &QHeaderView::sectionResized, m_list->viewport(), qOverload<>(&QWidget::update));
+    connect(m_list->horizontalScrollBar(), &QScrollBar::valueChanged, m_header, &QHeaderView::setOffset);
+    // A row is as wide as the columns: the list measures its rows again.
+    connect(m_header, &QHeaderView::sectionResized, m_list, [this] {
+        m_list->doItemsLayout();
+        m_list->viewport()->update();
+    });
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         rowActivated(m_list->row(item) + 1);
         if (m_list->isEnabled())
@@ -306,6 +314,10 @@ void TvoErrorListForm::AutoSizeForm()
     clientWidth = std::max(clientWidth, m_statusBar->sizeHint().width());
     int clientHeight = m_header->sizeHint().height() + listHeight + m_panel->sizeHint().height()
         + m_statusBar->sizeHint().height();
+    // Columns wider than the work area scroll sideways: the bar takes the
+    // room of a row, which the height gives back.
+    if (clientWidth > work.width() - frameExtraWidth())
+        clientHeight += m_list->horizontalScrollBar()->sizeHint().height();
 
     // Never larger than the work area, which may start anywhere.
     clientWidth = std::min(clientWidth, work.width() - frameExtraWidth());
