@@ -16,6 +16,8 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -401,6 +403,43 @@ void TvoListWindow::resizeEvent(QResizeEvent *event)
 {
     TvoDialog::resizeEvent(event);
     layoutDocked();
+    frameMayBeKnown();
+}
+
+void TvoListWindow::moveEvent(QMoveEvent *event)
+{
+    TvoDialog::moveEvent(event);
+    frameMayBeKnown();
+}
+
+void TvoListWindow::watchFrame()
+{
+    m_fitMargins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    m_awaitingFrame = true;
+    // The window manager may frame the window without moving it.
+    for (const int ms : {250, 1000})
+        QTimer::singleShot(ms, this, [this] { frameMayBeKnown(); });
+}
+
+// Fitted before the window manager framed it (no window of the program was
+// on the screen to measure a frame from, or the frame not yet whole), the
+// window was placed for another frame: once its frame differs from the one
+// the fit counted, a window whose frame runs off the work area (the title
+// bar above it, the bottom below it) is fitted again.
+void TvoListWindow::frameMayBeKnown()
+{
+    if (!m_awaitingFrame || !isVisible() || !windowHandle() || windowHandle()->frameMargins() == m_fitMargins)
+        return;
+    m_awaitingFrame = false;
+    QMetaObject::invokeMethod(this, [this] {
+        if (!isVisible() || isMaximized() || workArea().contains(outerGeometry()))
+            return;
+        if (m_autoSize->isEnabled() && m_autoSize->isChecked())
+            AutoSizeForm();
+        if (m_autoAlign && m_autoAlign->isChecked())
+            AutoAlignForm();
+        fitRestoredPlacement();
+    }, Qt::QueuedConnection);
 }
 
 int TvoListWindow::dockedPanelsHeight() const
@@ -592,6 +631,7 @@ void TvoListWindow::FormActivate()
     centreAfterReset();
     if (m_autoAlign && m_autoAlign->isChecked())
         AutoAlignForm();
+    watchFrame();
     showSelection();
     raise();
     activateWindow();

@@ -237,7 +237,7 @@ void checkGridReach(TvoGrid *grid, QWidget *window, QStringList &problems)
         const int left = grid->CalcColLeft(col);
         const int right = left + width;
         const bool reached = std::any_of(positions.begin(), positions.end(), [&](int position) {
-            return right <= position + room && (left >= position || width > room);
+            return left >= position ? right <= position + room : width > room && position == right - room;
         });
         if (!reached)
             problems << QStringLiteral("%1 never shows column %2 (%3 pixels in a room of %4) whole: the scroll steps stop at %5")
