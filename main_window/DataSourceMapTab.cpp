@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 using namespace FormParts;
 
@@ -159,20 +160,20 @@ void DataSourceMapTab::ArrangeControls()
 
 int DataSourceMapTab::placeButtons(int width)
 {
-    // In a row; on a tab narrower than the row (a small screen), the
-    // buttons flow onto further rows.
-    int left = 0;
-    int top = 0;
+    // In a row; on a tab narrower than the row (a small screen), each
+    // button goes to the first row with room for it, so that the grid
+    // keeps as much of its room as it can.
+    std::vector<int> rowEnds;
     for (QWidget *button : {static_cast<QWidget *>(m_autoSize), static_cast<QWidget *>(m_updateDescriptions),
                             static_cast<QWidget *>(m_default)}) {
-        if (left > 0 && left + button->width() > width) {
-            left = 0;
-            top += m_updateDescriptions->height() + 4;
-        }
-        button->move(left, top);
-        left += button->width() + 8;
+        auto row = std::find_if(rowEnds.begin(), rowEnds.end(), [&](int end) { return end + button->width() <= width; });
+        if (row == rowEnds.end())
+            row = rowEnds.insert(rowEnds.end(), 0);
+        button->move(*row, static_cast<int>(row - rowEnds.begin()) * (m_updateDescriptions->height() + 4));
+        *row += button->width() + 8;
     }
-    return top + m_updateDescriptions->height();
+    const int rows = static_cast<int>(rowEnds.size());
+    return rows * m_updateDescriptions->height() + (rows - 1) * 4;
 }
 
 void DataSourceMapTab::AlignControls(bool stretch) { (void)stretch; }
