@@ -424,15 +424,17 @@ void TvoListWindow::watchFrame()
 // Fitted before the window manager framed it (no window of the program was
 // on the screen to measure a frame from, or the frame not yet whole), the
 // window was placed for another frame: once its frame differs from the one
-// the fit counted, a window whose frame runs off the work area (the title
-// bar above it, the bottom below it) is fitted again.
+// the fit counted, the window is fitted again, so that no frame runs off the
+// work area (the title bar above it, the bottom below it).
 void TvoListWindow::frameMayBeKnown()
 {
     if (!m_awaitingFrame || !isVisible() || !windowHandle() || windowHandle()->frameMargins() == m_fitMargins)
         return;
     m_awaitingFrame = false;
+    // Fitted anew whatever the geometry now says: the window system may
+    // still be reporting a size from before the fit.
     QMetaObject::invokeMethod(this, [this] {
-        if (!isVisible() || isMaximized() || workArea().contains(outerGeometry()))
+        if (!isVisible() || isMaximized())
             return;
         if (m_autoSize->isEnabled() && m_autoSize->isChecked())
             AutoSizeForm();
