@@ -168,6 +168,12 @@ public:
     int HorPageLeftStep() const;
     int HorPageRightStep() const;
     int HorSnapPos() const;
+    // Whole-column scrolling's step right from position, where column edges
+    // alone would hide what the room never showed: from inside a column, the
+    // next column's edge; from the edge of a column wider than the room, the
+    // position that shows its right edge (a cell's Browse button).  0 where
+    // the usual step holds.
+    int HorStepRightInsideColumn(int position) const;
     int VerLineUpStep() const;
     int VerLineDownStep() const;
     int VerPageUpStep() const;

@@ -197,6 +197,12 @@ void TvoGrid::onScrollAction(Qt::Orientation bar, int action)
         break;
     }
     position = std::clamp(position, 0, maximum);
+    if (horizontal && !m_SmoothHorScroll && action == QAbstractSlider::SliderSingleStepAdd) {
+        if (const int inside = HorStepRightInsideColumn(old); inside > old) {
+            scrollBar->setSliderPosition(std::min(inside, maximum));
+            return;
+        }
+    }
     if (!(horizontal ? m_SmoothHorScroll : m_SmoothVerScroll)) {
         if (horizontal) {
             std::swap(m_horScrollPos, position);
@@ -383,6 +389,27 @@ int TvoGrid::HorPageRightStep() const
     const int bar = m_verInfo.visible ? verticalBarWidth() : 0;
     const int first = firstAtOrBeyond(m_colCount, m_horScrollPos + m_dataVisibleWidth - bar, width, hidden);
     return std::max(0, m_dataVisibleWidth - width(first != 0 ? first : m_colCount) - bar);
+}
+
+int TvoGrid::HorStepRightInsideColumn(int position) const
+{
+    const int room = m_dataVisibleWidth;
+    int left = 0;
+    for (int c = 1; c <= m_colCount; ++c) {
+        const TGridColumn &column = m_cols[static_cast<std::size_t>(c)];
+        if (column.hide)
+            continue;
+        const int right = left + column.width;
+        if (right > position) {
+            if (left < position)
+                return right;
+            if (column.width > room && right > position + room && room > 0)
+                return right - room;
+            return 0;
+        }
+        left = right;
+    }
+    return 0;
 }
 
 int TvoGrid::HorSnapPos() const

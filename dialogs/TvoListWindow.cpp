@@ -16,6 +16,8 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -272,7 +274,7 @@ void TvoListWindow::SetControlSizes()
         button->setFixedSize(buttonWidth, buttonHeight());
     for (QAbstractButton *button : m_rightButtons)
         button->setFixedSize(buttonWidth, buttonHeight());
-    m_buttonPanel->setFixedHeight(buttonHeight() + 12);
+    m_buttonPanel->setFixedHeight(buttonPanelHeight(width()));
     m_statusPanels->setFixedHeight(UITextHeight + 8);
     if (m_columnList) {
         m_columnList->setHeaderHeight(UITextHeight + 8);
@@ -281,6 +283,12 @@ void TvoListWindow::SetControlSizes()
 }
 
 void TvoListWindow::ArrangeControls()
+{
+    placeLeftButtons();
+    layoutDocked();
+}
+
+void TvoListWindow::placeLeftButtons()
 {
     int left = 8;
     const int top = 6;
@@ -294,12 +302,74 @@ void TvoListWindow::ArrangeControls()
         button->move(left, top);
         left += button->width() + 8;
     }
-    layoutDocked();
+}
+
+std::vector<QWidget *> TvoListWindow::panelButtons() const
+{
+    std::vector<QWidget *> buttons{m_autoSize};
+    if (m_autoAlign)
+        buttons.push_back(m_autoAlign);
+    buttons.insert(buttons.end(), m_leftButtons.begin(), m_leftButtons.end());
+    buttons.insert(buttons.end(), m_rightButtons.begin(), m_rightButtons.end());
+    return buttons;
+}
+
+int TvoListWindow::buttonRows(int panelWidth) const
+{
+    if (panelWidth <= 0 || panelWidth >= buttonRowWidth())
+        return 1;
+    int rows = 1;
+    int left = 8;
+    for (QWidget *button : panelButtons()) {
+        if (button->isHidden())
+            continue;
+        if (left > 8 && left + button->width() + 8 > panelWidth) {
+            ++rows;
+            left = 8;
+        }
+        left += button->width() + 8;
+    }
+    return rows;
+}
+
+int TvoListWindow::buttonPanelHeight(int panelWidth) const
+{
+    const int rows = buttonRows(panelWidth);
+    return rows * buttonHeight() + (rows - 1) * 6 + 12;
 }
 
 void TvoListWindow::AlignButtons()
 {
-    int right = m_buttonPanel->width() - 8;
+    const int width = m_buttonPanel->width();
+    if (buttonRows(width) > 1) {
+        // Narrower than the row of buttons (a small screen, where the
+        // window's minimum gave way): the buttons flow onto further rows,
+        // in their order, the right ones at the right of the last row.
+        int left = 8;
+        int top = 6;
+        for (QWidget *button : panelButtons()) {
+            if (button->isHidden())
+                continue;
+            if (left > 8 && left + button->width() + 8 > width) {
+                left = 8;
+                top += buttonHeight() + 6;
+            }
+            button->move(left, top);
+            left += button->width() + 8;
+        }
+        int right = width - 8;
+        for (auto it = m_rightButtons.rbegin(); it != m_rightButtons.rend(); ++it) {
+            QAbstractButton *button = *it;
+            if (button->isHidden() || button->y() != top)
+                break;
+            right -= button->width();
+            button->move(std::max(right, button->x()), top);
+            right -= 8;
+        }
+        return;
+    }
+    placeLeftButtons();
+    int right = width - 8;
     for (auto it = m_rightButtons.rbegin(); it != m_rightButtons.rend(); ++it) {
         QAbstractButton *button = *it;
         right -= button->width();
@@ -315,6 +385,7 @@ void TvoListWindow::layoutDocked()
     const int statusHeight = m_statusPanels->height();
     bottom -= statusHeight;
     m_statusPanels->setGeometry(0, bottom, width, statusHeight);
+    m_buttonPanel->setFixedHeight(buttonPanelHeight(width));
     bottom -= m_buttonPanel->height();
     m_buttonPanel->setGeometry(0, bottom, width, m_buttonPanel->height());
     for (QWidget *panel : m_docked) {
@@ -332,6 +403,45 @@ void TvoListWindow::resizeEvent(QResizeEvent *event)
 {
     TvoDialog::resizeEvent(event);
     layoutDocked();
+    frameMayBeKnown();
+}
+
+void TvoListWindow::moveEvent(QMoveEvent *event)
+{
+    TvoDialog::moveEvent(event);
+    frameMayBeKnown();
+}
+
+void TvoListWindow::watchFrame()
+{
+    m_fitMargins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    m_awaitingFrame = true;
+    // The window manager may frame the window without moving it.
+    for (const int ms : {250, 1000})
+        QTimer::singleShot(ms, this, [this] { frameMayBeKnown(); });
+}
+
+// Fitted before the window manager framed it (no window of the program was
+// on the screen to measure a frame from, or the frame not yet whole), the
+// window was placed for another frame: once its frame differs from the one
+// the fit counted, the window is fitted again, so that no frame runs off the
+// work area (the title bar above it, the bottom below it).
+void TvoListWindow::frameMayBeKnown()
+{
+    if (!m_awaitingFrame || !isVisible() || !windowHandle() || windowHandle()->frameMargins() == m_fitMargins)
+        return;
+    m_awaitingFrame = false;
+    // Fitted anew whatever the geometry now says: the window system may
+    // still be reporting a size from before the fit.
+    QMetaObject::invokeMethod(this, [this] {
+        if (!isVisible() || isMaximized())
+            return;
+        if (m_autoSize->isEnabled() && m_autoSize->isChecked())
+            AutoSizeForm();
+        if (m_autoAlign && m_autoAlign->isChecked())
+            AutoAlignForm();
+        fitRestoredPlacement();
+    }, Qt::QueuedConnection);
 }
 
 int TvoListWindow::dockedPanelsHeight() const
@@ -432,6 +542,10 @@ void TvoListWindow::AutoSizeForm()
         wanted.rwidth() += m_columnList->verticalScrollBar()->sizeHint().width();
     if (m_columnList && wanted.width() > area.width())
         wanted.rheight() += m_columnList->horizontalScrollBar()->sizeHint().height();
+    // Buttons that flow onto further rows in a window narrower than their
+    // row take room from the content, which the height gives back.
+    const int clientWidth = clientSize(QSize(std::min(wanted.width(), area.width()), 0), true).width();
+    wanted.rheight() += buttonPanelHeight(clientWidth) - m_buttonPanel->height();
     const bool aligned = m_autoAlign && m_autoAlign->isChecked();
     const QRect current = outerGeometry();
     const Fit fit = ListSizeRules::autoSizeForm(current, wanted, m_minimumOuter, workArea(), aligned);
@@ -519,6 +633,7 @@ void TvoListWindow::FormActivate()
     centreAfterReset();
     if (m_autoAlign && m_autoAlign->isChecked())
         AutoAlignForm();
+    watchFrame();
     showSelection();
     raise();
     activateWindow();

@@ -5,6 +5,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QMargins>
 #include <QSize>
 
 #include <functional>
@@ -244,12 +245,20 @@ protected:
     void userMoved() override;
 
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
 
     TvoColumnList *m_columnList = nullptr; // the list windows' list (set by them)
 
 private:
     void layoutDocked();
+    void placeLeftButtons();
+    // The panel's buttons in their order: the toggles, the left buttons,
+    // the right buttons; the rows they take in a panel of that width (one
+    // while the row of buttons fits), and the panel's height for them.
+    std::vector<QWidget *> panelButtons() const;
+    int buttonRows(int panelWidth) const;
+    int buttonPanelHeight(int panelWidth) const;
     void setToggles();
     void storeToggles();
     void onAutoSizeClicked();
@@ -275,4 +284,8 @@ private:
     bool m_updating = false;
     bool m_wasMaximised = false;
     bool m_shownBefore = false;
+    bool m_awaitingFrame = false; // the frame may still come or change after the fit
+    QMargins m_fitMargins;        // the frame the fit counted
+    void watchFrame();
+    void frameMayBeKnown();
 };

@@ -22,6 +22,8 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 using namespace FormParts;
 
@@ -153,9 +155,25 @@ void DataSourceMapTab::SetupDSMGrid()
 
 void DataSourceMapTab::ArrangeControls()
 {
-    m_autoSize->move(0, 0);
-    m_updateDescriptions->move(m_autoSize->x() + m_autoSize->width() + 8, 0);
-    m_default->move(m_updateDescriptions->x() + m_updateDescriptions->width() + 8, 0);
+    placeButtons(std::numeric_limits<int>::max());
+}
+
+int DataSourceMapTab::placeButtons(int width)
+{
+    // In a row; on a tab narrower than the row (a small screen), each
+    // button goes to the first row with room for it, so that the grid
+    // keeps as much of its room as it can.
+    std::vector<int> rowEnds;
+    for (QWidget *button : {static_cast<QWidget *>(m_autoSize), static_cast<QWidget *>(m_updateDescriptions),
+                            static_cast<QWidget *>(m_default)}) {
+        auto row = std::find_if(rowEnds.begin(), rowEnds.end(), [&](int end) { return end + button->width() <= width; });
+        if (row == rowEnds.end())
+            row = rowEnds.insert(rowEnds.end(), 0);
+        button->move(*row, static_cast<int>(row - rowEnds.begin()) * (m_updateDescriptions->height() + 4));
+        *row += button->width() + 8;
+    }
+    const int rows = static_cast<int>(rowEnds.size());
+    return rows * m_updateDescriptions->height() + (rows - 1) * 4;
 }
 
 void DataSourceMapTab::AlignControls(bool stretch) { (void)stretch; }
@@ -174,7 +192,8 @@ void DataSourceMapTab::dockControls()
     const int w = width();
     m_heading->setGeometry(0, 0, w, m_heading->height());
     m_note->setGeometry(0, height() - m_note->height(), w, m_note->height());
-    m_buttons->setGeometry(0, m_note->y() - m_buttons->height(), w, m_buttons->height());
+    const int buttonsHeight = placeButtons(w);
+    m_buttons->setGeometry(0, m_note->y() - buttonsHeight, w, buttonsHeight);
     m_grid->setGeometry(0, m_heading->height(), w, std::max(0, m_buttons->y() - m_heading->height()));
 }
 

@@ -46,6 +46,8 @@ protected:
     void validateControls() override;
     void saveControls() override;
     void dockControls() override;
+    // Places the buttons in a row, or in rows on a narrower tab; their height.
+    int placeButtons(int width);
     // Leaving the grid hides the balloon that explained a refused key.
     bool eventFilter(QObject *watched, QEvent *event) override;
 

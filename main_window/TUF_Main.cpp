@@ -643,7 +643,13 @@ void TUF_Main::ResetPlacement()
 
 void TUF_Main::AlignControls(bool stretch)
 {
-    m_process->move(m_actionPanel->width() - m_process->width() - 8, m_process->y());
+    // Process at the right; on a panel too narrow for the three buttons in
+    // a row (a small screen), under the other two.
+    const int rowWidth = m_validate->width() + m_preview->width() + m_process->width() + 4 * 8;
+    const bool underneath = m_actionPanel->width() > 0 && m_actionPanel->width() < rowWidth;
+    const int processTop = underneath ? 6 + m_preview->height() + 6 : 6;
+    m_actionPanel->setFixedHeight(processTop + m_process->height() + 6);
+    m_process->move(m_actionPanel->width() - m_process->width() - 8, processTop);
     m_actionBevel->setGeometry(0, 0, m_actionPanel->width(), 2);
     for (MainTab *page : m_tabs)
         page->AlignControls(stretch);

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QMoveEvent>
 #include <QShowEvent>
@@ -22,6 +23,8 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -128,9 +131,16 @@ void TvoErrorListForm::buildControls()
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformItemSizes(true);
     m_list->setItemDelegate(new ErrorRowDelegate(this, m_header));
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Columns wider than the window scroll sideways, the header with them.
+    m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(m_list, 1);
-    connect(m_header, &QHeaderView::sectionResized, m_list->viewport(), qOverload<>(&QWidget::update));
+    connect(m_list->horizontalScrollBar(), &QScrollBar::valueChanged, m_header, &QHeaderView::setOffset);
+    // A row is as wide as the columns: the list measures its rows again.
+    connect(m_header, &QHeaderView::sectionResized, m_list, [this] {
+        m_list->doItemsLayout();
+        m_list->viewport()->update();
+    });
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         rowActivated(m_list->row(item) + 1);
         if (m_list->isEnabled())
@@ -306,6 +316,10 @@ void TvoErrorListForm::AutoSizeForm()
     clientWidth = std::max(clientWidth, m_statusBar->sizeHint().width());
     int clientHeight = m_header->sizeHint().height() + listHeight + m_panel->sizeHint().height()
         + m_statusBar->sizeHint().height();
+    // Columns wider than the work area scroll sideways: the bar takes the
+    // room of a row, which the height gives back.
+    if (clientWidth > work.width() - frameExtraWidth())
+        clientHeight += m_list->horizontalScrollBar()->sizeHint().height();
 
     // Never larger than the work area, which may start anywhere.
     clientWidth = std::min(clientWidth, work.width() - frameExtraWidth());
@@ -355,6 +369,7 @@ void TvoErrorListForm::showEvent(QShowEvent *event)
     setAutoSizeButton(autoSizePreference());
     if (m_autoSize->isEnabled() && m_autoSize->isChecked())
         AutoSizeForm();
+    watchFrame();
     if (rowCount() == 0) {
         // Nothing to list: close at once with Cancel.
         QMetaObject::invokeMethod(this, [this] { TvoErrorListForm::done(ModalResult::Cancel); }, Qt::QueuedConnection);
@@ -369,9 +384,33 @@ void TvoErrorListForm::showEvent(QShowEvent *event)
         m_list->setFocus();
 }
 
+void TvoErrorListForm::watchFrame()
+{
+    m_fitMargins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    m_awaitingFrame = true;
+    // The window manager may frame the window without moving it.
+    for (const int ms : {250, 1000})
+        QTimer::singleShot(ms, this, [this] { frameMayBeKnown(); });
+}
+
+// Sized before the window manager framed it, the window counted no frame
+// or another one: once its frame differs from the one the fit counted, Auto
+// Size fits the whole window, frame included, to the work area again.
+void TvoErrorListForm::frameMayBeKnown()
+{
+    if (!m_awaitingFrame || !isVisible() || !windowHandle() || windowHandle()->frameMargins() == m_fitMargins)
+        return;
+    m_awaitingFrame = false;
+    QMetaObject::invokeMethod(this, [this] {
+        if (isVisible() && m_autoSize->isEnabled() && m_autoSize->isChecked())
+            AutoSizeForm();
+    }, Qt::QueuedConnection);
+}
+
 void TvoErrorListForm::resizeEvent(QResizeEvent *event)
 {
     TvoForm::resizeEvent(event);
+    frameMayBeKnown();
     // The user dragged the border: Auto Size is off from now on.  The window
     // manager's own resizes (a late confirmation, a fit to the screen) are
     // not the user's.
@@ -385,6 +424,7 @@ void TvoErrorListForm::resizeEvent(QResizeEvent *event)
 void TvoErrorListForm::moveEvent(QMoveEvent *event)
 {
     TvoForm::moveEvent(event);
+    frameMayBeKnown();
     // Moved by the user against a screen edge that made it smaller: Auto
     // Size no longer holds, but the preference stays.
     if (!m_sizing && m_autoSize->isChecked() && m_computedSize.isValid()

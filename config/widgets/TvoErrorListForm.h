@@ -6,6 +6,7 @@
 #include "core/TvoUP.h"
 #include "core/widgets/TvoForm.h"
 
+#include <QMargins>
 #include <QStringList>
 
 #include <vector>
@@ -109,5 +110,9 @@ private:
 
     bool m_settingButton = false; // the form sets the Auto Size button itself
     bool m_sizing = false;        // the form resizes itself
+    bool m_awaitingFrame = false; // the frame may still come or change after the fit
+    QMargins m_fitMargins;        // the frame the fit counted
+    void watchFrame();
+    void frameMayBeKnown();
     QSize m_computedSize;         // the size the last Auto Size chose
 };

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -97,6 +98,39 @@ TEST_F(ErrorListWindowsTest, ConfigurationErrorsAreListedAndCounted)
     const QFontMetrics metrics(list->font());
     EXPECT_EQ(header->sectionSize(3),
               metrics.horizontalAdvance(QStringLiteral(" The ID [2] Filter Row is the same as the ID [1] Filter Row. ")) + 12);
+}
+
+// Columns wider than the screen (a long path as the field value) scroll
+// sideways, the header with the rows, to the end of the last column; the
+// bar's room is added to the height, so the rows still show whole.
+TEST_F(ErrorListWindowsTest, ColumnsWiderThanTheScreenScrollSidewaysWithTheirHeader)
+{
+    TUF_CfgErr window(nullptr, &dv);
+    const QString folder = QStringLiteral("/home/ana/Projects/Northbank Water Treatment Upgrade/Stage 2/Schedules/Contractor Returns");
+    dv.AddCfgErr(QStringLiteral("S Curve Files"), QStringLiteral("Data Source File"),
+                 QStringLiteral("The Data Source File cannot be found: it may have been deleted, moved or renamed."),
+                 folder + QStringLiteral("/2026/Approved/Northbank Stage 2 Schedule, revision 14.xlsx"), 99, 1611, 0);
+    addThreeConfigErrors();
+    dv.RefillCfgErrView();
+    window.UpdateCountAndColumns();
+    auto *header = window.findChild<QHeaderView *>(QStringLiteral("HC_CfgErr"));
+    auto *list = window.findChild<QListWidget *>(QStringLiteral("LB_CfgErr"));
+    whenShown(window, [&] {
+        QCoreApplication::processEvents();
+        const int available = window.screen()->availableGeometry().width();
+        ASSERT_GT(header->length(), available) << "the columns are wider than the screen";
+        QScrollBar *bar = list->horizontalScrollBar();
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << "a row is cut off";
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCoreApplication::processEvents();
+        EXPECT_GT(bar->value(), 0);
+        EXPECT_EQ(header->offset(), bar->value());
+        EXPECT_LE(header->sectionViewportPosition(4) + header->sectionSize(4), header->width() + list->frameWidth() * 2)
+            << "the Field Value column's end is out of reach";
+        window.findChild<QPushButton *>(QStringLiteral("BBtn_Close"))->click();
+    });
+    EXPECT_EQ(window.ShowModal(), ModalResult::Close);
 }
 
 TEST_F(ErrorListWindowsTest, DoubleClickAsksTheMainWindowToJumpAndStaysOpen)

@@ -152,6 +152,28 @@ TEST(TvoGridLayout, ScrollBarStepsFollowColumnWidthsAndSnap)
     EXPECT_EQ(grid.HorScrollPos(), grid.HorScrollMax());
 }
 
+// Whole columns at a time, with a column wider than the grid's room: the
+// column edges alone would never show its right edge (where a cell's Browse
+// button sits). A step right shows that edge first, the next one brings the
+// following column to the left edge; narrower columns step whole again.
+TEST(TvoGridLayout, AWholeColumnStepShowsTheRightEdgeOfAColumnWiderThanTheRoom)
+{
+    GridFixture f(8, 2);
+    TvoGrid &grid = *f.grid;
+    grid.SetSmoothHorScroll(false);
+    for (int col = 1; col <= 8; ++col)
+        grid.setColWidths(col, col == 2 ? 400 : 80);
+    setClientSize(grid, 260, 120);
+    const int room = grid.DataVisibleWidth();
+    ASSERT_LT(room, 400);
+    QScrollBar *bar = grid.horizontalScrollBar();
+    const int expected[] = {80, 480 - room, 480, 560};
+    for (const int position : expected) {
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        EXPECT_EQ(grid.HorScrollPos(), position);
+    }
+}
+
 // Scrolling paints the moved strip anew: nothing is copied, the viewport
 // paints every pixel itself.
 TEST(TvoGridLayout, ScrollingRepaintsTheStripAndCopiesNoPixels)

@@ -130,6 +130,40 @@ TEST_F(ListWindowTest, ColumnsWiderThanTheWorkAreaScrollSidewaysAndEveryRowStill
     EXPECT_EQ(window.ShowModal(), ModalResult::Cancel);
 }
 
+// A work area narrower than the row of buttons (a small screen at scale 2):
+// the buttons flow onto a second row in their order, none over another and
+// each whole inside the panel, which grows by the row; a wider window takes
+// them back onto one row.
+TEST_F(ListWindowTest, ButtonsNarrowerThanTheirRowFlowOntoASecondRow)
+{
+    setWorkAreaForTests(QRect(0, 0, 300, 900));
+    SampleListWindow window;
+    window.fill(3);
+    host.queueDialog(window.objectName(), [](TvoDialog &d) {
+        auto &w = static_cast<SampleListWindow &>(d);
+        QCoreApplication::processEvents();
+        const std::vector<QWidget *> buttons{w.autoSizeButton(), w.autoAlignButton(), w.select, w.cancel};
+        EXPECT_LE(w.width(), 300);
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            EXPECT_TRUE(w.buttonPanel()->rect().contains(buttons[i]->geometry())) << i;
+            for (size_t j = i + 1; j < buttons.size(); ++j)
+                EXPECT_FALSE(buttons[i]->geometry().intersects(buttons[j]->geometry())) << i << " over " << j;
+        }
+        EXPECT_GT(w.cancel->y(), w.autoSizeButton()->y()) << "Cancel goes to the second row";
+        EXPECT_EQ(w.cancel->geometry().right(), w.buttonPanel()->width() - 9) << "at the right";
+        EXPECT_GE(w.buttonPanel()->height(), 2 * w.cancel->height() + 18);
+        EXPECT_EQ(w.buttonPanel()->geometry().bottom() + 1, w.statusPanels()->y());
+
+        w.resize(600, w.height());
+        QCoreApplication::processEvents();
+        for (QWidget *button : buttons)
+            EXPECT_EQ(button->y(), 6);
+        EXPECT_EQ(w.buttonPanel()->height(), w.cancel->height() + 12);
+        return int(ModalResult::Cancel);
+    });
+    EXPECT_EQ(window.ShowModal(), ModalResult::Cancel);
+}
+
 // More rows than the work area holds scroll down: the vertical bar's room
 // is added to the width, so that no column is cut and no bar appears
 // sideways.

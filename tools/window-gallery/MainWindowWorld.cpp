@@ -7,6 +7,7 @@
 #include "core/TvoAD.h"
 #include "core/TvoUILs.h"
 #include "core/TvoWMs.h"
+#include "core/UserInterface.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "msproject/TvoMP.h"
 #include "tests/support/TestEnvironment.h"
@@ -36,6 +37,8 @@ MainWindowWorld::MainWindowWorld(int definition)
     DF->setCmdLineOpenPending(false);
     window = std::make_unique<TUF_Main>();
     if (definition != NoDataFile) {
+        // The program's own sample opens read-only, after a question.
+        host.queueAnswer(ModalResult::Yes);
         DF->OpenMRUFile(sourceDir() + QStringLiteral("/Samples/Sample.zave"));
         SDs->setActiveSD(definition);
         window->refreshDefinitionsList();

@@ -6,15 +6,20 @@
 
 #include "config/TvoSDs.h"
 #include "controls/TvoGrid.h"
+#include "dialogs/TUF_BrowseVal.h"
 #include "main_window/DataSourceFilterTab.h"
 #include "main_window/TUF_Main.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPainter>
 #include <QThread>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -121,6 +126,38 @@ const GalleryScene openList(QStringLiteral("main-window-filter-list-open"), [](G
     };
     picture.resize(window->size());
     return &picture;
+});
+
+// Browse Value opened from the Value cell of row 2 with more values than
+// the screen has room for rows: placed under the cell, it is as tall as the
+// room below it and its bottom stays on the work area.
+const GalleryScene browseValue(QStringLiteral("browse-val-under-filter-value"), [](GalleryStage &stage) -> QWidget * {
+    // Made before the main window, so that it goes first.
+    auto &dialog = stage.make<std::unique_ptr<TUF_BrowseVal>>();
+    auto *window = filterScene(stage, sampleRows);
+    if (!window)
+        return nullptr;
+    window->show();
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    TvoGrid *grid = filterTab(window)->grid();
+    grid->setFocus();
+    grid->MoveToCell(DataSourceFilterTab::ColValue, 2);
+    TvoSD &definition = *SDs->activeItem();
+    definition.setVL_Count(1);
+    definition.setVL_TaskFld(1, QStringLiteral("C"));
+    const int count = 60;
+    definition.setVL_TaskFldValCount(1, count);
+    for (int j = 1; j <= count; ++j) {
+        definition.setVL_TaskFldValue(1, j, QStringLiteral("Work package %1").arg(j, 3, 10, QLatin1Char('0')));
+        definition.setVL_TaskFldValTaskCount(1, j, j % 7 + 1);
+    }
+    definition.setVL_TaskCount(4 * count);
+    dialog = std::make_unique<TUF_BrowseVal>();
+    dialog->setTaskFldValue(QStringLiteral("WORK PACKAGE 010"));
+    dialog->LoadBrowseVal(1);
+    return dialog.get();
 });
 
 } // namespace

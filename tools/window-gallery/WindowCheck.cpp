@@ -1,9 +1,12 @@
 #include "WindowCheck.h"
 
+#include "controls/TvoGrid.h"
 #include "core/widgets/WindowMetrics.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QCheckBox>
 #include <QFrame>
@@ -13,6 +16,9 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWidget>
+
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -150,6 +156,117 @@ void checkChildren(QWidget *parent, QWidget *window, QStringList &problems)
     }
 }
 
+// The scroll area whose horizontal bar moves a header: the view it belongs
+// to, or the list it stands over as a sibling.
+QAbstractScrollArea *scrolledBy(const QHeaderView *header)
+{
+    if (auto *view = qobject_cast<QAbstractScrollArea *>(header->parentWidget()))
+        return view;
+    if (!header->parentWidget())
+        return nullptr;
+    for (QObject *object : header->parentWidget()->children())
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(object);
+            area && area->isVisible() && !qobject_cast<QHeaderView *>(object))
+            return area;
+    return nullptr;
+}
+
+// Every column under a header can be brought into view: where the sections
+// run past the header, a shown scroll bar takes the header to its last one.
+void checkHeaderReach(QHeaderView *header, QWidget *window, QStringList &problems)
+{
+    if (header->orientation() != Qt::Horizontal || header->count() == 0)
+        return;
+    const int last = header->logicalIndexAt(header->length() - 1 - header->offset());
+    const int lastSection = last >= 0 ? last : header->logicalIndex(header->count() - 1);
+    const int overflow = header->length() - header->width();
+    if (overflow <= 1)
+        return;
+    QAbstractScrollArea *area = scrolledBy(header);
+    QScrollBar *bar = area ? area->horizontalScrollBar() : nullptr;
+    if (!bar || !bar->isVisibleTo(window) || bar->maximum() == 0) {
+        problems << QStringLiteral("%1 runs %2 pixels past its width with no horizontal scroll bar: column %3 is out of reach")
+                        .arg(nameOf(header))
+                        .arg(overflow)
+                        .arg(lastSection + 1);
+        return;
+    }
+    const int old = bar->value();
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    const int right = header->sectionViewportPosition(lastSection) + header->sectionSize(lastSection);
+    if (right > header->width() + 1)
+        problems << QStringLiteral("%1 scrolled to its end still shows column %2 only up to %3 of its %4 pixels")
+                        .arg(nameOf(header))
+                        .arg(lastSection + 1)
+                        .arg(header->width() - header->sectionViewportPosition(lastSection))
+                        .arg(header->sectionSize(lastSection));
+    bar->setValue(old);
+}
+
+// Every column of a grid shows whole at some position its scroll bar reaches
+// step by step from the left (a column wider than the grid's room: its right
+// edge, where a cell's Browse button sits); and the gutter leaves room.
+void checkGridReach(TvoGrid *grid, QWidget *window, QStringList &problems)
+{
+    const int room = grid->ClientWidth() - grid->DataLeft();
+    if (grid->ColCount() == 0 || grid->TotalColsWidth() <= room)
+        return;
+    if (room <= 0) {
+        problems << QStringLiteral("%1 has no room for its columns beside its gutter of %2 pixels")
+                        .arg(nameOf(grid))
+                        .arg(grid->DataLeft());
+        return;
+    }
+    QScrollBar *bar = grid->horizontalScrollBar();
+    if (!bar->isVisibleTo(window)) {
+        problems << QStringLiteral("%1 has columns of %2 pixels in %3 with no horizontal scroll bar")
+                        .arg(nameOf(grid))
+                        .arg(grid->TotalColsWidth())
+                        .arg(room);
+        return;
+    }
+    const int old = grid->HorScrollPos();
+    std::set<int> positions;
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    for (int step = 0; step < 10000 && positions.insert(grid->HorScrollPos()).second; ++step)
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    for (int col = 1; col <= grid->ColCount(); ++col) {
+        const int width = grid->getColHide(col) ? 0 : grid->getColWidths(col);
+        if (width <= 1)
+            continue;
+        const int left = grid->CalcColLeft(col);
+        const int right = left + width;
+        const bool reached = std::any_of(positions.begin(), positions.end(), [&](int position) {
+            return left >= position ? right <= position + room : width > room && position == right - room;
+        });
+        if (!reached)
+            problems << QStringLiteral("%1 never shows column %2 (%3 pixels in a room of %4) whole: the scroll steps stop at %5")
+                            .arg(nameOf(grid))
+                            .arg(col)
+                            .arg(width)
+                            .arg(room)
+                            .arg([&] {
+                                QStringList texts;
+                                for (int position : positions)
+                                    texts << QString::number(position);
+                                return texts.join(QLatin1String(", "));
+                            }());
+    }
+    grid->SetHorScrollPos(old);
+}
+
+void checkReach(QWidget *parent, QWidget *window, QStringList &problems)
+{
+    for (QWidget *child : parent->findChildren<QWidget *>()) {
+        if (!child->isVisibleTo(window) || child->window() != window)
+            continue;
+        if (auto *grid = qobject_cast<TvoGrid *>(child))
+            checkGridReach(grid, window, problems);
+        else if (auto *header = qobject_cast<QHeaderView *>(child); header && (isProgramWidget(child) || isProgramWidget(header->parentWidget())))
+            checkHeaderReach(header, window, problems);
+    }
+}
+
 } // namespace
 
 QStringList checkShownWindow(QWidget *window, const QRect &workArea, const QString &expectedTitle)
@@ -164,12 +281,26 @@ QStringList checkShownWindow(QWidget *window, const QRect &workArea, const QStri
     if (frame.width() > workArea.width() || frame.height() > workArea.height())
         problems << QStringLiteral("the window is %1, the work area %2").arg(sizeText(frame), sizeText(workArea.size()));
     const QSize minimum = window->minimumSize();
+    // Placed on the work area: no edge, the bottom with its buttons above
+    // all, off the screen.
+    // Under a window manager, its frame as drawn; else as the program counts it.
+    const QRect outer = window->frameGeometry() != window->geometry() ? window->frameGeometry()
+                                                                      : outerRect(window->geometry(), sizable);
+    if (frame.width() <= workArea.width() && frame.height() <= workArea.height() && !workArea.contains(outer))
+        problems << QStringLiteral("the window at %1,%2 %3 runs off the work area %4,%5 %6")
+                        .arg(outer.x())
+                        .arg(outer.y())
+                        .arg(sizeText(outer.size()))
+                        .arg(workArea.x())
+                        .arg(workArea.y())
+                        .arg(sizeText(workArea.size()));
     if (minimum.width() > workArea.width() || minimum.height() > workArea.height())
         problems << QStringLiteral("the minimum size %1 exceeds the work area %2")
                         .arg(sizeText(minimum), sizeText(workArea.size()));
     if (!expectedTitle.isNull() && window->windowTitle() != expectedTitle)
         problems << QStringLiteral("the title is \"%1\", not \"%2\"").arg(window->windowTitle(), expectedTitle);
     checkChildren(window, window, problems);
+    checkReach(window, window, problems);
     return problems;
 }
 
