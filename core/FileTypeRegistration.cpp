@@ -35,6 +35,8 @@ Status writeFile(const QString &path, const QByteArray &bytes)
     const auto failure = [&path](const QString &reason) {
         return Status::failure(QStringLiteral("\"") + path + QStringLiteral("\" cannot be written: ") + reason);
     };
+    if (const Status target = checkPathForWriting(path); !target)
+        return failure(target.error());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failure(file.errorString());

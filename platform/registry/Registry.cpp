@@ -352,6 +352,8 @@ Status flushHive(const QString &path, Hive &hive)
         return failed(problem);
     // A write killed before its rename leaves a whole copy of the settings
     // beside the file; the next write takes it away.
+    if (const Status target = checkPathForWriting(path); !target)
+        return failed(target.error());
     removeStaleSaveCopies(path, {QByteArrayView("{")});
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -372,6 +374,10 @@ Status flushHive(const QString &path, Hive &hive)
     if (length != bytes.size()) {
         file.cancelWriting();
         return failed(QStringLiteral("only %1 of %2 bytes could be written (the disk may be full)").arg(length).arg(bytes.size()));
+    }
+    if (const Status target = checkPathForWriting(path); !target) {
+        file.cancelWriting();
+        return failed(target.error());
     }
     if (!file.commit())
         return failed(file.errorString());

@@ -132,16 +132,25 @@ TEST_F(RegistryTest, FileOverTheSizeLimitIsRefusedAndLeftAsItIs)
     EXPECT_EQ(readFile(Root::CurrentUser), over);
 }
 
-// A named pipe, a device or a folder in a settings file's place is told as
-// what it is, at once: a pipe's read waited for a writer for ever, and held
-// the program at its start.  Nothing is written over it.
+// A named pipe, a device, a socket or a folder (or a link to one) in a
+// settings file's place is told as what it is, at once: a pipe's read
+// waited for a writer for ever, and held the program at its start; a
+// socket was "No such device or address".  Nothing is written over it.
 TEST_F(RegistryTest, PathThatIsNoFileIsToldAsWhatItIs)
 {
+    int set = 0;
     for (Root root : {Root::CurrentUser, Root::LocalMachine}) {
         const QString path = registry::filePath(root);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        for (const auto &[made, kind] : makeNonFilePaths(m_folder.path(), QStringLiteral("json"))) {
-            SCOPED_TRACE(kind.toStdString());
+        const QString counted = QDir(m_folder.path()).filePath(QStringLiteral("counted%1").arg(static_cast<int>(root)));
+        ASSERT_TRUE(QDir().mkdir(counted));
+        const size_t count = makeNonFileWriteTargets(counted, QStringLiteral("json")).size();
+        for (size_t i = 0; i < count; ++i) {
+            // Each from a set of its own, so that a link's end is still there.
+            const QString folder = QDir(m_folder.path()).filePath(QStringLiteral("set%1").arg(++set));
+            ASSERT_TRUE(QDir().mkdir(folder));
+            const auto [made, kind] = makeNonFileWriteTargets(folder, QStringLiteral("json"))[i];
+            SCOPED_TRACE(made.toStdString());
             ASSERT_TRUE(QFile::rename(made, path));
             PipeRelease release(path);
             const auto value = registry::readValue(root, QStringLiteral("A"), QStringLiteral("x"));

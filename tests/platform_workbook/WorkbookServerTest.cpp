@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -162,6 +163,35 @@ TEST_F(WorkbookServerTest, APathThatIsNoFileSaysWhatItNames)
         EXPECT_EQ(failure([&] { m_session.open(path); }),
                   QStringLiteral("'%1' cannot be opened as a workbook: it is %2, not a file").arg(path, kind));
     }
+}
+
+// A save never puts the workbook in the place of what is no file, nor of
+// what a link leads to: it is refused saying what the path names, and the
+// pipe, node, socket or folder stays as it was, with nothing left beside it.
+// Through a link to a file the link stays and the file it leads to is saved.
+TEST_F(WorkbookServerTest, ASaveOverWhatIsNoFileIsRefusedAndLeavesItAsItWas)
+{
+    const QString targets = m_dir.filePath(QStringLiteral("targets"));
+    ASSERT_TRUE(QDir().mkdir(targets));
+    auto workbook = m_session.open(m_path);
+    for (const auto &[path, kind] : makeNonFileWriteTargets(targets, QStringLiteral("xlsx"))) {
+        SCOPED_TRACE(path.toStdString());
+        const QString before = nodeIdentity(path);
+        const QStringList entries = QDir(targets).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        EXPECT_EQ(failure([&] { ServerSession::saveAs(workbook, path); }),
+                  QStringLiteral("The workbook cannot be saved as '%1': it is %2, not a file").arg(path, kind));
+        EXPECT_EQ(nodeIdentity(path), before);
+        EXPECT_EQ(QDir(targets).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entries);
+    }
+    const QString file = m_dir.filePath(QStringLiteral("output.xlsx"));
+    const QString link = m_dir.filePath(QStringLiteral("link-to-output.xlsx"));
+    writeFile(file, "old");
+    ASSERT_TRUE(QFile::link(file, link));
+    EXPECT_EQ(failure([&] { ServerSession::saveAs(workbook, link); }), QString());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().startsWith("PK\x03\x04"));
 }
 
 TEST_F(WorkbookServerTest, EncryptedWorkbooksGoThroughTheDecryptor)
