@@ -103,6 +103,21 @@ TEST_F(DataFileWriterTest, AWriteOverWhatIsNoFileIsRefusedAndLeavesItAsItWas)
     }
 }
 
+// Through a link to a file the link stays and the file it leads to is
+// replaced, its temporary file written beside it.
+TEST_F(DataFileWriterTest, AWriteThroughALinkReplacesTheFileItLeadsTo)
+{
+    ASSERT_TRUE(QDir().mkdir(path(QStringLiteral("real"))));
+    writeFile(QStringLiteral("real/plant.zave"), "old");
+    const QString link = path(QStringLiteral("plant.zave"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("real/plant.zave")), link));
+    ASSERT_TRUE(writeDataFileBytes(link, "new"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFile(QStringLiteral("real/plant.zave")), "new");
+    EXPECT_EQ(QDir(path(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plant.zave")});
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("plant.zave")});
+}
+
 // What takes the file's place while it is written is looked at again just
 // before the rename, which would have replaced it.
 TEST_F(DataFileWriterTest, APipeThatTookTheFilesPlaceDuringTheWriteIsKept)
