@@ -350,10 +350,12 @@ Status flushHive(const QString &path, Hive &hive)
     const QByteArray bytes = serialiseHive(hive, hive.root);
     if (const QString problem = sizeProblem(bytes.size(), true); !problem.isEmpty())
         return failed(problem);
-    // A write killed before its rename leaves a whole copy of the settings
-    // beside the file; the next write takes it away.
+    // What is no file (a named pipe, a device, a socket, a folder) is never
+    // replaced: it is looked at first and again just before the rename.
     if (const Status target = checkPathForWriting(path); !target)
         return failed(target.error());
+    // A write killed before its rename leaves a whole copy of the settings
+    // beside the file; the next write takes it away.
     removeStaleSaveCopies(path, {QByteArrayView("{")});
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

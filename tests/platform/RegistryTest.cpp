@@ -168,6 +168,34 @@ TEST_F(RegistryTest, PathThatIsNoFileIsToldAsWhatItIs)
     }
 }
 
+// What takes the settings file's place while it is written (a named pipe,
+// a device, a socket, a folder, or a link to one) is looked at again just
+// before the rename, and never replaced.
+TEST_F(RegistryTest, AWriteNeverReplacesWhatTookTheFilesPlace)
+{
+    const QString path = registry::filePath(Root::CurrentUser);
+    const QString targets = QDir(m_folder.path()).filePath(QStringLiteral("targets"));
+    ASSERT_TRUE(QDir().mkdir(targets));
+    for (const auto &[made, kind] : makeNonFileWriteTargets(targets, QStringLiteral("json"))) {
+        SCOPED_TRACE(made.toStdString());
+        ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("A"), QStringLiteral("x"), Value::dword(1)));
+        const QString link = made;
+        registry::setWriteFaultForTests([&link](const QString &written) {
+            QFile::remove(written);
+            EXPECT_TRUE(QFile::link(link, written));
+            return std::optional<qint64>();
+        });
+        const QString before = nodeIdentity(made);
+        const Status written = registry::writeValue(Root::CurrentUser, QStringLiteral("A"), QStringLiteral("y"), Value::dword(2));
+        registry::setWriteFaultForTests({});
+        ASSERT_FALSE(written);
+        EXPECT_TRUE(written.error().contains(QStringLiteral(" cannot be written: it is %1, not a file.").arg(kind))) << written.error().toStdString();
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+        EXPECT_EQ(nodeIdentity(made), before);
+        ASSERT_TRUE(QFile::remove(path));
+    }
+}
+
 // A write that would grow the file past the limit fails before anything is
 // written and is forgotten; the settings already held stay readable and writable.
 TEST_F(RegistryTest, WriteThatWouldPassTheSizeLimitKeepsTheFile)
