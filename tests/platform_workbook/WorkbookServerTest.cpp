@@ -5,7 +5,9 @@
 #include "platform/automation/Clipboard.h"
 #include "platform/automation/FaultInjection.h"
 #include "platform/automation/ServerRegistry.h"
+#include "platform/workbook/WorkbookFileWriter.h"
 #include "platform/workbook/ZipPackage.h"
+#include "base/FilePaths.h"
 #include "tests/platform_workbook/MiniWorkbook.h"
 #include "tests/platform_workbook/QtPrinting.h"
 #include "tests/platform_workbook/WorkbookTestSupport.h"
@@ -18,6 +20,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -192,6 +195,28 @@ TEST_F(WorkbookServerTest, ASaveOverWhatIsNoFileIsRefusedAndLeavesItAsItWas)
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().startsWith("PK\x03\x04"));
+}
+
+// What takes the output's place while the workbook is written is looked at
+// again just before the rename, and kept.
+TEST_F(WorkbookServerTest, APipeThatTookTheOutputsPlaceDuringTheSaveIsKept)
+{
+    const QString output = m_dir.filePath(QStringLiteral("output.xlsx"));
+    writeFile(output, "old");
+    const Status written = writeWorkbookFile(
+        output,
+        [&output](QIODevice &file) {
+            file.write("PK\x03\x04");
+            QFile::remove(output);
+            EXPECT_EQ(::mkfifo(QFile::encodeName(output).constData(), 0600), 0);
+            return Status{};
+        },
+        {});
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), QStringLiteral("The workbook cannot be saved as '%1': it is a named pipe, not a file").arg(output));
+    EXPECT_EQ(nonRegularFileKind(output), QStringLiteral("a named pipe"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("mini.xlsx"), QStringLiteral("output.xlsx")}));
 }
 
 TEST_F(WorkbookServerTest, EncryptedWorkbooksGoThroughTheDecryptor)
