@@ -137,14 +137,38 @@ QString nonRegularFileKind(const QString &path)
     return kindOfMode(status.st_mode);
 }
 
+QString notAFileReason(const QString &kind)
+{
+    return QStringLiteral("it is ") + kind + QStringLiteral(", not a file");
+}
+
+Status checkPathForWriting(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        if (errno == ELOOP)
+            return Status::failure(QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    if (const QString kind = kindOfMode(status.st_mode); !kind.isEmpty())
+        return Status::failure(notAFileReason(kind));
+    return {};
+}
+
 Status openFileForReading(QFile &file, const QString &path)
 {
     int descriptor = -1;
     do
         descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0)
-        return Status::failure(QString::fromLocal8Bit(std::strerror(errno)));
+    if (descriptor < 0) {
+        // A socket cannot be opened at all ("No such device or address"):
+        // what the path names says more than the system's reason.
+        const int error = errno;
+        if (const QString kind = nonRegularFileKind(path); !kind.isEmpty())
+            return Status::failure(notAFileReason(kind));
+        return Status::failure(QString::fromLocal8Bit(std::strerror(error)));
+    }
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) {
         const int error = errno;
@@ -153,7 +177,7 @@ Status openFileForReading(QFile &file, const QString &path)
     }
     if (const QString kind = kindOfMode(status.st_mode); !kind.isEmpty()) {
         ::close(descriptor);
-        return Status::failure(QStringLiteral("it is ") + kind + QStringLiteral(", not a file"));
+        return Status::failure(notAFileReason(kind));
     }
     // A regular file's reads never wait; the flag goes all the same, so that
     // the descriptor reads as any other.

@@ -49,6 +49,19 @@ void removeStaleSaveCopies(const QString &path, std::initializer_list<QByteArray
 // socket"); empty for a regular file and for a path that names nothing.
 QString nonRegularFileKind(const QString &path);
 
+// The words a message gives for a path that is no file: "it is a named
+// pipe, not a file" for kind "a named pipe".  Reads and writes say it alike.
+QString notAFileReason(const QString &kind);
+
+// Whether a file may be written at path: nothing is there (a link that leads
+// nowhere included: the file it names is made), or a regular file, through
+// links the file they lead to.  Anything else is refused before a byte is
+// written, with the words of notAFileReason ("it is a device, not a file");
+// a path the system cannot follow (a loop of links) is refused with the
+// system's reason.  Other failures to look are left to the write itself,
+// whose error says more.
+Status checkPathForWriting(const QString &path);
+
 // Opens path for reading into file, never waiting on what it names: the
 // path is opened without blocking and its kind taken from what was opened,
 // so that a named pipe (whose read would wait for a writer for ever), a

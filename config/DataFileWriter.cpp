@@ -96,6 +96,10 @@ Status writeDataFileBytes(const QString &requestedPath, const QByteArray &bytes)
     // A link is kept: the file it points to is replaced.
     const QFileInfo requested(requestedPath);
     const QString path = requested.isSymLink() ? requested.symLinkTarget() : requestedPath;
+    // Only a file is replaced: a named pipe, a device, a socket or a folder
+    // there (or where the link leads) is refused as what it is, untouched.
+    if (const Status target = checkPathForWriting(requestedPath); !target)
+        return writeFailure(requestedPath, target.error());
     removeStaleTemporaries(path);
     // Created readable by its owner only, since data files can hold open passwords.
     QTemporaryFile file(dataFileTemporaryTemplate(path));
@@ -109,6 +113,10 @@ Status writeDataFileBytes(const QString &requestedPath, const QByteArray &bytes)
     if (::fsync(file.handle()) != 0)
         return writeFailure(requestedPath, systemError(errno));
     file.close();
+    // Looked at again just before the rename, which would replace whatever
+    // took the file's place while it was written.
+    if (const Status target = checkPathForWriting(requestedPath); !target)
+        return writeFailure(requestedPath, target.error());
     // Until here the file may have had no name (see QTemporaryFile); asking
     // for it gives it one.  rename() replaces the old file in one step, so it is always whole.
     if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)

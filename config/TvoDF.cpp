@@ -586,6 +586,10 @@ bool TvoDF::WriteDataFile(bool allowBackup)
         // A file the open would refuse is never written, nor is a backup made for it.
         if (const QString tooLarge = dataFileSizeProblem(bytes.size(), true); !tooLarge.isEmpty())
             throw TvoError(formatText(QStringLiteral("\"%s\": %s."), DPFE, tooLarge));
+        // Nor is a path that names no file (a named pipe, a device, a socket,
+        // a folder) written over or backed up: it is said what it is.
+        if (const Status target = checkPathForWriting(DPFE); !target)
+            throw TvoError(formatText(QStringLiteral("Cannot write \"%s\": %s"), DPFE, target.error()));
         if (allowBackup && UP && UP->BackupDF) {
             try {
                 BackupDataFile();
@@ -656,20 +660,23 @@ QString TvoDF::pathKindProblem() const
     return nonRegularFileKind(DPFE);
 }
 
-int TvoDF::PromptSaveMissingFile()
+int TvoDF::PromptSaveMissingFile(bool allowCancel)
 {
     // A path that names a folder (or another thing that is no file) is not
     // missing: saving goes through Save As, and the question to save the
     // changes says what the path names.
     if (DataFileExists() || MustSaveAs(true))
         return 0;
-    const int answer =
-        ask(QStringLiteral("UDF021"),
-            spaced({uiText(ConfigText::DataFileMissingText), DPFE, uiText(ConfigText::DataFileMissingReasonText),
-                    uiText(ConfigText::SaveNowQuestionText)}),
-            StdDlgPreset::Yes(uiText(ConfigText::MissingSaveHintText)),
-            StdDlgPreset::No(uiText(ConfigText::MissingDoNotSaveHintText)));
-    if (answer != ModalResult::No)
+    const QStringList lines = spaced({uiText(ConfigText::DataFileMissingText), DPFE,
+                                      uiText(ConfigText::DataFileMissingReasonText), uiText(ConfigText::SaveNowQuestionText)});
+    const StdDlgButton yes = StdDlgPreset::Yes(uiText(ConfigText::MissingSaveHintText));
+    const StdDlgButton no = StdDlgPreset::No(uiText(ConfigText::MissingDoNotSaveHintText));
+    // Where the command may be called off (closing the file, opening
+    // another), Cancel keeps the file open with its changes.
+    const int answer = allowCancel
+        ? ask(QStringLiteral("UDF021"), lines, yes, no, StdDlgPreset::Cancel(uiText(ConfigText::SaveChangesCancelHintText)))
+        : ask(QStringLiteral("UDF021"), lines, yes, no);
+    if (answer != ModalResult::No && answer != ModalResult::Cancel)
         WriteDataFile(true);
     return answer;
 }
@@ -716,8 +723,11 @@ bool TvoDF::commonStart(bool allowCancel)
     // One question: the one about a missing file asks to save it, and its
     // No leaves the changes unsaved; a save it asked for that failed keeps
     // the file open where the command may be cancelled.
-    if (const int missing = PromptSaveMissingFile(); missing != 0)
+    if (const int missing = PromptSaveMissingFile(allowCancel); missing != 0) {
+        if (missing == ModalResult::Cancel)
+            return false;
         return !(Modified && missing != ModalResult::No && allowCancel);
+    }
     if (Modified && PromptSaveChanges(allowCancel) == ModalResult::Cancel)
         return false;
     return true;
@@ -841,7 +851,7 @@ bool TvoDF::SaveAs()
     request.filters = {dialogFilter(formatText(uiText(ConfigText::DataFileFilterText), kExtension),
                                     formatText(uiText(ConfigText::DataFilePatternText), kExtension))};
     request.startFolder = saveAsStartFolder();
-    request.fileName = IsUntitled || NoFile ? kUntitled : getFilenameExtn();
+    request.fileName = IsUntitled || NoFile ? kUntitled : freeNameBeside(request.startFolder, getFilenameExtn());
     request.defaultSuffix = kExtension;
 
     QString path;
@@ -911,11 +921,44 @@ QString TvoDF::saveAsStartFolder() const
     return folder;
 }
 
+// The name Save As proposes in folder: name itself, unless something other
+// than a file took its place there (a folder named as the data file): then
+// the first of "name (2).zave", "name (3).zave", ... that names nothing.  A
+// folder's name in the dialog would only open that folder.
+QString TvoDF::freeNameBeside(const QString &folder, const QString &name)
+{
+    const QDir in(folder);
+    if (nonRegularFileKind(in.filePath(name)).isEmpty())
+        return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    for (int n = 2; n < 1000; ++n) {
+        const QString candidate = stem + QStringLiteral(" (") + QString::number(n) + u')' + extension;
+        const QFileInfo there(in.filePath(candidate));
+        if (!there.exists() && !there.isSymLink())
+            return candidate;
+    }
+    return name;
+}
+
 // Save As never writes over the program's own sample (the same file under
 // any name) or over a file this user may not write (a rename would replace
 // it all the same): the user is told, and chooses again.
 bool TvoDF::refuseSaveAsTarget(const QString &path)
 {
+    // A named pipe, a device, a socket or a folder is said to be what it
+    // is; the file's place is never taken from it.
+    if (const Status target = checkPathForWriting(path); !target) {
+        const QString kind = nonRegularFileKind(path);
+        const QString againText = QStringLiteral("Please save the Data File under another name, or in another folder.");
+        const QStringList lines = kind.isEmpty()
+            ? spaced({uiText(ConfigText::CannotSaveText), path}) + details(target.error()) << againText << QString()
+            : spaced({formatText(QStringLiteral("The following Data File is %s, not a file."), kind), path, againText})
+                << QString();
+        warn(QStringLiteral("UDF027"), lines, ConfigText::CannotSaveCloseHintText);
+        return true;
+    }
     const bool sample = IsProgramSample(path);
     if (!sample && !(CheckFileExists(uiText(ConfigText::DataFileLabel), path)
                      && FileIsReadOnly(uiText(ConfigText::DataFileLabel), path)))

@@ -85,8 +85,9 @@ public:
 
     // The questions that guard them.
     // Asks to save a data file whose path names nothing; the answer, or 0
-    // when nothing was asked.
-    int PromptSaveMissingFile();
+    // when nothing was asked.  With allowCancel the question offers Cancel,
+    // which writes nothing.
+    int PromptSaveMissingFile(bool allowCancel = false);
     int PromptSaveChanges(bool allowCancel);
     int PromptReopen(const QString &path);
 
@@ -99,6 +100,9 @@ public:
     bool getFL_Valid(int i) const;
     void setDFL_Valid(int i, bool value);
 
+    // The name Save As proposes in folder: name, or where something other
+    // than a file took its place, "name (2).zave" or the next that is free.
+    static QString freeNameBeside(const QString &folder, const QString &name);
     // Backup names: ".~zave" for n = 0, ".~zave1" .. ".~zave9" for n = 1..9.
     static QString backupPath(const QString &path, int n);
     // The current edition's header and definitions written as one document.

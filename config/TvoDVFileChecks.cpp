@@ -11,11 +11,15 @@
 #include "core/Utilities.h"
 #include "base/FilePaths.h"
 #include "base/TextFormat.h"
+#include "core/CoreTexts.h"
 
 #include <QFile>
 #include <QRegularExpression>
 
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -95,9 +99,29 @@ bool TvoDV::fileIsMissing(const QString &label, const QString &path)
 
 bool TvoDV::CheckDataFileFound(const QString &label, const QString &path, bool flag)
 {
+    Q_UNUSED(flag);
     clearLastTexts();
-    if (isLinuxPath(path) && CheckFileExists(label, path, flag))
-        return false;
+    if (isLinuxPath(path)) {
+        // One message that says what the path names: a folder named as a
+        // data file is no missing file, nor is a loop of links.
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+            if (S_ISREG(info.st_mode))
+                return false;
+            LastMessageID = QStringLiteral("UDV001");
+            LastMessage = messageLines({formatText(QStringLiteral("The following %s is %s, not a file."), label,
+                                                   nonRegularFileKind(path)),
+                                        path, formatText(uiText(ConfigText::CannotBeOpenedText), productName())});
+            return true;
+        }
+        if (const int error = errno; error != ENOENT && error != ENOTDIR) {
+            LastMessageID = QStringLiteral("UDV001");
+            LastMessage = messageLines({uiText(ConfigText::CannotOpenFollowingText), path,
+                                        formatText(uiText(CoreText::DetailsText),
+                                                   QString::fromLocal8Bit(std::strerror(error)))});
+            return true;
+        }
+    }
     LastMessage =
         messageLines({uiText(ConfigText::DataFileNotFoundText), path, uiText(ConfigText::DataFileNotFoundReasonText)});
     LastMessageID = QStringLiteral("UDV001");

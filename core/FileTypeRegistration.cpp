@@ -35,6 +35,10 @@ Status writeFile(const QString &path, const QByteArray &bytes)
     const auto failure = [&path](const QString &reason) {
         return Status::failure(QStringLiteral("\"") + path + QStringLiteral("\" cannot be written: ") + reason);
     };
+    // What is no file (a named pipe, a device, a socket, a folder) is never
+    // replaced: it is looked at first and again just before the rename.
+    if (const Status target = checkPathForWriting(path); !target)
+        return failure(target.error());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failure(file.errorString());
@@ -43,6 +47,10 @@ Status writeFile(const QString &path, const QByteArray &bytes)
     if (const Status written = writeAllToDescriptor(file.handle(), bytes); !written) {
         file.cancelWriting();
         return failure(written.error());
+    }
+    if (const Status target = checkPathForWriting(path); !target) {
+        file.cancelWriting();
+        return failure(target.error());
     }
     if (!file.commit())
         return failure(file.errorString());

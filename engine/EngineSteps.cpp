@@ -5,6 +5,7 @@
 #include "core/TvoUILs.h"
 #include "core/UserInterface.h"
 #include "base/Errors.h"
+#include "base/FilePaths.h"
 #include "base/TextFormat.h"
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
@@ -73,6 +74,19 @@ void step(const QString &line, const std::function<void()> &work)
     UF_Progress().AddProgressStep(line);
     work();
     UF_Progress().AppendLastStep(uiText(CompleteText));
+}
+
+void refuseWhatIsNoFile(const QString &fileLabel, const QString &path)
+{
+    const Status target = checkPathForWriting(path);
+    if (target)
+        return;
+    const QString kind = nonRegularFileKind(path);
+    const QStringList lines = kind.isEmpty()
+        ? QStringList{formatText(QStringLiteral("The following %s cannot be written."), fileLabel), QString(), path, QString(),
+                      formatText(uiText(EngineText::DetailsText), target.error())}
+        : QStringList{formatText(QStringLiteral("The following %s is %s, not a file."), fileLabel, kind), QString(), path};
+    throw TvoError(lines.join(QStringLiteral("\r\n")));
 }
 
 void startExcel()

@@ -37,6 +37,12 @@ void showCloseWarning(const QString &id, const QStringList &lines, int closeHint
 // One step line around its work, "Complete." appended when the work ends.
 void step(const QString &line, const std::function<void()> &work);
 
+// Raises TvoError when a file may not be written at path: it names a named
+// pipe, a device, a socket or a folder (also through a link), "The following
+// <file> is a named pipe, not a file." and the path; or the system cannot
+// follow it (a loop of links), with the system's reason.
+void refuseWhatIsNoFile(const QString &fileLabel, const QString &path);
+
 // "Opening MS Excel..." / "Opening MS Project...": the server started,
 // invisible.  Without a facade the line is shown and nothing is started.
 void startExcel();

@@ -9,6 +9,7 @@
 #include "core/Utilities.h"
 #include "base/Errors.h"
 #include "base/TextFormat.h"
+#include "engine/EngineSteps.h"
 #include "engine/EngineTexts.h"
 
 #include <QStringList>
@@ -229,6 +230,10 @@ void TvoProcess::CheckOutputFileWritable(bool atRunStart)
         throw TvoError(QStringList{formatText(uiText(FolderMissingText), OF_FolderLabel), QString(), OF_DrivePath,
                                    QString(), formatText(uiText(FolderNeededText), OF_FolderLabel, OF_Label)}
                            .join(LineBreak));
+    // Before any question about the path: a named pipe, a device, a socket
+    // or a folder is never taken for an output to overwrite (or opened to
+    // see whether it is in use).
+    EngineSteps::refuseWhatIsNoFile(OF_Label, path);
     if (IsOFReadOnly())
         throw TvoError(QStringList{formatText(uiText(ReadOnlyText), OF_Label), QString(), path, QString(),
                                    formatText(uiText(CannotOverwriteText), OF_Label)}

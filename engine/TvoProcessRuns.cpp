@@ -236,6 +236,7 @@ bool TvoProcess::CreateTemplateFromOutput(int index, const QString &templatePath
         if (!CheckTFFolder(folder))
             raiseLines({formatText(uiText(FolderMissingText), TF_FolderLabel), folder,
                         formatText(uiText(FolderNeededText), TF_FolderLabel, TF_Label)});
+        EngineSteps::refuseWhatIsNoFile(TF_Label, templatePath);
         if (IsTFReadOnly(templatePath))
             raiseLines({formatText(uiText(ReadOnlyText), TF_Label), templatePath,
                         formatText(uiText(CannotOverwriteText), TF_Label)});

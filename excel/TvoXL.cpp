@@ -95,6 +95,14 @@ int clickToRunVersion(const QString &excelPath)
     return ExcelVersions::Excel2016;
 }
 
+// Why the last detection found no Excel where the registry names its
+// program file; empty when nothing is there.
+QString &notFoundReason()
+{
+    static QString reason;
+    return reason;
+}
+
 void showDetectionFailure(const QString &details)
 {
     UF_Progress().setCancelled(false);
@@ -126,7 +134,11 @@ QStringList indexLines(const QString &name, int low, int high, int value)
 
 // ---------------------------------------------------------------- lifecycle
 
-TvoXL::TvoXL() : TvoXL(DetectVersion(), DetectIs64BitExcel()) {}
+TvoXL::TvoXL() : TvoXL(DetectVersion(), DetectIs64BitExcel())
+{
+    if (!IsInstalled())
+        m_notFoundReason = notFoundReason();
+}
 
 TvoXL::TvoXL(int version, bool is64Bit)
     : m_version(ExcelVersions::traits(version).version), m_is64Bit(is64Bit)
@@ -194,6 +206,7 @@ void TvoXL::ResetUsedRange()
 
 int TvoXL::DetectVersion()
 {
+    notFoundReason().clear();
     int version = ExcelVersions::NotInstalled;
     try {
         if (!RegValueExists(HKEY_CLASSES_ROOT, kCurVerKey, QString()))
@@ -201,8 +214,18 @@ int TvoXL::DetectVersion()
         if (!RegValueExists(HKEY_LOCAL_MACHINE, kAppPathKey, QString()))
             return version;
         const QString excelPath = RegReadString(HKEY_LOCAL_MACHINE, kAppPathKey, QString(), QString());
-        if (excelPath.isEmpty() || !QFileInfo(excelPath).isFile())
+        if (excelPath.isEmpty())
             return version;
+        if (!QFileInfo(excelPath).isFile()) {
+            // Something that is no program file (a named pipe, a folder, a
+            // loop of links) is named by what the reading of it said.
+            const QFileInfo there(excelPath);
+            if (there.exists() || there.isSymLink()) {
+                if (const Result<ProgramFile::Facts> facts = ProgramFile::read(excelPath); !facts)
+                    notFoundReason() = facts.error();
+            }
+            return version;
+        }
         version = ExcelVersions::versionOfCurVer(RegReadString(HKEY_CLASSES_ROOT, kCurVerKey, QString(), QString()));
         if (version != ExcelVersions::Excel2016)
             return version;
@@ -280,10 +303,11 @@ bool TvoXL::CheckInstalled() const
 {
     if (IsInstalled())
         return false;
-    ShowCloseMessage(sdkWarning, QStringLiteral("XL001"),
-                     {uiText(ExcelText::ExcelRequiredText), QString(), uiText(ExcelText::ExcelNotFoundText), QString(),
-                      uiText(ExcelText::EnsureInstalledText)},
-                     uiText(ExcelText::NotFoundCloseHintText));
+    QStringList lines{uiText(ExcelText::ExcelRequiredText), QString(), uiText(ExcelText::ExcelNotFoundText), QString()};
+    if (!m_notFoundReason.isEmpty())
+        lines << formatText(uiText(ExcelText::DetailsText), m_notFoundReason) << QString();
+    lines << uiText(ExcelText::EnsureInstalledText);
+    ShowCloseMessage(sdkWarning, QStringLiteral("XL001"), lines, uiText(ExcelText::NotFoundCloseHintText));
     return true;
 }
 

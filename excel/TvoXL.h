@@ -145,6 +145,7 @@ private:
 
     int m_version = 0;
     bool m_is64Bit = false;
+    QString m_notFoundReason; // what the reading of a program file that is no file said
     std::unique_ptr<TvoXLAdapter> m_adapter;
 };
 

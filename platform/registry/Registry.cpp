@@ -350,6 +350,10 @@ Status flushHive(const QString &path, Hive &hive)
     const QByteArray bytes = serialiseHive(hive, hive.root);
     if (const QString problem = sizeProblem(bytes.size(), true); !problem.isEmpty())
         return failed(problem);
+    // What is no file (a named pipe, a device, a socket, a folder) is never
+    // replaced: it is looked at first and again just before the rename.
+    if (const Status target = checkPathForWriting(path); !target)
+        return failed(target.error());
     // A write killed before its rename leaves a whole copy of the settings
     // beside the file; the next write takes it away.
     removeStaleSaveCopies(path, {QByteArrayView("{")});
@@ -372,6 +376,10 @@ Status flushHive(const QString &path, Hive &hive)
     if (length != bytes.size()) {
         file.cancelWriting();
         return failed(QStringLiteral("only %1 of %2 bytes could be written (the disk may be full)").arg(length).arg(bytes.size()));
+    }
+    if (const Status target = checkPathForWriting(path); !target) {
+        file.cancelWriting();
+        return failed(target.error());
     }
     if (!file.commit())
         return failed(file.errorString());

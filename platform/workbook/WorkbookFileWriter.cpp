@@ -68,6 +68,11 @@ Status writeWorkbookFile(const QString &path, const std::function<Status(QIODevi
     const auto failure = [&path](const QString &reason) {
         return Status::failure(QStringLiteral("The workbook cannot be saved as '%1': %2").arg(path, reason));
     };
+    // A named pipe, a device, a socket or a folder at the path (or where
+    // its link leads) is never replaced by the workbook: the save's rename
+    // would put a file in its place.
+    if (const Status target = checkPathForWriting(path); !target)
+        return failure(target.error());
     // A save killed after its last write leaves a whole copy of the
     // workbook beside it, which nothing else would ever remove.
     removeStaleSaveCopies(path, {QByteArrayView("PK\x03\x04"), QByteArrayView("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")});
@@ -82,6 +87,12 @@ Status writeWorkbookFile(const QString &path, const std::function<Status(QIODevi
     if (const Status written = writePackage(device); !written) {
         file.cancelWriting();
         return failure(written.error());
+    }
+    // Looked at again just before the rename: the writing took a while, and
+    // something else may have taken the file's place meanwhile.
+    if (const Status target = checkPathForWriting(path); !target) {
+        file.cancelWriting();
+        return failure(target.error());
     }
     if (!file.commit())
         return failure(file.errorString());

@@ -1,4 +1,5 @@
 #include "config/DataFileWriter.h"
+#include "base/FilePaths.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -9,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -67,6 +72,69 @@ TEST_F(DataFileWriterTest, AFailedWriteReportsTheSystemsReasonAndKeepsTheFile)
     EXPECT_TRUE(written.error().endsWith(QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOSPC)))) << written.error().toStdString();
     EXPECT_EQ(readFile(QStringLiteral("plant.zave")), "old contents");
     EXPECT_EQ(files(), QStringList{QStringLiteral("plant.zave")});
+}
+
+// A data file or backup never takes the place of what is no file, nor of
+// what a link leads to: the write and the copy are refused saying what the
+// path names, and it stays as it was, with nothing left beside it.  A loop
+// of links is refused with the system's reason.
+TEST_F(DataFileWriterTest, AWriteOverWhatIsNoFileIsRefusedAndLeavesItAsItWas)
+{
+    writeFile(QStringLiteral("plant.zave"), "saved");
+    const QString targets = path(QStringLiteral("targets"));
+    ASSERT_TRUE(QDir().mkdir(targets));
+    std::vector<NonFilePath> cases = makeNonFileWriteTargets(targets, QStringLiteral("zave"));
+    const QString loop = QDir(targets).filePath(QStringLiteral("loop.zave"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    cases.push_back({loop, QString()});
+    for (const auto &[target, kind] : cases) {
+        SCOPED_TRACE(target.toStdString());
+        const QString reason = kind.isEmpty() ? QString::fromLocal8Bit(std::strerror(ELOOP)) : QStringLiteral("it is %1, not a file").arg(kind);
+        const QString before = nodeIdentity(target);
+        const QStringList entries = QDir(targets).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        const Status written = writeDataFileBytes(target, "new");
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error(), QStringLiteral("Cannot write \"%1\": %2").arg(target, reason));
+        const Status copied = copyDataFile(path(QStringLiteral("plant.zave")), target);
+        ASSERT_FALSE(copied);
+        EXPECT_EQ(copied.error(), written.error());
+        EXPECT_EQ(nodeIdentity(target), before);
+        EXPECT_EQ(QDir(targets).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entries);
+    }
+}
+
+// Through a link to a file the link stays and the file it leads to is
+// replaced, its temporary file written beside it.
+TEST_F(DataFileWriterTest, AWriteThroughALinkReplacesTheFileItLeadsTo)
+{
+    ASSERT_TRUE(QDir().mkdir(path(QStringLiteral("real"))));
+    writeFile(QStringLiteral("real/plant.zave"), "old");
+    const QString link = path(QStringLiteral("plant.zave"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("real/plant.zave")), link));
+    ASSERT_TRUE(writeDataFileBytes(link, "new"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFile(QStringLiteral("real/plant.zave")), "new");
+    EXPECT_EQ(QDir(path(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plant.zave")});
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("plant.zave")});
+}
+
+// What takes the file's place while it is written is looked at again just
+// before the rename, which would have replaced it.
+TEST_F(DataFileWriterTest, APipeThatTookTheFilesPlaceDuringTheWriteIsKept)
+{
+    writeFile(QStringLiteral("plant.zave"), "saved");
+    const QString target = path(QStringLiteral("plant.zave"));
+    setDataFileWriteFaultForTests([&target](const QString &) {
+        QFile::remove(target);
+        EXPECT_EQ(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        return std::optional<qint64>();
+    });
+    const Status written = writeDataFileBytes(target, "new");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), QStringLiteral("Cannot write \"%1\": it is a named pipe, not a file").arg(target));
+    EXPECT_EQ(nonRegularFileKind(target), QStringLiteral("a named pipe"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("plant.zave")});
 }
 
 // A backup is a copy of what the path names: a named pipe, a device or a

@@ -6,6 +6,7 @@
 #include "tests/config/ConfigTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -416,12 +418,17 @@ TEST_F(IniDocumentTest, Utf16WithoutItsMarkIsToldAsSuch)
     }
 }
 
-// A path that names a named pipe, a device or a folder is refused as what
-// it is, at once: a pipe was read as an empty data file, a device as one
-// as large as the limit.
+// A path that names a named pipe, a device, a socket or a folder is
+// refused as what it is, at once: a pipe was read as an empty data file, a
+// device as one as large as the limit, and a socket was "No such device or
+// address".
 TEST_F(IniDocumentTest, PathThatIsNoFileIsRefusedAsWhatItIs)
 {
-    for (const auto &[file, kind] : makeNonFilePaths(path(QString()), QStringLiteral("zave"))) {
+    std::vector<NonFilePath> cases = makeNonFilePaths(path(QString()), QStringLiteral("zave"));
+    ASSERT_TRUE(QDir().mkdir(path(QStringLiteral("more"))));
+    for (NonFilePath &more : makeNonFileWriteTargets(path(QStringLiteral("more")), QStringLiteral("zave")))
+        cases.push_back(std::move(more));
+    for (const auto &[file, kind] : cases) {
         SCOPED_TRACE(kind.toStdString());
         PipeRelease release(file);
         try {

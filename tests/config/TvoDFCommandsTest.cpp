@@ -4,6 +4,7 @@
 #include "config/TvoSDs.h"
 #include "core/TvoAD.h"
 #include "core/TvoMRUs.h"
+#include "core/TvoUP.h"
 #include "core/TvoUILs.h"
 #include "base/TextFormat.h"
 #include "core/UserInterface.h"
@@ -227,6 +228,83 @@ TEST_F(TvoDFCommandsTest, AVanishedFileWithChangesAsksOnce)
     EXPECT_TRUE(ui.messages[0].lines.contains(file));
     EXPECT_TRUE(readFile(elsewhere).startsWith("\xEF\xBB\xBF[Telvane ZAV Orvex]"));
     EXPECT_TRUE(QFileInfo(file).isDir());
+    // Save As proposed a name beside the folder: the folder's own name would
+    // only have opened it.
+    ASSERT_EQ(window.requests.size(), 1u);
+    EXPECT_EQ(window.requests[0].startFolder, QFileInfo(file).absolutePath());
+    EXPECT_EQ(window.requests[0].fileName, QStringLiteral("plan (2).zave"));
+    ASSERT_TRUE(QDir().mkdir(path(QStringLiteral("plan (2).zave"))));
+    writeFile(QStringLiteral("plan (3).zave"), "taken");
+    EXPECT_EQ(TvoDF::freeNameBeside(QFileInfo(file).absolutePath(), QStringLiteral("plan.zave")), QStringLiteral("plan (4).zave"));
+    EXPECT_EQ(TvoDF::freeNameBeside(QFileInfo(file).absolutePath(), QStringLiteral("elsewhere.zave")), QStringLiteral("elsewhere.zave"));
+}
+
+// Where the command can be called off, the question about a vanished file
+// offers Cancel: the file stays open with its changes and nothing is written.
+TEST_F(TvoDFCommandsTest, AVanishedFileCanBeKeptOpenWithCancel)
+{
+    const QString file = savedNewFile();
+    DF->setModified(true);
+    ASSERT_TRUE(QFile::remove(file));
+    ui.queueAnswer(ModalResult::Cancel);
+    EXPECT_FALSE(DF->Close(true));
+    ASSERT_EQ(messageIds(), QStringList{QStringLiteral("UDF021")});
+    ASSERT_TRUE(ui.messages[0].buttons[2]);
+    EXPECT_EQ(ui.messages[0].buttons[2]->modalResult, ModalResult::Cancel);
+    EXPECT_EQ(ui.messages[0].escapeResult(), ModalResult::Cancel);
+    EXPECT_FALSE(DF->NoFile);
+    EXPECT_TRUE(DF->Modified);
+    EXPECT_EQ(DF->getDPFE(), file);
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+// Save As onto a named pipe, a device, a socket or a folder (or a link to
+// one) says what the path names, in the words of a read, and asks for
+// another name; nothing is asked about overwriting and the path stays as it was.
+TEST_F(TvoDFCommandsTest, SaveAsOntoWhatIsNoFileIsRefusedAsWhatItIs)
+{
+    ASSERT_TRUE(DF->New());
+    const QString targets = path(QStringLiteral("targets"));
+    ASSERT_TRUE(QDir().mkdir(targets));
+    for (const auto &[target, kind] : makeNonFileWriteTargets(targets, QStringLiteral("zave"))) {
+        SCOPED_TRACE(target.toStdString());
+        forget();
+        const QString before = nodeIdentity(target);
+        window.saveAnswers = {target};
+        EXPECT_FALSE(DF->SaveAs());
+        ASSERT_EQ(messageIds(), QStringList{QStringLiteral("UDF027")});
+        EXPECT_EQ(ui.messages[0].lines.first(), QStringLiteral("The following Data File is %1, not a file.").arg(kind));
+        EXPECT_TRUE(ui.messages[0].lines.contains(target));
+        ASSERT_EQ(window.requests.size(), 2u); // asked again, then Cancel
+        EXPECT_EQ(window.requests[1].fileName, QFileInfo(target).fileName());
+        EXPECT_EQ(nodeIdentity(target), before);
+        EXPECT_TRUE(DF->IsUntitled);
+    }
+}
+
+// A backup path that is no file stops the save before anything is written:
+// the data file keeps its contents and the path stays as it was.
+TEST_F(TvoDFCommandsTest, ABackupPathThatIsNoFileStopsTheSave)
+{
+    UP->setBackupDF(true);
+    const QString targets = path(QStringLiteral("targets"));
+    ASSERT_TRUE(QDir().mkdir(targets));
+    for (const auto &[backup, kind] : makeNonFileWriteTargets(targets, QStringLiteral("~zave"))) {
+        SCOPED_TRACE(backup.toStdString());
+        const QString file = savedNewFile(QStringLiteral("targets/") + QFileInfo(backup).completeBaseName() + QStringLiteral(".zave"));
+        const QByteArray saved = readFile(file);
+        const QString before = nodeIdentity(backup);
+        DF->setModified(true);
+        EXPECT_FALSE(DF->Save());
+        ASSERT_EQ(messageIds(), QStringList{QStringLiteral("UDF020")});
+        EXPECT_TRUE(ui.messages[0].lines.join(u' ').contains(QStringLiteral("Cannot write \"%1\": it is %2, not a file").arg(backup, kind)))
+            << ui.messages[0].lines.join(u' ').toStdString();
+        EXPECT_EQ(nodeIdentity(backup), before);
+        EXPECT_EQ(readFile(file), saved);
+        EXPECT_TRUE(DF->Modified);
+        DF->setModified(false);
+        forget();
+    }
 }
 
 TEST_F(TvoDFCommandsTest, AVanishedFileIsOfferedToBeSavedAgain)

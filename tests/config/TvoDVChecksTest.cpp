@@ -14,6 +14,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <functional>
 
 namespace {
@@ -178,6 +181,38 @@ TEST_F(TvoDVChecksTest, ExtensionChecks)
              return dv.CheckExtnMatch(S("Output File"), S("/o/out.xls"), S("Template File"), S("/t/tpl.txt")); },
          false, "UDV015", {}},
     });
+}
+
+// A data file named on the command line that is no file is told once, as
+// what it is: a folder is no missing file, and a loop of links gives the
+// system's reason in the same box rather than a second one.
+TEST_F(TvoDVChecksTest, ADataFileThatIsNoFileIsToldOnceAsWhatItIs)
+{
+    RecordingHost ui;
+    const QString loop = dir.filePath(S("loop.zave"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    std::vector<NonFilePath> cases = makeNonFileWriteTargets(dir.path(), S("zave"));
+    cases.push_back({loop, QString()});
+    cases.push_back({dir.filePath(S("gone.zave")), S("missing")});
+    for (const auto &[path, kind] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        ui.messages.clear();
+        TvoDV dv;
+        EXPECT_TRUE(dv.CheckDataFileFoundDlg(S("Data File"), path, true));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        const QString text = ui.messages[0].lines.join(S("\r\n"));
+        EXPECT_EQ(ui.messages[0].messageId, S("UDV001"));
+        EXPECT_TRUE(text.contains(S("\r\n") + path + S("\r\n"))) << text.toStdString();
+        if (kind == S("missing")) {
+            EXPECT_TRUE(text.startsWith(S("The following Data File was not found.\r\n"))) << text.toStdString();
+        } else if (kind.isEmpty()) {
+            EXPECT_TRUE(text.startsWith(S("The following Data File could not be opened.\r\n"))) << text.toStdString();
+            EXPECT_TRUE(text.endsWith(S("Details: ") + QString::fromLocal8Bit(std::strerror(ELOOP)))) << text.toStdString();
+        } else {
+            EXPECT_TRUE(text.startsWith(S("The following Data File is %1, not a file.\r\n").arg(kind))) << text.toStdString();
+            EXPECT_FALSE(text.contains(S("deleted, moved, renamed"))) << text.toStdString();
+        }
+    }
 }
 
 TEST_F(TvoDVChecksTest, WorksheetRowAndLengthChecks)

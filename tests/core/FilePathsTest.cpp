@@ -1,10 +1,14 @@
 #include "base/FilePaths.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +68,33 @@ TEST_F(FilePathsTest, AHardLinkIsTheSameFile)
     const QString hard = dir.filePath(S("hard.xlsx"));
     ASSERT_EQ(::link(QFile::encodeName(existing).constData(), QFile::encodeName(hard).constData()), 0);
     EXPECT_TRUE(isSameFile(hard, existing));
+}
+
+// Reads and writes refuse what is no file in the same words, also through a
+// link; a socket, which cannot even be opened, is named as one.  A file, a
+// path that names nothing and a link that leads nowhere may be written.
+TEST_F(FilePathsTest, WhatIsNoFileIsRefusedForReadsAndWritesAlike)
+{
+    for (const auto &[path, kind] : makeNonFileWriteTargets(dir.path(), S("zave"))) {
+        SCOPED_TRACE(path.toStdString());
+        const QString reason = S("it is %1, not a file").arg(kind);
+        QFile file;
+        const Status read = openFileForReading(file, path);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error(), reason);
+        const Status write = checkPathForWriting(path);
+        ASSERT_FALSE(write);
+        EXPECT_EQ(write.error(), reason);
+    }
+    const QString loop = dir.filePath(S("loop.zave"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    ASSERT_FALSE(checkPathForWriting(loop));
+    EXPECT_EQ(checkPathForWriting(loop).error(), QString::fromLocal8Bit(std::strerror(ELOOP)));
+    ASSERT_TRUE(QFile::link(dir.filePath(S("nowhere.zave")), dir.filePath(S("dangling.zave"))));
+    for (const QString &writable : {existing, dir.filePath(S("link.xlsx")), dir.filePath(S("new.zave")), dir.filePath(S("dangling.zave"))}) {
+        SCOPED_TRACE(writable.toStdString());
+        EXPECT_TRUE(checkPathForWriting(writable));
+    }
 }
 
 TEST(FilePaths, ReservedNamesInAnyCase)

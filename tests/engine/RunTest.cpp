@@ -726,6 +726,38 @@ TEST_F(Runs, ReadOnlyOutputFileIsRefused)
     EXPECT_TRUE(details.contains(QStringLiteral("Unable to overwrite the existing Output File.")));
 }
 
+// An output or template path that is no file stops the run before any
+// question about it (an overwrite, a file in use): it is said what the path
+// names, and the pipe, node, socket or folder stays as it was.
+TEST_F(Runs, AnOutputOrTemplateThatIsNoFileIsRefusedAsWhatItIs)
+{
+    ASSERT_TRUE(engine->ProcessDefinition(index()));
+    const QString targets = folder.filePath(QStringLiteral("targets"));
+    ASSERT_TRUE(QDir().mkdir(targets));
+    for (const auto &[path, kind] : makeNonFileWriteTargets(targets, QStringLiteral("xlsx"))) {
+        SCOPED_TRACE(path.toStdString());
+        const QString before = nodeIdentity(path);
+        const QString said = QStringLiteral("is %1, not a file.").arg(kind);
+        ui.messages.clear();
+        SDs->activeItem()->SCF->setOF_DrivePathFilenameExtnXL(path);
+        EXPECT_FALSE(engine->ProcessDefinition(index()));
+        EXPECT_EQ(messageIds(ui.messages), QStringList({QStringLiteral("UP004")}));
+        EXPECT_TRUE(lastMessage()->lines.join(QLatin1Char('\n')).contains(QStringLiteral("Details: The following Output File ") + said))
+            << lastMessage()->lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(nodeIdentity(path), before);
+
+        ui.messages.clear();
+        SDs->activeItem()->SCF->setOF_DrivePathFilenameExtnXL(outputPath);
+        EXPECT_FALSE(engine->CreateTemplateFromOutput(index(), path, outputPath, QStringLiteral("Project Summary"),
+                                                      QStringLiteral("Task Summary"), QStringLiteral("Baseline Summary"),
+                                                      QStringLiteral("Target Summary"), QStringLiteral("Chart Data")));
+        EXPECT_EQ(messageIds(ui.messages), QStringList({QStringLiteral("UP049")}));
+        EXPECT_TRUE(lastMessage()->lines.join(QLatin1Char('\n')).contains(QStringLiteral("Details: The following Template File ") + said))
+            << lastMessage()->lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(nodeIdentity(path), before);
+    }
+}
+
 // Create Template File refuses, before it reads the output file, each
 // template path it may not write.
 struct TemplateRefusal {

@@ -6,9 +6,14 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -168,6 +173,38 @@ TEST_F(ExcelDetection, AMissingProgramMeansNotInstalledAndCheckInstalledSaysSo)
     ui.messages.clear();
     EXPECT_FALSE(TvoXL().CheckInstalled());
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// A program file that is no file (a named pipe, a folder, a loop of links)
+// means no Excel, and the message says what the reading of it said.
+TEST_F(ExcelDetection, AProgramFileThatIsNoFileIsNamedInTheMessage)
+{
+    const QString folder = office.folder() + QStringLiteral("/odd");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString loop = folder + QStringLiteral("/loop.exe");
+    ASSERT_TRUE(QFile::link(loop, loop));
+    std::vector<NonFilePath> cases = makeNonFilePaths(folder, QStringLiteral("exe"));
+    cases.push_back({loop, QString()});
+    for (const auto &[path, kind] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        OfficeRegistry::Excel excel = OfficeRegistry::excelOfVersion(7);
+        excel.programExists = false;
+        excel.appPathOverride = path;
+        office.install(excel);
+        PipeRelease release(path);
+        TvoXL xl;
+        EXPECT_EQ(xl.GetVersion(), 0);
+        ui.messages.clear();
+        EXPECT_TRUE(xl.CheckInstalled());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        const QString reason = kind.isEmpty() ? QString::fromLocal8Bit(std::strerror(ELOOP)) : QStringLiteral("it is %1, not a file").arg(kind);
+        EXPECT_EQ(ui.messages[0].lines,
+                  (QStringList{QStringLiteral("MS Excel is required to complete this operation."), QString(),
+                               QStringLiteral("Unable to find MS Excel (2000, 2002 [XP], 2003, 2007, 2010, 2013, 2016, 2019, 2021)."), QString(),
+                               QStringLiteral("Details: The file \"%1\" cannot be read: %2").arg(path, reason), QString(),
+                               QStringLiteral("Please ensure MS Excel is installed and working.")}));
+        EXPECT_FALSE(release.released());
+    }
 }
 
 struct ClickToRunCase {

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -105,6 +106,53 @@ TEST_F(FileCommandsTest, NewWithUnsavedChangesAndCancelKeepsEverything)
     EXPECT_TRUE(DF->IsUntitled);
     EXPECT_EQ(SDs->Count(), 1);
     EXPECT_NE(title->text(), QStringLiteral("Changed title"));
+}
+
+// Closing with the data file gone offers Cancel, which keeps the file open
+// with its changes.  With a folder in the file's place, Save As proposes a
+// free name beside it, so that the dialog's button saves rather than opening
+// the folder.
+TEST_F(FileCommandsTest, CloseWithTheFileGoneOffersCancelAndSaveAsAFreeName)
+{
+    const QString file = sampleDataFile();
+    makeWindow({file});
+    window->FormActivate();
+    auto *title = child<QLineEdit>("TB_PD_ProjectTitle");
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("Changed title"));
+    ASSERT_TRUE(DF->Modified);
+    ASSERT_TRUE(QFile::remove(file));
+
+    host.queueAnswer(ModalResult::Cancel);
+    trigger("MI_File_Close");
+    ASSERT_EQ(messageIds(), QStringList{QStringLiteral("UDF021")});
+    ASSERT_TRUE(host.messages[0].buttons[2]);
+    EXPECT_EQ(host.messages[0].buttons[2]->modalResult, ModalResult::Cancel);
+    EXPECT_EQ(DF->getDPFE(), file);
+    EXPECT_TRUE(DF->Modified);
+    EXPECT_EQ(title->text(), QStringLiteral("Changed title"));
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    ASSERT_TRUE(QDir().mkdir(file));
+    host.messages.clear();
+    host.queueAnswer(ModalResult::Yes); // save the changes: Save As, whose dialog is cancelled
+    trigger("MI_File_Close");
+    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UDF022")});
+    EXPECT_EQ(DF->getDPFE(), file);
+    ASSERT_EQ(host.dialogs.requests.size(), 1u);
+    const FileDialogRequest request = host.dialogs.requests[0];
+    EXPECT_EQ(request.startFolder, QFileInfo(file).absolutePath());
+    EXPECT_EQ(request.fileName, QFileInfo(file).completeBaseName() + QStringLiteral(" (2).zave"));
+
+    QFileDialog dialog;
+    prepareFileDialog(dialog, request);
+    auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    ASSERT_NE(buttons, nullptr);
+    QStringList accepting;
+    for (QAbstractButton *button : buttons->buttons())
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+            accepting << button->text();
+    EXPECT_EQ(accepting, QStringList{QFileDialog::tr("&Save")});
 }
 
 TEST_F(FileCommandsTest, RecentFileThatIsGoneWarnsAndStaysListedUntilPurged)

@@ -132,16 +132,25 @@ TEST_F(RegistryTest, FileOverTheSizeLimitIsRefusedAndLeftAsItIs)
     EXPECT_EQ(readFile(Root::CurrentUser), over);
 }
 
-// A named pipe, a device or a folder in a settings file's place is told as
-// what it is, at once: a pipe's read waited for a writer for ever, and held
-// the program at its start.  Nothing is written over it.
+// A named pipe, a device, a socket or a folder (or a link to one) in a
+// settings file's place is told as what it is, at once: a pipe's read
+// waited for a writer for ever, and held the program at its start; a
+// socket was "No such device or address".  Nothing is written over it.
 TEST_F(RegistryTest, PathThatIsNoFileIsToldAsWhatItIs)
 {
+    int set = 0;
     for (Root root : {Root::CurrentUser, Root::LocalMachine}) {
         const QString path = registry::filePath(root);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        for (const auto &[made, kind] : makeNonFilePaths(m_folder.path(), QStringLiteral("json"))) {
-            SCOPED_TRACE(kind.toStdString());
+        const QString counted = QDir(m_folder.path()).filePath(QStringLiteral("counted%1").arg(static_cast<int>(root)));
+        ASSERT_TRUE(QDir().mkdir(counted));
+        const size_t count = makeNonFileWriteTargets(counted, QStringLiteral("json")).size();
+        for (size_t i = 0; i < count; ++i) {
+            // Each from a set of its own, so that a link's end is still there.
+            const QString folder = QDir(m_folder.path()).filePath(QStringLiteral("set%1").arg(++set));
+            ASSERT_TRUE(QDir().mkdir(folder));
+            const auto [made, kind] = makeNonFileWriteTargets(folder, QStringLiteral("json"))[i];
+            SCOPED_TRACE(made.toStdString());
             ASSERT_TRUE(QFile::rename(made, path));
             PipeRelease release(path);
             const auto value = registry::readValue(root, QStringLiteral("A"), QStringLiteral("x"));
@@ -156,6 +165,34 @@ TEST_F(RegistryTest, PathThatIsNoFileIsToldAsWhatItIs)
             EXPECT_EQ(nonRegularFileKind(path), kind);
             ASSERT_TRUE(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path));
         }
+    }
+}
+
+// What takes the settings file's place while it is written (a named pipe,
+// a device, a socket, a folder, or a link to one) is looked at again just
+// before the rename, and never replaced.
+TEST_F(RegistryTest, AWriteNeverReplacesWhatTookTheFilesPlace)
+{
+    const QString path = registry::filePath(Root::CurrentUser);
+    const QString targets = QDir(m_folder.path()).filePath(QStringLiteral("targets"));
+    ASSERT_TRUE(QDir().mkdir(targets));
+    for (const auto &[made, kind] : makeNonFileWriteTargets(targets, QStringLiteral("json"))) {
+        SCOPED_TRACE(made.toStdString());
+        ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("A"), QStringLiteral("x"), Value::dword(1)));
+        const QString link = made;
+        registry::setWriteFaultForTests([&link](const QString &written) {
+            QFile::remove(written);
+            EXPECT_TRUE(QFile::link(link, written));
+            return std::optional<qint64>();
+        });
+        const QString before = nodeIdentity(made);
+        const Status written = registry::writeValue(Root::CurrentUser, QStringLiteral("A"), QStringLiteral("y"), Value::dword(2));
+        registry::setWriteFaultForTests({});
+        ASSERT_FALSE(written);
+        EXPECT_TRUE(written.error().contains(QStringLiteral(" cannot be written: it is %1, not a file.").arg(kind))) << written.error().toStdString();
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+        EXPECT_EQ(nodeIdentity(made), before);
+        ASSERT_TRUE(QFile::remove(path));
     }
 }
 

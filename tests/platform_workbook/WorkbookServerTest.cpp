@@ -5,7 +5,9 @@
 #include "platform/automation/Clipboard.h"
 #include "platform/automation/FaultInjection.h"
 #include "platform/automation/ServerRegistry.h"
+#include "platform/workbook/WorkbookFileWriter.h"
 #include "platform/workbook/ZipPackage.h"
+#include "base/FilePaths.h"
 #include "tests/platform_workbook/MiniWorkbook.h"
 #include "tests/platform_workbook/QtPrinting.h"
 #include "tests/platform_workbook/WorkbookTestSupport.h"
@@ -13,10 +15,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -162,6 +166,57 @@ TEST_F(WorkbookServerTest, APathThatIsNoFileSaysWhatItNames)
         EXPECT_EQ(failure([&] { m_session.open(path); }),
                   QStringLiteral("'%1' cannot be opened as a workbook: it is %2, not a file").arg(path, kind));
     }
+}
+
+// A save never puts the workbook in the place of what is no file, nor of
+// what a link leads to: it is refused saying what the path names, and the
+// pipe, node, socket or folder stays as it was, with nothing left beside it.
+// Through a link to a file the link stays and the file it leads to is saved.
+TEST_F(WorkbookServerTest, ASaveOverWhatIsNoFileIsRefusedAndLeavesItAsItWas)
+{
+    const QString targets = m_dir.filePath(QStringLiteral("targets"));
+    ASSERT_TRUE(QDir().mkdir(targets));
+    auto workbook = m_session.open(m_path);
+    for (const auto &[path, kind] : makeNonFileWriteTargets(targets, QStringLiteral("xlsx"))) {
+        SCOPED_TRACE(path.toStdString());
+        const QString before = nodeIdentity(path);
+        const QStringList entries = QDir(targets).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        EXPECT_EQ(failure([&] { ServerSession::saveAs(workbook, path); }),
+                  QStringLiteral("The workbook cannot be saved as '%1': it is %2, not a file").arg(path, kind));
+        EXPECT_EQ(nodeIdentity(path), before);
+        EXPECT_EQ(QDir(targets).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entries);
+    }
+    const QString file = m_dir.filePath(QStringLiteral("output.xlsx"));
+    const QString link = m_dir.filePath(QStringLiteral("link-to-output.xlsx"));
+    writeFile(file, "old");
+    ASSERT_TRUE(QFile::link(file, link));
+    EXPECT_EQ(failure([&] { ServerSession::saveAs(workbook, link); }), QString());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().startsWith("PK\x03\x04"));
+}
+
+// What takes the output's place while the workbook is written is looked at
+// again just before the rename, and kept.
+TEST_F(WorkbookServerTest, APipeThatTookTheOutputsPlaceDuringTheSaveIsKept)
+{
+    const QString output = m_dir.filePath(QStringLiteral("output.xlsx"));
+    writeFile(output, "old");
+    const Status written = writeWorkbookFile(
+        output,
+        [&output](QIODevice &file) {
+            file.write("PK\x03\x04");
+            QFile::remove(output);
+            EXPECT_EQ(::mkfifo(QFile::encodeName(output).constData(), 0600), 0);
+            return Status{};
+        },
+        {});
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), QStringLiteral("The workbook cannot be saved as '%1': it is a named pipe, not a file").arg(output));
+    EXPECT_EQ(nonRegularFileKind(output), QStringLiteral("a named pipe"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("mini.xlsx"), QStringLiteral("output.xlsx")}));
 }
 
 TEST_F(WorkbookServerTest, EncryptedWorkbooksGoThroughTheDecryptor)

@@ -12,8 +12,11 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -22,7 +25,10 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 QString sourceDir()
@@ -123,6 +129,54 @@ std::vector<NonFilePath> makeNonFilePaths(const QString &folder, const QString &
     EXPECT_TRUE(QFile::link(QStringLiteral("/dev/zero"), paths[1].path));
     EXPECT_TRUE(QDir().mkdir(paths[2].path));
     return {std::begin(paths), std::end(paths)};
+}
+
+std::vector<NonFilePath> makeNonFileWriteTargets(const QString &folder, const QString &extension)
+{
+    const QDir in(folder);
+    const auto named = [&](const char *name) { return in.filePath(QLatin1String(name) + u'.' + extension); };
+    const NonFilePath pipe{named("pipe"), QStringLiteral("a named pipe")};
+    const NonFilePath device{named("device"), QStringLiteral("a device")};
+    const NonFilePath socket{named("socket"), QStringLiteral("a socket")};
+    const NonFilePath folderPath{named("folder"), QStringLiteral("a folder")};
+    EXPECT_EQ(::mkfifo(QFile::encodeName(pipe.path).constData(), 0600), 0);
+    if (::mknod(QFile::encodeName(device.path).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+        const int error = errno;
+        // Root without the right to make nodes could replace /dev/zero itself.
+        if (::geteuid() == 0)
+            ADD_FAILURE() << "mknod: " << std::strerror(error);
+        else
+            EXPECT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device.path));
+    }
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(socket.path);
+    EXPECT_LT(static_cast<size_t>(native.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, native.constData(), std::min(sizeof(address.sun_path) - 1, static_cast<size_t>(native.size())));
+    EXPECT_EQ(::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
+    ::close(listener); // the socket's node stays
+    EXPECT_TRUE(QDir().mkdir(folderPath.path));
+    std::vector<NonFilePath> paths{pipe, device, socket, folderPath};
+    for (const NonFilePath &target : {pipe, device, socket}) {
+        const QString link = in.filePath(QStringLiteral("link-to-") + QFileInfo(target.path).completeBaseName() + u'.' + extension);
+        EXPECT_TRUE(QFile::link(target.path, link));
+        paths.push_back({link, target.kind});
+    }
+    return paths;
+}
+
+QString nodeIdentity(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat own {};
+    if (::lstat(native.constData(), &own) != 0)
+        return QStringLiteral("nothing");
+    QString identity = QStringLiteral("%1:%2").arg(own.st_mode & S_IFMT).arg(own.st_ino);
+    struct stat end {};
+    if (S_ISLNK(own.st_mode) && ::stat(native.constData(), &end) == 0)
+        identity += QStringLiteral(" -> %1:%2").arg(end.st_mode & S_IFMT).arg(end.st_ino);
+    return identity;
 }
 
 PipeRelease::PipeRelease(const QString &path)

@@ -58,6 +58,18 @@ struct NonFilePath {
 };
 std::vector<NonFilePath> makeNonFilePaths(const QString &folder, const QString &extension);
 
+// Paths in folder where a write must be refused, each with the words a
+// message uses for it: a named pipe, a device (a private character node
+// made with mknod; without the right to make one, a link to /dev/zero, which
+// such a user cannot replace either), a socket, a folder, and a link to each
+// of the first three; each named "<name>.<extension>".
+std::vector<NonFilePath> makeNonFileWriteTargets(const QString &folder, const QString &extension);
+
+// What a path is, as a text to compare before and after: the kind and
+// number of the node itself and of where its links lead.  A node replaced by
+// a file, or a link whose end was replaced, reads differently.
+QString nodeIdentity(const QString &path);
+
 // While it lives, a reader that waits on the named pipe at path (one that
 // opened it without care) is let go after a few seconds: the pipe's writing
 // end is opened and closed, so that the reader reads an empty pipe, and the

@@ -1,6 +1,6 @@
 // Scenes of the main window's file commands: the data file's open dialog
 // with its filters, over a folder that holds data files and backups of every
-// edition.
+// edition; Save As of a data file whose place a folder took.
 
 #include "Gallery.h"
 
@@ -54,6 +54,26 @@ const GalleryScene openDialog(QStringLiteral("main-window-open-dialog"), [](Gall
     auto &dialog = stage.make<QFileDialog>();
     prepareFileDialog(dialog, request);
     dialog.resize(640, 400);
+    return &dialog;
+});
+
+// The open data file's path now names a folder: Save As proposes a free
+// name beside it, and its button saves (the folder's own name would only
+// open the folder).
+const GalleryScene saveAsBesideFolder(QStringLiteral("file-save-as-beside-folder"), [](GalleryStage &stage) -> QWidget * {
+    auto &world = stage.make<OpenDialogWorld>();
+    const QString file = QDir(world.folder.path()).filePath(QStringLiteral("Northbank Upgrade.zave"));
+    DF->New();
+    world.host.dialogs.saveAnswers = {file};
+    if (!DF->SaveAs() || !QFile::remove(file) || !QDir().mkdir(file))
+        return nullptr;
+    world.host.dialogs.requests.clear();
+    DF->SaveAs(); // the recording host answers Cancel and keeps the request
+    if (world.host.dialogs.requests.empty())
+        return nullptr;
+    auto &dialog = stage.make<QFileDialog>();
+    prepareFileDialog(dialog, world.host.dialogs.requests.front());
+    dialog.resize(500, 360); // within a small screen's work area at scale 2 (1024 x 768)
     return &dialog;
 });
 
