@@ -89,9 +89,10 @@ double lineSpacingOfFace(FT_Face face, double unitsPerEm)
 // Opens a face file (under the library's lock); nullptr where FreeType cannot read it.
 std::shared_ptr<OpenFace> openFace(FaceLibrary &library, const QByteArray &file, int index)
 {
-    static std::map<std::pair<QByteArray, int>, std::shared_ptr<OpenFace>> opened;
+    // Kept for the process, as the faces are (never closed: every fit reads them).
+    static auto *opened = new std::map<std::pair<QByteArray, int>, std::shared_ptr<OpenFace>>;
     const auto key = std::make_pair(file, index);
-    if (const auto known = opened.find(key); known != opened.end())
+    if (const auto known = opened->find(key); known != opened->end())
         return known->second;
     std::shared_ptr<OpenFace> result;
     FT_Face face = nullptr;
@@ -109,7 +110,7 @@ std::shared_ptr<OpenFace> openFace(FaceLibrary &library, const QByteArray &file,
             FT_Done_Face(face);
         }
     }
-    opened.emplace(key, result);
+    opened->emplace(key, result);
     return result;
 }
 
@@ -353,7 +354,11 @@ double wrappedTextPoints(const QString &text, double linePoints, double fontPoin
         wordWidth = 0;
         blank = 0;
     };
-    const double perSize = fontPoints * widen;
+    // Each advance in whole pixels of the screen (96 to the inch), as the
+    // spreadsheet programs lay a cell's text out: at 9 points most letters
+    // are a little wider than the face's own advances, at 11 a little narrower.
+    const double pixelsPerSize = fontPoints * widen * 4 / 3;
+    const auto advanceOf = [&](double advance) { return std::round(advance * pixelsPerSize) * 0.75; };
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         char32_t c = text.at(i).unicode();
@@ -372,15 +377,15 @@ double wrappedTextPoints(const QString &text, double linePoints, double fontPoin
         const PrintedFont::Glyph glyph = font.glyph(c);
         if (c == u' ' || c == u'\t') {
             endWord();
-            blank += glyph.advance * perSize;
+            blank += advanceOf(glyph.advance);
             continue;
         }
         const bool wide = isWideCharacter(c);
         // A wide character may start a line, unless it is closing punctuation.
         if (wide && !staysWithCharacterBefore(c))
             endWord();
-        word.push_back({glyph.advance * perSize, glyph.lineSpacing});
-        wordWidth += glyph.advance * perSize;
+        word.push_back({advanceOf(glyph.advance), glyph.lineSpacing});
+        wordWidth += word.back().advance;
         const char32_t next = i + 1 < size ? char32_t(text.at(i + 1).unicode()) : 0;
         // A line may break after a wide character, and after a hyphen or a
         // solidus that a letter follows.

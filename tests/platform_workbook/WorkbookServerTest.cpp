@@ -507,8 +507,8 @@ TEST_F(WorkbookServerTest, AutoFitLeavesMergedCellsOut)
 // advances (the mini workbook's font is 11-point Calibri, printed with its
 // metric twin Carlito: a line of its spacing, 1.221 of the size, is 18 whole
 // pixels, 13.5 points, a text of n lines n of them and 1.5 points of
-// margins; a column 20 wide holds 104 points of text: three words of five
-// digits, or 10 W of 0.89 of the font).
+// margins; a column 20 wide holds 106 points of text: three words of five
+// digits, or 10 W of 13 pixels).
 TEST_F(WorkbookServerTest, RowsFitTheLinesOfTheirWrappedTexts)
 {
     auto workbook = m_session.open(m_path);

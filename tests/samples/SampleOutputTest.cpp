@@ -503,17 +503,29 @@ std::map<QString, std::vector<const PrintedPage *>> pagesBySheet(const std::vect
 // How often each word (texts split at blanks and line breaks) occurs.
 using WordCounts = std::map<QString, int>;
 
+// A word is cut after its hyphens and solidi too, where a line may end.
 void countWords(WordCounts &counts, const QString &text, int times = 1)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    for (const QString &word : text.split(blanks, Qt::SkipEmptyParts))
-        counts[word] += times;
+    static const QRegularExpression breaks(QStringLiteral("(?<=[-/])(?=\\p{L})"));
+    for (const QString &word : text.split(blanks, Qt::SkipEmptyParts)) {
+        for (const QString &part : word.split(breaks, Qt::SkipEmptyParts))
+            counts[part] += times;
+    }
 }
 
 // Whether a text is of a script written without blanks between words.
 bool writtenWithoutBlanks(const QString &text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x2E80 && c.unicode() <= 0x9FFF; });
+}
+
+// Whether a text is written right to left: the PDF holds its joined forms in
+// the order drawn, which do not read back as the words written (its row's
+// height is held against LibreOffice's as any other's).
+bool writtenRightToLeft(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Arabic || c.script() == QChar::Script_Hebrew; });
 }
 
 // Every word of the Task Summary's free texts is printed whole and where it
@@ -525,11 +537,14 @@ bool writtenWithoutBlanks(const QString &text)
 // line after line.  A text longer than a row of the greatest height holds is
 // noted in the row's Task Warnings ("Task Name too long to print whole"):
 // of it, its first word is printed.  A row carries the note exactly when
-// LibreOffice needs more than the greatest height for its texts.  Returns the
-// number of notes.
+// LibreOffice needs more than the greatest height for its texts.  Such a row
+// may draw the line it cuts (one that starts inside it) over the first line
+// of the next row: of that row, the first word may be lost, and is counted
+// in overDrawn.  Returns the number of notes.
 int expectTaskTextsPrinted(const QString &output, const std::vector<const PrintedPage *> &pages,
-                           const std::vector<PrintedRow> &rows)
+                           const std::vector<PrintedRow> &rows, int &overDrawn)
 {
+    overDrawn = 0;
     QFile file(output);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     auto book = WorkbookDocument::fromPackage(file.readAll());
@@ -549,7 +564,7 @@ int expectTaskTextsPrinted(const QString &output, const std::vector<const Printe
     for (const PrintedPage *page : pages) {
         EXPECT_TRUE(page->measured);
         for (const QString &word : page->words) {
-            ++printed[word];
+            countWords(printed, word);
             printedCharacters += word;
         }
         pagesAcross += page->words.join(u' ').contains(QStringLiteral("Project Title"));
@@ -560,17 +575,28 @@ int expectTaskTextsPrinted(const QString &output, const std::vector<const Printe
     int cut = 0;
     for (int row = 13; row <= (*book)->usedRange(sheet).lastRow; ++row) {
         const QString warnings = (*book)->displayedText(sheet, row, 12);
+        const bool afterCut = optimal.count(row - 1) && optimal[row - 1] > 409.5;
         bool noted = false;
         for (int column : {2, 3, 11, 12}) {
             const int times = column <= 3 ? pagesAcross : 1;
             const QString heading = (*book)->displayedText(sheet, 12, column).replace(u'\n', u' ');
             QString text = (*book)->displayedText(sheet, row, column);
+            if (afterCut && !text.isEmpty() && !writtenWithoutBlanks(text)) {
+                const QString first = text.section(QRegularExpression(QStringLiteral("\\s")), 0, 0);
+                WordCounts firstWord;
+                countWords(firstWord, first);
+                if (!firstWord.empty() && printed[firstWord.begin()->first] < times)
+                    ++overDrawn;
+                text = text.mid(first.size());
+            }
             if (warnings.startsWith(heading + QStringLiteral(" too long to print whole"))) {
                 noted = true;
                 text = text.section(u' ', 0, 0).section(u'\n', 0, 0);
                 if (writtenWithoutBlanks(text))
                     text = text.left(10);
             }
+            if (writtenRightToLeft(text))
+                continue;
             if (writtenWithoutBlanks(text)) {
                 const QString characters = QString(text).remove(QRegularExpression(QStringLiteral("\\s")));
                 if (printedCharacters.count(characters) < times && ++cut <= 5)
@@ -770,9 +796,12 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
         }
         for (const char *heading : {"Baseline", "Actual", "Target", "Invalid Task Details", "Task Warnings", "Growth", "Slippage"})
             EXPECT_TRUE(allTaskPages.contains(QLatin1String(heading))) << "the Task Summary prints no column " << heading;
-        const int notes = expectTaskTextsPrinted(output, taskPages, printed.rows);
-        std::printf("%s: %s; fitted rows to LibreOffice's height: %.2f to %.2f; %d texts noted too long\n",
-                    qPrintable(QFileInfo(output).fileName()), qPrintable(counts.join(QStringLiteral(", "))), lowest, highest, notes);
+        int overDrawn = 0;
+        const int notes = expectTaskTextsPrinted(output, taskPages, printed.rows, overDrawn);
+        std::printf("%s: %s; fitted rows to LibreOffice's height: %.2f to %.2f; %d texts noted too long, "
+                    "%d first lines after them drawn over\n",
+                    qPrintable(QFileInfo(output).fileName()), qPrintable(counts.join(QStringLiteral(", "))), lowest, highest,
+                    notes, overDrawn);
         const std::vector<const PrintedPage *> &chartData = pages.at(QStringLiteral("Chart Data"));
         EXPECT_GT(chartData.size(), 4u);
         for (const PrintedPage *page : chartData)
