@@ -30,7 +30,9 @@ struct FaceLibrary {
 
     FaceLibrary()
     {
-        config = FcInitLoadConfigAndFonts();
+        // The process's own configuration, which the window toolkit shares.
+        if (FcInit())
+            config = FcConfigReference(nullptr);
         ready = config != nullptr && FT_Init_FreeType(&freetype) == 0;
     }
 };
@@ -52,9 +54,10 @@ struct OpenFace {
 
 // The spacing of a face's lines as spreadsheet programs lay text out: its
 // ascent, descent and line gap from the horizontal header, its OS/2 table's
-// typographic ascent and descent where the face asks for them (without their
-// gap: Carlito's lines are a size apart), or its Windows values where the
-// header has none.
+// typographic ascent and descent where the face asks for them, or its
+// Windows values where the header has none.  (LibreOffice draws Carlito's
+// lines without their gap, a sixth closer than this: rows in Calibri come
+// out that much higher, never lower.)
 double lineSpacingOfFace(FT_Face face, double unitsPerEm)
 {
     double ascent = 0, descent = 0, gap = 0;
@@ -295,6 +298,22 @@ bool staysWithCharacterBefore(char32_t c)
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TVO_PRINTED_FONT_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TVO_PRINTED_FONT_LEAK_CHECK 1
+#endif
+#endif
+#ifdef TVO_PRINTED_FONT_LEAK_CHECK
+// fontconfig 2.14.1 loses a few hundred bytes of an expression while it
+// reads its configuration files, once a process: not ours to free.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
 std::shared_ptr<PrintedFont> PrintedFont::of(const QString &family, bool bold)
 {
     static std::mutex lock;
@@ -338,9 +357,12 @@ double wrappedTextPoints(const QString &text, double linePoints, double fontPoin
         if (line > 0 && line + blank + wordWidth > linePoints)
             endLine();
         if (line == 0 && wordWidth > linePoints) {
-            // A word wider than a line fills lines of its own, cut at the edge.
+            // A word wider than a line fills lines of its own, cut near the
+            // edge: a spreadsheet program may end such a line a character
+            // sooner (at a hyphen, or before the character that reaches the
+            // edge), so a line is taken to hold one character less.
             for (const Piece &piece : word) {
-                if (line > 0 && line + piece.advance > linePoints)
+                if (line > 0 && line + 2 * piece.advance > linePoints)
                     endLine();
                 line += piece.advance;
                 lineSpacing = std::max(lineSpacing, piece.spacing);
@@ -354,11 +376,8 @@ double wrappedTextPoints(const QString &text, double linePoints, double fontPoin
         wordWidth = 0;
         blank = 0;
     };
-    // Each advance in whole pixels of the screen (96 to the inch), as the
-    // spreadsheet programs lay a cell's text out: at 9 points most letters
-    // are a little wider than the face's own advances, at 11 a little narrower.
-    const double pixelsPerSize = fontPoints * widen * 4 / 3;
-    const auto advanceOf = [&](double advance) { return std::round(advance * pixelsPerSize) * 0.75; };
+    const double perSize = fontPoints * widen;
+    const auto advanceOf = [&](double advance) { return advance * perSize; };
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         char32_t c = text.at(i).unicode();
@@ -388,8 +407,8 @@ double wrappedTextPoints(const QString &text, double linePoints, double fontPoin
         wordWidth += word.back().advance;
         const char32_t next = i + 1 < size ? char32_t(text.at(i + 1).unicode()) : 0;
         // A line may break after a wide character, and after a hyphen or a
-        // solidus that a letter follows.
-        if ((wide && !staysWithCharacterBefore(next)) || ((c == u'-' || c == u'/') && next != 0 && QChar::isLetter(next)))
+        // solidus that a letter or a digit follows.
+        if ((wide && !staysWithCharacterBefore(next)) || ((c == u'-' || c == u'/') && next != 0 && QChar::isLetterOrNumber(next)))
             endWord();
     }
     endWord();

@@ -41,11 +41,12 @@ public:
 
 // The height in points that a wrapped text takes in a column whose text is
 // linePoints wide, at a font of fontPoints: its lines as its words fill them
-// (broken at blanks, line breaks, after a hyphen or solidus before a letter,
-// and between the wide characters of East Asian scripts; a word wider than a
-// line cut where it reaches the edge), each as high as the tallest face it
-// draws with, without the cell's margins; the advances and the lines are
-// counted in whole pixels (96 to the inch).  widen scales the advances (a face drawn bold where the machine
-// has no bold face).  lines, when given, receives the number of lines.
+// (broken at blanks, line breaks, after a hyphen or solidus before a letter
+// or digit, and between the wide characters of East Asian scripts; a word
+// wider than a line cut near the edge), each as high as the tallest face it
+// draws with (in whole pixels, 96 to the inch), without the cell's margins.
+// The advances are the faces' own, unrounded and without kerning.  widen
+// scales the advances (a face drawn bold where the machine has no bold
+// face).  lines, when given, receives the number of lines.
 double wrappedTextPoints(const QString &text, double linePoints, double fontPoints, PrintedFont &font, double widen = 1,
                          int *lines = nullptr);

@@ -799,14 +799,17 @@ double WorkbookDocument::rowHeight(int sheetIndex, int row) const
 // height of a sheet counts it); a wrapped text its lines as its words fill
 // them, each as high as the tallest face it draws with, and the cell's
 // margins.  A column of width w is 7w pixels (5.25w points, the default
-// font's characters) and, as LibreOffice draws it, holds a point more of
-// text.  A row that one line of the
+// font's characters), its text a point less: a little narrower than
+// LibreOffice lays it out (its hinted and kerned text fills a line a few
+// points wider at 11 points, a little narrower at 9), so that a text that
+// ends within a few points of a line's end may take a line more than
+// there, never one less.  A row that one line of the
 // sheet's default height holds keeps that height (no height of its own); a
 // higher one gets the estimate, at most the 409.5 points a row may have, as
 // a fitted height (not one set by hand).  Merged cells are left out, as the
 // spreadsheet program leaves them out.  Measured against LibreOffice's
-// optimal heights, the estimate is never lower and at most a few hundredths
-// higher, unless a line's words fill it to within a point.
+// optimal heights, the estimate is never lower and at most a tenth higher,
+// unless a line's words fill it to within a few points.
 void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
 {
     ++m_changeCount;
@@ -829,7 +832,7 @@ void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
     const auto linePointsOf = [&](int column) {
         auto known = linePoints.find(column);
         if (known == linePoints.end())
-            known = linePoints.emplace(column, std::max(5.25 * columnWidth(sheetIndex, column) + 1, 5.25)).first;
+            known = linePoints.emplace(column, std::max(5.25 * columnWidth(sheetIndex, column) - 1, 5.25)).first;
         return known->second;
     };
     constexpr double kCellMarginsPoints = 1.5; // above and below a cell's text, together

@@ -113,7 +113,7 @@ TEST(PrintedFontTest, TextsInOtherFontsTakeTheHeightsTheyPrintIn)
         SCOPED_TRACE(std::string(c.family) + ", " + c.text.what);
         auto font = PrintedFont::of(QString::fromLatin1(c.family), false);
         EXPECT_FALSE(font->faceFile().isEmpty()) << "no face resolved";
-        const double columnPoints = c.text.column == 2 ? 25 * 5.25 + 1 : 40 * 5.25 + 1;
+        const double columnPoints = (c.text.column == 2 ? 25 : 40) * 5.25 - 1;
         const double height = wrappedTextPoints(c.text.text, columnPoints, c.points, *font) + 1.5;
         EXPECT_GE(height, c.text.optimal - 0.2);
         EXPECT_LE(height, c.text.optimal * 1.15);
