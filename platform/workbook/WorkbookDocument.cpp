@@ -1607,6 +1607,11 @@ std::vector<WorkbookDocument::TextLook> WorkbookDocument::textLooks() const
                          lineSpacingOf(QString::fromUtf8(XmlPart::child(font, "name").attribute("val").value())),
                          bold && bold.attribute("val").as_bool(true)});
     }
+    std::vector<QString> faces;
+    for (pugi::xml_node font : XmlPart::child(root, "fonts").children()) {
+        if (font.type() == pugi::node_element)
+            faces.push_back(QString::fromUtf8(XmlPart::child(font, "name").attribute("val").value()));
+    }
     std::size_t index = 0;
     for (pugi::xml_node xf : XmlPart::child(root, "cellXfs").children()) {
         if (xf.type() != pugi::node_element || index >= looks.size())
@@ -1618,6 +1623,7 @@ std::vector<WorkbookDocument::TextLook> WorkbookDocument::textLooks() const
                 look.fontPoints = fonts[font].points;
             look.lineSpacing = fonts[font].lineSpacing;
             look.bold = fonts[font].bold;
+            look.face = faces[font];
         }
         look.wraps = XmlPart::child(xf, "alignment").attribute("wrapText").as_bool(false);
     }

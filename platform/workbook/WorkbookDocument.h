@@ -257,6 +257,8 @@ private:
         // twin where the face itself is absent).
         double lineSpacing = 1.22;
         bool bold = false;
+        // The font's name, which the machine resolves to the faces it prints with.
+        QString face;
         bool wraps = false;
     };
     std::vector<TextLook> textLooks() const;

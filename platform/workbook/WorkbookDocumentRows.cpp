@@ -6,6 +6,7 @@
 #include "platform/automation/CallProgress.h"
 #include "platform/workbook/NumberFormat.h"
 #include "platform/workbook/PackagePaths.h"
+#include "platform/workbook/PrintedFont.h"
 #include "platform/workbook/XmlPart.h"
 
 #include <QByteArrayList>
@@ -773,78 +774,6 @@ void WorkbookDocument::setColumnWidth(int sheetIndex, int firstColumn, int lastC
 
 namespace {
 
-// The advance of each printable ASCII character (space to tilde) in
-// thousandths of the font's size, in the sans-serif face the reports use
-// (Arial, and LibreOffice's metric twin of it).
-constexpr short kSansAdvances[95] = {
-    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278, // space to /
-    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556, // 0 to ?
-    1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778, // @ to O
-    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556, // P to _
-    333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556, // ` to o
-    556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584,      // p to ~
-};
-
-// A character's advance in thousandths of the font's size: other letters as
-// a wide Latin one, the wide characters of East Asian scripts a whole size.
-int advanceOf(char16_t c)
-{
-    if (c >= 32 && c <= 126)
-        return kSansAdvances[c - 32];
-    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3)
-        || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60)
-        || (c >= 0xFFE0 && c <= 0xFFE6) || QChar::isHighSurrogate(c);
-    if (QChar::isLowSurrogate(c))
-        return 0; // its pair counted whole
-    return wide ? 1000 : 667;
-}
-
-// The lines a wrapped text takes in a column this many points wide for its
-// text, at a font of this many points: broken at blanks and line breaks
-// only (a spreadsheet program that breaks at hyphens as well needs no more),
-// a word wider than a line cut where it reaches the edge.  The advances are
-// those of the face as printed, unrounded: spreadsheet programs lay a cell's
-// text out for the printer, not in screen pixels.
-int wrappedLineCount(const QString &text, double linePoints, double fontPoints)
-{
-    const double perThousandth = fontPoints / 1000;
-    int lines = 1;
-    double line = 0; // the width of the line so far
-    double word = 0; // the width of the word being read, not yet on the line
-    double blank = 0; // the blanks between the line and that word
-    const auto endWord = [&] {
-        if (word == 0)
-            return;
-        if (line > 0 && line + blank + word > linePoints) {
-            ++lines;
-            line = 0;
-        }
-        line += (line > 0 ? blank : 0) + word;
-        // A word wider than a line fills lines of its own.
-        while (line > linePoints) {
-            ++lines;
-            line -= linePoints;
-        }
-        word = 0;
-        blank = 0;
-    };
-    for (const QChar c : text) {
-        if (c == u'\n') {
-            endWord();
-            ++lines;
-            line = 0;
-            blank = 0;
-        } else if (c == u' ') {
-            endWord();
-            blank += advanceOf(u' ') * perThousandth;
-        } else {
-            word += advanceOf(c.unicode()) * perThousandth;
-        }
-    }
-    endWord();
-    return lines;
-}
-
 double sheetDefaultRowHeight(const pugi::xml_node &worksheet)
 {
     return XmlPart::decimal(XmlPart::child(worksheet, "sheetFormatPr").attribute("defaultRowHeight"), 15);
@@ -863,20 +792,24 @@ double WorkbookDocument::rowHeight(int sheetIndex, int row) const
 }
 
 // The spreadsheet program fits a row with its fonts' metrics; the server
-// has none, so it estimates with those of the faces a spreadsheet program
-// prints the workbook's fonts with (their metric twins where the faces are
-// absent).  A cell's text takes a line of 4/3 of its font's size (in whole
-// pixels, as the standard height of a sheet counts it); a wrapped text of
-// more lines as many lines as its words fill, each of the face's line
-// spacing, and the cell's margins.  A column of width w is 7w pixels (5.25w
-// points, the default font's characters), its text a point less.  A row that
-// one line of the sheet's default height holds keeps that height (no height
-// of its own); a higher one gets the estimate, at most the 409.5 points a
-// row may have, as a fitted height (not one set by hand).  Merged cells are
-// left out, as the spreadsheet program leaves them out.  Measured against
-// LibreOffice's optimal heights (9-point Arial in columns of 10 to 40), the
-// estimate is never lower and at most a few hundredths higher, unless a
-// line's words fill it to within a point.
+// estimates them with the faces the machine prints the workbook's fonts
+// with (PrintedFont: the named face or the one printed in its place, and
+// for a character it lacks the fallback face that has it).  A cell's text
+// takes a line of 4/3 of its font's size (in whole pixels, as the standard
+// height of a sheet counts it); a wrapped text its lines as its words fill
+// them, each as high as the tallest face it draws with, and the cell's
+// margins.  A column of width w is 7w pixels (5.25w points, the default
+// font's characters), its text a point less: a little narrower than
+// LibreOffice lays it out (its hinted and kerned text fills a line a few
+// points wider at 11 points, a little narrower at 9), so that a text that
+// ends within a few points of a line's end may take a line more than
+// there, never one less.  A row that one line of the
+// sheet's default height holds keeps that height (no height of its own); a
+// higher one gets the estimate, at most the 409.5 points a row may have, as
+// a fitted height (not one set by hand).  Merged cells are left out, as the
+// spreadsheet program leaves them out.  Measured against LibreOffice's
+// optimal heights, the estimate is never lower and at most a tenth higher,
+// unless a line's words fill it to within a few points.
 void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
 {
     ++m_changeCount;
@@ -902,7 +835,8 @@ void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
             known = linePoints.emplace(column, std::max(5.25 * columnWidth(sheetIndex, column) - 1, 5.25)).first;
         return known->second;
     };
-    constexpr double kCellMarginsPoints = 2.5; // above and below a cell's text, together
+    constexpr double kCellMarginsPoints = 1.5; // above and below a cell's text, together
+    std::unordered_map<std::size_t, std::shared_ptr<PrintedFont>> fonts; // by cell format, resolved once
     auto row = std::lower_bound(target.rows.begin(), target.rows.end(), firstRow,
                                 [](const SheetRow &r, int index) { return r.index < index; });
     for (; row != target.rows.end() && row->index <= lastRow; ++row) {
@@ -916,11 +850,11 @@ void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
             // One line is 4/3 of the font in whole pixels, a pixel being 3/4 of a point.
             need = std::max(need, std::ceil(fontPixels * 4 / 3) * 0.75);
             if (look.wraps && cell.kind != CellKind::Number && cell.kind != CellKind::Boolean) {
-                // A bold face's letters are up to a tenth wider.
-                const int lines = wrappedLineCount(cellText(cell), linePointsOf(cell.column), look.fontPoints * (look.bold ? 1.1 : 1));
-                // A line's spacing is rounded to the twentieth of a point.
-                if (lines > 1)
-                    need = std::max(need, lines * (look.fontPoints * look.lineSpacing + 0.15) + kCellMarginsPoints);
+                auto &font = fonts[style];
+                if (!font)
+                    font = PrintedFont::of(look.face, look.bold);
+                need = std::max(need, wrappedTextPoints(cellText(cell), linePointsOf(cell.column), look.fontPoints, *font)
+                                          + kCellMarginsPoints);
             }
         }
         removeAttribute(row->attributes, "customHeight");

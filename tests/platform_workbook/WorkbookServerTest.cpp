@@ -569,10 +569,12 @@ TEST_F(WorkbookServerTest, AutoFitLeavesMergedCellsOut)
 
 // A column of long texts keeps a width of its own and wraps its texts: the
 // rows are then fitted to their lines, estimated from the characters'
-// advances (the mini workbook's font is 11-point Calibri: a line of Carlito's
-// spacing, 1.221 of the size, is 13.58 points, a text of n lines n of them
-// and 2.5 points of margins; a column 20 wide holds 104 points of text:
-// three words of five digits, or 10 W of 944 thousandths of the font).
+// advances (the mini workbook's font is 11-point Calibri, printed with its
+// metric twin Carlito: a line of its spacing, 1.221 of the size, is 18 whole
+// pixels, 13.5 points, a text of n lines n of them and 1.5 points of
+// margins; a column 20 wide holds 104 points of text: three words of five
+// digits, or 10 W of 0.89 of the font, 9 of a word cut at the line's end,
+// which leaves the room of a character).
 TEST_F(WorkbookServerTest, RowsFitTheLinesOfTheirWrappedTexts)
 {
     auto workbook = m_session.open(m_path);
@@ -590,11 +592,11 @@ TEST_F(WorkbookServerTest, RowsFitTheLinesOfTheirWrappedTexts)
         bool wraps;
         double height; // 0: the sheet's default, no height of its own
     } cases[] = {
-        {"C7", tenWords, true, 56.824},                          // four lines of three words and one
-        {"C8", QStringLiteral("one\ntwo\nthree"), true, 43.243}, // a line each
+        {"C7", tenWords, true, 55.5},                            // four lines of three words and one
+        {"C8", QStringLiteral("one\ntwo\nthree"), true, 42},     // a line each
         {"C9", tenWords, false, 0},                              // on one line, cut by the next cell
         {"C10", QStringLiteral("short"), true, 0},               // one line
-        {"C11", QString(200, u'W'), true, 274.12},                // a word of 200 W, cut at each line's end...
+        {"C11", QString(200, u'W'), true, 312},                   // a word of 200 W, cut at each line's end...
         {"C12", QString(3000, u'W') + QStringLiteral(" x"), true, 409.5}, // ... and a row at most 409.5 points
         {"A6", tenWords, true, 0},                                // merged with B6: left out
     };

@@ -42,6 +42,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 constexpr int kRowsPerBlock = 100;
@@ -307,10 +310,34 @@ QString longName(const QString &stem, int words, const QString &separator)
     return parts.join(separator);
 }
 
+// A name of this many Chinese characters.
+QString chineseName(int characters)
+{
+    const QString phrase = QStringLiteral("项目计划任务名称包括设计采购施工调试验收以及相关的文件审批和质量检查工作内容");
+    QString name;
+    while (name.size() < characters)
+        name += phrase;
+    return name.left(characters);
+}
+
+// A name of words of the sample's kind, characters long.
+QString latinName(int characters)
+{
+    const QStringList words{QStringLiteral("Install"), QStringLiteral("foundation"), QStringLiteral("piping"),
+                            QStringLiteral("electrical"), QStringLiteral("commissioning"), QStringLiteral("review"),
+                            QStringLiteral("approval"), QStringLiteral("structural"), QStringLiteral("steel"),
+                            QStringLiteral("north"), QStringLiteral("wing"), QStringLiteral("level")};
+    QString name;
+    for (int n = 0; name.size() < characters; ++n)
+        name += (name.isEmpty() ? QString() : QStringLiteral(" ")) + words.at(n * 7 % words.size());
+    return name.left(characters).trimmed();
+}
+
 // The sample's task sheet cut to its first 200 tasks, every fifth with its
-// dates and quantities unreadable: long lists of invalid fields; three tasks
-// with long names: one of 2,000 characters and one of 45 lines, both more
-// than a row of the greatest height holds, and one of 20 lines, which it holds.
+// dates and quantities unreadable: long lists of invalid fields; tasks with
+// long names: one of 2,000 characters and one of 45 lines, both more than a
+// row of the greatest height holds, one of 20 lines, which it holds, names of
+// 300 and 600 Chinese characters, an Arabic one and one with emoji.
 QString writeLongListSchedule(const QString &folder, const QString &sheetName)
 {
     QFile sample(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xlsx"));
@@ -331,8 +358,44 @@ QString writeLongListSchedule(const QString &folder, const QString &sheetName)
     document.setValue(sheet, 3, 2, Variant(longName(QStringLiteral("Longname"), 150, QStringLiteral(" "))), QLocale::c());
     document.setValue(sheet, 4, 2, Variant(longName(QStringLiteral("Line"), 45, QStringLiteral("\n"))), QLocale::c());
     document.setValue(sheet, 5, 2, Variant(longName(QStringLiteral("Fits"), 20, QStringLiteral("\n"))), QLocale::c());
+    document.setValue(sheet, 6, 2, Variant(chineseName(300)), QLocale::c());
+    document.setValue(sheet, 8, 2, Variant(chineseName(600)), QLocale::c());
+    const QString arabic = QStringLiteral("مشروع تركيب الأنابيب في الجناح الشمالي مع مراجعة الموافقات والتصاميم ");
+    document.setValue(sheet, 9, 2, Variant(arabic.repeated(4).trimmed()), QLocale::c());
+    const QString emoji = QStringLiteral("Launch \U0001F680 party \U0001F389 planning \u2705 review \U0001F4CB done \U0001F44D ");
+    document.setValue(sheet, 10, 2, Variant(emoji.repeated(5).trimmed()), QLocale::c());
     auto saved = document.save(WorkbookDocument::SaveFormat::Workbook);
     const QString path = folder + QStringLiteral("/LongListSchedule.xlsx");
+    QFile out(path);
+    if (!saved || !out.open(QIODevice::WriteOnly))
+        return {};
+    out.write(*saved);
+    return path;
+}
+
+// The sample's first eight tasks, every other with a text a planner writes:
+// a name of 300 Chinese characters, one of 1,200 Latin characters, a Task ID
+// of 69 characters and a name of 48 that just fills a line of its column;
+// each followed by an ordinary task.
+QString writeReproductionSchedule(const QString &folder, const QString &sheetName)
+{
+    QFile sample(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xlsx"));
+    if (!sample.open(QIODevice::ReadOnly))
+        return {};
+    auto book = WorkbookDocument::fromPackage(sample.readAll());
+    if (!book)
+        return {};
+    WorkbookDocument &document = **book;
+    const int sheet = document.sheetIndexByName(sheetName);
+    if (sheet < 0)
+        return {};
+    document.deleteRows(sheet, 10, document.usedRange(sheet).lastRow - 9); // the tasks after the first 8
+    document.setValue(sheet, 2, 2, Variant(chineseName(300)), QLocale::c());
+    document.setValue(sheet, 4, 2, Variant(latinName(1200)), QLocale::c());
+    document.setValue(sheet, 6, 1, Variant(QStringLiteral("PRJ-2031-NORTHWING-MECH-PIPING-INSTALL-LEVEL03-ZONE-B-SEQ-00123-REV-A")), QLocale::c());
+    document.setValue(sheet, 8, 2, Variant(QStringLiteral("Commission the chilled water pumps of level four")), QLocale::c());
+    auto saved = document.save(WorkbookDocument::SaveFormat::Workbook);
+    const QString path = folder + QStringLiteral("/ReproductionSchedule.xlsx");
     QFile out(path);
     if (!saved || !out.open(QIODevice::WriteOnly))
         return {};
@@ -440,11 +503,33 @@ std::map<QString, std::vector<const PrintedPage *>> pagesBySheet(const std::vect
 // How often each word (texts split at blanks and line breaks) occurs.
 using WordCounts = std::map<QString, int>;
 
+// A word is cut after its hyphens and solidi too, where a line may end.
 void countWords(WordCounts &counts, const QString &text, int times = 1)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    for (const QString &word : text.split(blanks, Qt::SkipEmptyParts))
-        counts[word] += times;
+    static const QRegularExpression breaks(QStringLiteral("(?<=[-/])(?=\\p{L})"));
+    for (const QString &word : text.split(blanks, Qt::SkipEmptyParts)) {
+        for (const QString &part : word.split(breaks, Qt::SkipEmptyParts))
+            counts[part] += times;
+    }
+}
+
+// Whether a text is read back by its characters rather than its words: one
+// of a script written without blanks between words, or with a word longer
+// than a line, which a line may end inside.
+bool writtenWithoutBlanks(const QString &text)
+{
+    static const QRegularExpression longWord(QStringLiteral("\\S{26,}"));
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x2E80 && c.unicode() <= 0x9FFF; })
+        || longWord.match(text).hasMatch();
+}
+
+// Whether a text is written right to left: the PDF holds its joined forms in
+// the order drawn, which do not read back as the words written (its row's
+// height is held against LibreOffice's as any other's).
+bool writtenRightToLeft(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Arabic || c.script() == QChar::Script_Hebrew; });
 }
 
 // Every word of the Task Summary's free texts is printed whole and where it
@@ -452,82 +537,155 @@ void countWords(WordCounts &counts, const QString &text, int times = 1)
 // holds; the others are clipped or drawn over a neighbour): the task IDs and
 // names on each of the pages a band of rows is printed across (those of the
 // first band all show the run's details, "Project Title"), the lists once.
-// A text longer than a row of the greatest height holds is noted in the
-// row's Task Warnings ("Task Name too long to print whole"): of it, its
-// first word is printed.  There are textsTooLong such notes.
-void expectTaskTextsPrinted(const QString &output, const std::vector<const PrintedPage *> &pages, int textsTooLong)
+// A text of a script without blanks is printed whole when its characters are,
+// line after line.  A text longer than a row of the greatest height holds is
+// noted in the row's Task Warnings ("Task Name too long to print whole"):
+// of it, its first word is printed.  A row carries the note exactly when
+// LibreOffice needs more than the greatest height for its texts.  Such a row
+// may draw the line it cuts (one that starts inside it) over the first line
+// of the next row: of that row, the first word may be lost, and is counted
+// in overDrawn.  Returns the number of notes.
+int expectTaskTextsPrinted(const QString &output, const std::vector<const PrintedPage *> &pages,
+                           const std::vector<PrintedRow> &rows, int &overDrawn)
 {
+    overDrawn = 0;
     QFile file(output);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     auto book = WorkbookDocument::fromPackage(file.readAll());
-    ASSERT_TRUE(book);
+    EXPECT_TRUE(book);
+    if (!book)
+        return 0;
     const int sheet = (*book)->sheetIndexByName(QStringLiteral("Task Summary"));
-    ASSERT_GE(sheet, 0);
+    EXPECT_GE(sheet, 0);
+    std::map<int, double> optimal;
+    for (const PrintedRow &row : rows) {
+        if (row.sheet == u"Task Summary")
+            optimal[row.row] = row.optimal;
+    }
     WordCounts printed;
+    QString printedCharacters;
     int pagesAcross = 0;
     for (const PrintedPage *page : pages) {
-        ASSERT_TRUE(page->measured);
-        for (const QString &word : page->words)
-            ++printed[word];
+        EXPECT_TRUE(page->measured);
+        for (const QString &word : page->words) {
+            countWords(printed, word);
+            printedCharacters += word;
+        }
         pagesAcross += page->words.join(u' ').contains(QStringLiteral("Project Title"));
     }
-    ASSERT_GT(pagesAcross, 0);
+    EXPECT_GT(pagesAcross, 0);
     WordCounts written;
     int notes = 0;
+    int cut = 0;
     for (int row = 13; row <= (*book)->usedRange(sheet).lastRow; ++row) {
         const QString warnings = (*book)->displayedText(sheet, row, 12);
+        const bool afterCut = optimal.count(row - 1) && optimal[row - 1] > 409.5;
+        bool noted = false;
         for (int column : {2, 3, 11, 12}) {
             const int times = column <= 3 ? pagesAcross : 1;
             const QString heading = (*book)->displayedText(sheet, 12, column).replace(u'\n', u' ');
             QString text = (*book)->displayedText(sheet, row, column);
+            if (afterCut && !text.isEmpty() && !writtenWithoutBlanks(text)) {
+                const QString first = text.section(QRegularExpression(QStringLiteral("\\s")), 0, 0);
+                WordCounts firstWord;
+                countWords(firstWord, first);
+                if (!firstWord.empty() && printed[firstWord.begin()->first] < times)
+                    ++overDrawn;
+                text = text.mid(first.size());
+            }
             if (warnings.startsWith(heading + QStringLiteral(" too long to print whole"))) {
-                ++notes;
+                noted = true;
                 text = text.section(u' ', 0, 0).section(u'\n', 0, 0);
+                if (writtenWithoutBlanks(text))
+                    text = text.left(10);
+            }
+            if (writtenRightToLeft(text))
+                continue;
+            if (writtenWithoutBlanks(text)) {
+                const QString characters = QString(text).remove(QRegularExpression(QStringLiteral("\\s")));
+                if (printedCharacters.count(characters) < times && ++cut <= 5)
+                    ADD_FAILURE() << "the text of row " << row << " (" << characters.left(20).toStdString() << "...) is not printed whole";
+                continue;
             }
             countWords(written, text, times);
         }
+        notes += noted;
+        // The note where LibreOffice needs more than a row's greatest height, and only there.
+        if (optimal.count(row)) {
+            EXPECT_EQ(noted, optimal[row] > 409.5) << "row " << row << " needs " << optimal[row] << " pt: " << warnings.left(60).toStdString();
+        }
     }
-    EXPECT_EQ(notes, textsTooLong) << "texts noted as too long to print whole";
-    int cut = 0;
     for (const auto &[word, times] : written) {
+        // A symbol no installed face has (an emoji) prints as an empty box.
+        if (std::none_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+            continue;
         if (printed[word] < times && ++cut <= 5)
             ADD_FAILURE() << "\"" << word.toStdString() << "\" printed " << printed[word] << " times of " << times;
     }
     EXPECT_EQ(cut, 0) << "words of the task texts not printed";
+    return notes;
 }
 
 // The task rows are as high as LibreOffice needs for their texts (with the
-// metric twins of the template's fonts), never lower, and a row made higher
-// than the sheet's standard at most 1.15 times as high.  Returns the highest
-// ratio of such a row's height to LibreOffice's.
-double expectRowsFitTheirTexts(const std::vector<PrintedRow> &rows)
+// faces the machine prints the template's fonts with), never lower, unless
+// at the greatest height a row may have, and a row made higher than the
+// sheet's standard at most 1.15 times as high, or a line higher (a text that
+// ends within a few points of a line's end, which LibreOffice's kerned
+// text keeps on it).  Returns the lowest and the
+// highest ratio of such a row's height to LibreOffice's.
+std::pair<double, double> expectRowsFitTheirTexts(const std::vector<PrintedRow> &rows)
 {
+    double lowest = std::numeric_limits<double>::max();
     double highest = 0;
     for (const PrintedRow &row : rows) {
         if (row.sheet != u"Task Summary" || row.row < 13 || row.optimal <= 0)
             continue;
         const double ratio = row.height / row.optimal;
-        if (row.height > 15.1)
+        if (row.height > 15.1 && row.height < 409.4) {
             highest = std::max(highest, ratio);
+            lowest = std::min(lowest, ratio);
+        }
         // A row at the greatest height a row may have holds what it can.
         if (row.height < 409.4) {
             EXPECT_GE(row.height, row.optimal - 0.2) << "row " << row.row << " is lower than its text";
         }
-        if (row.height > 15.1) {
+        if (row.height > 15.1 && row.height - row.optimal > 14.5) {
             EXPECT_LE(ratio, 1.15) << "row " << row.row << " is " << row.height << " pt high, its text needs " << row.optimal;
         }
     }
-    return highest;
+    return {lowest == std::numeric_limits<double>::max() ? 0 : lowest, highest};
+}
+
+// Writes a copy of the template as a planner changes it (vary_template.py).
+QString variedTemplate(const QString &python, const QString &folder, const QString &name, const QStringList &change)
+{
+    const QString path = folder + u'/' + name;
+    QProcess vary;
+    vary.setProcessChannelMode(QProcess::MergedChannels);
+    vary.start(python, QStringList{sourceDir() + QStringLiteral("/tests/samples/vary_template.py"),
+                                   sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx"), path}
+                           + change);
+    if (!vary.waitForFinished(60000) || vary.exitStatus() != QProcess::NormalExit || vary.exitCode() != 0) {
+        ADD_FAILURE() << "vary_template.py " << change.join(u' ').toStdString() << ": " << vary.readAll().toStdString();
+        return {};
+    }
+    return path;
 }
 
 // The outputs print as a report a person reads: LibreOffice prints the
-// sample's output (its Microsoft Project XML twin is laid out alike) and one
-// of 200 tasks with long lists of invalid fields.  Every character of every
-// sheet is drawn at least 6.5 points high (a 10-point font at 65%).  The Task
-// Summary prints across as many pages as its columns need, every page with
-// the row, task ID and name columns and the column headings, its long texts
-// wrapped whole in rows as high as they need; Chart Data over several pages
-// each with its dates; each summary's charts one to a page after its report.
+// sample's output (its Microsoft Project XML twin is laid out alike), one
+// of 200 tasks with long lists of invalid fields and long names in Latin,
+// Chinese and Arabic letters and emoji, and eight tasks of a planner's long
+// texts, each followed by an ordinary one; the long-list and eight-task
+// outputs with the default template, with one whose task rows are in
+// 11-point Arial, and with one naming a font the machine lacks ("Segoe UI").
+// Every character of every sheet is drawn at least 6.5 points high (a
+// 10-point font at 65%).  The Task Summary prints across as many pages as its
+// columns need, every page with the row, task ID and name columns and the
+// column headings, its long texts wrapped whole in rows as high as they
+// need; Chart Data over several pages each with its dates; each summary's
+// report on a page and its charts one to a page after it, one page wide on
+// Letter, A3 and A4 paper, upright and across.
 // TVO_KEEP_PRINTED_OUTPUT=<folder> keeps the workbooks, the PDFs and what
 // print_outputs.py read from them (printed.json); TVO_PRINT_TASK_COUNT=<n>
 // prints an output of n tasks too (on request: 10,000 take minutes).
@@ -544,36 +702,43 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
     const QString keep = qEnvironmentVariable("TVO_KEEP_PRINTED_OUTPUT");
     const QString out = keep.isEmpty() ? folder.path() : keep;
     const QString samples = sourceDir() + QStringLiteral("/Samples/");
-    const QString templatePath = sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx");
-    const QString longLists = writeLongListSchedule(folder.path(), SDs->getItems(1)->SCF->DSF_TaskWS);
-    ASSERT_FALSE(longLists.isEmpty());
-    const struct {
+    const QString defaultTemplate = sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx");
+    const QString arial11 = variedTemplate(python, folder.path(), QStringLiteral("Arial11.xlsx"),
+                                           {QStringLiteral("task-font"), QStringLiteral("Arial"), QStringLiteral("11")});
+    const QString missingFont = variedTemplate(python, folder.path(), QStringLiteral("SegoeUI.xlsx"),
+                                               {QStringLiteral("task-font"), QStringLiteral("Segoe UI"), QStringLiteral("9")});
+    ASSERT_FALSE(arial11.isEmpty() || missingFont.isEmpty());
+    const QString taskSheet = SDs->getItems(1)->SCF->DSF_TaskWS;
+    const QString longLists = writeLongListSchedule(folder.path(), taskSheet);
+    const QString reproduction = writeReproductionSchedule(folder.path(), taskSheet);
+    ASSERT_FALSE(longLists.isEmpty() || reproduction.isEmpty());
+    struct Run {
         QString schedule;
+        QString templatePath;
         QString output;
-    } runs[] = {
-        {samples + QStringLiteral("Sample_Schedule.xlsx"), out + QStringLiteral("/Sample.xlsx")},
-        {longLists, out + QStringLiteral("/LongLists.xlsx")},
     };
-    std::vector<std::pair<QString, QString>> allRuns;
-    for (const auto &run : runs)
-        allRuns.emplace_back(run.schedule, run.output);
-    // On request, a third output of this many tasks (10,000 take LibreOffice some minutes).
+    std::vector<Run> runs{
+        {samples + QStringLiteral("Sample_Schedule.xlsx"), defaultTemplate, out + QStringLiteral("/Sample.xlsx")},
+        {longLists, defaultTemplate, out + QStringLiteral("/LongLists.xlsx")},
+        {reproduction, defaultTemplate, out + QStringLiteral("/LongTexts.xlsx")},
+        {longLists, arial11, out + QStringLiteral("/LongLists-Arial11.xlsx")},
+        {reproduction, arial11, out + QStringLiteral("/LongTexts-Arial11.xlsx")},
+        {longLists, missingFont, out + QStringLiteral("/LongLists-SegoeUI.xlsx")},
+        {reproduction, missingFont, out + QStringLiteral("/LongTexts-SegoeUI.xlsx")},
+    };
+    // On request, an output of this many tasks (10,000 take LibreOffice some minutes).
     const int manyTasks = qEnvironmentVariableIntValue("TVO_PRINT_TASK_COUNT");
     if (manyTasks > 0) {
-        const QString many = writeManyTaskSchedule(folder.path(), SDs->getItems(1)->SCF->DSF_TaskWS, manyTasks);
+        const QString many = writeManyTaskSchedule(folder.path(), taskSheet, manyTasks);
         ASSERT_FALSE(many.isEmpty());
-        allRuns.emplace_back(many, out + QStringLiteral("/ManyTasks.xlsx"));
+        runs.push_back({many, defaultTemplate, out + QStringLiteral("/ManyTasks.xlsx")});
     }
     QStringList outputs;
-    for (const auto &[schedule, output] : allRuns) {
-        const struct {
-            QString schedule;
-            QString output;
-        } run{schedule, output};
+    for (const Run &run : runs) {
         SCOPED_TRACE(run.output.toStdString());
         TvoSCF &files = *SDs->getItems(1)->SCF;
         files.setDSF_DrivePathFilenameExtnXL(run.schedule);
-        files.setTF_DrivePathFilenameExtnXL(templatePath);
+        files.setTF_DrivePathFilenameExtnXL(run.templatePath);
         files.setOF_DrivePathFilenameExtnXL(run.output);
         SDs->setActiveSD(1);
         QFile::remove(run.output);
@@ -582,12 +747,22 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
             << (host.messages.empty() ? std::string() : host.messages.back().lines.join(u'\n').toStdString());
         outputs << run.output;
     }
-    // LibreOffice prints the two outputs in a minute or two; 10,000 tasks take many.
+    // The template itself on other paper: its summaries print as an output's.
+    QStringList papers;
+    for (const auto &[size, name] : {std::pair{"1", "Letter"}, std::pair{"8", "A3"}, std::pair{"9", "A4"}}) {
+        for (const char *orientation : {"portrait", "landscape"}) {
+            const QString paper = variedTemplate(python, out, QStringLiteral("Paper-%1-%2.xlsx").arg(QLatin1String(name), QLatin1String(orientation)),
+                                                 {QStringLiteral("paper"), QLatin1String(size), QLatin1String(orientation)});
+            ASSERT_FALSE(paper.isEmpty());
+            papers << paper;
+        }
+    }
+    // LibreOffice prints the outputs in a few minutes; 10,000 tasks take many.
     QProcess printing;
     printing.setProcessChannelMode(QProcess::MergedChannels);
-    printing.start(python, QStringList{sourceDir() + QStringLiteral("/tests/samples/print_outputs.py"), out} + outputs);
+    printing.start(python, QStringList{sourceDir() + QStringLiteral("/tests/samples/print_outputs.py"), out} + outputs + papers);
     ASSERT_TRUE(printing.waitForStarted(10000));
-    const bool finished = printing.waitForFinished(manyTasks > 0 ? 3600000 : 900000);
+    const bool finished = printing.waitForFinished(manyTasks > 0 ? 3600000 : 1800000);
     if (!finished) {
         printing.terminate();
         printing.waitForFinished(30000);
@@ -601,6 +776,7 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
     QFile reportFile(out + QStringLiteral("/printed.json"));
     ASSERT_TRUE(reportFile.open(QIODevice::ReadOnly));
     const QJsonObject report = QJsonDocument::fromJson(reportFile.readAll()).object();
+    const QStringList summaries{QStringLiteral("Project Summary"), QStringLiteral("Baseline Summary"), QStringLiteral("Target Summary")};
     for (const QString &output : outputs) {
         SCOPED_TRACE(output.toStdString());
         ASSERT_TRUE(report.contains(output)) << log.toStdString();
@@ -616,11 +792,8 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
             counts << QStringLiteral("%1 %2 pages (%3 pt)").arg(sheet).arg(sheetPages.size()).arg(smallest, 0, 'f', 2);
             EXPECT_GE(smallest, 6.5) << sheet.toStdString() << " prints text too small to read";
         }
-        const double highest = expectRowsFitTheirTexts(printed.rows);
-        std::printf("%s: %s; highest fitted row to LibreOffice's height: %.2f\n", qPrintable(QFileInfo(output).fileName()),
-                    qPrintable(counts.join(QStringLiteral(", "))), highest);
-        for (const QString &sheet : {QStringLiteral("Project Summary"), QStringLiteral("Task Summary"), QStringLiteral("Baseline Summary"),
-                                     QStringLiteral("Target Summary"), QStringLiteral("Chart Data")})
+        const auto [lowest, highest] = expectRowsFitTheirTexts(printed.rows);
+        for (const QString &sheet : summaries + QStringList{QStringLiteral("Task Summary"), QStringLiteral("Chart Data")})
             ASSERT_TRUE(pages.count(sheet)) << sheet.toStdString() << " printed no page: " << counts.join(u',').toStdString();
         const std::vector<const PrintedPage *> &taskPages = pages.at(QStringLiteral("Task Summary"));
         QString allTaskPages;
@@ -632,17 +805,38 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
         }
         for (const char *heading : {"Baseline", "Actual", "Target", "Invalid Task Details", "Task Warnings", "Growth", "Slippage"})
             EXPECT_TRUE(allTaskPages.contains(QLatin1String(heading))) << "the Task Summary prints no column " << heading;
-        expectTaskTextsPrinted(output, taskPages, output.endsWith(QStringLiteral("LongLists.xlsx")) ? 2 : 0);
+        int overDrawn = 0;
+        const int notes = expectTaskTextsPrinted(output, taskPages, printed.rows, overDrawn);
+        std::printf("%s: %s; fitted rows to LibreOffice's height: %.2f to %.2f; %d texts noted too long, "
+                    "%d first lines after them drawn over\n",
+                    qPrintable(QFileInfo(output).fileName()), qPrintable(counts.join(QStringLiteral(", "))), lowest, highest,
+                    notes, overDrawn);
         const std::vector<const PrintedPage *> &chartData = pages.at(QStringLiteral("Chart Data"));
         EXPECT_GT(chartData.size(), 4u);
         for (const PrintedPage *page : chartData)
             EXPECT_TRUE(page->text.contains(QStringLiteral("Date"))) << "a Chart Data page without its dates";
-        for (const QString &sheet : {QStringLiteral("Project Summary"), QStringLiteral("Baseline Summary"), QStringLiteral("Target Summary")}) {
-            const std::vector<const PrintedPage *> &sheetPages = pages.at(sheet);
-            // The report, then thirteen pages of one chart each.
-            EXPECT_GE(sheetPages.size(), 14u) << sheet.toStdString();
-            EXPECT_LE(sheetPages.size(), 15u) << sheet.toStdString();
+        // No group heading of Chart Data is cut at a page's edge.
+        for (const PrintedPage *page : chartData) {
+            for (const QString &word : page->text)
+                EXPECT_NE(word, QStringLiteral("inishing")) << "a group heading cut at a page's edge";
         }
+        // The report on a page, then thirteen pages of one chart each.
+        for (const QString &sheet : summaries)
+            EXPECT_EQ(pages.at(sheet).size(), 14u) << sheet.toStdString();
+    }
+    // On every paper each summary prints one page wide: its report on one
+    // page and a page for each chart (two pages wide would be twice as many).
+    for (const QString &paper : papers) {
+        SCOPED_TRACE(paper.toStdString());
+        ASSERT_TRUE(report.contains(paper)) << log.toStdString();
+        const auto pages = pagesBySheet(printedOutput(report.value(paper).toObject()).pages);
+        QStringList counts;
+        for (const QString &sheet : summaries) {
+            ASSERT_TRUE(pages.count(sheet));
+            counts << QStringLiteral("%1 %2 pages").arg(sheet).arg(pages.at(sheet).size());
+            EXPECT_EQ(pages.at(sheet).size(), 14u) << sheet.toStdString();
+        }
+        std::printf("%s: %s\n", qPrintable(QFileInfo(paper).fileName()), qPrintable(counts.join(QStringLiteral(", "))));
     }
 }
 

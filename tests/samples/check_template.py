@@ -89,13 +89,15 @@ def check_charts_xml(path):
 
 
 # Each report sheet prints as a report: print area, landscape, its heading
-# rows on every page.  The three summaries print one page wide (a print scale
-# that fits their columns), each chart filling a page of its own; the Task
+# rows on every page.  The three summaries print fitted to one page wide on
+# any paper (at landscape A4 a scale at which their report fits a page tall),
+# each chart filling a page of its own; the Task
 # Summary, whose columns take the widths of what a run writes, prints at a
 # readable scale across as many pages as its columns need, each with its row,
 # task ID and name columns, a band of rows across before the next, its task
 # texts wrapping; Chart Data prints at a readable scale over as many pages as
-# it needs, its date column on every page.
+# it needs, its date column on every page, a page across ending with a group
+# of columns under one heading.
 PRINT_AREAS = {
     "Project Summary": r"\$A\$1:\$G\$\d+", "Baseline Summary": r"\$A\$1:\$G\$\d+",
     "Target Summary": r"\$A\$1:\$G\$\d+", "Task Summary": r"\$A\$1:\$Q\$14",
@@ -109,11 +111,17 @@ PAGE_HEIGHT = (8.27 - 0.5 - 0.6) * 72
 PAGE_WIDTH = (11.69 - 0.8) * 96
 
 
-def column_pixels(sheet, letter):
+def column_pixels(sheet, letter, character=7.5):
     # 7.5 pixels a character: Excel's 7 of Calibri, which the spreadsheet
-    # programs without Calibri draw with its metric twin Carlito, and a margin.
-    width = sheet.column_dimensions[letter].width or 8.43
-    return width * 7.5 + 5
+    # programs without Calibri draw with its metric twin Carlito, and a
+    # margin; with 7, the pixels Excel draws (the width holds the padding).
+    # A <col> element may span several columns.
+    index = openpyxl.utils.column_index_from_string(letter)
+    width = 8.43
+    for dimension in sheet.column_dimensions.values():
+        if dimension.min is not None and dimension.min <= index <= dimension.max and dimension.width:
+            width = dimension.width
+    return round(width * 7) if character == 7 else width * character + 5
 
 
 def check_drawn_size(name, sheet, scale):
@@ -145,13 +153,27 @@ def check_printing(workbook):
                     fail(f"{name}: row {row[0].row} holds two-line headings at height {height}")
         fit = sheet.sheet_properties.pageSetUpPr
         fitted = bool(fit and fit.fitToPage)
-        check_drawn_size(name, sheet, sheet.page_setup.scale or 100)
         if name == "Chart Data":
+            check_drawn_size(name, sheet, sheet.page_setup.scale or 100)
             scale = sheet.page_setup.scale or 100
             if sheet.print_title_cols != "$A:$A" or fitted or not 60 <= scale <= 100:
                 fail(f"Chart Data repeats columns {sheet.print_title_cols!r}, fitted {fitted}, at {scale}%")
+            # The pages across break where a merged heading's group ends,
+            # and each page's groups fit beside the date column.
+            starts = sorted(merged.min_col for merged in sheet.merged_cells.ranges if merged.min_row == 6) + [123]
+            breaks = sorted(b.id for b in sheet.col_breaks.brk)
+            # (At Excel's 7 pixels a character: LibreOffice's 7.4 leave a page's groups room.)
+            page_start, printable = 2, PAGE_WIDTH * 100 / scale - column_pixels(sheet, "A", 7)
+            for end in breaks + [122]:
+                if end + 1 not in starts:
+                    fail(f"Chart Data breaks its pages after column {end}, inside a group")
+                width = sum(column_pixels(sheet, openpyxl.utils.get_column_letter(c), 7) for c in range(page_start, end + 1))
+                if width > printable:
+                    fail(f"Chart Data's columns {page_start} to {end} are wider than a page")
+                page_start = end + 1
             continue
         if name == "Task Summary":
+            check_drawn_size(name, sheet, sheet.page_setup.scale or 100)
             scale = sheet.page_setup.scale or 100
             if sheet.print_title_cols != "$A:$C" or fitted or not 60 <= scale <= 100 \
                     or sheet.page_setup.pageOrder != "overThenDown":
@@ -165,12 +187,25 @@ def check_printing(workbook):
             if centred:
                 fail(f"Task Summary sets the task texts of {centred} below the top of their cells")
             continue
-        scale = sheet.page_setup.scale or 100
+        # Fitted to one page wide on any paper, as many pages tall as it takes.
+        setup = sheet.page_setup
+        if not fitted or str(setup.fitToWidth or 1) != "1" or str(setup.fitToHeight) != "0" or setup.scale not in (None, 100):
+            fail(f"{name}: fitted {fitted}, {setup.fitToWidth} wide, {setup.fitToHeight} tall, at {setup.scale}%")
         last = re.search(r"\$([A-Z]+)\$\d+$", area).group(1)
         columns = range(1, openpyxl.utils.column_index_from_string(last) + 1)
-        width = sum(column_pixels(sheet, openpyxl.utils.get_column_letter(c)) for c in columns)
-        if width * scale / 100 > PAGE_WIDTH or fitted:
-            fail(f"{name}: {width:.0f} pixels at {scale}% do not print one page wide")
+        # The scale the fit takes on landscape A4, at 7 pixels a character
+        # (the drawn size), and at the 7.5 of a program that draws them wider.
+        width = sum(column_pixels(sheet, openpyxl.utils.get_column_letter(c), 7) for c in columns)
+        scale = min(100, 100 * PAGE_WIDTH / width)
+        smallest = min(100, 100 * PAGE_WIDTH / sum(column_pixels(sheet, openpyxl.utils.get_column_letter(c)) for c in columns))
+        check_drawn_size(name, sheet, smallest)
+        row_points = sheet.sheet_format.defaultRowHeight or 15
+        # The report, above the first chart, fits a page tall.
+        first_chart = min(chart.anchor._from.row for chart in sheet._charts)
+        report = sum(sheet.row_dimensions[r].height if sheet.row_dimensions[r].height is not None else row_points
+                     for r in range(1, first_chart + 1))
+        if report * scale / 100 > PAGE_HEIGHT:
+            fail(f"{name}: the report of {report:.0f} points at {scale:.0f}% does not fit a page")
         # Each chart starts a page and ends on it: a page break at its
         # anchor row, and its height (with the repeated rows) within a page.
         breaks = sorted(b.id for b in sheet.row_breaks.brk)
@@ -178,15 +213,15 @@ def check_printing(workbook):
         if breaks != anchors:
             fail(f"{name}: page breaks {breaks} against chart rows {anchors}")
         for chart in sheet._charts:
-            # Rows of 15 points from the anchor's first row to its last.
+            # Rows of the sheet's height from the anchor's first row to its last.
             rows = chart.anchor.to.row - chart.anchor._from.row + 1
-            if (rows + 2) * 15 * scale / 100 > PAGE_HEIGHT:
+            if (rows + 2) * row_points * scale / 100 > PAGE_HEIGHT:
                 fail(f"{name}: a chart over {rows} rows does not fit a page")
             # ... and fills it: most of the page's height, and the width of
             # the printed columns.
-            if rows * 15 * scale / 100 < 0.85 * PAGE_HEIGHT or chart.anchor.to.col < 6:
+            if rows * row_points * smallest / 100 < 0.8 * PAGE_HEIGHT or chart.anchor.to.col < 6:
                 fail(f"{name}: a chart over {rows} rows to column {chart.anchor.to.col} fills "
-                     f"{rows * 15 * scale / 100 / PAGE_HEIGHT:.0%} of its page")
+                     f"{rows * row_points * smallest / 100 / PAGE_HEIGHT:.0%} of its page")
 
 
 def main(path):

@@ -198,10 +198,13 @@ void writeHeadings(lxw_worksheet *sheet, const TvoRHs &headings, FormatCache &fo
 // --- Printing -----------------------------------------------------------------
 //
 // Each report sheet prints as a report: landscape A4, its print area, its
-// heading rows on every page.  The three summaries print one page wide by a
-// scale worked out from their column widths (a "fit to one page wide" would
-// make spreadsheet programs drop the page breaks that keep each chart whole
-// on a page), each chart filling a page of its own.  The Task Summary's
+// heading rows on every page.  The three summaries print fitted to one page
+// wide, on whatever paper and in whichever orientation a planner sets: their
+// columns are as wide as a page at 80% (the scale the fit takes on landscape
+// A4), at which their report of rows of 12.75 points fits a page tall with
+// its 9-point text drawn at 7.2 points; each chart fills such a page of its
+// own (LibreOffice keeps the page break before each chart in a fitted
+// sheet; a smaller paper's smaller scale leaves it room).  The Task Summary's
 // columns take the widths of what a run writes, unknown here, and are more
 // than a page holds at a readable size: it prints at a readable scale,
 // across the pages its columns need, each page with the row, ID and name
@@ -212,7 +215,8 @@ void writeHeadings(lxw_worksheet *sheet, const TvoRHs &headings, FormatCache &fo
 // that a page holds the repeated columns and any one column.  Chart Data
 // (122 columns, a table for the charts rather than for reading) prints at a
 // readable scale over as many pages as it needs, its heading rows and date
-// column on every page.
+// column on every page, each page across ending where a quantity's group of
+// columns does, so that no group heading is cut.
 constexpr double PageWidthInches = 11.69; // A4, landscape
 constexpr double PageHeightInches = 8.27;
 constexpr double SideMarginInches = 0.4;
@@ -221,32 +225,19 @@ constexpr double BottomMarginInches = 0.6;
 // The cells' text is 9-point Arial: at 73% it is drawn at 6.6 points, which
 // a client reads on paper (a 10-point font at 65%).
 constexpr int ChartDataScale = 73;
+constexpr double ChartDataDateWidth = 13;
+constexpr double ChartDataColumnWidth = 12;
 constexpr int TaskSummaryScale = 73;
 
-// The print scale (percent) at which columns of these widths (in characters
-// of the default font, and 5 pixels of padding) fit the page's width.  A
-// character is 7 pixels of Calibri, or of its metric twin Carlito, which
-// spreadsheet programs without Calibri draw it with; it is taken as 7.5, a
-// margin for the rounding of the programs that print it.
-constexpr double CharacterPixels = 7.5;
-int oneWideScale(const std::vector<double> &widths)
+// The rows of rowPoints that a printed page holds at a scale, besides the
+// repeated heading rows.
+int rowsOnAPage(double scale, int repeatedRows, double rowPoints)
 {
-    double pixels = 0;
-    for (double width : widths)
-        pixels += width * CharacterPixels + 5;
-    const double printable = (PageWidthInches - 2 * SideMarginInches) * 96;
-    return std::clamp(static_cast<int>(100 * printable / pixels) - 1, 10, 100);
+    const double pagePoints = (PageHeightInches - TopMarginInches - BottomMarginInches) * 72 * 100 / scale;
+    return static_cast<int>(pagePoints / rowPoints) - repeatedRows;
 }
 
-// The rows of 15 points (20 pixels) that a printed page holds at a scale,
-// besides the repeated heading rows.
-int rowsOnAPage(int scale, int repeatedRows)
-{
-    const double pagePixels = (PageHeightInches - TopMarginInches - BottomMarginInches) * 96 * 100 / scale;
-    return static_cast<int>(pagePixels / 20) - repeatedRows;
-}
-
-// scale: percent.
+// scale: percent; 0 fits the sheet to one page wide.
 void setPrinting(lxw_worksheet *sheet, lxw_row_t lastRow, lxw_col_t lastCol, lxw_row_t repeatFirst,
                  lxw_row_t repeatLast, int scale)
 {
@@ -255,7 +246,10 @@ void setPrinting(lxw_worksheet *sheet, lxw_row_t lastRow, lxw_col_t lastCol, lxw
     worksheet_set_margins(sheet, SideMarginInches, SideMarginInches, TopMarginInches, BottomMarginInches);
     worksheet_print_area(sheet, 0, 0, lastRow, lastCol);
     worksheet_repeat_rows(sheet, repeatFirst, repeatLast);
-    worksheet_set_print_scale(sheet, static_cast<uint16_t>(scale));
+    if (scale > 0)
+        worksheet_set_print_scale(sheet, static_cast<uint16_t>(scale));
+    else
+        worksheet_fit_to_pages(sheet, 1, 0); // one page wide, as many tall as it takes
     worksheet_set_footer(sheet, "&L&A&RPage &P of &N");
 }
 
@@ -294,11 +288,7 @@ void writeFields(lxw_worksheet *sheet, const TvoRFs &fields, FormatCache &format
 }
 
 
-void setSummaryColumns(lxw_worksheet *sheet)
-{
-    worksheet_set_column(sheet, 0, 0, 46, nullptr);
-    worksheet_set_column(sheet, 1, 6, 16, nullptr);
-}
+void setSummaryColumns(lxw_worksheet *sheet);
 
 // The day table's column headings (rows 6 and 7) and its two template rows.
 void writeDayTable(lxw_worksheet *sheet, FormatCache &formats, const QDate &placeholder)
@@ -341,10 +331,35 @@ void writeDayTable(lxw_worksheet *sheet, FormatCache &formats, const QDate &plac
             worksheet_write_blank(sheet, row, static_cast<lxw_col_t>(c), isPercent ? percentFormat : valueFormat);
         }
     }
-    worksheet_set_column(sheet, 0, 0, 13, nullptr);
-    worksheet_set_column(sheet, 1, ChartDataColumns - 1, 12, nullptr);
+    worksheet_set_column(sheet, 0, 0, ChartDataDateWidth, nullptr);
+    worksheet_set_column(sheet, 1, ChartDataColumns - 1, ChartDataColumnWidth, nullptr);
     worksheet_set_row(sheet, 6, 26, nullptr);
     worksheet_freeze_panes(sheet, ChartDataFirstRow - 1, 1);
+}
+
+// Chart Data's pages across end where a group of columns under one heading
+// ends: each page takes the whole groups that fit beside the date column at
+// the sheet's scale (7 pixels a character and 5 of padding a column).
+void setChartDataColumnBreaks(lxw_worksheet *sheet)
+{
+    std::vector<int> groups; // the first column of each group, 1 for B
+    for (int q = 0; q < static_cast<int>(std::size(Quantities)); ++q)
+        groups.push_back(1 + 7 * q);
+    for (int t = 0; t < static_cast<int>(std::size(TaskCounts)); ++t)
+        groups.push_back(1 + 7 * static_cast<int>(std::size(Quantities)) + 6 * t);
+    groups.push_back(ChartDataColumns);
+    const double columnPixels = ChartDataColumnWidth * 7 + 5;
+    const double printable = (PageWidthInches - 2 * SideMarginInches) * 96 * 100 / ChartDataScale - (ChartDataDateWidth * 7 + 5);
+    static std::vector<lxw_col_t> breaks; // the writer keeps the array until the workbook is closed
+    int pageStart = groups.front();
+    for (std::size_t g = 1; g + 1 < groups.size(); ++g) {
+        if ((groups[g + 1] - pageStart) * columnPixels > printable) {
+            breaks.push_back(static_cast<lxw_col_t>(groups[g]));
+            pageStart = groups[g];
+        }
+    }
+    breaks.push_back(0);
+    worksheet_set_v_pagebreaks(sheet, breaks.data());
 }
 
 // One chart of a quantity for the given curve kinds.  Every range spans the
@@ -394,10 +409,30 @@ lxw_chart *makeChart(lxw_workbook *workbook, int quantity, const std::vector<int
 // of a printed page of its own and filling it: a slot of the rows a page
 // holds at the summary's print scale (less one, for the spreadsheet
 // programs' rounding), the chart as wide as the printed columns.
-const std::vector<double> SummaryColumnWidths{46, 16, 16, 16, 16, 16, 16};
+const std::vector<double> SummaryColumnWidths{58, 20.5, 20.5, 20.5, 20.5, 20.5, 20.5};
+constexpr double SummaryRowPoints = 12.75;
 constexpr int ChartCount = 13;
-int summaryScale() { return oneWideScale(SummaryColumnWidths); }
-int chartSlotRows() { return rowsOnAPage(summaryScale(), 2) - 1; }
+// The scale at which the summaries' columns fill landscape A4's width: the
+// one fitting them to the page's width takes, of 7 pixels a character
+// (Calibri's, and its metric twin Carlito's).  The charts are laid out for
+// it; a program that draws the columns wider prints them smaller, which
+// leaves a chart's page room below it.
+double summaryFittedScale()
+{
+    double pixels = 0;
+    for (double width : SummaryColumnWidths)
+        pixels += width * 7 + 5;
+    return std::min(100.0, 100 * (PageWidthInches - 2 * SideMarginInches) * 96 / pixels);
+}
+int chartSlotRows() { return rowsOnAPage(summaryFittedScale(), 2, SummaryRowPoints) - 1; }
+
+void setSummaryColumns(lxw_worksheet *sheet)
+{
+    worksheet_set_column(sheet, 0, 0, SummaryColumnWidths[0], nullptr);
+    worksheet_set_column(sheet, 1, 6, SummaryColumnWidths[1], nullptr);
+    // Rows of 12.75 points hold the 9-point text and let the report fit a page.
+    worksheet_set_default_row(sheet, SummaryRowPoints, LXW_FALSE);
+}
 
 void insertCharts(lxw_workbook *workbook, lxw_worksheet *sheet, int firstRow, const std::vector<int> &kinds)
 {
@@ -408,7 +443,7 @@ void insertCharts(lxw_workbook *workbook, lxw_worksheet *sheet, int firstRow, co
         columnPixels += width * 7 + 5;
     lxw_chart_options options{};
     options.x_scale = (columnPixels - 8) / 480;
-    options.y_scale = (chartSlotRows() * 20 - 8) / 288.0;
+    options.y_scale = (chartSlotRows() * SummaryRowPoints * 4 / 3 - 8) / 288.0;
     options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
     // The breaks array lives as long as the worksheet: the writer keeps it
     // until the workbook is closed.
@@ -682,8 +717,7 @@ int writeTemplate(const char *path, const QDate &placeholder)
             lastRow = std::max(lastRow, summary.fields->getItems(i)->Row);
         insertCharts(workbook, summary.sheet, lastRow + 2, summary.kinds);
         // Rows 1 and 2 (the product and the report's name) head every page.
-        setPrinting(summary.sheet, static_cast<lxw_row_t>(lastRow + 1 + ChartCount * chartSlotRows()), 6, 0, 1,
-                    summaryScale());
+        setPrinting(summary.sheet, static_cast<lxw_row_t>(lastRow + 1 + ChartCount * chartSlotRows()), 6, 0, 1, 0);
     }
 
     // Task Summary: the table's two template rows, 13 and 14.
@@ -717,6 +751,7 @@ int writeTemplate(const char *path, const QDate &placeholder)
     writeDayTable(chartData, formats, placeholder);
     setPrinting(chartData, ChartDataFirstRow, ChartDataColumns - 1, 5, 6, ChartDataScale);
     worksheet_repeat_columns(chartData, 0, 0);
+    setChartDataColumnBreaks(chartData);
 
     worksheet_activate(projectSummary);
     const lxw_error error = workbook_close(workbook);

@@ -1,0 +1,151 @@
+// Rows fitted to their texts with the faces the machine prints them with,
+// against the optimal heights LibreOffice gives the same texts (measured
+// with Debian's Liberation, DejaVu and WenQuanYi Zen Hei faces, which the
+// set-up installs; "Segoe UI" is absent and printed with DejaVu Sans).
+#include "platform/workbook/PrintedFont.h"
+#include "platform/workbook/WorkbookDocument.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Words of a task's name, this many characters of them.
+QString wordsOfLength(int characters)
+{
+    const char *const words[] = {"Install", "foundation", "piping", "electrical", "commissioning", "review",
+                                 "approval", "structural", "steel", "north", "wing", "level"};
+    QString text;
+    for (int n = 0; text.size() < characters; ++n)
+        text += (text.isEmpty() ? "" : " ") + QString::fromLatin1(words[n * 7 % std::size(words)]);
+    return text.left(characters).trimmed();
+}
+
+QString chineseOfLength(int characters)
+{
+    const QString phrase = QStringLiteral("项目计划任务名称包括设计采购施工调试验收以及相关的文件审批和质量检查工作内容");
+    QString text;
+    while (text.size() < characters)
+        text += phrase;
+    return text.left(characters);
+}
+
+const QString kArabic = QStringLiteral("مشروع تركيب الأنابيب في الجناح الشمالي مع مراجعة الموافقات والتصاميم مشروع تركيب "
+                                       "الأنابيب في الجناح الشمالي مع مراجعة الموافقات والتصاميم");
+const QString kEmoji = QStringLiteral("Launch \U0001F680 party \U0001F389 planning \u2705 review \U0001F4CB done \U0001F44D Launch "
+                                      "\U0001F680 party \U0001F389 planning \u2705 review \U0001F4CB done \U0001F44D");
+const QString kMixed = QStringLiteral("Phase 2 设计审批 review of 施工图纸 and approvals for the north wing 北区");
+const QString kLongId = QStringLiteral("PRJ-2031-NORTHWING-MECH-PIPING-INSTALL-LEVEL03-ZONE-B-SEQ-00123-REV-A");
+
+// A text, the column it wraps in and LibreOffice's optimal height for it
+// (points; below the standard 15, one line).
+struct FittedText {
+    const char *what;
+    QString text;
+    int column; // 2: the Task ID's, 25 wide; 3: the name's, 40 wide
+    double optimal;
+};
+
+// The template's task rows are 9-point Arial: a row fitted to its texts is
+// never lower than LibreOffice needs, and at most 1.15 times as high.
+// Chinese prints with the CJK face, of lines a third taller than Arial's; a
+// long ID breaks after its hyphens, every line's end left short.
+TEST(PrintedFontTest, TaskRowsOfTheTemplateTakeTheHeightsTheirTextsPrintIn)
+{
+    QFile file(sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto book = WorkbookDocument::fromPackage(file.readAll());
+    ASSERT_TRUE(book);
+    WorkbookDocument &document = **book;
+    const int sheet = document.sheetIndexByName(QStringLiteral("Task Summary"));
+    ASSERT_GE(sheet, 0);
+    document.setColumnWidth(sheet, 2, 2, 25);
+    document.setColumnWidth(sheet, 3, 3, 40);
+    const FittedText cases[] = {
+        {"two lines of words", wordsOfLength(60), 3, 22.34},
+        {"300 characters of words", wordsOfLength(300), 3, 64.15},
+        {"1,200 characters of words", wordsOfLength(1200), 3, 252.2},
+        {"a name of 48 characters on one line", QStringLiteral("Commission the chilled water pumps of level four"), 3, 13.8},
+        {"60 Chinese characters", chineseOfLength(60), 3, 37.3},
+        {"300 Chinese characters", chineseOfLength(300), 3, 168.66},
+        {"Arabic", kArabic, 3, 32.8},
+        {"emoji", kEmoji, 3, 22.34},
+        {"Latin and Chinese", kMixed, 3, 25.34},
+        {"a Task ID of 69 characters", kLongId, 2, 43.26},
+    };
+    for (const FittedText &c : cases) {
+        SCOPED_TRACE(c.what);
+        document.setValue(sheet, 13, c.column, Variant(c.text), QLocale::c());
+        document.setValue(sheet, 13, 5 - c.column, Variant(), QLocale::c());
+        document.autoFitRows(sheet, 13, 13);
+        const double height = document.rowHeight(sheet, 13);
+        EXPECT_GE(height, std::max(c.optimal, 15.0) - 0.2);
+        EXPECT_LE(height, std::max(c.optimal * 1.15, 15.0));
+    }
+}
+
+// Other fonts of a template's task rows: 11-point Arial, whose lines are
+// taller and fewer to a row, and "Segoe UI", which the machine lacks and
+// prints with the face fontconfig gives in its place (DejaVu Sans, wider).
+TEST(PrintedFontTest, TextsInOtherFontsTakeTheHeightsTheyPrintIn)
+{
+    const struct {
+        const char *family;
+        double points;
+        FittedText text;
+    } cases[] = {
+        {"Arial", 11, {"a name of 48 characters", QStringLiteral("Commission the chilled water pumps of level four"), 3, 26.84}},
+        {"Arial", 11, {"1,200 characters of words", wordsOfLength(1200), 3, 356.71}},
+        {"Arial", 11, {"300 Chinese characters", chineseOfLength(300), 3, 229.86}},
+        {"Arial", 11, {"Arabic", kArabic, 3, 55.19}},
+        {"Arial", 11, {"a Task ID of 69 characters", kLongId, 2, 52.21}},
+        {"Segoe UI", 9, {"a name of 48 characters", QStringLiteral("Commission the chilled water pumps of level four"), 3, 22.34}},
+        {"Segoe UI", 9, {"300 characters of words", wordsOfLength(300), 3, 74.61}},
+        {"Segoe UI", 9, {"1,200 characters of words", wordsOfLength(1200), 3, 283.55}},
+        {"Segoe UI", 9, {"300 Chinese characters", chineseOfLength(300), 3, 168.66}},
+        {"Segoe UI", 9, {"a Task ID of 69 characters", kLongId, 2, 43.26}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.family) + ", " + c.text.what);
+        auto font = PrintedFont::of(QString::fromLatin1(c.family), false);
+        EXPECT_FALSE(font->faceFile().isEmpty()) << "no face resolved";
+        const double columnPoints = (c.text.column == 2 ? 25 : 40) * 5.25 - 1;
+        const double height = wrappedTextPoints(c.text.text, columnPoints, c.points, *font) + 1.5;
+        EXPECT_GE(height, c.text.optimal - 0.2);
+        EXPECT_LE(height, c.text.optimal * 1.15);
+    }
+}
+
+// A font is resolved to the same face whatever its name's case, and an
+// absent face to one the machine has; lines break at blanks, line breaks
+// and between Chinese characters.
+TEST(PrintedFontTest, FacesAndLineBreaks)
+{
+    auto arial = PrintedFont::of(QStringLiteral("Arial"), false);
+    EXPECT_EQ(PrintedFont::of(QStringLiteral("ARIAL"), false)->faceFile(), arial->faceFile());
+    EXPECT_FALSE(PrintedFont::of(QStringLiteral("No Such Face 1234"), true)->faceFile().isEmpty());
+    const double em = 10; // a font of 10 points: a Chinese character is 10 wide
+    const struct {
+        QString text;
+        double linePoints;
+        int lines;
+    } cases[] = {
+        {QStringLiteral("one\ntwo\n\nthree"), 200, 4},
+        {QStringLiteral("中文字符中文"), 30, 2}, // three a line
+        {QStringLiteral("中文字符中文字"), 30, 3},
+        {QStringLiteral("ab 中文字符"), 30, 2}, // "ab 中" and "文字符"
+        {QString(30, u'W'), 90, 4},             // a word wider than a line, cut at the edge (9.44 a W)
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        int lines = 0;
+        wrappedTextPoints(c.text, c.linePoints, em, *arial, 1, &lines);
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+} // namespace
