@@ -411,11 +411,13 @@ int main(int argc, char **argv)
     const QString farSpan = folder.filePath(QStringLiteral("Far Span.xml"));
     const QString textSheet = folder.filePath(QStringLiteral("Text Numbers.xlsx"));
     const QString formattedSheet = folder.filePath(QStringLiteral("Formatted Numbers.xlsx"));
+    const QString ownFormsSheet = folder.filePath(QStringLiteral("Own Number Forms.xlsx"));
     // The far span's other tasks lie in December 1999, where a date read
     // back with a two-digit year stays: 31-Dec-9999 read so is 31-Dec-1999,
     // and the run that does not stop then stays short.
     if (!writeSchedule(march2031, QDate(kCutOffYear, kCutOffMonth, kCutOffDay), false)
-        || !writeSchedule(farSpan, QDate(1999, 12, 1), true) || !writeTextSheet(textSheet) || !writeFormattedSheet(formattedSheet)) {
+        || !writeSchedule(farSpan, QDate(1999, 12, 1), true) || !writeTextSheet(textSheet) || !writeFormattedSheet(formattedSheet)
+        || !writeTextSheet(ownFormsSheet, ownFormsTasks())) {
         std::fprintf(stderr, "the schedules cannot be written in %s\n", qPrintable(folder.path()));
         return 2;
     }
@@ -449,6 +451,7 @@ int main(int argc, char **argv)
         {1, "Dates and numbers as text (Excel)", textSheet},
         {1, "Filtered formatted numbers (Excel)", formattedSheet},
         {2, "Filtered March 2031 (MS Project XML)", march2031},
+        {1, "Numbers in the locale's own forms (Excel)", ownFormsSheet},
     };
     for (const auto &definition : added) {
         const int index = SDs->AddDefinition();
@@ -462,7 +465,7 @@ int main(int argc, char **argv)
         sd.SCO->setCutOffDate(cutOff);
     }
     const int definitions = SDs->Count();
-    constexpr int filteredSheet = 6, filteredSchedule = 7;
+    constexpr int filteredSheet = 6, filteredSchedule = 7, ownForms = 8;
     setFilter(*SDs->getItems(filteredSheet), kSheetFilter, true);
     setFilter(*SDs->getItems(filteredSchedule), kScheduleFilter, false);
     for (int i = 1; i <= definitions; ++i) {
@@ -531,24 +534,32 @@ int main(int argc, char **argv)
     digest.check(QStringLiteral("the far span's stop writes no output"), !QFileInfo::exists(folder.filePath(QStringLiteral("Output4.xlsx"))),
                  QStringLiteral("an output was written"));
     digest.check(QStringLiteral("the text sheet processes"), succeeded[5], QStringLiteral("the run failed"));
-    for (const TextSheetTask &task : textSheetTasks()) {
-        const QString id = QString::fromLatin1(task.id);
-        const TaskRecord *found = records[5].find(id);
-        if (!found) {
-            digest.check(QStringLiteral("text sheet task %1 is in the Task Summary").arg(id), false, QStringLiteral("no row"));
-            continue;
-        }
-        const TaskRecord &record = *found;
-        const QString what = QStringLiteral("text sheet task %1 (%2)").arg(id, QString::fromUtf8(task.name));
-        if (task.valid) {
-            digest.check(what + QStringLiteral(" has no invalid field"), record.invalidFields.isEmpty(), record.invalidFields);
-            digest.check(what + QStringLiteral(" grows its man hours by ") + exactNumber(task.growthManHours),
-                         isNumber(record.growthManHours, task.growthManHours), valueText(record.growthManHours, names));
-            digest.check(what + QStringLiteral(" grows its cost by ") + exactNumber(task.growthCost), isNumber(record.growthCost, task.growthCost),
-                         valueText(record.growthCost, names));
-        } else {
-            digest.check(what + QStringLiteral(" is invalid with its reason"), !record.invalidFields.isEmpty(),
-                         QStringLiteral("statuses %1, no invalid field").arg(record.statuses));
+    digest.check(QStringLiteral("the sheet of the locale's own number forms processes"), succeeded[ownForms], QStringLiteral("the run failed"));
+    const struct {
+        int definition;
+        const std::vector<TextSheetTask> &tasks;
+        const char *sheet;
+    } textSheets[] = {{5, textSheetTasks(), "text sheet"}, {ownForms, ownFormsTasks(), "own forms sheet"}};
+    for (const auto &sheet : textSheets) {
+        for (const TextSheetTask &task : sheet.tasks) {
+            const QString id = QString::fromLatin1(task.id);
+            const TaskRecord *found = records[sheet.definition].find(id);
+            if (!found) {
+                digest.check(QStringLiteral("%1 task %2 is in the Task Summary").arg(QLatin1String(sheet.sheet), id), false, QStringLiteral("no row"));
+                continue;
+            }
+            const TaskRecord &record = *found;
+            const QString what = QStringLiteral("%1 task %2 (%3)").arg(QLatin1String(sheet.sheet), id, QString::fromUtf8(task.name));
+            if (task.valid) {
+                digest.check(what + QStringLiteral(" has no invalid field"), record.invalidFields.isEmpty(), record.invalidFields);
+                digest.check(what + QStringLiteral(" grows its man hours by ") + exactNumber(task.growthManHours),
+                             isNumber(record.growthManHours, task.growthManHours), valueText(record.growthManHours, names));
+                digest.check(what + QStringLiteral(" grows its cost by ") + exactNumber(task.growthCost),
+                             isNumber(record.growthCost, task.growthCost), valueText(record.growthCost, names));
+            } else {
+                digest.check(what + QStringLiteral(" is invalid with its reason"), !record.invalidFields.isEmpty(),
+                             QStringLiteral("statuses %1, no invalid field").arg(record.statuses));
+            }
         }
     }
 

@@ -3,9 +3,11 @@
 #include "tests/support/TestEnvironment.h"
 
 #include "base/DaySerial.h"
+#include "base/TextFormat.h"
 #include "platform/workbook/ZipPackage.h"
 
 #include <QFile>
+#include <QLocale>
 
 #include <xlsxwriter.h>
 
@@ -192,7 +194,35 @@ const std::vector<TextSheetTask> &textSheetTasks()
     return tasks;
 }
 
-bool writeTextSheet(const QString &path)
+const std::vector<TextSheetTask> &ownFormsTasks()
+{
+    static const std::vector<QByteArray> texts = [] {
+        const QLocale locale;
+        const auto text = [](const QString &value) { return value.toUtf8(); };
+        return std::vector<QByteArray>{
+            text(formatThousands(locale, 1234.5, 1)),
+            text(formatThousands(locale, 1234567.25, 2)),
+            text(locale.toString(1240)),
+            text(locale.toCurrencyString(1300.75)),
+            text(locale.toString(50) + locale.percent()),
+            text(locale.toString(12.5)),
+            text(formatThousands(locale, 2500, 0)),
+            text(locale.toString(20)),
+            text(locale.currencySymbol() + formatThousands(locale, 2500, 2)),
+            text(locale.percent() + locale.toString(25)),
+        };
+    }();
+    static const std::vector<TextSheetTask> tasks = {
+        {"L1", "Grouped thousands, the locale's currency and a trailing percent sign", "2031-03-03", "2031-03-07", "2031-03-03",
+         "2031-03-07", texts[0].constData(), texts[1].constData(), texts[2].constData(), texts[3].constData(), texts[4].constData(),
+         true, 5.5, 1300.75 - 1234567.25},
+        {"L2", "Four grouped digits, a leading currency sign and percent sign", "2031-03-10", "2031-03-20", "2031-03-10", "2031-03-21",
+         texts[5].constData(), texts[6].constData(), texts[7].constData(), texts[8].constData(), texts[9].constData(), true, 7.5, 0},
+    };
+    return tasks;
+}
+
+bool writeTextSheet(const QString &path, const std::vector<TextSheetTask> &tasks)
 {
     // libxlsxwriter writes its numbers through the C library: as its users do, under "C".
     const ThreadNumericLocale cNumbers("C");
@@ -207,7 +237,7 @@ bool writeTextSheet(const QString &path)
     for (std::size_t c = 0; c < headers.size(); ++c)
         worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), headers[c], nullptr);
     lxw_row_t row = 1;
-    for (const TextSheetTask &t : textSheetTasks()) {
+    for (const TextSheetTask &t : tasks) {
         const std::array<const char *, 22> cells = {
             t.id, t.name, t.id, "Civil", "Site", t.baselineStart, t.baselineFinish, t.baselineStart, t.baselineFinish,
             t.baselineStart, t.baselineFinish, t.baselineManHours, t.baselineCost, t.start, t.finish, t.start, t.finish,

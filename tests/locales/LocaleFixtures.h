@@ -31,8 +31,15 @@ struct TextSheetTask {
 };
 const std::vector<TextSheetTask> &textSheetTasks();
 
+// The same tasks written as this machine's locale writes its numbers:
+// thousands grouped by its separator ("2.500" in Spain, "1 234,5" in
+// Poland), its decimal mark, digits and currency, and a leading and a
+// trailing percent sign.  The texts differ from locale to locale; what the
+// run makes of them does not.
+const std::vector<TextSheetTask> &ownFormsTasks();
+
 // The sample task sheet's columns (A to V), every cell a text.
-bool writeTextSheet(const QString &path);
+bool writeTextSheet(const QString &path, const std::vector<TextSheetTask> &tasks = textSheetTasks());
 
 // A task sheet of the sample's columns whose Task IDs, dates, man hours,
 // costs and % Complete are numbers in the workbook's formats: "#,##0" and
