@@ -48,6 +48,7 @@ struct OpenFace {
     FT_Face face = nullptr;
     double unitsPerEm = 1000;
     double lineSpacing = 0; // in sizes of the font
+    double drawnSpacing = 0; // the same without the line gap
     double missingAdvance = 1; // of the box drawn for a character no face has, in sizes of the font
     bool bold = false;
 };
@@ -57,8 +58,9 @@ struct OpenFace {
 // typographic ascent and descent where the face asks for them, or its
 // Windows values where the header has none.  (LibreOffice draws Carlito's
 // lines without their gap, a sixth closer than this: rows in Calibri come
-// out that much higher, never lower.)
-double lineSpacingOfFace(FT_Face face, double unitsPerEm)
+// out that much higher, never lower.)  withoutGap, when given, receives the
+// ascent and descent alone: the pitch of a cell's wrapped lines in print.
+double lineSpacingOfFace(FT_Face face, double unitsPerEm, double *withoutGap = nullptr)
 {
     double ascent = 0, descent = 0, gap = 0;
     const auto *header = static_cast<const TT_HoriHeader *>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
@@ -86,6 +88,8 @@ double lineSpacingOfFace(FT_Face face, double unitsPerEm)
         descent = -face->descender;
         gap = std::max(0, face->height - face->ascender + face->descender);
     }
+    if (withoutGap)
+        *withoutGap = std::max((ascent + descent) / unitsPerEm, 0.5);
     return std::max((ascent + descent + std::max(gap, 0.0)) / unitsPerEm, 0.5);
 }
 
@@ -104,7 +108,7 @@ std::shared_ptr<OpenFace> openFace(FaceLibrary &library, const QByteArray &file,
             result = std::make_shared<OpenFace>();
             result->face = face;
             result->unitsPerEm = face->units_per_EM;
-            result->lineSpacing = lineSpacingOfFace(face, result->unitsPerEm);
+            result->lineSpacing = lineSpacingOfFace(face, result->unitsPerEm, &result->drawnSpacing);
             FT_Fixed missing = 0;
             if (FT_Get_Advance(face, 0, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &missing) == 0 && missing > 0)
                 result->missingAdvance = static_cast<double>(missing) / result->unitsPerEm;
@@ -141,10 +145,10 @@ bool isWideCharacter(char32_t c)
 PrintedFont::Glyph unreadGlyph(char32_t c)
 {
     if (c >= 32 && c <= 126)
-        return {kUnreadSansAdvances[c - 32] * 1.1 / 1000, 1.3};
+        return {kUnreadSansAdvances[c - 32] * 1.1 / 1000, 1.3, 1.3};
     if (isWideCharacter(c))
-        return {1.0, 1.5};
-    return {0.8, 1.3};
+        return {1.0, 1.5, 1.5};
+    return {0.8, 1.3, 1.3};
 }
 
 class FontconfigFont final : public PrintedFont
@@ -197,6 +201,7 @@ public:
             if (Face *first = open(m_faces.front())) {
                 m_primary = first;
                 m_lineSpacing = first->open->lineSpacing;
+                m_drawnSpacing = first->open->drawnSpacing;
             }
         }
     }
@@ -219,6 +224,7 @@ public:
     }
 
     double lineSpacing() const override { return m_primary ? m_lineSpacing : unreadGlyph(u'x').lineSpacing; }
+    double drawnLineSpacing() const override { return m_primary ? m_drawnSpacing : unreadGlyph(u'x').lineSpacing; }
     QString faceFile() const override { return m_primary ? QString::fromUtf8(m_faces.front().file) : QString(); }
 
 private:
@@ -265,16 +271,17 @@ private:
             // A bold font drawn with a regular face is emboldened a little wider.
             if (m_bold && !face.open->bold && width > 0)
                 width *= 1.05;
-            return {width, face.open->lineSpacing};
+            return {width, face.open->lineSpacing, face.open->drawnSpacing};
         }
         // No face has it: drawn as the face's box for a missing character.
-        return {m_primary->open->missingAdvance, m_lineSpacing};
+        return {m_primary->open->missingAdvance, m_lineSpacing, m_drawnSpacing};
     }
 
     bool m_bold = false;
     std::vector<Face> m_faces;
     Face *m_primary = nullptr;
     double m_lineSpacing = 0;
+    double m_drawnSpacing = 0;
     std::mutex m_lock;
     std::array<Glyph, 0x3000> m_latin{};
     std::unordered_map<char32_t, Glyph> m_others;

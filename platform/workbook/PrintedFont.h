@@ -25,6 +25,7 @@ public:
     struct Glyph {
         double advance = 0;
         double lineSpacing = 0;
+        double drawnSpacing = 0; // the pitch of its printed lines (drawnLineSpacing)
     };
 
     // The printed font for a workbook font's name and weight, resolved once
@@ -35,6 +36,9 @@ public:
     virtual Glyph glyph(char32_t c) = 0;
     // The spacing of a line of the font's own face (that of an empty line).
     virtual double lineSpacing() const = 0;
+    // The pitch at which a cell's wrapped lines of the face are printed
+    // (LibreOffice sets them without the face's line gap).
+    virtual double drawnLineSpacing() const = 0;
     // The file of the face resolved for the font's name; empty where none was.
     virtual QString faceFile() const = 0;
 };

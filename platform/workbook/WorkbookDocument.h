@@ -58,6 +58,10 @@ struct SheetRow {
     int index = 0;
     std::vector<Cell> cells; // sorted by column
     XmlAttributes attributes; // ht, hidden, customHeight, s, customFormat ... (never r or spans)
+    // The row's fit reached the greatest height a row may have and cut its
+    // text (kept while the workbook is open): its height reads as that
+    // greatest height, though it is stored as the whole lines it shows.
+    bool cutAtGreatestHeight = false;
 };
 
 // The first of a row's cells at or after a column.  Where the row has no gap

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -774,6 +775,9 @@ void WorkbookDocument::setColumnWidth(int sheetIndex, int firstColumn, int lastC
 
 namespace {
 
+// The greatest height a row may have, in points.
+constexpr double kGreatestRowPoints = 409.5;
+
 double sheetDefaultRowHeight(const pugi::xml_node &worksheet)
 {
     return XmlPart::decimal(XmlPart::child(worksheet, "sheetFormatPr").attribute("defaultRowHeight"), 15);
@@ -785,6 +789,8 @@ double WorkbookDocument::rowHeight(int sheetIndex, int row) const
 {
     const Sheet &target = sheet(sheetIndex);
     const SheetRow *found = findRow(sheetIndex, row);
+    if (found && found->cutAtGreatestHeight)
+        return kGreatestRowPoints;
     const QByteArray height = found ? attributeValue(found->attributes, "ht") : QByteArray();
     if (!height.isEmpty())
         return height.toDouble();
@@ -806,8 +812,9 @@ double WorkbookDocument::rowHeight(int sheetIndex, int row) const
 // there, never one less.  A row that one line of the
 // sheet's default height holds keeps that height (no height of its own); a
 // higher one gets the estimate, at most the 409.5 points a row may have, as
-// a fitted height (not one set by hand).  Merged cells are left out, as the
-// spreadsheet program leaves them out.  Measured against LibreOffice's
+// a fitted height (not one set by hand); a row whose text needs more holds
+// the whole lines of it that fit, and reads as 409.5 points.  Merged cells
+// are left out, as the spreadsheet program leaves them out.  Measured against LibreOffice's
 // optimal heights, the estimate is never lower and at most a tenth higher,
 // unless a line's words fill it to within a few points.
 void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
@@ -837,10 +844,40 @@ void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
     };
     constexpr double kCellMarginsPoints = 1.5; // above and below a cell's text, together
     std::unordered_map<std::size_t, std::shared_ptr<PrintedFont>> fonts; // by cell format, resolved once
+    // A text cut at the greatest height: the height of the whole lines of it
+    // that print, where its lines print at one pitch (every character but
+    // its blanks drawn with faces of one height).  LibreOffice draws every
+    // line whose top lies inside the cell, whole and unclipped: a line cut
+    // by the row's edge would print over the next row's first line.  The row holds whole lines of the
+    // pitch (in twips, as LibreOffice sets it out), a little less, so that
+    // the line after them starts below the row's edge even where the pitch is
+    // a hair longer than read; the last line's descent may reach past it.
+    const auto wholeLinesPoints = [](const QString &text, double fontPoints, PrintedFont &font) -> std::optional<double> {
+        double spacing = 0;
+        for (const char32_t c : text.toStdU32String()) {
+            if (c == U' ' || c == U'\n')
+                continue;
+            const double drawn = font.glyph(c).drawnSpacing;
+            if (spacing > 0 && drawn != spacing)
+                return std::nullopt;
+            spacing = drawn;
+        }
+        if (spacing <= 0)
+            spacing = font.drawnLineSpacing();
+        constexpr double kShortfallPoints = 0.3;
+        const double pitch = std::round(fontPoints * spacing * 20) / 20;
+        const double lines = std::floor((kGreatestRowPoints + kShortfallPoints) / pitch);
+        if (lines < 1)
+            return std::nullopt;
+        return lines * pitch - kShortfallPoints;
+    };
     auto row = std::lower_bound(target.rows.begin(), target.rows.end(), firstRow,
                                 [](const SheetRow &r, int index) { return r.index < index; });
     for (; row != target.rows.end() && row->index <= lastRow; ++row) {
         double need = 0;
+        std::optional<double> cutHeight; // the lowest whole-lines height of the texts cut
+        bool cutInPart = false; // a text cut whose lines cannot be held whole
+        double uncutNeed = 0; // of the texts a row holds whole
         for (const Cell &cell : row->cells) {
             if (cell.kind == CellKind::Blank || isMerged(row->index, cell.column))
                 continue;
@@ -853,13 +890,26 @@ void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
                 auto &font = fonts[style];
                 if (!font)
                     font = PrintedFont::of(look.face, look.bold);
-                need = std::max(need, wrappedTextPoints(cellText(cell), linePointsOf(cell.column), look.fontPoints, *font)
-                                          + kCellMarginsPoints);
+                const QString text = cellText(cell);
+                const double textNeed = wrappedTextPoints(text, linePointsOf(cell.column), look.fontPoints, *font) + kCellMarginsPoints;
+                need = std::max(need, textNeed);
+                if (textNeed <= kGreatestRowPoints) {
+                    uncutNeed = std::max(uncutNeed, textNeed);
+                } else {
+                    const std::optional<double> whole = wholeLinesPoints(text, look.fontPoints, *font);
+                    if (whole)
+                        cutHeight = std::min(cutHeight.value_or(kGreatestRowPoints), *whole);
+                    else
+                        cutInPart = true;
+                }
             }
         }
         removeAttribute(row->attributes, "customHeight");
-        if (need > standard)
-            setAttribute(row->attributes, "ht", QByteArray::number(std::min(need, 409.5)));
+        row->cutAtGreatestHeight = need > kGreatestRowPoints;
+        if (need > kGreatestRowPoints && cutHeight && !cutInPart && uncutNeed <= *cutHeight)
+            setAttribute(row->attributes, "ht", QByteArray::number(*cutHeight));
+        else if (need > standard)
+            setAttribute(row->attributes, "ht", QByteArray::number(std::min(need, kGreatestRowPoints)));
         else
             removeAttribute(row->attributes, "ht");
     }

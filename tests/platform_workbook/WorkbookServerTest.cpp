@@ -574,7 +574,11 @@ TEST_F(WorkbookServerTest, AutoFitLeavesMergedCellsOut)
 // pixels, 13.5 points, a text of n lines n of them and 1.5 points of
 // margins; a column 20 wide holds 104 points of text: three words of five
 // digits, or 10 W of 0.89 of the font, 9 of a word cut at the line's end,
-// which leaves the room of a character).
+// which leaves the room of a character).  A text longer than the greatest
+// height a row may have (409.5 points) is cut: its row reads as that height
+// and is stored as the whole lines of it that print, so that no line prints
+// in part over the next row (Carlito's lines print 11 points apart, without
+// their gap: 37 of them, less 0.3 points).
 TEST_F(WorkbookServerTest, RowsFitTheLinesOfTheirWrappedTexts)
 {
     auto workbook = m_session.open(m_path);
@@ -597,7 +601,7 @@ TEST_F(WorkbookServerTest, RowsFitTheLinesOfTheirWrappedTexts)
         {"C9", tenWords, false, 0},                              // on one line, cut by the next cell
         {"C10", QStringLiteral("short"), true, 0},               // one line
         {"C11", QString(200, u'W'), true, 312},                   // a word of 200 W, cut at each line's end...
-        {"C12", QString(3000, u'W') + QStringLiteral(" x"), true, 409.5}, // ... and a row at most 409.5 points
+        {"C12", QString(3000, u'W') + QStringLiteral(" x"), true, 406.7}, // ... and a row cut at whole lines
         {"A6", tenWords, true, 0},                                // merged with B6: left out
     };
     for (const auto &c : cases) {
@@ -606,6 +610,8 @@ TEST_F(WorkbookServerTest, RowsFitTheLinesOfTheirWrappedTexts)
         EXPECT_EQ(range(c.cell)->get(QStringLiteral("WrapText")), Variant(c.wraps)) << c.cell;
     }
     range("A1", "A20")->object(QStringLiteral("EntireRow"))->call(QStringLiteral("AutoFit"));
+    EXPECT_EQ(range("C12")->get(QStringLiteral("RowHeight")), Variant(409.5));
+    EXPECT_EQ(range("C11")->get(QStringLiteral("RowHeight")), Variant(312.0));
     const QString saved = m_dir.filePath(QStringLiteral("wrapped.xlsx"));
     ServerSession::saveAs(workbook, saved);
     workbook->call(QStringLiteral("Close"), {false});

@@ -542,9 +542,9 @@ bool writtenRightToLeft(const QString &text)
 // noted in the row's Task Warnings ("Task Name too long to print whole"):
 // of it, its first word is printed.  A row carries the note exactly when
 // LibreOffice needs more than the greatest height for its texts.  Such a row
-// may draw the line it cuts (one that starts inside it) over the first line
-// of the next row: of that row, the first word may be lost, and is counted
-// in overDrawn.  Returns the number of notes.
+// holds whole lines of its text: a line it cut (one that starts inside it)
+// would print over the first line of the next row, whose first word would be
+// lost; overDrawn counts such words.  Returns the number of notes.
 int expectTaskTextsPrinted(const QString &output, const std::vector<const PrintedPage *> &pages,
                            const std::vector<PrintedRow> &rows, int &overDrawn)
 {
@@ -585,7 +585,8 @@ int expectTaskTextsPrinted(const QString &output, const std::vector<const Printe
             const int times = column <= 3 ? pagesAcross : 1;
             const QString heading = (*book)->displayedText(sheet, 12, column).replace(u'\n', u' ');
             QString text = (*book)->displayedText(sheet, row, column);
-            if (afterCut && !text.isEmpty() && !writtenWithoutBlanks(text)) {
+            // (A text written right to left does not read back as its words.)
+            if (afterCut && !text.isEmpty() && !writtenWithoutBlanks(text) && !writtenRightToLeft(text)) {
                 const QString first = text.section(QRegularExpression(QStringLiteral("\\s")), 0, 0);
                 WordCounts firstWord;
                 countWords(firstWord, first);
@@ -628,11 +629,11 @@ int expectTaskTextsPrinted(const QString &output, const std::vector<const Printe
 
 // The task rows are as high as LibreOffice needs for their texts (with the
 // faces the machine prints the template's fonts with), never lower, unless
-// at the greatest height a row may have, and a row made higher than the
-// sheet's standard at most 1.15 times as high, or a line higher (a text that
-// ends within a few points of a line's end, which LibreOffice's kerned
-// text keeps on it).  Returns the lowest and the
-// highest ratio of such a row's height to LibreOffice's.
+// they need more than the greatest height a row may have, and a row made
+// higher than the sheet's standard at most 1.15 times as high, or a line
+// higher (a text that ends within a few points of a line's end, which
+// LibreOffice's kerned text keeps on it).  Returns the lowest and the highest
+// ratio of such a row's height to LibreOffice's.
 std::pair<double, double> expectRowsFitTheirTexts(const std::vector<PrintedRow> &rows)
 {
     double lowest = std::numeric_limits<double>::max();
@@ -641,12 +642,14 @@ std::pair<double, double> expectRowsFitTheirTexts(const std::vector<PrintedRow> 
         if (row.sheet != u"Task Summary" || row.row < 13 || row.optimal <= 0)
             continue;
         const double ratio = row.height / row.optimal;
-        if (row.height > 15.1 && row.height < 409.4) {
+        // A row whose texts need more than the greatest height a row may have
+        // holds the whole lines of them it can.
+        const bool cut = row.optimal > 409.5;
+        if (row.height > 15.1 && !cut) {
             highest = std::max(highest, ratio);
             lowest = std::min(lowest, ratio);
         }
-        // A row at the greatest height a row may have holds what it can.
-        if (row.height < 409.4) {
+        if (!cut) {
             EXPECT_GE(row.height, row.optimal - 0.2) << "row " << row.row << " is lower than its text";
         }
         if (row.height > 15.1 && row.height - row.optimal > 14.5) {
@@ -807,6 +810,7 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
             EXPECT_TRUE(allTaskPages.contains(QLatin1String(heading))) << "the Task Summary prints no column " << heading;
         int overDrawn = 0;
         const int notes = expectTaskTextsPrinted(output, taskPages, printed.rows, overDrawn);
+        EXPECT_EQ(overDrawn, 0) << "rows cut at the greatest height print a line over the next task";
         std::printf("%s: %s; fitted rows to LibreOffice's height: %.2f to %.2f; %d texts noted too long, "
                     "%d first lines after them drawn over\n",
                     qPrintable(QFileInfo(output).fileName()), qPrintable(counts.join(QStringLiteral(", "))), lowest, highest,

@@ -179,6 +179,13 @@ def check_printing(workbook):
                     or sheet.page_setup.pageOrder != "overThenDown":
                 fail(f"Task Summary repeats columns {sheet.print_title_cols!r}, fitted {fitted}, at {scale}%, "
                      f"pages {sheet.page_setup.pageOrder}")
+            # A heading merged past the columns every page repeats would be cut
+            # where a page ends: none reaches from them into the others (the
+            # run's details, empty here, take the width of the page's columns).
+            across = [str(merged) for merged in sheet.merged_cells.ranges if merged.min_col <= 3 < merged.max_col
+                      and sheet.cell(merged.min_row, merged.min_col).value is not None]
+            if across:
+                fail(f"Task Summary merges headings across its pages: {across}")
             wrapped = [cell.coordinate for row in sheet["A13:Q14"] for cell in row if cell.alignment.wrap_text]
             if wrapped != ["B13", "C13", "K13", "L13", "B14", "C14", "K14", "L14"]:
                 fail(f"Task Summary wraps the texts of {wrapped}")

@@ -172,7 +172,14 @@ std::string numberFormatOf(const TvoRF &field)
 
 // Writes the headings; a row that holds a heading of two lines is made tall
 // enough for both, so that neither the screen nor the printout clips it.
-void writeHeadings(lxw_worksheet *sheet, const TvoRHs &headings, FormatCache &formats)
+// repeatedCols: the columns a sheet printed across pages repeats on every
+// page.  A heading merged from them over the columns beyond would be cut
+// where a page ends (and LibreOffice draws a cut merged cell's fill on past
+// the page's last column, beyond the table): its text is merged over the
+// repeated columns, which every page prints whole, and its fill and outer
+// borders go on in cells of their own over its other columns, so that on
+// each page the band ends with the page's columns.
+void writeHeadings(lxw_worksheet *sheet, const TvoRHs &headings, FormatCache &formats, int repeatedCols = 0)
 {
     std::set<lxw_row_t> twoLineRows;
     for (int i = 1; i <= headings.Count(); ++i) {
@@ -183,7 +190,24 @@ void writeHeadings(lxw_worksheet *sheet, const TvoRHs &headings, FormatCache &fo
         lxw_format *format = formats.get(heading, {}, twoLines);
         const auto row = static_cast<lxw_row_t>(heading.Row - 1);
         const auto col = static_cast<lxw_col_t>(heading.Col - 1);
-        if (heading.Merged)
+        if (heading.Merged && heading.Col <= repeatedCols && heading.MergeCol > repeatedCols) {
+            const auto lastRow = static_cast<lxw_row_t>(heading.MergeRow - 1);
+            TvoReportCell look = heading;
+            look.GridLineRightColor = heading.Color; // no line where the band goes on
+            lxw_format *text = formats.get(look, {}, twoLines);
+            if (heading.Col == repeatedCols && heading.Row == heading.MergeRow)
+                worksheet_write_string(sheet, row, col, utf8(caption).c_str(), text);
+            else
+                worksheet_merge_range(sheet, row, col, lastRow, static_cast<lxw_col_t>(repeatedCols - 1), utf8(caption).c_str(), text);
+            look.GridLineLeftColor = heading.Color;
+            lxw_format *middle = formats.get(look, {}, false);
+            look.GridLineRightColor = heading.GridLineRightColor;
+            lxw_format *last = formats.get(look, {}, false);
+            for (int c = repeatedCols + 1; c <= heading.MergeCol; ++c) {
+                for (lxw_row_t r = row; r <= lastRow; ++r)
+                    worksheet_write_blank(sheet, r, static_cast<lxw_col_t>(c - 1), c == heading.MergeCol ? last : middle);
+            }
+        } else if (heading.Merged)
             worksheet_merge_range(sheet, row, col, static_cast<lxw_row_t>(heading.MergeRow - 1),
                                   static_cast<lxw_col_t>(heading.MergeCol - 1), utf8(caption).c_str(), format);
         else
@@ -228,6 +252,8 @@ constexpr int ChartDataScale = 73;
 constexpr double ChartDataDateWidth = 13;
 constexpr double ChartDataColumnWidth = 12;
 constexpr int TaskSummaryScale = 73;
+// The row, ID and name columns, on every page of the Task Summary.
+constexpr int TaskSummaryRepeatedCols = 3;
 
 // The rows of rowPoints that a printed page holds at a scale, besides the
 // repeated heading rows.
@@ -721,7 +747,7 @@ int writeTemplate(const char *path, const QDate &placeholder)
     }
 
     // Task Summary: the table's two template rows, 13 and 14.
-    writeHeadings(taskSummary, *RHs_TS, formats);
+    writeHeadings(taskSummary, *RHs_TS, formats, TaskSummaryRepeatedCols);
     writeFields(taskSummary, *RFs_TS, formats, TaskSummaryFirstRow, TaskSummaryFirstRow + 1);
     worksheet_set_column(taskSummary, 0, 0, 8, nullptr);
     worksheet_set_column(taskSummary, 1, 1, 10, nullptr);
@@ -733,7 +759,7 @@ int writeTemplate(const char *path, const QDate &placeholder)
     // The table's two template rows are inside the print area, which grows
     // with the table as the rows between them are inserted.
     setPrinting(taskSummary, TaskSummaryFirstRow, 16, TaskSummaryFirstRow - 2, TaskSummaryFirstRow - 2, TaskSummaryScale);
-    worksheet_repeat_columns(taskSummary, 0, 2);
+    worksheet_repeat_columns(taskSummary, 0, TaskSummaryRepeatedCols - 1);
     worksheet_print_across(taskSummary);
 
     // Chart Data: header block and the day table's two template rows; the
