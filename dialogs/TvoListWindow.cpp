@@ -16,8 +16,6 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QToolButton>
-#include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -403,45 +401,15 @@ void TvoListWindow::resizeEvent(QResizeEvent *event)
 {
     TvoDialog::resizeEvent(event);
     layoutDocked();
-    frameMayBeKnown();
 }
 
-void TvoListWindow::moveEvent(QMoveEvent *event)
+void TvoListWindow::refitToFrame()
 {
-    TvoDialog::moveEvent(event);
-    frameMayBeKnown();
-}
-
-void TvoListWindow::watchFrame()
-{
-    m_fitMargins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    m_awaitingFrame = true;
-    // The window manager may frame the window without moving it.
-    for (const int ms : {250, 1000})
-        QTimer::singleShot(ms, this, [this] { frameMayBeKnown(); });
-}
-
-// Fitted before the window manager framed it (no window of the program was
-// on the screen to measure a frame from, or the frame not yet whole), the
-// window was placed for another frame: once its frame differs from the one
-// the fit counted, the window is fitted again, so that no frame runs off the
-// work area (the title bar above it, the bottom below it).
-void TvoListWindow::frameMayBeKnown()
-{
-    if (!m_awaitingFrame || !isVisible() || !windowHandle() || windowHandle()->frameMargins() == m_fitMargins)
-        return;
-    m_awaitingFrame = false;
-    // Fitted anew whatever the geometry now says: the window system may
-    // still be reporting a size from before the fit.
-    QMetaObject::invokeMethod(this, [this] {
-        if (!isVisible() || isMaximized())
-            return;
-        if (m_autoSize->isEnabled() && m_autoSize->isChecked())
-            AutoSizeForm();
-        if (m_autoAlign && m_autoAlign->isChecked())
-            AutoAlignForm();
-        fitRestoredPlacement();
-    }, Qt::QueuedConnection);
+    if (m_autoSize->isEnabled() && m_autoSize->isChecked())
+        AutoSizeForm();
+    if (m_autoAlign && m_autoAlign->isChecked())
+        AutoAlignForm();
+    fitRestoredPlacement();
 }
 
 int TvoListWindow::dockedPanelsHeight() const

@@ -245,7 +245,6 @@ protected:
     void userMoved() override;
 
     void resizeEvent(QResizeEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
 
     TvoColumnList *m_columnList = nullptr; // the list windows' list (set by them)
@@ -284,8 +283,5 @@ private:
     bool m_updating = false;
     bool m_wasMaximised = false;
     bool m_shownBefore = false;
-    bool m_awaitingFrame = false; // the frame may still come or change after the fit
-    QMargins m_fitMargins;        // the frame the fit counted
-    void watchFrame();
-    void frameMayBeKnown();
+    void refitToFrame() override;
 };

@@ -23,8 +23,6 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -384,33 +382,15 @@ void TvoErrorListForm::showEvent(QShowEvent *event)
         m_list->setFocus();
 }
 
-void TvoErrorListForm::watchFrame()
+void TvoErrorListForm::refitToFrame()
 {
-    m_fitMargins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    m_awaitingFrame = true;
-    // The window manager may frame the window without moving it.
-    for (const int ms : {250, 1000})
-        QTimer::singleShot(ms, this, [this] { frameMayBeKnown(); });
-}
-
-// Sized before the window manager framed it, the window counted no frame
-// or another one: once its frame differs from the one the fit counted, Auto
-// Size fits the whole window, frame included, to the work area again.
-void TvoErrorListForm::frameMayBeKnown()
-{
-    if (!m_awaitingFrame || !isVisible() || !windowHandle() || windowHandle()->frameMargins() == m_fitMargins)
-        return;
-    m_awaitingFrame = false;
-    QMetaObject::invokeMethod(this, [this] {
-        if (isVisible() && m_autoSize->isEnabled() && m_autoSize->isChecked())
-            AutoSizeForm();
-    }, Qt::QueuedConnection);
+    if (m_autoSize->isEnabled() && m_autoSize->isChecked())
+        AutoSizeForm();
 }
 
 void TvoErrorListForm::resizeEvent(QResizeEvent *event)
 {
     TvoForm::resizeEvent(event);
-    frameMayBeKnown();
     // The user dragged the border: Auto Size is off from now on.  The window
     // manager's own resizes (a late confirmation, a fit to the screen) are
     // not the user's.
@@ -424,7 +404,6 @@ void TvoErrorListForm::resizeEvent(QResizeEvent *event)
 void TvoErrorListForm::moveEvent(QMoveEvent *event)
 {
     TvoForm::moveEvent(event);
-    frameMayBeKnown();
     // Moved by the user against a screen edge that made it smaller: Auto
     // Size no longer holds, but the preference stays.
     if (!m_sizing && m_autoSize->isChecked() && m_computedSize.isValid()

@@ -110,9 +110,6 @@ private:
 
     bool m_settingButton = false; // the form sets the Auto Size button itself
     bool m_sizing = false;        // the form resizes itself
-    bool m_awaitingFrame = false; // the frame may still come or change after the fit
-    QMargins m_fitMargins;        // the frame the fit counted
-    void watchFrame();
-    void frameMayBeKnown();
+    void refitToFrame() override;
     QSize m_computedSize;         // the size the last Auto Size chose
 };

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QShowEvent>
+#include <QTimer>
 #include <QWindow>
 
 TvoForm::TvoForm(int splashTextId, const QString &objectName, QWidget *parent)
@@ -125,7 +126,32 @@ bool TvoForm::event(QEvent *event)
     // here rather than in showEvent, which some windows take whole.
     if (event->type() == QEvent::Show)
         ownByMainWindow(*this);
-    return QDialog::event(event);
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        frameMayBeKnown();
+    return handled;
+}
+
+void TvoForm::watchFrame()
+{
+    m_fitMargins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    m_awaitingFrame = true;
+    // The window manager may frame the window without moving it.
+    for (const int ms : {250, 1000})
+        QTimer::singleShot(ms, this, [this] { frameMayBeKnown(); });
+}
+
+void TvoForm::frameMayBeKnown()
+{
+    if (!m_awaitingFrame || !isVisible() || !windowHandle() || windowHandle()->frameMargins() == m_fitMargins)
+        return;
+    m_awaitingFrame = false;
+    // Fitted anew whatever the geometry now says: the window system may
+    // still be reporting a size from before the fit.
+    QMetaObject::invokeMethod(this, [this] {
+        if (isVisible() && !isMaximized())
+            refitToFrame();
+    }, Qt::QueuedConnection);
 }
 
 void TvoForm::showEvent(QShowEvent *event)

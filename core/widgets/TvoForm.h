@@ -61,11 +61,22 @@ protected:
     // A catalogue text framed as " %s ".
     static QString caption(int textId);
 
+    // A window fitted before the window manager framed it counted no frame,
+    // or another one.  Called after a fit: once the window's frame differs
+    // from the one the fit counted (on a move, a resize, or at the latest a
+    // second after), refitToFrame() fits it again, once.
+    void watchFrame();
+    virtual void refitToFrame() {}
+
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void frameMayBeKnown();
+
+    bool m_awaitingFrame = false; // the frame may still come or change after the fit
+    QMargins m_fitMargins;        // the frame the fit counted
 
     int m_placementIndex = 0;
     QSize m_defaultSize;

@@ -16,6 +16,7 @@
 #include "excel/ExcelTexts.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/AutomationObject.h"
+#include "platform/automation/FixedTextsScope.h"
 #include "platform/automation/CallProgress.h"
 #include "platform/automation/ServerRegistry.h"
 #include "platform/workbook/WorkbookServer.h"
@@ -95,29 +96,8 @@ QString cellName(const QString &letters, int row) { return letters + QString::nu
 // workbook server shows on request: the workbook's formats with a full stop
 // for decimals and a comma between thousands, dates with four-digit years.
 // A filter picked on one machine so selects the same tasks on every other,
-// whatever their regional settings.  For as long as one lives.
-class FixedCellTexts {
-public:
-    explicit FixedCellTexts(const std::shared_ptr<AutomationObject> &application)
-        : m_server(std::dynamic_pointer_cast<WorkbookApplication>(application))
-    {
-        if (m_server) {
-            m_was = m_server->fixedTexts();
-            m_server->setFixedTexts(true);
-        }
-    }
-    ~FixedCellTexts()
-    {
-        if (m_server)
-            m_server->setFixedTexts(m_was);
-    }
-    FixedCellTexts(const FixedCellTexts &) = delete;
-    FixedCellTexts &operator=(const FixedCellTexts &) = delete;
-
-private:
-    std::shared_ptr<WorkbookApplication> m_server;
-    bool m_was = false;
-};
+// whatever their regional settings.
+using FixedCellTexts = FixedTextsScope<WorkbookApplication>;
 
 // Upper-cases the letters a to z only.
 QString asciiUpper(const QString &text)

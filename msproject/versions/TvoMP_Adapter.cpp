@@ -16,6 +16,7 @@
 #include "msproject/versions/MpReadGroup.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/AutomationObject.h"
+#include "platform/automation/FixedTextsScope.h"
 #include "platform/automation/RunningObjectTable.h"
 #include "platform/automation/ServerRegistry.h"
 #include "platform/schedule/ScheduleApplication.h"
@@ -47,29 +48,8 @@ constexpr int quit = 5008;
 // The display texts the program compares (a filter's, and the values Browse
 // Value offers for one) are read in the one fixed form the schedule server
 // gives on request, the same on every machine, so that a filter picked on
-// one selects the same tasks on every other.  For as long as one lives.
-class FixedDisplayTexts {
-public:
-    explicit FixedDisplayTexts(const std::shared_ptr<AutomationObject> &application)
-        : m_server(std::dynamic_pointer_cast<ScheduleApplication>(application))
-    {
-        if (m_server) {
-            m_was = m_server->fixedTexts();
-            m_server->setFixedTexts(true);
-        }
-    }
-    ~FixedDisplayTexts()
-    {
-        if (m_server)
-            m_server->setFixedTexts(m_was);
-    }
-    FixedDisplayTexts(const FixedDisplayTexts &) = delete;
-    FixedDisplayTexts &operator=(const FixedDisplayTexts &) = delete;
-
-private:
-    std::shared_ptr<ScheduleApplication> m_server;
-    bool m_was = false;
-};
+// one selects the same tasks on every other.
+using FixedDisplayTexts = FixedTextsScope<ScheduleApplication>;
 
 QString failureMessage(const std::exception &failure)
 {
