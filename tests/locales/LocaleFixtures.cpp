@@ -194,6 +194,17 @@ const std::vector<TextSheetTask> &textSheetTasks()
     return tasks;
 }
 
+// The sample task sheet's column headings (A to V) in the first row.
+static void writeSampleHeaders(lxw_worksheet *sheet)
+{
+    static const std::array<const char *, 22> headers = {
+        "Task ID", "Task Name", "WBS", "Discipline", "Area", "Baseline Start", "Baseline Finish", "Baseline Early Start",
+        "Baseline Early Finish", "Baseline Late Start", "Baseline Late Finish", "Baseline Man Hours", "Baseline Cost", "Start",
+        "Finish", "Early Start", "Early Finish", "Late Start", "Late Finish", "Man Hours", "Cost", "% Complete"};
+    for (std::size_t c = 0; c < headers.size(); ++c)
+        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), headers[c], nullptr);
+}
+
 const std::vector<TextSheetTask> &ownFormsTasks()
 {
     static const std::vector<QByteArray> texts = [] {
@@ -230,12 +241,7 @@ bool writeTextSheet(const QString &path, const std::vector<TextSheetTask> &tasks
     if (!book)
         return false;
     lxw_worksheet *sheet = workbook_add_worksheet(book, "Task_Table1");
-    const std::array<const char *, 22> headers = {
-        "Task ID", "Task Name", "WBS", "Discipline", "Area", "Baseline Start", "Baseline Finish", "Baseline Early Start",
-        "Baseline Early Finish", "Baseline Late Start", "Baseline Late Finish", "Baseline Man Hours", "Baseline Cost", "Start",
-        "Finish", "Early Start", "Early Finish", "Late Start", "Late Finish", "Man Hours", "Cost", "% Complete"};
-    for (std::size_t c = 0; c < headers.size(); ++c)
-        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), headers[c], nullptr);
+    writeSampleHeaders(sheet);
     lxw_row_t row = 1;
     for (const TextSheetTask &t : tasks) {
         const std::array<const char *, 22> cells = {
@@ -266,12 +272,7 @@ bool writeFormattedSheet(const QString &path)
     format_set_num_format(decimals, "0.00");
     lxw_format *percent = workbook_add_format(book);
     format_set_num_format(percent, "0%");
-    const std::array<const char *, 22> headers = {
-        "Task ID", "Task Name", "WBS", "Discipline", "Area", "Baseline Start", "Baseline Finish", "Baseline Early Start",
-        "Baseline Early Finish", "Baseline Late Start", "Baseline Late Finish", "Baseline Man Hours", "Baseline Cost", "Start",
-        "Finish", "Early Start", "Early Finish", "Late Start", "Late Finish", "Man Hours", "Cost", "% Complete"};
-    for (std::size_t c = 0; c < headers.size(); ++c)
-        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), headers[c], nullptr);
+    writeSampleHeaders(sheet);
     const struct {
         double id;
         const char *name;

@@ -43,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace {
@@ -333,12 +334,10 @@ QString latinName(int characters)
     return name.left(characters).trimmed();
 }
 
-// The sample's task sheet cut to its first 200 tasks, every fifth with its
-// dates and quantities unreadable: long lists of invalid fields; tasks with
-// long names: one of 2,000 characters and one of 45 lines, both more than a
-// row of the greatest height holds, one of 20 lines, which it holds, names of
-// 300 and 600 Chinese characters, an Arabic one and one with emoji.
-QString writeLongListSchedule(const QString &folder, const QString &sheetName)
+// The sample's task sheet edited by edit(document, the task sheet's index)
+// and saved as fileName in folder: its path, or empty where it could not be.
+QString writeEditedSample(const QString &folder, const QString &sheetName, const QString &fileName,
+                          const std::function<void(WorkbookDocument &, int)> &edit)
 {
     QFile sample(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xlsx"));
     if (!sample.open(QIODevice::ReadOnly))
@@ -350,27 +349,39 @@ QString writeLongListSchedule(const QString &folder, const QString &sheetName)
     const int sheet = document.sheetIndexByName(sheetName);
     if (sheet < 0)
         return {};
-    document.deleteRows(sheet, 202, 100); // the tasks after the first 200
-    for (int row = 2; row <= 201; row += 5) {
-        for (int column = 6; column <= 21; ++column)
-            document.setValue(sheet, row, column, Variant(QStringLiteral("to be confirmed")), QLocale::c());
-    }
-    document.setValue(sheet, 3, 2, Variant(longName(QStringLiteral("Longname"), 150, QStringLiteral(" "))), QLocale::c());
-    document.setValue(sheet, 4, 2, Variant(longName(QStringLiteral("Line"), 45, QStringLiteral("\n"))), QLocale::c());
-    document.setValue(sheet, 5, 2, Variant(longName(QStringLiteral("Fits"), 20, QStringLiteral("\n"))), QLocale::c());
-    document.setValue(sheet, 6, 2, Variant(chineseName(300)), QLocale::c());
-    document.setValue(sheet, 8, 2, Variant(chineseName(600)), QLocale::c());
-    const QString arabic = QStringLiteral("مشروع تركيب الأنابيب في الجناح الشمالي مع مراجعة الموافقات والتصاميم ");
-    document.setValue(sheet, 9, 2, Variant(arabic.repeated(4).trimmed()), QLocale::c());
-    const QString emoji = QStringLiteral("Launch \U0001F680 party \U0001F389 planning \u2705 review \U0001F4CB done \U0001F44D ");
-    document.setValue(sheet, 10, 2, Variant(emoji.repeated(5).trimmed()), QLocale::c());
+    edit(document, sheet);
     auto saved = document.save(WorkbookDocument::SaveFormat::Workbook);
-    const QString path = folder + QStringLiteral("/LongListSchedule.xlsx");
+    const QString path = folder + QLatin1Char('/') + fileName;
     QFile out(path);
     if (!saved || !out.open(QIODevice::WriteOnly))
         return {};
     out.write(*saved);
     return path;
+}
+
+// The sample's task sheet cut to its first 200 tasks, every fifth with its
+// dates and quantities unreadable: long lists of invalid fields; tasks with
+// long names: one of 2,000 characters and one of 45 lines, both more than a
+// row of the greatest height holds, one of 20 lines, which it holds, names of
+// 300 and 600 Chinese characters, an Arabic one and one with emoji.
+QString writeLongListSchedule(const QString &folder, const QString &sheetName)
+{
+    return writeEditedSample(folder, sheetName, QStringLiteral("LongListSchedule.xlsx"), [](WorkbookDocument &document, int sheet) {
+        document.deleteRows(sheet, 202, 100); // the tasks after the first 200
+        for (int row = 2; row <= 201; row += 5) {
+            for (int column = 6; column <= 21; ++column)
+                document.setValue(sheet, row, column, Variant(QStringLiteral("to be confirmed")), QLocale::c());
+        }
+        document.setValue(sheet, 3, 2, Variant(longName(QStringLiteral("Longname"), 150, QStringLiteral(" "))), QLocale::c());
+        document.setValue(sheet, 4, 2, Variant(longName(QStringLiteral("Line"), 45, QStringLiteral("\n"))), QLocale::c());
+        document.setValue(sheet, 5, 2, Variant(longName(QStringLiteral("Fits"), 20, QStringLiteral("\n"))), QLocale::c());
+        document.setValue(sheet, 6, 2, Variant(chineseName(300)), QLocale::c());
+        document.setValue(sheet, 8, 2, Variant(chineseName(600)), QLocale::c());
+        const QString arabic = QStringLiteral("مشروع تركيب الأنابيب في الجناح الشمالي مع مراجعة الموافقات والتصاميم ");
+        document.setValue(sheet, 9, 2, Variant(arabic.repeated(4).trimmed()), QLocale::c());
+        const QString emoji = QStringLiteral("Launch \U0001F680 party \U0001F389 planning \u2705 review \U0001F4CB done \U0001F44D ");
+        document.setValue(sheet, 10, 2, Variant(emoji.repeated(5).trimmed()), QLocale::c());
+    });
 }
 
 // The sample's first eight tasks, every other with a text a planner writes:
@@ -379,60 +390,30 @@ QString writeLongListSchedule(const QString &folder, const QString &sheetName)
 // each followed by an ordinary task.
 QString writeReproductionSchedule(const QString &folder, const QString &sheetName)
 {
-    QFile sample(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xlsx"));
-    if (!sample.open(QIODevice::ReadOnly))
-        return {};
-    auto book = WorkbookDocument::fromPackage(sample.readAll());
-    if (!book)
-        return {};
-    WorkbookDocument &document = **book;
-    const int sheet = document.sheetIndexByName(sheetName);
-    if (sheet < 0)
-        return {};
-    document.deleteRows(sheet, 10, document.usedRange(sheet).lastRow - 9); // the tasks after the first 8
-    document.setValue(sheet, 2, 2, Variant(chineseName(300)), QLocale::c());
-    document.setValue(sheet, 4, 2, Variant(latinName(1200)), QLocale::c());
-    document.setValue(sheet, 6, 1, Variant(QStringLiteral("PRJ-2031-NORTHWING-MECH-PIPING-INSTALL-LEVEL03-ZONE-B-SEQ-00123-REV-A")), QLocale::c());
-    document.setValue(sheet, 8, 2, Variant(QStringLiteral("Commission the chilled water pumps of level four")), QLocale::c());
-    auto saved = document.save(WorkbookDocument::SaveFormat::Workbook);
-    const QString path = folder + QStringLiteral("/ReproductionSchedule.xlsx");
-    QFile out(path);
-    if (!saved || !out.open(QIODevice::WriteOnly))
-        return {};
-    out.write(*saved);
-    return path;
+    return writeEditedSample(folder, sheetName, QStringLiteral("ReproductionSchedule.xlsx"), [](WorkbookDocument &document, int sheet) {
+        document.deleteRows(sheet, 10, document.usedRange(sheet).lastRow - 9); // the tasks after the first 8
+        document.setValue(sheet, 2, 2, Variant(chineseName(300)), QLocale::c());
+        document.setValue(sheet, 4, 2, Variant(latinName(1200)), QLocale::c());
+        document.setValue(sheet, 6, 1, Variant(QStringLiteral("PRJ-2031-NORTHWING-MECH-PIPING-INSTALL-LEVEL03-ZONE-B-SEQ-00123-REV-A")), QLocale::c());
+        document.setValue(sheet, 8, 2, Variant(QStringLiteral("Commission the chilled water pumps of level four")), QLocale::c());
+    });
 }
 
 // The sample's task sheet grown to this many tasks: its tasks again and
 // again, each copy's IDs its own.
 QString writeManyTaskSchedule(const QString &folder, const QString &sheetName, int tasks)
 {
-    QFile sample(sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xlsx"));
-    if (!sample.open(QIODevice::ReadOnly))
-        return {};
-    auto book = WorkbookDocument::fromPackage(sample.readAll());
-    if (!book)
-        return {};
-    WorkbookDocument &document = **book;
-    const int sheet = document.sheetIndexByName(sheetName);
-    if (sheet < 0)
-        return {};
-    const CellReference::Area used = document.usedRange(sheet);
-    const int sampleTasks = used.lastRow - 1;
-    for (int task = sampleTasks + 1; task <= tasks; ++task) {
-        const int from = 2 + (task - 1) % sampleTasks;
-        for (int column = 1; column <= used.lastColumn; ++column) {
-            const Variant value = column == 1 ? Variant(double(100000 + task)) : document.value2(sheet, from, column);
-            document.setValue(sheet, task + 1, column, value, QLocale::c());
+    return writeEditedSample(folder, sheetName, QStringLiteral("ManyTaskSchedule.xlsx"), [&](WorkbookDocument &document, int sheet) {
+        const CellReference::Area used = document.usedRange(sheet);
+        const int sampleTasks = used.lastRow - 1;
+        for (int task = sampleTasks + 1; task <= tasks; ++task) {
+            const int from = 2 + (task - 1) % sampleTasks;
+            for (int column = 1; column <= used.lastColumn; ++column) {
+                const Variant value = column == 1 ? Variant(double(100000 + task)) : document.value2(sheet, from, column);
+                document.setValue(sheet, task + 1, column, value, QLocale::c());
+            }
         }
-    }
-    auto saved = document.save(WorkbookDocument::SaveFormat::Workbook);
-    const QString path = folder + QStringLiteral("/ManyTaskSchedule.xlsx");
-    QFile out(path);
-    if (!saved || !out.open(QIODevice::WriteOnly))
-        return {};
-    out.write(*saved);
-    return path;
+    });
 }
 
 // A page of a PDF that LibreOffice printed, as print_outputs.py reads it:
