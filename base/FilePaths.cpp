@@ -220,3 +220,27 @@ Status writeAllToDescriptor(int descriptor, QByteArrayView bytes)
     }
     return {};
 }
+
+NonFolderPart nonFolderInFolderPath(const QString &folder)
+{
+    QString part = QDir::cleanPath(folder);
+    while (!part.isEmpty()) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(part).constData(), &status) == 0) {
+            if (S_ISDIR(status.st_mode))
+                return {};
+            const QString kind = kindOfMode(status.st_mode);
+            return {part, kind.isEmpty() ? QStringLiteral("a file") : kind};
+        }
+        // Only "not a folder" says that a part above is something else;
+        // a part that is missing, or that cannot be looked at, leaves the
+        // making of the folder to say what stops it.
+        if (errno != ENOTDIR)
+            return {};
+        const qsizetype slash = part.lastIndexOf(u'/');
+        if (slash <= 0)
+            return {};
+        part.truncate(slash);
+    }
+    return {};
+}

@@ -84,3 +84,16 @@ QString byteLimitText(qint64 bytes);
 // error: the rest is written again, and that write fails with the system's
 // reason, which the failure holds ("No space left on device").
 Status writeAllToDescriptor(int descriptor, QByteArrayView bytes);
+
+// The first part of a folder path that exists as something other than a
+// folder, through links ("/home/ann/Plans" for "/home/ann/Plans/2031/" when
+// Plans is a file), and what it is in words ("a file", "a named pipe").  No
+// folder can be made there, and a question that offers to make one would
+// lead only to "File exists".  Empty when every part that exists is a
+// folder: the rest can be made.
+struct NonFolderPart {
+    QString path;
+    QString kind;
+    bool isEmpty() const { return path.isEmpty(); }
+};
+NonFolderPart nonFolderInFolderPath(const QString &folder);

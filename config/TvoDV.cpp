@@ -245,6 +245,10 @@ bool TvoDV::CheckNotSamePathDlg(const QString &label1, const QString &path1, con
 {
     return showWarningIf(CheckNotSamePath(label1, path1, label2, path2));
 }
+bool TvoDV::CheckWriteTargetDlg(const QString &label, const QString &folderLabel, const QString &path)
+{
+    return showWarningIf(CheckWriteTarget(label, folderLabel, path));
+}
 bool TvoDV::CheckTaskFldXLDlg(const QString &fileLabel, const QString &path, const QString &label, const QString &letters)
 {
     return showWarningIf(CheckTaskFldXL(fileLabel, path, label, letters));

@@ -123,6 +123,16 @@ public:
     bool CheckExtnMatch(const QString &label1, const QString &path1, const QString &label2, const QString &path2);
     bool CheckPath(const QString &label, const QString &path);
     bool CheckPathChars(const QString &path);
+    // True when something other than a regular file is at path, through
+    // links: "The Template File is a named pipe, not a file."  Nothing
+    // there, or a path written on Windows, passes (other checks tell those).
+    bool CheckNoFileAtPath(const QString &label, const QString &path);
+    // Whether Process could write a file at path, as it checks before it
+    // asks anything: true when a named pipe, a device, a socket or a folder
+    // is there (CheckNoFileAtPath's texts), when the system cannot follow
+    // the path (a loop of links), or when part of its folder (folderLabel,
+    // "Output File Folder") is a file, so that no folder can be made there.
+    bool CheckWriteTarget(const QString &label, const QString &folderLabel, const QString &path);
 
     // --- Worksheets, rows, values ---
     bool CheckWS(const QString &label, const QString &name);
@@ -184,6 +194,7 @@ public:
     bool CheckTHRDlg(const QString &fileLabel, const QString &path, const QString &label, int row);
     bool CheckNotSameFileDlg(const QString &label1, const QString &value1, const QString &label2, const QString &value2);
     bool CheckNotSamePathDlg(const QString &label1, const QString &path1, const QString &label2, const QString &path2);
+    bool CheckWriteTargetDlg(const QString &label, const QString &folderLabel, const QString &path);
     bool CheckTaskFldXLDlg(const QString &fileLabel, const QString &path, const QString &label, const QString &letters);
     bool CheckTaskFldMPDlg(const QString &fileLabel, const QString &path, const QString &label, const QString &name);
 
@@ -205,6 +216,7 @@ private:
     bool checkExcelColumn(const QString &path, const QString &label, const QString &letters, bool isFilter);
     bool checkProjectField(const QString &label, const QString &name, bool isFilter);
     bool fileIsMissing(const QString &label, const QString &path);
+    bool reportNoFile(const QString &label, const QString &path, const QString &kind, const QString &id);
 
     struct CfgErr {
         QString tab, field, details, fldVal;

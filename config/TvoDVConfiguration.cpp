@@ -22,6 +22,7 @@ constexpr int PathMax = TvoSCF::MaxPath;
 constexpr int PasswordMax = TvoSCF::MaxPassword;
 constexpr int DescriptionMax = TaskFieldPair::MaxDescription;
 constexpr int WorksheetMax = TvoSCF::MaxSheetName;
+constexpr int OutputFileFolderText = 1620;
 
 void markModified()
 {
@@ -245,6 +246,12 @@ void TvoDV::ValidateSCF_OF()
         errors.add(FldOutputFile);
     if (CheckNotSamePath(label, file.path, templateLabel, templatePath))
         errors.add(FldOutputFile);
+    // What Process refuses before it asks anything: no file at the path, or
+    // no folder where its folder must be.
+    if (CheckWriteTarget(label, uiText(OutputFileFolderText), file.path)) {
+        errors.add(FldOutputFile);
+        return;
+    }
     if (file.path.startsWith(u'/') && CheckFileExists(label, file.path, true) && FileIsReadOnly(label, file.path))
         AddCfgErr(uiText(TabSCF), label, formatText(uiText(ConfigText::OutputReadOnlyText), label), file.path, TabSCF,
                   FldOutputFile, 0);

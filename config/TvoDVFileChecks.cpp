@@ -13,6 +13,7 @@
 #include "base/TextFormat.h"
 #include "core/CoreTexts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -82,13 +83,6 @@ int excelVersion()
     return facts ? facts->GetVersion() : 0;
 }
 
-// Whether the path (its link followed) names a regular file.
-bool isRegularFile(const QString &path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 } // namespace
 
 bool TvoDV::fileIsMissing(const QString &label, const QString &path)
@@ -152,18 +146,12 @@ bool TvoDV::CheckDataFileExtn(const QString &label, const QString &path)
 bool TvoDV::CheckFileFound(const QString &label, const QString &path)
 {
     clearLastTexts();
-    if (!fileIsMissing(label, path)) {
-        // A named pipe, a socket or a device is there but is no workbook or
-        // schedule: reading one would wait for ever or read nonsense.
-        if (isRegularFile(path))
-            return false;
-        const QString notValid = formatText(uiText(ConfigText::NotValidFileText), productName(), label);
-        LastMessage = messageLines({notValid, path, formatText(uiText(ConfigText::CannotBeOpenedText), productName())});
-        LastCfgErrDetails = notValid;
-        LastCfgErrFldVal = path;
-        LastMessageID = QStringLiteral("UDV004");
-        return true;
-    }
+    // A named pipe, a socket, a device or a folder is there but is no
+    // workbook or schedule: reading one would wait for ever or read nonsense.
+    if (const QString kind = isLinuxPath(path) ? nonRegularFileKind(path) : QString(); !kind.isEmpty())
+        return reportNoFile(label, path, kind, QStringLiteral("UDV004"));
+    if (!fileIsMissing(label, path))
+        return false;
     LastMessage = messageLines({formatText(uiText(ConfigText::FollowingCannotBeFoundText), label), path,
                                 formatText(uiText(TextPleaseEnter), label)});
     LastCfgErrDetails = formatText(uiText(ConfigText::CannotBeFoundText), label);
@@ -447,6 +435,62 @@ bool TvoDV::CheckPathChars(const QString &path)
     const QString folder = PathWithoutDrive(withSlashes(path)).mid(driveOf(path).size());
     collectIllegalChars(folder, FolderChars);
     return !m_illegalChars.isEmpty();
+}
+
+bool TvoDV::reportNoFile(const QString &label, const QString &path, const QString &kind, const QString &id)
+{
+    const QString what = formatText(QStringLiteral("The %s is %s, not a file."), label, kind);
+    LastStatus = what;
+    LastCfgErrDetails = what;
+    LastCfgErrFldVal = path;
+    LastMessage = messageLines({formatText(QStringLiteral("The following %s is %s, not a file."), label, kind), path,
+                                formatText(uiText(TextPleaseEnter), label)});
+    LastMessageID = id;
+    return true;
+}
+
+bool TvoDV::CheckNoFileAtPath(const QString &label, const QString &path)
+{
+    clearLastTexts();
+    if (!isLinuxPath(path))
+        return false;
+    const QString kind = nonRegularFileKind(path);
+    return !kind.isEmpty() && reportNoFile(label, path, kind, QStringLiteral("UDV042"));
+}
+
+bool TvoDV::CheckWriteTarget(const QString &label, const QString &folderLabel, const QString &path)
+{
+    if (CheckNoFileAtPath(label, path))
+        return true;
+    if (!isLinuxPath(path))
+        return false;
+    if (const Status target = checkPathForWriting(path); !target) {
+        LastStatus = formatText(QStringLiteral("The %s cannot be written: %s"), label, target.error());
+        LastCfgErrDetails = LastStatus;
+        LastCfgErrFldVal = path;
+        LastMessage = messageLines({formatText(QStringLiteral("The following %s cannot be written."), label), path,
+                                    formatText(uiText(CoreText::DetailsText), target.error())});
+        LastMessageID = QStringLiteral("UDV042");
+        return true;
+    }
+    const QString folder = path.left(path.lastIndexOf(u'/') + 1);
+    const NonFolderPart blocker = nonFolderInFolderPath(folder);
+    if (blocker.isEmpty())
+        return false;
+    const bool folderItself = blocker.path == QDir::cleanPath(folder);
+    const QString isNoFolder = formatText(QStringLiteral("%s is %s, not a folder."), blocker.path, blocker.kind);
+    LastStatus = folderItself
+        ? formatText(QStringLiteral("The %s is %s, not a folder."), folderLabel, blocker.kind)
+        : formatText(QStringLiteral("The %s cannot be created: %s"), folderLabel, isNoFolder);
+    LastCfgErrDetails = LastStatus;
+    LastCfgErrFldVal = path;
+    LastMessage = folderItself
+        ? messageLines({formatText(QStringLiteral("The following %s is %s, not a folder."), folderLabel, blocker.kind),
+                        folder, formatText(uiText(TextPleaseEnter), label)})
+        : messageLines({formatText(QStringLiteral("The following %s cannot be created."), folderLabel), folder, isNoFolder,
+                        formatText(uiText(TextPleaseEnter), label)});
+    LastMessageID = QStringLiteral("UDV042");
+    return true;
 }
 
 bool TvoDV::CheckDescription(const QString &description)

@@ -42,7 +42,9 @@ void StdDlg::SetupStdDlg_CB(int kind, const QString &msgId, const QString &check
     m_message = StdDlgMessage{};
     m_message.kind = kind;
     m_message.messageId = msgId;
-    m_message.checkBoxCaption = checkBoxCaption;
+    // A check box says what ticking it does, or is not there at all.
+    if (!checkBoxCaption.isEmpty())
+        m_message.checkBoxCaption = checkBoxCaption;
     m_message.buttons = {left, middle, right};
 }
 

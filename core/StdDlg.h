@@ -18,6 +18,8 @@ public:
                          const QString &hintL, const QString &captionL, int modalResultL, int glyphL,
                          const QString &hintM, const QString &captionM, int modalResultM, int glyphM,
                          const QString &hintR, const QString &captionR, int modalResultR, int glyphR);
+    // The three buttons as given and, unless checkBoxCaption is empty, a
+    // check box with that caption, unticked.
     void SetupStdDlg_CB(int kind, const QString &msgId, const QString &checkBoxCaption,
                         const StdDlgButton &left, const StdDlgButton &middle, const StdDlgButton &right);
 

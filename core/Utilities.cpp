@@ -172,6 +172,21 @@ bool FileInUse(const QString &label, const QString &fileName)
     return locked;
 }
 
+QString OfficeLockFileBeside(const QString &fileName)
+{
+    const qsizetype slash = fileName.lastIndexOf(u'/');
+    const QString folder = fileName.left(slash + 1);
+    const QString name = fileName.mid(slash + 1);
+    if (name.isEmpty())
+        return {};
+    for (const QString &lock : {folder + QStringLiteral(".~lock.") + name + u'#', folder + QStringLiteral("~$") + name}) {
+        struct stat info {};
+        if (::stat(nativePath(lock).constData(), &info) == 0 && S_ISREG(info.st_mode))
+            return lock;
+    }
+    return {};
+}
+
 namespace {
 
 struct LooseNumber {

@@ -27,6 +27,11 @@ bool FileExistsLogged(const QString &label, const QString &fileName, bool driveT
 // True when the file cannot be opened for reading and writing, or another
 // holder keeps it locked (a workbook open in the workbook server).
 bool FileInUse(const QString &label, const QString &fileName);
+// The lock file that an office program leaves beside a file it has open, as
+// a path: LibreOffice's ".~lock.NAME#" or the spreadsheet program's "~$NAME"
+// in the file's folder.  Empty when neither is there as a regular file.
+// Such a program holds no lock on the file itself, so only this tells.
+QString OfficeLockFileBeside(const QString &fileName);
 
 // Numbers and dates in free text (cells, task fields).  None of these throws.
 double ParseLooseFloat(const QString &text);

@@ -41,6 +41,8 @@
 
 namespace {
 
+constexpr int TemplateFolderText = 1612; // "Template File Folder"
+
 // Per field: the check label, the caption, the hint lines of the edit box
 // and of the browse button, the object name's stem.
 struct FieldTexts {
@@ -250,7 +252,8 @@ void TUF_CreateTF::ValidateFields()
     const QString output = text(OutputFile).trimmed();
     dv.LastStatus.clear();
     const QString outputLabel = fieldLabel(OutputFile);
-    bool invalid = dv.CheckDPFE(outputLabel, output) || dv.CheckExtnXL(outputLabel, output);
+    bool invalid = dv.CheckDPFE(outputLabel, output) || dv.CheckExtnXL(outputLabel, output)
+        || dv.CheckNoFileAtPath(outputLabel, output);
     images[OutputFile]->SetFieldStatus(dv.LastStatus, invalid);
     // Each worksheet name, then against every earlier one (ignoring case);
     // names are checked as typed.
@@ -266,7 +269,8 @@ void TUF_CreateTF::ValidateFields()
     const QString templateLabel = fieldLabel(TemplateFile);
     invalid = dv.CheckDPFE(templateLabel, templatePath) || dv.CheckExtnXL(templateLabel, templatePath)
         || dv.CheckExtnMatch(templateLabel, templatePath, outputLabel, output)
-        || dv.CheckNotSamePath(templateLabel, templatePath, outputLabel, output);
+        || dv.CheckNotSamePath(templateLabel, templatePath, outputLabel, output)
+        || dv.CheckWriteTarget(templateLabel, uiText(TemplateFolderText), templatePath);
     images[TemplateFile]->SetFieldStatus(dv.LastStatus, invalid);
 }
 
@@ -458,7 +462,10 @@ bool TUF_CreateTF::checkTemplateBeforeCreate(const QString &templatePath, const 
         ShowCloseMessage(sdkWarning, dv.LastMessageID, dv.LastMessage.split(u'\n'), uiText(2276));
         return false;
     }
-    return !dv.CheckNotSamePathDlg(label, templatePath, outputLabel, outputPath);
+    // A template path that names no file, or whose folder is a file, is
+    // refused before the question, as the engine would refuse it after.
+    return !dv.CheckNotSamePathDlg(label, templatePath, outputLabel, outputPath)
+        && !dv.CheckWriteTargetDlg(label, uiText(TemplateFolderText), templatePath);
 }
 
 void TUF_CreateTF::CreateTemplateFile()

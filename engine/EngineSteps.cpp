@@ -10,6 +10,8 @@
 #include "excel/TvoXL.h"
 #include "msproject/TvoMP.h"
 
+#include <QDir>
+
 using namespace EngineText;
 
 namespace EngineSteps {
@@ -87,6 +89,15 @@ void refuseWhatIsNoFile(const QString &fileLabel, const QString &path)
                       formatText(uiText(EngineText::DetailsText), target.error())}
         : QStringList{formatText(QStringLiteral("The following %s is %s, not a file."), fileLabel, kind), QString(), path};
     throw TvoError(lines.join(QStringLiteral("\r\n")));
+}
+
+QStringList folderIsNoFolderLines(const QString &folderLabel, const QString &folder, const NonFolderPart &blocker)
+{
+    if (blocker.path == QDir::cleanPath(folder))
+        return {formatText(QStringLiteral("The following %s is %s, not a folder."), folderLabel, blocker.kind), QString(),
+                folder};
+    return {formatText(QStringLiteral("The following %s cannot be created."), folderLabel), QString(), folder, QString(),
+            formatText(QStringLiteral("%s is %s, not a folder."), blocker.path, blocker.kind)};
 }
 
 void startExcel()

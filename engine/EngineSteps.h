@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FilePaths.h"
 #include "engine/EngineTexts.h"
 
 #include <QString>
@@ -42,6 +43,12 @@ void step(const QString &line, const std::function<void()> &work);
 // <file> is a named pipe, not a file." and the path; or the system cannot
 // follow it (a loop of links), with the system's reason.
 void refuseWhatIsNoFile(const QString &fileLabel, const QString &path);
+
+// The lines that say why a folder cannot be made where part of its path is
+// no folder: "The following Output File Folder is a file, not a folder." and
+// the folder; or, where a part above it is the file, "... cannot be
+// created.", the folder and "/home/ann/Plans is a file, not a folder.".
+QStringList folderIsNoFolderLines(const QString &folderLabel, const QString &folder, const NonFolderPart &blocker);
 
 // "Opening MS Excel..." / "Opening MS Project...": the server started,
 // invisible.  Without a facade the line is shown and nothing is started.

@@ -41,6 +41,10 @@ struct TRunSettings {
     double CutOffDate = 0;
     // The user's answer to overwriting the output file, asked at the run's start.
     bool OverwriteConfirmed = false;
+    // The office program's lock file beside the output (its path, node and
+    // last change) that the user chose to go on past, so that the same lock
+    // file is not asked about again when the output is saved.
+    QString AnsweredOutputLock;
     int DefinitionIndex = 0;
     std::array<bool, Kind::Count> Generate{}; // GenerateBL .. GenerateLateTGT, by kind
     bool GeneratePSC = false;

@@ -8,11 +8,15 @@
 #include "core/TvoUP.h"
 #include "core/Utilities.h"
 #include "base/Errors.h"
+#include "base/FilePaths.h"
 #include "base/TextFormat.h"
 #include "engine/EngineSteps.h"
 #include "engine/EngineTexts.h"
 
+#include <QFile>
 #include <QStringList>
+
+#include <sys/stat.h>
 
 using namespace EngineText;
 
@@ -87,19 +91,48 @@ int askCreateFolder(const QString &id, const QString &folderLabel, const QString
                checkBoxText);
 }
 
-// True when the file is in use and the user chose not to continue.
-bool isOpenElsewhere(const QString &id, const QString &label, const QString &path)
+// Which lock file it is: its path, node and last change.  A lock file that
+// an office program left behind when it ended keeps all three.
+QString lockFileIdentity(const QString &lock)
+{
+    struct stat info {};
+    if (lock.isEmpty() || ::stat(QFile::encodeName(lock).constData(), &info) != 0)
+        return {};
+    return lock + u'|' + QString::number(info.st_ino) + u'|' + QString::number(info.st_mtim.tv_sec) + u'.'
+        + QString::number(info.st_mtim.tv_nsec);
+}
+
+// True when the file is in use and the user chose not to continue.  A file
+// held open asks until it is closed.  An office program's lock file beside
+// it asks too; answered Yes, that same lock file asks no more, so that one
+// left behind by a program that ended without removing it never holds the
+// user in the question.
+bool isOpenElsewhere(const QString &id, const QString &label, const QString &path, QString &lockAnswered)
 {
     if (!FileExistsLogged(label, path))
         return false;
-    while (FileInUse(label, path)) {
+    for (;;) {
+        const QString lock = lockFileIdentity(OfficeLockFileBeside(path));
+        const bool lockCounts = !lock.isEmpty() && lock != lockAnswered;
+        if (!lockCounts && !FileInUse(label, path))
+            return false;
         const QStringList lines{formatText(uiText(OpenText), label), QString(), path, QString(),
                                 formatText(uiText(CloseBeforeText), label), QString(), uiText(ContinueQuestionText)};
         if (ask(id, lines, formatText(uiText(OverwriteOpenHintText), label),
                 formatText(uiText(DoNotOverwriteOpenHintText), label)) == ModalResult::No)
             return true;
+        lockAnswered = lock;
     }
-    return false;
+}
+
+// A folder path of which a part is a file (or a pipe, a device, a socket)
+// is told as such: no question offers to make a folder that cannot be made.
+void refuseFolderThatIsNoFolder(const QString &folderLabel, const QString &folder)
+{
+    const NonFolderPart blocker = nonFolderInFolderPath(folder);
+    if (blocker.isEmpty())
+        return;
+    throw TvoError(EngineSteps::folderIsNoFolderLines(folderLabel, folder, blocker).join(LineBreak));
 }
 
 // Only Yes overwrites: closing the question keeps the file.
@@ -130,6 +163,7 @@ bool TvoProcess::CheckOFFolder()
         }
         if (OF_DrivePath.isEmpty())
             return;
+        refuseFolderThatIsNoFolder(OF_FolderLabel, OF_DrivePath);
         if (UP && UP->PromptOnCreateOFFolder &&
             askCreateFolder(QStringLiteral("UP026"), OF_FolderLabel, OF_DrivePath, OF_Label, CreateFolderCheckText) ==
                 ModalResult::No)
@@ -154,7 +188,7 @@ bool TvoProcess::IsOFOpen()
     bool result = false;
     guarded([&] {
         checkCancel();
-        result = isOpenElsewhere(QStringLiteral("UP027"), OF_Label, OF_DrivePathFilenameExtn);
+        result = isOpenElsewhere(QStringLiteral("UP027"), OF_Label, OF_DrivePathFilenameExtn, AnsweredOutputLock);
     });
     return result;
 }
@@ -185,6 +219,7 @@ bool TvoProcess::CheckTFFolder(const QString &folder)
             result = true;
             return;
         }
+        refuseFolderThatIsNoFolder(TF_FolderLabel, folder);
         if (askCreateFolder(QStringLiteral("UP029"), TF_FolderLabel, folder, TF_Label, -1) == ModalResult::No)
             return;
         result = ForceDirCreate(TF_FolderLabel, folder);
@@ -207,7 +242,8 @@ bool TvoProcess::IsTFOpen(const QString &path)
     bool result = false;
     guarded([&] {
         checkCancel();
-        result = isOpenElsewhere(QStringLiteral("UP030"), TF_Label, path);
+        QString lockAnswered;
+        result = isOpenElsewhere(QStringLiteral("UP030"), TF_Label, path, lockAnswered);
     });
     return result;
 }
@@ -238,6 +274,8 @@ void TvoProcess::CheckOutputFileWritable(bool atRunStart)
         throw TvoError(QStringList{formatText(uiText(ReadOnlyText), OF_Label), QString(), path, QString(),
                                    formatText(uiText(CannotOverwriteText), OF_Label)}
                            .join(LineBreak));
+    if (atRunStart)
+        AnsweredOutputLock.clear();
     if (IsOFOpen())
         throw TvoError(QStringList{formatText(uiText(OpenText), OF_Label), QString(), path, QString(),
                                    formatText(uiText(CloseAndRetryText), OF_Label)}

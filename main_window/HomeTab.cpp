@@ -336,10 +336,12 @@ void HomeTab::validateFields()
     // Whether two paths name one file is decided on the files themselves.
     show(m_files[0].image, dv.CheckDPFE(sourceLabel, source));
     show(m_files[1].image,
-         dv.CheckDPFE(templateLabel, templ) || dv.CheckNotSamePath(templateLabel, templ, sourceLabel, source));
+         dv.CheckDPFE(templateLabel, templ) || dv.CheckNotSamePath(templateLabel, templ, sourceLabel, source)
+             || dv.CheckNoFileAtPath(templateLabel, templ));
     show(m_files[2].image, dv.CheckDPFE(outputLabel, output)
                                || dv.CheckNotSamePath(outputLabel, output, sourceLabel, source)
-                               || dv.CheckNotSamePath(outputLabel, output, templateLabel, templ));
+                               || dv.CheckNotSamePath(outputLabel, output, templateLabel, templ)
+                               || dv.CheckWriteTarget(outputLabel, uiText(1620), output));
     const TvoSCO &options = *definition.SCO;
     show(m_descriptions[0].image, dv.CheckDataOptions(options.GenerateBL, options.GenerateACT, options.GenerateTGT));
     show(m_descriptions[1].image, dv.CheckQuantityOptions(false, options.GraphMH, options.GraphCost));

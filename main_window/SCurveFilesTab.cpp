@@ -516,8 +516,11 @@ void SCurveFilesTab::validateFields()
     show(HeaderRow,
          excel && dv.CheckTHR(sourceLabel, source, uiText(1610), StrToIntOrZero(box(HeaderRow)->text())));
     // Whether two paths name one file is decided on the files themselves.
+    // A path that names no file is told as what it is, as Process tells it:
+    // the template is read, the output written into its folder.
     show(TemplatePath, dv.CheckDPFE(templateLabel, templ) || dv.CheckExtnXL(templateLabel, templ)
-                           || dv.CheckNotSamePath(templateLabel, templ, sourceLabel, source));
+                           || dv.CheckNotSamePath(templateLabel, templ, sourceLabel, source)
+                           || dv.CheckNoFileAtPath(templateLabel, templ));
     // Each worksheet name differs from those above it, in any letter case.
     const Field sheets[] = {ProjectSummary, TaskSummary, BaselineSummary, TargetSummary, ChartData};
     for (int i = 0; i < 5; ++i) {
@@ -531,7 +534,8 @@ void SCurveFilesTab::validateFields()
     show(OutputPath, dv.CheckDPFE(outputLabel, output) || dv.CheckExtnXL(outputLabel, output)
                          || dv.CheckExtnMatch(outputLabel, output, templateLabel, templ)
                          || dv.CheckNotSamePath(outputLabel, output, sourceLabel, source)
-                         || dv.CheckNotSamePath(outputLabel, output, templateLabel, templ));
+                         || dv.CheckNotSamePath(outputLabel, output, templateLabel, templ)
+                         || dv.CheckWriteTarget(outputLabel, uiText(1620), output));
 }
 
 void SCurveFilesTab::saveControls()

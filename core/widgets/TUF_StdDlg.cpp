@@ -170,7 +170,10 @@ void TUF_StdDlg::SetupStdDlg_LMR(int kind, const QString &msgId, const QString &
 void TUF_StdDlg::SetupStdDlg_CB(int kind, const QString &msgId, const QString &checkBoxCaption,
                                 const StdDlgButton &left, const StdDlgButton &middle, const StdDlgButton &right)
 {
-    setupCheckBox(checkBoxCaption);
+    if (checkBoxCaption.isEmpty())
+        m_pnlCheckBox->hide(); // no check box without a caption
+    else
+        setupCheckBox(checkBoxCaption);
     // A hidden button is set up all the same.
     useButton(Left, left);
     useButton(Middle, middle);

@@ -137,7 +137,7 @@ TEST_F(TvoDVChecksTest, PathChecks)
         {"missing file", [&](TvoDV &dv) { return dv.CheckFileFound(L, missing); }, true, "UDV004",
          S("The Data Source File cannot be found."), {}, missing},
         {"named pipe is said to be no file", [&](TvoDV &dv) { return dv.CheckFileFound(L, pipe); }, true, "UDV004",
-         S("The following file is not a valid Telvane ZAV Orvex Data Source File."), {}, pipe},
+         S("The Data Source File is a named pipe, not a file."), {}, pipe},
         {"Windows path is reported missing", [&](TvoDV &dv) { return dv.CheckFileFound(L, S("C:\\Data\\tasks.xlsx")); }, true, "UDV004",
          S("The Data Source File cannot be found.")},
         {"folder without start", [&](TvoDV &dv) { return dv.CheckPath(L, S("out/")); }, true, "UDV007", {},

@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <tuple>
 
 namespace {
@@ -221,6 +223,54 @@ TEST_F(TvoDVConfigurationTest, AReadOnlyOutputFileIsAnError)
     dv.ValidateConfiguration(true, true, true);
     ASSERT_EQ(dv.CfgErrCount, 1);
     EXPECT_EQ(dv.getCfgErrDetails(1), S("The Output File exists, and is read-only. Unable to overwrite existing Output File."));
+}
+
+// Validate tells what Process would refuse before it asks anything: an
+// output path that names a pipe, a device, a socket or a folder (through a
+// link too), or one whose folder is a file; a template that is no file is
+// told as what it is.
+TEST_F(TvoDVConfigurationTest, AnOutputOrTemplateThatIsNoFileIsAnErrorWithItsKind)
+{
+    const QString targets = dir.filePath(S("targets"));
+    ASSERT_TRUE(QDir().mkdir(targets));
+    const QString templatePath = sd->SCF->getTF_DrivePathFilenameExtnXL();
+    for (const auto &[path, kind] : makeNonFileWriteTargets(targets, S("xlsx"))) {
+        SCOPED_TRACE(path.toStdString());
+        sd->SCF->setOF_DrivePathFilenameExtnXL(path);
+        sd->SCF->setTF_DrivePathFilenameExtnXL(templatePath);
+        dv.ValidateConfiguration(true, true, true);
+        ASSERT_EQ(dv.CfgErrCount, 1);
+        EXPECT_EQ(dv.getCfgErrFldID(1), 1619);
+        EXPECT_EQ(dv.getCfgErrDetails(1), S("The Output File is %1, not a file.").arg(kind));
+        EXPECT_EQ(dv.getCfgErrFldVal(1), path);
+
+        sd->SCF->setOF_DrivePathFilenameExtnXL(dir.filePath(S("out.xlsx")));
+        sd->SCF->setTF_DrivePathFilenameExtnXL(path);
+        dv.ValidateConfiguration(true, true, true);
+        ASSERT_EQ(dv.CfgErrCount, 1);
+        EXPECT_EQ(dv.getCfgErrFldID(1), 1611);
+        EXPECT_EQ(dv.getCfgErrDetails(1), S("The Template File is %1, not a file.").arg(kind));
+    }
+
+    const QString plans = touch(S("Plans"));
+    const QString loop = dir.filePath(S("loop.xlsx"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    const struct {
+        QString output;
+        QString details;
+    } otherCases[] = {
+        {plans + S("/out.xlsx"), S("The Output File Folder is a file, not a folder.")},
+        {plans + S("/2031/out.xlsx"), S("The Output File Folder cannot be created: %1 is a file, not a folder.").arg(plans)},
+        {loop, S("The Output File cannot be written: ") + QString::fromLocal8Bit(std::strerror(ELOOP))},
+    };
+    sd->SCF->setTF_DrivePathFilenameExtnXL(templatePath);
+    for (const auto &c : otherCases) {
+        SCOPED_TRACE(c.output.toStdString());
+        sd->SCF->setOF_DrivePathFilenameExtnXL(c.output);
+        dv.ValidateConfiguration(true, true, true);
+        ASSERT_EQ(dv.CfgErrCount, 1);
+        EXPECT_EQ(dv.getCfgErrDetails(1), c.details);
+    }
 }
 
 TEST_F(TvoDVConfigurationTest, NoDataOptionSwitchesTheDependentOptionsOff)

@@ -18,14 +18,19 @@
 #include "tests/dialogs/FixedDialogsHost.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "base/FilePaths.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -146,8 +151,18 @@ TEST_F(CreateTF, ValidateFieldsMarksTheFieldThatFails)
         QString hint;
     };
     const QString templatePath = folder.filePath(QStringLiteral("New.xlsx"));
+    const QString pipe = folder.filePath(QStringLiteral("Pipe.xlsx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString plans = folder.filePath(QStringLiteral("Plans"));
+    ASSERT_TRUE(QFile(plans).open(QIODevice::WriteOnly));
     const Case cases[] = {
         {"all valid", output, sheetNames, templatePath, -1, {}},
+        {"template is a named pipe", output, sheetNames, pipe, Field::TemplateFile,
+         QStringLiteral("The Template File is a named pipe, not a file.")},
+        {"template folder is a file", output, sheetNames, plans + QStringLiteral("/New.xlsx"), Field::TemplateFile,
+         QStringLiteral("The Template File Folder is a file, not a folder.")},
+        {"output is a named pipe", pipe, sheetNames, templatePath, Field::OutputFile,
+         QStringLiteral("The Output File is a named pipe, not a file.")},
         {"names differing in case", output,
          {QStringLiteral("Project Summary"), QStringLiteral("PROJECT summary"), QStringLiteral("B"), QStringLiteral("T"), QStringLiteral("C")},
          templatePath, Field::TaskSummary,
@@ -315,6 +330,36 @@ TEST_F(CreateTF, ATemplateNamedAsTheOutputIsRefusedBeforeTheQuestion)
     QFile file(output);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
+}
+
+// A template path Create could not write is refused before the question,
+// as what it is: a named pipe stays a pipe, and no folder is offered where
+// a file stands.
+TEST_F(CreateTF, ATemplateThatIsNoFileIsRefusedBeforeTheQuestion)
+{
+    const QString output = outputWorkbook();
+    const QString pipe = folder.filePath(QStringLiteral("Pipe.xlsx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString plans = folder.filePath(QStringLiteral("Plans"));
+    ASSERT_TRUE(QFile(plans).open(QIODevice::WriteOnly));
+    const struct {
+        QString templatePath;
+        QString said;
+    } cases[] = {
+        {pipe, QStringLiteral("The following Template File is a named pipe, not a file.")},
+        {plans + QStringLiteral("/New.xlsx"), QStringLiteral("The following Template File Folder is a file, not a folder.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.templatePath.toStdString());
+        host.messages.clear();
+        fill(output, sheetNames, c.templatePath);
+        host.queueAnswer(ModalResult::Yes); // would confirm, were it asked
+        show([](TUF_CreateTF &d) { QTest::mouseClick(d.BBtn_Create, Qt::LeftButton); });
+        ASSERT_EQ(messageIds(), QStringList{QStringLiteral("UDV042")});
+        EXPECT_TRUE(host.messages[0].lines.join(u'\n').contains(c.said)) << host.messages[0].lines.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(nonRegularFileKind(pipe), QStringLiteral("a named pipe"));
+    EXPECT_EQ(QFileInfo(plans).size(), 0);
 }
 
 TEST_F(CreateTF, TheBrowseDialogsOfferExcelFilesAsTheCatalogueWordsThem)

@@ -713,6 +713,66 @@ TEST_F(Runs, OutputFileOpenElsewhereIsAskedForUntilClosedOrRefused)
     EXPECT_NE(readFile(outputPath), QByteArray("old"));
 }
 
+// LibreOffice and the spreadsheet program hold no lock on a file they have
+// open; the lock file they leave beside it tells.  Answered No, the run
+// stops and the output stays; answered Yes, that same lock file (one a
+// program left behind when it ended) asks no more, at the start or at the
+// save, and the run goes on to its overwrite question.
+TEST_F(Runs, AnOfficeLockFileBesideTheOutputAsksWhetherItIsOpen)
+{
+    for (const char *lockName : {".~lock.Worked.xlsx#", "~$Worked.xlsx"}) {
+        SCOPED_TRACE(lockName);
+        writeFile(outputPath, "old");
+        const QString lock = folder.filePath(QString::fromLatin1(lockName));
+        writeFile(lock, ",Ann Planner,ann,planner-pc,16.12.2026 09:00,file:///home/ann/.config/libreoffice/4;");
+
+        ui.messages.clear();
+        ui.queueAnswer(ModalResult::No);
+        EXPECT_FALSE(engine->ProcessDefinition(index()));
+        EXPECT_EQ(messageIds(ui.messages), QStringList({QStringLiteral("UP027"), QStringLiteral("UP004")}));
+        EXPECT_TRUE(lastMessage()->lines.join(QLatin1Char('\n')).contains(
+            QStringLiteral("Details: The following Output File already exists, and is open.")));
+        EXPECT_EQ(readFile(outputPath), QByteArray("old"));
+
+        ui.messages.clear();
+        ui.queueAnswer(ModalResult::Yes);
+        ui.queueAnswer(ModalResult::Yes);
+        EXPECT_TRUE(engine->ProcessDefinition(index()));
+        EXPECT_EQ(messageIds(ui.messages), QStringList({QStringLiteral("UP027"), QStringLiteral("UP028")}));
+        EXPECT_NE(readFile(outputPath), QByteArray("old"));
+        ASSERT_TRUE(QFile::remove(lock));
+    }
+}
+
+// An output folder that is a file cannot be made: the run says so, with no
+// question offering to create it, and the file stays as it was.
+TEST_F(Runs, AnOutputFolderThatIsAFileIsToldAsAFileWithoutAQuestion)
+{
+    const QString plans = folder.filePath(QStringLiteral("Plans"));
+    writeFile(plans, "plans");
+    const struct {
+        QString output;
+        QStringList details;
+    } cases[] = {
+        {plans + QStringLiteral("/Out.xlsx"),
+         {QStringLiteral("Details: The following Output File Folder is a file, not a folder."), plans + u'/'}},
+        {plans + QStringLiteral("/2031/Out.xlsx"),
+         {QStringLiteral("Details: The following Output File Folder cannot be created."),
+          plans + QStringLiteral(" is a file, not a folder.")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.output.toStdString());
+        ui.messages.clear();
+        SDs->activeItem()->SCF->setOF_DrivePathFilenameExtnXL(c.output);
+        EXPECT_FALSE(engine->ProcessDefinition(index()));
+        EXPECT_EQ(messageIds(ui.messages), QStringList({QStringLiteral("UP004")}));
+        const QString said = lastMessage()->lines.join(QLatin1Char('\n'));
+        for (const QString &line : c.details)
+            EXPECT_TRUE(said.contains(line)) << said.toStdString();
+        EXPECT_EQ(readFile(plans), QByteArray("plans"));
+    }
+}
+
 TEST_F(Runs, ReadOnlyOutputFileIsRefused)
 {
     writeFile(outputPath, "old");
@@ -782,6 +842,9 @@ TEST_P(TemplateChecks, RefusedTemplatePathEndsTheCreation)
     if (name == QLatin1String("FolderNotCreated")) {
         templatePath = folder.filePath(QStringLiteral("New/Template.xlsx"));
         ui.queueAnswer(ModalResult::No);
+    } else if (name == QLatin1String("FolderIsAFile")) {
+        writeFile(folder.filePath(QStringLiteral("Plans")), "plans");
+        templatePath = folder.filePath(QStringLiteral("Plans/Template.xlsx"));
     } else {
         writeFile(templatePath, "old");
         if (name == QLatin1String("ReadOnly")) {
@@ -803,16 +866,23 @@ TEST_P(TemplateChecks, RefusedTemplatePathEndsTheCreation)
         expectedIds << QString::fromLatin1(c.question);
     expectedIds << QStringLiteral("UP049");
     EXPECT_EQ(messageIds(ui.messages), expectedIds);
+    // The template's questions cannot be switched off: they show no check box.
+    if (*c.question) {
+        EXPECT_FALSE(ui.messages.front().checkBoxCaption.has_value());
+    }
     EXPECT_TRUE(lastMessage()->lines.join(QLatin1Char('\n')).contains(QStringLiteral("Details: ") + QString::fromLatin1(c.details)))
         << lastMessage()->lines.join(QLatin1Char('\n')).toStdString();
     if (name == QLatin1String("FolderNotCreated"))
         EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("New"))));
+    else if (name == QLatin1String("FolderIsAFile"))
+        EXPECT_EQ(readFile(folder.filePath(QStringLiteral("Plans"))), QByteArray("plans"));
     else
         EXPECT_EQ(readFile(templatePath), QByteArray("old"));
 }
 
 const TemplateRefusal templateRefusals[] = {
     {"FolderNotCreated", "The following Template File Folder does not exist.", "UP029"},
+    {"FolderIsAFile", "The following Template File Folder is a file, not a folder.", ""},
     {"ReadOnly", "The following Template File exists, and is read-only.", ""},
     {"OpenElsewhere", "The following Template File already exists, and is open.", "UP030"},
     {"OverwriteRefused", "The following Template File already exists.", "UP031"},

@@ -9,6 +9,7 @@
 #include "controls/TvoGrid.h"
 #include "core/TvoAD.h"
 #include "core/TvoUP.h"
+#include "core/widgets/TvoStatusImage.h"
 #include "dialogs/TUF_Options.h"
 #include "dialogs/TUF_PreviewDSF.h"
 #include "excel/TvoOCP.h"
@@ -35,6 +36,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -177,6 +181,41 @@ TEST_F(ActionCommands, ValidateWithErrorsListsThemThenReloadsTheTab)
     EXPECT_GE(errorListRows, 1);
     EXPECT_FALSE(messageIds().contains(QStringLiteral("MF023")));
     EXPECT_EQ(edit("TB_PD_ProjectTitle")->text(), QStringLiteral("Changed While Listed"));
+}
+
+// An output path that names a named pipe or a folder is no output Process
+// could write: Validate lists it as what it is, rather than calling the
+// definition ready, and the output's marks on both tabs say the same.
+TEST_F(ActionCommands, ValidateNamesAnOutputThatIsNoFileAndItsMarksTurnRed)
+{
+    const QString pipe = path(QStringLiteral("Pipe.xlsx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = path(QStringLiteral("Folder.xlsx"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const auto &[output, kind] : {std::pair{pipe, QStringLiteral("a named pipe")}, std::pair{folder, QStringLiteral("a folder")}}) {
+        SCOPED_TRACE(output.toStdString());
+        const QString said = QStringLiteral("The Output File is %1, not a file.").arg(kind);
+        SDs->getItems(1)->SCF->setOF_DrivePathFilenameExtnXL(output);
+        window->RefreshTabs();
+        host.messages.clear();
+        errorListShowings = 0;
+        QStringList listed;
+        closeErrorListWhenShown([&listed] {
+            for (int i = 1; i <= DV->CfgErrCount; ++i)
+                listed << DV->getCfgErrDetails(i);
+        });
+        button("BBtn_Validate")->click();
+        EXPECT_EQ(errorListShowings, 1);
+        EXPECT_EQ(listed, QStringList{said});
+        EXPECT_FALSE(messageIds().contains(QStringLiteral("MF023")));
+        for (const auto &[tab, mark] : {std::pair{0, "Img_PD_OF_DrivePathFileNameExtn"}, std::pair{1, "Img_SCF_OF_DrivePathFileNameExtn"}}) {
+            SCOPED_TRACE(mark);
+            child<QTabWidget>("PC_Main")->setCurrentIndex(tab);
+            const auto *image = child<TvoStatusImage>(mark);
+            EXPECT_EQ(image->Tag(), TvoStatusImage::TagError);
+            EXPECT_EQ(image->property("tvoHint").toString(), said);
+        }
+    }
 }
 
 // The tutorial's mistake: the Task Worksheet emptied, Validate, a double

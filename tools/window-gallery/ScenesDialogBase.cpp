@@ -40,4 +40,18 @@ const GalleryScene longMessage(QStringLiteral("message-far-span"), [](GallerySta
     return &box;
 });
 
+// The template's overwrite question cannot be switched off, so it shows no
+// check box: an empty caption leaves none, rather than a box that says nothing.
+const GalleryScene templateOverwrite(QStringLiteral("message-template-overwrite"), [](GalleryStage &stage) -> QWidget * {
+    auto &box = stage.make<TUF_StdDlg>();
+    box.MessageLines = {QStringLiteral("The following Template File already exists."), QString(),
+                        QStringLiteral("/home/planner/Templates/Office Tower Template.xlsx"), QString(),
+                        QStringLiteral("Do you wish to overwrite the existing Template File?")};
+    StdDlgButton hidden{QString(), false, QStringLiteral("&Yes"), ModalResult::Yes, 55};
+    box.SetupStdDlg_CB(sdkQuestion, QStringLiteral("UP031"), QString(), hidden,
+                       {QStringLiteral("Overwrite the Template File."), true, QStringLiteral("&Yes"), ModalResult::Yes, 55},
+                       {QStringLiteral("Do not overwrite the Template File."), true, QStringLiteral("&No"), ModalResult::No, 27});
+    return &box;
+});
+
 } // namespace
