@@ -11,9 +11,11 @@
 #include "main_window/TUF_Main.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QThread>
@@ -94,6 +96,21 @@ const GalleryScene dropDown(QStringLiteral("main-window-filter-drop-down"), [](G
         tab->grid()->setFocus();
         tab->grid()->MoveToCell(4, 2);
     };
+    return window;
+});
+
+// The Browse Value button of row 2 reached with Tab from its cell.
+const GalleryScene browseFocus(QStringLiteral("main-window-filter-browse-focus"), [](GalleryStage &stage) -> QWidget * {
+    QWidget *window = filterScene(stage, sampleRows);
+    if (!window)
+        return nullptr;
+    DataSourceFilterTab *tab = filterTab(window);
+    QTimer::singleShot(100, tab, [tab] {
+        tab->grid()->setFocus();
+        tab->grid()->MoveToCell(DataSourceFilterTab::ColValue, 2);
+        QKeyEvent tabKey(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(tab->grid(), &tabKey);
+    });
     return window;
 });
 
