@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QThread>
 #include <QTimer>
 
@@ -105,11 +106,16 @@ const GalleryScene browseFocus(QStringLiteral("main-window-filter-browse-focus")
     if (!window)
         return nullptr;
     DataSourceFilterTab *tab = filterTab(window);
-    QTimer::singleShot(100, tab, [tab] {
+    QTimer::singleShot(1500, tab, [tab] {
         tab->grid()->setFocus();
         tab->grid()->MoveToCell(DataSourceFilterTab::ColValue, 2);
         QKeyEvent tabKey(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         QApplication::sendEvent(tab->grid(), &tabKey);
+        // In sight on a small screen, as Tab from a cell in sight brings it.
+        QWidget *button = QApplication::focusWidget();
+        for (QWidget *parent = button ? button->parentWidget() : nullptr; parent; parent = parent->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(parent))
+                scroll->ensureWidgetVisible(button);
     });
     return window;
 });

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -84,8 +85,12 @@ QWidget *typingScene(GalleryStage &stage, const char *keys)
     auto *picker = window->findChild<TvoDatePicker *>(QStringLiteral("DTP_PD_CutOffDate"));
     // Once the window shows, so that a picture of the screen taken while
     // it is held catches the balloon too.
-    QTimer::singleShot(100, picker, [picker, keys] {
+    QTimer::singleShot(1500, picker, [picker, keys] {
         picker->setFocus(Qt::TabFocusReason);
+        // In sight on a small screen, as Tab would bring it.
+        for (QWidget *parent = picker->parentWidget(); parent; parent = parent->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(parent))
+                scroll->ensureWidgetVisible(picker);
         picker->selectAll();
         for (const QChar character : QString::fromLatin1(keys)) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
