@@ -21,7 +21,6 @@
 #include "core/widgets/TvoDatePicker.h"
 #include "core/widgets/TvoHints.h"
 #include "core/widgets/TvoImageList.h"
-#include "core/widgets/TvoPasteCheck.h"
 #include "core/widgets/TvoStatusImage.h"
 #include "core/widgets/WindowMetrics.h"
 #include "main_window/BusyBracket.h"
@@ -43,6 +42,7 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -1313,13 +1313,12 @@ void TUF_Main::editCommand(int command)
     switch (command) {
     case EditCut: edit->cut(); break;
     case EditCopy: edit->copy(); break;
-    case EditPaste:
-        // The field's own checks judge a paste from the menu as they judge Ctrl+V.
-        if (auto *check = edit->findChild<TvoPasteCheck *>(QString(), Qt::FindDirectChildrenOnly))
-            check->paste(QGuiApplication::clipboard()->text());
-        else
-            edit->paste();
+    case EditPaste: {
+        // As Ctrl+V: the field's own checks judge the paste.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(edit, &press);
         break;
+    }
     case EditUndo: edit->undo(); break;
     default: break;
     }

@@ -73,6 +73,16 @@ bool pasteWithKeys(QLineEdit *box, const QString &text)
     return true;
 }
 
+bool pasteFromEditMenu(QLineEdit *box, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    // The command acts on the focused box of the active window.
+    QApplication::setActiveWindow(box->window());
+    box->setFocus();
+    box->window()->findChild<QAction *>(QStringLiteral("MI_Edit_Paste"))->trigger();
+    return true;
+}
+
 // Text dragged from elsewhere and dropped onto the box.
 bool dropOnto(QLineEdit *box, const QString &text)
 {
@@ -761,6 +771,7 @@ TEST_F(HomeFilesTabs, PastedAndDroppedTextPassesTheChecksTypingPasses)
     using Route = bool (*)(QLineEdit *, const QString &);
     for (const auto &[route, routeName] : {std::pair<Route, const char *>{pasteWithKeys, "keys"},
                                            std::pair<Route, const char *>{pasteFromContextMenu, "menu"},
+                                           std::pair<Route, const char *>{pasteFromEditMenu, "Edit menu"},
                                            std::pair<Route, const char *>{dropOnto, "drop"}}) {
         for (const Case &c : cases) {
             SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QLatin1String(routeName), QLatin1String(c.box), c.text.left(20)).toStdString());
