@@ -364,12 +364,15 @@ void TvoDatePicker::advance(bool byItself)
     m_advancedByItself = byItself;
 }
 
-// The date follows the typing as soon as the parts make one.
+// The date follows the typing as soon as the parts make one; the change is
+// told once, when the typing ends, so that a typing refused in the end
+// leaves the file as it was.
 void TvoDatePicker::takeDateIfWhole()
 {
     const QDate typed(m_year, m_month, m_day);
     if (!typed.isValid() || typed < minimumDate() || typed > maximumDate() || typed == date())
         return;
+    const QSignalBlocker quiet(this);
     setDate(typed);
 }
 
@@ -389,8 +392,15 @@ void TvoDatePicker::finishTyping()
         return;
     }
     m_typed.clear();
-    setDate(typed);
+    {
+        const QSignalBlocker quiet(this);
+        setDate(typed);
+    }
     lineEdit()->setText(formatDate(date()));
+    if (date() != m_before) {
+        emit dateTimeChanged(dateTime());
+        emit dateChanged(date());
+    }
 }
 
 void TvoDatePicker::refuse()
@@ -405,7 +415,10 @@ void TvoDatePicker::cancelTyping()
         return;
     m_typing = false;
     m_typed.clear();
-    setDate(m_before);
+    {
+        const QSignalBlocker quiet(this); // the dates taken meanwhile were never told
+        setDate(m_before);
+    }
     lineEdit()->setText(formatDate(date()));
 }
 

@@ -18,8 +18,9 @@ class TvoBalloonHint;
 //   ('-', '/', '.', ' ' or ',') ends a section, and the one typed after a
 //   section that completed by itself is passed over, so that a whole date is
 //   typed as it is shown;
-// - the date follows as soon as what is typed makes a date; a section the
-//   user did not type in is never changed;
+// - the date follows as soon as what is typed makes a date, and its change
+//   is told (dateChanged) once, when the typing ends; a section the user did
+//   not type in is never changed;
 // - what can make no date (a letter in the day, a day the month has not, a
 //   year of fewer than four digits when typing ends) is refused with the
 //   window's balloon, "Please enter a valid <field>." and the range of dates

@@ -80,6 +80,7 @@ TEST_F(DatePicker, TypedPartsAndWholeDatesAreTakenAndWhatMakesNoDateIsRefused)
         {"a month by its number", 4, "07", QDate(2040, 7, 31), false},
         {"a year", 8, "2041", QDate(2041, 10, 31), false},
         {"a letter after a day's digit", 0, "3x", stored, true},
+        {"a letter after a whole day", 0, "4x", stored, true},
         {"a day the month has not", 4, "Nov", stored, true},
         {"day 32", 0, "32", stored, true},
         {"month 13", 4, "13", stored, true},
@@ -99,11 +100,12 @@ TEST_F(DatePicker, TypedPartsAndWholeDatesAreTakenAndWhatMakesNoDateIsRefused)
             EXPECT_EQ(picker->date(), c.expected);
             EXPECT_EQ(picker->text(), TvoDatePicker::formatDate(c.expected));
             EXPECT_EQ(balloon->isShown(), c.refused) << balloon->lastText().toStdString();
-            if (c.refused)
+            if (c.refused) {
                 EXPECT_EQ(balloon->lastText(), QStringLiteral("Please enter a valid Cut Off Date.\n"
                                                               "Valid Range: 14-Sep-1752..31-Dec-9999"));
-            else
-                EXPECT_FALSE(changes.isEmpty());
+            }
+            // One change told when the typing ends; none for a refused one.
+            EXPECT_EQ(changes.size(), c.refused ? 0 : 1);
         }
     }
 }
