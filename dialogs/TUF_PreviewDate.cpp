@@ -2,6 +2,7 @@
 
 #include "base/DaySerial.h"
 #include "base/TextFormat.h"
+#include "config/TvoDVTexts.h"
 #include "config/TvoSDs.h"
 #include "controls/GridPalette.h"
 #include "controls/TvoGrid.h"
@@ -15,7 +16,6 @@
 #include "engine/TvoProcess.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
@@ -123,11 +123,9 @@ void TUF_PreviewDate::createControls()
     Lbl_CutOffDate = new QLabel(Pnl_PreviewDate_COD);
     Lbl_CutOffDate->setObjectName(QStringLiteral("Lbl_CutOffDate"));
     Lbl_CutOffDate->setTextFormat(Qt::PlainText);
-    DTP_CutOffDate = new QDateEdit(Pnl_PreviewDate_COD);
+    DTP_CutOffDate = new TvoDatePicker(Pnl_PreviewDate_COD);
     DTP_CutOffDate->setObjectName(QStringLiteral("DTP_CutOffDate"));
-    DTP_CutOffDate->setLocale(QLocale::c());
-    DTP_CutOffDate->setDisplayFormat(dateFormat());
-    DTP_CutOffDate->setCalendarPopup(true);
+    DTP_CutOffDate->setFieldName(uiText(FldCutOffDate));
     DTP_CutOffDate->setAutoFillBackground(true);
     connect(DTP_CutOffDate, &QDateEdit::dateChanged, this, [this] { DTP_CutOffDateChange(); });
     Lbl_COD_Status = new QLabel(Pnl_PreviewDate_COD);

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/widgets/TvoDatePicker.h"
 #include "dialogs/TvoDialog.h"
 #include "engine/ProcessDatePreviewForm.h"
 
 #include <QDate>
 
-class QDateEdit;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -39,7 +39,7 @@ public:
     TvoGrid *SG_PreviewDate = nullptr;
     QWidget *Pnl_PreviewDate_COD = nullptr;
     QLabel *Lbl_CutOffDate = nullptr;
-    QDateEdit *DTP_CutOffDate = nullptr;
+    TvoDatePicker *DTP_CutOffDate = nullptr;
     QLabel *Lbl_COD_Status = nullptr;
     QWidget *Pnl_PreviewDate_BBtn = nullptr;
     QFrame *Bvl_PreviewDate_BBtn = nullptr;

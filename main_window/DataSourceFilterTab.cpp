@@ -105,6 +105,11 @@ DataSourceFilterTab::DataSourceFilterTab(QWidget *parent)
         connect(box, &QComboBox::activated, this, [this, box](int index) { dropDownChosen(box, index); });
     }
     m_andFlag->setFocusPolicy(Qt::ClickFocus);
+    // Tab from the grid reaches the editor in the current cell first (one
+    // shows at a time), as on the Data Source Map; Space opens a Browse button.
+    setTabOrder(m_grid, m_fieldBrowse);
+    setTabOrder(m_fieldBrowse, m_operator);
+    setTabOrder(m_operator, m_valueBrowse);
     for (QWidget *editor : {static_cast<QWidget *>(m_andFlag), static_cast<QWidget *>(m_operator),
                             static_cast<QWidget *>(m_fieldBrowse), static_cast<QWidget *>(m_valueBrowse)})
         editor->hide();

@@ -1,19 +1,20 @@
 #include "main_window/FormParts.h"
 
 #include "controls/TvoGrid.h"
+#include "config/TvoDVTexts.h"
 #include "controls/TvoVLabel.h"
 #include "core/TvoAD.h"
+#include "core/TvoUILs.h"
 #include "core/widgets/TvoBalloonHint.h"
+#include "core/widgets/TvoDatePicker.h"
 #include "core/widgets/TvoImageList.h"
 #include "core/widgets/TvoStatusImage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 
@@ -109,15 +110,10 @@ QComboBox *dropDown(QWidget *parent, const char *name)
     return box;
 }
 
-QDateEdit *datePicker(QWidget *parent, const char *name)
+TvoDatePicker *datePicker(QWidget *parent, const char *name)
 {
-    auto *picker = named(new QDateEdit(parent), name);
-    // The program's own form of a date in every window ("10-Mar-2031", as
-    // the Preview Date window, the Summary and the messages show it), never
-    // the locale's month abbreviation in one window and English in another.
-    picker->setLocale(QLocale::c());
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    auto *picker = named(new TvoDatePicker(parent), name);
+    picker->setFieldName(uiText(FldCutOffDate));
     return picker;
 }
 

@@ -5,13 +5,13 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPixmap;
 class QPushButton;
 class QWidget;
+class TvoDatePicker;
 class TvoGrid;
 class TvoVLabel;
 
@@ -40,7 +40,7 @@ QPushButton *toggleButton(QWidget *parent, const char *name);
 QCheckBox *checkBox(QWidget *parent, const char *name);
 // A list-only drop-down.
 QComboBox *dropDown(QWidget *parent, const char *name);
-QDateEdit *datePicker(QWidget *parent, const char *name);
+TvoDatePicker *datePicker(QWidget *parent, const char *name);
 // A field's status image (a TvoStatusImage): empty until validated.
 QLabel *statusImage(QWidget *parent, const char *name);
 // A bevel: a 2-pixel line along its top (or left) edge.

@@ -9,6 +9,7 @@
 #include "config/TvoSDs.h"
 #include "core/TvoUILs.h"
 #include "core/widgets/GuiUtils.h"
+#include "core/widgets/TvoDatePicker.h"
 #include "core/widgets/TvoFieldFilter.h"
 #include "core/widgets/TvoImageList.h"
 #include "core/widgets/TvoStatusImage.h"
@@ -16,7 +17,6 @@
 #include "main_window/FormParts.h"
 #include "main_window/SCurveFileRules.h"
 
-#include <QDateEdit>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -355,6 +355,8 @@ void HomeTab::saveControls()
     details.setProjectTitle(m_project[0].edit->text().trimmed());
     details.setProjectNumber(m_project[1].edit->text().trimmed());
     details.setProjectClient(m_project[2].edit->text().trimmed());
+    // A date still being typed counts as typed.
+    m_cutOffDate->finishTyping();
     activeDefinition().SCO->setCutOffDate(DaySerial::fromDate(m_cutOffDate->date()));
 }
 

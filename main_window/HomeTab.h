@@ -2,10 +2,10 @@
 
 #include "main_window/MainTab.h"
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TvoDatePicker;
 class TvoSD;
 
 // The Home tab (TS_PD): the project details, the definition's files and
@@ -63,7 +63,7 @@ private:
     QLabel *m_top, *m_middle, *m_bottom, *m_noteLabel;
     QWidget *m_note;
     QLabel *m_cutOffLabel;
-    QDateEdit *m_cutOffDate;
+    TvoDatePicker *m_cutOffDate;
     QPushButton *m_previewCutOff;
     // The full texts of the six read-only boxes (files, then descriptions).
     QString m_fullTexts[6];

@@ -10,6 +10,7 @@
 #include "controls/TvoVLabel.h"
 #include "core/Utilities.h"
 #include "core/widgets/TvoBalloonHint.h"
+#include "core/widgets/TvoDatePicker.h"
 #include "core/widgets/TvoStatusImage.h"
 #include "main_window/FormParts.h"
 #include "main_window/MainWindowTexts.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -670,6 +670,7 @@ void SCurveOptionsTab::saveControls()
     options.setGeneratePSC(m_generatePSC->isChecked());
     options.setGeneratePHG(m_generatePHG->isChecked());
     options.setGenerateTPD(m_generateTPD->isChecked());
+    m_cutOffDate->finishTyping(); // a date still being typed counts as typed
     options.setCutOffDate(DaySerial::fromDate(m_cutOffDate->date()));
     options.setGraphMH(m_graphMH->isChecked());
     options.ResetMHQty();

@@ -6,11 +6,11 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TvoDatePicker;
 class TvoVLabel;
 
 // The S Curve Options tab (TS_SCO): on the left what a run generates and
@@ -90,7 +90,7 @@ private:
     QCheckBox *m_generatePSC, *m_generatePHG, *m_generateTPD, *m_graphMH, *m_graphCost;
     QFrame *m_dataBevel, *m_cutOffBevel, *m_quantityBevel, *m_rightBevel;
     QLabel *m_cutOffLabel, *m_note1, *m_note2, *m_note3, *m_hoursQtyLabel, *m_hoursPerDayLabel, *m_costQtyLabel;
-    QDateEdit *m_cutOffDate;
+    TvoDatePicker *m_cutOffDate;
     QPushButton *m_previewCutOff;
     QComboBox *m_hoursQty, *m_costQty;
     QLineEdit *m_hoursPerDay;

@@ -18,6 +18,7 @@
 #include "core/UserInterface.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/TvoBalloonHint.h"
+#include "core/widgets/TvoDatePicker.h"
 #include "core/widgets/TvoHints.h"
 #include "core/widgets/TvoImageList.h"
 #include "core/widgets/TvoStatusImage.h"
@@ -36,11 +37,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1293,13 +1297,28 @@ void TUF_Main::editCommand(int command)
         }
         return;
     }
+    // A date picker takes a pasted date whole; nothing else of the Edit
+    // commands would leave it a date.
+    if (auto *picker = qobject_cast<TvoDatePicker *>(QApplication::focusWidget())) {
+        if (command == EditPaste)
+            picker->pasteText(QGuiApplication::clipboard()->text());
+        return;
+    }
     QLineEdit *edit = focusedEdit();
     if (!edit)
+        return;
+    // A read-only box shows what is stored: it may be copied, never changed.
+    if (edit->isReadOnly() && command != EditCopy)
         return;
     switch (command) {
     case EditCut: edit->cut(); break;
     case EditCopy: edit->copy(); break;
-    case EditPaste: edit->paste(); break;
+    case EditPaste: {
+        // As Ctrl+V: the field's own checks judge the paste.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(edit, &press);
+        break;
+    }
     case EditUndo: edit->undo(); break;
     default: break;
     }

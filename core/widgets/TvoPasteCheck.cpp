@@ -46,8 +46,14 @@ void TvoPasteCheck::paste(const QString &text)
     const int limit = m_edit->maxLength() >= 32767 ? -1 : m_edit->maxLength();
     const int room = limit < 0 ? -1 : std::max(0, limit - static_cast<int>(m_edit->text().size() - m_edit->selectedText().size()));
     const Outcome outcome = m_check ? m_check(text, room) : Outcome{text, QString()};
-    if (!outcome.kept.isEmpty())
-        m_edit->insert(outcome.kept);
+    if (!outcome.kept.isEmpty()) {
+        // The toolkit's own paste makes the clipboard's text one step that
+        // Undo takes back alone; other text (cut short, or dropped) is inserted.
+        if (outcome.kept == QGuiApplication::clipboard()->text())
+            m_edit->paste();
+        else
+            m_edit->insert(outcome.kept);
+    }
     if (!outcome.refusal.isEmpty() && m_balloon)
         m_balloon->showUnder(m_edit, outcome.refusal);
 }

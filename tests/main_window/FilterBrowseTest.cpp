@@ -20,6 +20,7 @@
 #include "platform/workbook/WorkbookServer.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCheckBox>
 #include <QPushButton>
@@ -181,6 +182,31 @@ TEST_F(FilterBrowse, ValuesOfOneFieldAreReadOnceWhateverItsLetterCase)
     EXPECT_EQ(host.shownDialogs.count(QStringLiteral("UF_BrowseVal")), 5);
     EXPECT_NE(definition().getVL_TaskFldValue(1, 1), QStringLiteral("Kept"));
     EXPECT_NE(grid->getCells(5, 2), QStringLiteral("Kept"));
+}
+
+// From the keyboard alone: Tab from a cell reaches the Browse button shown
+// in it, Shift+Tab goes back to the grid, and Space opens it, as on the
+// Data Source Map.
+TEST_F(FilterBrowse, TabReachesTheCellsBrowseButtonAndSpaceOpensIt)
+{
+    open();
+    QApplication::setActiveWindow(window.get());
+    grid->setCells(2, 1, QStringLiteral("B"));
+    grid->setCells(4, 1, QStringLiteral("Equals"));
+    for (const auto &[col, name] : {std::pair{2, "BBtn_DSF_TaskFld_Browse"}, {5, "BBtn_DSF_TaskFldValue_Browse"}}) {
+        SCOPED_TRACE(name);
+        grid->setFocus(Qt::MouseFocusReason);
+        grid->MoveToCell(col, 1);
+        QTest::keyClick(grid, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(name));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+    }
+    QTest::keyClick(grid, Qt::Key_Tab);
+    queueChoice(*valueDialog);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(host.shownDialogs, QStringList{QStringLiteral("UF_BrowseVal")}) << lastMessage();
+    EXPECT_FALSE(grid->getCells(5, 1).isEmpty());
 }
 
 TEST_F(FilterBrowse, ProjectSourceWithoutMicrosoftProjectShowsMP001AndNoDialog)

@@ -36,6 +36,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -67,6 +70,16 @@ bool pasteWithKeys(QLineEdit *box, const QString &text)
 {
     QGuiApplication::clipboard()->setText(text);
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    return true;
+}
+
+bool pasteFromEditMenu(QLineEdit *box, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    // The command acts on the focused box of the active window.
+    QApplication::setActiveWindow(box->window());
+    box->setFocus();
+    box->window()->findChild<QAction *>(QStringLiteral("MI_Edit_Paste"))->trigger();
     return true;
 }
 
@@ -458,6 +471,116 @@ TEST_F(HomeFilesTabs, CutOffPickersShowTheProgramsOwnDateForm)
         EXPECT_EQ(child<QDateEdit>(name)->text(), DaySerial::fixedDateText(written)) << name;
 }
 
+// The Cut Off Date from the keyboard, as a user types it under each locale:
+// a whole date over the whole text, two digits into the day after a click
+// there, and what makes no date refused with the balloon, the date kept.
+TEST_F(HomeFilesTabs, CutOffDateTakesTheDateTypedAndSaysWhenItIsNone)
+{
+    struct Case {
+        const char *keys;
+        bool wholeText; // selected with Ctrl+A first; else a click into the day
+        QDate expected;
+    };
+    const QDate stored(2040, 10, 31);
+    const Case cases[] = {{"15-Jan-2041", true, QDate(2041, 1, 15)}, {"15", false, QDate(2040, 10, 15)},
+                          {"3x", false, stored}};
+    for (const char *localeName : {"en_US", "sv_SE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(localeName)));
+        makeActiveWindow();
+        definition().SCO->setGenerateACT(true);
+        auto *picker = child<QDateEdit>("DTP_PD_CutOffDate");
+        QLineEdit *box = picker->findChild<QLineEdit *>();
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(localeName) + ": " + c.keys);
+            pages()->setCurrentIndex(0);
+            definition().SCO->setCutOffDate(DaySerial::fromDate(stored));
+            reload(0);
+            DF->setModified(false);
+            window->balloonHint()->hideHint();
+            // A click on the day's first digit.
+            int x = 0;
+            while (x < box->width() && box->cursorPositionAt(QPoint(x, box->height() / 2)) == 0)
+                ++x;
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(x, box->height() / 2));
+            ASSERT_TRUE(picker->hasFocus());
+            if (c.wholeText)
+                QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(picker, QString::fromLatin1(c.keys));
+            pages()->setFocus();
+            EXPECT_EQ(picker->text(), DaySerial::fixedDateText(c.expected));
+            const bool refused = c.expected == stored;
+            EXPECT_EQ(DF->Modified, !refused);
+            EXPECT_EQ(window->balloonHint()->isShown(), refused);
+            if (refused) {
+                EXPECT_TRUE(window->balloonHint()->lastText().startsWith(QStringLiteral("Please enter a valid Cut Off Date.")))
+                    << window->balloonHint()->lastText().toStdString();
+            }
+            pages()->setCurrentIndex(2);
+            EXPECT_EQ(DaySerial::toDate(static_cast<long long>(definition().SCO->CutOffDate)), c.expected);
+            EXPECT_EQ(child<QDateEdit>("DTP_SCO_CutOffDate")->date(), c.expected);
+        }
+    }
+}
+
+// The six read-only boxes of the Home tab show what the definition holds:
+// no key, menu item or tool button pastes into them, cuts from them or
+// takes a change back in them, and nothing counts as a change.
+TEST_F(HomeFilesTabs, ReadOnlyBoxesTakeNoPasteCutOrUndoByAnyRoute)
+{
+    makeActiveWindow();
+    const QString source = path(S("source.xlsx"));
+    files().setDSF_DrivePathFilenameExtnXL(source);
+    files().setTF_DrivePathFilenameExtnXL(path(S("template.xlsx")));
+    files().setOF_DrivePathFilenameExtnXL(path(S("output.xlsx")));
+    definition().SCO->setGenerateBL(true);
+    definition().SCO->setGraphMH(true);
+    definition().DSF->setEnabled(true);
+    reload(0);
+    DF->setModified(false);
+    const char *const boxes[] = {"TB_PD_DSF_DrivePathFileNameExtn", "TB_PD_TF_DrivePathFileNameExtn",
+                                 "TB_PD_OF_DrivePathFileNameExtn",  "TB_PD_DataOptions",
+                                 "TB_PD_QtyOptions",                "TB_PD_FilterDetails"};
+    using Route = std::function<void(QLineEdit *)>;
+    auto keys = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        return Route([key, modifiers](QLineEdit *box) { QTest::keyClick(box, key, modifiers); });
+    };
+    auto item = [this](const char *name) { return Route([this, name](QLineEdit *) { child<QAction>(name)->trigger(); }); };
+    auto tool = [this](const char *name) {
+        return Route([this, name](QLineEdit *) { child<QToolButton>(name)->click(); });
+    };
+    const std::pair<const char *, Route> routes[] = {
+        {"Ctrl+V", keys(Qt::Key_V, Qt::ControlModifier)},      {"Shift+Insert", keys(Qt::Key_Insert, Qt::ShiftModifier)},
+        {"Ctrl+X", keys(Qt::Key_X, Qt::ControlModifier)},      {"Shift+Delete", keys(Qt::Key_Delete, Qt::ShiftModifier)},
+        {"Ctrl+Z", keys(Qt::Key_Z, Qt::ControlModifier)},      {"Edit > Paste", item("MI_Edit_Paste")},
+        {"Edit > Cut", item("MI_Edit_Cut")},                   {"Edit > Undo", item("MI_Edit_Undo")},
+        {"tool bar Paste", tool("TBtn_Edit_Paste")},           {"tool bar Cut", tool("TBtn_Edit_Cut")},
+        {"tool bar Undo", tool("TBtn_Edit_Undo")}};
+    for (const char *name : boxes) {
+        QLineEdit *box = edit(name);
+        const QString shown = box->text();
+        ASSERT_FALSE(shown.isEmpty()) << name;
+        for (const auto &[routeName, route] : routes) {
+            SCOPED_TRACE(std::string(name) + " by " + routeName);
+            QApplication::clipboard()->setText(path(S("pasted.xlsx")));
+            box->setFocus();
+            box->selectAll();
+            route(box);
+            EXPECT_EQ(box->text(), shown);
+        }
+    }
+    EXPECT_FALSE(DF->Modified);
+    window->SaveTab(0);
+    pages()->setCurrentIndex(1);
+    pages()->setCurrentIndex(0);
+    EXPECT_EQ(files().getDSF_DrivePathFilenameExtnXL(), source);
+    EXPECT_EQ(edit("TB_PD_DSF_DrivePathFileNameExtn")->toolTip(), source);
+    // Copy still takes the text out.
+    edit("TB_PD_DataOptions")->setFocus();
+    edit("TB_PD_DataOptions")->selectAll();
+    child<QAction>("MI_Edit_Copy")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), edit("TB_PD_DataOptions")->text());
+}
+
 TEST_F(HomeFilesTabs, DoubleClickOnAStatusImageShowsTheFieldsTab)
 {
     makeActiveWindow();
@@ -648,6 +771,7 @@ TEST_F(HomeFilesTabs, PastedAndDroppedTextPassesTheChecksTypingPasses)
     using Route = bool (*)(QLineEdit *, const QString &);
     for (const auto &[route, routeName] : {std::pair<Route, const char *>{pasteWithKeys, "keys"},
                                            std::pair<Route, const char *>{pasteFromContextMenu, "menu"},
+                                           std::pair<Route, const char *>{pasteFromEditMenu, "Edit menu"},
                                            std::pair<Route, const char *>{dropOnto, "drop"}}) {
         for (const Case &c : cases) {
             SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QLatin1String(routeName), QLatin1String(c.box), c.text.left(20)).toStdString());

@@ -11,11 +11,14 @@
 #include "main_window/TUF_Main.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QThread>
 #include <QTimer>
 
@@ -94,6 +97,26 @@ const GalleryScene dropDown(QStringLiteral("main-window-filter-drop-down"), [](G
         tab->grid()->setFocus();
         tab->grid()->MoveToCell(4, 2);
     };
+    return window;
+});
+
+// The Browse Value button of row 2 reached with Tab from its cell.
+const GalleryScene browseFocus(QStringLiteral("main-window-filter-browse-focus"), [](GalleryStage &stage) -> QWidget * {
+    QWidget *window = filterScene(stage, sampleRows);
+    if (!window)
+        return nullptr;
+    DataSourceFilterTab *tab = filterTab(window);
+    QTimer::singleShot(1500, tab, [tab] {
+        tab->grid()->setFocus();
+        tab->grid()->MoveToCell(DataSourceFilterTab::ColValue, 2);
+        QKeyEvent tabKey(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(tab->grid(), &tabKey);
+        // In sight on a small screen, as Tab from a cell in sight brings it.
+        QWidget *button = QApplication::focusWidget();
+        for (QWidget *parent = button ? button->parentWidget() : nullptr; parent; parent = parent->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(parent))
+                scroll->ensureWidgetVisible(button);
+    });
     return window;
 });
 

@@ -5,12 +5,17 @@
 #include "Gallery.h"
 
 #include "config/TvoSDs.h"
+#include "core/widgets/TvoDatePicker.h"
 #include "main_window/TUF_Main.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -68,6 +73,37 @@ const GalleryScene homeProject(QStringLiteral("main-window-home-project"),
                                [](GalleryStage &stage) { return projectScene(stage, "main-window-home"); });
 const GalleryScene filesProject(QStringLiteral("main-window-scurve-files-project"),
                                 [](GalleryStage &stage) { return projectScene(stage, "main-window-scurve-files"); });
+
+// The Home tab's Cut Off Date as the user types into it: the whole date
+// selected and part of a date typed over it ("15-Ja", the month still open),
+// and a day followed by a letter, refused with the balloon.
+QWidget *typingScene(GalleryStage &stage, const char *keys)
+{
+    TUF_Main *window = sceneWindow(stage, QStringLiteral("main-window-home"));
+    if (!window)
+        return nullptr;
+    auto *picker = window->findChild<TvoDatePicker *>(QStringLiteral("DTP_PD_CutOffDate"));
+    // Once the window shows, so that a picture of the screen taken while
+    // it is held catches the balloon too.
+    QTimer::singleShot(1500, picker, [picker, keys] {
+        picker->setFocus(Qt::TabFocusReason);
+        // In sight on a small screen, as Tab would bring it.
+        for (QWidget *parent = picker->parentWidget(); parent; parent = parent->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(parent))
+                scroll->ensureWidgetVisible(picker);
+        picker->selectAll();
+        for (const QChar character : QString::fromLatin1(keys)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+            QApplication::sendEvent(picker, &press);
+        }
+    });
+    return window;
+}
+
+const GalleryScene dateTyping(QStringLiteral("main-window-home-date-typing"),
+                              [](GalleryStage &stage) { return typingScene(stage, "15-Ja"); });
+const GalleryScene dateRefused(QStringLiteral("main-window-home-date-refused"),
+                               [](GalleryStage &stage) { return typingScene(stage, "3x"); });
 
 const GalleryScene filesNoFile(QStringLiteral("main-window-scurve-files-no-file"), [](GalleryStage &stage) {
     TUF_Main *window = sceneWindow(stage, QStringLiteral("main-window-no-file"));

@@ -1,0 +1,474 @@
+#include "core/widgets/TvoDatePicker.h"
+
+#include "base/TextFormat.h"
+#include "core/CoreTexts.h"
+#include "core/TvoUILs.h"
+#include "core/widgets/TvoBalloonHint.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+
+#include <memory>
+
+namespace {
+
+const QString shownForm = QStringLiteral("dd-MMM-yyyy");
+
+// Where each part stands in the shown form, and how long it is.
+constexpr int partStart[] = {0, 3, 7};
+constexpr int partLength[] = {2, 3, 4};
+
+bool isSeparator(QChar character)
+{
+    return character == u'-' || character == u'/' || character == u'.' || character == u' ' || character == u',';
+}
+
+QString monthAbbreviation(int month) { return QLocale::c().monthName(month, QLocale::ShortFormat); }
+
+// The months whose abbreviation starts with the letters typed, in order.
+QList<int> monthsStartingWith(const QString &letters)
+{
+    QList<int> months;
+    for (int month = 1; month <= 12; ++month)
+        if (monthAbbreviation(month).startsWith(letters, Qt::CaseInsensitive))
+            months << month;
+    return months;
+}
+
+bool holdsLetter(const QString &text)
+{
+    for (const QChar character : text)
+        if (character.isLetter())
+            return true;
+    return false;
+}
+
+// A key that types text: no Ctrl, Alt or Meta, and nothing below a blank.
+bool typesText(const QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    for (const QChar character : text)
+        if (character.unicode() < 0x20 || character.unicode() == 0x7F)
+            return false;
+    return true;
+}
+
+bool isEditKey(const QKeyEvent *event)
+{
+    return event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)
+        || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
+}
+
+} // namespace
+
+TvoDatePicker::TvoDatePicker(QWidget *parent)
+    : QDateEdit(parent)
+{
+    // The program's own form of a date in every window ("10-Mar-2031", as
+    // the Preview Date window, the Summary and the messages show it), never
+    // the locale's month abbreviation in one window and English in another.
+    setLocale(QLocale::c());
+    setCalendarPopup(true);
+    setDisplayFormat(shownForm);
+    // A click in the box ends the typing before it moves the cursor.
+    lineEdit()->installEventFilter(this);
+}
+
+QString TvoDatePicker::formatDate(const QDate &date) { return QLocale::c().toString(date, shownForm); }
+
+QDate TvoDatePicker::parseDate(const QString &text)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*(\\d{1,2})[-/., ]+([A-Za-z]+)[-/., ]+(\\d{4})\\s*$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return {};
+    const QString name = match.captured(2);
+    for (int month = 1; month <= 12; ++month) {
+        if (name.compare(monthAbbreviation(month), Qt::CaseInsensitive) == 0
+            || name.compare(QLocale::c().monthName(month), Qt::CaseInsensitive) == 0)
+            return QDate(match.captured(3).toInt(), month, match.captured(1).toInt());
+    }
+    return {};
+}
+
+QString TvoDatePicker::refusalText() const
+{
+    return formatText(uiText(CoreText::PleaseEnterValidText), m_fieldName) + u'\n'
+        + formatText(uiText(CoreText::ValidRangeText), formatDate(minimumDate()), formatDate(maximumDate()));
+}
+
+// ---------------------------------------------------------------- the keys
+
+bool TvoDatePicker::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && isEditKey(static_cast<QKeyEvent *>(event))) {
+        // The picker's own meaning of these keys, not the window's Edit commands.
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        // Tab moves between the parts, or on to the next control, before
+        // keyPressEvent sees it.
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            finishTyping();
+    }
+    return QDateEdit::event(event);
+}
+
+bool TvoDatePicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress)
+        finishTyping();
+    return QDateEdit::eventFilter(watched, event);
+}
+
+void TvoDatePicker::keyPressEvent(QKeyEvent *event)
+{
+    if (auto *balloon = window()->findChild<TvoBalloonHint *>(QString(), Qt::FindDirectChildrenOnly))
+        balloon->hideHint();
+    if (event->matches(QKeySequence::Paste)) {
+        pasteText(QGuiApplication::clipboard()->text());
+        event->accept();
+        return;
+    }
+    if (isEditKey(event) || event->key() == Qt::Key_Delete) {
+        event->accept(); // nothing to cut, undo or delete: a date has every part
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace) {
+        if (m_typing && !m_typed.isEmpty()) {
+            m_typed.chop(1);
+            showTyping();
+        }
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && m_typing) {
+        cancelTyping();
+        event->accept();
+        return;
+    }
+    if (typesText(event)) {
+        for (const QChar character : event->text()) {
+            typeCharacter(character);
+            if (!m_typing)
+                break;
+        }
+        event->accept();
+        return;
+    }
+    finishTyping();
+    QDateEdit::keyPressEvent(event);
+}
+
+void TvoDatePicker::focusOutEvent(QFocusEvent *event)
+{
+    finishTyping();
+    QDateEdit::focusOutEvent(event);
+}
+
+void TvoDatePicker::mousePressEvent(QMouseEvent *event)
+{
+    finishTyping();
+    QDateEdit::mousePressEvent(event);
+}
+
+void TvoDatePicker::contextMenuEvent(QContextMenuEvent *event)
+{
+    finishTyping();
+    // The edit box's menu, its Paste taking a whole date and nothing that
+    // would empty a part.
+    const std::unique_ptr<QMenu> menu(lineEdit()->createStandardContextMenu());
+    for (QAction *action : menu->actions()) {
+        const QString name = action->objectName();
+        if (name == QLatin1String("edit-paste")) {
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, [this] { pasteText(QGuiApplication::clipboard()->text()); });
+        } else if (name == QLatin1String("edit-cut") || name == QLatin1String("edit-undo")
+                   || name == QLatin1String("edit-redo") || name == QLatin1String("edit-delete")) {
+            action->setEnabled(false);
+        }
+    }
+    menu->exec(event->globalPos());
+}
+
+QValidator::State TvoDatePicker::validate(QString &input, int &pos) const
+{
+    // What is typed is judged when it makes a date or when the typing ends.
+    if (m_typing || m_showing)
+        return QValidator::Intermediate;
+    return QDateEdit::validate(input, pos);
+}
+
+// ---------------------------------------------------------------- typing
+
+TvoDatePicker::Part TvoDatePicker::partAtCursor() const
+{
+    const QLineEdit *edit = lineEdit();
+    if (edit->hasSelectedText() && edit->selectedText() == edit->text())
+        return DayPart;
+    const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    if (at <= partStart[DayPart] + partLength[DayPart])
+        return DayPart;
+    if (at <= partStart[MonthPart] + partLength[MonthPart])
+        return MonthPart;
+    return YearPart;
+}
+
+void TvoDatePicker::beginTyping()
+{
+    m_typing = true;
+    m_before = date();
+    m_day = m_before.day();
+    m_month = m_before.month();
+    m_year = m_before.year();
+    m_part = partAtCursor();
+    m_typed.clear();
+    m_advancedByItself = false;
+}
+
+void TvoDatePicker::typeCharacter(QChar character)
+{
+    if (!m_typing)
+        beginTyping();
+    if (isSeparator(character)) {
+        typeSeparator();
+    } else {
+        const bool taken = character.isDigit() ? typeDigit(character) : character.isLetter() && typeLetter(character);
+        if (!taken) {
+            refuse();
+            return;
+        }
+    }
+    if (m_typing)
+        showTyping();
+}
+
+bool TvoDatePicker::typeDigit(QChar digit)
+{
+    m_advancedByItself = false;
+    if (digit.unicode() > u'9' || (m_part == MonthPart && holdsLetter(m_typed)))
+        return false; // other scripts' digits, or a digit after a month's letters
+    m_typed += digit;
+    const int value = m_typed.toInt();
+    if (m_part == YearPart) {
+        if (m_typed.size() < 4)
+            return true;
+        m_year = value;
+        m_typed.clear();
+        takeDateIfWhole();
+        advance(true);
+        return true;
+    }
+    // Complete after two digits, or one that no second digit could follow.
+    const int largest = m_part == DayPart ? 31 : 12;
+    if (m_typed.size() < 2 && value * 10 <= largest)
+        return true;
+    if (value < 1 || value > largest)
+        return false;
+    (m_part == DayPart ? m_day : m_month) = value;
+    m_typed.clear();
+    takeDateIfWhole();
+    advance(true);
+    return true;
+}
+
+bool TvoDatePicker::typeLetter(QChar letter)
+{
+    m_advancedByItself = false;
+    if (m_part != MonthPart || (!m_typed.isEmpty() && !holdsLetter(m_typed)))
+        return false;
+    const QString letters = m_typed + letter;
+    const QList<int> months = monthsStartingWith(letters);
+    if (months.isEmpty())
+        return false;
+    m_typed = letters;
+    if (months.size() > 1)
+        return true;
+    // One month: taken at once, the part complete with its name's last letter.
+    m_month = months.first();
+    takeDateIfWhole();
+    if (letters.size() == monthAbbreviation(m_month).size())
+        advance(true);
+    return true;
+}
+
+void TvoDatePicker::typeSeparator()
+{
+    // The separator typed after a part that completed by itself is the
+    // one the shown form has there.
+    if (m_typed.isEmpty() && m_advancedByItself) {
+        m_advancedByItself = false;
+        return;
+    }
+    if (!completePart()) {
+        refuse();
+        return;
+    }
+    advance(false);
+}
+
+bool TvoDatePicker::completePart()
+{
+    if (m_typed.isEmpty())
+        return true;
+    const int value = m_typed.toInt();
+    switch (m_part) {
+    case DayPart:
+        if (value < 1 || value > 31)
+            return false;
+        m_day = value;
+        break;
+    case MonthPart:
+        if (holdsLetter(m_typed)) {
+            m_month = monthsStartingWith(m_typed).value(0, m_month);
+        } else {
+            if (value < 1 || value > 12)
+                return false;
+            m_month = value;
+        }
+        break;
+    case YearPart:
+        if (m_typed.size() != 4)
+            return false; // the shown form's four digits, never a century guessed
+        m_year = value;
+        break;
+    }
+    m_typed.clear();
+    takeDateIfWhole();
+    return true;
+}
+
+void TvoDatePicker::advance(bool byItself)
+{
+    m_typed.clear();
+    if (m_part == YearPart) {
+        finishTyping();
+        return;
+    }
+    m_part = m_part == DayPart ? MonthPart : YearPart;
+    m_advancedByItself = byItself;
+}
+
+// The date follows the typing as soon as the parts make one; the change is
+// told once, when the typing ends, so that a typing refused in the end
+// leaves the file as it was.
+void TvoDatePicker::takeDateIfWhole()
+{
+    const QDate typed(m_year, m_month, m_day);
+    if (!typed.isValid() || typed < minimumDate() || typed > maximumDate() || typed == date())
+        return;
+    const QSignalBlocker quiet(this);
+    setDate(typed);
+}
+
+void TvoDatePicker::finishTyping()
+{
+    if (!m_typing)
+        return;
+    if (!completePart()) {
+        refuse();
+        return;
+    }
+    m_typing = false;
+    const QDate typed(m_year, m_month, m_day);
+    if (!typed.isValid() || typed < minimumDate() || typed > maximumDate()) {
+        m_typing = true;
+        refuse();
+        return;
+    }
+    m_typed.clear();
+    {
+        const QSignalBlocker quiet(this);
+        setDate(typed);
+    }
+    lineEdit()->setText(formatDate(date()));
+    if (date() != m_before) {
+        emit dateTimeChanged(dateTime());
+        emit dateChanged(date());
+    }
+}
+
+void TvoDatePicker::refuse()
+{
+    cancelTyping();
+    showBalloon(refusalText());
+}
+
+void TvoDatePicker::cancelTyping()
+{
+    if (!m_typing)
+        return;
+    m_typing = false;
+    m_typed.clear();
+    {
+        const QSignalBlocker quiet(this); // the dates taken meanwhile were never told
+        setDate(m_before);
+    }
+    lineEdit()->setText(formatDate(date()));
+}
+
+QString TvoDatePicker::partText(Part part) const
+{
+    if (part == m_part && !m_typed.isEmpty())
+        return m_typed;
+    switch (part) {
+    case DayPart: return QStringLiteral("%1").arg(m_day, 2, 10, QLatin1Char('0'));
+    case MonthPart: return monthAbbreviation(m_month);
+    case YearPart: return QStringLiteral("%1").arg(m_year, 4, 10, QLatin1Char('0'));
+    }
+    return {};
+}
+
+void TvoDatePicker::showTyping()
+{
+    const QString shown = partText(DayPart) + u'-' + partText(MonthPart) + u'-' + partText(YearPart);
+    // Quietly: the box's own handlers would put the date's text back.
+    const QSignalBlocker quiet(lineEdit());
+    m_showing = true;
+    lineEdit()->setText(shown);
+    m_showing = false;
+    int start = 0;
+    for (int part = DayPart; part < m_part; ++part)
+        start += static_cast<int>(partText(static_cast<Part>(part)).size()) + 1;
+    if (m_typed.isEmpty())
+        lineEdit()->setSelection(start, static_cast<int>(partText(m_part).size()));
+    else
+        lineEdit()->setCursorPosition(start + static_cast<int>(m_typed.size()));
+}
+
+bool TvoDatePicker::pasteText(const QString &text)
+{
+    cancelTyping();
+    const QDate pasted = parseDate(text);
+    if (!pasted.isValid() || pasted < minimumDate() || pasted > maximumDate()) {
+        showBalloon(refusalText());
+        return false;
+    }
+    setDate(pasted);
+    lineEdit()->setText(formatDate(date()));
+    return true;
+}
+
+void TvoDatePicker::showBalloon(const QString &text)
+{
+    QWidget *owner = window();
+    auto *balloon = owner->findChild<TvoBalloonHint *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!balloon)
+        balloon = new TvoBalloonHint(owner);
+    balloon->showUnder(this, text);
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QDate>
+#include <QDateEdit>
+#include <QString>
+
+class TvoBalloonHint;
+
+// The program's date picker: a date in its own form ("15-Jan-2041", English
+// month abbreviations under every locale) with a calendar to drop down, that
+// takes the keyboard as a date field does:
+// - digits typed into the day, month or year go into that section, however
+//   the section was reached (a click in it, Tab, the arrow keys, or the whole
+//   text selected, which starts at the day); a day or month is complete after
+//   two digits, or one that no second digit could follow; a month is also
+//   typed by its abbreviation's letters ("Jan"), taken as soon as they name
+//   one month; a year is complete after four digits; a separator
+//   ('-', '/', '.', ' ' or ',') ends a section, and the one typed after a
+//   section that completed by itself is passed over, so that a whole date is
+//   typed as it is shown;
+// - the date follows as soon as what is typed makes a date, and its change
+//   is told (dateChanged) once, when the typing ends; a section the user did
+//   not type in is never changed;
+// - what can make no date (a letter in the day, a day the month has not, a
+//   year of fewer than four digits when typing ends) is refused with the
+//   window's balloon, "Please enter a valid <field>." and the range of dates
+//   it takes, and the date is what it was before the typing began;
+// - a paste (Ctrl+V, Shift+Insert, the Edit commands through pasteText)
+//   takes a whole date in the shown form, or is refused the same way;
+// - Cut, Undo, Delete and Backspace never empty a section: Backspace takes
+//   back the last digit or letter typed, Escape the whole typing.
+class TvoDatePicker : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit TvoDatePicker(QWidget *parent = nullptr);
+
+    // The field's name in the balloon ("Cut Off Date").
+    void setFieldName(const QString &name) { m_fieldName = name; }
+    QString fieldName() const { return m_fieldName; }
+
+    // Ends the typing under way: the date typed is taken, or refused with
+    // the balloon.  The windows call it before they read the date.
+    void finishTyping();
+    bool isTyping() const { return m_typing; }
+    // A whole date in the shown form; anything else is refused with the
+    // balloon.  True when the date was taken.
+    bool pasteText(const QString &text);
+
+    // The shown form of a date, and a date read back from it (separators
+    // '-', '/', '.' or blanks, the month's English abbreviation or name in
+    // any letter case, a four-digit year); an invalid date when it is none.
+    static QString formatDate(const QDate &date);
+    static QDate parseDate(const QString &text);
+    // The balloon's text for a refusal in a field of this name.
+    QString refusalText() const;
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    QValidator::State validate(QString &input, int &pos) const override;
+
+private:
+    enum Part { DayPart, MonthPart, YearPart };
+
+    void beginTyping();
+    void typeCharacter(QChar character);
+    bool typeDigit(QChar digit);
+    bool typeLetter(QChar letter);
+    void typeSeparator();
+    // Takes what is typed in the current part; false when it is no value.
+    bool completePart();
+    void advance(bool byItself);
+    void takeDateIfWhole();
+    void refuse();
+    void cancelTyping();
+    void showTyping();
+    void showBalloon(const QString &text);
+    Part partAtCursor() const;
+    QString partText(Part part) const;
+
+    QString m_fieldName;
+    bool m_typing = false;
+    bool m_showing = false; // the typing's own text is being put in the box
+    QDate m_before;         // the date when the typing began
+    int m_day = 1;
+    int m_month = 1;
+    int m_year = 2000;
+    Part m_part = DayPart;
+    QString m_typed;        // what is typed in the current part
+    bool m_advancedByItself = false;
+};
