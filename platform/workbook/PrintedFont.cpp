@@ -13,7 +13,9 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -48,7 +50,8 @@ struct OpenFace {
     FT_Face face = nullptr;
     double unitsPerEm = 1000;
     double lineSpacing = 0; // in sizes of the font
-    double drawnSpacing = 0; // the same without the line gap
+    double drawnAscent = 0; // without the line gap, in sizes of the font
+    double drawnDescent = 0;
     double missingAdvance = 1; // of the box drawn for a character no face has, in sizes of the font
     bool bold = false;
 };
@@ -58,9 +61,9 @@ struct OpenFace {
 // typographic ascent and descent where the face asks for them, or its
 // Windows values where the header has none.  (LibreOffice draws Carlito's
 // lines without their gap, a sixth closer than this: rows in Calibri come
-// out that much higher, never lower.)  withoutGap, when given, receives the
-// ascent and descent alone: the pitch of a cell's wrapped lines in print.
-double lineSpacingOfFace(FT_Face face, double unitsPerEm, double *withoutGap = nullptr)
+// out that much higher, never lower.)  drawnAscent and drawnDescent receive
+// the ascent and descent alone: a cell's wrapped lines in print.
+double lineSpacingOfFace(FT_Face face, double unitsPerEm, double &drawnAscent, double &drawnDescent)
 {
     double ascent = 0, descent = 0, gap = 0;
     const auto *header = static_cast<const TT_HoriHeader *>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
@@ -88,8 +91,8 @@ double lineSpacingOfFace(FT_Face face, double unitsPerEm, double *withoutGap = n
         descent = -face->descender;
         gap = std::max(0, face->height - face->ascender + face->descender);
     }
-    if (withoutGap)
-        *withoutGap = std::max((ascent + descent) / unitsPerEm, 0.5);
+    drawnAscent = std::max(ascent / unitsPerEm, 0.25);
+    drawnDescent = std::max(descent / unitsPerEm, 0.0);
     return std::max((ascent + descent + std::max(gap, 0.0)) / unitsPerEm, 0.5);
 }
 
@@ -108,7 +111,7 @@ std::shared_ptr<OpenFace> openFace(FaceLibrary &library, const QByteArray &file,
             result = std::make_shared<OpenFace>();
             result->face = face;
             result->unitsPerEm = face->units_per_EM;
-            result->lineSpacing = lineSpacingOfFace(face, result->unitsPerEm, &result->drawnSpacing);
+            result->lineSpacing = lineSpacingOfFace(face, result->unitsPerEm, result->drawnAscent, result->drawnDescent);
             FT_Fixed missing = 0;
             if (FT_Get_Advance(face, 0, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &missing) == 0 && missing > 0)
                 result->missingAdvance = static_cast<double>(missing) / result->unitsPerEm;
@@ -145,38 +148,88 @@ bool isWideCharacter(char32_t c)
 PrintedFont::Glyph unreadGlyph(char32_t c)
 {
     if (c >= 32 && c <= 126)
-        return {kUnreadSansAdvances[c - 32] * 1.1 / 1000, 1.3, 1.3};
+        return {kUnreadSansAdvances[c - 32] * 1.1 / 1000, 1.3, 1.05, 0.3};
     if (isWideCharacter(c))
-        return {1.0, 1.5, 1.5};
-    return {0.8, 1.3, 1.3};
+        return {1.0, 1.5, 1.2, 0.3};
+    return {0.8, 1.3, 1.05, 0.3};
 }
 
-class FontconfigFont final : public PrintedFont
+// The script a character is printed in, as LibreOffice tells them apart:
+// each has a face of its own.
+enum class Script { Latin, Asian, Complex };
+
+// The scripts LibreOffice prints with its face for complex text, each with
+// the language fontconfig is asked for.
+struct ComplexScript {
+    char32_t first;
+    char32_t last;
+    const char *language;
+};
+constexpr ComplexScript kComplexScripts[] = {
+    {0x0590, 0x05FF, "he"}, {0x0600, 0x06FF, "ar"}, {0x0700, 0x074F, "syr"}, {0x0750, 0x077F, "ar"},
+    {0x0780, 0x07BF, "dv"}, {0x07C0, 0x07FF, "nqo"}, {0x08A0, 0x08FF, "ar"}, {0x0900, 0x097F, "hi"},
+    {0x0980, 0x09FF, "bn"}, {0x0A00, 0x0A7F, "pa"}, {0x0A80, 0x0AFF, "gu"}, {0x0B00, 0x0B7F, "or"},
+    {0x0B80, 0x0BFF, "ta"}, {0x0C00, 0x0C7F, "te"}, {0x0C80, 0x0CFF, "kn"}, {0x0D00, 0x0D7F, "ml"},
+    {0x0D80, 0x0DFF, "si"}, {0x0E00, 0x0E7F, "th"}, {0x0E80, 0x0EFF, "lo"}, {0x0F00, 0x0FFF, "bo"},
+    {0x1000, 0x109F, "my"}, {0x1780, 0x17FF, "km"}, {0x1800, 0x18AF, "mn"}, {0xFB1D, 0xFB4F, "he"},
+    {0xFB50, 0xFDFF, "ar"}, {0xFE70, 0xFEFF, "ar"},
+};
+
+// The languages a CJK character may be printed for: LibreOffice takes the
+// face of its own default Asian language, which fontconfig may answer with a
+// face of any of them.
+constexpr const char *kAsianLanguages[] = {"ja", "zh-cn", "zh-tw", "ko"};
+
+const ComplexScript *complexScriptOf(char32_t c)
+{
+    for (const ComplexScript &script : kComplexScripts) {
+        if (c >= script.first && c <= script.last)
+            return &script;
+    }
+    return nullptr;
+}
+
+Script scriptOf(char32_t c)
+{
+    if ((c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x2FFF) || (c >= 0x3000 && c <= 0x4DBF)
+        || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) || (c >= 0xA960 && c <= 0xA97F)
+        || (c >= 0xAC00 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
+        || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF))
+        return Script::Asian;
+    return complexScriptOf(c) ? Script::Complex : Script::Latin;
+}
+
+// A face of fontconfig's list for a name, opened when first read.
+struct ListedFace {
+    QByteArray file;
+    int index = 0;
+    FcCharSet *characters = nullptr; // kept for the process, as the list is
+    std::shared_ptr<OpenFace> open;
+    bool tried = false;
+};
+
+// The faces fontconfig sorts for a family, a weight and a language: the
+// first is the one printed with, the others its fallbacks.  Read under the
+// library's lock.
+class FaceList
 {
 public:
-    FontconfigFont(const QString &family, bool bold)
-        : m_bold(bold)
+    FaceList(FaceLibrary &library, const QByteArray &family, const char *language, bool bold)
     {
-        FaceLibrary &library = faceLibrary();
-        if (!library.ready)
-            return;
         FcPattern *pattern = FcPatternCreate();
-        const QByteArray name = family.toUtf8();
-        if (!name.isEmpty())
-            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
+        if (!family.isEmpty())
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.constData()));
         FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
         FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
         // The language is set, so that the user's locale never chooses the faces.
         FcLangSet *languages = FcLangSetCreate();
-        FcLangSetAdd(languages, reinterpret_cast<const FcChar8 *>("en"));
+        FcLangSetAdd(languages, reinterpret_cast<const FcChar8 *>(language));
         FcPatternAddLangSet(pattern, FC_LANG, languages);
         FcLangSetDestroy(languages);
         FcConfigSubstitute(library.config, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        // The faces in fontconfig's order of preference for the name: the
-        // first is the one printed with, the others its fallbacks.
         FcFontSet *sorted = FcFontSort(library.config, pattern, FcTrue, nullptr, &result);
         FcPatternDestroy(pattern);
         if (!sorted)
@@ -196,14 +249,72 @@ public:
                                characters ? FcCharSetCopy(characters) : nullptr, nullptr, false});
         }
         FcFontSetDestroy(sorted);
-        if (!m_faces.empty()) {
-            std::lock_guard<std::mutex> guard(library.lock);
-            if (Face *first = open(m_faces.front())) {
-                m_primary = first;
-                m_lineSpacing = first->open->lineSpacing;
-                m_drawnSpacing = first->open->drawnSpacing;
-            }
+    }
+
+    // The first face that opens; nullptr where none does.
+    ListedFace *first()
+    {
+        for (ListedFace &face : m_faces) {
+            if (open(face))
+                return &face;
         }
+        return nullptr;
+    }
+
+    // The first face that has the character, with its glyph's index.
+    ListedFace *firstWith(char32_t c, FT_UInt &glyphIndex)
+    {
+        for (ListedFace &face : m_faces) {
+            if (face.characters && !FcCharSetHasChar(face.characters, c))
+                continue;
+            if (!open(face))
+                continue;
+            glyphIndex = FT_Get_Char_Index(face.open->face, c);
+            if (glyphIndex != 0)
+                return &face;
+        }
+        return nullptr;
+    }
+
+private:
+    static bool open(ListedFace &face)
+    {
+        if (!face.tried) {
+            face.tried = true;
+            face.open = openFace(faceLibrary(), face.file, face.index);
+        }
+        return face.open != nullptr;
+    }
+
+    std::vector<ListedFace> m_faces;
+};
+
+// The list for a family, a language and a weight, made once for the process
+// (under the library's lock).
+FaceList &faceList(const QByteArray &family, const char *language, bool bold)
+{
+    static auto *lists = new std::map<std::tuple<QByteArray, QByteArray, bool>, std::unique_ptr<FaceList>>;
+    auto &list = (*lists)[{family, QByteArray(language), bold}];
+    if (!list)
+        list = std::make_unique<FaceList>(faceLibrary(), family, language, bold);
+    return *list;
+}
+
+const QByteArray kSansSerif = QByteArrayLiteral("sans-serif");
+
+class FontconfigFont final : public PrintedFont
+{
+public:
+    FontconfigFont(const QString &family, bool bold)
+        : m_family(family.toUtf8())
+        , m_bold(bold)
+    {
+        FaceLibrary &library = faceLibrary();
+        if (!library.ready)
+            return;
+        std::lock_guard<std::mutex> guard(library.lock);
+        m_own = &faceList(m_family, "en", bold);
+        m_primary = m_own->first();
     }
 
     Glyph glyph(char32_t c) override
@@ -223,27 +334,50 @@ public:
         return measured;
     }
 
-    double lineSpacing() const override { return m_primary ? m_lineSpacing : unreadGlyph(u'x').lineSpacing; }
-    double drawnLineSpacing() const override { return m_primary ? m_drawnSpacing : unreadGlyph(u'x').lineSpacing; }
-    QString faceFile() const override { return m_primary ? QString::fromUtf8(m_faces.front().file) : QString(); }
+    double lineSpacing() const override { return m_primary ? m_primary->open->lineSpacing : unreadGlyph(u'x').lineSpacing; }
+    double drawnAscent() const override { return m_primary ? m_primary->open->drawnAscent : unreadGlyph(u'x').drawnAscent; }
+    double drawnDescent() const override { return m_primary ? m_primary->open->drawnDescent : unreadGlyph(u'x').drawnDescent; }
+    QString faceFile() const override { return m_primary ? QString::fromUtf8(m_primary->file) : QString(); }
 
 private:
-    struct Face {
-        QByteArray file;
-        int index = 0;
-        FcCharSet *characters = nullptr; // kept for the process, as the font is
-        std::shared_ptr<OpenFace> open;
-        bool tried = false;
-    };
-
-    // Under the library's lock.
-    Face *open(Face &face)
+    // Under the library's lock: the character in one face, glyphIndex its glyph there.
+    Glyph measureIn(const ListedFace &face, FT_UInt glyphIndex, char32_t c) const
     {
-        if (!face.tried) {
-            face.tried = true;
-            face.open = openFace(faceLibrary(), face.file, face.index);
+        FT_Fixed advance = 0;
+        if (FT_Get_Advance(face.open->face, glyphIndex, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &advance) != 0)
+            advance = 0;
+        double width = static_cast<double>(advance) / face.open->unitsPerEm;
+        // Arabic letters join, most of them narrower than the forms
+        // standing alone that the character map gives.
+        if (c >= 0x0620 && c <= 0x06FF)
+            width *= 0.8;
+        // A bold font drawn with a regular face is emboldened a little wider.
+        if (m_bold && !face.open->bold && width > 0)
+            width *= 1.05;
+        return {width, face.open->lineSpacing, face.open->drawnAscent, face.open->drawnDescent};
+    }
+
+    static void takeLarger(Glyph &glyph, const Glyph &other)
+    {
+        glyph.advance = std::max(glyph.advance, other.advance);
+        glyph.lineSpacing = std::max(glyph.lineSpacing, other.lineSpacing);
+        glyph.drawnAscent = std::max(glyph.drawnAscent, other.drawnAscent);
+        glyph.drawnDescent = std::max(glyph.drawnDescent, other.drawnDescent);
+    }
+
+    // The lists whose first face with the character may print it: the
+    // font's own (and its fallbacks), and for a CJK or complex script the
+    // sans-serif faces of its languages.
+    std::vector<FaceList *> candidateLists(char32_t c, Script script) const
+    {
+        std::vector<FaceList *> lists{m_own};
+        if (script == Script::Asian) {
+            for (const char *language : kAsianLanguages)
+                lists.push_back(&faceList(kSansSerif, language, m_bold));
+        } else if (script == Script::Complex) {
+            lists.push_back(&faceList(kSansSerif, complexScriptOf(c)->language, m_bold));
         }
-        return face.open ? &face : nullptr;
+        return lists;
     }
 
     Glyph measure(char32_t c)
@@ -252,36 +386,35 @@ private:
             return unreadGlyph(c);
         FaceLibrary &library = faceLibrary();
         std::lock_guard<std::mutex> guard(library.lock);
-        for (Face &face : m_faces) {
-            if (face.characters && !FcCharSetHasChar(face.characters, c))
-                continue;
-            if (!open(face))
-                continue;
-            const FT_UInt index = FT_Get_Char_Index(face.open->face, c);
-            if (index == 0)
-                continue;
-            FT_Fixed advance = 0;
-            if (FT_Get_Advance(face.open->face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &advance) != 0)
-                continue;
-            double width = static_cast<double>(advance) / face.open->unitsPerEm;
-            // Arabic letters join, most of them narrower than the forms
-            // standing alone that the character map gives.
-            if (c >= 0x0620 && c <= 0x06FF)
-                width *= 0.8;
-            // A bold font drawn with a regular face is emboldened a little wider.
-            if (m_bold && !face.open->bold && width > 0)
-                width *= 1.05;
-            return {width, face.open->lineSpacing, face.open->drawnSpacing};
+        const Script script = scriptOf(c);
+        const std::vector<FaceList *> lists = candidateLists(c, script);
+        Glyph widest;
+        bool found = false;
+        for (FaceList *list : lists) {
+            FT_UInt glyphIndex = 0;
+            if (const ListedFace *face = list->firstWith(c, glyphIndex)) {
+                takeLarger(widest, measureIn(*face, glyphIndex, c));
+                found = true;
+            }
         }
-        // No face has it: drawn as the face's box for a missing character.
-        return {m_primary->open->missingAdvance, m_lineSpacing, m_drawnSpacing};
+        if (found)
+            return widest;
+        // No face has it: drawn as the box for a missing character of the
+        // face of its script (the font's own for Latin), on a line as tall
+        // as that face's and the font's own.
+        const ListedFace *boxFace = script == Script::Latin ? m_primary : lists.back()->first();
+        if (!boxFace)
+            boxFace = m_primary;
+        Glyph box{boxFace->open->missingAdvance, boxFace->open->lineSpacing, boxFace->open->drawnAscent,
+                  boxFace->open->drawnDescent};
+        takeLarger(box, {0, m_primary->open->lineSpacing, m_primary->open->drawnAscent, m_primary->open->drawnDescent});
+        return box;
     }
 
+    QByteArray m_family;
     bool m_bold = false;
-    std::vector<Face> m_faces;
-    Face *m_primary = nullptr;
-    double m_lineSpacing = 0;
-    double m_drawnSpacing = 0;
+    FaceList *m_own = nullptr;
+    ListedFace *m_primary = nullptr;
     std::mutex m_lock;
     std::array<Glyph, 0x3000> m_latin{};
     std::unordered_map<char32_t, Glyph> m_others;
@@ -331,6 +464,14 @@ std::shared_ptr<PrintedFont> PrintedFont::of(const QString &family, bool bold)
     if (known == fonts->end())
         known = fonts->insert(key, std::make_shared<FontconfigFont>(family, bold));
     return *known;
+}
+
+double drawnLinePitchPoints(double ascent, double descent, double fontPoints)
+{
+    // Tenths of a point, halves rounded up; the sum in hundredths of a millimetre.
+    const auto tenths = [fontPoints](double extent) { return std::floor(fontPoints * 10 * extent + 0.5); };
+    const double hundredthsOfMillimetre = std::round((tenths(ascent) + tenths(descent)) / 10 * 2540 / 72);
+    return hundredthsOfMillimetre * 72 / 2540;
 }
 
 double wrappedTextPoints(const QString &text, double linePoints, double fontPoints, PrintedFont &font, double widen, int *lines)
@@ -413,9 +554,12 @@ double wrappedTextPoints(const QString &text, double linePoints, double fontPoin
         word.push_back({advanceOf(glyph.advance), glyph.lineSpacing});
         wordWidth += word.back().advance;
         const char32_t next = i + 1 < size ? char32_t(text.at(i + 1).unicode()) : 0;
-        // A line may break after a wide character, and after a hyphen or a
-        // solidus that a letter or a digit follows.
-        if ((wide && !staysWithCharacterBefore(next)) || ((c == u'-' || c == u'/') && next != 0 && QChar::isLetterOrNumber(next)))
+        // A line may break after a wide character, and after a hyphen that a
+        // letter or a digit follows; never after a solidus (LibreOffice
+        // keeps "Supply/Return" and "1823/466" whole), nor inside a run of a
+        // script written without blanks (Thai): a run wider than a line is
+        // cut near its edge.
+        if ((wide && !staysWithCharacterBefore(next)) || (c == u'-' && next != 0 && QChar::isLetterOrNumber(next)))
             endWord();
     }
     endWord();

@@ -849,23 +849,24 @@ void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
     // its blanks drawn with faces of one height).  LibreOffice draws every
     // line whose top lies inside the cell, whole and unclipped: a line cut
     // by the row's edge would print over the next row's first line.  The row holds whole lines of the
-    // pitch (in twips, as LibreOffice sets it out), a little less, so that
+    // pitch LibreOffice prints them at (drawnLinePitchPoints), a little less, so that
     // the line after them starts below the row's edge even where the pitch is
     // a hair longer than read; the last line's descent may reach past it.
     const auto wholeLinesPoints = [](const QString &text, double fontPoints, PrintedFont &font) -> std::optional<double> {
-        double spacing = 0;
+        std::optional<std::pair<double, double>> extent; // the ascent and descent every line is drawn with
         for (const char32_t c : text.toStdU32String()) {
             if (c == U' ' || c == U'\n')
                 continue;
-            const double drawn = font.glyph(c).drawnSpacing;
-            if (spacing > 0 && drawn != spacing)
+            const PrintedFont::Glyph glyph = font.glyph(c);
+            const std::pair<double, double> drawn{glyph.drawnAscent, glyph.drawnDescent};
+            if (extent && drawn != *extent)
                 return std::nullopt;
-            spacing = drawn;
+            extent = drawn;
         }
-        if (spacing <= 0)
-            spacing = font.drawnLineSpacing();
+        if (!extent)
+            extent = std::make_pair(font.drawnAscent(), font.drawnDescent());
         constexpr double kShortfallPoints = 0.3;
-        const double pitch = std::round(fontPoints * spacing * 20) / 20;
+        const double pitch = drawnLinePitchPoints(extent->first, extent->second, fontPoints);
         const double lines = std::floor((kGreatestRowPoints + kShortfallPoints) / pitch);
         if (lines < 1)
             return std::nullopt;

@@ -120,6 +120,83 @@ TEST(PrintedFontTest, TextsInOtherFontsTakeTheHeightsTheyPrintIn)
     }
 }
 
+const QString kHebrew = QStringLiteral("פרויקט התקנת צנרת באגף הצפוני עם בדיקת אישורים ותכנון ").repeated(3).trimmed();
+const QString kJapanese = QStringLiteral("東京都北区の新しい建物における配管工事の設計と承認およびレビュー作業").repeated(5).left(150);
+const QString kThai = QStringLiteral("โครงการติดตั้งระบบท่อน้ำเย็นอาคารทิศเหนือ").repeated(8);
+const QString kDevanagari = QStringLiteral("परियोजना उत्तर विंग में पाइपिंग स्थापना और अनुमोदन की समीक्षा ").repeated(3).trimmed();
+const QString kDrawingNumbers = QStringLiteral("1214/1115/268 1876/1237/971/1282 135/1241/27/1862/1716 532/1129/480/393 "
+                                               "964/1108/1714/1126/976 1309/1764/309/475 311/1778/1897/1072/79");
+const QString kDisciplines = QStringLiteral(
+    "HVAC/Electrical/HVAC/Electrical Telecom/Fire/Fire Telecom/Architectural/Structural Civil/HVAC/Structural "
+    "Plumbing/Electrical/Fire Electrical/Fire/Landscape/Fire Mechanical/Landscape/Telecom/Fire Plumbing/Mechanical/"
+    "HVAC/Electrical Structural/Mechanical/Landscape/Telecom Civil/Plumbing/Telecom/Electr");
+
+// The faces LibreOffice prints each script with, whatever the cell's font:
+// Hebrew, Arabic and Devanagari with the sans-serif face of their language
+// (DejaVu Sans, taller than Liberation Sans, which has Hebrew too), Japanese
+// with the CJK face; Thai, which no face here has, as DejaVu Sans's boxes.
+// Names of words joined by solidi are not broken after them.  LibreOffice's
+// optimal heights of a column 40 wide, measured with the fonts the set-up
+// installs.
+TEST(PrintedFontTest, EachScriptTakesTheFaceItPrintsWith)
+{
+    const struct {
+        const char *family;
+        double points;
+        const char *what;
+        QString text;
+        double optimal;
+    } cases[] = {
+        {"Arial", 9, "Hebrew", kHebrew, 43.26},
+        {"Times New Roman", 10, "Hebrew", kHebrew, 46.26},
+        {"Calibri", 11, "Hebrew", kHebrew, 68.66},
+        {"DejaVu Serif", 8, "Hebrew", kHebrew, 30.56},
+        {"Arial", 9, "Arabic", QString(kArabic).append(u' ').append(kArabic.left(70)), 53.69},
+        {"Arial", 9, "Devanagari", kDevanagari, 53.69},
+        {"Arial", 9, "Japanese", kJapanese, 85.04},
+        {"Calibri", 11, "Japanese", kJapanese, 122.34},
+        {"DejaVu Serif", 8, "Japanese", kJapanese, 64.15},
+        {"MS Gothic", 10, "Japanese", kJapanese, 102.95},
+        {"Arial", 9, "48 Thai characters", kThai.left(48), 22.34},
+        {"Arial", 9, "300 Thai characters", kThai.left(300), 95.50},
+        {"Arial", 9, "drawing numbers", kDrawingNumbers, 43.26},
+        {"Arial", 9, "disciplines", kDisciplines, 85.04},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.family) + ", " + c.what);
+        auto font = PrintedFont::of(QString::fromLatin1(c.family), false);
+        const double height = wrappedTextPoints(c.text, 40 * 5.25 - 1, c.points, *font) + 1.5;
+        EXPECT_GE(height, c.optimal - 0.2);
+        EXPECT_LE(height, std::max(c.optimal * 1.15, 15.0));
+    }
+}
+
+// The pitch of a cell's printed lines is the one LibreOffice sets them out
+// at: the mean distance of the baselines of 35 to 64 lines of a long text
+// in its PDFs, for each family of faces it maps the common fonts to.  (The
+// faces' tables alone are up to a hundredth off: Carlito's lines 11.0
+// points apart instead of 11.11.)
+TEST(PrintedFontTest, LinesArePrintedAtThePitchLibreOfficeDraws)
+{
+    const struct {
+        const char *family;
+        double points;
+        char32_t character;
+        double pitch;
+    } cases[] = {
+        {"Calibri", 11, U'n', 11.111}, {"Calibri", 9, U'n', 9.100},           {"Arial", 9, U'n', 10.008},
+        {"Arial", 11, U'n', 12.302},   {"Arial", 14, U'n', 15.705},           {"Times New Roman", 10, U'n', 11.1125},
+        {"Courier New", 10, U'n', 11.310}, {"Segoe UI", 9, U'n', 10.489},     {"DejaVu Sans", 10, U'n', 11.7065},
+        {"DejaVu Serif", 8, U'n', 9.2976}, {"DejaVu Serif", 11, U'n', 12.8136}, {"Arial", 9, U'项', 11.3959},
+        {"Arial", 11, U'项', 13.890},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.points));
+        const PrintedFont::Glyph glyph = PrintedFont::of(QString::fromLatin1(c.family), false)->glyph(c.character);
+        EXPECT_NEAR(drawnLinePitchPoints(glyph.drawnAscent, glyph.drawnDescent, c.points), c.pitch, 0.01);
+    }
+}
+
 // A font is resolved to the same face whatever its name's case, and an
 // absent face to one the machine has; lines break at blanks, line breaks
 // and between Chinese characters.
