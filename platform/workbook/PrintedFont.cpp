@@ -175,9 +175,8 @@ constexpr ComplexScript kComplexScripts[] = {
     {0xFB50, 0xFDFF, "ar"}, {0xFE70, 0xFEFF, "ar"},
 };
 
-// The languages a CJK character may be printed for: LibreOffice takes the
-// face of its own default Asian language, which fontconfig may answer with a
-// face of any of them.
+// The languages a CJK character may be printed for: LibreOffice takes a
+// face of its own default Asian language, which may be any of them.
 constexpr const char *kAsianLanguages[] = {"ja", "zh-cn", "zh-tw", "ko"};
 
 const ComplexScript *complexScriptOf(char32_t c)
@@ -204,6 +203,7 @@ struct ListedFace {
     QByteArray file;
     int index = 0;
     FcCharSet *characters = nullptr; // kept for the process, as the list is
+    FcLangSet *languages = nullptr; // likewise
     std::shared_ptr<OpenFace> open;
     bool tried = false;
 };
@@ -239,14 +239,17 @@ public:
             FcChar8 *file = nullptr;
             int index = 0;
             FcCharSet *characters = nullptr;
+            FcLangSet *languages = nullptr;
             FcBool scalable = FcTrue;
             FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
             if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !scalable)
                 continue;
             FcPatternGetInteger(font, FC_INDEX, 0, &index);
             FcPatternGetCharSet(font, FC_CHARSET, 0, &characters);
+            FcPatternGetLangSet(font, FC_LANG, 0, &languages);
             m_faces.push_back({QByteArray(reinterpret_cast<const char *>(file)), index,
-                               characters ? FcCharSetCopy(characters) : nullptr, nullptr, false});
+                               characters ? FcCharSetCopy(characters) : nullptr,
+                               languages ? FcLangSetCopy(languages) : nullptr, nullptr, false});
         }
         FcFontSetDestroy(sorted);
     }
@@ -274,6 +277,22 @@ public:
                 return &face;
         }
         return nullptr;
+    }
+
+    // Every face written for the language that has the character, with its glyph's index.
+    template<typename Take>
+    void eachWith(char32_t c, const char *language, const Take &take)
+    {
+        for (ListedFace &face : m_faces) {
+            if (!face.languages || FcLangSetHasLang(face.languages, reinterpret_cast<const FcChar8 *>(language)) != FcLangEqual)
+                continue;
+            if (face.characters && !FcCharSetHasChar(face.characters, c))
+                continue;
+            if (!open(face))
+                continue;
+            if (const FT_UInt glyphIndex = FT_Get_Char_Index(face.open->face, c))
+                take(face, glyphIndex);
+        }
     }
 
 private:
@@ -366,17 +385,15 @@ private:
     }
 
     // The lists whose first face with the character may print it: the
-    // font's own (and its fallbacks), and for a CJK or complex script the
-    // sans-serif faces of its languages.
+    // font's own (and its fallbacks), and for a complex script the
+    // sans-serif faces of its language.
     std::vector<FaceList *> candidateLists(char32_t c, Script script) const
     {
         std::vector<FaceList *> lists{m_own};
-        if (script == Script::Asian) {
-            for (const char *language : kAsianLanguages)
-                lists.push_back(&faceList(kSansSerif, language, m_bold));
-        } else if (script == Script::Complex) {
+        if (script == Script::Asian)
+            lists.push_back(&faceList(kSansSerif, kAsianLanguages[0], m_bold));
+        else if (script == Script::Complex)
             lists.push_back(&faceList(kSansSerif, complexScriptOf(c)->language, m_bold));
-        }
         return lists;
     }
 
@@ -390,12 +407,21 @@ private:
         const std::vector<FaceList *> lists = candidateLists(c, script);
         Glyph widest;
         bool found = false;
+        const auto take = [&](const ListedFace &face, FT_UInt glyphIndex) {
+            takeLarger(widest, measureIn(face, glyphIndex, c));
+            found = true;
+        };
         for (FaceList *list : lists) {
             FT_UInt glyphIndex = 0;
-            if (const ListedFace *face = list->firstWith(c, glyphIndex)) {
-                takeLarger(widest, measureIn(*face, glyphIndex, c));
-                found = true;
-            }
+            if (const ListedFace *face = list->firstWith(c, glyphIndex))
+                take(*face, glyphIndex);
+        }
+        // Which CJK face LibreOffice takes is its own list's choice (Noto CJK
+        // where installed, though fontconfig may rank another first): every
+        // face written for the script's languages that has the character.
+        if (script == Script::Asian) {
+            for (const char *language : kAsianLanguages)
+                faceList(kSansSerif, language, m_bold).eachWith(c, language, take);
         }
         if (found)
             return widest;
@@ -406,7 +432,7 @@ private:
         if (!boxFace)
             boxFace = m_primary;
         Glyph box{boxFace->open->missingAdvance, boxFace->open->lineSpacing, boxFace->open->drawnAscent,
-                  boxFace->open->drawnDescent};
+                  boxFace->open->drawnDescent, true};
         takeLarger(box, {0, m_primary->open->lineSpacing, m_primary->open->drawnAscent, m_primary->open->drawnDescent});
         return box;
     }
@@ -474,58 +500,91 @@ double drawnLinePitchPoints(double ascent, double descent, double fontPoints)
     return hundredthsOfMillimetre * 72 / 2540;
 }
 
+// Whether a character is of a script written without blanks between its
+// words, which LibreOffice breaks by a dictionary of its own.
+bool writtenWithoutBlanks(char32_t c)
+{
+    return (c >= 0x0E00 && c <= 0x0EFF) || (c >= 0x1000 && c <= 0x109F) || (c >= 0x1780 && c <= 0x17FF);
+}
+
+double columnTextPoints(double columnWidth)
+{
+    // The widest line LibreOffice keeps whole, measured at widths 10 to 60.
+    return std::max(std::floor(7.2 * columnWidth - 5), 7.0) * 0.75;
+}
+
 double wrappedTextPoints(const QString &text, double linePoints, double fontPoints, PrintedFont &font, double widen, int *lines)
 {
+    // Laid out as LibreOffice lays it out on the screen: the font in whole
+    // pixels (96 to the inch), each advance in whole pixels.
+    const double fontPixels = std::max(std::round(fontPoints * 4 / 3), 1.0);
+    const double linePixels = linePoints * 4 / 3;
     const double emptySpacing = font.lineSpacing();
-    // A line's height: its tallest face's spacing, in whole pixels of the
-    // screen (96 to the inch) as the spreadsheet programs round it.
-    const auto lineHeight = [&](double spacing) {
-        return std::ceil(fontPoints * 4 / 3 * std::max(spacing, emptySpacing) - 0.01) * 0.75;
+    // A line's height: the tallest ascent and descent of its faces (and of
+    // the font's own), each in whole pixels; the first line at least as
+    // high as the tallest face's spacing with its line gap, which a row of
+    // one line is given.
+    const auto lineHeight = [&](const PrintedFont::Glyph &tallest, bool first) {
+        const auto pixels = [&](double extent) { return std::floor(fontPixels * extent + 0.5); };
+        double height = pixels(std::max(tallest.drawnAscent, font.drawnAscent())) + pixels(std::max(tallest.drawnDescent, font.drawnDescent()));
+        if (first)
+            height = std::max(height, std::ceil(fontPoints * 4 / 3 * std::max(tallest.lineSpacing, emptySpacing) - 0.01));
+        return height * 0.75;
     };
     double total = 0;
     int count = 0;
-    double line = 0; // the width of the line so far
-    double lineSpacing = 0; // its tallest face's
+    double line = 0; // the width of the line so far, in pixels
+    PrintedFont::Glyph tallest; // the line's tallest faces
     double blank = 0; // the blanks between the line and the word being read
-    struct Piece {
-        double advance;
-        double spacing;
-    };
-    std::vector<Piece> word; // the characters read, not yet on the line
+    std::vector<PrintedFont::Glyph> word; // the characters read, not yet on the line (advances in pixels)
     double wordWidth = 0;
+    bool wordWithoutBlanks = false; // a run of a script written without blanks
+    const auto takeTaller = [&](const PrintedFont::Glyph &glyph) {
+        tallest.lineSpacing = std::max(tallest.lineSpacing, glyph.lineSpacing);
+        tallest.drawnAscent = std::max(tallest.drawnAscent, glyph.drawnAscent);
+        tallest.drawnDescent = std::max(tallest.drawnDescent, glyph.drawnDescent);
+    };
     const auto endLine = [&] {
-        total += lineHeight(lineSpacing);
+        total += lineHeight(tallest, count == 0);
         ++count;
         line = 0;
-        lineSpacing = 0;
+        tallest = {};
     };
     const auto endWord = [&] {
         if (word.empty())
             return;
-        if (line > 0 && line + blank + wordWidth > linePoints)
+        if (line > 0 && line + blank + wordWidth > linePixels)
             endLine();
-        if (line == 0 && wordWidth > linePoints) {
+        if (line == 0 && wordWidth > linePixels) {
             // A word wider than a line fills lines of its own, cut near the
             // edge: a spreadsheet program may end such a line a character
             // sooner (at a hyphen, or before the character that reaches the
-            // edge), so a line is taken to hold one character less.
-            for (const Piece &piece : word) {
-                if (line > 0 && line + 2 * piece.advance > linePoints)
+            // edge), so a line is taken to hold one character less.  A run
+            // of a script written without blanks is broken between its
+            // words, which cannot be known here: its lines are taken to
+            // hold 85% of what fits (LibreOffice's lines of Thai end up to
+            // 15% short).
+            const double room = wordWithoutBlanks ? linePixels * 0.85 : linePixels;
+            for (const PrintedFont::Glyph &piece : word) {
+                if (line > 0 && line + 2 * piece.advance > room)
                     endLine();
                 line += piece.advance;
-                lineSpacing = std::max(lineSpacing, piece.spacing);
+                takeTaller(piece);
             }
         } else {
             line += (line > 0 ? blank : 0) + wordWidth;
-            for (const Piece &piece : word)
-                lineSpacing = std::max(lineSpacing, piece.spacing);
+            for (const PrintedFont::Glyph &piece : word)
+                takeTaller(piece);
         }
         word.clear();
         wordWidth = 0;
+        wordWithoutBlanks = false;
         blank = 0;
     };
-    const double perSize = fontPoints * widen;
-    const auto advanceOf = [&](double advance) { return advance * perSize; };
+    const double perSize = fontPixels * widen;
+    const auto advanceOf = [&](double advance) { return std::floor(advance * perSize + 0.5); };
+    // A box is drawn at the font's own size, unrounded.
+    const double boxPerSize = fontPoints * 4 / 3 * widen;
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         char32_t c = text.at(i).unicode();
@@ -541,7 +600,7 @@ double wrappedTextPoints(const QString &text, double linePoints, double fontPoin
         }
         if (c == u'\r')
             continue;
-        const PrintedFont::Glyph glyph = font.glyph(c);
+        PrintedFont::Glyph glyph = font.glyph(c);
         if (c == u' ' || c == u'\t') {
             endWord();
             blank += advanceOf(glyph.advance);
@@ -551,14 +610,15 @@ double wrappedTextPoints(const QString &text, double linePoints, double fontPoin
         // A wide character may start a line, unless it is closing punctuation.
         if (wide && !staysWithCharacterBefore(c))
             endWord();
-        word.push_back({advanceOf(glyph.advance), glyph.lineSpacing});
-        wordWidth += word.back().advance;
+        glyph.advance = glyph.box ? glyph.advance * boxPerSize : advanceOf(glyph.advance);
+        word.push_back(glyph);
+        wordWidth += glyph.advance;
+        wordWithoutBlanks = wordWithoutBlanks || writtenWithoutBlanks(c);
         const char32_t next = i + 1 < size ? char32_t(text.at(i + 1).unicode()) : 0;
         // A line may break after a wide character, and after a hyphen that a
         // letter or a digit follows; never after a solidus (LibreOffice
         // keeps "Supply/Return" and "1823/466" whole), nor inside a run of a
-        // script written without blanks (Thai): a run wider than a line is
-        // cut near its edge.
+        // script written without blanks (Thai).
         if ((wide && !staysWithCharacterBefore(next)) || (c == u'-' && next != 0 && QChar::isLetterOrNumber(next)))
             endWord();
     }

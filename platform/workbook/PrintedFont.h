@@ -37,6 +37,7 @@ public:
         double lineSpacing = 0;
         double drawnAscent = 0;
         double drawnDescent = 0;
+        bool box = false; // a character no face has, drawn as a box
     };
 
     // The printed font for a workbook font's name and weight, resolved once
@@ -63,16 +64,25 @@ public:
 // a hundredth off, a line or more over a row of the greatest height.
 double drawnLinePitchPoints(double ascent, double descent, double fontPoints);
 
+// The width in points that a column of this width (in characters of the
+// default font, as a workbook stores it) gives its text, as LibreOffice
+// lays it out: 7.2 pixels a character, less 5 for the cell's margins.
+double columnTextPoints(double columnWidth);
+
 // The height in points that a wrapped text takes in a column whose text is
-// linePoints wide, at a font of fontPoints: its lines as its words fill them
-// (broken at blanks, line breaks, after a hyphen before a letter or digit,
-// and between the wide characters of East Asian scripts; never after a
-// solidus, nor inside a run of Thai or another script written without
-// blanks, whose breaks cannot be known; a word wider than
-// a line cut near the edge), each as high as the tallest face it
-// draws with (in whole pixels, 96 to the inch), without the cell's margins.
-// The advances are the faces' own, unrounded and without kerning.  widen
-// scales the advances (a face drawn bold where the machine has no bold
-// face).  lines, when given, receives the number of lines.
+// linePoints wide, at a font of fontPoints, as LibreOffice lays it out on
+// the screen (96 pixels to the inch: the font and each advance in whole
+// pixels, unkerned): its lines as its words fill them (broken at blanks,
+// line breaks, after a hyphen before a letter or digit, and between the
+// wide characters of East Asian scripts; never after a solidus, nor inside
+// a run of Thai or another script written without blanks, whose breaks
+// cannot be known and whose lines are taken to hold 85% of what fits; a
+// word wider than a line cut near the edge; a box for a character no face
+// has at its face's own advance, unrounded), each as high as the
+// tallest ascent and descent of the faces it draws with, in whole pixels,
+// the first at least as high as its tallest face's spacing with the line
+// gap; without the cell's margins.  widen scales the advances (a face
+// drawn bold where the machine has no bold face).  lines, when given,
+// receives the number of lines.
 double wrappedTextPoints(const QString &text, double linePoints, double fontPoints, PrintedFont &font, double widen = 1,
                          int *lines = nullptr);
