@@ -1008,12 +1008,13 @@ TEST_F(PrintedWithSetupFonts, TaskRowsHoldTheirTextsInEveryScript)
 
 // A desktop's fonts, with Noto CJK (fonts-noto-cjk), which LibreOffice
 // prints Chinese and Japanese with, in lines a tenth taller than
-// WenQuanYi's; the task rows in the template's Arial.
+// WenQuanYi's; the task rows in the template's 9-point Arial and in
+// 11-point Arial.
 TEST_F(PrintedWithDesktopFonts, TaskRowsHoldTheirTextsInEveryScript)
 {
     ASSERT_TRUE(hasFamily(QStringLiteral("Noto Sans CJK JP")))
         << "Noto CJK (fonts-noto-cjk, which scripts/setup.sh installs) is absent: set TVO_DESKTOP_FONT_DIR to a folder of its faces";
-    printTaskRows({});
+    printTaskRows({QStringLiteral("Arial 11")});
 }
 
 } // namespace
