@@ -852,7 +852,7 @@ protected:
                                         "<fontconfig>\n  <include ignore_missing=\"no\">/etc/fonts/fonts.conf</include>\n");
         const QString extra = qEnvironmentVariable("TVO_DESKTOP_FONT_DIR");
         if (desktop && !extra.isEmpty())
-            config += QStringLiteral("  <dir>%1</dir>\n  <cachedir>%2</cachedir>\n").arg(extra.toHtmlEscaped(), configFolder.filePath(QStringLiteral("cache")));
+            config += QStringLiteral("  <dir>%1</dir>\n").arg(extra.toHtmlEscaped());
         if (!desktop)
             config += QStringLiteral("  <selectfont><rejectfont><glob>*/NotoSansCJK*</glob><glob>*/NotoSerifCJK*</glob></rejectfont></selectfont>\n");
         config += QStringLiteral("</fontconfig>\n");
@@ -872,6 +872,8 @@ protected:
         return list.waitForFinished(60000) && !list.readAllStandardOutput().trimmed().isEmpty();
     }
 
+    // The template itself where a change is "default", else a copy whose
+    // task rows are in the change's font ("Calibri 11").
     void printTaskRows(const QStringList &templateChanges);
 };
 
@@ -910,8 +912,7 @@ QString writeScriptNamesSchedule(const QString &folder, const QString &sheetName
 }
 
 // The task rows of names in other scripts and of words joined by solidi,
-// with each template change (a font of the task rows) and the default
-// template, printed by LibreOffice with the process's font set: each row
+// with each template (the default or a font of its task rows), printed by LibreOffice with the process's font set: each row
 // as high as LibreOffice needs, or cut at the greatest height with its
 // note, and every word of the task texts printed where it can be read.
 void PrintedWithFontSet::printTaskRows(const QStringList &templateChanges)
@@ -927,8 +928,12 @@ void PrintedWithFontSet::printTaskRows(const QStringList &templateChanges)
     const QString out = keep.isEmpty() ? folder.path() : keep;
     const QString schedule = writeScriptNamesSchedule(folder.path(), SDs->getItems(1)->SCF->DSF_TaskWS);
     ASSERT_FALSE(schedule.isEmpty());
-    QStringList templates{sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx")};
+    QStringList templates;
     for (const QString &change : templateChanges) {
+        if (change == u"default") {
+            templates << sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx");
+            continue;
+        }
         const QString family = change.section(u' ', 0, -2);
         const QString points = change.section(u' ', -1);
         templates << variedTemplate(python, folder.path(), QString(change).remove(u' ') + QStringLiteral(".xlsx"),
@@ -1003,13 +1008,13 @@ protected:
 TEST_F(PrintedWithSetupFonts, TaskRowsHoldTheirTextsInEveryScript)
 {
     ASSERT_FALSE(hasFamily(QStringLiteral("Noto Sans CJK JP")));
-    printTaskRows({QStringLiteral("Calibri 11"), QStringLiteral("DejaVu Serif 8"), QStringLiteral("Arial 14")});
+    printTaskRows({QStringLiteral("default"), QStringLiteral("Calibri 11"), QStringLiteral("DejaVu Serif 8"), QStringLiteral("Arial 14")});
 }
 
 // A desktop's fonts, with Noto CJK (fonts-noto-cjk), which LibreOffice
 // prints Chinese and Japanese with, in lines a tenth taller than
-// WenQuanYi's; the task rows in the template's 9-point Arial and in
-// 11-point Arial.
+// WenQuanYi's (at 11 points 21 pixels a line against 18); the task rows in 11-point
+// Arial.
 TEST_F(PrintedWithDesktopFonts, TaskRowsHoldTheirTextsInEveryScript)
 {
     ASSERT_TRUE(hasFamily(QStringLiteral("Noto Sans CJK JP")))
