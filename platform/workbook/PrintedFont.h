@@ -10,8 +10,10 @@
 // character is drawn with the face of its script: Latin (and the characters
 // of no script: digits, blanks, signs, emoji) with the face fontconfig
 // resolves for the font's name, or where that face lacks it the first of
-// fontconfig's fallbacks that has it; Chinese, Japanese and Korean with the
-// CJK face fontconfig gives for the script's languages; the scripts written
+// fontconfig's fallbacks that has it; Chinese, Japanese and Korean with a
+// CJK face written for the script's languages (every such face installed
+// that has the character: LibreOffice's own list of faces chooses, Noto CJK
+// where it is installed); the scripts written
 // right to left or shaped (Hebrew, Arabic, the Indic scripts, Thai, ...)
 // with the sans-serif face fontconfig gives for the script's language.  As
 // which of several faces LibreOffice takes cannot always be known (its list
@@ -29,9 +31,9 @@ class PrintedFont
 {
 public:
     // A character's advance and the spacing of a line of its face, in sizes
-    // of the font: lineSpacing with the face's line gap (as a row's height
-    // is estimated), drawnAscent and drawnDescent without it (the pitch of a
-    // cell's printed lines, drawnLinePitchPoints).
+    // of the font: lineSpacing with the face's line gap (a row of one line),
+    // drawnAscent and drawnDescent without it (a line as LibreOffice lays it
+    // out, and the pitch of a cell's printed lines, drawnLinePitchPoints).
     struct Glyph {
         double advance = 0;
         double lineSpacing = 0;
