@@ -13,7 +13,9 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -48,7 +50,8 @@ struct OpenFace {
     FT_Face face = nullptr;
     double unitsPerEm = 1000;
     double lineSpacing = 0; // in sizes of the font
-    double drawnSpacing = 0; // the same without the line gap
+    double drawnAscent = 0; // without the line gap, in sizes of the font
+    double drawnDescent = 0;
     double missingAdvance = 1; // of the box drawn for a character no face has, in sizes of the font
     bool bold = false;
 };
@@ -58,9 +61,9 @@ struct OpenFace {
 // typographic ascent and descent where the face asks for them, or its
 // Windows values where the header has none.  (LibreOffice draws Carlito's
 // lines without their gap, a sixth closer than this: rows in Calibri come
-// out that much higher, never lower.)  withoutGap, when given, receives the
-// ascent and descent alone: the pitch of a cell's wrapped lines in print.
-double lineSpacingOfFace(FT_Face face, double unitsPerEm, double *withoutGap = nullptr)
+// out that much higher, never lower.)  drawnAscent and drawnDescent receive
+// the ascent and descent alone: a cell's wrapped lines in print.
+double lineSpacingOfFace(FT_Face face, double unitsPerEm, double &drawnAscent, double &drawnDescent)
 {
     double ascent = 0, descent = 0, gap = 0;
     const auto *header = static_cast<const TT_HoriHeader *>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
@@ -88,8 +91,8 @@ double lineSpacingOfFace(FT_Face face, double unitsPerEm, double *withoutGap = n
         descent = -face->descender;
         gap = std::max(0, face->height - face->ascender + face->descender);
     }
-    if (withoutGap)
-        *withoutGap = std::max((ascent + descent) / unitsPerEm, 0.5);
+    drawnAscent = std::max(ascent / unitsPerEm, 0.25);
+    drawnDescent = std::max(descent / unitsPerEm, 0.0);
     return std::max((ascent + descent + std::max(gap, 0.0)) / unitsPerEm, 0.5);
 }
 
@@ -108,7 +111,7 @@ std::shared_ptr<OpenFace> openFace(FaceLibrary &library, const QByteArray &file,
             result = std::make_shared<OpenFace>();
             result->face = face;
             result->unitsPerEm = face->units_per_EM;
-            result->lineSpacing = lineSpacingOfFace(face, result->unitsPerEm, &result->drawnSpacing);
+            result->lineSpacing = lineSpacingOfFace(face, result->unitsPerEm, result->drawnAscent, result->drawnDescent);
             FT_Fixed missing = 0;
             if (FT_Get_Advance(face, 0, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &missing) == 0 && missing > 0)
                 result->missingAdvance = static_cast<double>(missing) / result->unitsPerEm;
@@ -145,38 +148,88 @@ bool isWideCharacter(char32_t c)
 PrintedFont::Glyph unreadGlyph(char32_t c)
 {
     if (c >= 32 && c <= 126)
-        return {kUnreadSansAdvances[c - 32] * 1.1 / 1000, 1.3, 1.3};
+        return {kUnreadSansAdvances[c - 32] * 1.1 / 1000, 1.3, 1.05, 0.3};
     if (isWideCharacter(c))
-        return {1.0, 1.5, 1.5};
-    return {0.8, 1.3, 1.3};
+        return {1.0, 1.5, 1.2, 0.3};
+    return {0.8, 1.3, 1.05, 0.3};
 }
 
-class FontconfigFont final : public PrintedFont
+// The script a character is printed in, as LibreOffice tells them apart:
+// each has a face of its own.
+enum class Script { Latin, Asian, Complex };
+
+// The scripts LibreOffice prints with its face for complex text, each with
+// the language fontconfig is asked for.
+struct ComplexScript {
+    char32_t first;
+    char32_t last;
+    const char *language;
+};
+constexpr ComplexScript kComplexScripts[] = {
+    {0x0590, 0x05FF, "he"}, {0x0600, 0x06FF, "ar"}, {0x0700, 0x074F, "syr"}, {0x0750, 0x077F, "ar"},
+    {0x0780, 0x07BF, "dv"}, {0x07C0, 0x07FF, "nqo"}, {0x08A0, 0x08FF, "ar"}, {0x0900, 0x097F, "hi"},
+    {0x0980, 0x09FF, "bn"}, {0x0A00, 0x0A7F, "pa"}, {0x0A80, 0x0AFF, "gu"}, {0x0B00, 0x0B7F, "or"},
+    {0x0B80, 0x0BFF, "ta"}, {0x0C00, 0x0C7F, "te"}, {0x0C80, 0x0CFF, "kn"}, {0x0D00, 0x0D7F, "ml"},
+    {0x0D80, 0x0DFF, "si"}, {0x0E00, 0x0E7F, "th"}, {0x0E80, 0x0EFF, "lo"}, {0x0F00, 0x0FFF, "bo"},
+    {0x1000, 0x109F, "my"}, {0x1780, 0x17FF, "km"}, {0x1800, 0x18AF, "mn"}, {0xFB1D, 0xFB4F, "he"},
+    {0xFB50, 0xFDFF, "ar"}, {0xFE70, 0xFEFF, "ar"},
+};
+
+// The languages a CJK character may be printed for: LibreOffice takes a
+// face of its own default Asian language, which may be any of them.
+constexpr const char *kAsianLanguages[] = {"ja", "zh-cn", "zh-tw", "ko"};
+
+const ComplexScript *complexScriptOf(char32_t c)
+{
+    for (const ComplexScript &script : kComplexScripts) {
+        if (c >= script.first && c <= script.last)
+            return &script;
+    }
+    return nullptr;
+}
+
+Script scriptOf(char32_t c)
+{
+    if ((c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x2FFF) || (c >= 0x3000 && c <= 0x4DBF)
+        || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) || (c >= 0xA960 && c <= 0xA97F)
+        || (c >= 0xAC00 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
+        || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF))
+        return Script::Asian;
+    return complexScriptOf(c) ? Script::Complex : Script::Latin;
+}
+
+// A face of fontconfig's list for a name, opened when first read.
+struct ListedFace {
+    QByteArray file;
+    int index = 0;
+    FcCharSet *characters = nullptr; // kept for the process, as the list is
+    FcLangSet *languages = nullptr; // likewise
+    std::shared_ptr<OpenFace> open;
+    bool tried = false;
+};
+
+// The faces fontconfig sorts for a family, a weight and a language: the
+// first is the one printed with, the others its fallbacks.  Read under the
+// library's lock.
+class FaceList
 {
 public:
-    FontconfigFont(const QString &family, bool bold)
-        : m_bold(bold)
+    FaceList(FaceLibrary &library, const QByteArray &family, const char *language, bool bold)
     {
-        FaceLibrary &library = faceLibrary();
-        if (!library.ready)
-            return;
         FcPattern *pattern = FcPatternCreate();
-        const QByteArray name = family.toUtf8();
-        if (!name.isEmpty())
-            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
+        if (!family.isEmpty())
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.constData()));
         FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
         FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
         // The language is set, so that the user's locale never chooses the faces.
         FcLangSet *languages = FcLangSetCreate();
-        FcLangSetAdd(languages, reinterpret_cast<const FcChar8 *>("en"));
+        FcLangSetAdd(languages, reinterpret_cast<const FcChar8 *>(language));
         FcPatternAddLangSet(pattern, FC_LANG, languages);
         FcLangSetDestroy(languages);
         FcConfigSubstitute(library.config, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        // The faces in fontconfig's order of preference for the name: the
-        // first is the one printed with, the others its fallbacks.
         FcFontSet *sorted = FcFontSort(library.config, pattern, FcTrue, nullptr, &result);
         FcPatternDestroy(pattern);
         if (!sorted)
@@ -186,24 +239,101 @@ public:
             FcChar8 *file = nullptr;
             int index = 0;
             FcCharSet *characters = nullptr;
+            FcLangSet *languages = nullptr;
             FcBool scalable = FcTrue;
             FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
             if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !scalable)
                 continue;
             FcPatternGetInteger(font, FC_INDEX, 0, &index);
             FcPatternGetCharSet(font, FC_CHARSET, 0, &characters);
+            FcPatternGetLangSet(font, FC_LANG, 0, &languages);
             m_faces.push_back({QByteArray(reinterpret_cast<const char *>(file)), index,
-                               characters ? FcCharSetCopy(characters) : nullptr, nullptr, false});
+                               characters ? FcCharSetCopy(characters) : nullptr,
+                               languages ? FcLangSetCopy(languages) : nullptr, nullptr, false});
         }
         FcFontSetDestroy(sorted);
-        if (!m_faces.empty()) {
-            std::lock_guard<std::mutex> guard(library.lock);
-            if (Face *first = open(m_faces.front())) {
-                m_primary = first;
-                m_lineSpacing = first->open->lineSpacing;
-                m_drawnSpacing = first->open->drawnSpacing;
-            }
+    }
+
+    // The first face that opens; nullptr where none does.
+    ListedFace *first()
+    {
+        for (ListedFace &face : m_faces) {
+            if (open(face))
+                return &face;
         }
+        return nullptr;
+    }
+
+    // The first face that has the character, with its glyph's index.
+    ListedFace *firstWith(char32_t c, FT_UInt &glyphIndex)
+    {
+        for (ListedFace &face : m_faces) {
+            if (face.characters && !FcCharSetHasChar(face.characters, c))
+                continue;
+            if (!open(face))
+                continue;
+            glyphIndex = FT_Get_Char_Index(face.open->face, c);
+            if (glyphIndex != 0)
+                return &face;
+        }
+        return nullptr;
+    }
+
+    // Every face written for the language that has the character, with its glyph's index.
+    template<typename Take>
+    void eachWith(char32_t c, const char *language, const Take &take)
+    {
+        for (ListedFace &face : m_faces) {
+            if (!face.languages || FcLangSetHasLang(face.languages, reinterpret_cast<const FcChar8 *>(language)) != FcLangEqual)
+                continue;
+            if (face.characters && !FcCharSetHasChar(face.characters, c))
+                continue;
+            if (!open(face))
+                continue;
+            if (const FT_UInt glyphIndex = FT_Get_Char_Index(face.open->face, c))
+                take(face, glyphIndex);
+        }
+    }
+
+private:
+    static bool open(ListedFace &face)
+    {
+        if (!face.tried) {
+            face.tried = true;
+            face.open = openFace(faceLibrary(), face.file, face.index);
+        }
+        return face.open != nullptr;
+    }
+
+    std::vector<ListedFace> m_faces;
+};
+
+// The list for a family, a language and a weight, made once for the process
+// (under the library's lock).
+FaceList &faceList(const QByteArray &family, const char *language, bool bold)
+{
+    static auto *lists = new std::map<std::tuple<QByteArray, QByteArray, bool>, std::unique_ptr<FaceList>>;
+    auto &list = (*lists)[{family, QByteArray(language), bold}];
+    if (!list)
+        list = std::make_unique<FaceList>(faceLibrary(), family, language, bold);
+    return *list;
+}
+
+const QByteArray kSansSerif = QByteArrayLiteral("sans-serif");
+
+class FontconfigFont final : public PrintedFont
+{
+public:
+    FontconfigFont(const QString &family, bool bold)
+        : m_family(family.toUtf8())
+        , m_bold(bold)
+    {
+        FaceLibrary &library = faceLibrary();
+        if (!library.ready)
+            return;
+        std::lock_guard<std::mutex> guard(library.lock);
+        m_own = &faceList(m_family, "en", bold);
+        m_primary = m_own->first();
     }
 
     Glyph glyph(char32_t c) override
@@ -223,27 +353,48 @@ public:
         return measured;
     }
 
-    double lineSpacing() const override { return m_primary ? m_lineSpacing : unreadGlyph(u'x').lineSpacing; }
-    double drawnLineSpacing() const override { return m_primary ? m_drawnSpacing : unreadGlyph(u'x').lineSpacing; }
-    QString faceFile() const override { return m_primary ? QString::fromUtf8(m_faces.front().file) : QString(); }
+    double lineSpacing() const override { return m_primary ? m_primary->open->lineSpacing : unreadGlyph(u'x').lineSpacing; }
+    double drawnAscent() const override { return m_primary ? m_primary->open->drawnAscent : unreadGlyph(u'x').drawnAscent; }
+    double drawnDescent() const override { return m_primary ? m_primary->open->drawnDescent : unreadGlyph(u'x').drawnDescent; }
+    QString faceFile() const override { return m_primary ? QString::fromUtf8(m_primary->file) : QString(); }
 
 private:
-    struct Face {
-        QByteArray file;
-        int index = 0;
-        FcCharSet *characters = nullptr; // kept for the process, as the font is
-        std::shared_ptr<OpenFace> open;
-        bool tried = false;
-    };
-
-    // Under the library's lock.
-    Face *open(Face &face)
+    // Under the library's lock: the character in one face, glyphIndex its glyph there.
+    Glyph measureIn(const ListedFace &face, FT_UInt glyphIndex, char32_t c) const
     {
-        if (!face.tried) {
-            face.tried = true;
-            face.open = openFace(faceLibrary(), face.file, face.index);
-        }
-        return face.open ? &face : nullptr;
+        FT_Fixed advance = 0;
+        if (FT_Get_Advance(face.open->face, glyphIndex, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &advance) != 0)
+            advance = 0;
+        double width = static_cast<double>(advance) / face.open->unitsPerEm;
+        // Arabic letters join, most of them narrower than the forms
+        // standing alone that the character map gives.
+        if (c >= 0x0620 && c <= 0x06FF)
+            width *= 0.8;
+        // A bold font drawn with a regular face is emboldened a little wider.
+        if (m_bold && !face.open->bold && width > 0)
+            width *= 1.05;
+        return {width, face.open->lineSpacing, face.open->drawnAscent, face.open->drawnDescent};
+    }
+
+    static void takeLarger(Glyph &glyph, const Glyph &other)
+    {
+        glyph.advance = std::max(glyph.advance, other.advance);
+        glyph.lineSpacing = std::max(glyph.lineSpacing, other.lineSpacing);
+        glyph.drawnAscent = std::max(glyph.drawnAscent, other.drawnAscent);
+        glyph.drawnDescent = std::max(glyph.drawnDescent, other.drawnDescent);
+    }
+
+    // The lists whose first face with the character may print it: the
+    // font's own (and its fallbacks), and for a complex script the
+    // sans-serif faces of its language.
+    std::vector<FaceList *> candidateLists(char32_t c, Script script) const
+    {
+        std::vector<FaceList *> lists{m_own};
+        if (script == Script::Asian)
+            lists.push_back(&faceList(kSansSerif, kAsianLanguages[0], m_bold));
+        else if (script == Script::Complex)
+            lists.push_back(&faceList(kSansSerif, complexScriptOf(c)->language, m_bold));
+        return lists;
     }
 
     Glyph measure(char32_t c)
@@ -252,36 +403,44 @@ private:
             return unreadGlyph(c);
         FaceLibrary &library = faceLibrary();
         std::lock_guard<std::mutex> guard(library.lock);
-        for (Face &face : m_faces) {
-            if (face.characters && !FcCharSetHasChar(face.characters, c))
-                continue;
-            if (!open(face))
-                continue;
-            const FT_UInt index = FT_Get_Char_Index(face.open->face, c);
-            if (index == 0)
-                continue;
-            FT_Fixed advance = 0;
-            if (FT_Get_Advance(face.open->face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &advance) != 0)
-                continue;
-            double width = static_cast<double>(advance) / face.open->unitsPerEm;
-            // Arabic letters join, most of them narrower than the forms
-            // standing alone that the character map gives.
-            if (c >= 0x0620 && c <= 0x06FF)
-                width *= 0.8;
-            // A bold font drawn with a regular face is emboldened a little wider.
-            if (m_bold && !face.open->bold && width > 0)
-                width *= 1.05;
-            return {width, face.open->lineSpacing, face.open->drawnSpacing};
+        const Script script = scriptOf(c);
+        const std::vector<FaceList *> lists = candidateLists(c, script);
+        Glyph widest;
+        bool found = false;
+        const auto take = [&](const ListedFace &face, FT_UInt glyphIndex) {
+            takeLarger(widest, measureIn(face, glyphIndex, c));
+            found = true;
+        };
+        for (FaceList *list : lists) {
+            FT_UInt glyphIndex = 0;
+            if (const ListedFace *face = list->firstWith(c, glyphIndex))
+                take(*face, glyphIndex);
         }
-        // No face has it: drawn as the face's box for a missing character.
-        return {m_primary->open->missingAdvance, m_lineSpacing, m_drawnSpacing};
+        // Which CJK face LibreOffice takes is its own list's choice (Noto CJK
+        // where installed, though fontconfig may rank another first): every
+        // face written for the script's languages that has the character.
+        if (script == Script::Asian) {
+            for (const char *language : kAsianLanguages)
+                faceList(kSansSerif, language, m_bold).eachWith(c, language, take);
+        }
+        if (found)
+            return widest;
+        // No face has it: drawn as the box for a missing character of the
+        // face of its script (the font's own for Latin), on a line as tall
+        // as that face's and the font's own.
+        const ListedFace *boxFace = script == Script::Latin ? m_primary : lists.back()->first();
+        if (!boxFace)
+            boxFace = m_primary;
+        Glyph box{boxFace->open->missingAdvance, boxFace->open->lineSpacing, boxFace->open->drawnAscent,
+                  boxFace->open->drawnDescent, true};
+        takeLarger(box, {0, m_primary->open->lineSpacing, m_primary->open->drawnAscent, m_primary->open->drawnDescent});
+        return box;
     }
 
+    QByteArray m_family;
     bool m_bold = false;
-    std::vector<Face> m_faces;
-    Face *m_primary = nullptr;
-    double m_lineSpacing = 0;
-    double m_drawnSpacing = 0;
+    FaceList *m_own = nullptr;
+    ListedFace *m_primary = nullptr;
     std::mutex m_lock;
     std::array<Glyph, 0x3000> m_latin{};
     std::unordered_map<char32_t, Glyph> m_others;
@@ -333,58 +492,99 @@ std::shared_ptr<PrintedFont> PrintedFont::of(const QString &family, bool bold)
     return *known;
 }
 
+double drawnLinePitchPoints(double ascent, double descent, double fontPoints)
+{
+    // Tenths of a point, halves rounded up; the sum in hundredths of a millimetre.
+    const auto tenths = [fontPoints](double extent) { return std::floor(fontPoints * 10 * extent + 0.5); };
+    const double hundredthsOfMillimetre = std::round((tenths(ascent) + tenths(descent)) / 10 * 2540 / 72);
+    return hundredthsOfMillimetre * 72 / 2540;
+}
+
+// Whether a character is of a script written without blanks between its
+// words, which LibreOffice breaks by a dictionary of its own.
+bool writtenWithoutBlanks(char32_t c)
+{
+    return (c >= 0x0E00 && c <= 0x0EFF) || (c >= 0x1000 && c <= 0x109F) || (c >= 0x1780 && c <= 0x17FF);
+}
+
+double columnTextPoints(double columnWidth)
+{
+    // The widest line LibreOffice keeps whole, measured at widths 10 to 60.
+    return std::max(std::floor(7.2 * columnWidth - 5), 7.0) * 0.75;
+}
+
 double wrappedTextPoints(const QString &text, double linePoints, double fontPoints, PrintedFont &font, double widen, int *lines)
 {
+    // Laid out as LibreOffice lays it out on the screen: the font in whole
+    // pixels (96 to the inch), each advance in whole pixels.
+    const double fontPixels = std::max(std::round(fontPoints * 4 / 3), 1.0);
+    const double linePixels = linePoints * 4 / 3;
     const double emptySpacing = font.lineSpacing();
-    // A line's height: its tallest face's spacing, in whole pixels of the
-    // screen (96 to the inch) as the spreadsheet programs round it.
-    const auto lineHeight = [&](double spacing) {
-        return std::ceil(fontPoints * 4 / 3 * std::max(spacing, emptySpacing) - 0.01) * 0.75;
+    // A line's height: the tallest ascent and descent of its faces (and of
+    // the font's own), each in whole pixels; the first line at least as
+    // high as the tallest face's spacing with its line gap, which a row of
+    // one line is given.
+    const auto lineHeight = [&](const PrintedFont::Glyph &tallest, bool first) {
+        const auto pixels = [&](double extent) { return std::floor(fontPixels * extent + 0.5); };
+        double height = pixels(std::max(tallest.drawnAscent, font.drawnAscent())) + pixels(std::max(tallest.drawnDescent, font.drawnDescent()));
+        if (first)
+            height = std::max(height, std::ceil(fontPoints * 4 / 3 * std::max(tallest.lineSpacing, emptySpacing) - 0.01));
+        return height * 0.75;
     };
     double total = 0;
     int count = 0;
-    double line = 0; // the width of the line so far
-    double lineSpacing = 0; // its tallest face's
+    double line = 0; // the width of the line so far, in pixels
+    PrintedFont::Glyph tallest; // the line's tallest faces
     double blank = 0; // the blanks between the line and the word being read
-    struct Piece {
-        double advance;
-        double spacing;
-    };
-    std::vector<Piece> word; // the characters read, not yet on the line
+    std::vector<PrintedFont::Glyph> word; // the characters read, not yet on the line (advances in pixels)
     double wordWidth = 0;
+    bool wordWithoutBlanks = false; // a run of a script written without blanks
+    const auto takeTaller = [&](const PrintedFont::Glyph &glyph) {
+        tallest.lineSpacing = std::max(tallest.lineSpacing, glyph.lineSpacing);
+        tallest.drawnAscent = std::max(tallest.drawnAscent, glyph.drawnAscent);
+        tallest.drawnDescent = std::max(tallest.drawnDescent, glyph.drawnDescent);
+    };
     const auto endLine = [&] {
-        total += lineHeight(lineSpacing);
+        total += lineHeight(tallest, count == 0);
         ++count;
         line = 0;
-        lineSpacing = 0;
+        tallest = {};
     };
     const auto endWord = [&] {
         if (word.empty())
             return;
-        if (line > 0 && line + blank + wordWidth > linePoints)
+        if (line > 0 && line + blank + wordWidth > linePixels)
             endLine();
-        if (line == 0 && wordWidth > linePoints) {
+        if (line == 0 && wordWidth > linePixels) {
             // A word wider than a line fills lines of its own, cut near the
             // edge: a spreadsheet program may end such a line a character
             // sooner (at a hyphen, or before the character that reaches the
-            // edge), so a line is taken to hold one character less.
-            for (const Piece &piece : word) {
-                if (line > 0 && line + 2 * piece.advance > linePoints)
+            // edge), so a line is taken to hold one character less.  A run
+            // of a script written without blanks is broken between its
+            // words, which cannot be known here: its lines are taken to
+            // hold 85% of what fits (LibreOffice's lines of Thai end up to
+            // 15% short).
+            const double room = wordWithoutBlanks ? linePixels * 0.85 : linePixels;
+            for (const PrintedFont::Glyph &piece : word) {
+                if (line > 0 && line + 2 * piece.advance > room)
                     endLine();
                 line += piece.advance;
-                lineSpacing = std::max(lineSpacing, piece.spacing);
+                takeTaller(piece);
             }
         } else {
             line += (line > 0 ? blank : 0) + wordWidth;
-            for (const Piece &piece : word)
-                lineSpacing = std::max(lineSpacing, piece.spacing);
+            for (const PrintedFont::Glyph &piece : word)
+                takeTaller(piece);
         }
         word.clear();
         wordWidth = 0;
+        wordWithoutBlanks = false;
         blank = 0;
     };
-    const double perSize = fontPoints * widen;
-    const auto advanceOf = [&](double advance) { return advance * perSize; };
+    const double perSize = fontPixels * widen;
+    const auto advanceOf = [&](double advance) { return std::floor(advance * perSize + 0.5); };
+    // A box is drawn at the font's own size, unrounded.
+    const double boxPerSize = fontPoints * 4 / 3 * widen;
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         char32_t c = text.at(i).unicode();
@@ -400,7 +600,7 @@ double wrappedTextPoints(const QString &text, double linePoints, double fontPoin
         }
         if (c == u'\r')
             continue;
-        const PrintedFont::Glyph glyph = font.glyph(c);
+        PrintedFont::Glyph glyph = font.glyph(c);
         if (c == u' ' || c == u'\t') {
             endWord();
             blank += advanceOf(glyph.advance);
@@ -410,12 +610,16 @@ double wrappedTextPoints(const QString &text, double linePoints, double fontPoin
         // A wide character may start a line, unless it is closing punctuation.
         if (wide && !staysWithCharacterBefore(c))
             endWord();
-        word.push_back({advanceOf(glyph.advance), glyph.lineSpacing});
-        wordWidth += word.back().advance;
+        glyph.advance = glyph.box ? glyph.advance * boxPerSize : advanceOf(glyph.advance);
+        word.push_back(glyph);
+        wordWidth += glyph.advance;
+        wordWithoutBlanks = wordWithoutBlanks || writtenWithoutBlanks(c);
         const char32_t next = i + 1 < size ? char32_t(text.at(i + 1).unicode()) : 0;
-        // A line may break after a wide character, and after a hyphen or a
-        // solidus that a letter or a digit follows.
-        if ((wide && !staysWithCharacterBefore(next)) || ((c == u'-' || c == u'/') && next != 0 && QChar::isLetterOrNumber(next)))
+        // A line may break after a wide character, and after a hyphen that a
+        // letter or a digit follows; never after a solidus (LibreOffice
+        // keeps "Supply/Return" and "1823/466" whole), nor inside a run of a
+        // script written without blanks (Thai).
+        if ((wide && !staysWithCharacterBefore(next)) || (c == u'-' && next != 0 && QChar::isLetterOrNumber(next)))
             endWord();
     }
     endWord();

@@ -6,26 +6,40 @@
 
 #include <memory>
 
-// A workbook font as a spreadsheet program on this machine prints it: the
-// face fontconfig resolves for the font's name (the named face, or the one
-// the machine prints in its place where it is absent), and for a character
-// that face lacks the first face of fontconfig's fallbacks that has it (a
-// CJK face for Chinese and Japanese).  Advances and line spacing are read
-// from the faces' own tables with FreeType.  Where no face can be read (no
-// fonts, no fontconfig configuration), a character is taken at the width
-// and spacing of the wider and taller faces, so that a row fitted by them is
-// rather too high than too low.  What is resolved depends on the fonts
+// A workbook font as a spreadsheet program on this machine prints it.  A
+// character is drawn with the face of its script: Latin (and the characters
+// of no script: digits, blanks, signs, emoji) with the face fontconfig
+// resolves for the font's name, or where that face lacks it the first of
+// fontconfig's fallbacks that has it; Chinese, Japanese and Korean with a
+// CJK face written for the script's languages (every such face installed
+// that has the character: LibreOffice's own list of faces chooses, Noto CJK
+// where it is installed); the scripts written
+// right to left or shaped (Hebrew, Arabic, the Indic scripts, Thai, ...)
+// with the sans-serif face fontconfig gives for the script's language.  As
+// which of several faces LibreOffice takes cannot always be known (its list
+// of default faces is its own), a character is measured with each candidate
+// face that has it (the font's own fallback among them) and taken at the
+// widest advance and the tallest line, so that a row fitted by them errs
+// high.  A character no installed face has is drawn as its script face's box
+// for a missing character.  Advances and line spacing are read from the
+// faces' own tables with FreeType.  Where no face can be read (no fonts, no
+// fontconfig configuration), a character is taken at the width and spacing
+// of the wider and taller faces.  What is resolved depends on the fonts
 // installed and fontconfig's configuration only, never on the locale: the
-// language asked for is always English.  Thread-safe.
+// languages asked for are fixed.  Thread-safe.
 class PrintedFont
 {
 public:
     // A character's advance and the spacing of a line of its face, in sizes
-    // of the font.
+    // of the font: lineSpacing with the face's line gap (a row of one line),
+    // drawnAscent and drawnDescent without it (a line as LibreOffice lays it
+    // out, and the pitch of a cell's printed lines, drawnLinePitchPoints).
     struct Glyph {
         double advance = 0;
         double lineSpacing = 0;
-        double drawnSpacing = 0; // the pitch of its printed lines (drawnLineSpacing)
+        double drawnAscent = 0;
+        double drawnDescent = 0;
+        bool box = false; // a character no face has, drawn as a box
     };
 
     // The printed font for a workbook font's name and weight, resolved once
@@ -36,21 +50,41 @@ public:
     virtual Glyph glyph(char32_t c) = 0;
     // The spacing of a line of the font's own face (that of an empty line).
     virtual double lineSpacing() const = 0;
-    // The pitch at which a cell's wrapped lines of the face are printed
-    // (LibreOffice sets them without the face's line gap).
-    virtual double drawnLineSpacing() const = 0;
+    // The ascent and descent of the font's own face, without its line gap.
+    virtual double drawnAscent() const = 0;
+    virtual double drawnDescent() const = 0;
     // The file of the face resolved for the font's name; empty where none was.
     virtual QString faceFile() const = 0;
 };
 
+// The pitch in points at which LibreOffice prints the wrapped lines of a cell
+// whose characters all draw with a face of this ascent and descent (in sizes
+// of the font): each rounded to whole tenths of a point (its text is laid
+// out at 720 to the inch), their sum set out in hundredths of a millimetre.
+// Measured on LibreOffice's PDFs of Carlito, Liberation, DejaVu, WenQuanYi
+// and Noto CJK faces from 8 to 14 points: the face's tables alone are up to
+// a hundredth off, a line or more over a row of the greatest height.
+double drawnLinePitchPoints(double ascent, double descent, double fontPoints);
+
+// The width in points that a column of this width (in characters of the
+// default font, as a workbook stores it) gives its text, as LibreOffice
+// lays it out: 7.2 pixels a character, less 5 for the cell's margins.
+double columnTextPoints(double columnWidth);
+
 // The height in points that a wrapped text takes in a column whose text is
-// linePoints wide, at a font of fontPoints: its lines as its words fill them
-// (broken at blanks, line breaks, after a hyphen or solidus before a letter
-// or digit, and between the wide characters of East Asian scripts; a word
-// wider than a line cut near the edge), each as high as the tallest face it
-// draws with (in whole pixels, 96 to the inch), without the cell's margins.
-// The advances are the faces' own, unrounded and without kerning.  widen
-// scales the advances (a face drawn bold where the machine has no bold
-// face).  lines, when given, receives the number of lines.
+// linePoints wide, at a font of fontPoints, as LibreOffice lays it out on
+// the screen (96 pixels to the inch: the font and each advance in whole
+// pixels, unkerned): its lines as its words fill them (broken at blanks,
+// line breaks, after a hyphen before a letter or digit, and between the
+// wide characters of East Asian scripts; never after a solidus, nor inside
+// a run of Thai or another script written without blanks, whose breaks
+// cannot be known and whose lines are taken to hold 85% of what fits; a
+// word wider than a line cut near the edge; a box for a character no face
+// has at its face's own advance, unrounded), each as high as the
+// tallest ascent and descent of the faces it draws with, in whole pixels,
+// the first at least as high as its tallest face's spacing with the line
+// gap; without the cell's margins.  widen scales the advances (a face
+// drawn bold where the machine has no bold face).  lines, when given,
+// receives the number of lines.
 double wrappedTextPoints(const QString &text, double linePoints, double fontPoints, PrintedFont &font, double widen = 1,
                          int *lines = nullptr);

@@ -803,13 +803,12 @@ double WorkbookDocument::rowHeight(int sheetIndex, int row) const
 // for a character it lacks the fallback face that has it).  A cell's text
 // takes a line of 4/3 of its font's size (in whole pixels, as the standard
 // height of a sheet counts it); a wrapped text its lines as its words fill
-// them, each as high as the tallest face it draws with, and the cell's
-// margins.  A column of width w is 7w pixels (5.25w points, the default
-// font's characters), its text a point less: a little narrower than
-// LibreOffice lays it out (its hinted and kerned text fills a line a few
-// points wider at 11 points, a little narrower at 9), so that a text that
-// ends within a few points of a line's end may take a line more than
-// there, never one less.  A row that one line of the
+// them as LibreOffice lays them out (wrappedTextPoints: the faces' advances
+// in whole pixels, each line as high as its faces' ascents and descents in
+// whole pixels), and the cell's margins; its column gives it 7.2 pixels a
+// character of its width, less 5 (columnTextPoints).  Its
+// text is unkerned, so that a text that ends within a few points of a
+// line's end may take a line more than there, never one less.  A row that one line of the
 // sheet's default height holds keeps that height (no height of its own); a
 // higher one gets the estimate, at most the 409.5 points a row may have, as
 // a fitted height (not one set by hand); a row whose text needs more holds
@@ -839,7 +838,7 @@ void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
     const auto linePointsOf = [&](int column) {
         auto known = linePoints.find(column);
         if (known == linePoints.end())
-            known = linePoints.emplace(column, std::max(5.25 * columnWidth(sheetIndex, column) - 1, 5.25)).first;
+            known = linePoints.emplace(column, columnTextPoints(columnWidth(sheetIndex, column))).first;
         return known->second;
     };
     constexpr double kCellMarginsPoints = 1.5; // above and below a cell's text, together
@@ -849,23 +848,24 @@ void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
     // its blanks drawn with faces of one height).  LibreOffice draws every
     // line whose top lies inside the cell, whole and unclipped: a line cut
     // by the row's edge would print over the next row's first line.  The row holds whole lines of the
-    // pitch (in twips, as LibreOffice sets it out), a little less, so that
+    // pitch LibreOffice prints them at (drawnLinePitchPoints), a little less, so that
     // the line after them starts below the row's edge even where the pitch is
     // a hair longer than read; the last line's descent may reach past it.
     const auto wholeLinesPoints = [](const QString &text, double fontPoints, PrintedFont &font) -> std::optional<double> {
-        double spacing = 0;
+        std::optional<std::pair<double, double>> extent; // the ascent and descent every line is drawn with
         for (const char32_t c : text.toStdU32String()) {
             if (c == U' ' || c == U'\n')
                 continue;
-            const double drawn = font.glyph(c).drawnSpacing;
-            if (spacing > 0 && drawn != spacing)
+            const PrintedFont::Glyph glyph = font.glyph(c);
+            const std::pair<double, double> drawn{glyph.drawnAscent, glyph.drawnDescent};
+            if (extent && drawn != *extent)
                 return std::nullopt;
-            spacing = drawn;
+            extent = drawn;
         }
-        if (spacing <= 0)
-            spacing = font.drawnLineSpacing();
+        if (!extent)
+            extent = std::make_pair(font.drawnAscent(), font.drawnDescent());
         constexpr double kShortfallPoints = 0.3;
-        const double pitch = std::round(fontPoints * spacing * 20) / 20;
+        const double pitch = drawnLinePitchPoints(extent->first, extent->second, fontPoints);
         const double lines = std::floor((kGreatestRowPoints + kShortfallPoints) / pitch);
         if (lines < 1)
             return std::nullopt;

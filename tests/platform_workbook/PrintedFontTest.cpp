@@ -1,7 +1,10 @@
 // Rows fitted to their texts with the faces the machine prints them with,
 // against the optimal heights LibreOffice gives the same texts (measured
-// with Debian's Liberation, DejaVu and WenQuanYi Zen Hei faces, which the
-// set-up installs; "Segoe UI" is absent and printed with DejaVu Sans).
+// with Debian's Liberation, DejaVu, Carlito and WenQuanYi Zen Hei faces,
+// which the set-up installs; "Segoe UI" is absent and printed with DejaVu
+// Sans).  The set-up installs Noto CJK too, which the print test's desktop
+// fonts have: these tests measure without it (a fontconfig configuration of
+// their own, read when the process first measures a face).
 #include "platform/workbook/PrintedFont.h"
 #include "platform/workbook/WorkbookDocument.h"
 #include "tests/support/TestEnvironment.h"
@@ -9,10 +12,28 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+class PrintedFontTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("fonts.conf"));
+        QFile config(path);
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
+                     "  <include ignore_missing=\"no\">/etc/fonts/fonts.conf</include>\n"
+                     "  <selectfont><rejectfont><glob>*/NotoSansCJK*</glob><glob>*/NotoSerifCJK*</glob></rejectfont></selectfont>\n"
+                     "</fontconfig>\n");
+        config.close();
+        qputenv("FONTCONFIG_FILE", QFile::encodeName(path));
+    }
+};
 
 // Words of a task's name, this many characters of them.
 QString wordsOfLength(int characters)
@@ -54,7 +75,7 @@ struct FittedText {
 // never lower than LibreOffice needs, and at most 1.15 times as high.
 // Chinese prints with the CJK face, of lines a third taller than Arial's; a
 // long ID breaks after its hyphens, every line's end left short.
-TEST(PrintedFontTest, TaskRowsOfTheTemplateTakeTheHeightsTheirTextsPrintIn)
+TEST_F(PrintedFontTest, TaskRowsOfTheTemplateTakeTheHeightsTheirTextsPrintIn)
 {
     QFile file(sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -91,7 +112,7 @@ TEST(PrintedFontTest, TaskRowsOfTheTemplateTakeTheHeightsTheirTextsPrintIn)
 // Other fonts of a template's task rows: 11-point Arial, whose lines are
 // taller and fewer to a row, and "Segoe UI", which the machine lacks and
 // prints with the face fontconfig gives in its place (DejaVu Sans, wider).
-TEST(PrintedFontTest, TextsInOtherFontsTakeTheHeightsTheyPrintIn)
+TEST_F(PrintedFontTest, TextsInOtherFontsTakeTheHeightsTheyPrintIn)
 {
     const struct {
         const char *family;
@@ -113,17 +134,98 @@ TEST(PrintedFontTest, TextsInOtherFontsTakeTheHeightsTheyPrintIn)
         SCOPED_TRACE(std::string(c.family) + ", " + c.text.what);
         auto font = PrintedFont::of(QString::fromLatin1(c.family), false);
         EXPECT_FALSE(font->faceFile().isEmpty()) << "no face resolved";
-        const double columnPoints = (c.text.column == 2 ? 25 : 40) * 5.25 - 1;
+        const double columnPoints = columnTextPoints(c.text.column == 2 ? 25 : 40);
         const double height = wrappedTextPoints(c.text.text, columnPoints, c.points, *font) + 1.5;
         EXPECT_GE(height, c.text.optimal - 0.2);
         EXPECT_LE(height, c.text.optimal * 1.15);
     }
 }
 
+const QString kHebrew = QStringLiteral("פרויקט התקנת צנרת באגף הצפוני עם בדיקת אישורים ותכנון ").repeated(3).trimmed();
+const QString kJapanese = QStringLiteral("東京都北区の新しい建物における配管工事の設計と承認およびレビュー作業").repeated(5).left(150);
+const QString kThai = QStringLiteral("โครงการติดตั้งระบบท่อน้ำเย็นอาคารทิศเหนือ").repeated(8);
+const QString kDevanagari = QStringLiteral("परियोजना उत्तर विंग में पाइपिंग स्थापना और अनुमोदन की समीक्षा ").repeated(3).trimmed();
+const QString kDrawingNumbers = QStringLiteral("1214/1115/268 1876/1237/971/1282 135/1241/27/1862/1716 532/1129/480/393 "
+                                               "964/1108/1714/1126/976 1309/1764/309/475 311/1778/1897/1072/79");
+const QString kDisciplines = QStringLiteral(
+    "HVAC/Electrical/HVAC/Electrical Telecom/Fire/Fire Telecom/Architectural/Structural Civil/HVAC/Structural "
+    "Plumbing/Electrical/Fire Electrical/Fire/Landscape/Fire Mechanical/Landscape/Telecom/Fire Plumbing/Mechanical/"
+    "HVAC/Electrical Structural/Mechanical/Landscape/Telecom Civil/Plumbing/Telecom/Electr");
+
+// The faces LibreOffice prints each script with, whatever the cell's font:
+// Hebrew, Arabic and Devanagari with the sans-serif face of their language
+// (DejaVu Sans, taller than Liberation Sans, which has Hebrew too), Japanese
+// with the CJK face; Thai, which no face here has, as DejaVu Sans's boxes.
+// Names of words joined by solidi are not broken after them, and a name
+// that LibreOffice keeps on one line takes one.  LibreOffice's optimal
+// heights of a column 40 wide, measured with the fonts the set-up installs.
+TEST_F(PrintedFontTest, EachScriptTakesTheFaceItPrintsWith)
+{
+    const struct {
+        const char *family;
+        double points;
+        const char *what;
+        QString text;
+        double optimal;
+    } cases[] = {
+        {"Arial", 9, "Hebrew", kHebrew, 43.26},
+        {"Times New Roman", 10, "Hebrew", kHebrew, 46.26},
+        {"Calibri", 11, "Hebrew", kHebrew, 68.66},
+        {"DejaVu Serif", 8, "Hebrew", kHebrew, 30.56},
+        {"Arial", 9, "Arabic", QString(kArabic).append(u' ').append(kArabic.left(70)), 53.69},
+        {"Arial", 9, "Devanagari", kDevanagari, 53.69},
+        {"Arial", 9, "Japanese", kJapanese, 85.04},
+        {"Calibri", 11, "Japanese", kJapanese, 122.34},
+        {"DejaVu Serif", 8, "Japanese", kJapanese, 64.15},
+        {"MS Gothic", 10, "Japanese", kJapanese, 102.95},
+        {"Arial", 9, "48 Thai characters", kThai.left(48), 22.34},
+        {"Arial", 9, "300 Thai characters", kThai.left(300), 95.50},
+        {"Arial", 9, "drawing numbers", kDrawingNumbers, 43.26},
+        {"Arial", 9, "disciplines", kDisciplines, 85.04},
+        {"Arial", 9, "a name with a solidus", QStringLiteral("Approve Supply/Return Treated Water Pump Station"), 12.81},
+        {"Calibri", 11, "a name with a solidus", QStringLiteral("Approve Supply/Return Treated Water Pump Station"), 23.84},
+        {"Times New Roman", 10, "a name with a solidus", QStringLiteral("Approve Supply/Return Treated Water Pump Station"), 23.84},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.family) + ", " + c.what);
+        auto font = PrintedFont::of(QString::fromLatin1(c.family), false);
+        // (A row is never lower than the sheet's standard height, 15.)
+        const double height = std::max(wrappedTextPoints(c.text, columnTextPoints(40), c.points, *font) + 1.5, 15.0);
+        EXPECT_GE(height, c.optimal - 0.2);
+        EXPECT_LE(height, std::max(c.optimal * 1.15, 15.0));
+    }
+}
+
+// The pitch of a cell's printed lines is the one LibreOffice sets them out
+// at: the mean distance of the baselines of 35 to 64 lines of a long text
+// in its PDFs, for each family of faces it maps the common fonts to.  (The
+// faces' tables alone are up to a hundredth off: Carlito's lines 11.0
+// points apart instead of 11.11.)
+TEST_F(PrintedFontTest, LinesArePrintedAtThePitchLibreOfficeDraws)
+{
+    const struct {
+        const char *family;
+        double points;
+        char32_t character;
+        double pitch;
+    } cases[] = {
+        {"Calibri", 11, U'n', 11.111}, {"Calibri", 9, U'n', 9.100},           {"Arial", 9, U'n', 10.008},
+        {"Arial", 11, U'n', 12.302},   {"Arial", 14, U'n', 15.705},           {"Times New Roman", 10, U'n', 11.1125},
+        {"Courier New", 10, U'n', 11.310}, {"Segoe UI", 9, U'n', 10.489},     {"DejaVu Sans", 10, U'n', 11.7065},
+        {"DejaVu Serif", 8, U'n', 9.2976}, {"DejaVu Serif", 11, U'n', 12.8136}, {"Arial", 9, U'项', 11.3959},
+        {"Arial", 11, U'项', 13.890},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.points));
+        const PrintedFont::Glyph glyph = PrintedFont::of(QString::fromLatin1(c.family), false)->glyph(c.character);
+        EXPECT_NEAR(drawnLinePitchPoints(glyph.drawnAscent, glyph.drawnDescent, c.points), c.pitch, 0.01);
+    }
+}
+
 // A font is resolved to the same face whatever its name's case, and an
 // absent face to one the machine has; lines break at blanks, line breaks
 // and between Chinese characters.
-TEST(PrintedFontTest, FacesAndLineBreaks)
+TEST_F(PrintedFontTest, FacesAndLineBreaks)
 {
     auto arial = PrintedFont::of(QStringLiteral("Arial"), false);
     EXPECT_EQ(PrintedFont::of(QStringLiteral("ARIAL"), false)->faceFile(), arial->faceFile());

@@ -568,17 +568,17 @@ TEST_F(WorkbookServerTest, AutoFitLeavesMergedCellsOut)
 }
 
 // A column of long texts keeps a width of its own and wraps its texts: the
-// rows are then fitted to their lines, estimated from the characters'
-// advances (the mini workbook's font is 11-point Calibri, printed with its
-// metric twin Carlito: a line of its spacing, 1.221 of the size, is 18 whole
-// pixels, 13.5 points, a text of n lines n of them and 1.5 points of
-// margins; a column 20 wide holds 104 points of text: three words of five
-// digits, or 10 W of 0.89 of the font, 9 of a word cut at the line's end,
-// which leaves the room of a character).  A text longer than the greatest
-// height a row may have (409.5 points) is cut: its row reads as that height
-// and is stored as the whole lines of it that print, so that no line prints
-// in part over the next row (Carlito's lines print 11 points apart, without
-// their gap: 37 of them, less 0.3 points).
+// rows are then fitted to their lines as LibreOffice lays them out (the mini
+// workbook's font is 11-point Calibri, printed with its metric twin Carlito
+// at 15 whole pixels: a line of its ascent and descent, 11 and 4 pixels,
+// 11.25 points, the first as high as its spacing with the line gap, 18
+// pixels, 13.5 points, and 1.5 points of margins; a column 20 wide holds
+// 139 pixels of text: three words of five digits of 8 pixels, or 9 W of 13,
+// the room of a character left where a word is cut at the line's end).  A
+// text longer than the greatest height a row may have (409.5 points) is cut:
+// its row reads as that height and is stored as the whole lines of it that
+// print, so that no line prints in part over the next row (Carlito's lines
+// print 11.11 points apart, without their gap: 36 of them, less 0.3 points).
 TEST_F(WorkbookServerTest, RowsFitTheLinesOfTheirWrappedTexts)
 {
     auto workbook = m_session.open(m_path);
@@ -596,12 +596,12 @@ TEST_F(WorkbookServerTest, RowsFitTheLinesOfTheirWrappedTexts)
         bool wraps;
         double height; // 0: the sheet's default, no height of its own
     } cases[] = {
-        {"C7", tenWords, true, 55.5},                            // four lines of three words and one
-        {"C8", QStringLiteral("one\ntwo\nthree"), true, 42},     // a line each
+        {"C7", tenWords, true, 48.75},                           // four lines of three words and one
+        {"C8", QStringLiteral("one\ntwo\nthree"), true, 37.5},   // a line each
         {"C9", tenWords, false, 0},                              // on one line, cut by the next cell
         {"C10", QStringLiteral("short"), true, 0},               // one line
-        {"C11", QString(200, u'W'), true, 312},                   // a word of 200 W, cut at each line's end...
-        {"C12", QString(3000, u'W') + QStringLiteral(" x"), true, 406.7}, // ... and a row cut at whole lines
+        {"C11", QString(200, u'W'), true, 262.5},                 // a word of 200 W, cut at each line's end...
+        {"C12", QString(3000, u'W') + QStringLiteral(" x"), true, 399.725}, // ... and a row cut at whole lines
         {"A6", tenWords, true, 0},                                // merged with B6: left out
     };
     for (const auto &c : cases) {
@@ -611,7 +611,7 @@ TEST_F(WorkbookServerTest, RowsFitTheLinesOfTheirWrappedTexts)
     }
     range("A1", "A20")->object(QStringLiteral("EntireRow"))->call(QStringLiteral("AutoFit"));
     EXPECT_EQ(range("C12")->get(QStringLiteral("RowHeight")), Variant(409.5));
-    EXPECT_EQ(range("C11")->get(QStringLiteral("RowHeight")), Variant(312.0));
+    EXPECT_EQ(range("C11")->get(QStringLiteral("RowHeight")), Variant(262.5));
     const QString saved = m_dir.filePath(QStringLiteral("wrapped.xlsx"));
     ServerSession::saveAs(workbook, saved);
     workbook->call(QStringLiteral("Close"), {false});

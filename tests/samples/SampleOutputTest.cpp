@@ -513,6 +513,13 @@ bool writtenRightToLeft(const QString &text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Arabic || c.script() == QChar::Script_Hebrew; });
 }
 
+// Whether a text is of a script the font sets have no face for (Thai): it
+// prints as boxes, which do not read back as its characters.
+bool printedAsBoxes(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0E00 && c.unicode() <= 0x0E7F; });
+}
+
 // Every word of the Task Summary's free texts is printed whole and where it
 // can be read (a row too low for its wrapped text shows only the lines it
 // holds; the others are clipped or drawn over a neighbour): the task IDs and
@@ -567,7 +574,7 @@ int expectTaskTextsPrinted(const QString &output, const std::vector<const Printe
             const QString heading = (*book)->displayedText(sheet, 12, column).replace(u'\n', u' ');
             QString text = (*book)->displayedText(sheet, row, column);
             // (A text written right to left does not read back as its words.)
-            if (afterCut && !text.isEmpty() && !writtenWithoutBlanks(text) && !writtenRightToLeft(text)) {
+            if (afterCut && !text.isEmpty() && !writtenWithoutBlanks(text) && !writtenRightToLeft(text) && !printedAsBoxes(text)) {
                 const QString first = text.section(QRegularExpression(QStringLiteral("\\s")), 0, 0);
                 WordCounts firstWord;
                 countWords(firstWord, first);
@@ -581,7 +588,7 @@ int expectTaskTextsPrinted(const QString &output, const std::vector<const Printe
                 if (writtenWithoutBlanks(text))
                     text = text.left(10);
             }
-            if (writtenRightToLeft(text))
+            if (writtenRightToLeft(text) || printedAsBoxes(text))
                 continue;
             if (writtenWithoutBlanks(text)) {
                 const QString characters = QString(text).remove(QRegularExpression(QStringLiteral("\\s")));
@@ -823,6 +830,196 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
         }
         std::printf("%s: %s\n", qPrintable(QFileInfo(paper).fileName()), qPrintable(counts.join(QStringLiteral(", "))));
     }
+}
+
+// The fonts a machine prints with, chosen for the process by a fontconfig
+// configuration of its own (FONTCONFIG_FILE, read when the process first
+// measures a face, and by the LibreOffice it starts): the fonts the set-up
+// installs, without Noto CJK, or a desktop's, with it.  ctest runs each
+// suite in a process of its own; a process that ran the other set first
+// fails rather than measure with it.
+// TVO_DESKTOP_FONT_DIR=<folder> adds a folder of fonts to the desktop's set
+// (Noto CJK unpacked from its package where it is not installed).
+class PrintedWithFontSet : public SampleOutput {
+protected:
+    static void useFontSet(bool desktop)
+    {
+        static int chosen = -1;
+        ASSERT_TRUE(chosen == -1 || chosen == int(desktop)) << "the other font set was used in this process: run each suite alone";
+        chosen = int(desktop);
+        static QTemporaryDir configFolder;
+        QString config = QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                                        "<fontconfig>\n  <include ignore_missing=\"no\">/etc/fonts/fonts.conf</include>\n");
+        const QString extra = qEnvironmentVariable("TVO_DESKTOP_FONT_DIR");
+        if (desktop && !extra.isEmpty())
+            config += QStringLiteral("  <dir>%1</dir>\n").arg(extra.toHtmlEscaped());
+        if (!desktop)
+            config += QStringLiteral("  <selectfont><rejectfont><glob>*/NotoSansCJK*</glob><glob>*/NotoSerifCJK*</glob></rejectfont></selectfont>\n");
+        config += QStringLiteral("</fontconfig>\n");
+        const QString path = configFolder.filePath(desktop ? QStringLiteral("desktop.conf") : QStringLiteral("setup.conf"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(config.toUtf8());
+        file.close();
+        qputenv("FONTCONFIG_FILE", QFile::encodeName(path));
+    }
+
+    // Whether the font set has a face of this family.
+    static bool hasFamily(const QString &family)
+    {
+        QProcess list;
+        list.start(QStringLiteral("fc-list"), {family});
+        return list.waitForFinished(60000) && !list.readAllStandardOutput().trimmed().isEmpty();
+    }
+
+    // The template itself where a change is "default", else a copy whose
+    // task rows are in the change's font ("Calibri 11").
+    void printTaskRows(const QStringList &templateChanges);
+};
+
+// A name of this many Japanese characters.
+QString japaneseName(int characters)
+{
+    return QStringLiteral("東京都北区の新しい建物における配管工事の設計と承認およびレビュー作業").repeated(20).left(characters);
+}
+
+// The sample's first 16 tasks, every other with a name a planner writes in
+// another script or of words joined by solidi, each followed by an ordinary
+// task: 400 Japanese and 300 Chinese characters, Hebrew, 300 Thai characters
+// (no face here has Thai: LibreOffice prints boxes), drawing numbers and
+// disciplines joined by solidi, and 2,000 characters of words, more than a
+// row of the greatest height holds in most fonts.
+QString writeScriptNamesSchedule(const QString &folder, const QString &sheetName)
+{
+    return writeEditedSample(folder, sheetName, QStringLiteral("ScriptNamesSchedule.xlsx"), [](WorkbookDocument &document, int sheet) {
+        document.deleteRows(sheet, 18, document.usedRange(sheet).lastRow - 17); // the tasks after the first 16
+        const QString names[] = {
+            japaneseName(400),
+            chineseName(300),
+            QStringLiteral("פרויקט התקנת צנרת באגף הצפוני עם בדיקת אישורים ותכנון ").repeated(6).trimmed(),
+            QStringLiteral("โครงการติดตั้งระบบท่อน้ำเย็นอาคารทิศเหนือ").repeated(8).left(300),
+            QStringLiteral("1823/466/1765/140 1989/588/246/1660/501 1214/1115/268 1876/1237/971/1282 135/1241/27/1862/1716 "
+                           "532/1129/480/393 964/1108/1714"),
+            QStringLiteral("HVAC/Civil/Structural/Plumbing Electrical/Fire/Telecom Mechanical/Landscape/Architectural ").repeated(4).left(300).trimmed(),
+            latinName(2000),
+        };
+        int row = 2;
+        for (const QString &name : names) {
+            document.setValue(sheet, row, 2, Variant(name), QLocale::c());
+            row += 2;
+        }
+    });
+}
+
+// The task rows of names in other scripts and of words joined by solidi,
+// with each template (the default or a font of its task rows), printed by LibreOffice with the process's font set: each row
+// as high as LibreOffice needs, or cut at the greatest height with its
+// note, and every word of the task texts printed where it can be read.
+void PrintedWithFontSet::printTaskRows(const QStringList &templateChanges)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    ASSERT_FALSE(soffice.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        << "LibreOffice (soffice) or poppler-utils (pdftotext) is absent: scripts/setup.sh installs them";
+    QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    if (python.isEmpty())
+        python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    ASSERT_FALSE(python.isEmpty());
+    const QString keep = qEnvironmentVariable("TVO_KEEP_PRINTED_OUTPUT");
+    const QString out = keep.isEmpty() ? folder.path() : keep;
+    const QString schedule = writeScriptNamesSchedule(folder.path(), SDs->getItems(1)->SCF->DSF_TaskWS);
+    ASSERT_FALSE(schedule.isEmpty());
+    QStringList templates;
+    for (const QString &change : templateChanges) {
+        if (change == u"default") {
+            templates << sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx");
+            continue;
+        }
+        const QString family = change.section(u' ', 0, -2);
+        const QString points = change.section(u' ', -1);
+        templates << variedTemplate(python, folder.path(), QString(change).remove(u' ') + QStringLiteral(".xlsx"),
+                                    {QStringLiteral("task-font"), family, points});
+        ASSERT_FALSE(templates.back().isEmpty());
+    }
+    QStringList outputs;
+    for (const QString &templatePath : templates) {
+        const QString output = out + QStringLiteral("/ScriptNames-") + QFileInfo(templatePath).fileName();
+        SCOPED_TRACE(output.toStdString());
+        TvoSCF &files = *SDs->getItems(1)->SCF;
+        files.setDSF_DrivePathFilenameExtnXL(schedule);
+        files.setTF_DrivePathFilenameExtnXL(templatePath);
+        files.setOF_DrivePathFilenameExtnXL(output);
+        SDs->setActiveSD(1);
+        QFile::remove(output);
+        TvoProcess engine;
+        ASSERT_TRUE(engine.ProcessDefinition(1))
+            << (host.messages.empty() ? std::string() : host.messages.back().lines.join(u'\n').toStdString());
+        outputs << output;
+    }
+    QProcess printing;
+    printing.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TVO_PRINT_SHEET"), QStringLiteral("Task Summary"));
+    printing.setProcessEnvironment(environment);
+    printing.start(python, QStringList{sourceDir() + QStringLiteral("/tests/samples/print_outputs.py"), out} + outputs);
+    ASSERT_TRUE(printing.waitForStarted(10000));
+    const bool finished = printing.waitForFinished(1800000);
+    if (!finished) {
+        printing.terminate();
+        printing.waitForFinished(30000);
+    }
+    const QString log = QString::fromUtf8(printing.readAll());
+    ASSERT_TRUE(finished) << "print_outputs.py did not finish in time: " << log.toStdString();
+    const int exitCode = printing.exitStatus() == QProcess::NormalExit ? printing.exitCode() : -1;
+    if (exitCode == 77)
+        GTEST_SKIP() << log.toStdString();
+    ASSERT_EQ(exitCode, 0) << log.toStdString();
+    QFile reportFile(out + QStringLiteral("/printed.json"));
+    ASSERT_TRUE(reportFile.open(QIODevice::ReadOnly));
+    const QJsonObject report = QJsonDocument::fromJson(reportFile.readAll()).object();
+    for (const QString &output : outputs) {
+        SCOPED_TRACE(output.toStdString());
+        ASSERT_TRUE(report.contains(output)) << log.toStdString();
+        const PrintedOutput printed = printedOutput(report.value(output).toObject());
+        const auto pages = pagesBySheet(printed.pages);
+        ASSERT_TRUE(pages.count(QStringLiteral("Task Summary")));
+        const auto [lowest, highest] = expectRowsFitTheirTexts(printed.rows);
+        int overDrawn = 0;
+        const int notes = expectTaskTextsPrinted(output, pages.at(QStringLiteral("Task Summary")), printed.rows, overDrawn);
+        EXPECT_EQ(overDrawn, 0) << "rows cut at the greatest height print a line over the next task";
+        std::printf("%s: fitted rows to LibreOffice's height: %.2f to %.2f; %d texts noted too long\n",
+                    qPrintable(QFileInfo(output).fileName()), lowest, highest, notes);
+    }
+}
+
+class PrintedWithSetupFonts : public PrintedWithFontSet {
+protected:
+    static void SetUpTestSuite() { useFontSet(false); }
+};
+
+class PrintedWithDesktopFonts : public PrintedWithFontSet {
+protected:
+    static void SetUpTestSuite() { useFontSet(true); }
+};
+
+// The fonts the set-up installs: CJK in WenQuanYi Zen Hei, Hebrew in DejaVu
+// Sans, no face for Thai; the task rows in the template's 9-point Arial, in
+// 11-point Calibri (Carlito), whose long name is cut at the greatest
+// height, in 8-point DejaVu Serif and in 14-point Arial.
+TEST_F(PrintedWithSetupFonts, TaskRowsHoldTheirTextsInEveryScript)
+{
+    ASSERT_FALSE(hasFamily(QStringLiteral("Noto Sans CJK JP")));
+    printTaskRows({QStringLiteral("default"), QStringLiteral("Calibri 11"), QStringLiteral("DejaVu Serif 8"), QStringLiteral("Arial 14")});
+}
+
+// A desktop's fonts, with Noto CJK (fonts-noto-cjk), which LibreOffice
+// prints Chinese and Japanese with, in lines a tenth taller than
+// WenQuanYi's (at 11 points 21 pixels a line against 18); the task rows in 11-point
+// Arial.
+TEST_F(PrintedWithDesktopFonts, TaskRowsHoldTheirTextsInEveryScript)
+{
+    ASSERT_TRUE(hasFamily(QStringLiteral("Noto Sans CJK JP")))
+        << "Noto CJK (fonts-noto-cjk, which scripts/setup.sh installs) is absent: set TVO_DESKTOP_FONT_DIR to a folder of its faces";
+    printTaskRows({QStringLiteral("Arial 11")});
 }
 
 } // namespace

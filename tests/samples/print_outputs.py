@@ -14,6 +14,8 @@
 # outside the cell that clips them (a row too low for its text) or over
 # another word; "smallest" the smallest size at which a character is drawn:
 # its font's size times the print scale.  Heights are in points.
+# With TVO_PRINT_SHEET=<name> only that sheet of each workbook is printed and
+# fitted.
 # Exits with 77 when LibreOffice does not start within 40 s (a loaded machine).
 # Run by the system's Python, which has LibreOffice's uno module and pdfminer.
 import html, json, math, os, re, signal, subprocess, sys, tempfile, time
@@ -281,11 +283,20 @@ def start_office(profile):
     sys.exit(77)
 
 
-def row_heights(document):
-    """Each row shown: its height and LibreOffice's optimal one, in points."""
+def used_area(sheet):
+    cursor = sheet.createCursor()
+    cursor.gotoEndOfUsedArea(False)
+    return sheet.getCellRangeByPosition(0, 0, cursor.RangeAddress.EndColumn, cursor.RangeAddress.EndRow)
+
+
+def row_heights(document, only=None):
+    """Each row shown (of the sheet only, where given): its height and
+    LibreOffice's optimal one, in points."""
     heights = []
     for index in range(document.Sheets.Count):
         sheet = document.Sheets.getByIndex(index)
+        if only and sheet.Name != only:
+            continue
         cursor = sheet.createCursor()
         cursor.gotoEndOfUsedArea(False)
         last = cursor.RangeAddress.EndRow
@@ -311,8 +322,13 @@ def main():
             url = uno.systemPathToFileUrl(os.path.abspath(workbook))
             document = desktop.loadComponentFromURL(url, "_blank", 0, (prop("Hidden", True),))
             pdf = os.path.join(folder, os.path.splitext(os.path.basename(workbook))[0] + ".pdf")
-            document.storeToURL(uno.systemPathToFileUrl(os.path.abspath(pdf)), (prop("FilterName", "calc_pdf_Export"),))
-            rows = row_heights(document)
+            export = [prop("FilterName", "calc_pdf_Export")]
+            only = os.environ.get("TVO_PRINT_SHEET")
+            if only:
+                export.append(prop("FilterData", uno.Any("[]com.sun.star.beans.PropertyValue",
+                                                         (prop("Selection", used_area(document.Sheets.getByName(only))),))))
+            document.storeToURL(uno.systemPathToFileUrl(os.path.abspath(pdf)), tuple(export))
+            rows = row_heights(document, only)
             document.close(True)
             report[workbook] = {"pdf": pdf, "rows": rows}
         try:
