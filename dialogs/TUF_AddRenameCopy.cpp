@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 enum class Mode { Add, Rename, Copy };
@@ -61,6 +63,22 @@ const ModeTexts &textsOf(Mode mode)
     }
 }
 
+// The description box asks for its design width but takes less where a
+// small screen limits the dialog: it then stretches over the room left of
+// the status mark rather than running under it.
+class DescriptionLineEdit : public QLineEdit {
+public:
+    DescriptionLineEdit(int designWidth, QWidget *parent)
+        : QLineEdit(parent)
+        , m_designWidth(designWidth)
+    {
+    }
+    QSize sizeHint() const override { return {std::max(m_designWidth, minimumSizeHint().width()), QLineEdit::sizeHint().height()}; }
+
+private:
+    int m_designWidth;
+};
+
 constexpr int TextAlreadyExists = 2552; // "An ZAV Definition with this description already exists."
 
 } // namespace
@@ -70,9 +88,8 @@ TUF_AddRenameCopy::TUF_AddRenameCopy(QWidget *parent)
 {
     Lbl_Description = new QLabel(QStringLiteral(" Description "), this);
     Lbl_Description->setObjectName(QStringLiteral("Lbl_Description"));
-    TB_Description = new QLineEdit(this);
+    TB_Description = new DescriptionLineEdit(scaledWidth(500), this);
     TB_Description->setObjectName(QStringLiteral("TB_Description"));
-    TB_Description->setMinimumWidth(scaledWidth(500));
     Img_Description = new TvoStatusImage(this);
     Img_Description->setObjectName(QStringLiteral("Img_Description"));
     BBtn_AddRenameCopy = makeButton(QStringLiteral("BBtn_AddRenameCopy"), QString(), Glyph3216::Add, this);

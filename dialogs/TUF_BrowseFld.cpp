@@ -12,6 +12,7 @@
 #include "dialogs/TvoStatusPanels.h"
 #include "msproject/TvoMP.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
+
+#include <algorithm>
 
 TUF_BrowseFld *UF_BrowseFld = nullptr;
 
@@ -154,6 +157,7 @@ void TUF_BrowseFld::SetControlSizes()
     m_filterLabel->setFixedSize(QFontMetrics(m_filterLabel->font()).horizontalAdvance(m_filterLabel->text()),
                                 UITextHeight);
     m_filter->setFixedSize(scaledWidth(160), m_filter->sizeHint().height());
+    m_filterWidth = m_filter->width();
     m_descPanel->setFixedHeight(std::max(m_importDesc->height() + 12, m_filter->height() + 12));
 }
 
@@ -175,7 +179,7 @@ void TUF_BrowseFld::ArrangeControls()
 int TUF_BrowseFld::otherRowWidth() const
 {
     // The row counts even while its filter controls are hidden.
-    return m_importDesc->width() + m_bevel->width() + m_filterLabel->width() + m_filter->width() + 40;
+    return m_importDesc->width() + m_bevel->width() + m_filterLabel->width() + std::max(m_filterWidth, m_filter->width()) + 40;
 }
 
 void TUF_BrowseFld::FitTaskFldFilter()
@@ -188,8 +192,31 @@ void TUF_BrowseFld::FitTaskFldFilter()
         const int scrollBar = scrollBarWidth();
         width += (m_filter->count() > m_filter->maxVisibleItems() ? 2 * scrollBar : scrollBar) + 8;
     }
+    m_filterWidth = width;
     m_filter->setFixedWidth(width);
     ArrangeControls();
+    fitTaskFldFilterToPanel();
+}
+
+// A panel narrower than the row (a small screen, where the window's minimum
+// gave way) takes the room of the drop-down's own scroll bar and margin
+// first: the closed list then shows its choice in what is left, and the
+// open list its choices at their whole width.
+void TUF_BrowseFld::fitTaskFldFilterToPanel()
+{
+    const int wanted = m_filterWidth > 0 ? m_filterWidth : m_filter->width();
+    const int room = m_descPanel->width() - 8 - m_filter->x();
+    const int least = std::min(wanted, 10 * m_filter->fontMetrics().averageCharWidth());
+    const int width = m_descPanel->width() > 0 ? std::max(std::min(wanted, room), least) : wanted;
+    if (width != m_filter->width())
+        m_filter->setFixedWidth(width);
+    m_filter->view()->setMinimumWidth(wanted);
+}
+
+void TUF_BrowseFld::resizeEvent(QResizeEvent *event)
+{
+    TvoBrowseWindow::resizeEvent(event);
+    fitTaskFldFilterToPanel();
 }
 
 void TUF_BrowseFld::restorePreferenceControls()

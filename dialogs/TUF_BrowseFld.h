@@ -53,6 +53,7 @@ protected:
     void prepareActivation() override;
     std::vector<int> otherWidthCandidates() const override { return {otherRowWidth()}; }
     int otherRowWidth() const override;
+    void resizeEvent(QResizeEvent *event) override;
     void choose(int row) override;
     void clearChoice() override;
     void refreshCache() override;
@@ -62,6 +63,7 @@ private:
     void LoadBrowseFld();
     void rebuildFilter();
     void refit();
+    void fitTaskFldFilterToPanel();
     bool storeIsThisDefinitions() const;
     void onImportDescClicked();
 
@@ -76,6 +78,7 @@ private:
     QFrame *m_bevel;
     QLabel *m_filterLabel;
     QComboBox *m_filter;
+    int m_filterWidth = 0; // the drop-down's width for its widest choice
 };
 
 extern TUF_BrowseFld *UF_BrowseFld;

@@ -198,7 +198,8 @@ void TUF_PreviewDate::SetControlSizes()
 {
     SG_PreviewDate->SetHeaderHeight(UITextHeight + 8);
     SG_PreviewDate->SetDefaultRowHeight(UITextHeight + 11);
-    DTP_CutOffDate->resize(scaledWidth(100), DTP_CutOffDate->sizeHint().height());
+    // The design width, or what the whole date and the drop-down arrow need in this font.
+    DTP_CutOffDate->resize(std::max(scaledWidth(100), DTP_CutOffDate->sizeHint().width()), DTP_CutOffDate->sizeHint().height());
     m_pickerPanelHeight = DTP_CutOffDate->height() + 12;
     for (QPushButton *button : {BBtn_Refresh, BBtn_Ok, BBtn_Cancel})
         button->resize(scaledWidth(80), buttonHeight());
@@ -242,15 +243,18 @@ void TUF_PreviewDate::FitToWorkArea()
     const QRect area = workArea();
     const QRect old = outerGeometry();
     QSize outer = outerSize(minimumSize(), false);
-    if (outer.height() > area.height() || outer.width() > area.width()) {
+    const bool limited = outer.height() > area.height() || outer.width() > area.width();
+    if (limited) {
         outer = outer.boundedTo(area.size());
         setMinimumSize(clientSize(outer, false));
     }
-    // The centre stays where it was, but never above or left of the work area.
-    const int top = std::max(old.top() + old.height() / 2 - outer.height() / 2, area.top());
-    const int left = std::max(old.left() + old.width() / 2 - outer.width() / 2, area.left());
+    // Cut by a small work area, the grid scrolls to its rows and columns.
+    SG_PreviewDate->SetScrollBarKind(limited ? ssBoth : ssNone);
+    // The centre stays where it was; a dialog grown for more rows than it
+    // had is kept on the work area, its buttons above all.
+    const QRect placed = centredOnOld(area, old, outer);
     setMaximumSize(minimumSize());
-    setProgramGeometry(QRect(QPoint(left, top), outer));
+    setProgramGeometry(placed);
     AlignButtons();
 }
 
@@ -295,6 +299,7 @@ void TUF_PreviewDate::FormActivate()
     ArrangeControls();
     SetMinSize();
     FitToWorkArea();
+    watchFrame();
     if (SG_PreviewDate->isEnabled())
         SG_PreviewDate->setFocus();
 }

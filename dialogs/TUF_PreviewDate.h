@@ -66,6 +66,9 @@ protected:
     void ArrangeControls() override;
     void SetMinSize() override;
     void FitToWorkArea() override;
+    // An activation before the window manager framed the dialog fitted it
+    // without its frame: fitted again once the frame is known.
+    void refitToFrame() override { FitToWorkArea(); }
     bool isSizable() const override { return false; }
     void resizeEvent(QResizeEvent *event) override;
 

@@ -70,14 +70,9 @@ void TvoFixedDialog::FitToWorkArea()
         placed = centredIn(area, outer);
         m_placed = true;
     } else {
-        // Keep the centre, never above or left of the work area.
-        // A dialog grown at its centre is also kept inside the work area's
-        // right and bottom edges, so that no part of it is off the screen.
-        int top = old.top() + old.height() / 2 - outer.height() / 2;
-        int left = old.left() + old.width() / 2 - outer.width() / 2;
-        top = std::max(area.top(), std::min(top, area.bottom() + 1 - outer.height()));
-        left = std::max(area.left(), std::min(left, area.right() + 1 - outer.width()));
-        placed = QRect(QPoint(left, top), outer);
+        // Keep the centre; a dialog grown there is kept on the work area on
+        // every side, so that no part of it is off the screen.
+        placed = centredOnOld(area, old, outer);
     }
     setFixedSize(client);
     setProgramGeometry(placed);

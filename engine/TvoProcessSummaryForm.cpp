@@ -104,16 +104,21 @@ QString framed(QStringView text)
     characters[text.size() + 1] = u' ';
     return out;
 }
-QString framedInteger(int value)
+// A whole number between spaces; a negative one with the minus sign the
+// locale gives the numbers beside it (U+2212 in Sweden, not "-").
+QString framedInteger(int value, const QString &minus)
 {
     char digits[16];
     const char *end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const auto count = static_cast<qsizetype>(end - digits);
-    QString out(count + 2, Qt::Uninitialized);
+    const char *start = value < 0 ? digits + 1 : digits;
+    const auto count = static_cast<qsizetype>(end - start);
+    const qsizetype sign = value < 0 ? minus.size() : 0;
+    QString out(count + sign + 2, Qt::Uninitialized);
     QChar *characters = out.data();
     characters[0] = u' ';
-    std::transform(static_cast<const char *>(digits), end, characters + 1, [](char digit) { return QChar(QLatin1Char(digit)); });
-    characters[count + 1] = u' ';
+    std::copy(minus.constData(), minus.constData() + sign, characters + 1);
+    std::transform(start, end, characters + 1 + sign, [](char digit) { return QChar(QLatin1Char(digit)); });
+    characters[count + sign + 1] = u' ';
     return out;
 }
 
@@ -151,15 +156,16 @@ public:
     QString of(int value)
     {
         if (value < -kReach || value > kReach)
-            return framedInteger(value);
+            return framedInteger(value, m_minus);
         QString &known = m_known[static_cast<std::size_t>(value + kReach)];
         if (known.isNull())
-            known = framedInteger(value);
+            known = framedInteger(value, m_minus);
         return known;
     }
 
 private:
     static constexpr int kReach = 1024;
+    QString m_minus = thousandsLocale().negativeSign();
     std::vector<QString> m_known = std::vector<QString>(2 * kReach + 1);
 };
 
@@ -334,7 +340,7 @@ void TvoProcess::PopulateSummaryForm()
                 texts[static_cast<std::size_t>(k)] = std::move(text);
                 given[static_cast<std::size_t>(k)] = true;
             };
-            set(1, framedInteger(i != 0 ? TaskRowNo[i] : position));
+            set(1, integers.of(i != 0 ? TaskRowNo[i] : position));
             for (int k = 2; k <= 17; ++k) {
                 const auto state = TaskSummaryState[k][i];
                 if (k <= 3 || k == 11 || k == 12) {

@@ -90,3 +90,9 @@ void MainTab::resizeEvent(QResizeEvent *event)
     dockControls();
     AlignControls(true);
 }
+
+int MainTab::usableBoxWidth(const QWidget *box)
+{
+    constexpr int usableCharacters = 16;
+    return usableCharacters * box->fontMetrics().averageCharWidth() + 8;
+}

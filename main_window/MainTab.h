@@ -78,6 +78,9 @@ protected:
 
     // The width a note's line needs: the label's margin on either side.
     static int noteWidth(const QWidget *noteLabel) { return noteLabel->x() + noteLabel->width() + noteLabel->x(); }
+    // The least width at which an edit box that stretches stays usable (a
+    // path's or a name's first words in sight): below it the page scrolls.
+    static int usableBoxWidth(const QWidget *box);
     // Layout helpers: to stack, to centre one control on another.
     static int stack(QWidget *control, int top, int gap);
     static void centreOn(QWidget *control, const QWidget *on, int controlHeight = -1);

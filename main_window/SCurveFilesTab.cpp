@@ -98,7 +98,12 @@ SCurveFilesTab::Row &SCurveFilesTab::addRow(int fieldTextId, const QString &stem
 
 SCurveFilesTab::Row &SCurveFilesTab::row(const char *editName)
 {
-    for (Row &row : m_rows)
+    return const_cast<Row &>(std::as_const(*this).row(editName));
+}
+
+const SCurveFilesTab::Row &SCurveFilesTab::row(const char *editName) const
+{
+    for (const Row &row : m_rows)
         if (row.edit->objectName() == QLatin1String(editName))
             return row;
     Q_ASSERT(false);
@@ -209,25 +214,51 @@ void SCurveFilesTab::AlignControls(bool stretch)
     // From their left to the tab's edge (the template heading starts at 2).
     m_tfHeading->resize(width - m_tfHeading->x(), m_tfHeading->height());
     m_ofHeading->resize(width - m_ofHeading->x(), m_ofHeading->height());
-    const int taskBrowseWidth = row("TB_SCF_DSF_TaskWS").browse->width();
-    const int worksheetBrowseWidth = row("TB_SCF_TF_ProjectSummaryWS").browse->width();
     for (Row &row : m_rows) {
-        int right = width - 8 - iw - 4;
-        switch (row.fieldTextId) {
-        case 1606: right -= openWidth + 4 + dsf.browse->width() + 4; break;
-        case 1608: case 1609: case 1613: right -= taskBrowseWidth + 4; break;
-        case 1611: case 1619:
-            right -= tf.open->width() + 4 + tf.browse->width() + 4 + tf.defaultButton->width() + 4;
-            break;
-        case 1610: continue; // keeps its width
-        default: right -= worksheetBrowseWidth + 4; break;
-        }
-        const int left = (row.fieldTextId == 1611 || row.fieldTextId == 1619) ? dsf.edit->x() : row.edit->x();
-        row.edit->resize(std::max(0, right - left), row.edit->height());
+        if (row.fieldTextId == 1610)
+            continue; // keeps its width
+        const int left = boxLeft(row);
+        row.edit->resize(std::max(0, width - besideBox(row) - left), row.edit->height());
     }
 }
 
-int SCurveFilesTab::contentWidth() const { return noteWidth(m_noteLabel); }
+// Left of the box: the paths of the template and the output line up with
+// the data source's.
+int SCurveFilesTab::boxLeft(const Row &row) const
+{
+    const int fieldTextId = row.fieldTextId;
+    return (fieldTextId == 1611 || fieldTextId == 1619) ? m_rows.front().edit->x() : row.edit->x();
+}
+
+// The room right of a stretching box: its row's buttons and the status mark.
+int SCurveFilesTab::besideBox(const Row &row) const
+{
+    const Row &dsf = m_rows.front();
+    const Row &tf = this->row("TB_SCF_TF_DrivePathFileNameExtn");
+    int beside = 8 + imageWidth() + 4;
+    switch (row.fieldTextId) {
+    case 1606: beside += dsf.open->width() + 4 + dsf.browse->width() + 4; break;
+    case 1608: case 1609: case 1613:
+        beside += this->row("TB_SCF_DSF_TaskWS").browse->width() + 4;
+        break;
+    case 1611: case 1619: beside += tf.open->width() + 4 + tf.browse->width() + 4 + tf.defaultButton->width() + 4; break;
+    default: beside += this->row("TB_SCF_TF_ProjectSummaryWS").browse->width() + 4; break;
+    }
+    return beside;
+}
+
+// Below this width the page scrolls rather than squeezing its boxes to a
+// letter or two: each keeps room for a usable part of a path or name, and
+// the type's drop-down its whole width.
+int SCurveFilesTab::contentWidth() const
+{
+    int width = std::max(noteWidth(m_noteLabel), rightOf(m_type) + 8);
+    for (const Row &row : m_rows) {
+        const int box = row.fieldTextId == 1610 ? row.edit->width() : usableBoxWidth(row.edit);
+        width = std::max(width, boxLeft(row) + box + besideBox(row));
+    }
+    return width;
+}
 
 int SCurveFilesTab::contentHeight() const
 {

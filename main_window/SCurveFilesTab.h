@@ -105,6 +105,9 @@ private:
         QLabel *image = nullptr;
     };
     Row &row(const char *editName);
+    const Row &row(const char *editName) const;
+    int boxLeft(const Row &row) const;
+    int besideBox(const Row &row) const;
     Row &addRow(int fieldTextId, const QString &stem, bool withDefault, bool withBrowse, bool withOpen, bool withImage,
                 bool password = false);
 

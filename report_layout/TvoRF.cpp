@@ -37,8 +37,13 @@ QString TvoRF::getValueText() const
     switch (ValueType) {
     case TypeText:
         return formatText(Format, StrValue);
-    case TypeInteger:
-        return formatText(Format, IntValue);
+    case TypeInteger: {
+        // Shown beside the numbers of "%n", with the locale's minus sign as they are.
+        QString text = formatText(Format, IntValue);
+        if (const qsizetype minus = IntValue < 0 ? text.indexOf(u'-') : -1; minus >= 0)
+            text.replace(minus, 1, thousandsLocale().negativeSign());
+        return text;
+    }
     case TypeNumber:
         return formatText(Format, FloatValue);
     case TypeDate: {

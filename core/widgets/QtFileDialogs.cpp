@@ -1,6 +1,7 @@
 #include "core/widgets/QtFileDialogs.h"
 
 #include "core/widgets/ScreenMetrics.h"
+#include "core/widgets/WindowMetrics.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -8,6 +9,7 @@
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLayout>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTreeView>
@@ -30,9 +32,19 @@ void fitFileDialog(QFileDialog &dialog)
 {
     const QRect area = workArea();
     const QSize room(area.width() * 9 / 10, area.height() * 9 / 10);
+    // The least size of what the dialog now shows (a save dialog's name box).
+    if (dialog.layout())
+        dialog.layout()->activate();
     QSize size = rememberedFileDialogSize().isValid() ? rememberedFileDialogSize() : QSize(880, 560);
-    size = size.boundedTo(room).expandedTo(dialog.minimumSizeHint()).boundedTo(area.size());
+    // Never past the work area, its frame and title bar included, and placed
+    // on it: over the middle of the window it is opened from, as the toolkit
+    // places it, but kept on the work area.
+    size = size.boundedTo(room).expandedTo(dialog.minimumSizeHint()).boundedTo(clientSize(area.size(), true));
     dialog.resize(size);
+    const QSize outer = outerSize(size, true);
+    const QWidget *over = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    const QPoint centre = over && over->isVisible() ? over->frameGeometry().center() : area.center();
+    dialog.move(keptOn(area, QRect(centre - QPoint(outer.width() / 2, outer.height() / 2), outer)).topLeft());
 }
 
 // The toolkit sizes the detail view's Size, Type and Date Modified columns

@@ -80,3 +80,16 @@ QRect centredIn(const QRect &area, const QSize &size)
     const int top = std::max(area.top() + area.height() / 2 - size.height() / 2, area.top());
     return QRect(QPoint(left, top), size);
 }
+
+QRect keptOn(const QRect &area, const QRect &rect)
+{
+    const int left = std::max(area.left(), std::min(rect.left(), area.right() + 1 - rect.width()));
+    const int top = std::max(area.top(), std::min(rect.top(), area.bottom() + 1 - rect.height()));
+    return QRect(QPoint(left, top), rect.size());
+}
+
+QRect centredOnOld(const QRect &area, const QRect &old, const QSize &size)
+{
+    const QPoint topLeft(old.left() + old.width() / 2 - size.width() / 2, old.top() + old.height() / 2 - size.height() / 2);
+    return keptOn(area, QRect(topLeft, size));
+}

@@ -33,3 +33,10 @@ inline QString framed(const QString &text)
 // Centres size in area (including the area's origin), never above or left
 // of it.
 QRect centredIn(const QRect &area, const QSize &size);
+// The rectangle moved onto the area: a part past the area's right or
+// bottom edge comes back first, then one left of or above it, so that a
+// rectangle larger than the area keeps its top left (a title bar) on it.
+QRect keptOn(const QRect &area, const QRect &rect);
+// A window of the given size grown or shrunk around the centre of old, then
+// kept on the area.
+QRect centredOnOld(const QRect &area, const QRect &old, const QSize &size);

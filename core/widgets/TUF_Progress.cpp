@@ -6,6 +6,7 @@
 #include "base/TextFormat.h"
 #include "core/CoreTexts.h"
 #include "core/widgets/ScreenMetrics.h"
+#include "core/widgets/WindowMetrics.h"
 #include "platform/taskbar/TaskbarProgress.h"
 
 #include <QApplication>
@@ -302,23 +303,33 @@ void TUF_Progress::SetMinSize()
 }
 
 // The minimum size, lowered to the work area; the window keeps its centre
-// but stays inside the work area.
+// but stays inside the work area, its frame and title bar included.
 void TUF_Progress::FitToWorkArea()
 {
     const QRect area = workArea();
-    const QSize size = minimumSize().boundedTo(area.size());
-    setMinimumSize(size);
-    const QPoint centre = isVisible() ? geometry().center() : area.center();
-    const int left = std::max(centre.x() - size.width() / 2, area.left());
-    const int top = std::max(centre.y() - size.height() / 2, area.top());
-    setGeometry(left, top, size.width(), size.height());
+    const QSize outer = outerSize(minimumSize(), true).boundedTo(area.size());
+    setMinimumSize(minimumSize().boundedTo(clientSize(outer, true)));
+    const QRect placed = isVisible() ? centredOnOld(area, outerRect(geometry(), true), outer) : centredIn(area, outer);
+    setGeometry(clientRect(placed, true));
+    stretchBars();
+}
+
+// Fitted before the window manager framed it, the window counted no frame:
+// it is kept on the work area with the frame it now has.
+void TUF_Progress::refitToFrame()
+{
+    const QRect area = workArea();
+    const QRect outer = outerRect(geometry(), true);
+    const QSize size = outer.size().boundedTo(area.size());
+    setMinimumSize(minimumSize().boundedTo(clientSize(size, true)));
+    setGeometry(clientRect(keptOn(area, QRect(outer.topLeft(), size)), true));
     stretchBars();
 }
 
 void TUF_Progress::ResetPosition()
 {
     FitToWorkArea();
-    setGeometry(centredIn(workArea(), size()));
+    setGeometry(clientRect(centredIn(workArea(), outerRect(geometry(), true).size()), true));
 }
 
 void TUF_Progress::resizeEvent(QResizeEvent *event)
@@ -556,9 +567,10 @@ void TUF_Progress::widenFor(const QString &text)
     if (width() >= needed)
         return;
     const QRect area = workArea();
-    const int newWidth = std::min(needed, area.width());
-    const int left = std::max(x() + width() / 2 - newWidth / 2, area.left());
-    setGeometry(left, y(), newWidth, height());
+    const QRect outer = outerRect(geometry(), true);
+    const int newWidth = std::min(outerSize(QSize(needed, height()), true).width(), area.width());
+    const QRect widened = centredOnOld(area, outer, QSize(newWidth, outer.height()));
+    setGeometry(clientRect(widened, true));
     stretchBars();
 }
 
@@ -593,7 +605,10 @@ void TUF_Progress::setProgressCaption(const QString &text)
 void TUF_Progress::showProgress()
 {
     show();
+    // Fitted when it was made, perhaps before any window had a frame.
+    refitToFrame();
     raise();
+    watchFrame();
 }
 
 void TUF_Progress::closeProgress()

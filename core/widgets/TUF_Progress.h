@@ -64,6 +64,7 @@ protected:
     void ArrangeControls() override;
     void SetMinSize() override;
     void FitToWorkArea() override;
+    void refitToFrame() override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -530,6 +530,7 @@ void TUF_StdDlg::showEvent(QShowEvent *event)
     restoreMinimisedMainWindow();
     ArrangeControls();
     FitToWorkArea();
+    watchFrame();
     raise();
     activateWindow();
     if (!m_pnlButtons->isHidden())

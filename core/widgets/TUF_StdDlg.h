@@ -76,6 +76,9 @@ protected:
     void ArrangeControls() override;
     void SetMinSize() override;
     void FitToWorkArea() override;
+    // Fitted at its show, before the window manager framed it: fits again
+    // with the frame it was given.
+    void refitToFrame() override { FitToWorkArea(); }
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

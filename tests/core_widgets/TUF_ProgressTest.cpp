@@ -7,6 +7,7 @@
 #include "core/widgets/QtWindowHost.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/TUF_Progress.h"
+#include "core/widgets/WindowMetrics.h"
 #include "platform/taskbar/TaskbarProgress.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -296,6 +297,24 @@ TEST_F(TUF_ProgressTest, ALongLineWidensTheWindowAroundItsCentreUpToTheWorkArea)
     UF_Progress().AddProgressStep(QStringLiteral("short"));
     EXPECT_EQ(m_progress->width(), widened);
     UF_Progress().closeProgress();
+}
+
+// On a small screen the window with its frame and title bar stays on the
+// work area, also when a long line widens it.
+TEST_F(TUF_ProgressTest, TheWindowWithItsFrameStaysOnASmallWorkArea)
+{
+    const QRect area(0, 0, 512, 384);
+    setWindowMetricsForTests({.frame = 4, .dialogFrame = 3, .caption = 19, .menu = 19, .scrollBar = 17});
+    setWorkAreaForTests(area);
+    m_progress->ResetPosition();
+    start(2);
+    EXPECT_TRUE(area.contains(outerRect(m_progress->geometry(), true)));
+    UF_Progress().AddProgressStep(QString(200, u'W'));
+    const QRect outer = outerRect(m_progress->geometry(), true);
+    EXPECT_TRUE(area.contains(outer)) << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
+    EXPECT_EQ(outer.width(), area.width());
+    UF_Progress().closeProgress();
+    setWindowMetricsForTests({});
 }
 
 // The window widens for a line one pixel wider than its list, as measured

@@ -209,6 +209,33 @@ TEST_F(PreviewDateTest, ASmallWorkAreaLowersTheMinimumHeight)
     setWindowMetricsForTests({});
 }
 
+// Made on a small screen with one row, then shown with a row for every
+// curve kind: grown around its centre, it is still whole on the work area,
+// its buttons above all.
+TEST_F(PreviewDateTest, ADialogGrownForItsRowsStaysOnTheWorkArea)
+{
+    const QRect area(0, 0, 512, 384);
+    setWindowMetricsForTests({.frame = 4, .dialogFrame = 3, .caption = 19, .menu = 19, .scrollBar = 17});
+    setWorkAreaForTests(area);
+    dialog = std::make_unique<TUF_PreviewDate>();
+    host.datePreview = dialog.get();
+    std::vector<Row> rows;
+    for (const char *kind : {"Baseline", "Baseline Early", "Baseline Late", "Actual", "Target", "Target Early", "Target Late"})
+        rows.push_back({ProcessDatePreviewForm::KindDates, u' ' + QString::fromLatin1(kind) + u' ',
+                        QStringLiteral("04-Mar-2024"), QStringLiteral("15-Mar-2024"), QStringLiteral("12")});
+    rows.push_back(previewRows().back());
+    for (const QRect &placed : {dialog->outerGeometry().translated(0, 100), dialog->outerGeometry().translated(200, 0)}) {
+        dialog->setProgramGeometry(placed);
+        show(rows, dayOf(2024, 3, 10), [&area](TUF_PreviewDate &d) {
+            EXPECT_TRUE(area.contains(d.outerGeometry()))
+                << d.outerGeometry().x() << "," << d.outerGeometry().y() << " " << d.outerGeometry().width() << "x"
+                << d.outerGeometry().height();
+            return ModalResult::Cancel;
+        });
+    }
+    setWindowMetricsForTests({});
+}
+
 // Each activation gives the dialog exactly its minimum size for the rows shown.
 TEST_F(PreviewDateTest, EachShowingFitsTheRowsShown)
 {

@@ -1,8 +1,10 @@
 #include "config/TvoSDs.h"
 #include "core/TvoAD.h"
 #include "core/widgets/GuiUtils.h"
+#include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/TvoBalloonHint.h"
 #include "core/widgets/TvoStatusImage.h"
+#include "core/widgets/WindowMetrics.h"
 #include "dialogs/TUF_AddRenameCopy.h"
 #include "tests/dialogs/FixedDialogsHost.h"
 #include "tests/support/TestEnvironment.h"
@@ -168,6 +170,26 @@ TEST_F(AddRenameCopy, The256thCharacterIsRefusedWhileBackspaceWorks)
         QTest::keyClick(d.TB_Description, Qt::Key_Backspace);
         EXPECT_EQ(d.TB_Description->text().size(), 254);
     });
+}
+
+// On a screen narrower than the box's design width the box gives way: it
+// ends left of the status mark, and what is typed last stays in sight.
+TEST_F(AddRenameCopy, OnANarrowScreenTheBoxEndsBesideItsStatusMark)
+{
+    const QRect area(0, 0, 512, 384);
+    setWindowMetricsForTests({.frame = 4, .dialogFrame = 3, .caption = 19, .menu = 19, .scrollBar = 17});
+    setWorkAreaForTests(area);
+    dialog = std::make_unique<TUF_AddRenameCopy>();
+    setMode(true, false, false);
+    show([&area](TUF_AddRenameCopy &d) {
+        EXPECT_TRUE(area.contains(d.outerGeometry())) << d.outerGeometry().width();
+        const QRect box = d.TB_Description->geometry();
+        EXPECT_LE(box.right(), d.Img_Description->x());
+        EXPECT_GT(box.width(), d.width() / 2);
+        EXPECT_LE(d.Img_Description->geometry().right(), d.width());
+    });
+    setWorkAreaForTests(QRect());
+    setWindowMetricsForTests({});
 }
 
 TEST_F(AddRenameCopy, EscapeAnswersCancel)

@@ -22,7 +22,9 @@ protected:
         freeReportLists();
         EngineTest::TearDown();
     }
-    void run(bool allKinds, int runMode)
+    // The window shows the run's figures under the user's locale (shownIn).
+    void run(bool allKinds, int runMode, const std::vector<TaskRow> &tasks = handSchedule(),
+             const QLocale &shownIn = QLocale::c())
     {
         TvoSCO &o = options();
         for (auto set : {&TvoSCO::setGenerateBL, &TvoSCO::setGenerateACT, &TvoSCO::setGenerateTGT,
@@ -33,11 +35,13 @@ protected:
         o.setMHPPPD(8);
         o.setCutOffDate(day(2024, 3, 8));
         loadSettings();
-        loadTasks(handSchedule());
+        loadTasks(tasks);
         runStages(false);
         engine->CalcStatsAndSummaries(false);
+        QLocale::setDefault(shownIn);
         engine->PopulateSummaryForm();
         engine->FormatSummaryForm(runMode);
+        QLocale::setDefault(QLocale::c());
     }
     RecordingSummaryForm form;
 };
@@ -95,6 +99,28 @@ TEST_F(SummaryForm, PreviewHidesOpenOutputFileAndTheVariantsOfKindsOff)
     EXPECT_EQ(form.text(G::BaselineSummary, 2, 13), QStringLiteral(" N/A "));
     EXPECT_EQ(form.fonts.at({G::BaselineSummary, 2, 13}), clBlack);
     EXPECT_EQ(form.fills.at({G::BaselineSummary, 2, 13}), clBtnFace);
+}
+
+// A locale whose minus sign is not "-" (Sweden's U+2212): the whole numbers
+// (durations, slippages) show it as the decimals beside them do.
+TEST_F(SummaryForm, NegativeFiguresShowTheLocalesOneMinusSign)
+{
+    std::vector<TaskRow> tasks = handSchedule();
+    tasks[1].finish = dateText(2024, 3, 10); // Build finishes a day before its baseline, two days shorter
+    const QLocale sweden(QLocale::Swedish, QLocale::Sweden);
+    ASSERT_EQ(sweden.negativeSign(), QString(QChar(0x2212)));
+    run(true, 0, tasks, sweden);
+    EXPECT_EQ(form.text(G::TaskSummary, 17, 14), QStringLiteral(" \u2212""1 "));
+    EXPECT_EQ(form.text(G::TaskSummary, 13, 14), QStringLiteral(" \u2212""2 "));
+    int negatives = 0;
+    for (const auto &[cell, text] : form.texts) {
+        const QString shown = text.trimmed();
+        SCOPED_TRACE(testing::Message() << "grid " << std::get<0>(cell) << " column " << std::get<1>(cell) << " row "
+                                        << std::get<2>(cell) << ": " << shown.toStdString());
+        EXPECT_FALSE(shown.size() > 1 && shown[0] == u'-' && shown[1].isDigit());
+        negatives += shown.startsWith(QChar(0x2212)) ? 1 : 0;
+    }
+    EXPECT_GT(negatives, 2);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/widgets/WindowMetrics.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -67,6 +68,15 @@ TEST_F(MainWindowLayout, AWorkAreaSmallerThanTheLeastSizeScrollsThePagesWithTheB
         auto *files = child<QScrollArea>("SA_TS_SCF");
         EXPECT_EQ(files->verticalScrollBar()->maximum() > 0, small);
         EXPECT_GE(child<QWidget>("TS_SCF")->height(), child<QWidget>("TS_SCF")->minimumHeight());
+        // Narrower, it scrolls sideways too rather than squeezing its boxes
+        // to a letter or two or cutting the type's drop-down.
+        const QWidget *filesPage = child<QWidget>("TS_SCF");
+        for (const QLineEdit *box : filesPage->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly)) {
+            if (box->objectName() != QLatin1String("TB_SCF_DSF_THR")) {
+                EXPECT_GE(box->width(), 12 * box->fontMetrics().averageCharWidth()) << qPrintable(box->objectName());
+            }
+        }
+        EXPECT_LE(child<QWidget>("DDL_SCF_DSF_Type")->geometry().right(), filesPage->width());
         for (const char *page : {"SA_TS_PD", "SA_TS_SCF", "SA_TS_SCO", "SA_TS_DSM", "SA_TS_DSF"})
             if (!small) {
                 pages->setCurrentWidget(child<QWidget>(page));

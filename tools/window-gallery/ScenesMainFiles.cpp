@@ -53,7 +53,6 @@ const GalleryScene openDialog(QStringLiteral("main-window-open-dialog"), [](Gall
     request.startFolder = world.folder.path();
     auto &dialog = stage.make<QFileDialog>();
     prepareFileDialog(dialog, request);
-    dialog.resize(640, 400);
     return &dialog;
 });
 
@@ -73,7 +72,6 @@ const GalleryScene saveAsBesideFolder(QStringLiteral("file-save-as-beside-folder
         return nullptr;
     auto &dialog = stage.make<QFileDialog>();
     prepareFileDialog(dialog, world.host.dialogs.requests.front());
-    dialog.resize(500, 360); // within a small screen's work area at scale 2 (1024 x 768)
     return &dialog;
 });
 

@@ -8,6 +8,8 @@
 #include "config/TvoDV.h"
 #include "config/TvoSDs.h"
 #include "core/TvoAD.h"
+#include "core/widgets/ScreenMetrics.h"
+#include "core/widgets/WindowMetrics.h"
 #include "dialogs/TUF_BrowseFld.h"
 #include "dialogs/TUF_BrowseVal.h"
 #include "dialogs/TUF_PreviewDSF.h"
@@ -131,10 +133,13 @@ const GalleryScene previewFilter(QStringLiteral("preview-dsf-long-path"), [](Gal
     auto &window = stage.make<TUF_PreviewDSF>();
     engine.filterPreview = &window;
     engine.check(Process->GenerateDSFPreviewXL(1), "the filter preview");
-    // Narrower than the grid, as a user sizes it: the path gives way in its middle.
+    // Narrower than the grid, as a user sizes it (never past the work area):
+    // the path gives way in its middle.
     stage.beforePicture = [&window] {
         window.SBtn_AutoSize->setChecked(false);
-        window.resize(760, 420);
+        const QRect area = workArea();
+        const QSize size = outerSize(QSize(760, 420), true).boundedTo(area.size());
+        window.setProgramGeometry(keptOn(area, QRect(window.outerGeometry().topLeft(), size)));
     };
     return &window;
 });

@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -110,6 +111,17 @@ int main(int argc, char **argv)
         }
         window->show();
         waitMs(std::max(300, parser.value(hold).toInt()));
+        // Under a window manager a window fits itself again once it is
+        // framed (at the latest a second after its fit, TvoForm::watchFrame),
+        // which a loaded machine may take longer than that to do.
+        if (checking && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            int waited = 300;
+            for (; waited < 3000 && window->isVisible() && window->windowHandle()
+                   && window->windowHandle()->frameMargins().isNull();
+                 waited += 50)
+                waitMs(50);
+            waitMs(std::max(200, 1300 - waited));
+        }
         if (stage.beforePicture) {
             stage.beforePicture();
             waitMs(200);
