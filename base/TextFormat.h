@@ -99,8 +99,9 @@ private:
 //  - a text with one reading is read the same under every locale: digits
 //    grouped in threes by blanks of any kind (a space, a no-break or a
 //    narrow no-break space), full stops, commas or the Arabic thousands
-//    separator, with or without one decimal mark of another kind after them
-//    ("1 084,5", "1.234.567,5", "1,234,567.5", "1 234.5", "1.234.567");
+//    separator, with or without one decimal mark of another kind (or the
+//    Arabic decimal separator) after them ("1 084,5", "1.234.567,5",
+//    "1,234,567.5", "1 234.5", "1.234.567");
 //    one full stop or comma before digits that are no group of three
 //    ("92,5", "1.5", "3.14159"); one before three digits after a lone 0
 //    ("0,500" is a half), since no grouped number begins with a group of 0;
@@ -109,10 +110,10 @@ private:
 //    groups, its decimal mark is a decimal mark, and a mark that is neither
 //    reads in the plain form (a full stop for decimals, commas between
 //    thousands);
-//  - the locale's group mark is never read as a decimal mark where three
-//    digits follow it: "1000.000" (as some locales write a million) is no
-//    number where the full stop groups thousands, and 1000 where it is the
-//    decimal mark.
+//  - a mark that groups thousands there is never read as a decimal mark
+//    before three digits: "1000.000" (as some locales write a million) is
+//    no number where the full stop groups thousands, and 1000 where it is
+//    the decimal mark.
 // A grouped form is well-formed only if its first group has one to three
 // digits and is not a lone 0 (unless the whole is 0), and the others three
 // (or as the locale groups them: 12,34,567 in India).  The digits are those
