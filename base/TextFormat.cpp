@@ -429,6 +429,7 @@ const NumberSigns &numberSigns(const QLocale &locale)
 struct Grouping {
     int last = 3;
     int higher = 3;
+    bool isThrees() const { return last == 3 && higher == 3; }
 };
 
 Grouping localeGrouping(const QLocale &locale, const QString &group)
@@ -449,92 +450,163 @@ bool allDigits(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// The digits before a decimal mark, grouped with the separator as the
-// grouping says or not grouped at all; where the separator is a blank, one
-// blank of any kind separates two groups.  The digits alone, or none.
-std::optional<QString> groupedDigits(QStringView text, const QString &group, bool blankGroups, Grouping grouping)
+bool allZeros(QStringView text)
 {
-    if (allDigits(text))
-        return text.toString();
-    if (group.isEmpty())
-        return std::nullopt;
-    QStringList parts;
-    if (blankGroups) {
-        qsizetype from = 0;
-        for (qsizetype i = 0; i <= text.size(); ++i) {
-            if (i == text.size() || isSpaceLike(text[i])) {
-                parts.append(text.mid(from, i - from).toString());
-                from = i + 1;
-            }
-        }
-    } else {
-        parts = text.toString().split(group);
-    }
-    if (parts.size() < 2)
-        return std::nullopt;
-    QString digits;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString &part = parts[i];
-        const qsizetype size = part.size();
-        // The first group may be shorter than the others.
-        const bool fits = i == 0                  ? size >= 1 && size <= grouping.higher
-                          : i + 1 == parts.size() ? size == grouping.last
-                                                  : size == grouping.higher;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u'0'; });
+}
+
+// The marks that may stand between a number's digits, in every locale and
+// in the locale's own: what may group thousands, what may mark decimals.
+// A blank never marks decimals, the Arabic thousands separator never does,
+// and the Arabic decimal separator never groups.
+bool isGroupMark(QChar c, const NumberSigns &signs)
+{
+    return c == u'.' || c == u',' || isSpaceLike(c) || c == QChar(0x066C)
+           || (signs.group.size() == 1 && c == signs.group.front());
+}
+
+bool isDecimalMark(QChar c, const NumberSigns &signs)
+{
+    if (isSpaceLike(c) || c == QChar(0x066C))
+        return false;
+    return c == u'.' || c == u',' || c == QChar(0x066B) || (signs.decimal.size() == 1 && c == signs.decimal.front());
+}
+
+// Blanks of any kind are one mark.
+bool isSameMark(QChar a, QChar b) { return a == b || (isSpaceLike(a) && isSpaceLike(b)); }
+
+bool isLocaleGroup(QChar c, const NumberSigns &signs) { return signs.group.size() == 1 && isSameMark(c, signs.group.front()); }
+
+bool isLocaleDecimal(QChar c, const NumberSigns &signs) { return signs.decimal.size() == 1 && c == signs.decimal.front(); }
+
+// Whether a full stop or comma groups thousands under the locale: its group
+// mark does, its decimal mark does not, and one that is neither reads as in
+// the plain form, where a comma groups and a full stop marks decimals.
+bool groupsHere(QChar mark, const NumberSigns &signs)
+{
+    return isLocaleGroup(mark, signs) || (!isLocaleDecimal(mark, signs) && mark != u'.');
+}
+
+// A number's digits as its marks split them: runs[0] marks[0] runs[1] ...
+struct MarkedDigits {
+    std::vector<QStringView> runs;
+    QString marks;
+};
+
+// Whether the first count runs are digits grouped as the grouping says: the
+// first of one to three digits (fewer where the locale groups its higher
+// digits in twos) and no lone 0 unless the whole is 0, the others whole groups.
+bool isGrouped(const MarkedDigits &number, std::size_t count, Grouping grouping)
+{
+    if (count < 2)
+        return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const qsizetype size = number.runs[i].size();
+        const bool fits = i == 0           ? size >= 1 && size <= grouping.higher
+                          : i + 1 == count ? size == grouping.last
+                                           : size == grouping.higher;
         if (!fits)
-            return std::nullopt;
-        if (!allDigits(part))
-            return std::nullopt;
-        digits += part;
+            return false;
     }
+    if (number.runs[0] == u"0")
+        return std::all_of(number.runs.begin(), number.runs.begin() + static_cast<std::ptrdiff_t>(count), allZeros);
+    return true;
+}
+
+// Whether the first count runs are grouped by one kind of group mark, in
+// threes or as the locale groups with its own mark.
+bool isGroupedBy(const MarkedDigits &number, std::size_t count, const NumberSigns &signs, const QLocale &locale)
+{
+    const QChar mark = number.marks.front();
+    for (std::size_t k = 0; k + 1 < count; ++k) {
+        if (!isGroupMark(number.marks[k], signs) || !isSameMark(number.marks[k], mark))
+            return false;
+    }
+    if (isGrouped(number, count, Grouping{}))
+        return true;
+    if (!isLocaleGroup(mark, signs))
+        return false;
+    const Grouping own = localeGrouping(locale, signs.group);
+    return !own.isThrees() && isGrouped(number, count, own);
+}
+
+struct MantissaReading {
+    std::optional<QString> digits; // in the plain form: "1234.5"
+    NumberTextFault fault = NumberTextFault::None;
+    QChar mark;
+};
+
+MantissaReading mantissaFault(NumberTextFault fault, QChar mark = QChar())
+{
+    MantissaReading reading;
+    reading.fault = fault;
+    reading.mark = mark;
+    return reading;
+}
+
+QString joinedRuns(const MarkedDigits &number, std::size_t from, std::size_t to)
+{
+    QString digits;
+    for (std::size_t i = from; i < to; ++i)
+        digits += number.runs[i];
     return digits;
 }
 
-// A mantissa read with one decimal mark and one group separator, in the
-// plain form ("1234.5"), or none.
-std::optional<QString> plainMantissa(QStringView text, const QString &decimal, const QString &group, bool blankGroups,
-                                     Grouping grouping)
+// The digits of a number without its signs and exponent, read as its writer
+// meant them (see readNumberText): every mark a group mark, or the last one a
+// decimal mark after group marks of another kind.  Where both readings hold
+// (one mark between one to three digits and three), the locale decides.
+MantissaReading readMantissa(QStringView text, const NumberSigns &signs, const QLocale &locale)
 {
-    QStringView whole = text;
-    QStringView fraction;
-    bool marked = false;
-    if (!decimal.isEmpty()) {
-        const qsizetype mark = text.indexOf(decimal);
-        if (mark >= 0) {
-            whole = text.left(mark);
-            fraction = text.mid(mark + decimal.size());
-            marked = true;
-        }
+    MarkedDigits number;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9')
+            continue;
+        if (!isGroupMark(c, signs) && !isDecimalMark(c, signs))
+            return mantissaFault(NumberTextFault::Characters);
+        number.runs.push_back(text.mid(from, i - from));
+        number.marks.append(c);
+        from = i + 1;
     }
-    if (!allDigits(fraction) || (whole.isEmpty() && fraction.isEmpty()))
-        return std::nullopt;
-    std::optional<QString> digits = whole.isEmpty() ? std::optional<QString>(QString()) : groupedDigits(whole, group, blankGroups, grouping);
-    if (!digits)
-        return std::nullopt;
-    if (digits->isEmpty())
-        digits = QStringLiteral("0");
-    if (marked && !fraction.isEmpty())
-        *digits += u'.' + fraction.toString();
-    return digits;
-}
+    number.runs.push_back(text.mid(from));
+    const std::size_t marks = static_cast<std::size_t>(number.marks.size());
+    if (marks == 0)
+        return text.isEmpty() ? mantissaFault(NumberTextFault::Characters) : MantissaReading{text.toString(), {}, {}};
 
-// Digits, one full stop or comma, then one or two digits: a decimal whichever
-// mark it has, since no thousands group has fewer than three digits.
-std::optional<QString> shortDecimal(QStringView text)
-{
-    for (const QChar mark : {QChar(u'.'), QChar(u',')}) {
-        const qsizetype at = text.indexOf(mark);
-        const qsizetype decimals = text.size() - at - 1;
-        if (at >= 1 && decimals >= 1 && decimals <= 2 && allDigits(text.left(at)) && allDigits(text.mid(at + 1)))
-            return text.left(at).toString() + u'.' + text.mid(at + 1).toString();
+    const bool grouped = isGroupedBy(number, marks + 1, signs, locale);
+    const QChar last = number.marks.back();
+    bool decimal = isDecimalMark(last, signs);
+    if (decimal && marks == 1)
+        decimal = !number.runs[0].isEmpty() || !number.runs[1].isEmpty();
+    else if (decimal)
+        decimal = !isSameMark(number.marks.front(), last) && isGroupedBy(number, marks, signs, locale);
+
+    bool readGrouped = grouped;
+    if (grouped && decimal) {
+        // "1.234", "1,234": two readings, of which the locale's is meant.
+        readGrouped = groupsHere(last, signs);
+    } else if (decimal && marks == 1 && number.runs[1].size() == 3 && number.runs[0].size() > 3 && groupsHere(last, signs)) {
+        // "1000.000" where the full stop groups thousands (as some locales
+        // write a million): a grouped number whose first group is too long,
+        // never a thousand.
+        return mantissaFault(NumberTextFault::GroupMarkAsDecimal, last);
+    } else if (!grouped && !decimal) {
+        return mantissaFault(NumberTextFault::Grouping);
     }
-    return std::nullopt;
+    if (readGrouped)
+        return {joinedRuns(number, 0, marks + 1), {}, {}};
+    QString whole = joinedRuns(number, 0, marks);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    const QStringView fraction = number.runs.back();
+    return {fraction.isEmpty() ? whole : whole + u'.' + fraction.toString(), {}, {}};
 }
 
 // The digits of a number without its signs, in the plain form ("1234.5" or
-// "5e-05"): read with the locale's marks, grouped in threes or as the locale
-// groups, then with a full stop and commas between thousands, then as a
-// short decimal.  None for anything else.
-std::optional<QString> plainNumber(QStringView text, const NumberSigns &signs, const QLocale &locale)
+// "5e-05"), or why it is none.
+MantissaReading plainNumber(QStringView text, const NumberSigns &signs, const QLocale &locale)
 {
     QStringView mantissa = text;
     QString exponent;
@@ -545,23 +617,14 @@ std::optional<QString> plainNumber(QStringView text, const NumberSigns &signs, c
             exponent = power.front();
         power = power.mid(exponent.size());
         if (power.isEmpty() || !allDigits(power))
-            return std::nullopt;
+            return mantissaFault(NumberTextFault::Characters);
         exponent = u'e' + exponent + power.toString();
         mantissa = text.left(e);
     }
-    std::optional<QString> digits = plainMantissa(mantissa, signs.decimal, signs.group, signs.blankGroups, Grouping{});
-    if (!digits && signs.group.size() > 0 && mantissa.contains(signs.group)) {
-        const Grouping own = localeGrouping(locale, signs.group);
-        if (own.last != 3 || own.higher != 3)
-            digits = plainMantissa(mantissa, signs.decimal, signs.group, signs.blankGroups, own);
-    }
-    if (!digits)
-        digits = plainMantissa(mantissa, QStringLiteral("."), QStringLiteral(","), false, Grouping{});
-    if (!digits)
-        digits = shortDecimal(mantissa);
-    if (!digits)
-        return std::nullopt;
-    return *digits + exponent;
+    MantissaReading reading = readMantissa(mantissa, signs, locale);
+    if (reading.digits)
+        *reading.digits += exponent;
+    return reading;
 }
 
 // A number read whole in the plain form, or none; an overflow is infinite.
@@ -589,32 +652,54 @@ qsizetype signAt(const QString &text, qsizetype from, qsizetype to, const QStrin
     return 0;
 }
 
-} // namespace
-
-std::optional<double> readNumberText(const QString &input, const QLocale &locale, bool *percent)
+NumberTextReading readingFault(NumberTextFault fault, QChar mark = QChar())
 {
-    if (percent)
-        *percent = false;
-    // A locale's own digits (Arabic-Indic, Persian, Devanagari ...) stand for
-    // the digits 0 to 9; direction marks are dropped.
+    NumberTextReading reading;
+    reading.fault = fault;
+    reading.mark = mark;
+    return reading;
+}
+
+// The text with a locale's own digits (Arabic-Indic, Persian, Devanagari
+// ...) as the digits 0 to 9 and without direction marks; none where its
+// digits are of two scripts.
+std::optional<QString> latinDigits(const QString &input)
+{
     QString text;
     text.reserve(input.size());
+    char16_t zero = 0;
     for (const QChar c : input) {
         if (isDirectionMark(c))
             continue;
-        if (c.category() == QChar::Number_DecimalDigit)
+        if (c.category() == QChar::Number_DecimalDigit) {
+            const auto ownZero = static_cast<char16_t>(c.unicode() - c.digitValue());
+            if (zero != 0 && ownZero != zero)
+                return std::nullopt;
+            zero = ownZero;
             text.append(QChar(u'0' + c.digitValue()));
-        else
+        } else {
             text.append(c);
+        }
     }
-    text = trimText(text);
+    return text;
+}
+
+} // namespace
+
+NumberTextReading readNumberTextReason(const QString &input, const QLocale &locale)
+{
+    const std::optional<QString> latin = latinDigits(input);
+    if (!latin)
+        return readingFault(NumberTextFault::DigitScripts);
+    const QString text = trimText(*latin);
     if (text.isEmpty())
-        return std::nullopt;
+        return readingFault(NumberTextFault::Empty);
 
     // The signs a person writes around a number, before or after its digits:
-    // one minus or plus sign or a pair of brackets, a percent sign and a
+    // one minus or plus sign or a pair of brackets, a percent sign or a
     // currency sign, with blanks between them.  Anywhere else they make the
-    // text no number ("5+3", "10%5", "5 € 5").
+    // text no number ("5+3", "10%5", "5 € 5"); so does a minus or plus sign
+    // after a percent sign ("5%-"), and a percent and a currency sign together.
     const NumberSigns &signs = numberSigns(locale);
     qsizetype from = 0;
     qsizetype to = text.size();
@@ -624,6 +709,9 @@ std::optional<double> readNumberText(const QString &input, const QLocale &locale
     bool negative = false;
     bool opened = false;
     bool closed = false;
+    bool signAfterPercent = false;
+    bool percentAtStart = false;
+    bool signAtEnd = false;
     for (const bool atEnd : {false, true}) {
         for (;;) {
             if (atEnd) {
@@ -637,39 +725,58 @@ std::optional<double> readNumberText(const QString &input, const QLocale &locale
                 break;
             const QChar bracket = atEnd ? QChar(u')') : QChar(u'(');
             qsizetype length = 0;
+            bool isSign = false;
             if (text[atEnd ? to - 1 : from] == bracket) {
                 length = 1;
                 (atEnd ? closed : opened) = true;
                 ++signCount;
             } else if ((length = signAt(text, from, to, signs.minus, atEnd)) > 0) {
                 negative = true;
-                ++signCount;
+                isSign = true;
             } else if ((length = signAt(text, from, to, signs.plus, atEnd)) > 0) {
-                ++signCount;
+                isSign = true;
             } else if ((length = signAt(text, from, to, signs.percent, atEnd)) > 0) {
                 ++percentCount;
+                // Read from the end, a sign met before the percent sign stands after it.
+                if (atEnd ? signAtEnd : false)
+                    signAfterPercent = true;
+                percentAtStart = percentAtStart || !atEnd;
             } else if ((length = signAt(text, from, to, signs.currency, atEnd)) > 0) {
                 ++currencyCount;
             } else {
                 break;
+            }
+            if (isSign) {
+                ++signCount;
+                if (atEnd)
+                    signAtEnd = true;
+                if (percentAtStart)
+                    signAfterPercent = true;
             }
             (atEnd ? to : from) += atEnd ? -length : length;
         }
     }
     // A pair of brackets counts as one sign, and makes the number negative.
     if (opened != closed)
-        return std::nullopt;
+        return readingFault(NumberTextFault::Signs);
     if (opened) {
         --signCount;
         negative = true;
     }
-    if (from >= to || signCount > 1 || percentCount > 1 || currencyCount > 1)
-        return std::nullopt;
+    if (from >= to)
+        return readingFault(NumberTextFault::Characters);
+    if (signCount > 1 || percentCount > 1 || currencyCount > 1)
+        return readingFault(NumberTextFault::Signs);
+    if (percentCount > 0 && currencyCount > 0)
+        return readingFault(NumberTextFault::CurrencyAndPercent);
+    if (signAfterPercent)
+        return readingFault(NumberTextFault::SignAfterPercent);
 
-    const std::optional<QString> plain = plainNumber(QStringView(text).mid(from, to - from), signs, locale);
-    if (!plain)
-        return std::nullopt;
-    QString digits = *plain;
+    const MantissaReading plain = plainNumber(QStringView(text).mid(from, to - from), signs, locale);
+    if (!plain.digits)
+        return readingFault(plain.fault, plain.mark);
+    QString digits = *plain.digits;
+    NumberTextReading reading;
     if (percentCount > 0) {
         // Hundredths, moved in the digits' exponent so that "1%" is exactly
         // the number "0.01" is.
@@ -683,13 +790,48 @@ std::optional<double> readNumberText(const QString &input, const QLocale &locale
                 power = digits[e + 1] == u'-' ? -100000 : 100000;
         }
         digits = (e >= 0 ? digits.left(e) : digits) + u'e' + QString::number(power - 2);
-        if (percent)
-            *percent = true;
+        reading.percent = true;
     }
-    std::optional<double> value = wholeNumber(digits);
-    if (value && negative)
-        *value = -*value;
-    return value;
+    reading.value = wholeNumber(digits);
+    if (!reading.value) {
+        reading.percent = false;
+        reading.fault = NumberTextFault::Characters;
+    } else if (negative) {
+        *reading.value = -*reading.value;
+    }
+    return reading;
+}
+
+std::optional<double> readNumberText(const QString &text, const QLocale &locale, bool *percent)
+{
+    const NumberTextReading reading = readNumberTextReason(text, locale);
+    if (percent)
+        *percent = reading.percent;
+    return reading.value;
+}
+
+QString numberTextFaultText(const NumberTextReading &reading)
+{
+    switch (reading.fault) {
+    case NumberTextFault::None: return QString();
+    case NumberTextFault::Empty: return QStringLiteral("it is empty");
+    case NumberTextFault::Characters: return QStringLiteral("it holds letters or signs that are no part of a number");
+    case NumberTextFault::DigitScripts: return QStringLiteral("its digits are of two scripts");
+    case NumberTextFault::Signs: return QStringLiteral("it has more than one sign, or a bracket without its pair");
+    case NumberTextFault::SignAfterPercent: return QStringLiteral("a sign stands after its percent sign");
+    case NumberTextFault::CurrencyAndPercent: return QStringLiteral("it has both a currency sign and a percent sign");
+    case NumberTextFault::Grouping:
+        return QStringLiteral("its marks neither group its digits in threes after a first group of 1 to 3 digits "
+                              "nor stand before its decimals");
+    case NumberTextFault::GroupMarkAsDecimal: {
+        const QString mark = reading.mark == u'.'   ? QStringLiteral("full stop")
+                             : reading.mark == u',' ? QStringLiteral("comma")
+                                                    : QStringLiteral("\"") + reading.mark + u'"';
+        return QStringLiteral("the %1 separates thousands here, and the digits before it are more than a group of 1 to 3")
+            .arg(mark);
+    }
+    }
+    return QString();
 }
 
 QString trimText(const QString &text)

@@ -95,28 +95,69 @@ private:
 };
 
 // A number held as text (a task sheet's cell, a Text field of a schedule, a
-// number typed in a window).  Its digits are read
-//  - with the locale's decimal mark and group separator, the groups of three
-//    digits (or as the locale groups them: 12,34,567 in India) for any
-//    number of digits, so that "1.234" is 1234 in Spain as in Germany; where
-//    the separator is a blank, one blank of any kind (a space, a no-break or
-//    a narrow no-break space) separates two groups;
-//  - else in the plain form, a full stop and commas between thousands
-//    ("1,234.5");
-//  - else as a decimal where one full stop or comma stands before one or two
-//    digits, which can be no thousands group ("92,5", and "1.5" in Germany).
-// The locale's own digits stand for 0 to 9.  Before or after the digits, and
-// only there, it may carry one sign (a minus, the locale's own minus such as
-// U+2212, a plus, or brackets, which make it negative), a percent sign ("%"
-// or the Arabic U+066A), which means hundredths as the spreadsheet program
-// reads a typed "1%" (0.01), and a currency sign ($, euro, pound, yen or the
-// locale's own), with blanks between them; direction marks (U+200E, U+200F,
-// U+061C) are ignored.  None for a text that is no number in these readings
-// ("92,5,0", "1.2.3", "Rev 12", "5+3", "10%5", "1  2", "(-5)", "abc", the
-// empty text), never a value read from part of it; a number beyond what a
-// double holds ("1e400") is infinite.  percent, when given, tells whether a
-// percent sign was read.
+// number typed in a window), read as the person who wrote it meant:
+//  - a text with one reading is read the same under every locale: digits
+//    grouped in threes by blanks of any kind (a space, a no-break or a
+//    narrow no-break space), full stops, commas or the Arabic thousands
+//    separator, with or without one decimal mark of another kind (or the
+//    Arabic decimal separator) after them ("1 084,5", "1.234.567,5",
+//    "1,234,567.5", "1 234.5", "1.234.567");
+//    one full stop or comma before digits that are no group of three
+//    ("92,5", "1.5", "3.14159"); one before three digits after a lone 0
+//    ("0,500" is a half), since no grouped number begins with a group of 0;
+//  - a text with two readings, one mark between one to three digits and
+//    three ("1.234", "1,234"), follows the locale: the locale's group mark
+//    groups, its decimal mark is a decimal mark, and a mark that is neither
+//    reads in the plain form (a full stop for decimals, commas between
+//    thousands);
+//  - a mark that groups thousands there is never read as a decimal mark
+//    before three digits: "1000.000" (as some locales write a million) is
+//    no number where the full stop groups thousands, and 1000 where it is
+//    the decimal mark.
+// A grouped form is well-formed only if its first group has one to three
+// digits and is not a lone 0 (unless the whole is 0), and the others three
+// (or as the locale groups them: 12,34,567 in India).  The digits are those
+// of one script (0 to 9, Arabic-Indic, Persian, Devanagari ...), never two.
+// Before or after the digits, and only there, it may carry one sign (a
+// minus, the locale's own minus such as U+2212, a plus, or brackets, which
+// make it negative), never after a percent sign; a percent sign ("%" or the
+// Arabic U+066A), which means hundredths as the spreadsheet program reads a
+// typed "1%" (0.01); or a currency sign ($, euro, pound, yen or the locale's
+// own), never together with a percent sign; blanks may stand between them;
+// direction marks (U+200E, U+200F, U+061C) are ignored.  None for a text
+// that is no number in these readings ("92,5,0", "1.2.3", "Rev 12", "5+3",
+// "10%5", "1  2", "(-5)", "5%-", "$5%", "abc", the empty text),
+// never a value read from part of it; a number beyond what a double holds
+// ("1e400") is infinite.  percent, when given, tells whether a percent sign
+// was read.
 std::optional<double> readNumberText(const QString &text, const QLocale &locale = QLocale(), bool *percent = nullptr);
+
+// Why a text is no number in readNumberText's readings.
+enum class NumberTextFault {
+    None,
+    Empty,
+    Characters,         // letters or signs that are no part of a number
+    DigitScripts,       // digits of two scripts
+    Signs,              // two signs, or a bracket without its pair
+    SignAfterPercent,   // "5%-"
+    CurrencyAndPercent, // "$5%"
+    Grouping,           // marks that group no thousands and mark no decimals
+    GroupMarkAsDecimal, // "1000.000" where the full stop groups thousands
+};
+
+struct NumberTextReading {
+    std::optional<double> value;
+    bool percent = false;
+    NumberTextFault fault = NumberTextFault::None;
+    QChar mark; // GroupMarkAsDecimal: the locale's group mark
+};
+
+// readNumberText, with the reason when the text is no number.
+NumberTextReading readNumberTextReason(const QString &text, const QLocale &locale = QLocale());
+
+// The reason in a few words ("its digits are of two scripts"), in English
+// as the program's own notes are.
+QString numberTextFaultText(const NumberTextReading &reading);
 
 // Removes every leading and trailing character whose code is 32 or lower
 // (blanks and control characters), as the catalogue and the setters trim.

@@ -374,12 +374,15 @@ public:
     // Empties the error lines of the Excel and Microsoft Project facades, so
     // that a failure shows only the lines of the operation that starts.
     static void ClearOfficeErrorLines();
-    // The number in a field text of a data source (readNumberText: the
-    // user's locale, then the plain form with a full stop); 0 for an empty
-    // text, NaN for one that is no number in either reading.  percent, when
+    // The number in a field text of a data source (readNumberText: as its
+    // writer meant it, where it has two readings as the user's locale
+    // writes it); 0 for an empty text, NaN for one that is no number.  percent, when
     // given, tells whether the text held a percent sign (and so the value
     // is hundredths: "1%" is 0.01).
     static double DataSourceNumber(const QString &text, bool *percent = nullptr);
+    // A % Complete within this distance of 0% or 100%, in the units its
+    // source holds it in, is 0% or 100%.
+    static constexpr double PctCompleteResidue = 1e-9;
     // A number cell's text as the run keeps it beside the number (Task ID
     // and Task Name, what a field shows): in the user's locale, never in
     // exponent notation and without thousands separators.
@@ -397,6 +400,8 @@ private:
     int lastTaskRowXL() const;
     // Stores a required map row's text (and, for a number row, its number) for task t.
     void storeMapValue(int mapRow, int t, const QString &text, double number);
+    // Adds to task t's warnings why a number field's text is no number.
+    void warnNoNumber(int mapRow, int t, const QString &text);
     // Whether a map row keeps a date text (and no number).
     static bool isDateMapRow(int mapRow);
     // The numbers a number row's values went into; null for other rows.

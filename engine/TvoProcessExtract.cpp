@@ -14,6 +14,7 @@
 #include "base/TextFormat.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -59,10 +60,32 @@ const MapRowTarget &targetOf(int mapRow)
 void TvoProcess::storeMapValue(int mapRow, int t, const QString &text, double number)
 {
     const MapRowTarget &target = targetOf(mapRow);
-    if (target.dateTexts)
+    if (target.dateTexts) {
         (this->*target.dateTexts)[t] = StripWeekday(text);
-    else if (target.numbers)
+    } else if (target.numbers) {
         (this->*target.numbers)[t] = number;
+        if (std::isnan(number))
+            warnNoNumber(mapRow, t, text);
+    }
+}
+
+// A number field's text that is no number makes the field invalid for each
+// kind that needs it; the task's warnings say which text and why, so that a
+// planner can mend the cell ("1000.000" where the full stop groups thousands).
+void TvoProcess::warnNoNumber(int mapRow, int t, const QString &text)
+{
+    const NumberTextReading reading = readNumberTextReason(text);
+    if (reading.value || reading.fault == NumberTextFault::Empty)
+        return;
+    // A few words of a long text are enough to find its cell.
+    constexpr qsizetype shownLength = 40;
+    QString shown = trimText(text);
+    if (shown.size() > shownLength)
+        shown = shown.left(shown.at(shownLength - 1).isHighSurrogate() ? shownLength - 1 : shownLength) + QChar(0x2026);
+    const TvoSD *d = definition();
+    const QString label = d ? d->DSM->getItems(mapRow)->TaskFldLabel : QString();
+    TaskWarnings[t] = AddTaskWarning(t, formatText(QStringLiteral("%s \"%s\" is no number: %s"), label, shown,
+                                                   numberTextFaultText(reading)));
 }
 
 const std::vector<double> *TvoProcess::mapRowNumbers(int mapRow) const

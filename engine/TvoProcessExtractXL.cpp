@@ -19,6 +19,7 @@
 #include "excel/versions/TvoXLAdapter.h"
 #include "platform/automation/AutomationObject.h"
 
+#include <cmath>
 #include <exception>
 
 using namespace EngineText;
@@ -96,14 +97,18 @@ double numberOf(const QVariant &value)
 // 1 and up to 100, which the validation tells apart.  A text written with a
 // percent sign names a fraction ("1%" is 0.01, "50%" 0.5); one above 1
 // ("150%") is kept as its percentage, which that rule reads as the same
-// amount, never as a fraction of a percent.
+// amount, never as a fraction of a percent.  A residue of 100% in its own
+// units ("100.00000000001%") is the fraction 1, for every curve kind alike:
+// kept as a percentage, the kinds that take the number unscaled refused it.
 double percentageOf(const QVariant &value)
 {
     if (value.typeId() == QMetaType::Double)
         return value.toDouble();
     bool percent = false;
     const double number = TvoProcess::DataSourceNumber(value.toString(), &percent);
-    return percent && number > 1 ? number * 100 : number;
+    if (!percent || !(number > 1))
+        return number;
+    return std::abs(number * 100 - 100) < TvoProcess::PctCompleteResidue ? 1.0 : number * 100;
 }
 
 // The first row of the task worksheet's used range: the facade counts the

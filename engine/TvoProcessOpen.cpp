@@ -80,12 +80,13 @@ double TvoProcess::DataSourceNumber(const QString &text, bool *percent)
     // An empty field holds no quantity.
     if (trimText(text).isEmpty())
         return 0.0;
-    // The user's locale first, then the plain form with a full stop.  A text
-    // that is no number in either reading (a separator out of place, a
-    // second decimal mark, other characters: "92,5,0", "1.2.3", "12 hrs",
-    // "n/a") is no number: NaN, which validation refuses as an invalid field
-    // of each kind that needs it, never a value read from part of it.  A
-    // number beyond what a double holds ("1e400") is infinite, refused alike.
+    // As its writer meant it, the same on every machine where it has one
+    // reading and by the user's locale where it has two ("1.234").  A text
+    // that is no number (a separator out of place, a second decimal mark,
+    // other characters: "92,5,0", "1.2.3", "12 hrs", "n/a") is NaN, which
+    // validation refuses as an invalid field of each kind that needs it,
+    // never a value read from part of it.  A number beyond what a double
+    // holds ("1e400") is infinite, refused alike.
     return readNumberText(text, QLocale(), percent).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 

@@ -21,9 +21,7 @@ using namespace EngineText;
 
 namespace {
 
-// A % Complete within this distance of 0 or 1, in the units its cell holds,
-// is taken as 0 or 1.
-constexpr double residueTolerance = 1e-9;
+constexpr double residueTolerance = TvoProcess::PctCompleteResidue;
 
 double snapResidue(double value, double tolerance = residueTolerance)
 {

@@ -187,14 +187,17 @@ private:
     ThreadNumericLocale m_numbers;
 };
 
-const char *const numberLocales[] = {"C",     "en_US", "en_GB", "de_DE", "es_ES", "fr_FR", "pl_PL",
-                                     "et_EE", "tr_TR", "ar_EG", "fa_IR", "he_IL", "ur_PK"};
+const char *const numberLocales[] = {"C",     "en_US", "en_GB", "de_DE", "es_ES", "fr_FR", "pl_PL", "sv_SE",
+                                     "cs_CZ", "et_EE", "tr_TR", "ar_EG", "fa_IR", "he_IL", "ur_PK"};
 
-// A number held as text reads as its locale writes it (grouped in threes for
-// any number of digits), in the plain form with a full stop, or as a short
-// decimal with either mark, with its signs before or after the digits only;
-// anything else is no number, never a value read from part of it.  NaN
-// stands for none below.
+// A number held as text reads as its writer meant it: a text with one
+// reading (groups of three with a decimal mark of another kind after them,
+// blanks between groups, a mark before digits that are no group, a lone 0
+// before a mark) the same in every locale; one with two readings ("1.234")
+// as the locale writes it (grouped in threes for any number of digits), else
+// in the plain form with a full stop; with its signs before or after the
+// digits only, and the digits of one script.  Anything else is no number,
+// never a value read from part of it.  NaN stands for none below.
 TEST(TextFormat, NumberTextsReadAsEachLocaleWritesThem)
 {
     const double none = std::nan("");
@@ -213,8 +216,8 @@ TEST(TextFormat, NumberTextsReadAsEachLocaleWritesThem)
             reading.value = value;
         return readings;
     };
-    const std::vector<Reading> blankGroups = {{"fr_FR", 0}, {"pl_PL", 0}, {"et_EE", 0}};
-    const std::vector<Reading> arabicMarks = {{"ar_EG", 0}, {"fa_IR", 0}};
+    const std::vector<Reading> commaDecimals = {{"de_DE", 0}, {"es_ES", 0}, {"fr_FR", 0}, {"pl_PL", 0},
+                                                {"sv_SE", 0}, {"cs_CZ", 0}, {"et_EE", 0}, {"tr_TR", 0}};
     const Case cases[] = {
         // The same in every locale: a full stop before one or two decimals
         // (no thousands group has fewer than three digits), or a comma.
@@ -246,20 +249,42 @@ TEST(TextFormat, NumberTextsReadAsEachLocaleWritesThem)
         {"\u2212" "12", -12, {}},
         {"\u200e-1,234.5", -1234.5, {}},
         {"\u200e\u2212\u06f1\u06f2\u06f3\u06f4", -1234, {}},
-        {"\u061c-\u0661\u066c\u0662\u0663\u0664\u066b\u0665", none, inLocales(arabicMarks, -1234.5)},
-        {"3\u066b5", none, inLocales(arabicMarks, 3.5)},
-        // Thousands grouped as the locale groups them, whatever the number of
-        // digits, and the decimal mark of those locales.
+        {"\u061c-\u0661\u066c\u0662\u0663\u0664\u066b\u0665", -1234.5, {}},
+        {"3\u066b5", 3.5, {}},
+        // One reading in any locale: groups of three and a decimal mark of
+        // another kind after them, blanks of any kind between groups, two
+        // marks of a kind, a mark before digits that are no group of three,
+        // and a lone 0 before one, since no grouped number begins with 0.
+        {"1.234,5", 1234.5, {}},
+        {"8.093,75", 8093.75, {}},
+        {"1.234.567,25", 1234567.25, {}},
+        {"1,234,567.5", 1234567.5, {}},
+        {"1.234.567", 1234567, {}},
+        {"1 234,5", 1234.5, {}},
+        {"1\u00a0084,5", 1084.5, {}},
+        {"310\u00a0887,5", 310887.5, {}},
+        {"1\u202f234,5", 1234.5, {}},
+        {"1 234.5", 1234.5, {}},
+        {"1 234", 1234, {}},
+        {"\u22121\u00a0234\u00a0567", -1234567, {}},
+        {"3.14159", 3.14159, {}},
+        {"0,500", 0.5, {}},
+        {"0.500", 0.5, {}},
+        {"0,001", 0.001, {}},
+        {"0.000", 0, {}},
+        {"1 234,50 z\u0142", none, {{"pl_PL", 1234.5}}},
+        // Two readings: the locale's marks, else the plain form's; a group
+        // mark never marks decimals before three digits.
         {"1.234", 1.234, inLocales(dotGroups, 1234)},
         {"2.500", 2.5, inLocales(dotGroups, 2500)},
-        {"1.234,5", none, inLocales(dotGroups, 1234.5)},
-        {"8.093,75", none, inLocales(dotGroups, 8093.75)},
-        {"1.234.567,25", none, inLocales(dotGroups, 1234567.25)},
-        {"1 234,5", none, inLocales(blankGroups, 1234.5)},
-        {"1\u00a0234,5", none, inLocales(blankGroups, 1234.5)},
-        {"1\u202f234,5", none, inLocales(blankGroups, 1234.5)},
-        {"\u22121\u00a0234\u00a0567", none, inLocales(blankGroups, -1234567)},
-        {"1 234,50 z\u0142", none, {{"pl_PL", 1234.5}}},
+        {"1,234", 1234, inLocales(commaDecimals, 1.234)},
+        {"1000.000", 1000, inLocales(dotGroups, none)},
+        {"1000,000", none, inLocales(commaDecimals, 1000)},
+        // Ill-formed groups: a first group of a lone 0 or of more than three
+        // digits, a blank that is no group separator.
+        {"0,500,000", none, {}},
+        {"1000\u00a0000", none, {}},
+        {"1,2345,678", none, {}},
         // No number in any reading: signs, a percent or a currency sign
         // between digits, two signs, blanks that are no group separator.
         {"5+3", none, {}},
@@ -272,6 +297,17 @@ TEST(TextFormat, NumberTextsReadAsEachLocaleWritesThem)
         {"12 34", none, {}},
         {"(-5)", none, {}},
         {"--5", none, {}},
+        // A sign after a percent sign, a currency and a percent sign
+        // together, digits of two scripts.
+        {"5%-", none, {}},
+        {"%-5", none, {}},
+        {"-5%", -0.05, {}},
+        {"(5%)", -0.05, {}},
+        {"$5%", none, {}},
+        {"5%\u20ac", none, {}},
+        {"1\u0662" "3", none, {}},
+        {"4\u0665" "65\u00a3", none, {}},
+        {"\u0661\u0662\u0663", 123, {}},
         {"(5", none, {}},
         {"5%%", none, {}},
         {"1.2.3", none, {}},
@@ -325,3 +361,37 @@ TEST(TextFormat, NumberTextTellsWhetherItWasAPercentage)
 }
 
 } // namespace
+
+// A text that is no number says why, in words that name what is wrong.
+TEST(TextFormat, NumberTextSaysWhyItIsNoNumber)
+{
+    const QLocale spain(QStringLiteral("es_ES"));
+    const QLocale c = QLocale::c();
+    const struct {
+        const char *text;
+        const QLocale &locale;
+        NumberTextFault fault;
+        const char *words;
+    } cases[] = {
+        {"1\u0662" "3", c, NumberTextFault::DigitScripts, "two scripts"},
+        {"5%-", c, NumberTextFault::SignAfterPercent, "after its percent sign"},
+        {"$5%", c, NumberTextFault::CurrencyAndPercent, "both a currency sign and a percent sign"},
+        {"(5", c, NumberTextFault::Signs, "bracket"},
+        {"12 hrs", c, NumberTextFault::Characters, "letters"},
+        {"0,500,000", c, NumberTextFault::Grouping, "first group of 1 to 3 digits"},
+        {"1000.000", spain, NumberTextFault::GroupMarkAsDecimal, "the full stop separates thousands"},
+        {"1000,000", c, NumberTextFault::GroupMarkAsDecimal, "the comma separates thousands"},
+        {"  ", c, NumberTextFault::Empty, "empty"},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.text);
+        const NumberTextReading reading = readNumberTextReason(QString::fromUtf8(t.text), t.locale);
+        EXPECT_FALSE(reading.value.has_value());
+        EXPECT_EQ(reading.fault, t.fault);
+        EXPECT_TRUE(numberTextFaultText(reading).contains(QString::fromUtf8(t.words))) << numberTextFaultText(reading).toStdString();
+    }
+    // The million that Spain's form writes with every group is one.
+    const NumberTextReading read = readNumberTextReason(QStringLiteral("1.000.000"), spain);
+    EXPECT_EQ(read.value, 1e6);
+    EXPECT_EQ(numberTextFaultText(read), QString());
+}

@@ -572,13 +572,18 @@ TEST_F(ExtractTasks, NumberWordsAndNumbersBeyondADoubleAreInvalid)
 // A % Complete held as text with a percent sign is the fraction it names,
 // from a task sheet's cell as from a schedule's Text field: "1%" is a task
 // 1% complete, never one Finished, and "150%" is refused as 150 is.  A
-// residue of a computed 100% is 100% from both.
+// residue of a computed 100% is 100% from both, and for every curve kind:
+// the Target kinds, which take a task sheet's number unscaled where a
+// quantity is Expended To Date, accept "100.00000000001%" as they accept
+// "100%".
 TEST_F(ExtractTasks, PercentageTextsAreTheSameShareFromBothSources)
 {
     const struct {
         const char *text;
         double fraction; // NaN: refused
-    } cases[] = {{"1%", 0.01}, {"0,5%", 0.005}, {"50 %", 0.5}, {"150%", std::nan("")}, {"100.00000000001", 1}};
+    } cases[] = {{"1%", 0.01},    {"0,5%", 0.005}, {"50 %", 0.5}, {"150%", std::nan("")}, {"100.00000000001", 1},
+                 {"100%", 1}, {"100.00000000001%", 1}};
+    options().setMHQty(1); // Expended To Date: the Target kinds test % Complete too
     const std::vector<HandTask> tasks = handSchedule();
     for (const auto &c : cases) {
         const QString text = QString::fromUtf8(c.text);
@@ -612,7 +617,111 @@ TEST_F(ExtractTasks, PercentageTextsAreTheSameShareFromBothSources)
                 ASSERT_TRUE(engine->TaskValid[Kind::ACT][1]) << engine->TaskInvalidFlds[1].toStdString();
                 EXPECT_EQ(engine->Entries[Kind::ACT].PctComplete[1], c.fraction);
             }
+            // A number without a percent sign is a percentage the Target kinds take unscaled.
+            if (text.contains(u'%')) {
+                for (const int kind : {Kind::TGT, Kind::EarlyTGT, Kind::LateTGT})
+                    EXPECT_EQ(engine->TaskValid[kind][1], !std::isnan(c.fraction)) << "kind " << kind;
+            }
         }
+    }
+}
+
+// A number field's text that is no number makes the field invalid, and the
+// task's warnings name the text and why, from a task sheet's cell as from
+// a schedule's Text field; a long text is shown by its start.
+TEST_F(ExtractTasks, NumberTextsThatAreNoNumberAreNamedWithTheirReason)
+{
+    const QString longText = QString(60, u'x');
+    const struct {
+        const char *cell;  // of the first task in the task sheet
+        const char *field; // the schedule's Text field standing for it
+        int mapRow;
+        QString text;
+    } texts[] = {
+        {"Q2", "Text1", MapRow::ManHours, QStringLiteral("5%-")},
+        {"R2", "Text2", MapRow::Cost, QString::fromUtf8("1\u0662" "3")},
+        {"J2", "Text3", MapRow::BaselineCost, longText},
+    };
+    const std::vector<HandTask> tasks = handSchedule();
+    QString data = taskSheetData(tasks, 1);
+    QString xml = QString::fromUtf8(scheduleXml(tasks));
+    QString attributes;
+    for (const auto &t : texts) {
+        const QString start = QStringLiteral("<c r=\"%1\"").arg(QLatin1String(t.cell));
+        const qsizetype at = data.indexOf(start);
+        ASSERT_GE(at, 0) << t.cell;
+        data.replace(at, data.indexOf(QStringLiteral("</c>"), at) + 4 - at, textCell(QLatin1String(t.cell), t.text));
+        attributes += QStringLiteral("<ExtendedAttribute><FieldID>%1</FieldID><Value>%2</Value></ExtendedAttribute>")
+                          .arg(MP->TaskFldIDByName(QLatin1String(t.field)))
+                          .arg(t.text);
+    }
+    xml.replace(QStringLiteral("<Name>Design</Name>"), QStringLiteral("<Name>Design</Name>") + attributes);
+    const QStringList expected = {
+        QStringLiteral("Baseline Cost \"") + QString(40, u'x') + QChar(0x2026)
+            + QStringLiteral("\" is no number: it holds letters or signs that are no part of a number"),
+        QStringLiteral("Man Hours \"5%-\" is no number: a sign stands after its percent sign"),
+        QString::fromUtf8("Cost \"1\u0662" "3\" is no number: its digits are of two scripts"),
+    };
+    for (const bool excel : {true, false}) {
+        SCOPED_TRACE(excel ? "task sheet" : "schedule");
+        engine = std::make_unique<TvoProcess>();
+        TvoDSM &map = *SDs->activeItem()->DSM;
+        if (excel) {
+            useExcel(writeFile(QStringLiteral("Words.xlsx"), buildWorkbook({{QStringLiteral("Tasks"), data}})));
+        } else {
+            for (const auto &t : texts)
+                map.getItems(t.mapRow)->setTaskFldMP(QLatin1String(t.field));
+            useProject(writeFile(QStringLiteral("Words.xml"), xml.toUtf8()));
+        }
+        extract();
+        engine->ValidateEnabledKinds();
+        for (const auto &t : texts)
+            map.getItems(t.mapRow)->setTaskFldMP(QLatin1String(mapColumns[t.mapRow][1]));
+        EXPECT_EQ(engine->TaskWarnings[1].split(QStringLiteral(", ")).mid(0, 3), expected);
+        for (const char *field : {"Man Hours (Invalid)", "Cost (Invalid)", "Baseline Cost (Invalid)"})
+            EXPECT_TRUE(engine->TaskInvalidFlds[1].contains(QLatin1String(field))) << engine->TaskInvalidFlds[1].toStdString();
+        EXPECT_FALSE(engine->TaskValid[Kind::ACT][1] || engine->TaskValid[Kind::BL][1]);
+    }
+}
+
+// A task sheet written in Sweden (no-break spaces between thousands, decimal
+// commas) makes the same run on every machine: its texts have one reading.
+TEST_F(ExtractTasks, SwedishSheetMakesTheSameRunUnderEveryLocale)
+{
+    const std::vector<HandTask> tasks = handSchedule();
+    QString data = taskSheetData(tasks, 1);
+    const struct {
+        const char *cell, *text;
+        double value;
+    } texts[] = {{"I2", "1\u00a0084,5", 1084.5}, {"J2", "310\u00a0887,5", 310887.5}, {"Q2", "0,500", 0.5},
+                 {"R3", "1\u202f234\u202f567,25", 1234567.25}, {"J3", "2\u00a0500", 2500}};
+    for (const auto &t : texts) {
+        const QString start = QStringLiteral("<c r=\"%1\"").arg(QLatin1String(t.cell));
+        const qsizetype at = data.indexOf(start);
+        ASSERT_GE(at, 0) << t.cell;
+        data.replace(at, data.indexOf(QStringLiteral("</c>"), at) + 4 - at,
+                     textCell(QLatin1String(t.cell), QString::fromUtf8(t.text)));
+    }
+    useExcel(writeFile(QStringLiteral("Swedish.xlsx"), buildWorkbook({{QStringLiteral("Tasks"), data}})));
+    std::vector<RunResult> runs;
+    for (const char *name : {"sv_SE", "en_US", "de_DE"}) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        engine = std::make_unique<TvoProcess>();
+        runs.push_back(run());
+        EXPECT_EQ(engine->BaselineManHours[1], 1084.5);
+        EXPECT_EQ(engine->BaselineCost[1], 310887.5);
+        EXPECT_EQ(engine->ManHours[1], 0.5);
+        EXPECT_EQ(engine->Cost[2], 1234567.25);
+        EXPECT_EQ(engine->BaselineCost[2], 2500);
+        EXPECT_EQ(engine->TaskInvalidFlds[1] + engine->TaskInvalidFlds[2], QString());
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    for (std::size_t k = 1; k < runs.size(); ++k) {
+        EXPECT_EQ(runs[k].numbers, runs[0].numbers);
+        EXPECT_EQ(runs[k].valid, runs[0].valid);
+        EXPECT_EQ(runs[k].dates, runs[0].dates);
+        EXPECT_EQ(runs[k].series, runs[0].series);
     }
 }
 

@@ -174,11 +174,11 @@ bool writeSchedule(const QString &path, const QDate &first, bool farSpan)
 
 const std::vector<TextSheetTask> &textSheetTasks()
 {
-    // Every number here reads the same under every locale: with the
-    // locale's own signs, else in the plain form with a full stop, and a
-    // text with one separator and one or two digits after it is a decimal
-    // whichever mark the locale uses.  "abc" and "1.2.3" are no number in
-    // any reading.
+    // Every number here reads the same under every locale: it has one
+    // reading (one separator and one or two digits after it, a lone 0
+    // before one, groups of three with a decimal mark of another kind after
+    // them, no-break spaces between groups), or none ("abc", "1.2.3",
+    // digits of two scripts, a sign after a percent sign).
     static const std::vector<TextSheetTask> tasks = {
         {"T1", "ISO dates, full-stop decimals", "2031-03-03", "2031-03-07", "2031-03-03", "2031-03-07", "7.5", "1234.5", "10",
          "1300", "100", true, 2.5, 65.5},
@@ -190,6 +190,10 @@ const std::vector<TextSheetTask> &textSheetTasks()
          false, 0, 0},
         {"T5", "A cost that is no number", "12-Mar-2031", "19-Mar-2031", "12-Mar-2031", "19-Mar-2031", "16", "1.2.3", "16", "1600",
          "0", false, 0, 0},
+        {"T6", "A Swedish sheet: no-break spaces between thousands, decimal commas", "2031-03-12", "2031-03-19", "2031-03-12",
+         "2031-03-19", "1\u00a0084,5", "310\u00a0887,5", "0,500", "1.234.567,5", "0,5", true, 0.5 - 1084.5, 1234567.5 - 310887.5},
+        {"T7", "Digits of two scripts, a sign after a percent sign", "2031-03-12", "2031-03-19", "2031-03-12", "2031-03-19", "8",
+         "800", "1\u0662" "3", "800", "5%-", false, 0, 0},
     };
     return tasks;
 }
