@@ -200,22 +200,22 @@ WorkbookDocument::PrintFit WorkbookDocument::fitPrintToPaper(int sheetIndex, dou
             const pugi::xml_node from = printChild(anchor, "from");
             chart.column = printChild(from, "col").text().as_int();
             chart.row = printChild(from, "row").text().as_int();
-            const double fromX = printChild(from, "colOff").text().as_double() / kEmuPerPoint;
-            const double fromY = printChild(from, "rowOff").text().as_double() / kEmuPerPoint;
+            const double fromX = printChild(from, "colOff").text().as_llong() / kEmuPerPoint;
+            const double fromY = printChild(from, "rowOff").text().as_llong() / kEmuPerPoint;
             chart.narrowLeft = columnStart(narrowX, chart.column) + fromX;
             chart.wideLeft = columnStart(wideX, chart.column) + fromX;
             chart.top = rowStart(chart.row) + fromY;
             if (twoCells) {
                 const pugi::xml_node to = printChild(anchor, "to");
                 const int toColumn = printChild(to, "col").text().as_int();
-                const double toX = printChild(to, "colOff").text().as_double() / kEmuPerPoint;
+                const double toX = printChild(to, "colOff").text().as_llong() / kEmuPerPoint;
                 chart.narrowWidth = columnStart(narrowX, toColumn) + toX - chart.narrowLeft;
                 chart.wideWidth = columnStart(wideX, toColumn) + toX - chart.wideLeft;
-                chart.height = rowStart(printChild(to, "row").text().as_int()) + printChild(to, "rowOff").text().as_double() / kEmuPerPoint - chart.top;
+                chart.height = rowStart(printChild(to, "row").text().as_int()) + printChild(to, "rowOff").text().as_llong() / kEmuPerPoint - chart.top;
             } else {
                 const pugi::xml_node extent = printChild(anchor, "ext");
-                chart.narrowWidth = chart.wideWidth = extent.attribute("cx").as_double() / kEmuPerPoint;
-                chart.height = extent.attribute("cy").as_double() / kEmuPerPoint;
+                chart.narrowWidth = chart.wideWidth = extent.attribute("cx").as_llong() / kEmuPerPoint;
+                chart.height = extent.attribute("cy").as_llong() / kEmuPerPoint;
             }
             chart.band = chart.height;
             const auto next = std::upper_bound(breaks.begin(), breaks.end(), chart.row);
@@ -268,7 +268,7 @@ WorkbookDocument::PrintFit WorkbookDocument::fitPrintToPaper(int sheetIndex, dou
             if (wide != 1)
                 across = static_cast<int>(std::ceil(areaWide * highest / 100 / pageWidth - 1e-9));
         } else {
-            lowest = highest = std::clamp(setup.attribute("scale").as_double(100), 10.0, 400.0);
+            lowest = highest = std::clamp(static_cast<double>(setup.attribute("scale").as_int(100)), 10.0, 400.0);
             across = static_cast<int>(std::ceil(areaWide * highest / 100 / pageWidth - 1e-9));
         }
         bool whole = highest <= chartScale(pageHeight) + 1e-9;
