@@ -439,12 +439,17 @@ void TvoProcess::InsertTargetSummaryData()
     });
 }
 
+// A summary's text and charts print at this size or more on any paper
+// (the template's settings kept where they do), each chart whole on a page.
+constexpr double kSummarySmallestPoints = 6;
+
 void TvoProcess::FormatProjectSummary()
 {
     guarded([&] {
         checkCancel();
         colourByStatus(*RFs_PS);
         redWhenAboveZero(*RFs_PS, {22, 24, 26, 180, 183, 186, 184, 178, 181}, {189, 192, 187, 190});
+        xl().FitPrintToPaper(kSummarySmallestPoints);
     });
 }
 
@@ -454,6 +459,7 @@ void TvoProcess::FormatBaselineSummary()
         checkCancel();
         colourByStatus(*RFs_BLS);
         redWhenAboveZero(*RFs_BLS, {22, 24, 26}, {});
+        xl().FitPrintToPaper(kSummarySmallestPoints);
     });
 }
 
@@ -463,6 +469,7 @@ void TvoProcess::FormatTargetSummary()
         checkCancel();
         colourByStatus(*RFs_TGTS);
         redWhenAboveZero(*RFs_TGTS, {22, 24, 26}, {});
+        xl().FitPrintToPaper(kSummarySmallestPoints);
     });
 }
 

@@ -455,6 +455,12 @@ std::vector<int> TvoXL::WrapCols(const std::vector<WrappedCol> &cols, int intFir
     return m_adapter ? m_adapter->WrapCols(cols, intFirstRow, intLastRow) : std::vector<int>();
 }
 
+void TvoXL::FitPrintToPaper(double smallestPoints)
+{
+    if (m_adapter)
+        m_adapter->FitPrintToPaper(smallestPoints);
+}
+
 void TvoXL::HideCol(const QString &letters)
 {
     checkColumn("TvoXL.HideCol: intCol", letters);

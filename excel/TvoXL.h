@@ -113,6 +113,10 @@ public:
     // points), whose texts may be longer than they can print.
     std::vector<int> WrapCols(const std::vector<WrappedCol> &cols, int intFirstRow, int intLastRow);
     void HideCol(const QString &letters);
+    // The worksheet's printing made readable on its paper: its text drawn
+    // at smallestPoints or more and each chart whole on a page (the
+    // workbook server's FitPrintToPaper).
+    void FitPrintToPaper(double smallestPoints);
     void UnhideCols();
     void DeleteRows(int intFirstRow, int intLastRow);
     void InsertRows(int intFirstRow, int intLastRow);

@@ -500,6 +500,16 @@ void TvoXLAdapter::HideCol(const QString &letters)
         [&](const QString &) { return sheetAndBook(ExcelText::CannotHideColumnText); });
 }
 
+void TvoXLAdapter::FitPrintToPaper(double smallestPoints)
+{
+    runFramed([&] { worksheet().call(QStringLiteral("FitPrintToPaper"), {smallestPoints}); },
+              [&](const QString &) {
+                  return QStringList{formatText(QStringLiteral("Unable to fit the printing of the %s in the %s to its paper."),
+                                                m_xl.SheetLabel, m_xl.FileLabel),
+                                     sheetLine(), bookLine()};
+              });
+}
+
 void TvoXLAdapter::UnhideCols()
 {
     runFramed(

@@ -51,6 +51,7 @@ public:
     void AutoFitCols(const QString &strFirstCol, const QString &strLastCol);
     std::vector<int> WrapCols(const std::vector<TvoXL::WrappedCol> &cols, int intFirstRow, int intLastRow);
     void HideCol(const QString &letters);
+    void FitPrintToPaper(double smallestPoints);
     void UnhideCols();
     void UnhideRows();
     void DeleteRows(int intFirstRow, int intLastRow);

@@ -169,6 +169,9 @@ const XmlPart::ReadNames &partReadNames()
         "worksheet", "sheetData", "dimension", "sheetViews", "sheetView", "pane", "selection", "cols", "col",
         "sheetFormatPr", "mergeCells", "mergeCell", "conditionalFormatting", "dataValidations", "dataValidation", "hyperlinks",
         "hyperlink", "ignoredErrors", "ignoredError", "protectedRanges", "protectedRange", "formula", "formula1", "formula2",
+        // how a worksheet prints, and where its charts lie
+        "sheetPr", "pageSetUpPr", "printOptions", "pageMargins", "pageSetup", "headerFooter", "rowBreaks", "colBreaks", "brk",
+        "drawing", "legacyDrawing", "absoluteAnchor", "colOff", "rowOff", "ext", "graphicFrame",
     };
     return names;
 }

@@ -200,6 +200,24 @@ public:
     // texts estimated line by line (see autoFitRows).
     void autoFitRows(int sheetIndex, int firstRow, int lastRow);
 
+    // Printing.  How a sheet of a report and its charts prints on its paper:
+    // its text drawn at smallestPoints or more (a font's size times the print
+    // scale) and each chart on one page, whole.  The sheet's own settings
+    // stay where they already print so; otherwise the sheet prints one page
+    // wide at the largest scale that keeps each chart on a page, upright or
+    // across (its own orientation first), and where no scale does, at the
+    // smallest readable scale over the pages across its columns need, each
+    // chart made smaller to fit the first of them.  Column widths are
+    // estimated both ways a spreadsheet program may draw them, so that what
+    // is said here holds for either.
+    struct PrintFit {
+        bool changed = false;   // false: the sheet's own settings are kept
+        bool landscape = false;
+        int scale = 100;        // percent, once changed
+        int chartsShrunk = 0;   // charts made smaller to fit a page
+    };
+    PrintFit fitPrintToPaper(int sheetIndex, double smallestPoints);
+
     // Views.
     bool hasAutoFilter(int sheetIndex) const;
     void removeAutoFilter(int sheetIndex);

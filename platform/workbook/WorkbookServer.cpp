@@ -764,6 +764,7 @@ protected:
             {"Cells", &WorksheetObject::cells},
             {"Rows", &WorksheetObject::rows},
             {"Columns", &WorksheetObject::columns},
+            {"FitPrintToPaper", &WorksheetObject::fitPrintToPaper},
         };
         documentOf(m_workbook); // a closed workbook's sheets answer nothing
         return members.invoke(*this, kind, member, arguments, value);
@@ -818,6 +819,15 @@ private:
     Variant itemOf(const std::shared_ptr<AutomationObject> &all, const MemberCall &call)
     {
         return given(call.arguments, 0) ? all->get(QStringLiteral("Item"), call.arguments) : Variant(all);
+    }
+
+    // FitPrintToPaper(SmallestPoints): the server's own (see
+    // WorkbookDocument::fitPrintToPaper); True where it changed how the sheet prints.
+    Variant fitPrintToPaper(const MemberCall &call)
+    {
+        if (!given(call.arguments, 0) || !call.arguments[0].isNumeric() || call.arguments[0].toDouble() <= 0)
+            refuse(QStringLiteral("Unable to fit the worksheet's printing to its paper"));
+        return documentOf(m_workbook).fitPrintToPaper(m_sheet, call.arguments[0].toDouble()).changed;
     }
 
     Variant cells(const MemberCall &call) { return itemOf(rangeOf(wholeSheet()), call); }

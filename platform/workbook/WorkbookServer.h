@@ -32,7 +32,8 @@ class MemberTable;
 //   FullName, Path, ReadOnly, Save, SaveAs(Filename, FileFormat, Password, ...), Close(SaveChanges[, Filename]).
 // Worksheets: Count, Item(index|name).
 // Worksheet: Activate, Select, Name (read only), Index, AutoFilterMode, UsedRange,
-//   Range(Cell1[, Cell2]), Cells[(row, column)], Rows, Columns.
+//   Range(Cell1[, Cell2]), Cells[(row, column)], Rows, Columns, and one of its own:
+//   FitPrintToPaper(SmallestPoints) (WorkbookDocument::fitPrintToPaper).
 // Range: EntireColumn, EntireRow, Columns, Rows, Cells, Item(row, column),
 //   Count, Row, Column, Address, Select, Activate, AutoFit (of rows, an
 //   estimate: WorkbookDocument::autoFitRows), ColumnWidth, RowHeight (read), WrapText, Hidden,

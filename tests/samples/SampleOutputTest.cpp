@@ -429,6 +429,7 @@ struct PrintedPage {
     QStringList words;
     QStringList lost;
     double smallest = 0; // 0: no character measured
+    int cut = 0;         // shapes filled past the page's clip: a chart cut at its edge
 };
 
 // A row as printed: its height and LibreOffice's optimal height for it, in points.
@@ -464,6 +465,7 @@ PrintedOutput printedOutput(const QJsonObject &report)
         page.words = stringsOf(object.value(QStringLiteral("words")));
         page.lost = stringsOf(object.value(QStringLiteral("lost")));
         page.smallest = object.value(QStringLiteral("smallest")).toDouble();
+        page.cut = object.value(QStringLiteral("cut")).toInt();
         printed.pages.push_back(std::move(page));
     }
     for (const QJsonValue &value : report.value(QStringLiteral("rows")).toArray()) {
@@ -675,8 +677,7 @@ QString variedTemplate(const QString &python, const QString &folder, const QStri
 // columns need, every page with the row, task ID and name columns and the
 // column headings, its long texts wrapped whole in rows as high as they
 // need; Chart Data over several pages each with its dates; each summary's
-// report on a page and its charts one to a page after it, one page wide on
-// Letter, A3 and A4 paper, upright and across.
+// report on a page and its charts one to a page after it, one page wide.
 // TVO_KEEP_PRINTED_OUTPUT=<folder> keeps the workbooks, the PDFs and what
 // print_outputs.py read from them (printed.json); TVO_PRINT_TASK_COUNT=<n>
 // prints an output of n tasks too (on request: 10,000 take minutes).
@@ -738,20 +739,10 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
             << (host.messages.empty() ? std::string() : host.messages.back().lines.join(u'\n').toStdString());
         outputs << run.output;
     }
-    // The template itself on other paper: its summaries print as an output's.
-    QStringList papers;
-    for (const auto &[size, name] : {std::pair{"1", "Letter"}, std::pair{"8", "A3"}, std::pair{"9", "A4"}}) {
-        for (const char *orientation : {"portrait", "landscape"}) {
-            const QString paper = variedTemplate(python, out, QStringLiteral("Paper-%1-%2.xlsx").arg(QLatin1String(name), QLatin1String(orientation)),
-                                                 {QStringLiteral("paper"), QLatin1String(size), QLatin1String(orientation)});
-            ASSERT_FALSE(paper.isEmpty());
-            papers << paper;
-        }
-    }
     // LibreOffice prints the outputs in a few minutes; 10,000 tasks take many.
     QProcess printing;
     printing.setProcessChannelMode(QProcess::MergedChannels);
-    printing.start(python, QStringList{sourceDir() + QStringLiteral("/tests/samples/print_outputs.py"), out} + outputs + papers);
+    printing.start(python, QStringList{sourceDir() + QStringLiteral("/tests/samples/print_outputs.py"), out} + outputs);
     ASSERT_TRUE(printing.waitForStarted(10000));
     const bool finished = printing.waitForFinished(manyTasks > 0 ? 3600000 : 1800000);
     if (!finished) {
@@ -816,19 +807,111 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
         for (const QString &sheet : summaries)
             EXPECT_EQ(pages.at(sheet).size(), 14u) << sheet.toStdString();
     }
-    // On every paper each summary prints one page wide: its report on one
-    // page and a page for each chart (two pages wide would be twice as many).
-    for (const QString &paper : papers) {
-        SCOPED_TRACE(paper.toStdString());
-        ASSERT_TRUE(report.contains(paper)) << log.toStdString();
-        const auto pages = pagesBySheet(printedOutput(report.value(paper).toObject()).pages);
+}
+
+// A planner prints the summaries on the paper at hand: on A4, Legal and A5
+// set upright, and on Letter upright fitted two pages wide (which cut every
+// chart in two), each summary's report and charts are drawn at 6 points or
+// more and each chart is whole on a page (no shape of the first two pages'
+// and the last page's runs past the page's cells; the charts are alike).  Where a page holds a summary one page wide, its report is on one
+// page and each chart on one of its own: fourteen pages; A5 holds it
+// readable only over pages across, its charts made smaller to fit the first.
+TEST_F(SampleOutput, SummariesPrintReadableOnEveryPaper)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) or poppler-utils (pdftotext) is absent: nothing prints the outputs";
+    QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    if (python.isEmpty())
+        python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    ASSERT_FALSE(python.isEmpty());
+    const QString keep = qEnvironmentVariable("TVO_KEEP_PRINTED_OUTPUT");
+    const QString out = keep.isEmpty() ? folder.path() : keep;
+    const QStringList summaries{QStringLiteral("Project Summary"), QStringLiteral("Baseline Summary"), QStringLiteral("Target Summary")};
+    struct Paper {
+        const char *name;
+        const char *size; // the workbook's paper number
+        const char *orientation;
+        const char *pagesWide; // the template's fit
+        unsigned pages;        // of each summary; 0: pages across, not counted
+    };
+    const Paper papers[] = {
+        {"A4", "9", "portrait", "1", 14},
+        {"Letter", "1", "portrait", "2", 14},
+        {"Legal", "5", "portrait", "1", 14},
+        {"A5", "11", "portrait", "1", 0},
+    };
+    // The sample's first two tasks, of five weeks: the summaries are whole,
+    // the day table a few pages.
+    const QString schedule = writeEditedSample(folder.path(), SDs->getItems(1)->SCF->DSF_TaskWS, QStringLiteral("TwoTaskSchedule.xlsx"),
+                                               [](WorkbookDocument &document, int sheet) {
+                                                   document.deleteRows(sheet, 4, document.usedRange(sheet).lastRow - 3);
+                                               });
+    ASSERT_FALSE(schedule.isEmpty());
+    QStringList outputs;
+    for (const Paper &paper : papers) {
+        const QString name = QStringLiteral("Paper-%1-%2-%3wide").arg(QLatin1String(paper.name), QLatin1String(paper.orientation),
+                                                                      QLatin1String(paper.pagesWide));
+        SCOPED_TRACE(name.toStdString());
+        const QString templatePath = variedTemplate(python, folder.path(), name + QStringLiteral("-Template.xlsx"),
+                                                    {QStringLiteral("paper"), QLatin1String(paper.size),
+                                                     QLatin1String(paper.orientation), QLatin1String(paper.pagesWide)});
+        ASSERT_FALSE(templatePath.isEmpty());
+        TvoSCF &files = *SDs->getItems(1)->SCF;
+        files.setDSF_DrivePathFilenameExtnXL(schedule);
+        files.setTF_DrivePathFilenameExtnXL(templatePath);
+        const QString output = out + u'/' + name + QStringLiteral(".xlsx");
+        files.setOF_DrivePathFilenameExtnXL(output);
+        SDs->setActiveSD(1);
+        QFile::remove(output);
+        TvoProcess engine;
+        ASSERT_TRUE(engine.ProcessDefinition(1))
+            << (host.messages.empty() ? std::string() : host.messages.back().lines.join(u'\n').toStdString());
+        outputs << output;
+    }
+    QProcess printing;
+    printing.setProcessChannelMode(QProcess::MergedChannels);
+    printing.start(python, QStringList{sourceDir() + QStringLiteral("/tests/samples/print_outputs.py"), out} + outputs);
+    ASSERT_TRUE(printing.waitForStarted(10000));
+    const bool finished = printing.waitForFinished(1800000);
+    if (!finished) {
+        printing.terminate();
+        printing.waitForFinished(30000);
+    }
+    const QString log = QString::fromUtf8(printing.readAll());
+    ASSERT_TRUE(finished) << "print_outputs.py did not finish in time: " << log.toStdString();
+    const int exitCode = printing.exitStatus() == QProcess::NormalExit ? printing.exitCode() : -1;
+    if (exitCode == 77)
+        GTEST_SKIP() << log.toStdString();
+    ASSERT_EQ(exitCode, 0) << log.toStdString();
+    QFile reportFile(out + QStringLiteral("/printed.json"));
+    ASSERT_TRUE(reportFile.open(QIODevice::ReadOnly));
+    const QJsonObject report = QJsonDocument::fromJson(reportFile.readAll()).object();
+    for (std::size_t n = 0; n < std::size(papers); ++n) {
+        const QString &output = outputs.at(static_cast<qsizetype>(n));
+        SCOPED_TRACE(output.toStdString());
+        ASSERT_TRUE(report.contains(output)) << log.toStdString();
+        const auto pages = pagesBySheet(printedOutput(report.value(output).toObject()).pages);
         QStringList counts;
         for (const QString &sheet : summaries) {
-            ASSERT_TRUE(pages.count(sheet));
-            counts << QStringLiteral("%1 %2 pages").arg(sheet).arg(pages.at(sheet).size());
-            EXPECT_EQ(pages.at(sheet).size(), 14u) << sheet.toStdString();
+            ASSERT_TRUE(pages.count(sheet)) << sheet.toStdString();
+            const std::vector<const PrintedPage *> &sheetPages = pages.at(sheet);
+            double smallest = std::numeric_limits<double>::max();
+            int cut = 0;
+            for (const PrintedPage *page : sheetPages) {
+                if (page->smallest > 0)
+                    smallest = std::min(smallest, page->smallest);
+                cut += page->cut;
+            }
+            counts << QStringLiteral("%1 %2 pages (%3 pt)").arg(sheet).arg(sheetPages.size()).arg(smallest, 0, 'f', 2);
+            EXPECT_GE(smallest, 6.0) << sheet.toStdString() << " prints text too small to read";
+            EXPECT_EQ(cut, 0) << sheet.toStdString() << " cuts its charts at the pages' edges";
+            if (papers[n].pages > 0)
+                EXPECT_EQ(sheetPages.size(), papers[n].pages) << sheet.toStdString();
+            else
+                EXPECT_GE(sheetPages.size(), 14u) << sheet.toStdString();
         }
-        std::printf("%s: %s\n", qPrintable(QFileInfo(paper).fileName()), qPrintable(counts.join(QStringLiteral(", "))));
+        std::printf("%s: %s\n", qPrintable(QFileInfo(output).fileName()), qPrintable(counts.join(QStringLiteral(", "))));
     }
 }
 

@@ -4,7 +4,7 @@
 # to FOLDER/<name>.pdf, then fits every row to its optimal height and reports
 # both heights; the PDF is read with pdfminer.  Writes FOLDER/printed.json:
 #   {"<workbook>": {"pdf": path,
-#                   "pages": [{"sheet", "text", "words", "lost", "smallest"}...],
+#                   "pages": [{"sheet", "text", "words", "lost", "smallest", "cut"}...],
 #                   "rows": [[sheet, row, height, optimal height]...]}}
 # A page's "sheet" is the one its footer names and "text" its words as
 # pdftotext reads them (the footer's left out).  The characters of every Task
@@ -13,7 +13,9 @@
 # printed where they can be read, in the order drawn; "lost" the words drawn
 # outside the cell that clips them (a row too low for its text) or over
 # another word; "smallest" the smallest size at which a character is drawn:
-# its font's size times the print scale.  Heights are in points.
+# its font's size times the print scale; "cut" the shapes filled past the
+# first clip they are drawn under (a chart cut at a page's edge: its area
+# runs on past the page's cells).  Heights are in points.
 # With TVO_PRINT_SHEET=<name> only that sheet of each workbook is printed and
 # fitted.
 # Exits with 77 when LibreOffice does not start within 40 s (a loaded machine).
@@ -41,28 +43,32 @@ def prop(name, value):
 
 class ClippingInterpreter(PDFPageInterpreter):
     """Keeps the clipping rectangle (the bounding box of the clip paths set
-    with W or W*, in page space) with the graphics state."""
+    with W or W*, in page space) with the graphics state, and the first of
+    them (the cells of a page a chart is drawn over; the chart's own clips
+    lie within it)."""
 
     def init_state(self, ctm):
         super().init_state(ctm)
         self.clip = getattr(self, "inherited_clip", None)
+        self.outer_clip = getattr(self, "inherited_outer_clip", None)
         self.pending_clip = False
         self.clip_stack = []
 
     def do_q(self):
         super().do_q()
-        self.clip_stack.append(self.clip)
+        self.clip_stack.append((self.clip, self.outer_clip))
 
     def do_Q(self):
         super().do_Q()
         if self.clip_stack:
-            self.clip = self.clip_stack.pop()
+            self.clip, self.outer_clip = self.clip_stack.pop()
 
     # A form (a chart) is drawn by an interpreter of its own, under the clip
     # of the one that draws it.
     def dup(self):
         child = super().dup()
         child.inherited_clip = self.clip
+        child.inherited_outer_clip = self.outer_clip
         self.device.interpreter = child
         return child
 
@@ -89,7 +95,9 @@ class ClippingInterpreter(PDFPageInterpreter):
         if not points:
             return
         box = (min(p[0] for p in points), min(p[1] for p in points), max(p[0] for p in points), max(p[1] for p in points))
-        if self.clip is not None:
+        if self.clip is None:
+            self.outer_clip = box
+        else:
             box = (max(box[0], self.clip[0]), max(box[1], self.clip[1]), min(box[2], self.clip[2]), min(box[3], self.clip[3]))
         self.clip = box
 
@@ -101,6 +109,7 @@ class CharCollector(PDFLayoutAnalyzer):
         super().__init__(resources, laparams=None)
         self.interpreter = None
         self.chars = []
+        self.cut = 0
 
     def render_char(self, matrix, font, fontsize, scaling, rise, cid, ncs, graphicstate):
         adv = super().render_char(matrix, font, fontsize, scaling, rise, cid, ncs, graphicstate)
@@ -109,6 +118,21 @@ class CharCollector(PDFLayoutAnalyzer):
             (a, b, c, d, e, f) = matrix
             self.chars.append((item, fontsize * math.hypot(c, d), self.interpreter.clip))
         return adv
+
+    def paint_path(self, gstate, stroke, fill, evenodd, path):
+        clip = self.interpreter.outer_clip
+        if fill and clip is not None:
+            points = [apply_matrix_pt(self.ctm, (seg[-2], seg[-1])) for seg in path if len(seg) >= 3]
+            if points:
+                x0, y0 = min(p[0] for p in points), min(p[1] for p in points)
+                x1, y1 = max(p[0] for p in points), max(p[1] for p in points)
+                # Past the clip, and shown in part: a chart that only
+                # touches a page (by a rounding of its rows) is not on it.
+                margin = 1
+                shown = min(x1, clip[2]) - max(x0, clip[0]) > 2 and min(y1, clip[3]) - max(y0, clip[1]) > 2
+                if shown and (x0 < clip[0] - margin or y0 < clip[1] - margin or x1 > clip[2] + margin or y1 > clip[3] + margin):
+                    self.cut += 1
+        # (The page's lines and shapes are not laid out: only its characters are read.)
 
     def receive_layout(self, ltpage):
         pass
@@ -243,6 +267,7 @@ def read_pdf(path, measure_all):
             if number not in chosen:
                 continue
             device.chars = []
+            device.cut = 0
             interpreter.process_page(page)
             _, kept = footer_split(words_of(device.chars), lambda w: w["text"],
                                    lambda w: (w["baseline"], w["box"][3] - w["box"][1], w["upright"] * 10),
@@ -258,7 +283,7 @@ def read_pdf(path, measure_all):
                     continue
                 printed.append(word["text"])
                 smallest = word["size"] if smallest is None else min(smallest, word["size"])
-            pages[number].update({"words": printed, "lost": lost,
+            pages[number].update({"words": printed, "lost": lost, "cut": device.cut,
                                   "smallest": round(smallest, 2) if smallest is not None else None})
     return pages
 

@@ -1,8 +1,9 @@
 # Writes a copy of the template as planners change it:
 #   vary_template.py TEMPLATE OUT task-font FAMILY POINTS   the Task Summary's task rows in another font
-#   vary_template.py TEMPLATE OUT paper SIZE ORIENTATION    the three summaries on other paper
-# SIZE is the workbook's paper number (1 Letter, 8 A3, 9 A4), ORIENTATION
-# portrait or landscape.  The package is rewritten part by part; the parts
+#   vary_template.py TEMPLATE OUT paper SIZE ORIENTATION [WIDE]    the three summaries on other paper
+# SIZE is the workbook's paper number (1 Letter, 5 Legal, 8 A3, 9 A4, 11 A5),
+# ORIENTATION portrait or landscape, WIDE the pages wide they are fitted to
+# (the template's 1 where not given).  The package is rewritten part by part; the parts
 # not named here are copied as they are.
 import re, sys, zipfile
 
@@ -57,16 +58,19 @@ def task_font(parts, contents, family, points):
     contents["xl/styles.xml"] = styles
 
 
-def paper(parts, contents, size, orientation):
+def paper(parts, contents, size, orientation, wide):
     for name in SUMMARIES:
         xml = contents[parts[name]]
         xml = re.sub(r'paperSize="\d+"', 'paperSize="%s"' % size, xml)
         xml = re.sub(r'orientation="\w+"', 'orientation="%s"' % orientation, xml)
+        if wide != "1":
+            xml = re.sub(r' fitToWidth="\d+"', '', xml).replace("<pageSetup ", '<pageSetup fitToWidth="%s" ' % wide)
         contents[parts[name]] = xml
 
 
 def main():
     source, target, kind, first, second = sys.argv[1:6]
+    third = sys.argv[6] if len(sys.argv) > 6 else "1"
     with zipfile.ZipFile(source) as package:
         parts = sheet_parts(package)
         items = package.infolist()
@@ -75,7 +79,7 @@ def main():
     if kind == "task-font":
         task_font(parts, texts, first, second)
     elif kind == "paper":
-        paper(parts, texts, first, second)
+        paper(parts, texts, first, second, third)
     else:
         sys.exit("unknown change: " + kind)
     with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as out:

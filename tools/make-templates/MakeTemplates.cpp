@@ -223,12 +223,13 @@ void writeHeadings(lxw_worksheet *sheet, const TvoRHs &headings, FormatCache &fo
 //
 // Each report sheet prints as a report: landscape A4, its print area, its
 // heading rows on every page.  The three summaries print fitted to one page
-// wide, on whatever paper and in whichever orientation a planner sets: their
-// columns are as wide as a page at 80% (the scale the fit takes on landscape
-// A4), at which their report of rows of 12.75 points fits a page tall with
-// its 9-point text drawn at 7.2 points; each chart fills such a page of its
-// own (LibreOffice keeps the page break before each chart in a fitted
-// sheet; a smaller paper's smaller scale leaves it room).  The Task Summary's
+// wide: their columns are as wide as a page at 80% (the scale the fit takes
+// on landscape A4), at which their report of rows of 12.75 points fits a
+// page tall with its 9-point text drawn at 7.2 points; each chart fills such
+// a page of its own (LibreOffice keeps the page break before each chart in a
+// fitted sheet).  On a paper or orientation a planner sets where the fit
+// would draw them smaller than 6 points or cut a chart, a run chooses
+// another orientation or scale for them (WorkbookDocument::fitPrintToPaper).  The Task Summary's
 // columns take the widths of what a run writes, unknown here, and are more
 // than a page holds at a readable size: it prints at a readable scale,
 // across the pages its columns need, each page with the row, ID and name

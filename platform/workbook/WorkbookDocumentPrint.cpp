@@ -1,0 +1,388 @@
+// How a worksheet prints: its paper, orientation and scale chosen so that a
+// report's text and its charts can be read on paper.
+#include "platform/workbook/WorkbookDocument.h"
+
+#include "platform/workbook/XmlPart.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// A drawing's unit: 12,700 to the point.
+constexpr double kEmuPerPoint = 12700;
+// What a chart's text is drawn at where the chart does not say.
+constexpr double kChartTextPoints = 10;
+
+struct PrintPaper {
+    int number;
+    double width, height; // inches, upright
+};
+
+// The papers of the workbook's paperSize numbers that planners print on.
+constexpr PrintPaper kPrintPapers[] = {
+    {1, 8.5, 11},     {3, 11, 17},      {5, 8.5, 14},     {7, 7.25, 10.5},  {8, 11.69, 16.54},
+    {9, 8.27, 11.69}, {11, 5.83, 8.27}, {12, 10.12, 14.33}, {13, 7.17, 10.12},
+};
+
+// A column's printed width in points, at least and at most: the spreadsheet
+// programs draw a character of the default font 7 to 7.5 pixels wide, and
+// add a few pixels of padding.
+double narrowColumnPoints(double characters) { return characters * 7 * 0.75; }
+double wideColumnPoints(double characters) { return (characters * 7.5 + 5) * 0.75; }
+
+// The first area of a defined name's formula ("'Sheet'!$A$1:$G$60,..."), without its sheet.
+QString firstAreaOf(const QString &formula)
+{
+    QString area = formula.section(u',', 0, 0);
+    area = area.mid(area.lastIndexOf(u'!') + 1);
+    return area.remove(u'$').remove(u'\'');
+}
+
+// The rows a print-titles formula repeats ("'Sheet'!$A:$A,'Sheet'!$1:$2"): first and last, or none.
+std::pair<int, int> titleRowsOf(const QString &formula)
+{
+    static const QRegularExpression rows(QStringLiteral("!\\$?(\\d+):\\$?(\\d+)(?:,|$)"));
+    const QRegularExpressionMatch match = rows.match(formula);
+    if (!match.hasMatch())
+        return {0, 0};
+    return {match.captured(1).toInt(), match.captured(2).toInt()};
+}
+
+pugi::xml_node printChild(const pugi::xml_node &node, const char *name) { return XmlPart::child(node, name); }
+
+void setPrintAttribute(pugi::xml_node node, const char *name, const QString &value)
+{
+    pugi::xml_attribute attribute = node.attribute(name);
+    if (!attribute)
+        attribute = node.append_attribute(name);
+    attribute.set_value(value.toUtf8().constData());
+}
+
+// The elements a worksheet's pageSetup comes before, in the order the format sets.
+constexpr const char *kAfterPageSetup[] = {"headerFooter", "rowBreaks", "colBreaks", "customProperties", "cellWatches",
+                                           "ignoredErrors", "smartTags", "drawing", "legacyDrawing", "legacyDrawingHF",
+                                           "picture", "oleObjects", "controls", "webPublishItems", "tableParts", "extLst"};
+
+} // namespace
+
+WorkbookDocument::PrintFit WorkbookDocument::fitPrintToPaper(int sheetIndex, double smallestPoints)
+{
+    ++m_changeCount;
+    PrintFit fit;
+    Sheet &target = sheetAt(sheetIndex);
+    if (m_biff || !target.xml)
+        return fit;
+    pugi::xml_node root = target.xml->document_element();
+    pugi::xml_node setup = printChild(root, "pageSetup");
+    const pugi::xml_node margins = printChild(root, "pageMargins");
+    const pugi::xml_node fitProperties = printChild(printChild(root, "sheetPr"), "pageSetUpPr");
+
+    const int paperNumber = setup ? setup.attribute("paperSize").as_int(1) : 1;
+    const auto paper = std::find_if(std::begin(kPrintPapers), std::end(kPrintPapers),
+                                    [&](const PrintPaper &each) { return each.number == paperNumber; });
+    if (paper == std::end(kPrintPapers))
+        return fit; // a paper of unknown size: its settings are the template's to keep
+    const bool ownLandscape = setup && QByteArray(setup.attribute("orientation").value()) == "landscape";
+    const double left = XmlPart::decimal(margins.attribute("left"), 0.7);
+    const double right = XmlPart::decimal(margins.attribute("right"), 0.7);
+    const double top = XmlPart::decimal(margins.attribute("top"), 0.75);
+    const double bottom = XmlPart::decimal(margins.attribute("bottom"), 0.75);
+    // The printable width and height of a page, in points.
+    auto printable = [&](bool landscape) {
+        const double width = landscape ? paper->height : paper->width;
+        const double height = landscape ? paper->width : paper->height;
+        return std::pair{(width - left - right) * 72, (height - top - bottom) * 72};
+    };
+
+    // The print area and the rows repeated on every page.
+    CellReference::Area area = usedRange(sheetIndex);
+    std::pair<int, int> titles{0, 0};
+    if (const pugi::xml_document *workbook = xmlPart(m_workbookPart)) {
+        for (pugi::xml_node name : XmlPart::child(workbook->document_element(), "definedNames").children()) {
+            if (name.type() != pugi::node_element || name.attribute("localSheetId").as_int(-1) != sheetIndex)
+                continue;
+            const QByteArray which = name.attribute("name").value();
+            const QString formula = QString::fromUtf8(name.text().get());
+            if (which == "_xlnm.Print_Area") {
+                if (const auto given = CellReference::parseArea(firstAreaOf(formula)))
+                    area = *given;
+            } else if (which == "_xlnm.Print_Titles") {
+                titles = titleRowsOf(formula);
+            }
+        }
+    }
+
+    // Where each column starts, in points from the sheet's left edge, both ways.
+    const int lastColumn = std::max(area.lastColumn, 1);
+    std::vector<double> narrowX(static_cast<std::size_t>(lastColumn) + 2, 0), wideX(narrowX.size(), 0);
+    for (int column = 1; column <= lastColumn + 1; ++column) {
+        const double characters = isColumnHidden(sheetIndex, column) ? 0 : columnWidth(sheetIndex, column);
+        narrowX[static_cast<std::size_t>(column)] = narrowX[static_cast<std::size_t>(column - 1)] + narrowColumnPoints(characters);
+        wideX[static_cast<std::size_t>(column)] = wideX[static_cast<std::size_t>(column - 1)] + (characters > 0 ? wideColumnPoints(characters) : 0);
+    }
+    auto columnStart = [&](const std::vector<double> &x, int zeroBasedColumn) {
+        return x[static_cast<std::size_t>(std::clamp(zeroBasedColumn, 0, lastColumn + 1))];
+    };
+    const double areaNarrow = columnStart(narrowX, lastColumn) - columnStart(narrowX, area.firstColumn - 1);
+    const double areaWide = columnStart(wideX, lastColumn) - columnStart(wideX, area.firstColumn - 1);
+    if (areaWide <= 0)
+        return fit;
+    // Where each row starts, in points from the sheet's top (rows are
+    // as high on paper as the sheet says).
+    std::vector<double> rowY{0};
+    auto rowStart = [&](int zeroBasedRow) {
+        while (static_cast<int>(rowY.size()) <= zeroBasedRow) {
+            const int row = static_cast<int>(rowY.size());
+            rowY.push_back(rowY.back() + (isRowHidden(sheetIndex, row) ? 0 : rowHeight(sheetIndex, row)));
+        }
+        return rowY[static_cast<std::size_t>(zeroBasedRow)];
+    };
+    double titlePoints = 0;
+    if (titles.first > 0 && titles.second >= titles.first)
+        titlePoints = rowStart(titles.second) - rowStart(titles.first - 1);
+
+    // The manual page breaks: the rows that start a page (0-based).
+    std::vector<int> breaks;
+    for (pugi::xml_node brk : printChild(root, "rowBreaks").children()) {
+        if (brk.type() == pugi::node_element)
+            breaks.push_back(brk.attribute("id").as_int());
+    }
+    std::sort(breaks.begin(), breaks.end());
+
+    // The smallest text: of the cells that print, and of the charts.
+    double smallestText = std::numeric_limits<double>::max();
+    const std::vector<TextLook> looks = textLooks();
+    for (const SheetRow &row : target.rows) {
+        if (row.index < area.firstRow || row.index > area.lastRow)
+            continue;
+        for (const Cell &cell : row.cells) {
+            if (cell.kind == CellKind::Blank || cell.column < area.firstColumn || cell.column > area.lastColumn)
+                continue;
+            const auto style = static_cast<std::size_t>(std::max(cell.style, 0));
+            smallestText = std::min(smallestText, style < looks.size() ? looks[style].fontPoints : 11.0);
+        }
+    }
+
+    // The charts, in points both ways across and exactly down.
+    struct PrintedChart {
+        pugi::xml_node anchor;
+        QString drawingPart;
+        int column = 0, row = 0; // of the top left corner, 0-based
+        double narrowLeft = 0, narrowWidth = 0, wideLeft = 0, wideWidth = 0, top = 0, height = 0;
+        double band = 0; // from its top to the next page break, where one follows
+    };
+    std::vector<PrintedChart> charts;
+    static const QRegularExpression textSize(QStringLiteral("<(?:\\w+:)?(?:defRPr|rPr)\\b[^>]*\\bsz=\"(\\d+)\""));
+    for (const QString &drawingPart : relationshipTargets(target.partName, QStringLiteral("/drawing"))) {
+        pugi::xml_document *drawing = xmlPart(drawingPart);
+        if (!drawing)
+            continue;
+        for (const QString &chartPart : relationshipTargets(drawingPart, QStringLiteral("/chart"))) {
+            smallestText = std::min(smallestText, kChartTextPoints);
+            const QString text = QString::fromUtf8(m_package.part(chartPart));
+            for (QRegularExpressionMatchIterator sizes = textSize.globalMatch(text); sizes.hasNext();)
+                smallestText = std::min(smallestText, sizes.next().captured(1).toDouble() / 100);
+        }
+        for (pugi::xml_node anchor : drawing->document_element().children()) {
+            if (anchor.type() != pugi::node_element || !printChild(anchor, "graphicFrame"))
+                continue;
+            const bool twoCells = XmlPart::hasLocalName(anchor, "twoCellAnchor");
+            if (!twoCells && !XmlPart::hasLocalName(anchor, "oneCellAnchor"))
+                continue; // placed on the page rather than on the sheet
+            PrintedChart chart;
+            chart.anchor = anchor;
+            chart.drawingPart = drawingPart;
+            const pugi::xml_node from = printChild(anchor, "from");
+            chart.column = printChild(from, "col").text().as_int();
+            chart.row = printChild(from, "row").text().as_int();
+            const double fromX = printChild(from, "colOff").text().as_llong() / kEmuPerPoint;
+            const double fromY = printChild(from, "rowOff").text().as_llong() / kEmuPerPoint;
+            chart.narrowLeft = columnStart(narrowX, chart.column) + fromX;
+            chart.wideLeft = columnStart(wideX, chart.column) + fromX;
+            chart.top = rowStart(chart.row) + fromY;
+            if (twoCells) {
+                const pugi::xml_node to = printChild(anchor, "to");
+                const int toColumn = printChild(to, "col").text().as_int();
+                const double toX = printChild(to, "colOff").text().as_llong() / kEmuPerPoint;
+                chart.narrowWidth = columnStart(narrowX, toColumn) + toX - chart.narrowLeft;
+                chart.wideWidth = columnStart(wideX, toColumn) + toX - chart.wideLeft;
+                chart.height = rowStart(printChild(to, "row").text().as_int()) + printChild(to, "rowOff").text().as_llong() / kEmuPerPoint - chart.top;
+            } else {
+                const pugi::xml_node extent = printChild(anchor, "ext");
+                chart.narrowWidth = chart.wideWidth = extent.attribute("cx").as_llong() / kEmuPerPoint;
+                chart.height = extent.attribute("cy").as_llong() / kEmuPerPoint;
+            }
+            chart.band = chart.height;
+            const auto next = std::upper_bound(breaks.begin(), breaks.end(), chart.row);
+            if (chart.row > 0 && std::binary_search(breaks.begin(), breaks.end(), chart.row) && next != breaks.end())
+                chart.band = std::max(chart.height, rowStart(*next) - chart.top);
+            charts.push_back(chart);
+        }
+    }
+    if (smallestText == std::numeric_limits<double>::max())
+        smallestText = 11;
+
+    const double textScale = 100 * smallestPoints / smallestText; // the least scale that reads
+    // The greatest scale at which every chart, with the repeated rows, is whole on a page.
+    auto chartScale = [&](double pageHeight) {
+        double scale = 400;
+        for (const PrintedChart &chart : charts)
+            scale = std::min(scale, 100 * pageHeight / (chart.band + titlePoints));
+        return scale;
+    };
+    // Where the charts start pages of their own, the report above the first
+    // is kept on a page too where a scale allows.
+    double reportPoints = 0;
+    const auto firstBreak = std::upper_bound(breaks.begin(), breaks.end(), area.firstRow - 1);
+    if (!charts.empty() && firstBreak != breaks.end() &&
+        std::any_of(charts.begin(), charts.end(), [&](const PrintedChart &chart) { return chart.row == *firstBreak; })) {
+        reportPoints = rowStart(*firstBreak) - rowStart(area.firstRow - 1);
+        if (titles.first < area.firstRow)
+            reportPoints += titlePoints;
+    }
+
+    // The sheet's own settings: kept where they print so.
+    {
+        const auto [pageWidth, pageHeight] = printable(ownLandscape);
+        const bool fitted = fitProperties.attribute("fitToPage").as_bool(false);
+        double lowest, highest;
+        int across = 1;
+        if (fitted) {
+            const int wide = setup.attribute("fitToWidth").as_int(1);
+            const int tall = setup.attribute("fitToHeight").as_int(1);
+            lowest = wide > 0 ? 100 * wide * pageWidth / areaWide : 100;
+            highest = wide > 0 ? 100 * wide * pageWidth / areaNarrow : 100;
+            if (tall > 0) {
+                const double areaHeight = rowStart(area.lastRow) - rowStart(area.firstRow - 1);
+                const double tallScale = 100 * tall * pageHeight / (areaHeight + tall * titlePoints);
+                lowest = std::min(lowest, tallScale);
+                highest = std::min(highest, tallScale);
+            }
+            lowest = std::clamp(lowest, 10.0, 100.0);
+            highest = std::clamp(highest, 10.0, 100.0);
+            if (wide != 1)
+                across = static_cast<int>(std::ceil(areaWide * highest / 100 / pageWidth - 1e-9));
+        } else {
+            lowest = highest = std::clamp(static_cast<double>(setup.attribute("scale").as_int(100)), 10.0, 400.0);
+            across = static_cast<int>(std::ceil(areaWide * highest / 100 / pageWidth - 1e-9));
+        }
+        bool whole = highest <= chartScale(pageHeight) + 1e-9;
+        for (const PrintedChart &chart : charts) {
+            if (across > 1 && (chart.wideLeft - columnStart(wideX, area.firstColumn - 1) + chart.wideWidth) * highest / 100 > pageWidth)
+                whole = false;
+        }
+        if (lowest + 1e-9 >= textScale && whole)
+            return fit;
+    }
+
+    auto applySetup = [&](bool landscape, int scale) {
+        if (!setup) {
+            pugi::xml_node before;
+            for (const char *name : kAfterPageSetup) {
+                if ((before = printChild(root, name)))
+                    break;
+            }
+            setup = margins ? root.insert_child_after("pageSetup", margins)
+                            : before ? root.insert_child_before("pageSetup", before) : root.append_child("pageSetup");
+        }
+        setPrintAttribute(setup, "orientation", landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+        setPrintAttribute(setup, "scale", QString::number(scale));
+        if (fitProperties && fitProperties.attribute("fitToPage"))
+            fitProperties.attribute("fitToPage").set_value("0");
+        target.dirty = true;
+        fit.changed = true;
+        fit.landscape = landscape;
+        fit.scale = scale;
+    };
+
+    // One page wide, at the greatest scale that keeps each chart on a page.
+    const int leastScale = std::clamp(static_cast<int>(std::ceil(textScale - 1e-9)), 10, 400);
+    for (const bool landscape : {ownLandscape, !ownLandscape}) {
+        const auto [pageWidth, pageHeight] = printable(landscape);
+        double greatest = std::min({100.0, 100 * pageWidth / areaWide, chartScale(pageHeight)});
+        if (reportPoints > 0 && 100 * pageHeight / reportPoints >= leastScale)
+            greatest = std::min(greatest, 100 * pageHeight / reportPoints);
+        if (std::floor(greatest) >= leastScale) {
+            applySetup(landscape, static_cast<int>(std::floor(greatest)));
+            return fit;
+        }
+    }
+
+    // No scale prints it one page wide and readable: at the least readable
+    // scale over the pages across its columns need, each chart made smaller
+    // to lie within the columns of the first of them and a page tall.  The
+    // orientation where each chart's band of rows fits a page comes first
+    // (no page of the band's empty rows after it), then the larger charts.
+    struct Choice {
+        bool landscape = false;
+        bool bandsFit = false;
+        double smallestShrink = 0;
+        std::vector<double> shrinks;
+    };
+    std::optional<Choice> best;
+    for (const bool landscape : {ownLandscape, !ownLandscape}) {
+        const auto [pageWidth, pageHeight] = printable(landscape);
+        const double sheetWidth = pageWidth * 100 / leastScale;   // a page's width on the sheet
+        const double sheetHeight = pageHeight * 100 / leastScale; // and its height
+        // The columns the first page across surely holds.
+        int lastOnPage = area.firstColumn;
+        while (lastOnPage < area.lastColumn &&
+               columnStart(wideX, lastOnPage + 1) - columnStart(wideX, area.firstColumn - 1) <= sheetWidth)
+            ++lastOnPage;
+        const double pageRight = columnStart(narrowX, lastOnPage);
+        Choice choice{landscape, true, 1, {}};
+        for (const PrintedChart &chart : charts) {
+            double shrink = 1;
+            if (chart.narrowWidth > 0)
+                shrink = std::min(shrink, (pageRight - 1 - chart.narrowLeft) / chart.narrowWidth); // a point inside
+            if (chart.height > 0)
+                shrink = std::min(shrink, (sheetHeight - titlePoints) / chart.height);
+            shrink = std::max(shrink, 0.05);
+            choice.shrinks.push_back(shrink);
+            choice.smallestShrink = std::min(choice.smallestShrink, shrink);
+            choice.bandsFit = choice.bandsFit && chart.band + titlePoints <= sheetHeight;
+        }
+        if (!best || (choice.bandsFit && !best->bandsFit) ||
+            (choice.bandsFit == best->bandsFit && choice.smallestShrink > best->smallestShrink + 1e-9))
+            best = choice;
+    }
+    applySetup(best->landscape, leastScale);
+    // A chart made smaller keeps its top left corner and its proportions.
+    for (std::size_t n = 0; n < charts.size(); ++n) {
+        const PrintedChart &chart = charts[n];
+        const double shrink = best->shrinks[n];
+        if (shrink >= 1)
+            continue;
+        ++fit.chartsShrunk;
+        pugi::xml_node anchor = chart.anchor;
+        if (XmlPart::hasLocalName(anchor, "oneCellAnchor")) {
+            pugi::xml_node extent = printChild(anchor, "ext");
+            setPrintAttribute(extent, "cx", QString::number(std::floor(chart.narrowWidth * shrink * kEmuPerPoint), 'f', 0));
+            setPrintAttribute(extent, "cy", QString::number(std::floor(chart.height * shrink * kEmuPerPoint), 'f', 0));
+        } else {
+            // The new bottom right corner as a cell and an offset into it,
+            // across by the narrow widths, so that it lies within the cell
+            // however wide the program draws it.
+            const double rightEdge = chart.narrowLeft + chart.narrowWidth * shrink;
+            int column = chart.column;
+            while (column < lastColumn && columnStart(narrowX, column + 1) < rightEdge)
+                ++column;
+            const double bottomEdge = chart.top + chart.height * shrink;
+            int row = chart.row;
+            while (row + 1 < CellReference::kMaxRows && rowStart(row + 1) < bottomEdge)
+                ++row;
+            pugi::xml_node to = printChild(anchor, "to");
+            printChild(to, "col").text().set(column);
+            printChild(to, "colOff").text().set(QString::number(std::floor((rightEdge - columnStart(narrowX, column)) * kEmuPerPoint), 'f', 0).toUtf8().constData());
+            printChild(to, "row").text().set(row);
+            printChild(to, "rowOff").text().set(QString::number(std::floor((bottomEdge - rowStart(row)) * kEmuPerPoint), 'f', 0).toUtf8().constData());
+        }
+        markDirty(chart.drawingPart);
+    }
+    return fit;
+}
