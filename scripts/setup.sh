@@ -29,13 +29,16 @@ fi
 # sign U+2212 (sv_SE), Arabic-Indic digits (ar_EG, fa_IR); numbers held as
 # text are read under locales that group with a no-break space (pl_PL,
 # et_EE), write their own minus and direction marks (et_EE, he_IL, ur_PK)
-# or another currency (en_GB).  C.UTF-8 comes with the C library.
+# or another currency (en_GB); month names in two grammatical cases, one the
+# start of another (cs_CZ: "červen", June, and "červenec", July).  C.UTF-8
+# comes with the C library.
 # Generated from the package locales, all of them by one locale-gen, only
 # when one is missing.
 generated=$(locale -a 2>/dev/null || true)
 enabled=()
 for locale in de_DE.UTF-8 en_US.UTF-8 fr_FR.UTF-8 tr_TR.UTF-8 ar_EG.UTF-8 fa_IR.UTF-8 \
-              es_ES.UTF-8 pl_PL.UTF-8 sv_SE.UTF-8 en_GB.UTF-8 et_EE.UTF-8 he_IL.UTF-8 ur_PK.UTF-8; do
+              es_ES.UTF-8 pl_PL.UTF-8 sv_SE.UTF-8 en_GB.UTF-8 et_EE.UTF-8 he_IL.UTF-8 ur_PK.UTF-8 \
+              cs_CZ.UTF-8; do
   if ! grep -qix "${locale/UTF-8/utf8}" <<<"$generated"; then
     line="$locale ${locale#*.}"
     if grep -qx "# *$line" /etc/locale.gen; then
