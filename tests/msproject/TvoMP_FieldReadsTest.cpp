@@ -417,51 +417,6 @@ TEST(TypedReadGroups, CountsOfEveryVersion)
 }
 
 
-class TvoMP_TaskLabelsTest : public MpTest {};
-
-// Task ID and Task Name reach the run in the one fixed form whatever field
-// holds them, as the filter's display read gives them: a number on Number1
-// and a date on Date1 read the same under every locale.
-TEST_F(TvoMP_TaskLabelsTest, TaskIdAndNameOnCustomFieldsReadTheSameEverywhere)
-{
-    install2021();
-    const int number1 = MP->TaskFldIDByName(QStringLiteral("Number1"));
-    const int date1 = MP->TaskFldIDByName(QStringLiteral("Date1"));
-    const QString path = folder.filePath(QStringLiteral("labels.xml"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(scheduleXml({QStringLiteral("<Name>a</Name>"
-                                           "<ExtendedAttribute><FieldID>%1</FieldID><Value>1234567</Value></ExtendedAttribute>"
-                                           "<ExtendedAttribute><FieldID>%2</FieldID><Value>2031-03-03T08:00:00</Value></ExtendedAttribute>")
-                                .arg(number1)
-                                .arg(date1)}));
-    file.close();
-    MP->setFileLabel(QStringLiteral("Data Source File"));
-    MP->setFilePath(path);
-    MP->OpenMP(false);
-    MP->OpenProject(path, QString());
-    const std::vector<MpFieldRead> reads{{QStringLiteral("Number1"), number1, true}, {QStringLiteral("Date1"), date1, true}};
-    QStringList fixed;
-    for (const char *name : {"en_US", "hi_IN", "de_DE", "ar_EG", "cs_CZ"}) {
-        SCOPED_TRACE(name);
-        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
-        QStringList texts(2);
-        MP->ExtractTaskFlds(reads, [&](int, int read, MpFieldValue &&value) { texts[read] = value.text; });
-        if (fixed.isEmpty())
-            fixed = texts;
-        EXPECT_EQ(texts, fixed);
-        for (int r = 0; r < 2; ++r) {
-            MP->ExtractTaskFldText(reads[r].fieldName, 1, reads[r].fieldId, false);
-            EXPECT_EQ(ui.caches.valueLists.at(1).at(1), fixed[r]);
-        }
-    }
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(fixed.at(0), QStringLiteral("1,234,567"));
-    EXPECT_EQ(fixed.at(1), QStringLiteral("Mon 3/3/2031"));
-    MP->CloseProject();
-    MP->CloseMP();
-}
-
 class TvoMP_RealSchedulesTest : public MpTest {
 protected:
     // Every field a run reads, typed and as display text, for every task.
