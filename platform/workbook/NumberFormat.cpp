@@ -494,7 +494,7 @@ QString paddedDigits(const QString &digits, const QString &placeholders, bool pa
     return padRight ? digits + pad : pad + digits;
 }
 
-QString wholeDigits(double whole)
+QString wholeNumberText(double whole)
 {
     return QString::number(whole, 'f', 0);
 }
@@ -517,6 +517,8 @@ QString renderFraction(double value, const FractionLayout &layout, const Display
     auto [numerator, denominator] = layout.fixedDenominator > 0
                                         ? std::pair<double, int>{std::round(part * layout.fixedDenominator), layout.fixedDenominator}
                                         : closestFraction(part, maxDenominator);
+    if (!std::isfinite(numerator)) // a fixed denominator times a value near the largest
+        return QStringLiteral("#NUM!");
     if (hasWhole && numerator >= denominator) {
         whole += 1;
         numerator = 0;
@@ -525,7 +527,7 @@ QString renderFraction(double value, const FractionLayout &layout, const Display
     if (hasWhole) {
         QString digits;
         if (whole != 0 || numerator == 0)
-            digits = wholeDigits(whole);
+            digits = wholeNumberText(whole);
         digits = paddedDigits(digits, layout.integerPlaceholders, false);
         if (layout.thousands)
             digits = withThousands(digits);
@@ -536,7 +538,7 @@ QString renderFraction(double value, const FractionLayout &layout, const Display
         }
         out += layout.separator;
     }
-    out += local(paddedDigits(wholeDigits(numerator), layout.numerator, false));
+    out += local(paddedDigits(wholeNumberText(numerator), layout.numerator, false));
     out += u'/';
     const QString denominatorDigits = QString::number(denominator);
     out += local(layout.fixedDenominator > 0 ? denominatorDigits : paddedDigits(denominatorDigits, layout.denominator, true));
