@@ -48,6 +48,16 @@ QString LineFeedsToSpaces(const QString &text)
     return result;
 }
 
+QString upperCaseAToZ(const QString &text)
+{
+    QString upper = text;
+    for (QChar &c : upper) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    }
+    return upper;
+}
+
 namespace {
 QString fileNamePart(const QString &fileName)
 {

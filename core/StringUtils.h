@@ -8,6 +8,10 @@ QString StrMid(const QString &s, int index, int count);
 QString StrRight(const QString &s, int count);
 int PosFrom(int index, const QString &s, const QString &subStr);
 QString LineFeedsToSpaces(const QString &text);
+// The text with the letters a to z in upper case and every other character
+// as it stands: how a filter compares without case, and so how the values
+// offered for a filter are told apart ("Été", "été" and "ÉTÉ" are three).
+QString upperCaseAToZ(const QString &text);
 
 // Parts of a file name.  Paths are native Linux paths: the file name part
 // follows the last '/'; an extension begins at the last '.' of that part.

@@ -16,6 +16,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -351,35 +354,70 @@ DateOrder localeDateOrder(const QLocale &locale)
     return DateOrder::DayMonthYear;
 }
 
-// Month number of a month name or abbreviation, in English or the locale; 0 when none.
-// A name as the locale writes it counts whatever its length (May is two
-// letters in Hindi, Marathi and Bengali); a shorter form of a long name
-// needs three letters at least.
+// The words by which a locale writes each month, case-folded: its full name
+// as a heading writes it and as a date does (the genitive of Czech, Polish
+// or Russian: "červen", but "11. června 2025"), and its abbreviations in
+// both forms, with and without their full stop ("Sept." and "Sept").
+struct MonthWords {
+    std::vector<std::pair<QString, int>> words; // word, month 1 to 12
+};
+
+void addMonthWords(MonthWords &table, const QLocale &locale)
+{
+    for (int month = 1; month <= 12; ++month) {
+        for (const QString &name : {locale.monthName(month, QLocale::LongFormat), locale.standaloneMonthName(month, QLocale::LongFormat),
+                                    locale.monthName(month, QLocale::ShortFormat),
+                                    locale.standaloneMonthName(month, QLocale::ShortFormat)}) {
+            QString word = name.toCaseFolded();
+            while (word.endsWith(u'.'))
+                word.chop(1);
+            if (!word.isEmpty())
+                table.words.emplace_back(word, month);
+        }
+    }
+}
+
+// The locale's own words first, then English ones of the United States and
+// of Britain ("Sep" and "Sept"), which a sheet from anywhere may hold.
+// Asking a locale for its names is slow: the last locale's words are kept.
+const MonthWords &monthWordsOf(const QLocale &locale)
+{
+    thread_local std::optional<QLocale> tableLocale;
+    thread_local MonthWords table;
+    if (!tableLocale || *tableLocale != locale) {
+        table.words.clear();
+        addMonthWords(table, locale);
+        addMonthWords(table, QLocale(QLocale::English, QLocale::UnitedStates));
+        addMonthWords(table, QLocale(QLocale::English, QLocale::UnitedKingdom));
+        tableLocale = locale;
+    }
+    return table;
+}
+
+// Month number of a month's name or abbreviation, in the locale or English;
+// 0 when none.  The word must be one of them whole: "červen" (June) is no
+// July because "červenec" starts with it.  A name as the locale writes it
+// counts whatever its length (May is two letters in Hindi, Marathi and
+// Bengali).
 int monthOfName(const QString &word, const QLocale &locale)
 {
     if (word.isEmpty())
         return 0;
-    const QLocale english(QLocale::English);
-    for (int month = 1; month <= 12; ++month) {
-        for (const QLocale *l : {&english, &locale}) {
-            const QString longName = l->monthName(month, QLocale::LongFormat);
-            for (const QString &name : {longName, l->monthName(month, QLocale::ShortFormat)}) {
-                if (name.compare(word, Qt::CaseInsensitive) == 0)
-                    return month;
-            }
-            // "Sept." and the like: a prefix of the long name of at least three letters.
-            if (word.size() >= 3 && longName.startsWith(word, Qt::CaseInsensitive))
-                return month;
-        }
+    const QString folded = word.toCaseFolded();
+    for (const auto &[name, month] : monthWordsOf(locale).words) {
+        if (name == folded)
+            return month;
     }
     return 0;
 }
 
+// A two-digit year is taken in the window 1950 to 2049, the system's own
+// default: a planner writing "31" means 2031.
 int fullYear(int year, int digits)
 {
     if (digits > 2)
         return year;
-    return year < 30 ? 2000 + year : 1900 + year; // the usual two-digit-year window
+    return year < 50 ? 2000 + year : 1900 + year;
 }
 
 std::optional<QTime> parseTimePart(const QString &text)

@@ -1,6 +1,7 @@
 #include "dialogs/TUF_BrowseVal.h"
 
 #include "config/TvoSD.h"
+#include "core/StringUtils.h"
 #include "core/TvoUILs.h"
 #include "core/TvoWindowHost.h"
 #include "core/widgets/ScreenMetrics.h"
@@ -33,7 +34,7 @@ ListWindowSpec browseValSpec()
 
 QString comparableValue(const QString &value)
 {
-    return value.trimmed().toUpper();
+    return upperCaseAToZ(value.trimmed());
 }
 
 } // namespace

@@ -24,10 +24,6 @@ class ProcessMainWindow;
 class ProcessSummaryForm;
 class TvoSD;
 
-// The text with the letters a to z in upper case and every other character
-// as it stands: how the filter and the task lists compare without case.
-QString upperCaseAToZ(const QString &text);
-
 // One data source filter condition as the evaluation needs it.
 struct FilterCondition {
     bool andFlag = true; // joined to the row before by And (false: Or); row 1's is never read

@@ -7,6 +7,7 @@
 #include "config/TvoSDs.h"
 #include "core/ProgressWindow.h"
 #include "core/StdDlg.h"
+#include "core/StringUtils.h"
 #include "core/TvoAD.h"
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
@@ -271,15 +272,19 @@ void TvoProcess::RemoveDuplicateValues(int valueList, int taskCount)
     window.StartStepBar(count);
     window.AddProgressStep(formatText(format, 0, count));
     QStringList values;
-    QHash<QString, int> indexOfKey; // values compared whole, without regard to case
+    // Values compared whole, without regard to case as the filter compares
+    // (the letters a to z only), so that each value listed selects the
+    // tasks counted for it.
+    QHash<QString, int> indexOfKey;
     std::vector<int> taskCounts;
     for (int j = 1; j <= count; ++j) {
         const QString value = d.getVL_TaskFldValue(valueList, j);
-        const auto found = indexOfKey.constFind(value.toUpper());
+        const QString key = upperCaseAToZ(value);
+        const auto found = indexOfKey.constFind(key);
         if (found != indexOfKey.constEnd()) {
             ++taskCounts[static_cast<size_t>(*found)];
         } else {
-            indexOfKey.insert(value.toUpper(), static_cast<int>(values.size()));
+            indexOfKey.insert(key, static_cast<int>(values.size()));
             values << value;
             taskCounts.push_back(1);
         }

@@ -3,6 +3,7 @@
 
 #include "config/TvoSDs.h"
 #include "core/ProgressWindow.h"
+#include "core/StringUtils.h"
 #include "core/TvoUILs.h"
 #include "base/Errors.h"
 #include "base/TextFormat.h"
@@ -38,16 +39,6 @@ bool startsWith(const QString &text, const QString &value) { return text.left(va
 bool endsWith(const QString &text, const QString &value) { return text.right(value.size()) == value; }
 
 } // namespace
-
-QString upperCaseAToZ(const QString &text)
-{
-    QString upper = text;
-    for (QChar &c : upper) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    }
-    return upper;
-}
 
 bool TvoProcess::FilterRowMatches(int filterOperator, const QString &fieldText, const QString &value)
 {

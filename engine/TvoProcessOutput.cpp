@@ -608,7 +608,13 @@ void TvoProcess::InsertTaskSummaryData()
                 column.set(position, 1, value);
             }
             xl().InsertArray = Variant(std::move(column));
-            xl().InsertValues(letters[k - 1], firstRow, firstRow + TotalTasks - 1);
+            // A schedule's Task ID and Task Name are read in the fixed form
+            // ("1,234,567"), which they are typed in too: the cell is then the
+            // same on every machine.  A task sheet's are its cells' values,
+            // written as the regional settings read them back.
+            const bool fixedForm = (k == 2 || k == 3) && DataSourceType == TvoSCF::DataSourceMP;
+            xl().InsertValues(letters[k - 1], firstRow, firstRow + TotalTasks - 1,
+                              fixedForm ? TvoXL::TextForm::Fixed : TvoXL::TextForm::Regional);
             UF_Progress().StepStepBar(1);
         }
         UF_Progress().ShowStepBar(false);

@@ -4,6 +4,7 @@
 #include "config/TvoSDs.h"
 #include "core/ProgressWindow.h"
 #include "core/StdDlg.h"
+#include "core/StringUtils.h"
 #include "core/TvoUILs.h"
 #include "core/Utilities.h"
 #include "base/DaySerial.h"

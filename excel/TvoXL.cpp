@@ -523,11 +523,11 @@ void TvoXL::ExtractFldList(int intHeaderRow)
         m_adapter->ExtractFldList(intHeaderRow);
 }
 
-void TvoXL::InsertValues(const QString &letters, int intFirstRow, int intLastRow)
+void TvoXL::InsertValues(const QString &letters, int intFirstRow, int intLastRow, TextForm form)
 {
     checkRows("InsertValues", intFirstRow, intLastRow);
     if (m_adapter)
-        m_adapter->InsertValues(letters, intFirstRow, intLastRow);
+        m_adapter->InsertValues(letters, intFirstRow, intLastRow, form == TextForm::Fixed);
 }
 
 void TvoXL::InsertText(const QString &cell, const QString &text)

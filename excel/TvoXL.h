@@ -125,7 +125,12 @@ public:
     void ExtractFmtValues(const QString &letters, int intFirstRow, int intLastRow);
     void ExtractWSNames(int slot);
     void ExtractFldList(int intHeaderRow);
-    void InsertValues(const QString &letters, int intFirstRow, int intLastRow);
+    // How InsertValues reads the texts of InsertArray: by the user's
+    // regional settings, as a person typing them would, or in the fixed form
+    // the program reads a schedule's Task ID and Task Name in ("1,234,567",
+    // "3/3/2031"), so that such a text makes the same cell on every machine.
+    enum class TextForm { Regional, Fixed };
+    void InsertValues(const QString &letters, int intFirstRow, int intLastRow, TextForm form = TextForm::Regional);
     void InsertText(const QString &cell, const QString &text);
     void InsertNumber(const QString &cell, double number);
     void SetCellFontColour(const QString &cell, qint32 colour);

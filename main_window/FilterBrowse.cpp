@@ -162,7 +162,7 @@ void DataSourceFilterTab::BBtn_DSF_TaskFldValue_BrowseClick()
             if (!read)
                 break;
         }
-        UF_BrowseVal->setTaskFldValue(m_grid->getCells(ColValue, row).trimmed().toUpper());
+        UF_BrowseVal->setTaskFldValue(upperCaseAToZ(m_grid->getCells(ColValue, row).trimmed()));
         UF_BrowseVal->LoadBrowseVal(list);
         const int result = UF_BrowseVal->ShowModal();
         if (result == ModalResult::Ok) {

@@ -29,7 +29,9 @@ fi
 # sign U+2212 (sv_SE), Arabic-Indic digits (ar_EG, fa_IR); numbers held as
 # text are read under locales that group with a no-break space (pl_PL,
 # et_EE, cs_CZ), write their own minus and direction marks (et_EE, he_IL, ur_PK)
-# or another currency (en_GB).  C.UTF-8 comes with the C library.
+# or another currency (en_GB); month names in two grammatical cases, one the
+# start of another (cs_CZ: "červen", June, and "červenec", July).  C.UTF-8
+# comes with the C library.
 # Generated from the package locales, all of them by one locale-gen, only
 # when one is missing.
 generated=$(locale -a 2>/dev/null || true)

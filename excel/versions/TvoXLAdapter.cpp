@@ -25,6 +25,7 @@
 #include <QLoggingCategory>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -721,10 +722,16 @@ void TvoXLAdapter::setRangeColour(const QString &firstCell, const QString &lastC
     range(firstCell, lastCell)->object(QLatin1String(part))->put(QStringLiteral("Color"), Variant(static_cast<int>(colour)));
 }
 
-void TvoXLAdapter::InsertValues(const QString &letters, int intFirstRow, int intLastRow)
+void TvoXLAdapter::InsertValues(const QString &letters, int intFirstRow, int intLastRow, bool fixedTexts)
 {
-    runFramed([&] { setRangeValue(cellName(letters, intFirstRow), cellName(letters, intLastRow), m_xl.InsertArray); },
-              [&](const QString &) { return sheetAndBook(ExcelText::CannotInsertValuesText); });
+    runFramed(
+        [&] {
+            std::optional<FixedCellTexts> fixed;
+            if (fixedTexts)
+                fixed.emplace(Application);
+            setRangeValue(cellName(letters, intFirstRow), cellName(letters, intLastRow), m_xl.InsertArray);
+        },
+        [&](const QString &) { return sheetAndBook(ExcelText::CannotInsertValuesText); });
 }
 
 void TvoXLAdapter::InsertText(const QString &cell, const QString &text)

@@ -683,10 +683,17 @@ void TvoMP_Adapter::ExtractTaskFlds(const std::vector<MpFieldRead> &reads, const
                     current = r;
                     const auto group = static_cast<MpReadGroup>(groups[r]);
                     MpFieldValue value;
-                    if (reads[r].displayText || group == MpReadGroup::DisplayText)
+                    if (reads[r].displayText) {
+                        // Task ID and Task Name, whatever field holds them,
+                        // in the one fixed form (a number on Number1 is
+                        // "1,234,567" on every machine, not "12,34,567").
+                        const FixedDisplayTexts fixedTexts(Application);
                         value.text = task.call(QStringLiteral("GetField"), {Variant(reads[r].fieldId)}).toText();
-                    else if (group != MpReadGroup::None)
+                    } else if (group == MpReadGroup::DisplayText) {
+                        value.text = task.call(QStringLiteral("GetField"), {Variant(reads[r].fieldId)}).toText();
+                    } else if (group != MpReadGroup::None) {
                         value = typedValue(row.array().at(1, static_cast<int>(++k)), groups[r], dateTexts);
+                    }
                     take(i, static_cast<int>(r), std::move(value));
                 }
             }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace NumberFormat {
@@ -380,6 +381,170 @@ QString renderNumeric(double value, const NumericLayout &layout, bool fast, cons
     return layout.prefix + (localised ? localisedNumber(number, *signs) : number) + layout.suffix;
 }
 
+// A fraction section ("# ?/?", "# ??/??", "?/?", "# ?/8"): an optional
+// whole part, the numerator's and the denominator's placeholders, or a
+// denominator of fixed digits, and the literals between them.
+struct FractionLayout {
+    QString prefix;
+    QString integerPlaceholders; // empty: no whole part, the fraction is improper
+    bool thousands = false;
+    QString separator; // between the whole part and the numerator
+    QString numerator;
+    QString denominator; // placeholders, or the fixed denominator's digits
+    int fixedDenominator = 0;
+    QString suffix;
+};
+
+bool isPlaceholder(QChar ch)
+{
+    return ch == u'0' || ch == u'#' || ch == u'?';
+}
+
+// The layout of a section whose numerator's placeholders stand right before
+// a slash and whose denominator's right after it; none for any other section.
+std::optional<FractionLayout> parseFraction(const QString &section)
+{
+    // The section as runs: each a literal's text or a run of placeholders
+    // (a comma among the whole part's placeholders groups its thousands).
+    struct Run {
+        QString text;
+        bool placeholders = false;
+    };
+    std::vector<Run> runs;
+    for (int i = 0; i < section.size();) {
+        QString literal;
+        if (readLiteral(section, i, literal)) {
+            if (runs.empty() || runs.back().placeholders)
+                runs.push_back({});
+            runs.back().text += literal;
+            continue;
+        }
+        const QChar ch = section[i];
+        const bool digit = isPlaceholder(ch) || (ch >= u'1' && ch <= u'9')
+                           || (ch == u',' && !runs.empty() && runs.back().placeholders);
+        if (runs.empty() || runs.back().placeholders != digit)
+            runs.push_back({QString(), digit});
+        runs.back().text += ch;
+        ++i;
+    }
+    // The slash: a literal "/" between the numerator and the denominator.
+    for (std::size_t slash = 1; slash + 1 < runs.size(); ++slash) {
+        if (runs[slash].placeholders || runs[slash].text != u"/" || !runs[slash - 1].placeholders || !runs[slash + 1].placeholders)
+            continue;
+        FractionLayout layout;
+        layout.numerator = runs[slash - 1].text;
+        layout.denominator = runs[slash + 1].text;
+        const auto isFixedDigit = [](QChar ch) { return ch >= u'0' && ch <= u'9'; };
+        if (std::all_of(layout.denominator.begin(), layout.denominator.end(), isFixedDigit) && layout.denominator.toInt() > 0)
+            layout.fixedDenominator = layout.denominator.toInt();
+        else if (!std::all_of(layout.denominator.begin(), layout.denominator.end(), isPlaceholder))
+            return std::nullopt;
+        if (!std::all_of(layout.numerator.begin(), layout.numerator.end(), isPlaceholder))
+            return std::nullopt;
+        std::size_t first = slash - 1;
+        if (slash >= 3 && runs[slash - 3].placeholders) {
+            layout.integerPlaceholders = runs[slash - 3].text;
+            layout.thousands = layout.integerPlaceholders.contains(u',');
+            layout.integerPlaceholders.remove(u',');
+            layout.separator = runs[slash - 2].text;
+            first = slash - 3;
+        }
+        for (std::size_t r = 0; r < first; ++r)
+            layout.prefix += runs[r].text;
+        for (std::size_t r = slash + 2; r < runs.size(); ++r)
+            layout.suffix += runs[r].text;
+        return layout;
+    }
+    return std::nullopt;
+}
+
+// The closest fraction n/d to value (0 <= value) with d at most maxDenominator:
+// the smallest such d where two are as close.
+std::pair<double, int> closestFraction(double value, int maxDenominator)
+{
+    std::pair<double, int> best{std::round(value), 1};
+    double bestError = std::fabs(value - best.first);
+    for (int d = 2; d <= maxDenominator && bestError > 0; ++d) {
+        const double n = std::round(value * d);
+        const double error = std::fabs(value - n / d);
+        if (error < bestError) {
+            best = {n, d};
+            bestError = error;
+        }
+    }
+    return best;
+}
+
+// A number's digits padded to its placeholders: a '?' missing a digit shows a
+// space, a '0' a zero, a '#' nothing; padded on the left, or on the right for
+// a denominator.
+QString paddedDigits(const QString &digits, const QString &placeholders, bool padRight)
+{
+    const qsizetype missing = placeholders.size() - digits.size();
+    if (missing <= 0)
+        return digits;
+    QString pad;
+    for (qsizetype i = 0; i < missing; ++i) {
+        const QChar ch = placeholders[padRight ? digits.size() + i : i];
+        if (ch == u'?')
+            pad += u' ';
+        else if (ch == u'0')
+            pad += u'0';
+    }
+    return padRight ? digits + pad : pad + digits;
+}
+
+QString wholeNumberText(double whole)
+{
+    return QString::number(whole, 'f', 0);
+}
+
+// As the spreadsheet program shows a value through a fraction format: 1.5
+// in "# ?/?" is "1 1/2", in "# ??/??" "1  1/2 ", in "?/?" "3/2"; a value
+// whose fraction rounds away shows its whole part and blanks in the
+// fraction's place ("2    ").
+QString renderFraction(double value, const FractionLayout &layout, const DisplaySigns *signs)
+{
+    const bool localised = signs && !signs->plainNumbers;
+    const auto local = [&](const QString &digits) { return localised ? localisedNumber(digits, *signs) : digits; };
+    value = std::fabs(value);
+    const bool hasWhole = !layout.integerPlaceholders.isEmpty();
+    double whole = hasWhole ? std::floor(value) : 0;
+    const double part = value - whole;
+    const int maxDenominator = layout.fixedDenominator > 0
+                                   ? layout.fixedDenominator
+                                   : static_cast<int>(std::pow(10.0, std::min<qsizetype>(layout.denominator.size(), 4))) - 1;
+    auto [numerator, denominator] = layout.fixedDenominator > 0
+                                        ? std::pair<double, int>{std::round(part * layout.fixedDenominator), layout.fixedDenominator}
+                                        : closestFraction(part, maxDenominator);
+    if (!std::isfinite(numerator)) // a fixed denominator times a value near the largest
+        return QStringLiteral("#NUM!");
+    if (hasWhole && numerator >= denominator) {
+        whole += 1;
+        numerator = 0;
+    }
+    QString out = layout.prefix;
+    if (hasWhole) {
+        QString digits;
+        if (whole != 0 || numerator == 0)
+            digits = wholeNumberText(whole);
+        digits = paddedDigits(digits, layout.integerPlaceholders, false);
+        if (layout.thousands)
+            digits = withThousands(digits);
+        out += local(digits);
+        if (numerator == 0) {
+            const qsizetype width = layout.separator.size() + layout.numerator.size() + 1 + layout.denominator.size();
+            return out + QString(width, u' ') + layout.suffix;
+        }
+        out += layout.separator;
+    }
+    out += local(paddedDigits(wholeNumberText(numerator), layout.numerator, false));
+    out += u'/';
+    const QString denominatorDigits = QString::number(denominator);
+    out += local(layout.fixedDenominator > 0 ? denominatorDigits : paddedDigits(denominatorDigits, layout.denominator, true));
+    return out + layout.suffix;
+}
+
 // Day serial to date and time; Excel's day 60 is the 29 February 1900 that
 // never was, and days before it are one day later than the plain count.
 struct DateParts {
@@ -671,10 +836,11 @@ QString generalTextOf(double value, bool fast)
 
 // A format read once: its sections and what each shows.
 struct CompiledSection {
-    enum class Kind { Numeric, Date, General, Text };
+    enum class Kind { Numeric, Fraction, Date, General, Text };
     Kind kind = Kind::Numeric;
     bool empty = false;
     NumericLayout numeric;
+    FractionLayout fraction;
     DateLayout date;
 };
 
@@ -714,6 +880,9 @@ CompiledFormat compile(const QString &code)
             part.kind = CompiledSection::Kind::General;
         } else if (skeleton(section).trimmed() == u"@") {
             part.kind = CompiledSection::Kind::Text;
+        } else if (std::optional<FractionLayout> fraction = skeleton(section).contains(u'/') ? parseFraction(section) : std::nullopt) {
+            part.kind = CompiledSection::Kind::Fraction;
+            part.fraction = std::move(*fraction);
         } else {
             part.numeric = parseNumeric(section);
         }
@@ -775,9 +944,11 @@ QString render(double value, const CompiledFormat &format, bool serialBase1904, 
     case CompiledSection::Kind::Text:
         return generalTextIn(value, fast, signs);
     case CompiledSection::Kind::Numeric:
+    case CompiledSection::Kind::Fraction:
         break;
     }
-    QString text = renderNumeric(value, section->numeric, fast, signs);
+    QString text = section->kind == CompiledSection::Kind::Fraction ? renderFraction(value, section->fraction, signs)
+                                                                     : renderNumeric(value, section->numeric, fast, signs);
     // A negative value that rounds to zero shows without its sign.
     if (value < 0 && showMinus) {
         const char16_t zero = signs ? signs->zero : u'0';

@@ -48,11 +48,13 @@ bool namesAMonth(const QString &text)
     return false;
 }
 
+// A two-digit year is taken in the window 1950 to 2049, as the program
+// reads dates everywhere: "3/3/31" is 2031.
 int expandYear(const QString &digits)
 {
     const int year = digits.toInt();
     if (digits.size() <= 2)
-        return year < 30 ? 2000 + year : 1900 + year;
+        return year < 50 ? 2000 + year : 1900 + year;
     return year;
 }
 

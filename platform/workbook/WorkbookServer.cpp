@@ -386,7 +386,7 @@ void RangeObject::write(const Variant &value)
     if (!value.isArray()) {
         for (int row = m_area.firstRow; row <= m_area.lastRow; ++row) {
             for (int column = m_area.firstColumn; column <= m_area.lastColumn; ++column)
-                document.setValue(m_sheet, row, column, value, application->locale());
+                document.setValue(m_sheet, row, column, value, application->typingLocale());
         }
         return;
     }
@@ -401,7 +401,7 @@ void RangeObject::write(const Variant &value)
             const int sourceColumn = block.columnCount() == 1 ? 1 : j;
             const int sourceRow = block.rowCount() == 1 ? 1 : i;
             const bool inside = sourceRow <= block.rowCount() && sourceColumn <= block.columnCount();
-            document.setValue(m_sheet, row, column, inside ? block.at(sourceRow, sourceColumn) : notAvailable, application->locale());
+            document.setValue(m_sheet, row, column, inside ? block.at(sourceRow, sourceColumn) : notAvailable, application->typingLocale());
         }
     }
 }
@@ -1210,6 +1210,13 @@ WorkbookApplication::~WorkbookApplication()
         workbook->document.reset();
         workbook->releaseLock();
     }
+}
+
+const QLocale &WorkbookApplication::typingLocale() const
+{
+    // The fixed form's numbers and dates: US English.
+    static const QLocale fixed(QLocale::English, QLocale::UnitedStates);
+    return m_fixedTexts ? fixed : m_locale;
 }
 
 std::shared_ptr<WorkbookApplication> WorkbookApplication::create()

@@ -84,12 +84,15 @@ public:
     // While set, a cell's Text and a copy show the value in the stored
     // English form instead ("1,234.50", "7/28/2026"), the same on every
     // machine: the form of the texts the program compares (a filter's, and
-    // the values offered for one).  Typed texts are still read by the
-    // regional settings.
+    // the values offered for one).  A text assigned to a cell meanwhile is
+    // read in that form too, so that a text the program holds in it
+    // ("1,234,567") makes the same cell on every machine.
     void setFixedTexts(bool fixed) { m_fixedTexts = fixed; }
     bool fixedTexts() const { return m_fixedTexts; }
     // The signs a cell's Text and a copy take: none for the fixed form.
     const NumberFormat::DisplaySigns *textSigns() const { return m_fixedTexts ? nullptr : &m_displaySigns; }
+    // The locale a text assigned to a cell is read by.
+    const QLocale &typingLocale() const;
 
     struct OpenWorkbook;
     const std::vector<std::shared_ptr<OpenWorkbook>> &workbooks() const { return m_workbooks; }

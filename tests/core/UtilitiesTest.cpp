@@ -1,6 +1,7 @@
 #include "core/Utilities.h"
 
 #include "core/TvoAD.h"
+#include "base/DaySerial.h"
 #include "base/Errors.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TestEnvironment.h"
@@ -130,6 +131,84 @@ TEST_F(UtilitiesTest, DateTexts)
             const QString text = locale.toString(QDate(2031, month, 6), QLocale::LongFormat);
             const auto read = ParseDateTimeText(text);
             EXPECT_TRUE(read && read->date() == QDate(2031, month, 6)) << text.toStdString();
+        }
+    }
+}
+
+// A two-digit year is taken in the window 1950 to 2049, in every locale's
+// order of day, month and year: "03.03.31" is 3 March 2031 where the short
+// date is written so, and each locale's short date with a two-digit year
+// reads back as the day it was written for.
+TEST_F(UtilitiesTest, TwoDigitYearsFallBetween1950And2049)
+{
+    for (const char *name : {"de_DE", "cs_CZ", "ru_RU"}) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        const auto read = ParseDateTimeText(QStringLiteral("03.03.31"));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->date(), QDate(2031, 3, 3));
+        EXPECT_EQ(DateTextWholeDay(QStringLiteral("03.03.31")), DaySerial::fromDate(QDate(2031, 3, 3)));
+    }
+    const QDate days[] = {QDate(2031, 3, 3), QDate(2049, 12, 31), QDate(1950, 1, 1), QDate(1999, 7, 14), QDate(2000, 2, 29)};
+    for (const char *name : {"C", "en_US", "en_GB", "de_DE", "cs_CZ", "es_ES", "fr_FR", "pl_PL", "sv_SE", "tr_TR", "ar_EG",
+                             "fa_IR", "ja_JP", "hu_HU"}) {
+        SCOPED_TRACE(name);
+        const QLocale locale{QString::fromLatin1(name)};
+        QLocale::setDefault(locale);
+        QString format = locale.dateFormat(QLocale::ShortFormat);
+        format.replace(QStringLiteral("yyyy"), QStringLiteral("yy"));
+        for (const QDate &day : days) {
+            const QString text = locale.toString(day, format);
+            const auto read = ParseDateTimeText(text);
+            EXPECT_TRUE(read && read->date() == day) << text.toStdString();
+        }
+    }
+}
+
+// A month's name matches whole, in each form the locale writes: the full
+// name as a heading writes it and in a date (Czech "červen", "11. června"),
+// and the abbreviations; a name is never taken for a longer one that starts
+// with it ("červen", June, starts "červenec", July).
+TEST_F(UtilitiesTest, MonthNamesMatchWhole)
+{
+    const struct {
+        const char *locale;
+        const char *text;
+        QDate date; // invalid: no date
+    } cases[] = {
+        {"cs_CZ", "11 červen 2025", QDate(2025, 6, 11)},
+        {"cs_CZ", "11. června 2025", QDate(2025, 6, 11)},
+        {"cs_CZ", "11 červenec 2025", QDate(2025, 7, 11)},
+        {"cs_CZ", "11. července 2025", QDate(2025, 7, 11)},
+        {"cs_CZ", "11 ČERVEN 2025", QDate(2025, 6, 11)},
+        {"cs_CZ", "11 June 2025", QDate(2025, 6, 11)},
+        {"cs_CZ", "11 červe 2025", QDate()},
+        {"pl_PL", "3 lipca 2031", QDate(2031, 7, 3)},
+        {"de_DE", "3. Sept. 2031", QDate(2031, 9, 3)},
+        {"en_US", "15 Sept 2024", QDate(2024, 9, 15)},
+        {"en_US", "15 Sep 2024", QDate(2024, 9, 15)},
+        {"en_US", "15 Janu 2024", QDate()},
+        {"en_US", "15 Ju 2024", QDate()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.text);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const auto read = ParseDateTimeText(QString::fromUtf8(c.text));
+        EXPECT_EQ(read ? read->date() : QDate(), c.date);
+    }
+    // Every form of every month of locales whose names run into each other.
+    for (const char *name : {"cs_CZ", "pl_PL", "ru_RU", "hr_HR", "fr_FR"}) {
+        SCOPED_TRACE(name);
+        const QLocale locale{QString::fromLatin1(name)};
+        QLocale::setDefault(locale);
+        for (int month = 1; month <= 12; ++month) {
+            for (const QString &form : {locale.monthName(month), locale.standaloneMonthName(month),
+                                        locale.monthName(month, QLocale::ShortFormat),
+                                        locale.standaloneMonthName(month, QLocale::ShortFormat)}) {
+                const QString text = QStringLiteral("11 ") + form + QStringLiteral(" 2025");
+                const auto read = ParseDateTimeText(text);
+                EXPECT_TRUE(read && read->date() == QDate(2025, month, 11)) << text.toStdString();
+            }
         }
     }
 }

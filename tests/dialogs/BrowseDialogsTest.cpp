@@ -298,6 +298,24 @@ TEST_F(BrowseDialogsTest, BrowseValueShowsBothCountsAndPreselectsWithoutCaseOrBl
     EXPECT_EQ(dialog.TaskFldValue(), QStringLiteral("<b>East</b>"));
 }
 
+// The preset is compared as the filter compares, the case of a to z only:
+// "été" selects its own row, not a later "ÉTÉ".
+TEST_F(BrowseDialogsTest, BrowseValuePreselectsTheValueTheFilterWouldKeep)
+{
+    TUF_BrowseVal dialog;
+    definition().setVL_Count(1);
+    const QStringList values{QStringLiteral("Été"), QStringLiteral("été"), QStringLiteral("ÉTÉ")};
+    definition().setVL_TaskFldValCount(1, static_cast<int>(values.size()));
+    for (int j = 1; j <= values.size(); ++j)
+        definition().setVL_TaskFldValue(1, j, values.at(j - 1));
+    for (int j = 0; j < values.size(); ++j) {
+        SCOPED_TRACE(values.at(j).toStdString());
+        dialog.setTaskFldValue(QStringLiteral(" ") + values.at(j));
+        dialog.LoadBrowseVal(1);
+        EXPECT_EQ(dialog.list()->selectedRow(), j);
+    }
+}
+
 TEST_F(BrowseDialogsTest, BrowseFieldShowsTheSampleColumnsThePreferenceAsks)
 {
     for (const int samples : {0, 5}) {

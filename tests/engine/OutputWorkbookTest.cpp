@@ -356,6 +356,42 @@ TEST_F(OutputWorkbook, OneDayProjectLeavesNoPlaceholderDate)
     EXPECT_TRUE(value(ts, QStringLiteral("C14")).toText().isEmpty());
 }
 
+// A schedule's Task ID and Task Name come in the fixed form whatever field
+// holds them (a Task ID of 1,234,567 on Number1 is "1,234,567" on every
+// machine): the Task Summary's cells are then the same on every machine, the
+// Task ID the number, also where the regional settings group by full stops
+// or blanks and take the comma for decimals.
+TEST_F(OutputWorkbook, AScheduleTaskIdAndNameMakeTheSameCellsUnderEveryLocale)
+{
+    const QLocale was;
+    for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::French, QLocale::France)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale); // the output's workbook server takes it as the regional settings
+        outputPath = folder.filePath(QStringLiteral("Out/%1.xlsx").arg(locale.name()));
+        SDs->activeItem()->SCF->setOF_DrivePathFilenameExtnXL(outputPath);
+        SDs->activeItem()->SCF->setDataSourceType(TvoSCF::DataSourceMP);
+        TvoSCO &o = options();
+        o.setGenerateBL(true), o.setGraphMH(true);
+        o.setCutOffDate(day(2024, 3, 8));
+        loadSettings();
+        TaskRow task;
+        task.id = QStringLiteral("1,234,567"); // on Number1
+        task.name = QStringLiteral("1,500.25"); // on Number2
+        task.baselineStart = task.baselineFinish = dateText(2024, 3, 8);
+        task.baselineManHours = 8;
+        loadTasks({task});
+        runStages(true);
+        engine->CalcStatsAndSummaries(true);
+        writeAndSave();
+        auto ts = sheet(QStringLiteral("Task Summary"));
+        EXPECT_EQ(value(ts, QStringLiteral("B13")).describe(), Variant(1234567.0).describe());
+        EXPECT_EQ(value(ts, QStringLiteral("C13")).describe(), Variant(1500.25).describe());
+        reader.reset();
+    }
+    QLocale::setDefault(was);
+}
+
 // Quantities at the edges of a double in two of the worked example's tasks:
 // the run refuses what would overflow, keeps what is finite, and the output
 // holds only finite numbers, so that it opens again.

@@ -8,6 +8,8 @@
 #include "platform/workbook/WorkbookServer.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <algorithm>
+
 namespace {
 
 class Browse : public EngineTest {
@@ -73,6 +75,34 @@ TEST_F(Browse, DuplicateValuesMergeWithoutRegardToCase)
     EXPECT_EQ(d.getVL_TaskFldValue(1, 3), QStringLiteral("Mech"));
     EXPECT_EQ(d.VL_TaskCount, 6);
     EXPECT_TRUE(d.getVL_Loaded(1));
+}
+
+// Browse Value tells apart what the filter tells apart: it compares without
+// regard to the case of a to z only, so each value listed, taken as the
+// filter's Equals value, keeps the tasks counted for it ("Été", "été" and
+// "ÉTÉ" are three values; "Ete" and "ETE" one).
+TEST_F(Browse, EachValueListedCountsTheTasksTheFilterKeepsForIt)
+{
+    TvoSD &d = definition();
+    d.setVL_Count(1);
+    d.setVL_TaskFld(1, QStringLiteral("C"));
+    const QStringList read{QStringLiteral("Été"), QStringLiteral("été"), QStringLiteral("ÉTÉ"), QStringLiteral("été"),
+                           QStringLiteral("Ete"), QStringLiteral("ETE"), QStringLiteral("straße"), QStringLiteral("STRASSE")};
+    d.setVL_TaskFldValCount(1, static_cast<int>(read.size()));
+    for (int j = 1; j <= read.size(); ++j)
+        d.setVL_TaskFldValue(1, j, read[j - 1]);
+    engine->RemoveDuplicateValues(1, static_cast<int>(read.size()));
+    QStringList listed;
+    for (int k = 1; k <= d.getVL_TaskFldValCount(1); ++k) {
+        const QString value = d.getVL_TaskFldValue(1, k);
+        listed << value;
+        const auto kept = std::count_if(read.begin(), read.end(), [&](const QString &text) {
+            return TvoProcess::FilterRowMatches(0, text, value); // Equals
+        });
+        EXPECT_EQ(d.getVL_TaskFldValTaskCount(1, k), kept) << value.toStdString();
+    }
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("Été"), QStringLiteral("été"), QStringLiteral("ÉTÉ"), QStringLiteral("Ete"),
+                                   QStringLiteral("straße"), QStringLiteral("STRASSE")}));
 }
 
 } // namespace

@@ -15,7 +15,8 @@
 // them, the saved definitions, and the checks of what every locale must give
 // (the Cut Off Date kept, the far span stopped, the texts read as the
 // numbers they are and the texts that are no number refused, the filters'
-// tasks, a negative Task ID written as a number).
+// tasks, a negative Task ID written as a number, and so a schedule's Task
+// ID of 1,234,567 on Number1).
 //
 // The digests of two locales must be the same line for line:
 // compare_locales.sh runs this program under each locale and compares.
@@ -465,7 +466,8 @@ int main(int argc, char **argv)
         sd.SCO->setCutOffDate(cutOff);
     }
     const int definitions = SDs->Count();
-    constexpr int filteredSheet = 6, filteredSchedule = 7, ownForms = 8;
+    constexpr int march2031Run = 3, filteredSheet = 6, filteredSchedule = 7, ownForms = 8;
+    SDs->getItems(march2031Run)->DSM->getItems(MapRow::TaskID)->setTaskFldMP(QStringLiteral("Number1"));
     setFilter(*SDs->getItems(filteredSheet), kSheetFilter, true);
     setFilter(*SDs->getItems(filteredSchedule), kScheduleFilter, false);
     for (int i = 1; i <= definitions; ++i) {
@@ -575,6 +577,14 @@ int main(int argc, char **argv)
         negativeIsNumber = negativeIsNumber || isNumber(record.id, kNegativeTaskId);
     digest.check(QStringLiteral("the negative Task ID is written as a number"), negativeIsNumber,
                  negative ? QStringLiteral("a text") : QStringLiteral("no such task"));
+    bool number1IsNumber = false;
+    QStringList number1Ids;
+    for (const auto &[id, record] : records[march2031Run].rows) {
+        number1IsNumber = number1IsNumber || isNumber(record.id, 1234567);
+        number1Ids << QStringLiteral("%1 (%2)").arg(id, QLatin1String(kindName(record.id.kind())));
+    }
+    digest.check(QStringLiteral("the schedule's Task ID of 1,234,567 on Number1 is written as the number"), number1IsNumber,
+                 number1Ids.join(QStringLiteral(", ")));
 
     QFile out(digestPath);
     if (!out.open(QIODevice::WriteOnly)) {

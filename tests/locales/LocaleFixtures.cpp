@@ -86,6 +86,11 @@ public:
             element("FieldID", number(188743731), 4);
             element("Value", QStringLiteral("Civil"), 4);
             close("ExtendedAttribute", 3);
+            // Number1: a Task ID of seven digits (1,234,567 for task 1).
+            open("ExtendedAttribute", 3);
+            element("FieldID", number(188743767), 4);
+            element("Value", number(1234566 + t.id), 4);
+            close("ExtendedAttribute", 3);
         }
         for (int baseline = 0; baseline < 3; ++baseline) {
             // Baseline 1 holds the baseline's early dates, baseline 2 its late ones.
@@ -150,6 +155,10 @@ bool writeSchedule(const QString &path, const QDate &first, bool farSpan)
     out.element("FieldID", QStringLiteral("188743731"));
     out.element("FieldName", QStringLiteral("Text1"));
     out.element("Alias", QStringLiteral("Discipline"));
+    out.close("ExtendedAttribute", 2);
+    out.open("ExtendedAttribute", 2);
+    out.element("FieldID", QStringLiteral("188743767"));
+    out.element("FieldName", QStringLiteral("Number1"));
     out.close("ExtendedAttribute", 2);
     out.close("ExtendedAttributes", 1);
     out.open("Calendars", 1);

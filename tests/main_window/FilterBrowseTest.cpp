@@ -209,6 +209,31 @@ TEST_F(FilterBrowse, TabReachesTheCellsBrowseButtonAndSpaceOpensIt)
     EXPECT_FALSE(grid->getCells(5, 1).isEmpty());
 }
 
+// The row's value is offered to Browse Value as the filter compares it, the
+// case of a to z only: "été" preselects its own value, not "ÉTÉ".
+TEST_F(FilterBrowse, TheRowsValueIsPreselectedAsTheFilterComparesIt)
+{
+    open();
+    grid->setCells(2, 1, QStringLiteral("B"));
+    grid->setCells(4, 1, QStringLiteral("Equals"));
+    grid->MoveToCell(5, 1);
+    queueChoice(*valueDialog);
+    tab->BBtn_DSF_TaskFldValue_BrowseClick();
+    ASSERT_TRUE(definition().getVL_Loaded(1)) << lastMessage();
+    const QStringList values{QStringLiteral("Été"), QStringLiteral("été"), QStringLiteral("ÉTÉ")};
+    definition().setVL_TaskFldValCount(1, static_cast<int>(values.size()));
+    for (int j = 1; j <= values.size(); ++j)
+        definition().setVL_TaskFldValue(1, j, values.at(j - 1));
+    grid->setCells(5, 1, QStringLiteral(" été"));
+    int selected = -1;
+    host.queueDialog(valueDialog->objectName(), [&](TvoDialog &d) {
+        selected = static_cast<TUF_BrowseVal &>(d).list()->selectedRow();
+        return static_cast<int>(ModalResult::Cancel);
+    });
+    tab->BBtn_DSF_TaskFldValue_BrowseClick();
+    EXPECT_EQ(selected, 1);
+}
+
 TEST_F(FilterBrowse, ProjectSourceWithoutMicrosoftProjectShowsMP001AndNoDialog)
 {
     open();

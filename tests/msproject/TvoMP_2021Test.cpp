@@ -250,6 +250,39 @@ TEST_F(TvoMP_2021Test, TypedReadRules)
     EXPECT_EQ(values(5)[1], QStringLiteral("False"));
 }
 
+// Task ID and Task Name reach the run in the one fixed form whatever field
+// holds them, as the filter's display read gives them: a number on Number1
+// and a date on Date1 read the same under every locale.
+TEST_F(TvoMP_2021Test, TaskIdAndNameOnCustomFieldsReadTheSameEverywhere)
+{
+    const int number1 = MP->TaskFldIDByName(QStringLiteral("Number1"));
+    const int date1 = MP->TaskFldIDByName(QStringLiteral("Date1"));
+    open(writeFile(QStringLiteral("labels.xml"),
+                   QStringLiteral("<Project xmlns=\"http://schemas.microsoft.com/project\"><Name>n</Name><Tasks><Task><UID>1</UID>"
+                                  "<ID>1</ID><Name>a</Name>"
+                                  "<ExtendedAttribute><FieldID>%1</FieldID><Value>1234567</Value></ExtendedAttribute>"
+                                  "<ExtendedAttribute><FieldID>%2</FieldID><Value>2031-03-03T08:00:00</Value></ExtendedAttribute>"
+                                  "</Task></Tasks></Project>")
+                       .arg(number1)
+                       .arg(date1)
+                       .toUtf8()));
+    const std::vector<MpFieldRead> reads{{QStringLiteral("Number1"), number1, true}, {QStringLiteral("Date1"), date1, true}};
+    for (const char *name : {"en_US", "hi_IN", "de_DE", "ar_EG", "cs_CZ"}) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        QStringList texts(2);
+        MP->ExtractTaskFlds(reads, [&](int, int read, MpFieldValue &&value) { texts[read] = value.text; });
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("1,234,567"), QStringLiteral("Mon 3/3/2031")}));
+        for (int r = 0; r < 2; ++r) {
+            MP->ExtractTaskFldText(reads[r].fieldName, 1, reads[r].fieldId, false);
+            EXPECT_EQ(values(1).at(1), texts.at(r));
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    MP->CloseProject();
+    MP->CloseMP();
+}
+
 TEST_F(TvoMP_2021Test, FailureAndCancelWhileReadingTasks)
 {
     const QString path = smallSchedule(QStringLiteral("ten"), 10);

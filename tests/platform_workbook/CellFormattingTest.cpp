@@ -56,6 +56,23 @@ const DisplayCase kDisplayCases[] = {
     {45366, "yyyy-mm-dd", "2024-03-15"},
     {60, "m/d/yyyy", "2/29/1900"},
     {1, "m/d/yyyy", "1/1/1900"},
+    // Fractions: the closest with as many denominator digits as placeholders;
+    // a placeholder '?' without its digit shows a space.
+    {1.5, "# ?/?", "1 1/2"},
+    {2.25, "# ?/?", "2 1/4"},
+    {1.5, "# ?\?/?\?", "1  1/2 "},
+    {2.25, "# ?\?/?\?", "2  1/4 "},
+    {3.14159, "# ?\?/?\?", "3 14/99"},
+    {123.456, "# ?\?/?\?", "123 31/68"},
+    {0.5, "# ?/?", " 1/2"},
+    {-1.5, "# ?/?", "-1 1/2"},
+    {2, "# ?/?", "2    "},
+    {0.999, "# ?/?", "1    "},
+    {0.01, "# ?\?/?\?", "  1/99"},
+    {1.5, "?/?", "3/2"},
+    {2, "?/?", "2/1"},
+    {10.999, "# ?\?\?/?\?\?", "10 998/999"},
+    {0.3, "0 ?/8", "0 2/8"},
 };
 
 TEST(CellFormattingTest, DisplayedTextFollowsTheNumberFormat)
@@ -103,6 +120,8 @@ TEST(CellFormattingTest, DisplayedTextTakesTheRegionalSettingsWhenAsked)
         {german, 45366, "dd-mmm-yyyy", QStringLiteral("15-Mar-2024")},
         {arabic, 45366, "dd-mmm-yyyy", QStringLiteral("15-Mar-2024")},
         {german, 60, "m/d/yyyy", QStringLiteral("2/29/1900")}, // the day that never was keeps its stored form
+        {german, 2.25, "# ?/?", QStringLiteral("2 1/4")},
+        {arabic, 1.5, "# ?/?", arabic.toString(1) + u' ' + arabic.toString(1) + u'/' + arabic.toString(2)},
         {french, 61200, "#,##0.00", french.toString(61200.0, 'f', 2)},
         {french, 45366, "m/d/yyyy", QStringLiteral("15/03/2024")},
         {arabic, 61200, "#,##0.00", arabic.toString(61200.0, 'f', 2)},
@@ -246,6 +265,10 @@ const ConversionCase kConversions[] = {
     {"15-Mar-2024", ConvertedText::Kind::Number, 45366, "d-mmm-yy"},
     {"March 15, 2024", ConvertedText::Kind::Number, 45366, "d-mmm-yy"},
     {"Mar-24", ConvertedText::Kind::Number, 45352, "mmm-yy"},
+    // Two-digit years fall between 1950 and 2049.
+    {"3/3/31", ConvertedText::Kind::Number, 47910, "m/d/yyyy"},
+    {"15-Mar-49", ConvertedText::Kind::Number, 54497, "d-mmm-yy"},
+    {"Mar-50", ConvertedText::Kind::Number, 18323, "mmm-yy"},
     {"march-24", ConvertedText::Kind::Number, 45352, "mmm-yy"},
     {"Sept 15, 2024", ConvertedText::Kind::Number, 45550, "d-mmm-yy"},
     {"15 SEPTEMBER 2024", ConvertedText::Kind::Number, 45550, "d-mmm-yy"},
@@ -281,6 +304,7 @@ TEST(CellFormattingTest, AssignedTextConvertsAsTyped)
     const QLocale german(QLocale::German, QLocale::Germany);
     EXPECT_NEAR(TextConversion::convert(QStringLiteral("1.234,5"), german).number, 1234.5, 1e-9);
     EXPECT_NEAR(TextConversion::convert(QStringLiteral("15.03.2024"), german).number, 45366, 1e-9);
+    EXPECT_NEAR(TextConversion::convert(QStringLiteral("03.03.31"), german).number, 47910, 1e-9);
 }
 
 // A number the program writes in the locale's own form (a negative Task ID)

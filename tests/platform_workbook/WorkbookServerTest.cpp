@@ -310,8 +310,17 @@ TEST_F(WorkbookServerTest, TextAndACopyFollowTheRegionalSettings)
     EXPECT_EQ(cell("F2")->get(QStringLiteral("Text")), Variant(QStringLiteral("7/28/2026")));
     ServerSession::range(sheet, QStringLiteral("B2"), QStringLiteral("B3"))->call(QStringLiteral("Copy"), {Variant::missing()});
     EXPECT_EQ(Clipboard::text(), QStringLiteral("1,500.50 h\r\n2.00 h\r\n"));
+    // A text assigned meanwhile is read in that form too.
+    cell("Z2")->put(QStringLiteral("Value"), Variant(QStringLiteral("1,234,567")));
+    EXPECT_EQ(cell("Z2")->get(QStringLiteral("Value2")), Variant(1234567.0));
+    cell("Z3")->put(QStringLiteral("Value"), Variant(QStringLiteral("3/8/2031")));
+    EXPECT_EQ(cell("Z3")->get(QStringLiteral("Text")), Variant(QStringLiteral("3/8/2031")));
     m_session.application->setFixedTexts(false);
     EXPECT_EQ(cell("F2")->get(QStringLiteral("Text")), Variant(QStringLiteral("28.07.2026")));
+    EXPECT_EQ(cell("Z3")->get(QStringLiteral("Text")), Variant(QStringLiteral("08.03.2031")));
+    // Regionally, the same text is a German one.
+    cell("Z2")->put(QStringLiteral("Value"), Variant(QStringLiteral("1.234.567")));
+    EXPECT_EQ(cell("Z2")->get(QStringLiteral("Value2")), Variant(1234567.0));
 }
 
 // A workbook closed and opened again (as a run checks a file, then reads it)
