@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <optional>
 #include <set>
 
@@ -113,7 +112,14 @@ TEST_F(DataFileBackupsTest, AKillAtAnyMomentLosesNoEditionAFinishedSaveKeeps)
 {
     // Gaps below the top: the oldest is dropped only where the one below moves up.
     write({20, 19, 18, 17, 16, std::nullopt, 14, 13, 12, 11, 10});
-    const int kills = qEnvironmentVariableIntValue("TVO_SAVE_KILLS") > 0 ? qEnvironmentVariableIntValue("TVO_SAVE_KILLS") : 200;
+    // 200 kills; the sanitizer build, where each fork costs more, does 50
+    // unless TVO_SAVE_KILLS asks for more.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int defaultKills = 50;
+#else
+    constexpr int defaultKills = 200;
+#endif
+    const int kills = qEnvironmentVariableIntValue("TVO_SAVE_KILLS") > 0 ? qEnvironmentVariableIntValue("TVO_SAVE_KILLS") : defaultKills;
     // The kills fall over the span of about three saves, as long as a save
     // takes on this machine now.
     QElapsedTimer timer;
@@ -156,8 +162,6 @@ TEST_F(DataFileBackupsTest, AKillAtAnyMomentLosesNoEditionAFinishedSaveKeeps)
         const Editions next = finishedSave(finished, *after[0] + 1);
         if (after != finished)
             ++killedInside;
-        if (qEnvironmentVariableIsSet("TVO_SAVE_KILLS_TRACE"))
-            std::printf("%d saves, %s\n", *after[0] - *before[0], after != finished ? "inside" : "between");
         std::multiset<int> present;
         for (int slot = 1; slot <= 10; ++slot)
             if (after[slot])
