@@ -529,8 +529,11 @@ TEST_F(TvoDFTest, ARefusedSaveLeavesEveryEditionAsItWas)
     ASSERT_TRUE(DF->Save()) << ui.messages.back().lines.join(u' ').toStdString();
     EXPECT_EQ(ownerAndMode(backup(5)).section(u' ', 0, 0),
               QStringLiteral("%1:%2").arg(anotherUsersOwner().uid).arg(anotherUsersOwner().gid));
-    for (int n = 2; n <= 9; ++n)
-        EXPECT_EQ(readFile(backup(n)), QByteArray::number(n - 1));
+    for (int n = 2; n <= 9; ++n) {
+        if (n != 5) { // the unreadable one, known by its owner
+            EXPECT_EQ(readFile(backup(n)), QByteArray::number(n - 1));
+        }
+    }
     EXPECT_EQ(readFile(backup(1)), "0");
 }
 
