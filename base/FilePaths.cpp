@@ -70,46 +70,6 @@ bool isReservedFileName(const QString &name)
         && upper[3] >= u'1' && upper[3] <= u'9';
 }
 
-void removeStaleSaveCopies(const QString &path, std::initializer_list<QByteArrayView> signatures)
-{
-    const QFileInfo target(path);
-    const QDir folder(target.absolutePath());
-    const QString prefix = target.fileName() + u'.';
-    const auto isStaleName = [&prefix](const QString &name) {
-        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
-            return false;
-        bool lower = false, upper = false;
-        for (QChar c : QStringView(name).sliced(prefix.size())) {
-            const char16_t u = c.unicode();
-            lower |= u >= 'a' && u <= 'z';
-            upper |= u >= 'A' && u <= 'Z';
-            if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')))
-                return false;
-        }
-        return lower && upper;
-    };
-    // Listed whole: a name filter would read brackets in the file's name as a pattern.
-    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!isStaleName(name))
-            continue;
-        const QString file = folder.filePath(name);
-        struct stat status {};
-        if (::lstat(QFile::encodeName(file).constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::getuid())
-            continue;
-        QFile copy(file);
-        if (!copy.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray head = copy.read(16);
-        copy.close();
-        for (QByteArrayView signature : signatures) {
-            if (head.startsWith(signature)) {
-                QFile::remove(file);
-                break;
-            }
-        }
-    }
-}
-
 namespace {
 
 QString kindOfMode(mode_t mode)

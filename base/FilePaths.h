@@ -5,8 +5,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <initializer_list>
-
 class QFile;
 
 // The rules for paths that every layer shares: when two paths name the same
@@ -34,15 +32,6 @@ bool isSameFile(const QString &first, const QString &second);
 // names that Windows reserves (AUX, CON, NUL, PRN, COM1-9, LPT1-9), in any
 // case.  Data files travel between systems, so these stay refused here.
 bool isReservedFileName(const QString &name);
-
-// Removes what a save of path killed between its last write and its rename
-// left beside it: a complete temporary copy named as the system's safe save
-// names it, the file's name, a dot and six letters ("Out.xlsx.AbcDEf").
-// Only regular files of the user's own whose first bytes are one of the
-// signatures are taken, and only where the six letters mix both cases: a
-// name that a user gives a copy ("Out.xlsx.backup", "Out.xlsx.BEFORE") is
-// never removed, at the price of one stale copy in 32 being left.
-void removeStaleSaveCopies(const QString &path, std::initializer_list<QByteArrayView> signatures);
 
 // What kind of thing other than a regular file path names, following links,
 // in words for a message ("a named pipe", "a device", "a folder", "a

@@ -8,21 +8,20 @@
 #include <functional>
 #include <optional>
 
-// Writing a data file or one of its backups so that no failure loses data:
-// the bytes go to a temporary file in the target's folder, which replaces the
-// target only when it is complete.  A failed write leaves the old file as it
-// was and no temporary file behind.  The file is readable by its owner only,
-// since data files can hold open passwords.  The temporary file has a name
-// only once it is complete (where the file system allows), and that name
-// (".~tvo-<name with '_' for '.'>-XXXXXX.tmp") matches no file filter of the
-// program; one left by a killed save is removed by the next save of the file.
+// Writing a data file or one of its backups so that no failure loses data,
+// through the program's one save (saveFile, base/FileSave.h): the bytes go
+// to a temporary file in the target's folder, which replaces the target only
+// when it is complete; through links, the file at their end.  A failed write
+// leaves the old file as it was and no temporary file behind.  A new file is
+// readable by its owner only, since data files can hold open passwords; a
+// file replaced keeps its owner, group and mode.
 Status writeDataFileBytes(const QString &path, const QByteArray &bytes);
 
-// The name of the temporary files written beside path, with "XXXXXX" for
-// six random letters and digits.
-QString dataFileTemporaryTemplate(const QString &path);
+// A data file's bytes, read never waiting on what is no file; the failure
+// names the file and says why ("Cannot read ...: it is a named pipe, not a file.").
+Result<QByteArray> readDataFileForCopy(const QString &source);
 
-// Copies a file through writeDataFileBytes (used for the backups).
+// Copies a file through writeDataFileBytes.
 Status copyDataFile(const QString &source, const QString &target);
 
 // For tests, which run with rights that no folder refuses: the hook is asked

@@ -1,5 +1,6 @@
 #include "config/TvoDF.h"
 
+#include "config/DataFileBackups.h"
 #include "config/DataFileWriter.h"
 #include "config/DefinitionHost.h"
 #include "config/DefinitionRepairs.h"
@@ -590,18 +591,22 @@ bool TvoDF::WriteDataFile(bool allowBackup)
         // a folder) written over or backed up: it is said what it is.
         if (const Status target = checkPathForWriting(DPFE); !target)
             throw TvoError(formatText(QStringLiteral("Cannot write \"%s\": %s"), DPFE, target.error()));
+        std::unique_ptr<DataFileBackups> backups;
         if (allowBackup && UP && UP->BackupDF) {
             try {
-                BackupDataFile();
+                backups = BackupDataFile();
             } catch (const TvoError &) {
                 backupFailed = true;
                 throw;
             }
         }
-        // The old file is replaced only by a complete new one: it is never deleted first.
+        // The old file is replaced only by a complete new one: it is never
+        // deleted first.  A failed write puts the backups back as they were.
         const Status written = writeDataFileBytes(DPFE, bytes);
         if (!written)
             throw TvoError(written.error());
+        if (backups)
+            backups->keep();
     } catch (const TvoError &error) {
         showProgress(false);
         IniClose(false);
@@ -625,28 +630,27 @@ QString TvoDF::backupPath(const QString &path, int n)
     return stem + QStringLiteral(".~zave") + (n > 0 ? QString::number(n) : QString());
 }
 
-void TvoDF::BackupDataFile()
+std::unique_ptr<DataFileBackups> TvoDF::BackupDataFile()
 {
     const QString backupLabel = uiText(ConfigText::BackupDataFileLabel);
-    const QString dataLabel = uiText(ConfigText::DataFileLabel);
-    const QString backup = backupPath(DPFE, 0);
-    const auto copy = [](const QString &source, const QString &target) {
-        if (isSameFile(source, target))
-            return; // a data file opened from its own backup is not copied onto itself
-        const Status copied = copyDataFile(source, target);
-        if (!copied)
-            throw TvoError(copied.error());
-    };
+    // Each file's existence is looked at as the operation log records it
+    // (a failure to look refuses the save); then everything the backups
+    // read or move is checked before any of them moves.
+    FileExistsLogged(uiText(ConfigText::DataFileLabel), DPFE);
+    FileExistsLogged(backupLabel, backupPath(DPFE, 0));
+    QStringList numbered;
     if (UP && UP->IncBackup) {
-        for (int n = 8; n >= 1; --n) {
-            if (FileExistsLogged(backupLabel, backupPath(DPFE, n)))
-                copy(backupPath(DPFE, n), backupPath(DPFE, n + 1));
+        for (int n = 1; n <= 9; ++n) {
+            numbered << backupPath(DPFE, n);
+            FileExistsLogged(backupLabel, numbered.last());
         }
-        if (FileExistsLogged(backupLabel, backup))
-            copy(backup, backupPath(DPFE, 1));
     }
-    if (FileExistsLogged(dataLabel, DPFE))
-        copy(DPFE, backup);
+    auto backups = std::make_unique<DataFileBackups>(DPFE, backupPath(DPFE, 0), numbered);
+    if (const Status checked = backups->check(); !checked)
+        throw TvoError(checked.error());
+    if (const Status made = backups->make(); !made)
+        throw TvoError(made.error());
+    return backups;
 }
 
 // ---------------------------------------------------------------- questions

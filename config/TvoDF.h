@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class DataFileBackups;
 class TvoSDs;
 
 // The data file: the one INI file that holds the ZAV Definitions between
@@ -69,7 +70,10 @@ public:
     bool OpenDataFileCore(const QString &path, bool relocate);
     bool ReadDataFileHeader(const QString &path);
     bool WriteDataFile(bool allowBackup);
-    void BackupDataFile();
+    // Checks and makes the backups of the save about to be written; they
+    // are put back as they were unless the caller keeps them once the data
+    // file is saved.
+    std::unique_ptr<DataFileBackups> BackupDataFile();
 
     // The commands of the main window.
     bool New();

@@ -1,13 +1,12 @@
 #include "core/FileTypeRegistration.h"
 
-#include "base/FilePaths.h"
+#include "base/FileSave.h"
 
 #include "core/RegUtils.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -36,24 +35,9 @@ Status writeFile(const QString &path, const QByteArray &bytes)
         return Status::failure(QStringLiteral("\"") + path + QStringLiteral("\" cannot be written: ") + reason);
     };
     // What is no file (a named pipe, a device, a socket, a folder) is never
-    // replaced: it is looked at first and again just before the rename.
-    if (const Status target = checkPathForWriting(path); !target)
-        return failure(target.error());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(file.errorString());
-    // Straight to the descriptor: through the save file's buffer, a flush
-    // that a full disk took in part was renamed in place as the whole file.
-    if (const Status written = writeAllToDescriptor(file.handle(), bytes); !written) {
-        file.cancelWriting();
-        return failure(written.error());
-    }
-    if (const Status target = checkPathForWriting(path); !target) {
-        file.cancelWriting();
-        return failure(target.error());
-    }
-    if (!file.commit())
-        return failure(file.errorString());
+    // replaced; an entry the user has keeps its mode.
+    if (const Status saved = saveFile(path, bytes, NewFileAccess::AsUmask); !saved)
+        return failure(saved.error());
     return {};
 }
 

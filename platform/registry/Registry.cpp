@@ -1,6 +1,7 @@
 #include "platform/registry/Registry.h"
 
 #include "base/FilePaths.h"
+#include "base/FileSave.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -350,39 +350,26 @@ Status flushHive(const QString &path, Hive &hive)
     const QByteArray bytes = serialiseHive(hive, hive.root);
     if (const QString problem = sizeProblem(bytes.size(), true); !problem.isEmpty())
         return failed(problem);
-    // What is no file (a named pipe, a device, a socket, a folder) is never
-    // replaced: it is looked at first and again just before the rename.
-    if (const Status target = checkPathForWriting(path); !target)
-        return failed(target.error());
-    // A write killed before its rename leaves a whole copy of the settings
-    // beside the file; the next write takes it away.
-    removeStaleSaveCopies(path, {QByteArrayView("{")});
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     qint64 length = bytes.size();
     if (writeFault())
         if (const std::optional<qint64> taken = writeFault()(path))
             length = qBound<qint64>(0, *taken, length);
-    // Straight to the descriptor: through the save file the settings sat in
-    // its buffer, and a flush that a full disk took in part was renamed in
+    // Straight to the descriptor: through a save file's buffer the settings
+    // sat there, and a flush that a full disk took in part was renamed in
     // place as the whole file.  A write taken in part is written again, and
     // fails with the system's reason.
-    if (const Status written = writeAllToDescriptor(file.handle(), QByteArrayView(bytes).first(length)); !written) {
-        file.cancelWriting();
-        return failed(written.error());
-    }
-    if (length != bytes.size()) {
-        file.cancelWriting();
-        return failed(QStringLiteral("only %1 of %2 bytes could be written (the disk may be full)").arg(length).arg(bytes.size()));
-    }
-    if (const Status target = checkPathForWriting(path); !target) {
-        file.cancelWriting();
-        return failed(target.error());
-    }
-    if (!file.commit())
-        return failed(file.errorString());
+    const auto write = [&](int descriptor) {
+        if (const Status written = writeAllToDescriptor(descriptor, QByteArrayView(bytes).first(length)); !written)
+            return written;
+        if (length != bytes.size())
+            return Status::failure(QStringLiteral("only %1 of %2 bytes could be written (the disk may be full)").arg(length).arg(bytes.size()));
+        return Status();
+    };
+    // What is no file (a named pipe, a device, a socket, a folder) is never
+    // replaced; a settings file of the user's own keeps its mode, a new one
+    // gets the user's usual mode (the settings hold no secret).
+    if (const Status saved = saveFile(path, write, NewFileAccess::AsUmask); !saved)
+        return failed(saved.error());
     hive.dirty = false;
     hive.fileExisted = ::stat(QFile::encodeName(path).constData(), &hive.signature) == 0;
     return {};

@@ -1,5 +1,6 @@
 #include "config/DataFileWriter.h"
 #include "base/FilePaths.h"
+#include "base/FileSave.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -161,10 +162,10 @@ TEST_F(DataFileWriterTest, TemporaryFilesMatchNoFilterOfTheProgram)
                                QStringLiteral("*.xls*"), QStringLiteral("*.xlt*"), QStringLiteral("*.xml"), QStringLiteral("*.mpp")};
     for (const char *target : {"plant.zave", "plant.~zave3", "xlsx.plant.~zave", "mpp.zave.xml", "zave"}) {
         for (const char *random : {"AbC123", "xlsxml", "zave00"}) {
-            const QString name = QFileInfo(dataFileTemporaryTemplate(path(QString::fromLatin1(target))))
+            const QString name = QFileInfo(saveTemporaryTemplate(path(QString::fromLatin1(target))))
                                      .fileName()
                                      .replace(QStringLiteral("XXXXXX"), QString::fromLatin1(random));
-            EXPECT_EQ(QFileInfo(dataFileTemporaryTemplate(path(QString::fromLatin1(target)))).absolutePath(), m_dir.path());
+            EXPECT_EQ(QFileInfo(saveTemporaryTemplate(path(QString::fromLatin1(target)))).absolutePath(), m_dir.path());
             for (const QString &pattern : patterns) {
                 const QRegularExpression filter(QRegularExpression::wildcardToRegularExpression(pattern),
                                                 QRegularExpression::CaseInsensitiveOption);
@@ -180,6 +181,7 @@ TEST_F(DataFileWriterTest, TemporaryFilesMatchNoFilterOfTheProgram)
 TEST_F(DataFileWriterTest, TheNextSaveRemovesTemporariesLeftByAKill)
 {
     writeFile(QStringLiteral("plant.~zave3"), "backup");
+    ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("plant.~zave3")), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     writeFile(QStringLiteral(".~tvo-plant_~zave3-AbC123.tmp"), "left by a kill");
     writeFile(QStringLiteral(".~tvo-plant_~zave3-x.tmp"), "not of our pattern");
     writeFile(QStringLiteral(".~tvo-other_zave-AbC123.tmp"), "another file's");
@@ -188,7 +190,8 @@ TEST_F(DataFileWriterTest, TheNextSaveRemovesTemporariesLeftByAKill)
     EXPECT_EQ(readFile(QStringLiteral("plant.~zave3")), "new backup");
     EXPECT_EQ(files(), (QStringList{QStringLiteral(".~tvo-other_zave-AbC123.tmp"), QStringLiteral(".~tvo-plant_~zave3-x.tmp"),
                                     QStringLiteral("plant.~zave3"), QStringLiteral("plant.~zave3.AbC123")}));
-    EXPECT_EQ(QFile::permissions(path(QStringLiteral("plant.~zave3"))) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    // The backup replaced keeps its own mode.
+    EXPECT_EQ(QFile::permissions(path(QStringLiteral("plant.~zave3"))) & (QFile::ReadGroup | QFile::ReadOther), QFile::ReadGroup);
 }
 
 } // namespace

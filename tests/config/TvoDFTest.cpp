@@ -9,6 +9,7 @@
 #include "core/TvoUP.h"
 #include "core/UserInterface.h"
 #include "tests/config/TvoDFTestSupport.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -168,9 +173,9 @@ TEST_F(TvoDFTest, FailedWriteLeavesThePreviousFileByteForByte)
         // The system's reason, in the user's language.
         EXPECT_TRUE(ui.messages[0].lines.join(u' ').contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
     }
-    // The backup made before the failed write holds the old file too.
-    EXPECT_EQ(filesInFolder(), (QStringList{QStringLiteral("plant.zave"), QStringLiteral("plant.~zave")}));
-    EXPECT_EQ(readFile(path(QStringLiteral("plant.~zave"))), before);
+    // The backup made before the failed write is taken back: a failed save
+    // changes no backup, so that each retry finds them as they were.
+    EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("plant.zave")});
 
     forget();
     setDataFileWriteFaultForTests([](const QString &) { return std::optional<qint64>(0); });
@@ -456,7 +461,7 @@ TEST_F(TvoDFTest, BackupsRotateWhenNumbered)
     EXPECT_EQ(readFile(backup(1)), QByteArray("backup"));
     for (int n = 2; n <= 9; ++n)
         EXPECT_EQ(readFile(backup(n)), QByteArray::number(n - 1));
-    EXPECT_TRUE(ownerOnly(backup(9)));
+    EXPECT_TRUE(ownerOnly(backup(0))); // made now; the numbered ones moved with their own modes
 
     // A file opened from a backup counts as one and is saved only under a new name.
     forget();
@@ -465,6 +470,112 @@ TEST_F(TvoDFTest, BackupsRotateWhenNumbered)
     EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UDF001")});
     EXPECT_TRUE(DF->IsBackup);
     EXPECT_TRUE(DF->MustSaveAs(false));
+}
+
+// A save refused because a numbered backup is no file, or cannot be
+// looked at, moves no backup, however often it is tried; an edition the
+// user may not read (another user's) moves as the others do.
+TEST_F(TvoDFTest, ARefusedSaveLeavesEveryEditionAsItWas)
+{
+    const QString file = openOwnFile();
+    UP->setIncBackup(true);
+    const auto backup = [&](int n) { return TvoDF::backupPath(file, n); };
+    const auto editions = [&] {
+        QStringList states;
+        for (int n = 0; n <= 9; ++n)
+            states << nodeIdentity(backup(n)) + u' '
+                          + (QFileInfo(backup(n)).isFile() ? QString::fromLatin1(readFile(backup(n))) : QString());
+        return states;
+    };
+    const auto fillEditions = [&] {
+        for (int n = 0; n <= 9; ++n) {
+            QFile::remove(backup(n));
+            writeFile(QFileInfo(backup(n)).fileName(), QByteArray::number(n));
+        }
+    };
+    const struct {
+        const char *name;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+    } cases[] = {
+        {"a named pipe", [&] { QFile::remove(backup(5)); ASSERT_EQ(::mkfifo(QFile::encodeName(backup(5)).constData(), 0600), 0); },
+         [&] { QFile::remove(backup(5)); }},
+        {"a folder", [&] { QFile::remove(backup(9)); ASSERT_TRUE(QDir().mkdir(backup(9))); }, [&] { QDir().rmdir(backup(9)); }},
+        {"a link to a device", [&] { QFile::remove(backup(2)); ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), backup(2))); },
+         [&] { QFile::remove(backup(2)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fillEditions();
+        c.spoil();
+        const QByteArray saved = readFile(file);
+        const QStringList before = editions();
+        SDs->getItems(1)->setDescription(QStringLiteral("Changed"));
+        DF->setModified(true);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            forget();
+            EXPECT_FALSE(DF->Save());
+            EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UDF020")});
+            EXPECT_EQ(editions(), before);
+            EXPECT_EQ(readFile(file), saved);
+        }
+        c.mend();
+    }
+
+    // Another user's edition that this user may not read moves up as any other.
+    fillEditions();
+    makeFileOf(backup(4), "4", anotherUsersOwner(), 0600);
+    forget();
+    ASSERT_TRUE(DF->Save()) << ui.messages.back().lines.join(u' ').toStdString();
+    EXPECT_EQ(ownerAndMode(backup(5)).section(u' ', 0, 0),
+              QStringLiteral("%1:%2").arg(anotherUsersOwner().uid).arg(anotherUsersOwner().gid));
+    for (int n = 2; n <= 9; ++n) {
+        if (n != 5) { // the unreadable one, known by its owner
+            EXPECT_EQ(readFile(backup(n)), QByteArray::number(n - 1));
+        }
+    }
+    EXPECT_EQ(readFile(backup(1)), "0");
+}
+
+// A data file shared with a group keeps its owner, group and mode through
+// a save, also one by root of another user's file; its new backup is the
+// saver's alone, since it may hold open passwords.
+TEST_F(TvoDFTest, ASaveKeepsTheDataFilesOwnerGroupAndMode)
+{
+    const QString file = openOwnFile();
+    QFile::remove(TvoDF::backupPath(file, 0));
+    makeFileOf(file, readFile(file), anotherUserOfOurGroup(), 0664);
+    const QString before = ownerAndMode(file);
+    SDs->getItems(1)->setDescription(QStringLiteral("Changed"));
+    DF->setModified(true);
+    ASSERT_TRUE(DF->Save());
+    EXPECT_TRUE(readFile(file).contains("Changed"));
+    EXPECT_EQ(ownerAndMode(file), before);
+    EXPECT_EQ(ownerAndMode(TvoDF::backupPath(file, 0)), QStringLiteral("%1:%2 0600").arg(::geteuid()).arg(::getegid()));
+}
+
+// Opened through a chain of two links, the data file is saved where the
+// chain ends; both links stay links, and the backup goes beside the name
+// the file was opened by.
+TEST_F(TvoDFTest, ASaveThroughTwoLinksReplacesTheRealFile)
+{
+    const QString own = openOwnFile();
+    ASSERT_TRUE(DF->Close(true));
+    ASSERT_TRUE(QDir().mkdir(path(QStringLiteral("real"))));
+    const QString real = path(QStringLiteral("real/data.zave"));
+    ASSERT_TRUE(QFile::rename(own, real));
+    ASSERT_EQ(::symlink("real/data.zave", QFile::encodeName(path(QStringLiteral("mid.zave"))).constData()), 0);
+    ASSERT_EQ(::symlink("mid.zave", QFile::encodeName(path(QStringLiteral("top.zave"))).constData()), 0);
+    ASSERT_TRUE(DF->OpenDroppedFile(path(QStringLiteral("top.zave")))) << messageIds().join(u' ').toStdString();
+    const QByteArray before = readFile(real);
+    SDs->getItems(1)->setDescription(QStringLiteral("Changed"));
+    DF->setModified(true);
+    ASSERT_TRUE(DF->Save());
+    EXPECT_TRUE(readFile(real).contains("Changed"));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("mid.zave"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("top.zave"))).isSymLink());
+    EXPECT_EQ(readFile(path(QStringLiteral("top.~zave"))), before);
+    EXPECT_EQ(QDir(path(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.zave")});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "SettingsTestSupport.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString key = QStringLiteral("Software\\Quillfen\\Telvane ZAV Orvex\\Test");
@@ -26,7 +28,12 @@ TEST_F(RegUtilsTest, ValuesRoundTripWithTheirKinds)
     EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, key, QStringLiteral("I"), 0), -2147483647 - 1);
     EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, key, QString()));
     EXPECT_TRUE(RegReadBool(HKEY_CURRENT_USER, key, QString(), false));
-    EXPECT_EQ(QFile::permissions(userFile()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    // A new settings file gets the mode any new file of the user gets: it holds no secret.
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(userFile()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~umask);
 }
 
 TEST_F(RegUtilsTest, KindMismatchesFailWithTheValuesName)

@@ -422,6 +422,33 @@ QStringList cellsOf(const QStringList &columns, int first, int last)
     return cells;
 }
 
+// Process over an earlier output, and Create Template File over an earlier
+// template, replace those files only: the copies a user made of them
+// beside them stay, named as the user named them.
+TEST_F(Runs, ProcessAndTemplateKeepTheUsersCopiesBesideTheirFiles)
+{
+    ASSERT_TRUE(engine->ProcessDefinition(index()));
+    const QString templatePath = folder.filePath(QStringLiteral("Template.xlsx"));
+    const auto createTemplate = [&] {
+        return engine->CreateTemplateFromOutput(index(), templatePath, outputPath, QStringLiteral("Project Summary"),
+                                                QStringLiteral("Task Summary"), QStringLiteral("Baseline Summary"),
+                                                QStringLiteral("Target Summary"), QStringLiteral("Chart Data"));
+    };
+    ASSERT_TRUE(createTemplate());
+    const QStringList copies{QStringLiteral("Worked.xlsx.Friday"), QStringLiteral("Worked.xlsx.Backup"),
+                             QStringLiteral("Template.xlsx.Friday"), QStringLiteral("Template.xlsx.Backup")};
+    for (const QString &copy : copies)
+        ASSERT_TRUE(QFile::copy(copy.startsWith(u'W') ? outputPath : templatePath, folder.filePath(copy)));
+    ui.queueAnswer(ModalResult::Yes); // overwrite the output file
+    ASSERT_TRUE(engine->ProcessDefinition(index()));
+    ui.queueAnswer(ModalResult::Yes); // overwrite the template
+    ASSERT_TRUE(createTemplate());
+    QStringList expected = copies;
+    expected << QStringLiteral("Template.xlsx") << QStringLiteral("Worked.xlsx");
+    expected.sort();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+}
+
 TEST_F(Runs, TemplateFromALongerOutputLeavesNoOldValueInTheNextOutput)
 {
     // The last task's name is of ten lines: its row, the table's last, is made high for it.

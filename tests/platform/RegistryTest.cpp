@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -377,27 +378,38 @@ TEST_F(RegistryTest, WriteOnAFullDiskKeepsThePreviousFile)
               Value::string(QStringLiteral("value 19")));
 }
 
-// A write killed before its rename leaves a whole copy of the settings under
-// the safe save's name; the next write removes it, and only that.
-TEST_F(RegistryTest, StaleCopiesOfAKilledWriteGoAtTheNextWrite)
+// Writing a setting replaces the settings file and nothing else: the
+// user's copies beside it stay, whatever they are named and hold; only a
+// leftover of the program's own killed write goes.  The file keeps its
+// owner, group and mode; a new one gets the umask's.
+TEST_F(RegistryTest, AWriteReplacesOnlyTheSettingsFileAndKeepsWhatItWas)
 {
+    const mode_t umask = ::umask(022);
     ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("v"), Value::dword(1)));
     const QDir folder(m_folder.path());
-    const auto make = [&](const char *name, const QByteArray &bytes) {
-        QFile file(folder.filePath(QString::fromLatin1(name)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    };
-    make("HKEY_CURRENT_USER.json.kQzRtB", readFile(Root::CurrentUser));   // a killed write's copy
-    make("HKEY_CURRENT_USER.json.XwPLmn", readFile(Root::CurrentUser));   // another
-    make("HKEY_CURRENT_USER.json.backup", readFile(Root::CurrentUser));   // the user's own copy
-    make("HKEY_CURRENT_USER.json.AbCdEf", "not settings");                 // not what a write makes
-    make("HKEY_CURRENT_USER.json.AbCdEfG", readFile(Root::CurrentUser));  // seven letters
+    const QString settings = folder.filePath(QStringLiteral("HKEY_CURRENT_USER.json"));
+    EXPECT_TRUE(ownerAndMode(settings).endsWith(QLatin1String(" 0644"))) << ownerAndMode(settings).toStdString();
+    const QByteArray copy = readFile(Root::CurrentUser);
+    const QStringList users{QStringLiteral("HKEY_CURRENT_USER.json.Backup"), QStringLiteral("HKEY_CURRENT_USER.json.kQzRtB"),
+                            QStringLiteral("HKEY_CURRENT_USER.json.Friday")};
+    for (const QString &name : users)
+        makeFileOf(folder.filePath(name), copy, {::geteuid(), ::getegid()}, 0600);
+    makeFileOf(folder.filePath(QStringLiteral(".~tvo-HKEY_CURRENT_USER_json-AbC123.tmp")), copy, {::geteuid(), ::getegid()}, 0600);
+    makeFileOf(settings, copy, anotherUserOfOurGroup(), 0660);
+
     ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("v"), Value::dword(2)));
-    QStringList left = folder.entryList(QDir::Files);
-    left.sort();
-    EXPECT_EQ(left, (QStringList{QStringLiteral("HKEY_CURRENT_USER.json"), QStringLiteral("HKEY_CURRENT_USER.json.AbCdEf"),
-                                 QStringLiteral("HKEY_CURRENT_USER.json.AbCdEfG"), QStringLiteral("HKEY_CURRENT_USER.json.backup")}));
+    EXPECT_NE(readFile(Root::CurrentUser), copy);
+    EXPECT_EQ(ownerAndMode(settings), QStringLiteral("%1:%2 0660").arg(anotherUserOfOurGroup().uid).arg(anotherUserOfOurGroup().gid));
+    QStringList expected = users;
+    expected << QStringLiteral("HKEY_CURRENT_USER.json");
+    expected.sort();
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), expected);
+    for (const QString &name : users) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), copy) << name.toStdString();
+    }
+    ::umask(umask);
 }
 
 TEST_F(RegistryTest, AnExistingFolderKeepsItsMode)

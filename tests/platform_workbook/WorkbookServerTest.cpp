@@ -424,30 +424,46 @@ TEST_F(WorkbookServerTest, NumbersThatAreNotFiniteAreRefusedWithTheirCell)
     }
 }
 
-// A save killed between its last write and its rename leaves a whole copy
-// of the workbook under the safe save's name: the next save removes such
-// copies, and nothing else beside the file.
-TEST_F(WorkbookServerTest, StaleCopiesOfAKilledSaveGoAtTheNextSave)
+QByteArray readBytes(const QString &path)
 {
-    const QString saved = m_dir.filePath(QStringLiteral("Out.xlsx"));
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A save replaces its file and nothing else: the user's copies beside it
+// stay whatever they are named and hold, and only a leftover of the
+// program's own goes.  The output overwritten (by root, another user's)
+// keeps its owner, group and mode; through two links the file at their end
+// is replaced and the links stay.
+TEST_F(WorkbookServerTest, ASaveReplacesOnlyItsFileAndKeepsWhatTheFileWas)
+{
     const QByteArray package = miniWorkbook();
-    const auto make = [&](const QString &name, const QByteArray &bytes) {
-        QFile file(m_dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    };
-    make(QStringLiteral("Out.xlsx.QaWsEd"), package);                                          // a killed save's copy
-    make(QStringLiteral("Out.xlsx.zXcVbN"), QByteArray::fromHex("D0CF11E0A1B11AE1") + "rest"); // an encrypted one
-    make(QStringLiteral("Out.xlsx.backup"), package);                                          // the user's own copy
-    make(QStringLiteral("Out.xlsx.QaWsEdR"), package);                                         // seven letters
-    make(QStringLiteral("Out.xlsx.Notes1"), package);                                          // a digit
-    make(QStringLiteral("Out.xlsx.TxTnoT"), "some text");                                      // not a workbook
+    const QStringList users{QStringLiteral("Out.xlsx.Friday"), QStringLiteral("Out.xlsx.Backup"), QStringLiteral("Out.xlsx.QaWsEd"),
+                            QStringLiteral("Out.xlsx.zXcVbN")};
+    for (const QString &name : users)
+        makeFileOf(m_dir.filePath(name), package, anotherUsersOwner(), 0644);
+    makeFileOf(m_dir.filePath(QStringLiteral(".~tvo-Out_xlsx-QaWs12.tmp")), package, {::geteuid(), ::getegid()}, 0600);
+    const QString saved = m_dir.filePath(QStringLiteral("Out.xlsx"));
+    makeFileOf(saved, package, anotherUserOfOurGroup(), 0664);
+    const QString before = ownerAndMode(saved);
+    ASSERT_TRUE(QDir().mkdir(m_dir.filePath(QStringLiteral("links"))));
+    ASSERT_EQ(::symlink("../Out.xlsx", QFile::encodeName(m_dir.filePath(QStringLiteral("links/mid.xlsx"))).constData()), 0);
+    ASSERT_EQ(::symlink("links/mid.xlsx", QFile::encodeName(m_dir.filePath(QStringLiteral("top.xlsx"))).constData()), 0);
+
     auto workbook = m_session.open(m_path);
-    ServerSession::saveAs(workbook, saved);
-    QStringList left = QDir(m_dir.path()).entryList({QStringLiteral("Out.xlsx*")}, QDir::Files);
-    left.sort();
-    EXPECT_EQ(left, (QStringList{QStringLiteral("Out.xlsx"), QStringLiteral("Out.xlsx.Notes1"), QStringLiteral("Out.xlsx.QaWsEdR"),
-                                 QStringLiteral("Out.xlsx.TxTnoT"), QStringLiteral("Out.xlsx.backup")}));
+    ServerSession::range(ServerSession::sheet(workbook, QStringLiteral("Data")), QStringLiteral("A1"))
+        ->put(QStringLiteral("Value2"), QStringLiteral("changed"));
+    ServerSession::saveAs(workbook, m_dir.filePath(QStringLiteral("top.xlsx")));
+    EXPECT_NE(readBytes(saved), package);
+    EXPECT_EQ(ownerAndMode(saved), before);
+    EXPECT_TRUE(QFileInfo(m_dir.filePath(QStringLiteral("top.xlsx"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(m_dir.filePath(QStringLiteral("links/mid.xlsx"))).isSymLink());
+    QStringList left = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    EXPECT_EQ(left, (QStringList{QStringLiteral("Out.xlsx"), QStringLiteral("Out.xlsx.Backup"), QStringLiteral("Out.xlsx.Friday"),
+                                 QStringLiteral("Out.xlsx.QaWsEd"), QStringLiteral("Out.xlsx.zXcVbN"), QStringLiteral("mini.xlsx"),
+                                 QStringLiteral("top.xlsx")}));
+    for (const QString &name : users)
+        EXPECT_EQ(readBytes(m_dir.filePath(name)), package) << name.toStdString();
 }
 
 TEST_F(WorkbookServerTest, ColumnsRowsFiltersAndPanesChangeAsAsked)

@@ -233,3 +233,36 @@ std::string missingLocale(const char *name)
 {
     return std::string(name) + " is not generated on this machine: scripts/setup.sh generates it";
 }
+
+FileOwner anotherUsersOwner()
+{
+    if (::geteuid() == 0)
+        return {65534, 65534};
+    return {::geteuid(), ::getegid()};
+}
+
+FileOwner anotherUserOfOurGroup()
+{
+    return {anotherUsersOwner().uid, ::getegid()};
+}
+
+void makeFileOf(const QString &path, const QByteArray &bytes, FileOwner owner, unsigned mode)
+{
+    QFile::remove(path); // another user's file may not be ours to write
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    file.write(bytes);
+    file.close();
+    const QByteArray native = QFile::encodeName(path);
+    if (::chown(native.constData(), owner.uid, owner.gid) != 0 || ::chmod(native.constData(), mode) != 0)
+        ADD_FAILURE() << "cannot give " << path.toStdString() << " its owner and mode: " << std::strerror(errno);
+}
+
+QString ownerAndMode(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return QStringLiteral("%1:%2 %3").arg(status.st_uid).arg(status.st_gid).arg(status.st_mode & 07777, 4, 8, QLatin1Char('0'));
+}

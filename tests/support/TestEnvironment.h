@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <locale.h>
+#include <sys/types.h>
 
 // Where the shared material (data-table tools, fixtures) lies beside the
 // repository; empty when it is absent, so that tests can skip cleanly.
@@ -69,6 +70,26 @@ std::vector<NonFilePath> makeNonFileWriteTargets(const QString &folder, const QS
 // number of the node itself and of where its links lead.  A node replaced by
 // a file, or a link whose end was replaced, reads differently.
 QString nodeIdentity(const QString &path);
+
+// The owner a test gives a file "of another user": nobody and nogroup when
+// the tests run as root (as CI runs them, with the right to give files
+// away), the test's own user and group otherwise.
+struct FileOwner {
+    uid_t uid;
+    gid_t gid;
+};
+FileOwner anotherUsersOwner();
+// Another user of the test's own group, as a team shares its files: as
+// root without the right to override file modes (as CI runs the tests),
+// the group's write bit is what lets it write such a file.
+FileOwner anotherUserOfOurGroup();
+
+// Makes path a file of owner with mode, holding bytes.
+void makeFileOf(const QString &path, const QByteArray &bytes, FileOwner owner, unsigned mode);
+
+// The owner, group and mode of what path names, as a text to compare
+// ("65534:65534 0664"); empty where nothing is.
+QString ownerAndMode(const QString &path);
 
 // While it lives, a reader that waits on the named pipe at path (one that
 // opened it without care) is let go after a few seconds: the pipe's writing

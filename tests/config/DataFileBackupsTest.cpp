@@ -1,0 +1,194 @@
+#include "config/DataFileBackups.h"
+#include "config/DataFileWriter.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <set>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The data file and its ten backups as numbers: the data file, the backup,
+// then the numbered backups 1 to 9.  A save numbered n writes "n".
+using Editions = std::array<std::optional<int>, 11>;
+
+// What a finished save numbered n makes of editions: where the backup
+// holds the data file already, the data file alone; else each backup moves up
+// one place into the one above, which it has left (the oldest is dropped
+// only when the one below it takes its place), the data file becomes the
+// backup, and n the data file.
+Editions finishedSave(Editions editions, int n)
+{
+    if (editions[0] && editions[1] == editions[0]) { // made by a save killed before the data file was written
+        editions[0] = n;
+        return editions;
+    }
+    for (int slot = 9; slot >= 1; --slot) {
+        if (editions[slot]) {
+            editions[slot + 1] = editions[slot];
+            editions[slot].reset();
+        }
+    }
+    editions[1] = editions[0];
+    editions[0] = n;
+    return editions;
+}
+
+class DataFileBackupsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString slotPath(int slot) const
+    {
+        if (slot == 0)
+            return m_dir.filePath(QStringLiteral("plan.zave"));
+        return m_dir.filePath(QStringLiteral("plan.~zave") + (slot == 1 ? QString() : QString::number(slot - 1)));
+    }
+    QStringList numbered() const
+    {
+        QStringList paths;
+        for (int slot = 2; slot <= 10; ++slot)
+            paths << slotPath(slot);
+        return paths;
+    }
+    Editions read() const
+    {
+        Editions editions;
+        for (int slot = 0; slot <= 10; ++slot) {
+            QFile file(slotPath(slot));
+            if (file.open(QIODevice::ReadOnly))
+                editions[slot] = file.readAll().toInt();
+        }
+        return editions;
+    }
+    void write(const Editions &editions)
+    {
+        for (int slot = 0; slot <= 10; ++slot) {
+            QFile::remove(slotPath(slot));
+            if (editions[slot]) {
+                ASSERT_TRUE(writeDataFileBytes(slotPath(slot), QByteArray::number(*editions[slot])));
+            }
+        }
+    }
+    // One save as the data file's Save makes it.
+    bool save(int n)
+    {
+        DataFileBackups backups(slotPath(0), slotPath(1), numbered());
+        if (!backups.check() || !backups.make() || !writeDataFileBytes(slotPath(0), QByteArray::number(n)))
+            return false;
+        backups.keep();
+        return true;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+std::string describe(const Editions &editions)
+{
+    std::string text;
+    for (const auto &edition : editions)
+        text += edition ? std::to_string(*edition) + ' ' : std::string("- ");
+    return text;
+}
+
+// A child saves the data file again and again and is killed at a random
+// moment, over and over: whatever the moment, every edition that the save
+// under way would keep is still there, none holds what another holds, and
+// none is one that neither the last finished save nor the one under way
+// left.  The next save clears what a killed one left beside the files.
+TEST_F(DataFileBackupsTest, AKillAtAnyMomentLosesNoEditionAFinishedSaveKeeps)
+{
+    // Gaps below the top: the oldest is dropped only where the one below moves up.
+    write({20, 19, 18, 17, 16, std::nullopt, 14, 13, 12, 11, 10});
+    // 200 kills; the sanitizer build, where each fork costs more, does 50
+    // unless TVO_SAVE_KILLS asks for more.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int defaultKills = 50;
+#else
+    constexpr int defaultKills = 200;
+#endif
+    const int kills = qEnvironmentVariableIntValue("TVO_SAVE_KILLS") > 0 ? qEnvironmentVariableIntValue("TVO_SAVE_KILLS") : defaultKills;
+    // The kills fall over the span of about three saves, as long as a save
+    // takes on this machine now.
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(save(21));
+    const unsigned maxDelayMicroseconds = unsigned(std::max<qint64>(1000, 3 * timer.nsecsElapsed() / 1000));
+    int killedInside = 0;
+    for (int round = 0; round < kills; ++round) {
+        const Editions before = read();
+        const int first = *before[0] + 1;
+        // The child says when it starts, so that the kill falls among its saves.
+        int started[2];
+        ASSERT_EQ(::pipe(started), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(started[0]);
+            if (::write(started[1], "s", 1) != 1)
+                ::_exit(4);
+            for (int n = first;; ++n) {
+                if (!save(n))
+                    ::_exit(3);
+            }
+        }
+        ::close(started[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(started[0], &byte, 1), 1);
+        ::close(started[0]);
+        ::usleep(QRandomGenerator::global()->bounded(maxDelayMicroseconds));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child failed";
+
+        const Editions after = read();
+        ASSERT_TRUE(after[0]) << describe(after);
+        Editions finished = before;
+        for (int n = first; n <= *after[0]; ++n)
+            finished = finishedSave(finished, n);
+        const Editions next = finishedSave(finished, *after[0] + 1);
+        if (after != finished)
+            ++killedInside;
+        std::multiset<int> present;
+        for (int slot = 1; slot <= 10; ++slot)
+            if (after[slot])
+                present.insert(*after[slot]);
+        std::set<int> allowed{*after[0]};
+        for (const Editions *e : std::array<const Editions *, 2>{&finished, &next})
+            for (int slot = 1; slot <= 10; ++slot)
+                if ((*e)[slot])
+                    allowed.insert(*(*e)[slot]);
+        const std::string states = describe(after) + "after " + describe(before);
+        EXPECT_EQ(std::set<int>(present.begin(), present.end()).size(), present.size()) << "an edition doubled: " << states;
+        for (int slot = 2; slot <= 10; ++slot) {
+            if (next[slot]) {
+                EXPECT_TRUE(present.count(*next[slot])) << "edition " << *next[slot] << " lost: " << states;
+            }
+        }
+        for (int edition : present)
+            EXPECT_TRUE(allowed.count(edition)) << "edition " << edition << " from nowhere: " << states;
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    // Kills land inside saves, not only between two.
+    EXPECT_GT(killedInside, 0);
+    const Editions last = read();
+    ASSERT_TRUE(save(*last[0] + 1));
+    EXPECT_EQ(read(), finishedSave(last, *last[0] + 1));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral(".~tvo-")), QStringList());
+}
+
+} // namespace
