@@ -1,5 +1,7 @@
 #include "core/widgets/TvoBalloonHint.h"
 
+#include "core/widgets/ScreenMetrics.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -40,9 +42,21 @@ void TvoBalloonHint::showAt(const QRect &anchorOnScreen, const QString &text)
     m_lastText = text;
     m_label->setText(text);
     m_label->adjustSize();
-    m_label->move(anchorOnScreen.left(), anchorOnScreen.bottom() + 2);
+    m_label->move(placedOnWorkArea(anchorOnScreen, m_label->size()).topLeft());
     m_label->show();
     m_hideTimer.start();
+}
+
+QRect TvoBalloonHint::placedOnWorkArea(const QRect &anchorOnScreen, const QSize &size)
+{
+    // Under the field, or over it where the work area's bottom leaves no
+    // room, and moved in from the right edge: a field near the screen's edge
+    // (a small screen at a large scale) keeps its balloon whole in sight.
+    const QRect area = workArea();
+    QRect placed(QPoint(anchorOnScreen.left(), anchorOnScreen.bottom() + 2), size);
+    if (placed.bottom() > area.bottom() && anchorOnScreen.top() - 2 - size.height() >= area.top())
+        placed.moveBottom(anchorOnScreen.top() - 2);
+    return keptOn(area, placed);
 }
 
 void TvoBalloonHint::showUnder(QWidget *widget, const QString &text)

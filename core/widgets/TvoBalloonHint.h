@@ -30,6 +30,9 @@ public:
 
     bool isShown() const;
     QString lastText() const { return m_lastText; }
+    // Where a balloon of the given size shows for the anchor: under it, or
+    // over it where the work area has no room below, always on the work area.
+    static QRect placedOnWorkArea(const QRect &anchorOnScreen, const QSize &size);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -236,6 +236,33 @@ TEST_F(FieldWindow, TheBalloonHidesWhenItsWindowMovesAndAfterItsTime)
     EXPECT_TRUE(QTest::qWaitFor([this] { return !balloon->isShown(); }, TvoBalloonHint::HideAfterMs + 2000));
 }
 
+// A field at the work area's right or bottom edge (a small screen at a large
+// scale) keeps its balloon whole on the work area: under the field where
+// there is room, else over it, moved in from the right edge.
+TEST(BalloonPlacement, TheBalloonStaysWholeOnTheWorkArea)
+{
+    setWorkAreaForTests(QRect(0, 0, 512, 384));
+    const QSize size(300, 40);
+    struct Case {
+        const char *name;
+        QRect anchor;
+        QPoint topLeft;
+    };
+    const Case cases[] = {
+        {"room below", QRect(10, 100, 120, 20), QPoint(10, 121)},
+        {"at the right edge", QRect(400, 100, 100, 20), QPoint(212, 121)},
+        {"at the bottom", QRect(10, 340, 120, 20), QPoint(10, 299)},
+        {"at the bottom right", QRect(450, 340, 60, 20), QPoint(212, 299)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect placed = TvoBalloonHint::placedOnWorkArea(c.anchor, size);
+        EXPECT_EQ(placed.topLeft(), c.topLeft);
+        EXPECT_TRUE(workArea().contains(placed));
+    }
+    setWorkAreaForTests(QRect());
+}
+
 TEST(StatusImage, TheErrorMarksHintIsTheChecksMessage)
 {
     TvoStatusImage image;
