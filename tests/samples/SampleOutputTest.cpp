@@ -891,7 +891,9 @@ TEST_F(SampleOutput, SummariesPrintReadableOnEveryPaper)
         const QString &output = outputs.at(static_cast<qsizetype>(n));
         SCOPED_TRACE(output.toStdString());
         ASSERT_TRUE(report.contains(output)) << log.toStdString();
-        const auto pages = pagesBySheet(printedOutput(report.value(output).toObject()).pages);
+        // The pages by sheet point into the printed output: it is kept.
+        const PrintedOutput printed = printedOutput(report.value(output).toObject());
+        const auto pages = pagesBySheet(printed.pages);
         QStringList counts;
         for (const QString &sheet : summaries) {
             ASSERT_TRUE(pages.count(sheet)) << sheet.toStdString();
