@@ -483,6 +483,56 @@ std::map<QString, std::vector<const PrintedPage *>> pagesBySheet(const std::vect
     return bySheet;
 }
 
+// What print_outputs.py made of the outputs it printed into out: its report
+// (printed.json) and its log; skipped where LibreOffice did not start or
+// finish in time (its exit 77), and otherwise the failure, if any, in words.
+// onlySheet prints that sheet of each output only.
+struct PrintRun {
+    QJsonObject report;
+    QString log;
+    bool skipped = false;
+    QString failure;
+};
+
+PrintRun printOutputs(const QString &python, const QString &out, const QStringList &outputs,
+                      const QString &onlySheet = {}, int waitMs = 1800000)
+{
+    PrintRun run;
+    QProcess printing;
+    printing.setProcessChannelMode(QProcess::MergedChannels);
+    if (!onlySheet.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TVO_PRINT_SHEET"), onlySheet);
+        printing.setProcessEnvironment(environment);
+    }
+    printing.start(python, QStringList{sourceDir() + QStringLiteral("/tests/samples/print_outputs.py"), out} + outputs);
+    if (!printing.waitForStarted(10000)) {
+        run.failure = QStringLiteral("print_outputs.py did not start: ") + printing.errorString();
+        return run;
+    }
+    const bool finished = printing.waitForFinished(waitMs);
+    if (!finished) {
+        printing.terminate();
+        printing.waitForFinished(30000);
+    }
+    run.log = QString::fromUtf8(printing.readAll());
+    const int exitCode = printing.exitStatus() == QProcess::NormalExit ? printing.exitCode() : -1;
+    if (!finished) {
+        run.failure = QStringLiteral("print_outputs.py did not finish in time: ") + run.log;
+    } else if (exitCode == 77) {
+        run.skipped = true;
+    } else if (exitCode != 0) {
+        run.failure = QStringLiteral("print_outputs.py exited with %1: ").arg(exitCode) + run.log;
+    } else {
+        QFile reportFile(out + QStringLiteral("/printed.json"));
+        if (reportFile.open(QIODevice::ReadOnly))
+            run.report = QJsonDocument::fromJson(reportFile.readAll()).object();
+        else
+            run.failure = QStringLiteral("print_outputs.py wrote no printed.json: ") + run.log;
+    }
+    return run;
+}
+
 // How often each word (texts split at blanks and line breaks) occurs.
 using WordCounts = std::map<QString, int>;
 
@@ -740,24 +790,12 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
         outputs << run.output;
     }
     // LibreOffice prints the outputs in a few minutes; 10,000 tasks take many.
-    QProcess printing;
-    printing.setProcessChannelMode(QProcess::MergedChannels);
-    printing.start(python, QStringList{sourceDir() + QStringLiteral("/tests/samples/print_outputs.py"), out} + outputs);
-    ASSERT_TRUE(printing.waitForStarted(10000));
-    const bool finished = printing.waitForFinished(manyTasks > 0 ? 3600000 : 1800000);
-    if (!finished) {
-        printing.terminate();
-        printing.waitForFinished(30000);
-    }
-    const QString log = QString::fromUtf8(printing.readAll());
-    ASSERT_TRUE(finished) << "print_outputs.py did not finish in time: " << log.toStdString();
-    const int exitCode = printing.exitStatus() == QProcess::NormalExit ? printing.exitCode() : -1;
-    if (exitCode == 77)
-        GTEST_SKIP() << log.toStdString();
-    ASSERT_EQ(exitCode, 0) << log.toStdString();
-    QFile reportFile(out + QStringLiteral("/printed.json"));
-    ASSERT_TRUE(reportFile.open(QIODevice::ReadOnly));
-    const QJsonObject report = QJsonDocument::fromJson(reportFile.readAll()).object();
+    const PrintRun printRun = printOutputs(python, out, outputs, {}, manyTasks > 0 ? 3600000 : 1800000);
+    if (printRun.skipped)
+        GTEST_SKIP() << printRun.log.toStdString();
+    ASSERT_TRUE(printRun.failure.isEmpty()) << printRun.failure.toStdString();
+    const QString &log = printRun.log;
+    const QJsonObject &report = printRun.report;
     const QStringList summaries{QStringLiteral("Project Summary"), QStringLiteral("Baseline Summary"), QStringLiteral("Target Summary")};
     for (const QString &output : outputs) {
         SCOPED_TRACE(output.toStdString());
@@ -869,24 +907,12 @@ TEST_F(SampleOutput, SummariesPrintReadableOnEveryPaper)
             << (host.messages.empty() ? std::string() : host.messages.back().lines.join(u'\n').toStdString());
         outputs << output;
     }
-    QProcess printing;
-    printing.setProcessChannelMode(QProcess::MergedChannels);
-    printing.start(python, QStringList{sourceDir() + QStringLiteral("/tests/samples/print_outputs.py"), out} + outputs);
-    ASSERT_TRUE(printing.waitForStarted(10000));
-    const bool finished = printing.waitForFinished(1800000);
-    if (!finished) {
-        printing.terminate();
-        printing.waitForFinished(30000);
-    }
-    const QString log = QString::fromUtf8(printing.readAll());
-    ASSERT_TRUE(finished) << "print_outputs.py did not finish in time: " << log.toStdString();
-    const int exitCode = printing.exitStatus() == QProcess::NormalExit ? printing.exitCode() : -1;
-    if (exitCode == 77)
-        GTEST_SKIP() << log.toStdString();
-    ASSERT_EQ(exitCode, 0) << log.toStdString();
-    QFile reportFile(out + QStringLiteral("/printed.json"));
-    ASSERT_TRUE(reportFile.open(QIODevice::ReadOnly));
-    const QJsonObject report = QJsonDocument::fromJson(reportFile.readAll()).object();
+    const PrintRun printRun = printOutputs(python, out, outputs);
+    if (printRun.skipped)
+        GTEST_SKIP() << printRun.log.toStdString();
+    ASSERT_TRUE(printRun.failure.isEmpty()) << printRun.failure.toStdString();
+    const QString &log = printRun.log;
+    const QJsonObject &report = printRun.report;
     for (std::size_t n = 0; n < std::size(papers); ++n) {
         const QString &output = outputs.at(static_cast<qsizetype>(n));
         SCOPED_TRACE(output.toStdString());
@@ -1040,27 +1066,12 @@ void PrintedWithFontSet::printTaskRows(const QStringList &templateChanges)
             << (host.messages.empty() ? std::string() : host.messages.back().lines.join(u'\n').toStdString());
         outputs << output;
     }
-    QProcess printing;
-    printing.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TVO_PRINT_SHEET"), QStringLiteral("Task Summary"));
-    printing.setProcessEnvironment(environment);
-    printing.start(python, QStringList{sourceDir() + QStringLiteral("/tests/samples/print_outputs.py"), out} + outputs);
-    ASSERT_TRUE(printing.waitForStarted(10000));
-    const bool finished = printing.waitForFinished(1800000);
-    if (!finished) {
-        printing.terminate();
-        printing.waitForFinished(30000);
-    }
-    const QString log = QString::fromUtf8(printing.readAll());
-    ASSERT_TRUE(finished) << "print_outputs.py did not finish in time: " << log.toStdString();
-    const int exitCode = printing.exitStatus() == QProcess::NormalExit ? printing.exitCode() : -1;
-    if (exitCode == 77)
-        GTEST_SKIP() << log.toStdString();
-    ASSERT_EQ(exitCode, 0) << log.toStdString();
-    QFile reportFile(out + QStringLiteral("/printed.json"));
-    ASSERT_TRUE(reportFile.open(QIODevice::ReadOnly));
-    const QJsonObject report = QJsonDocument::fromJson(reportFile.readAll()).object();
+    const PrintRun printRun = printOutputs(python, out, outputs, QStringLiteral("Task Summary"));
+    if (printRun.skipped)
+        GTEST_SKIP() << printRun.log.toStdString();
+    ASSERT_TRUE(printRun.failure.isEmpty()) << printRun.failure.toStdString();
+    const QString &log = printRun.log;
+    const QJsonObject &report = printRun.report;
     for (const QString &output : outputs) {
         SCOPED_TRACE(output.toStdString());
         ASSERT_TRUE(report.contains(output)) << log.toStdString();
