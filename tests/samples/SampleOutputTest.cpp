@@ -483,6 +483,13 @@ std::map<QString, std::vector<const PrintedPage *>> pagesBySheet(const std::vect
     return bySheet;
 }
 
+// The system's Python: the one with LibreOffice's uno module and pdfminer.
+QString systemPython()
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    return python.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : python;
+}
+
 // What print_outputs.py made of the outputs it printed into out: its report
 // (printed.json) and its log; skipped where LibreOffice did not start or
 // finish in time (its exit 77), and otherwise the failure, if any, in words.
@@ -736,10 +743,7 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) or poppler-utils (pdftotext) is absent: nothing prints the outputs";
-    // The system's Python: the one with LibreOffice's uno module and pdfminer.
-    QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-    if (python.isEmpty())
-        python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    const QString python = systemPython();
     ASSERT_FALSE(python.isEmpty());
     const QString keep = qEnvironmentVariable("TVO_KEEP_PRINTED_OUTPUT");
     const QString out = keep.isEmpty() ? folder.path() : keep;
@@ -859,9 +863,7 @@ TEST_F(SampleOutput, SummariesPrintReadableOnEveryPaper)
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) or poppler-utils (pdftotext) is absent: nothing prints the outputs";
-    QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-    if (python.isEmpty())
-        python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    const QString python = systemPython();
     ASSERT_FALSE(python.isEmpty());
     const QString keep = qEnvironmentVariable("TVO_KEEP_PRINTED_OUTPUT");
     const QString out = keep.isEmpty() ? folder.path() : keep;
@@ -1031,9 +1033,7 @@ void PrintedWithFontSet::printTaskRows(const QStringList &templateChanges)
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     ASSERT_FALSE(soffice.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         << "LibreOffice (soffice) or poppler-utils (pdftotext) is absent: scripts/setup.sh installs them";
-    QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-    if (python.isEmpty())
-        python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    const QString python = systemPython();
     ASSERT_FALSE(python.isEmpty());
     const QString keep = qEnvironmentVariable("TVO_KEEP_PRINTED_OUTPUT");
     const QString out = keep.isEmpty() ? folder.path() : keep;
