@@ -120,35 +120,39 @@ TEST_F(DataFileBackupsTest, AKillAtAnyMomentLosesNoEditionAFinishedSaveKeeps)
     constexpr int defaultKills = 200;
 #endif
     const int kills = qEnvironmentVariableIntValue("TVO_SAVE_KILLS") > 0 ? qEnvironmentVariableIntValue("TVO_SAVE_KILLS") : defaultKills;
-    // The kills fall over the span of about three saves, as long as a save
-    // takes on this machine now.
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_TRUE(save(21));
-    const unsigned maxDelayMicroseconds = unsigned(std::max<qint64>(1000, 3 * timer.nsecsElapsed() / 1000));
     int killedInside = 0;
-    for (int round = 0; round < kills; ++round) {
+    // Kills go on past the count asked for, up to four times it, until one
+    // has landed inside a save.
+    for (int round = 0; round < kills || (killedInside == 0 && round < 4 * kills); ++round) {
         const Editions before = read();
         const int first = *before[0] + 1;
-        // The child says when it starts, so that the kill falls among its saves.
+        // The child makes one save first, with the pages it shares with
+        // this process copied on the way, and says how long it took: the
+        // kill falls over the span of about three saves as the child makes
+        // them now, on this machine, loaded or not, under the sanitizers or not.
         int started[2];
         ASSERT_EQ(::pipe(started), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(started[0]);
-            if (::write(started[1], "s", 1) != 1)
+            QElapsedTimer timer;
+            timer.start();
+            if (!save(first))
+                ::_exit(3);
+            const qint64 microseconds = std::max<qint64>(1, timer.nsecsElapsed() / 1000);
+            if (::write(started[1], &microseconds, sizeof microseconds) != ssize_t(sizeof microseconds))
                 ::_exit(4);
-            for (int n = first;; ++n) {
+            for (int n = first + 1;; ++n) {
                 if (!save(n))
                     ::_exit(3);
             }
         }
         ::close(started[1]);
-        char byte = 0;
-        ASSERT_EQ(::read(started[0], &byte, 1), 1);
+        qint64 saveMicroseconds = 0;
+        ASSERT_EQ(::read(started[0], &saveMicroseconds, sizeof saveMicroseconds), ssize_t(sizeof saveMicroseconds));
         ::close(started[0]);
-        ::usleep(QRandomGenerator::global()->bounded(maxDelayMicroseconds));
+        ::usleep(QRandomGenerator::global()->bounded(unsigned(std::clamp<qint64>(3 * saveMicroseconds, 1, 1000000))));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
