@@ -227,7 +227,9 @@ const std::vector<TextSheetTask> &ownFormsTasks()
             text(formatThousands(locale, 1234.5, 1)),
             text(formatThousands(locale, 1234567.25, 2)),
             text(locale.toString(1240)),
-            text(locale.toCurrencyString(1300.75)),
+            // Two decimals even where the locale's currency has none (the
+            // rial), so that every locale's text states the same amount.
+            text(locale.toCurrencyString(1300.75, locale.currencySymbol(), 2)),
             text(locale.toString(50) + locale.percent()),
             text(locale.toString(12.5)),
             text(formatThousands(locale, 2500, 0)),

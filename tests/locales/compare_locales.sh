@@ -13,8 +13,8 @@
 set -uo pipefail
 program=$1
 reference=C.UTF-8
-# TVO_LOCALES names others to compare (fa_IR.UTF-8, which setup.sh also generates).
-read -r -a locales <<<"${TVO_LOCALES:-C.UTF-8 en_US.UTF-8 de_DE.UTF-8 es_ES.UTF-8 fr_FR.UTF-8 pl_PL.UTF-8 sv_SE.UTF-8 tr_TR.UTF-8 ar_EG.UTF-8}"
+# TVO_LOCALES names others to compare (any that setup.sh generates).
+read -r -a locales <<<"${TVO_LOCALES:-C.UTF-8 en_US.UTF-8 de_DE.UTF-8 es_ES.UTF-8 fr_FR.UTF-8 pl_PL.UTF-8 sv_SE.UTF-8 tr_TR.UTF-8 ar_EG.UTF-8 fa_IR.UTF-8 he_IL.UTF-8 ur_PK.UTF-8 cs_CZ.UTF-8}"
 [ "${locales[0]}" = "$reference" ] || locales=("$reference" "${locales[@]}")
 shown=${TVO_LOCALE_DIFF_LINES:-60}
 work=$(mktemp -d)
