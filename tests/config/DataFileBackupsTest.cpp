@@ -150,7 +150,8 @@ TEST_F(DataFileBackupsTest, AKillAtAnyMomentLosesNoEditionAFinishedSaveKeeps)
         }
         ::close(started[1]);
         qint64 saveMicroseconds = 0;
-        ASSERT_EQ(::read(started[0], &saveMicroseconds, sizeof saveMicroseconds), ssize_t(sizeof saveMicroseconds));
+        ASSERT_EQ(::read(started[0], &saveMicroseconds, sizeof saveMicroseconds), ssize_t(sizeof saveMicroseconds))
+            << "the saving child failed its first save";
         ::close(started[0]);
         ::usleep(QRandomGenerator::global()->bounded(unsigned(std::clamp<qint64>(3 * saveMicroseconds, 1, 1000000))));
         ::kill(child, SIGKILL);
