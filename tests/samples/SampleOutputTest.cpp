@@ -490,6 +490,21 @@ QString systemPython()
     return python.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : python;
 }
 
+// LibreOffice prints the outputs and poppler's pdftotext reads their pages.
+bool printToolsInstalled()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+// Where the print tests print: the folder TVO_KEEP_PRINTED_OUTPUT names, else
+// the test's own.
+QString printFolder(const QTemporaryDir &folder)
+{
+    const QString keep = qEnvironmentVariable("TVO_KEEP_PRINTED_OUTPUT");
+    return keep.isEmpty() ? folder.path() : keep;
+}
+
 // What print_outputs.py made of the outputs it printed into out: its report
 // (printed.json) and its log; skipped where LibreOffice did not start or
 // finish in time (its exit 77), and otherwise the failure, if any, in words.
@@ -740,13 +755,11 @@ QString variedTemplate(const QString &python, const QString &folder, const QStri
 // prints an output of n tasks too (on request: 10,000 take minutes).
 TEST_F(SampleOutput, OutputsPrintOnReadablePages)
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!printToolsInstalled())
         GTEST_SKIP() << "LibreOffice (soffice) or poppler-utils (pdftotext) is absent: nothing prints the outputs";
     const QString python = systemPython();
     ASSERT_FALSE(python.isEmpty());
-    const QString keep = qEnvironmentVariable("TVO_KEEP_PRINTED_OUTPUT");
-    const QString out = keep.isEmpty() ? folder.path() : keep;
+    const QString out = printFolder(folder);
     const QString samples = sourceDir() + QStringLiteral("/Samples/");
     const QString defaultTemplate = sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx");
     const QString arial11 = variedTemplate(python, folder.path(), QStringLiteral("Arial11.xlsx"),
@@ -860,13 +873,11 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
 // readable only over pages across, its charts made smaller to fit the first.
 TEST_F(SampleOutput, SummariesPrintReadableOnEveryPaper)
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!printToolsInstalled())
         GTEST_SKIP() << "LibreOffice (soffice) or poppler-utils (pdftotext) is absent: nothing prints the outputs";
     const QString python = systemPython();
     ASSERT_FALSE(python.isEmpty());
-    const QString keep = qEnvironmentVariable("TVO_KEEP_PRINTED_OUTPUT");
-    const QString out = keep.isEmpty() ? folder.path() : keep;
+    const QString out = printFolder(folder);
     const QStringList summaries{QStringLiteral("Project Summary"), QStringLiteral("Baseline Summary"), QStringLiteral("Target Summary")};
     struct Paper {
         const char *name;
@@ -1030,13 +1041,10 @@ QString writeScriptNamesSchedule(const QString &folder, const QString &sheetName
 // note, and every word of the task texts printed where it can be read.
 void PrintedWithFontSet::printTaskRows(const QStringList &templateChanges)
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    ASSERT_FALSE(soffice.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        << "LibreOffice (soffice) or poppler-utils (pdftotext) is absent: scripts/setup.sh installs them";
+    ASSERT_TRUE(printToolsInstalled()) << "LibreOffice (soffice) or poppler-utils (pdftotext) is absent: scripts/setup.sh installs them";
     const QString python = systemPython();
     ASSERT_FALSE(python.isEmpty());
-    const QString keep = qEnvironmentVariable("TVO_KEEP_PRINTED_OUTPUT");
-    const QString out = keep.isEmpty() ? folder.path() : keep;
+    const QString out = printFolder(folder);
     const QString schedule = writeScriptNamesSchedule(folder.path(), SDs->getItems(1)->SCF->DSF_TaskWS);
     ASSERT_FALSE(schedule.isEmpty());
     QStringList templates;
