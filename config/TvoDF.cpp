@@ -24,9 +24,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 std::unique_ptr<TvoDF> DF;
 
@@ -76,6 +81,19 @@ QStringList spaced(std::initializer_list<QString> lines)
         result << line;
     }
     return result;
+}
+
+// The system's reason when the user may not read the file at path, else
+// empty (a missing file and the like are told by the open itself).
+QString unreadableReason(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    const int error = errno;
+    return error == EACCES || error == EPERM ? QString::fromLocal8Bit(std::strerror(error)) : QString();
 }
 
 // The "Details" block of a failure message.
@@ -362,6 +380,14 @@ void TvoDF::showProgress(bool visible) { definitionHost().setProgressVisible(vis
 
 bool TvoDF::OpenDataFileCore(const QString &path, bool relocate)
 {
+    // A file the user may not read is told so with the system's reason,
+    // before any question about opening it read-only or as a backup.
+    if (const QString reason = unreadableReason(path); !reason.isEmpty()) {
+        warn(QStringLiteral("UDF003"), spaced({uiText(ConfigText::CannotOpenFollowingText), path}) + details(reason),
+             ConfigText::CannotOpenCloseHintText);
+        RestoreState();
+        return false;
+    }
     DetectBackupFile(path);
     if (IsBackup) {
         if (!askYesNo(QStringLiteral("UDF001"),

@@ -164,9 +164,12 @@ bool FileExistsLogged(const QString &label, const QString &fileName, bool)
 bool FileInUse(const QString &label, const QString &fileName)
 {
     Q_UNUSED(label);
-    const int fd = ::open(nativePath(fileName).constData(), O_RDWR | O_CLOEXEC);
+    const int fd = ::open(nativePath(fileName).constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Only a busy file counts as in use: a missing, read-only or append-only
+    // one is no reason to ask the user to close it (the checks before this
+    // one, or the save itself, say what it is).
     if (fd < 0)
-        return true; // open elsewhere, read-only or missing
+        return errno == ETXTBSY || errno == EBUSY || errno == EAGAIN;
     // A workbook held open by the workbook server keeps a lock on its file.
     const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
     if (!locked)

@@ -3,6 +3,7 @@
 #include "dialogs/TUF_BrowseWS.h"
 
 #include "base/TextFormat.h"
+#include "config/ConfigTexts.h"
 #include "config/DefinitionRepairs.h"
 #include "config/TvoDV.h"
 #include "config/TvoSDs.h"
@@ -254,6 +255,13 @@ void TUF_CreateTF::ValidateFields()
     const QString outputLabel = fieldLabel(OutputFile);
     bool invalid = dv.CheckDPFE(outputLabel, output) || dv.CheckExtnXL(outputLabel, output)
         || dv.CheckNoFileAtPath(outputLabel, output);
+    // The template is made from the output workbook: a path with no file
+    // behind it is no source, however well formed (asked quietly, as this
+    // runs at every key).
+    if (!invalid && !QFileInfo(output).isFile()) {
+        invalid = true;
+        dv.LastStatus = formatText(uiText(ConfigText::CannotBeFoundText), outputLabel);
+    }
     images[OutputFile]->SetFieldStatus(dv.LastStatus, invalid);
     // Each worksheet name, then against every earlier one (ignoring case);
     // names are checked as typed.

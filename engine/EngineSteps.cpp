@@ -11,6 +11,12 @@
 #include "msproject/TvoMP.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace EngineText;
 
@@ -54,6 +60,9 @@ Outcome runCatching(const std::function<void()> &work)
         outcome.succeeded = true;
     } catch (const TvoAbort &) {
         outcome.cancelled = true;
+    } catch (const Declined &declined) {
+        outcome.declined = true;
+        outcome.details = declined.message();
     } catch (const TvoError &error) {
         outcome.details = error.message();
     } catch (const std::exception &error) {
@@ -89,6 +98,32 @@ void refuseWhatIsNoFile(const QString &fileLabel, const QString &path)
                       formatText(uiText(EngineText::DetailsText), target.error())}
         : QStringList{formatText(QStringLiteral("The following %s is %s, not a file."), fileLabel, kind), QString(), path};
     throw TvoError(lines.join(QStringLiteral("\r\n")));
+}
+
+namespace {
+
+// True when the file system keeps the file append-only (chattr +a); false
+// when it cannot tell.
+bool isAppendOnly(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    const bool appendOnly = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+    ::close(fd);
+    return appendOnly;
+}
+
+} // namespace
+
+void refuseAppendOnly(const QString &fileLabel, const QString &path)
+{
+    if (!isAppendOnly(path))
+        return;
+    throw TvoError(QStringList{formatText(QStringLiteral("The following %s exists, and is append-only."), fileLabel), QString(),
+                               path, QString(), formatText(uiText(EngineText::CannotOverwriteText), fileLabel)}
+                       .join(QStringLiteral("\r\n")));
 }
 
 QStringList folderIsNoFolderLines(const QString &folderLabel, const QString &folder, const NonFolderPart &blocker)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Errors.h"
 #include "base/FilePaths.h"
 #include "engine/EngineTexts.h"
 
@@ -23,9 +24,19 @@ void showProgressWindow(const QString &caption, int stepCount);
 void closeProgressWindow();
 
 // How an operation ended: done, cancelled, or failed with the user's message.
+// The user answered No to a question the run asked before it could go on
+// (overwrite the output, continue while it is open, create its folder): the
+// run ends undone, as a failure ends it, but no error occurred, and its
+// message says so.
+class Declined : public TvoError {
+public:
+    using TvoError::TvoError;
+};
+
 struct Outcome {
     bool succeeded = false;
     bool cancelled = false;
+    bool declined = false; // ended by the user's No to one of its questions
     QString details; // the failure's message
 };
 // Runs work and tells how it ended; no exception leaves.
@@ -43,6 +54,9 @@ void step(const QString &line, const std::function<void()> &work);
 // <file> is a named pipe, not a file." and the path; or the system cannot
 // follow it (a loop of links), with the system's reason.
 void refuseWhatIsNoFile(const QString &fileLabel, const QString &path);
+// Raises TvoError when the file system keeps the file at path append-only:
+// it can be neither replaced nor removed, so no save over it can succeed.
+void refuseAppendOnly(const QString &fileLabel, const QString &path);
 
 // The lines that say why a folder cannot be made where part of its path is
 // no folder: "The following Output File Folder is a file, not a folder." and

@@ -262,10 +262,14 @@ bool TvoProcess::ConfirmOverwriteTF(const QString &path)
 void TvoProcess::CheckOutputFileWritable(bool atRunStart)
 {
     const QString path = OF_DrivePathFilenameExtn;
-    if (!CheckOFFolder())
-        throw TvoError(QStringList{formatText(uiText(FolderMissingText), OF_FolderLabel), QString(), OF_DrivePath,
-                                   QString(), formatText(uiText(FolderNeededText), OF_FolderLabel, OF_Label)}
-                           .join(LineBreak));
+    if (!CheckOFFolder()) {
+        const QString lines = QStringList{formatText(uiText(FolderMissingText), OF_FolderLabel), QString(), OF_DrivePath,
+                                          QString(), formatText(uiText(FolderNeededText), OF_FolderLabel, OF_Label)}
+                                  .join(LineBreak);
+        if (OF_DrivePath.isEmpty())
+            throw TvoError(lines);
+        throw EngineSteps::Declined(lines); // the folder question answered No
+    }
     // Before any question about the path: a named pipe, a device, a socket
     // or a folder is never taken for an output to overwrite (or opened to
     // see whether it is in use).
@@ -274,15 +278,16 @@ void TvoProcess::CheckOutputFileWritable(bool atRunStart)
         throw TvoError(QStringList{formatText(uiText(ReadOnlyText), OF_Label), QString(), path, QString(),
                                    formatText(uiText(CannotOverwriteText), OF_Label)}
                            .join(LineBreak));
+    EngineSteps::refuseAppendOnly(OF_Label, path);
     if (atRunStart)
         AnsweredOutputLock.clear();
     if (IsOFOpen())
-        throw TvoError(QStringList{formatText(uiText(OpenText), OF_Label), QString(), path, QString(),
-                                   formatText(uiText(CloseAndRetryText), OF_Label)}
-                           .join(LineBreak));
+        throw EngineSteps::Declined(QStringList{formatText(uiText(OpenText), OF_Label), QString(), path, QString(),
+                                      formatText(uiText(CloseAndRetryText), OF_Label)}
+                              .join(LineBreak));
     if (atRunStart)
         OverwriteConfirmed = true;
     const bool mustAsk = atRunStart || !OverwriteConfirmed;
     if (mustAsk && !ConfirmOverwriteOF())
-        throw TvoError(QStringList{formatText(uiText(ExistsText), OF_Label), QString(), path}.join(LineBreak));
+        throw EngineSteps::Declined(QStringList{formatText(uiText(ExistsText), OF_Label), QString(), path}.join(LineBreak));
 }

@@ -30,6 +30,7 @@ constexpr int ProcessingText = 459;
 constexpr int PreviewHeadingText = 2484;
 constexpr int TasksNounText = 1753;
 constexpr int ProcessHeadingText = 2485;
+constexpr int CreateTemplateHeadingText = 2488;
 
 } // namespace
 
@@ -41,6 +42,21 @@ void TvoProcess::openRunProgressWindow(int captionText, int stepCount)
 namespace {
 
 [[noreturn]] void raiseLines(const QStringList &lines) { throw TvoError(lines.join(QStringLiteral("\r\n\r\n"))); }
+[[noreturn]] void raiseDeclined(const QStringList &lines)
+{
+    throw EngineSteps::Declined(lines.join(QStringLiteral("\r\n\r\n")));
+}
+
+// The first line of a run's message when the user's No ended it: the
+// operation log's heading says an error occurred, which none did.
+QString declinedHeading(const QString &heading)
+{
+    if (heading == uiText(ProcessHeadingText))
+        return QStringLiteral("The following ZAV Definition was not processed.");
+    if (heading == uiText(CreateTemplateHeadingText))
+        return QStringLiteral("The Template File was not created based on the Output File.");
+    return heading;
+}
 
 } // namespace
 
@@ -71,6 +87,10 @@ bool TvoProcess::runGuarded(const QString &cancelId, const QString &failureId, i
     QStringList lines;
     if (AD)
         lines << AD->ErrorList;
+    // The user's own No stopped the run: its message says what was not done
+    // rather than that an error occurred.
+    if (outcome.declined && !lines.isEmpty())
+        lines.first() = declinedHeading(lines.first());
     if (XL)
         lines << XL->ErrorList;
     if (isProject && MP)
@@ -214,7 +234,6 @@ void TvoProcess::RunPipeline(bool preview)
 
 namespace {
 
-constexpr int CreateTemplateHeadingText = 2488;
 constexpr int CreatingTemplateText = 462;
 constexpr int WorksheetMissingText = 2607;
 constexpr int TemplateSteps = 20;
@@ -233,18 +252,23 @@ bool TvoProcess::CreateTemplateFromOutput(int index, const QString &templatePath
     using EngineSteps::step;
     return runGuarded(QStringLiteral("UP048"), QStringLiteral("UP049"), TemplateCloseHintText, [&] {
         const QString folder = folderOf(templatePath);
-        if (!CheckTFFolder(folder))
-            raiseLines({formatText(uiText(FolderMissingText), TF_FolderLabel), folder,
-                        formatText(uiText(FolderNeededText), TF_FolderLabel, TF_Label)});
+        if (!CheckTFFolder(folder)) {
+            const QStringList lines{formatText(uiText(FolderMissingText), TF_FolderLabel), folder,
+                                    formatText(uiText(FolderNeededText), TF_FolderLabel, TF_Label)};
+            if (folder.isEmpty())
+                raiseLines(lines);
+            raiseDeclined(lines); // the folder question answered No
+        }
         EngineSteps::refuseWhatIsNoFile(TF_Label, templatePath);
         if (IsTFReadOnly(templatePath))
             raiseLines({formatText(uiText(ReadOnlyText), TF_Label), templatePath,
                         formatText(uiText(CannotOverwriteText), TF_Label)});
+        EngineSteps::refuseAppendOnly(TF_Label, templatePath);
         if (IsTFOpen(templatePath))
-            raiseLines({formatText(uiText(OpenText), TF_Label), templatePath,
-                        formatText(uiText(CloseAndRetryText), TF_Label)});
+            raiseDeclined({formatText(uiText(OpenText), TF_Label), templatePath,
+                           formatText(uiText(CloseAndRetryText), TF_Label)});
         if (!ConfirmOverwriteTF(templatePath))
-            raiseLines({formatText(uiText(ExistsText), TF_Label), templatePath});
+            raiseDeclined({formatText(uiText(ExistsText), TF_Label), templatePath});
 
         SetLineFormats(TemplateSteps);
         openRunProgressWindow(CreatingTemplateText, TemplateSteps);

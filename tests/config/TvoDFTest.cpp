@@ -385,6 +385,28 @@ TEST_F(TvoDFTest, HeaderQuestionsAndCounts)
     EXPECT_TRUE(ui.messages[0].lines.contains(formatText(uiText(2333), QStringLiteral("Another Tool"))));
 }
 
+// A data file the user may not read is refused with the system's reason at
+// once: no question offers to open it read-only (or as a backup) first.
+TEST_F(TvoDFTest, AnUnreadableDataFileIsRefusedWithItsReasonBeforeAnyQuestion)
+{
+    const QString file = openOwnFile();
+    const QByteArray bytes = readFile(file);
+    for (const char *name : {"locked.zave", "locked.~zave"}) {
+        SCOPED_TRACE(name);
+        forget();
+        const QString locked = writeFile(QString::fromLatin1(name), bytes);
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+        if (QFile(locked).open(QIODevice::ReadOnly))
+            GTEST_SKIP() << "running with rights that read any file";
+        EXPECT_FALSE(DF->OpenDroppedFile(locked));
+        EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UDF003")});
+        EXPECT_TRUE(ui.messages.back().lines.join(u'\n').contains(QString::fromLocal8Bit(std::strerror(EACCES))))
+            << ui.messages.back().lines.join(u'\n').toStdString();
+        EXPECT_EQ(DF->getDPFE(), file);
+        EXPECT_EQ(SDs->Count(), 2);
+    }
+}
+
 // Each earlier edition opens read-only with its repairs listed, and Save
 // goes through Save As, which writes the current edition.
 TEST_F(TvoDFTest, EarlierEditionsOpenReadOnlyWithTheirRepairsListed)

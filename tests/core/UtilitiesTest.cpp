@@ -270,7 +270,8 @@ TEST_F(UtilitiesTest, LoggingChecks)
     ASSERT_EQ(::flock(holder, LOCK_SH), 0);
     EXPECT_TRUE(FileInUse(QStringLiteral("Output File"), blocker));
     ::close(holder);
-    EXPECT_TRUE(FileInUse(QStringLiteral("Output File"), dir.filePath(QStringLiteral("missing"))));
+    // Only a lock or a busy file is in use: a missing file is nobody's.
+    EXPECT_FALSE(FileInUse(QStringLiteral("Output File"), dir.filePath(QStringLiteral("missing"))));
     AD.reset();
 }
 

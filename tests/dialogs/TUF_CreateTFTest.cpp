@@ -163,6 +163,8 @@ TEST_F(CreateTF, ValidateFieldsMarksTheFieldThatFails)
          QStringLiteral("The Template File Folder is a file, not a folder.")},
         {"output is a named pipe", pipe, sheetNames, templatePath, Field::OutputFile,
          QStringLiteral("The Output File is a named pipe, not a file.")},
+        {"output does not exist", folder.filePath(QStringLiteral("Missing.xlsx")), sheetNames, templatePath,
+         Field::OutputFile, QStringLiteral("The Output File cannot be found.")},
         {"names differing in case", output,
          {QStringLiteral("Project Summary"), QStringLiteral("PROJECT summary"), QStringLiteral("B"), QStringLiteral("T"), QStringLiteral("C")},
          templatePath, Field::TaskSummary,

@@ -600,6 +600,22 @@ private:
     int m_fd;
 };
 
+// Sets or clears one of the file system's flags of a file (FS_IMMUTABLE_FL,
+// FS_APPEND_FL); false where the file system or the process's rights refuse.
+bool setFileFlag(const QByteArray &path, int flag, bool on)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    bool done = false;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags = on ? flags | flag : flags & ~flag;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return done;
+}
+
 // Makes a file read-only for this process.  Where its mode does not bind
 // the process (root with its rights), the file is marked immutable instead,
 // where the file system allows it.
@@ -614,14 +630,7 @@ public:
         ::chmod(m_path.constData(), 0644);
         if (::geteuid() != 0)
             return;
-        const int fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
-        int flags = 0;
-        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags |= FS_IMMUTABLE_FL;
-            m_immutable = m_made = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        if (fd >= 0)
-            ::close(fd);
+        m_immutable = m_made = setFileFlag(m_path, FS_IMMUTABLE_FL, true);
     }
     ~ReadOnlyFile()
     {
@@ -631,14 +640,7 @@ public:
             ::chmod(m_path.constData(), 0644);
             return;
         }
-        const int fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
-        int flags = 0;
-        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags &= ~FS_IMMUTABLE_FL;
-            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        if (fd >= 0)
-            ::close(fd);
+        setFileFlag(m_path, FS_IMMUTABLE_FL, false);
     }
     bool isMade() const { return m_made; }
 
@@ -646,6 +648,25 @@ private:
     QByteArray m_path;
     bool m_made = false;
     bool m_immutable = false;
+};
+
+// Marks a file append-only (root's right, on a file system that has the flag).
+class AppendOnlyFile {
+public:
+    explicit AppendOnlyFile(const QString &path) : m_path(QFile::encodeName(path))
+    {
+        m_made = setFileFlag(m_path, FS_APPEND_FL, true);
+    }
+    ~AppendOnlyFile()
+    {
+        if (m_made)
+            setFileFlag(m_path, FS_APPEND_FL, false);
+    }
+    bool isMade() const { return m_made; }
+
+private:
+    QByteArray m_path;
+    bool m_made = false;
 };
 
 // Answers every question with Yes and lets the test act before each answer;
@@ -700,6 +721,7 @@ TEST_F(Runs, MissingOutputFolderIsCreatedOnYesAndStopsTheRunOnNo)
     ui.queueAnswer(ModalResult::No);
     EXPECT_FALSE(engine->ProcessDefinition(index()));
     EXPECT_EQ(messageIds(ui.messages), QStringList({QStringLiteral("UP026"), QStringLiteral("UP004")}));
+    EXPECT_EQ(lastMessage()->lines.value(0), QStringLiteral("The following ZAV Definition was not processed."));
     EXPECT_TRUE(lastMessage()->lines.join(QLatin1Char('\n')).contains(QStringLiteral("Details: The following Output File Folder does not exist.")));
     EXPECT_FALSE(QFileInfo::exists(newFolder));
 
@@ -723,7 +745,10 @@ TEST_F(Runs, OutputFileOpenElsewhereIsAskedForUntilClosedOrRefused)
     EXPECT_FALSE(engine->ProcessDefinition(index()));
     EXPECT_EQ(messageIds(ui.messages), QStringList({QStringLiteral("UP027"), QStringLiteral("UP027"),
                                                     QStringLiteral("UP027"), QStringLiteral("UP004")}));
+    // The user's No is no error: the message says what was not done.
+    EXPECT_EQ(lastMessage()->lines.value(0), QStringLiteral("The following ZAV Definition was not processed."));
     const QString details = lastMessage()->lines.join(QLatin1Char('\n'));
+    EXPECT_FALSE(details.contains(QStringLiteral("An error has occurred")));
     EXPECT_TRUE(details.contains(QStringLiteral("Details: The following Output File already exists, and is open.")));
     EXPECT_TRUE(details.contains(QStringLiteral("Please close the Output File and try again.")));
     EXPECT_EQ(readFile(outputPath), QByteArray("old"));
@@ -800,6 +825,23 @@ TEST_F(Runs, AnOutputFolderThatIsAFileIsToldAsAFileWithoutAQuestion)
     }
 }
 
+// An append-only output can be neither replaced nor removed: the run says
+// so, rather than asking the user to close a file nobody has open.
+TEST_F(Runs, AnAppendOnlyOutputIsRefusedAsSuchWithoutTheInUseQuestion)
+{
+    writeFile(outputPath, "old");
+    AppendOnlyFile appendOnly(outputPath);
+    if (!appendOnly.isMade())
+        GTEST_SKIP() << "this file system cannot make a file append-only for this user";
+    EXPECT_FALSE(engine->ProcessDefinition(index()));
+    EXPECT_EQ(messageIds(ui.messages), QStringList({QStringLiteral("UP004")}));
+    const QString details = lastMessage()->lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(details.contains(QStringLiteral("Details: The following Output File exists, and is append-only.")))
+        << details.toStdString();
+    EXPECT_TRUE(details.contains(QStringLiteral("Unable to overwrite the existing Output File.")));
+    EXPECT_EQ(readFile(outputPath), QByteArray("old"));
+}
+
 TEST_F(Runs, ReadOnlyOutputFileIsRefused)
 {
     writeFile(outputPath, "old");
@@ -866,6 +908,7 @@ TEST_P(TemplateChecks, RefusedTemplatePathEndsTheCreation)
     QString templatePath = folder.filePath(QStringLiteral("Template.xlsx"));
     std::unique_ptr<FileHolder> holder;
     std::unique_ptr<ReadOnlyFile> readOnly;
+    std::unique_ptr<AppendOnlyFile> appendOnly;
     if (name == QLatin1String("FolderNotCreated")) {
         templatePath = folder.filePath(QStringLiteral("New/Template.xlsx"));
         ui.queueAnswer(ModalResult::No);
@@ -878,6 +921,10 @@ TEST_P(TemplateChecks, RefusedTemplatePathEndsTheCreation)
             readOnly = std::make_unique<ReadOnlyFile>(templatePath);
             if (!readOnly->isMade())
                 GTEST_SKIP() << "this file system cannot make a file read-only for this user";
+        } else if (name == QLatin1String("AppendOnly")) {
+            appendOnly = std::make_unique<AppendOnlyFile>(templatePath);
+            if (!appendOnly->isMade())
+                GTEST_SKIP() << "this file system cannot make a file append-only for this user";
         } else if (name == QLatin1String("OpenElsewhere")) {
             holder = std::make_unique<FileHolder>(templatePath);
             ui.queueAnswer(ModalResult::No);
@@ -899,6 +946,10 @@ TEST_P(TemplateChecks, RefusedTemplatePathEndsTheCreation)
     }
     EXPECT_TRUE(lastMessage()->lines.join(QLatin1Char('\n')).contains(QStringLiteral("Details: ") + QString::fromLatin1(c.details)))
         << lastMessage()->lines.join(QLatin1Char('\n')).toStdString();
+    // A No to the question is the user's choice, not an error.
+    EXPECT_EQ(lastMessage()->lines.value(0), *c.question
+                                                 ? QStringLiteral("The Template File was not created based on the Output File.")
+                                                 : QStringLiteral("An error has occurred while creating the Template File based on the Output File."));
     if (name == QLatin1String("FolderNotCreated"))
         EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("New"))));
     else if (name == QLatin1String("FolderIsAFile"))
@@ -911,6 +962,7 @@ const TemplateRefusal templateRefusals[] = {
     {"FolderNotCreated", "The following Template File Folder does not exist.", "UP029"},
     {"FolderIsAFile", "The following Template File Folder is a file, not a folder.", ""},
     {"ReadOnly", "The following Template File exists, and is read-only.", ""},
+    {"AppendOnly", "The following Template File exists, and is append-only.", ""},
     {"OpenElsewhere", "The following Template File already exists, and is open.", "UP030"},
     {"OverwriteRefused", "The following Template File already exists.", "UP031"},
 };
