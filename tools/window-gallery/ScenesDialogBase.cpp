@@ -40,6 +40,20 @@ const GalleryScene longMessage(QStringLiteral("message-far-span"), [](GallerySta
     return &box;
 });
 
+// A Process the user stopped by answering No while the output was open: no
+// error occurred, and the message says what was not done and why.
+const GalleryScene declinedRun(QStringLiteral("message-run-declined"), [](GalleryStage &stage) -> QWidget * {
+    auto &box = stage.make<TUF_StdDlg>();
+    box.MessageLines = {QStringLiteral("The following ZAV Definition was not processed."), QString(),
+                        QStringLiteral("Office Tower - Excel Task Sheet"), QString(),
+                        QStringLiteral("Details: The following Output File already exists, and is open."), QString(),
+                        QStringLiteral("/home/planner/Reports/Office Tower Output.xlsx"), QString(),
+                        QStringLiteral("Please close the Output File and try again.")};
+    box.SetupStdDlg_R(sdkWarning, QStringLiteral("UP004"), QStringLiteral("Close Dialogue."), QStringLiteral("&Close"),
+                      ModalResult::Close, 12);
+    return &box;
+});
+
 // The template's overwrite question cannot be switched off, so it shows no
 // check box: an empty caption leaves none, rather than a box that says nothing.
 const GalleryScene templateOverwrite(QStringLiteral("message-template-overwrite"), [](GalleryStage &stage) -> QWidget * {
