@@ -6,6 +6,8 @@
 #include "core/widgets/TvoBalloonHint.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -125,8 +127,22 @@ TvoDatePicker::TvoDatePicker(QWidget *parent)
     setLocale(QLocale::c());
     setCalendarPopup(true);
     setDisplayFormat(shownForm);
+    keepCalendarColours();
     // A click in the box ends the typing before it moves the cursor.
     lineEdit()->installEventFilter(this);
+}
+
+void TvoDatePicker::keepCalendarColours()
+{
+    // The calendar takes the box's colours, and a window colours the box to
+    // mark a date it changed (Preview Date's yellow): the days keep the
+    // application's background.
+    QCalendarWidget *calendar = calendarWidget();
+    const QPalette application = QApplication::palette(calendar);
+    QPalette colours = calendar->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        colours.setColor(group, QPalette::Base, application.color(group, QPalette::Base));
+    calendar->setPalette(colours);
 }
 
 QString TvoDatePicker::formatDate(const QDate &date) { return QLocale::c().toString(date, shownForm); }

@@ -331,9 +331,13 @@ TEST_F(DatePicker, TheStepKeysStepThePartUnderTheCursor)
     EXPECT_EQ(picker->date(), QDate(2040, 10, 9));
 }
 
-// Alt+Down and F4 open the calendar, the typing taken first.
+// Alt+Down and F4 open the calendar, the typing taken first; its days keep
+// their background when the window colours the box.
 TEST_F(DatePicker, AltDownOpensTheCalendar)
 {
+    QPalette marked = picker->palette();
+    marked.setColor(QPalette::Base, Qt::yellow);
+    picker->setPalette(marked);
     for (const auto &[key, modifiers] : {std::pair{Qt::Key_Down, Qt::AltModifier}, {Qt::Key_F4, Qt::NoModifier}}) {
         SCOPED_TRACE(key == Qt::Key_F4 ? "F4" : "Alt+Down");
         clickInto(0);
@@ -344,6 +348,7 @@ TEST_F(DatePicker, AltDownOpensTheCalendar)
         ASSERT_NE(calendar, nullptr);
         EXPECT_TRUE(calendar->isVisible());
         EXPECT_EQ(picker->calendarWidget()->selectedDate(), QDate(2040, 10, 2));
+        EXPECT_EQ(calendar->palette().color(QPalette::Base), QApplication::palette(calendar).color(QPalette::Base));
         calendar->window()->hide();
     }
 }

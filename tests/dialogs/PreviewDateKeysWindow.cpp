@@ -99,6 +99,7 @@ private:
     {
         if (QCalendarWidget *calendar = picker()->calendarWidget(); calendar && calendar->isVisible())
             calendar->window()->hide();
+        picker()->finishTyping(); // a typing a case left open
         // A balloon of its own for each case, its last text that case's.
         delete m_dialog.findChild<TvoBalloonHint *>(QString(), Qt::FindDirectChildrenOnly);
         picker()->setDate(date);
