@@ -127,12 +127,12 @@ TvoDatePicker::TvoDatePicker(QWidget *parent)
     setLocale(QLocale::c());
     setCalendarPopup(true);
     setDisplayFormat(shownForm);
-    keepCalendarColours();
+    setUpCalendar();
     // A click in the box ends the typing before it moves the cursor.
     lineEdit()->installEventFilter(this);
 }
 
-void TvoDatePicker::keepCalendarColours()
+void TvoDatePicker::setUpCalendar()
 {
     // The calendar takes the box's colours, and a window colours the box to
     // mark a date it changed (Preview Date's yellow): the days keep the
@@ -143,6 +143,8 @@ void TvoDatePicker::keepCalendarColours()
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         colours.setColor(group, QPalette::Base, application.color(group, QPalette::Base));
     calendar->setPalette(colours);
+    // Each showing gives the days the keys (see eventFilter).
+    calendar->window()->installEventFilter(this);
 }
 
 QString TvoDatePicker::formatDate(const QDate &date) { return QLocale::c().toString(date, shownForm); }
@@ -195,6 +197,11 @@ bool TvoDatePicker::event(QEvent *event)
 
 bool TvoDatePicker::eventFilter(QObject *watched, QEvent *event)
 {
+    // A box disabled a while (its group off) takes the focus from the
+    // calendar it holds, and the calendar would open without it, deaf to
+    // the arrows and Enter.
+    if (event->type() == QEvent::Show && calendarWidget() && watched == calendarWidget()->window())
+        calendarWidget()->setFocus(Qt::PopupFocusReason);
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress)
         finishTyping();
     return QDateEdit::eventFilter(watched, event);

@@ -90,7 +90,7 @@ private:
     void stepPart(QKeyEvent *event);
     void selectPart(Part part);
     void openCalendar();
-    void keepCalendarColours();
+    void setUpCalendar();
     void refuse();
     void cancelTyping();
     void showTyping();

@@ -331,13 +331,17 @@ TEST_F(DatePicker, TheStepKeysStepThePartUnderTheCursor)
     EXPECT_EQ(picker->date(), QDate(2040, 10, 9));
 }
 
-// Alt+Down and F4 open the calendar, the typing taken first; its days keep
-// their background when the window colours the box.
+// Alt+Down and F4 open the calendar, the typing taken first, and the
+// calendar takes the keys, also after the box was disabled a while (as the
+// main window's tabs do); its days keep their background when the window
+// colours the box.
 TEST_F(DatePicker, AltDownOpensTheCalendar)
 {
     QPalette marked = picker->palette();
     marked.setColor(QPalette::Base, Qt::yellow);
     picker->setPalette(marked);
+    picker->setEnabled(false);
+    picker->setEnabled(true);
     for (const auto &[key, modifiers] : {std::pair{Qt::Key_Down, Qt::AltModifier}, {Qt::Key_F4, Qt::NoModifier}}) {
         SCOPED_TRACE(key == Qt::Key_F4 ? "F4" : "Alt+Down");
         clickInto(0);
@@ -349,6 +353,11 @@ TEST_F(DatePicker, AltDownOpensTheCalendar)
         EXPECT_TRUE(calendar->isVisible());
         EXPECT_EQ(picker->calendarWidget()->selectedDate(), QDate(2040, 10, 2));
         EXPECT_EQ(calendar->palette().color(QPalette::Base), QApplication::palette(calendar).color(QPalette::Base));
+        // The keys as the window system hands them in: to the open calendar.
+        QTest::keyClick(calendar->window()->windowHandle(), Qt::Key_Right);
+        QTest::keyClick(calendar->window()->windowHandle(), Qt::Key_Return);
+        EXPECT_FALSE(calendar->isVisible());
+        EXPECT_EQ(picker->date(), QDate(2040, 10, 3));
         calendar->window()->hide();
     }
 }
