@@ -22,7 +22,8 @@ class TvoBalloonHint;
 //   is told (dateChanged) once, when the typing ends; a section the user did
 //   not type in is never changed;
 // - what can make no date (a letter in the day, a day the month has not, a
-//   year of fewer than four digits when typing ends) is refused with the
+//   year of fewer than four digits when typing ends, a date outside the
+//   range) is refused with the
 //   window's balloon, "Please enter a valid <field>." and the range of dates
 //   it takes, and the date is what it was before the typing began;
 // - a paste (Ctrl+V, Shift+Insert, the Edit commands through pasteText)
@@ -32,8 +33,9 @@ class TvoBalloonHint;
 // - the text a key types is taken, whatever the keyboard's layout and the
 //   key's code (a Czech layout types its digits with Shift), and a key that
 //   types nothing and is no command (Shift, AltGr, Caps Lock, Ctrl, a dead
-//   key pressed alone) leaves the typing as it is; the typing ends with Tab,
-//   Enter, the cursor's keys, a command, a click or the focus leaving;
+//   key pressed alone) leaves the typing as it is; what an input method
+//   composes is typed as those keys; the typing ends with Tab, Enter, the
+//   cursor's keys, a command, a click or the focus leaving;
 // - Up and Down step the part under the cursor (the part being typed taken
 //   first), Page Up and Page Down move the date a month later or earlier,
 //   Alt+Down and F4 open the calendar.
