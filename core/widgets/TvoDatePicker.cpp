@@ -6,16 +6,22 @@
 #include "core/widgets/TvoBalloonHint.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -71,6 +77,45 @@ bool isEditKey(const QKeyEvent *event)
         || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
 }
 
+bool opensCalendar(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier));
+}
+
+bool stepsDate(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return !(event->modifiers() & Qt::AltModifier);
+    default: return false;
+    }
+}
+
+// The keys that end a typing and then do their own work: those that move
+// the cursor or confirm, and commands (a character's key with Ctrl, Alt or
+// Meta: Ctrl+A, Ctrl+C).  Tab, Escape, the steps and the edit keys are
+// handled on their own.  Any other key that types no text (Shift, AltGr,
+// Caps Lock, Ctrl or a dead key pressed alone, compose, a function key)
+// leaves a typing as it is: the characters of a layout often come with one
+// of them pressed first.
+bool endsTyping(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
+    default: break;
+    }
+    // Qt's codes for keys that are not characters start at 0x01000000.
+    const bool isCharacterKey = event->key() > 0 && event->key() < 0x01000000;
+    return isCharacterKey && (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 } // namespace
 
 TvoDatePicker::TvoDatePicker(QWidget *parent)
@@ -82,8 +127,24 @@ TvoDatePicker::TvoDatePicker(QWidget *parent)
     setLocale(QLocale::c());
     setCalendarPopup(true);
     setDisplayFormat(shownForm);
+    setUpCalendar();
     // A click in the box ends the typing before it moves the cursor.
     lineEdit()->installEventFilter(this);
+}
+
+void TvoDatePicker::setUpCalendar()
+{
+    // The calendar takes the box's colours, and a window colours the box to
+    // mark a date it changed (Preview Date's yellow): the days keep the
+    // application's background.
+    QCalendarWidget *calendar = calendarWidget();
+    const QPalette application = QApplication::palette(calendar);
+    QPalette colours = calendar->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        colours.setColor(group, QPalette::Base, application.color(group, QPalette::Base));
+    calendar->setPalette(colours);
+    // Each showing gives the days the keys (see eventFilter).
+    calendar->window()->installEventFilter(this);
 }
 
 QString TvoDatePicker::formatDate(const QDate &date) { return QLocale::c().toString(date, shownForm); }
@@ -114,6 +175,11 @@ QString TvoDatePicker::refusalText() const
 
 bool TvoDatePicker::event(QEvent *event)
 {
+    if (event->type() == QEvent::InputMethod) {
+        // The spin box hands these to its edit box, past inputMethodEvent.
+        typeComposed(static_cast<QInputMethodEvent *>(event));
+        return true;
+    }
     if (event->type() == QEvent::ShortcutOverride && isEditKey(static_cast<QKeyEvent *>(event))) {
         // The picker's own meaning of these keys, not the window's Edit commands.
         event->accept();
@@ -131,6 +197,11 @@ bool TvoDatePicker::event(QEvent *event)
 
 bool TvoDatePicker::eventFilter(QObject *watched, QEvent *event)
 {
+    // A box disabled a while (its group off) takes the focus from the
+    // calendar it holds, and the calendar would open without it, deaf to
+    // the arrows and Enter.
+    if (event->type() == QEvent::Show && calendarWidget() && watched == calendarWidget()->window())
+        calendarWidget()->setFocus(Qt::PopupFocusReason);
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress)
         finishTyping();
     return QDateEdit::eventFilter(watched, event);
@@ -138,9 +209,8 @@ bool TvoDatePicker::eventFilter(QObject *watched, QEvent *event)
 
 void TvoDatePicker::keyPressEvent(QKeyEvent *event)
 {
-    if (auto *balloon = window()->findChild<TvoBalloonHint *>(QString(), Qt::FindDirectChildrenOnly))
-        balloon->hideHint();
     if (event->matches(QKeySequence::Paste)) {
+        hideBalloon();
         pasteText(QGuiApplication::clipboard()->text());
         event->accept();
         return;
@@ -150,6 +220,7 @@ void TvoDatePicker::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Backspace) {
+        hideBalloon();
         if (m_typing && !m_typed.isEmpty()) {
             m_typed.chop(1);
             showTyping();
@@ -163,16 +234,53 @@ void TvoDatePicker::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (typesText(event)) {
-        for (const QChar character : event->text()) {
-            typeCharacter(character);
-            if (!m_typing)
-                break;
-        }
+        hideBalloon();
+        typeText(event->text());
         event->accept();
         return;
     }
-    finishTyping();
+    if (opensCalendar(event)) {
+        hideBalloon();
+        if (endTyping())
+            openCalendar();
+        event->accept();
+        return;
+    }
+    if (stepsDate(event)) {
+        hideBalloon();
+        stepPart(event);
+        return;
+    }
+    if (!endsTyping(event)) {
+        // A modifier, a dead key: the typing goes on, a balloon stays.
+        if (m_typing)
+            event->ignore();
+        else
+            QDateEdit::keyPressEvent(event);
+        return;
+    }
+    const Part typedPart = m_part;
+    const bool wasTyping = m_typing;
+    hideBalloon();
+    if (!endTyping()) {
+        event->accept();
+        return;
+    }
+    if (wasTyping)
+        selectPart(typedPart); // the keys move on from the part just typed
     QDateEdit::keyPressEvent(event);
+}
+
+void TvoDatePicker::typeComposed(QInputMethodEvent *event)
+{
+    // A character composed by the input method (a dead key and a letter, a
+    // compose sequence) is typed as a key that types it; what it shows
+    // while composing is no part of a date.
+    if (!event->commitString().isEmpty()) {
+        hideBalloon();
+        typeText(event->commitString());
+    }
+    event->accept();
 }
 
 void TvoDatePicker::focusOutEvent(QFocusEvent *event)
@@ -204,6 +312,54 @@ void TvoDatePicker::contextMenuEvent(QContextMenuEvent *event)
         }
     }
     menu->exec(event->globalPos());
+}
+
+// Up and Down step the part under the cursor, the part being typed taken
+// first; Page Up and Page Down move the date a month later or earlier.
+void TvoDatePicker::stepPart(QKeyEvent *event)
+{
+    const Part part = m_typing ? m_part : partAtCursor();
+    if (!endTyping()) {
+        event->accept();
+        return;
+    }
+    selectPart(part);
+    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+        const QDate stepped = date().addMonths(event->key() == Qt::Key_PageUp ? 1 : -1);
+        setDate(std::clamp(stepped, minimumDate(), maximumDate()));
+        selectPart(part);
+        event->accept();
+        return;
+    }
+    QDateEdit::keyPressEvent(event);
+}
+
+void TvoDatePicker::selectPart(Part part)
+{
+    // The edit's current section follows the cursor: the arrow keys step it.
+    setCurrentSectionIndex(part);
+    lineEdit()->setSelection(partStart[part], partLength[part]);
+}
+
+void TvoDatePicker::openCalendar()
+{
+    if (isReadOnly())
+        return;
+    // The box opens its calendar on a press of its arrow.
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QPoint arrow = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).center();
+    QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QDateEdit::mousePressEvent(&press);
+}
+
+void TvoDatePicker::hideBalloon()
+{
+    if (auto *balloon = window()->findChild<TvoBalloonHint *>(QString(), Qt::FindDirectChildrenOnly))
+        balloon->hideHint();
 }
 
 QValidator::State TvoDatePicker::validate(QString &input, int &pos) const
@@ -376,20 +532,31 @@ void TvoDatePicker::takeDateIfWhole()
     setDate(typed);
 }
 
-void TvoDatePicker::finishTyping()
+void TvoDatePicker::typeText(const QString &text)
+{
+    for (const QChar character : text) {
+        typeCharacter(character);
+        if (!m_typing)
+            break;
+    }
+}
+
+void TvoDatePicker::finishTyping() { endTyping(); }
+
+bool TvoDatePicker::endTyping()
 {
     if (!m_typing)
-        return;
+        return true;
     if (!completePart()) {
         refuse();
-        return;
+        return false;
     }
     m_typing = false;
     const QDate typed(m_year, m_month, m_day);
     if (!typed.isValid() || typed < minimumDate() || typed > maximumDate()) {
         m_typing = true;
         refuse();
-        return;
+        return false;
     }
     m_typed.clear();
     {
@@ -401,6 +568,7 @@ void TvoDatePicker::finishTyping()
         emit dateTimeChanged(dateTime());
         emit dateChanged(date());
     }
+    return true;
 }
 
 void TvoDatePicker::refuse()

@@ -22,13 +22,23 @@ class TvoBalloonHint;
 //   is told (dateChanged) once, when the typing ends; a section the user did
 //   not type in is never changed;
 // - what can make no date (a letter in the day, a day the month has not, a
-//   year of fewer than four digits when typing ends) is refused with the
+//   year of fewer than four digits when typing ends, a date outside the
+//   range) is refused with the
 //   window's balloon, "Please enter a valid <field>." and the range of dates
 //   it takes, and the date is what it was before the typing began;
 // - a paste (Ctrl+V, Shift+Insert, the Edit commands through pasteText)
 //   takes a whole date in the shown form, or is refused the same way;
 // - Cut, Undo, Delete and Backspace never empty a section: Backspace takes
-//   back the last digit or letter typed, Escape the whole typing.
+//   back the last digit or letter typed, Escape the whole typing;
+// - the text a key types is taken, whatever the keyboard's layout and the
+//   key's code (a Czech layout types its digits with Shift), and a key that
+//   types nothing and is no command (Shift, AltGr, Caps Lock, Ctrl, a dead
+//   key pressed alone) leaves the typing as it is; what an input method
+//   composes is typed as those keys; the typing ends with Tab, Enter, the
+//   cursor's keys, a command, a click or the focus leaving;
+// - Up and Down step the part under the cursor (the part being typed taken
+//   first), Page Up and Page Down move the date a month later or earlier,
+//   Alt+Down and F4 open the calendar.
 class TvoDatePicker : public QDateEdit {
     Q_OBJECT
 public:
@@ -67,6 +77,8 @@ private:
     enum Part { DayPart, MonthPart, YearPart };
 
     void beginTyping();
+    void typeText(const QString &text);
+    void typeComposed(QInputMethodEvent *event);
     void typeCharacter(QChar character);
     bool typeDigit(QChar digit);
     bool typeLetter(QChar letter);
@@ -75,10 +87,17 @@ private:
     bool completePart();
     void advance(bool byItself);
     void takeDateIfWhole();
+    // finishTyping's work: false when what was typed is refused.
+    bool endTyping();
+    void stepPart(QKeyEvent *event);
+    void selectPart(Part part);
+    void openCalendar();
+    void setUpCalendar();
     void refuse();
     void cancelTyping();
     void showTyping();
     void showBalloon(const QString &text);
+    void hideBalloon();
     Part partAtCursor() const;
     QString partText(Part part) const;
 

@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCalendarWidget>
 #include <QDialog>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QSignalSpy>
@@ -19,6 +22,47 @@
 namespace {
 
 const QDate stored(2040, 10, 31); // "31-Oct-2040"
+
+void sendKey(QWidget *widget, QEvent::Type type, int key, const QString &text, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent event(type, key, modifiers, text);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A key pressed and released alone, as the keyboard sends it: a modifier's
+// own flag is set while it is down.
+void pressAlone(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = {})
+{
+    sendKey(widget, QEvent::KeyPress, key, {}, modifiers);
+    sendKey(widget, QEvent::KeyRelease, key, {}, modifiers);
+}
+
+enum class Layout { English, Czech };
+
+// Types text as a keyboard of the layout does: a capital (and, on a Czech
+// keyboard, a digit) with Shift pressed and released around it; on a Czech
+// keyboard a digit's key is the one that types a letter without Shift, so
+// its key code is that letter's.
+void typeAsKeyboard(QWidget *widget, const QString &text, Layout layout = Layout::English)
+{
+    static const QString czechRow = QStringLiteral("+\u011b\u0161\u010d\u0159\u017e\u00fd\u00e1\u00ed\u00e9");
+    for (const QChar character : text) {
+        int key = character.toUpper().unicode();
+        bool shifted = character.isUpper();
+        if (layout == Layout::Czech && character.isDigit()) {
+            const QChar unshifted = czechRow.at(character == u'0' ? 9 : character.digitValue() - 1);
+            key = unshifted.toUpper().unicode();
+            shifted = true;
+        }
+        const Qt::KeyboardModifiers modifiers = shifted ? Qt::ShiftModifier : Qt::NoModifier;
+        if (shifted)
+            sendKey(widget, QEvent::KeyPress, Qt::Key_Shift, {}, Qt::ShiftModifier);
+        sendKey(widget, QEvent::KeyPress, key, QString(character), modifiers);
+        sendKey(widget, QEvent::KeyRelease, key, QString(character), modifiers);
+        if (shifted)
+            sendKey(widget, QEvent::KeyRelease, Qt::Key_Shift, {}, Qt::NoModifier);
+    }
+}
 
 class DatePicker : public ::testing::Test {
 protected:
@@ -38,12 +82,12 @@ protected:
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
     QLineEdit *box() const { return picker->findChild<QLineEdit *>(); }
-    // The date stored, the picker left for the other field, then a click
+    // The date set, the picker left for the other field, then a click
     // into the picker at the part's first character (the cursor there, no
     // selection), as a user starts.
-    void clickInto(int column)
+    void clickInto(int column, const QDate &date = stored)
     {
-        picker->setDate(stored);
+        picker->setDate(date);
         other->setFocus();
         balloon->hideHint();
         const int y = box()->height() / 2;
@@ -73,6 +117,8 @@ TEST_F(DatePicker, TypedPartsAndWholeDatesAreTakenAndWhatMakesNoDateIsRefused)
         {"a whole date over the whole text", -1, "15-Jan-2041", QDate(2041, 1, 15), false},
         {"a whole date from the day", 0, "15-Jan-2041", QDate(2041, 1, 15), false},
         {"a whole date, other separators and case", -1, "5/jan/2041", QDate(2041, 1, 5), false},
+        {"a month in capitals", -1, "7 MAR 2041", QDate(2041, 3, 7), false},
+        {"the leap day", -1, "29-Feb-2000", QDate(2000, 2, 29), false},
         {"two digits of a day", 0, "15", QDate(2040, 10, 15), false},
         {"a day no second digit could follow", 0, "4", QDate(2040, 10, 4), false},
         {"one digit of a day, then the field left", 0, "3", QDate(2040, 10, 3), false},
@@ -86,6 +132,8 @@ TEST_F(DatePicker, TypedPartsAndWholeDatesAreTakenAndWhatMakesNoDateIsRefused)
         {"month 13", 4, "13", stored, true},
         {"a year of two digits", 8, "41", stored, true},
         {"a letter in the year", 8, "20x", stored, true},
+        {"no leap day", -1, "29-Feb-2001", stored, true},
+        {"a date before the least", -1, "13-Sep-1752", stored, true},
     };
     for (const char *localeName : {"en_US", "sv_SE"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(localeName)));
@@ -95,7 +143,7 @@ TEST_F(DatePicker, TypedPartsAndWholeDatesAreTakenAndWhatMakesNoDateIsRefused)
             if (c.column < 0)
                 QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
             QSignalSpy changes(picker, &QDateEdit::dateChanged);
-            QTest::keyClicks(picker, QString::fromLatin1(c.keys));
+            typeAsKeyboard(picker, QString::fromLatin1(c.keys));
             other->setFocus();
             EXPECT_EQ(picker->date(), c.expected);
             EXPECT_EQ(picker->text(), TvoDatePicker::formatDate(c.expected));
@@ -154,6 +202,163 @@ TEST_F(DatePicker, APasteTakesAWholeDateOrIsRefused)
             EXPECT_EQ(picker->text(), TvoDatePicker::formatDate(c.expected));
             EXPECT_EQ(balloon->isShown(), c.expected == stored);
         }
+    }
+}
+
+// Keys that type nothing and are no command come before many characters
+// (Shift, AltGr) or mean nothing to a date: pressed alone in the middle of
+// a typing, they neither end it nor hide a refusal's balloon.
+TEST_F(DatePicker, AKeyThatTypesNothingLeavesTheTypingAsItIs)
+{
+    const struct {
+        const char *what;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        {"Shift", Qt::Key_Shift, Qt::ShiftModifier},
+        {"Ctrl", Qt::Key_Control, Qt::ControlModifier},
+        {"Alt", Qt::Key_Alt, Qt::AltModifier},
+        {"Meta", Qt::Key_Meta, Qt::MetaModifier},
+        {"AltGr", Qt::Key_AltGr, Qt::GroupSwitchModifier},
+        {"Super", Qt::Key_Super_L, Qt::NoModifier},
+        {"Caps Lock", Qt::Key_CapsLock, Qt::NoModifier},
+        {"Num Lock", Qt::Key_NumLock, Qt::NoModifier},
+        {"a dead acute", Qt::Key_Dead_Acute, Qt::NoModifier},
+        {"a dead caron", Qt::Key_Dead_Caron, Qt::NoModifier},
+        {"compose", Qt::Key_Multi_key, Qt::NoModifier},
+        {"a key the keyboard names not", Qt::Key_unknown, Qt::NoModifier},
+    };
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.what);
+        clickInto(0);
+        QSignalSpy changes(picker, &QDateEdit::dateChanged);
+        for (const char *piece : {"1", "5j", "an2", "041"}) {
+            typeAsKeyboard(picker, QString::fromLatin1(piece));
+            pressAlone(picker, k.key, k.modifiers);
+        }
+        EXPECT_FALSE(picker->isTyping());
+        EXPECT_EQ(picker->date(), QDate(2041, 1, 15));
+        EXPECT_EQ(changes.size(), 1);
+        // A refusal's balloon stays.
+        clickInto(0);
+        typeAsKeyboard(picker, QStringLiteral("32"));
+        pressAlone(picker, k.key, k.modifiers);
+        EXPECT_TRUE(balloon->isShown());
+        EXPECT_EQ(picker->date(), stored);
+    }
+}
+
+// A Czech keyboard types its digits with Shift, on keys that type letters
+// without it: the text is taken, not the key's code.
+TEST_F(DatePicker, DigitsTypedWithShiftOnACzechKeyboardAreTaken)
+{
+    clickInto(0);
+    QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+    QSignalSpy changes(picker, &QDateEdit::dateChanged);
+    typeAsKeyboard(picker, QStringLiteral("20-Mar-2042"), Layout::Czech);
+    EXPECT_FALSE(picker->isTyping());
+    EXPECT_EQ(picker->date(), QDate(2042, 3, 20));
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_FALSE(balloon->isShown());
+}
+
+// What an input method composes (a dead key and a letter, a compose
+// sequence) is typed as the keys that type it.
+TEST_F(DatePicker, TextComposedByAnInputMethodIsTyped)
+{
+    clickInto(0);
+    QInputMethodEvent composing(QStringLiteral("\u00b4"), {});
+    QApplication::sendEvent(picker, &composing);
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("1"));
+    QApplication::sendEvent(picker, &composed);
+    typeAsKeyboard(picker, QStringLiteral("5"));
+    EXPECT_TRUE(picker->isTyping());
+    other->setFocus();
+    EXPECT_EQ(picker->date(), QDate(2040, 10, 15));
+    clickInto(0);
+    QInputMethodEvent letter;
+    letter.setCommitString(QStringLiteral("\u00e9"));
+    QApplication::sendEvent(picker, &letter);
+    EXPECT_TRUE(balloon->isShown());
+    EXPECT_EQ(picker->date(), stored);
+}
+
+// Up and Down step the part under the cursor, the part being typed taken
+// first; Page Up and Page Down move the date a month.
+TEST_F(DatePicker, TheStepKeysStepThePartUnderTheCursor)
+{
+    const QDate start(2040, 10, 15);
+    const struct {
+        const char *what;
+        QDate from;
+        int column;
+        const char *typed;
+        int key;
+        QDate expected;
+        bool refused;
+    } cases[] = {
+        {"Up in the day", start, 0, "", Qt::Key_Up, QDate(2040, 10, 16), false},
+        {"Down in the month", start, 4, "", Qt::Key_Down, QDate(2040, 9, 15), false},
+        {"Up in the year", start, 8, "", Qt::Key_Up, QDate(2041, 10, 15), false},
+        {"Up after a day's digit", start, 0, "2", Qt::Key_Up, QDate(2040, 10, 3), false},
+        {"Down after a day's digit", start, 0, "3", Qt::Key_Down, QDate(2040, 10, 2), false},
+        {"Up after a month's letter", start, 4, "n", Qt::Key_Up, QDate(2040, 12, 15), false},
+        {"Down after a whole day, in the month", start, 0, "20", Qt::Key_Down, QDate(2040, 9, 20), false},
+        {"Up after three digits of a year", start, 8, "204", Qt::Key_Up, start, true},
+        {"Page Up in the day", QDate(2040, 10, 31), 0, "", Qt::Key_PageUp, QDate(2040, 11, 30), false},
+        {"Page Down in the year", QDate(2041, 3, 31), 8, "", Qt::Key_PageDown, QDate(2041, 2, 28), false},
+        {"Page Up after a day's digit", start, 0, "2", Qt::Key_PageUp, QDate(2040, 11, 2), false},
+        {"Page Down at the least", QDate(1752, 9, 30), 0, "", Qt::Key_PageDown, QDate(1752, 9, 14), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        clickInto(c.column, c.from);
+        typeAsKeyboard(picker, QString::fromLatin1(c.typed));
+        QTest::keyClick(picker, Qt::Key(c.key));
+        EXPECT_FALSE(picker->isTyping());
+        EXPECT_EQ(picker->date(), c.expected);
+        EXPECT_EQ(balloon->isShown(), c.refused);
+        other->setFocus();
+        EXPECT_EQ(picker->date(), c.expected);
+    }
+    // The part stepped stays under the cursor: the next digits go into it.
+    clickInto(0, start);
+    typeAsKeyboard(picker, QStringLiteral("2"));
+    QTest::keyClick(picker, Qt::Key_Up);
+    typeAsKeyboard(picker, QStringLiteral("9"));
+    other->setFocus();
+    EXPECT_EQ(picker->date(), QDate(2040, 10, 9));
+}
+
+// Alt+Down and F4 open the calendar, the typing taken first, and the
+// calendar takes the keys, also after the box was disabled a while (as the
+// main window's tabs do); its days keep their background when the window
+// colours the box.
+TEST_F(DatePicker, AltDownOpensTheCalendar)
+{
+    QPalette marked = picker->palette();
+    marked.setColor(QPalette::Base, Qt::yellow);
+    picker->setPalette(marked);
+    picker->setEnabled(false);
+    picker->setEnabled(true);
+    for (const auto &[key, modifiers] : {std::pair{Qt::Key_Down, Qt::AltModifier}, {Qt::Key_F4, Qt::NoModifier}}) {
+        SCOPED_TRACE(key == Qt::Key_F4 ? "F4" : "Alt+Down");
+        clickInto(0);
+        typeAsKeyboard(picker, QStringLiteral("2"));
+        QTest::keyClick(picker, key, modifiers);
+        EXPECT_EQ(picker->date(), QDate(2040, 10, 2));
+        QWidget *calendar = picker->calendarWidget();
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_TRUE(calendar->isVisible());
+        EXPECT_EQ(picker->calendarWidget()->selectedDate(), QDate(2040, 10, 2));
+        EXPECT_EQ(calendar->palette().color(QPalette::Base), QApplication::palette(calendar).color(QPalette::Base));
+        // The keys as the window system hands them in: to the open calendar.
+        QTest::keyClick(calendar->window()->windowHandle(), Qt::Key_Right);
+        QTest::keyClick(calendar->window()->windowHandle(), Qt::Key_Return);
+        EXPECT_FALSE(calendar->isVisible());
+        EXPECT_EQ(picker->date(), QDate(2040, 10, 3));
+        calendar->window()->hide();
     }
 }
 

@@ -1,0 +1,256 @@
+// Dates typed into the Preview Date window with the X server's own key
+// events, as a person types them: xdotool on an Xvfb display of the test's
+// own, with openbox framing the window and the window on Qt's xcb platform
+// (PreviewDateKeysWindow).  So Shift is pressed and released around a
+// capital, a Czech layout types its digits with Shift, and the keys pass
+// through the X server's keyboard map and Qt's reading of it.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Generous: the window starts under the sanitizers on a loaded machine.
+constexpr int kWaitMs = 60000;
+
+const char *const kRefusal = "Please enter a valid Cut Off Date.|Valid Range: 14-Sep-1752..31-Dec-9999";
+
+// One line of a program's standard output, or nothing when none came in time.
+std::optional<QString> readLine(QProcess &program, int waitMs = kWaitMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!program.canReadLine()) {
+        if (program.state() == QProcess::NotRunning || waited.elapsed() > waitMs)
+            return std::nullopt;
+        program.waitForReadyRead(100);
+    }
+    return QString::fromUtf8(program.readLine()).trimmed();
+}
+
+void stop(QProcess &program)
+{
+    if (program.state() == QProcess::NotRunning)
+        return;
+    program.terminate();
+    if (!program.waitForFinished(10000)) {
+        program.kill();
+        program.waitForFinished(10000);
+    }
+}
+
+// An X server on a display no one else uses (it picks a free number itself
+// and tells it), with openbox as its window manager.
+class TestDisplay {
+public:
+    TestDisplay() = default;
+    TestDisplay(const TestDisplay &) = delete;
+    TestDisplay &operator=(const TestDisplay &) = delete;
+    ~TestDisplay()
+    {
+        stop(m_windowManager);
+        stop(m_server);
+    }
+
+    // An empty text when the display is up, else what went wrong.
+    QString start()
+    {
+        m_server.setProcessChannelMode(QProcess::SeparateChannels);
+        m_server.setStandardErrorFile(m_folder.filePath(QStringLiteral("Xvfb.log")));
+        // -displayfd 1: the display's number on the standard output once it
+        // takes clients; no key repeats, however slowly a loaded machine types.
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                                QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                                QStringLiteral("tcp"), QStringLiteral("-ardelay"), QStringLiteral("100000")});
+        const std::optional<QString> number = readLine(m_server);
+        if (!number || number->isEmpty())
+            return QStringLiteral("Xvfb did not start: ") + log(QStringLiteral("Xvfb.log"));
+        m_name = u':' + *number;
+        const QString started = m_folder.filePath(QStringLiteral("openbox-started"));
+        m_windowManager.setProcessEnvironment(environment());
+        m_windowManager.setStandardOutputFile(QProcess::nullDevice());
+        m_windowManager.setStandardErrorFile(m_folder.filePath(QStringLiteral("openbox.log")));
+        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--startup"), QStringLiteral("touch ") + started});
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(started)) {
+            if (m_windowManager.state() == QProcess::NotRunning || waited.elapsed() > kWaitMs)
+                return QStringLiteral("openbox did not start: ") + log(QStringLiteral("openbox.log"));
+            QThread::msleep(20);
+        }
+        return {};
+    }
+
+    // The environment of a program on this display.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_name);
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        return environment;
+    }
+
+    // Runs a program on the display (xdotool, setxkbmap) to its end.
+    void run(const QString &program, const QStringList &arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        const bool finished = process.waitForFinished(kWaitMs);
+        EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+            << qPrintable(program + u' ' + arguments.join(u' ')) << ": " << process.readAll().toStdString();
+    }
+
+    QString name() const { return m_name; }
+
+private:
+    QString log(const QString &name) const
+    {
+        QFile file(m_folder.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    QTemporaryDir m_folder;
+    QProcess m_server;
+    QProcess m_windowManager;
+    QString m_name;
+};
+
+// What the window answers after the keys: "date=... typing=... ...".
+struct Report {
+    std::string date;
+    int typing = -1;
+    int changes = -1;
+    int shifts = -1;
+    int calendar = -1;
+    std::string balloon;
+};
+
+Report parseReport(const QString &line)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^date=(\\S*) typing=(\\d) changes=(\\d+) shifts=(\\d+) calendar=(\\d) balloon=(.*)$"));
+    const QRegularExpressionMatch match = form.match(line);
+    if (!match.hasMatch())
+        return {};
+    return {match.captured(1).toStdString(), match.captured(2).toInt(), match.captured(3).toInt(),
+            match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toStdString()};
+}
+
+// The Preview Date window on the display, typed into by xdotool.
+class KeysWindow {
+public:
+    explicit KeysWindow(const TestDisplay &display)
+        : m_display(display)
+    {
+        QProcessEnvironment environment = display.environment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // Dead keys and compose sequences as a desktop without an input
+        // method server reads them.
+        environment.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("compose"));
+        // The X libraries' own allocations, held to the end, are no leaks of ours.
+        const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           (sanitizer.isEmpty() ? QString() : sanitizer + u':') + QStringLiteral("detect_leaks=0"));
+        m_window.setProcessEnvironment(environment);
+        m_window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_window.start(QStringLiteral(TVO_PREVIEW_DATE_KEYS_WINDOW), QStringList());
+    }
+    ~KeysWindow()
+    {
+        m_window.closeWriteChannel();
+        if (!m_window.waitForFinished(kWaitMs))
+            stop(m_window);
+    }
+
+    // The picker holds the date with the cursor in the part, then takes the
+    // keys: "type:TEXT" types the text, anything else names keys as
+    // xdotool's key command does ("Up", "alt+Down").
+    Report type(const char *date, const char *part, const QStringList &keys)
+    {
+        m_window.write(QStringLiteral("set %1 %2\n").arg(QLatin1String(date), QLatin1String(part)).toUtf8());
+        const std::optional<QString> ready = readLine(m_window);
+        EXPECT_EQ(ready.value_or(QStringLiteral("no answer")).toStdString(), "ready");
+        if (ready != QStringLiteral("ready"))
+            return {};
+        for (const QString &key : keys) {
+            if (key.startsWith(QLatin1String("type:")))
+                m_display.run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                                          QStringLiteral("--"), key.mid(5)});
+            else
+                m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--"), key});
+        }
+        m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F12")});
+        const std::optional<QString> line = readLine(m_window);
+        EXPECT_TRUE(line.has_value()) << "no report after the keys";
+        return parseReport(line.value_or(QString()));
+    }
+
+private:
+    const TestDisplay &m_display;
+    QProcess m_window;
+};
+
+TEST(PreviewDateKeys, DatesTypedWithTheKeyboardsOwnEventsAreTakenOnTwoLayouts)
+{
+    for (const char *program : {"Xvfb", "openbox", "xdotool", "setxkbmap"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            << program << " is missing: scripts/setup.sh installs it (scripts/debian-packages.txt)";
+    TestDisplay display;
+    const QString failure = display.start();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    KeysWindow window(display);
+
+    {
+        SCOPED_TRACE("a whole date with Shift for its capital");
+        const Report typed = window.type("2040-10-31", "all", {QStringLiteral("type:15-Jan-2041")});
+        EXPECT_EQ(typed.date, "2041-01-15");
+        EXPECT_EQ(typed.typing, 0);
+        EXPECT_EQ(typed.changes, 1);
+        EXPECT_GE(typed.shifts, 1); // the capital came with Shift's own press
+        EXPECT_EQ(typed.balloon, "");
+    }
+    {
+        SCOPED_TRACE("a day's digit, then Up");
+        const Report typed = window.type("2040-10-15", "day", {QStringLiteral("type:2"), QStringLiteral("Up")});
+        EXPECT_EQ(typed.date, "2040-10-03");
+        EXPECT_EQ(typed.typing, 0);
+        EXPECT_EQ(typed.balloon, "");
+    }
+    {
+        SCOPED_TRACE("a date before the least");
+        const Report typed = window.type("2040-10-31", "all", {QStringLiteral("type:13-Sep-1752")});
+        EXPECT_EQ(typed.date, "2040-10-31");
+        EXPECT_EQ(typed.typing, 0);
+        EXPECT_EQ(typed.changes, 0);
+        EXPECT_EQ(typed.balloon, kRefusal);
+    }
+    {
+        SCOPED_TRACE("a day's digit, then Alt+Down");
+        const Report typed = window.type("2040-10-15", "day", {QStringLiteral("type:2"), QStringLiteral("alt+Down")});
+        EXPECT_EQ(typed.date, "2040-10-02");
+        EXPECT_EQ(typed.calendar, 1);
+    }
+    {
+        SCOPED_TRACE("a whole date on a Czech keyboard, its digits typed with Shift");
+        display.run(QStringLiteral("setxkbmap"), {QStringLiteral("-display"), display.name(), QStringLiteral("cz")});
+        const Report typed = window.type("2040-10-31", "all", {QStringLiteral("type:20-Mar-2042")});
+        EXPECT_EQ(typed.date, "2042-03-20");
+        EXPECT_EQ(typed.typing, 0);
+        EXPECT_EQ(typed.changes, 1);
+        EXPECT_GE(typed.shifts, 7); // six digits and a capital: the layout is Czech
+        EXPECT_EQ(typed.balloon, "");
+    }
+}
+
+} // namespace
