@@ -612,11 +612,8 @@ PrintedFont::Glyph PrintedFont::glyphInText(char32_t c, bool complexText)
 
 bool hasComplexScript(const QString &text)
 {
-    for (const char32_t c : text.toStdU32String()) {
-        if (complexScriptOf(c))
-            return true;
-    }
-    return false;
+    // The complex scripts lie in the Basic Multilingual Plane, above Latin.
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0590 && complexScriptOf(c.unicode()); });
 }
 
 std::shared_ptr<PrintedFont> PrintedFont::of(const QString &family, bool bold)
