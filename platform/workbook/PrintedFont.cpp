@@ -53,6 +53,7 @@ struct OpenFace {
     double drawnAscent = 0; // without the line gap, in sizes of the font
     double drawnDescent = 0;
     double missingAdvance = 1; // of the box drawn for a character no face has, in sizes of the font
+    double strikePixels = 0; // a face of bitmaps only (colour emoji): the size of its strike, in pixels
     bool bold = false;
 };
 
@@ -96,6 +97,27 @@ double lineSpacingOfFace(FT_Face face, double unitsPerEm, double &drawnAscent, d
     return std::max((ascent + descent + std::max(gap, 0.0)) / unitsPerEm, 0.5);
 }
 
+// A face of bitmaps only (colour emoji), read at its first strike: its
+// line and advances in sizes of the font, as its bitmaps are scaled to it.
+std::shared_ptr<OpenFace> openBitmapFace(FT_Face face)
+{
+    if (face->num_fixed_sizes < 1 || FT_Select_Size(face, 0) != 0 || face->size->metrics.y_ppem == 0) {
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    auto result = std::make_shared<OpenFace>();
+    result->face = face;
+    result->strikePixels = face->size->metrics.y_ppem;
+    const double ascent = face->size->metrics.ascender / 64.0 / result->strikePixels;
+    const double descent = -face->size->metrics.descender / 64.0 / result->strikePixels;
+    result->drawnAscent = std::max(ascent, 0.25);
+    result->drawnDescent = std::max(descent, 0.0);
+    result->lineSpacing = std::max(face->size->metrics.height / 64.0 / result->strikePixels, result->drawnAscent + result->drawnDescent);
+    result->unitsPerEm = result->strikePixels;
+    result->bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    return result;
+}
+
 // Opens a face file (under the library's lock); nullptr where FreeType cannot read it.
 std::shared_ptr<OpenFace> openFace(FaceLibrary &library, const QByteArray &file, int index)
 {
@@ -107,7 +129,10 @@ std::shared_ptr<OpenFace> openFace(FaceLibrary &library, const QByteArray &file,
     std::shared_ptr<OpenFace> result;
     FT_Face face = nullptr;
     if (FT_New_Face(library.freetype, file.constData(), index, &face) == 0) {
-        if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0 && face->units_per_EM > 0) {
+        const bool unicode = FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0;
+        if (unicode && face->units_per_EM == 0) {
+            result = openBitmapFace(face);
+        } else if (unicode) {
             result = std::make_shared<OpenFace>();
             result->face = face;
             result->unitsPerEm = face->units_per_EM;
@@ -321,6 +346,12 @@ FaceList &faceList(const QByteArray &family, const char *language, bool bold)
 
 const QByteArray kSansSerif = QByteArrayLiteral("sans-serif");
 
+// LibreOffice's default complex-text language where the system's locale is
+// of no complex script: its complex-text default face is the one fontconfig
+// gives for it (Noto Sans Devanagari where fonts-noto-core is installed,
+// whose lines are a tenth taller than DejaVu Sans's).
+constexpr const char *kComplexDefaultLanguage = "hi";
+
 class FontconfigFont final : public PrintedFont
 {
 public:
@@ -353,6 +384,17 @@ public:
         return measured;
     }
 
+    Glyph glyphBesideComplexText(char32_t c) override
+    {
+        const Glyph own = glyph(c);
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (const auto known = m_besideComplexText.find(c); known != m_besideComplexText.end())
+            return known->second;
+        const Glyph measured = measureBesideComplexText(c, own);
+        m_besideComplexText.emplace(c, measured);
+        return measured;
+    }
+
     double lineSpacing() const override { return m_primary ? m_primary->open->lineSpacing : unreadGlyph(u'x').lineSpacing; }
     double drawnAscent() const override { return m_primary ? m_primary->open->drawnAscent : unreadGlyph(u'x').drawnAscent; }
     double drawnDescent() const override { return m_primary ? m_primary->open->drawnDescent : unreadGlyph(u'x').drawnDescent; }
@@ -362,10 +404,20 @@ private:
     // Under the library's lock: the character in one face, glyphIndex its glyph there.
     Glyph measureIn(const ListedFace &face, FT_UInt glyphIndex, char32_t c) const
     {
-        FT_Fixed advance = 0;
-        if (FT_Get_Advance(face.open->face, glyphIndex, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &advance) != 0)
-            advance = 0;
-        double width = static_cast<double>(advance) / face.open->unitsPerEm;
+        double width = 0;
+        if (face.open->strikePixels > 0) {
+            // A bitmap scaled to the font: LibreOffice lays a colour emoji
+            // out wider than its strike's advance (a flag of 1.25 sizes
+            // takes 1.31 to 1.34 of a 9-point line on the screen), by a
+            // rounding its tables do not tell: taken 15% wider.
+            constexpr double kScaledBitmapWidening = 1.15;
+            if (FT_Load_Glyph(face.open->face, glyphIndex, FT_LOAD_COLOR) == 0)
+                width = face.open->face->glyph->advance.x / 64.0 / face.open->strikePixels * kScaledBitmapWidening;
+        } else {
+            FT_Fixed advance = 0;
+            if (FT_Get_Advance(face.open->face, glyphIndex, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &advance) == 0)
+                width = static_cast<double>(advance) / face.open->unitsPerEm;
+        }
         // Arabic letters join, most of them narrower than the forms
         // standing alone that the character map gives.
         if (c >= 0x0620 && c <= 0x06FF)
@@ -397,6 +449,8 @@ private:
         return lists;
     }
 
+    // The character in the faces that may draw it: the font's own (or the
+    // fallback that has it), a CJK face, a complex script's faces.
     Glyph measure(char32_t c)
     {
         if (!m_primary)
@@ -404,6 +458,25 @@ private:
         FaceLibrary &library = faceLibrary();
         std::lock_guard<std::mutex> guard(library.lock);
         const Script script = scriptOf(c);
+        Glyph measured = measureInLists(c, script);
+        if (script == Script::Complex) {
+            measured = laidOutAsComplexText(c, measured, true);
+        } else if (script == Script::Latin && !measured.box) {
+            // Set in the font's own face, whatever face draws it (a symbol
+            // or an emoji of a fallback face): its lines are as high as the
+            // font's own (LibreOffice prints a line of colour emoji in
+            // 9-point Arial 9.98 points below the last, as one of letters).
+            measured.lineSpacing = m_primary->open->lineSpacing;
+            measured.drawnAscent = m_primary->open->drawnAscent;
+            measured.drawnDescent = m_primary->open->drawnDescent;
+        }
+        return measured;
+    }
+
+    // Under the library's lock: the widest advance among the faces whose
+    // lists may print the character, each list's first face with it.
+    Glyph measureInLists(char32_t c, Script script)
+    {
         const std::vector<FaceList *> lists = candidateLists(c, script);
         Glyph widest;
         bool found = false;
@@ -437,6 +510,55 @@ private:
         return box;
     }
 
+    // Under the library's lock: a character as LibreOffice lays complex text
+    // out.  It sets complex text in a face of its own, its complex-text
+    // default face (the sans-serif face of its default complex-text
+    // language), the script's own face where the system's locale is of that
+    // script, or the cell's font where that has the script; the characters
+    // the face lacks are drawn with a fallback face, and the lines are as
+    // high as the face they are set in (the fallback's height does not
+    // count).  Which of them it takes cannot be known here: the character is
+    // taken at its widest advance in any of them and on the line of the
+    // tallest of them.  A character of no script of its own (a blank, a
+    // digit, a sign) amid complex text is set in the same face: inScript is
+    // false for it, and it keeps its own face's line where that is taller.
+    Glyph laidOutAsComplexText(char32_t c, Glyph measured, bool inScript)
+    {
+        FaceList &complexDefault = faceList(kSansSerif, kComplexDefaultLanguage, m_bold);
+        FT_UInt glyphIndex = 0;
+        if (const ListedFace *face = complexDefault.firstWith(c, glyphIndex))
+            measured.advance = std::max(measured.advance, measureIn(*face, glyphIndex, c).advance);
+        std::vector<const OpenFace *> setIn;
+        if (const ListedFace *face = complexDefault.first())
+            setIn.push_back(face->open.get());
+        if (inScript) {
+            if (const ListedFace *face = faceList(kSansSerif, complexScriptOf(c)->language, m_bold).first())
+                setIn.push_back(face->open.get());
+            if (FT_Get_Char_Index(m_primary->open->face, c) != 0)
+                setIn.push_back(m_primary->open.get());
+        }
+        Glyph line;
+        if (!inScript)
+            line = measured;
+        for (const OpenFace *face : setIn) {
+            if (face->drawnAscent + face->drawnDescent > line.drawnAscent + line.drawnDescent)
+                line = {0, face->lineSpacing, face->drawnAscent, face->drawnDescent};
+        }
+        measured.lineSpacing = line.lineSpacing;
+        measured.drawnAscent = line.drawnAscent;
+        measured.drawnDescent = line.drawnDescent;
+        return measured;
+    }
+
+    Glyph measureBesideComplexText(char32_t c, const Glyph &own)
+    {
+        if (!m_primary)
+            return own;
+        FaceLibrary &library = faceLibrary();
+        std::lock_guard<std::mutex> guard(library.lock);
+        return laidOutAsComplexText(c, own, false);
+    }
+
     QByteArray m_family;
     bool m_bold = false;
     FaceList *m_own = nullptr;
@@ -444,6 +566,7 @@ private:
     std::mutex m_lock;
     std::array<Glyph, 0x3000> m_latin{};
     std::unordered_map<char32_t, Glyph> m_others;
+    std::unordered_map<char32_t, Glyph> m_besideComplexText;
 };
 
 // A character that takes away the break before it: East Asian
@@ -480,6 +603,19 @@ extern "C" const char *__lsan_default_suppressions()
 }
 #endif
 
+PrintedFont::Glyph PrintedFont::glyphInText(char32_t c, bool complexText)
+{
+    if (complexText && scriptOf(c) == Script::Latin && !QChar::isLetter(c))
+        return glyphBesideComplexText(c);
+    return glyph(c);
+}
+
+bool hasComplexScript(const QString &text)
+{
+    // The complex scripts lie in the Basic Multilingual Plane, above Latin.
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0590 && complexScriptOf(c.unicode()); });
+}
+
 std::shared_ptr<PrintedFont> PrintedFont::of(const QString &family, bool bold)
 {
     static std::mutex lock;
@@ -515,10 +651,15 @@ double columnTextPoints(double columnWidth)
 
 double wrappedTextPoints(const QString &text, double linePoints, double fontPoints, PrintedFont &font, double widen, int *lines)
 {
-    // Laid out as LibreOffice lays it out on the screen: the font in whole
-    // pixels (96 to the inch), each advance in whole pixels.
+    // Laid out as LibreOffice lays it out on the screen, the font in whole
+    // pixels (96 to the inch) and each advance in whole pixels, and as it
+    // prints it, at the font's own size (10 points: 13.33 pixels, where the
+    // screen has 13): each advance the wider of the two (in whole pixels of
+    // each), so that a line breaks no later than on either.
     const double fontPixels = std::max(std::round(fontPoints * 4 / 3), 1.0);
+    const double printedPixels = fontPoints * 4 / 3;
     const double linePixels = linePoints * 4 / 3;
+    const bool complexText = hasComplexScript(text);
     const double emptySpacing = font.lineSpacing();
     // A line's height: the tallest ascent and descent of its faces (and of
     // the font's own), each in whole pixels; the first line at least as
@@ -526,10 +667,13 @@ double wrappedTextPoints(const QString &text, double linePoints, double fontPoin
     // one line is given.
     const auto lineHeight = [&](const PrintedFont::Glyph &tallest, bool first) {
         const auto pixels = [&](double extent) { return std::floor(fontPixels * extent + 0.5); };
-        double height = pixels(std::max(tallest.drawnAscent, font.drawnAscent())) + pixels(std::max(tallest.drawnDescent, font.drawnDescent()));
+        const double ascent = std::max(tallest.drawnAscent, font.drawnAscent());
+        const double descent = std::max(tallest.drawnDescent, font.drawnDescent());
+        double height = pixels(ascent) + pixels(descent);
         if (first)
             height = std::max(height, std::ceil(fontPoints * 4 / 3 * std::max(tallest.lineSpacing, emptySpacing) - 0.01));
-        return height * 0.75;
+        // Never less than the pitch the line prints at.
+        return std::max(height * 0.75, drawnLinePitchPoints(ascent, descent, fontPoints));
     };
     double total = 0;
     int count = 0;
@@ -582,10 +726,14 @@ double wrappedTextPoints(const QString &text, double linePoints, double fontPoin
         blank = 0;
     };
     const double perSize = fontPixels * widen;
-    const auto advanceOf = [&](double advance) { return std::floor(advance * perSize + 0.5); };
+    const double printedPerSize = printedPixels * widen;
+    const auto advanceOf = [&](double advance) {
+        return std::max(std::floor(advance * perSize + 0.5), std::floor(advance * printedPerSize + 0.5));
+    };
     // A box is drawn at the font's own size, unrounded.
     const double boxPerSize = fontPoints * 4 / 3 * widen;
     const qsizetype size = text.size();
+    bool flagBegun = false; // the last character the first regional indicator of a flag
     for (qsizetype i = 0; i < size; ++i) {
         char32_t c = text.at(i).unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
@@ -600,7 +748,15 @@ double wrappedTextPoints(const QString &text, double linePoints, double fontPoin
         }
         if (c == u'\r')
             continue;
-        PrintedFont::Glyph glyph = font.glyph(c);
+        PrintedFont::Glyph glyph = font.glyphInText(c, complexText);
+        // Two regional indicators are one flag, drawn as one glyph by a face
+        // that has them (as two boxes where none has).
+        const bool regionalIndicator = c >= 0x1F1E6 && c <= 0x1F1FF && !glyph.box;
+        if (regionalIndicator && flagBegun) {
+            flagBegun = false;
+            continue;
+        }
+        flagBegun = regionalIndicator;
         if (c == u' ' || c == u'\t') {
             endWord();
             blank += advanceOf(glyph.advance);

@@ -15,7 +15,11 @@
 // that has the character: LibreOffice's own list of faces chooses, Noto CJK
 // where it is installed); the scripts written
 // right to left or shaped (Hebrew, Arabic, the Indic scripts, Thai, ...)
-// with the sans-serif face fontconfig gives for the script's language.  As
+// with LibreOffice's complex-text face: its complex-text default face (the
+// sans-serif face fontconfig gives for Hindi, its default complex-text
+// language), the sans-serif face of the script's language, or the cell's
+// font where that has the script; the blanks, digits and signs amid such
+// text likewise, and lines as high as that face.  As
 // which of several faces LibreOffice takes cannot always be known (its list
 // of default faces is its own), a character is measured with each candidate
 // face that has it (the font's own fallback among them) and taken at the
@@ -48,6 +52,12 @@ public:
 
     virtual ~PrintedFont() = default;
     virtual Glyph glyph(char32_t c) = 0;
+    // A character of no script of its own (a blank, a digit, a sign) in a
+    // text of a complex script, which may be set in the complex-text face.
+    virtual Glyph glyphBesideComplexText(char32_t c) = 0;
+    // A character as it prints in a text: complexText, whether the text has
+    // characters of a complex script (hasComplexScript).
+    Glyph glyphInText(char32_t c, bool complexText);
     // The spacing of a line of the font's own face (that of an empty line).
     virtual double lineSpacing() const = 0;
     // The ascent and descent of the font's own face, without its line gap.
@@ -56,6 +66,10 @@ public:
     // The file of the face resolved for the font's name; empty where none was.
     virtual QString faceFile() const = 0;
 };
+
+// Whether a text has characters of a script LibreOffice lays out as complex
+// text (Hebrew, Arabic, the Indic scripts, Thai, ...).
+bool hasComplexScript(const QString &text);
 
 // The pitch in points at which LibreOffice prints the wrapped lines of a cell
 // whose characters all draw with a face of this ascent and descent (in sizes
@@ -74,16 +88,20 @@ double columnTextPoints(double columnWidth);
 // The height in points that a wrapped text takes in a column whose text is
 // linePoints wide, at a font of fontPoints, as LibreOffice lays it out on
 // the screen (96 pixels to the inch: the font and each advance in whole
-// pixels, unkerned): its lines as its words fill them (broken at blanks,
+// pixels, unkerned) and as it prints it (the font at its own size: 10
+// points are 13.33 pixels, not 13), each advance the wider of the two and
+// each line the higher, so that the estimate errs high, never low: its
+// lines as its words fill them (broken at blanks,
 // line breaks, after a hyphen before a letter or digit, and between the
 // wide characters of East Asian scripts; never after a solidus, nor inside
 // a run of Thai or another script written without blanks, whose breaks
 // cannot be known and whose lines are taken to hold 85% of what fits; a
 // word wider than a line cut near the edge; a box for a character no face
-// has at its face's own advance, unrounded), each as high as the
-// tallest ascent and descent of the faces it draws with, in whole pixels,
-// the first at least as high as its tallest face's spacing with the line
-// gap; without the cell's margins.  widen scales the advances (a face
+// has at its face's own advance, unrounded; two regional indicators one
+// flag), each as high as the tallest ascent and descent of the faces it is
+// set in, in whole pixels and no less than the pitch it prints at, the
+// first at least as high as its tallest face's spacing with the line gap;
+// without the cell's margins.  widen scales the advances (a face
 // drawn bold where the machine has no bold face).  lines, when given,
 // receives the number of lines.
 double wrappedTextPoints(const QString &text, double linePoints, double fontPoints, PrintedFont &font, double widen = 1,

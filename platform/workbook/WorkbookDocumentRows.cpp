@@ -803,19 +803,25 @@ double WorkbookDocument::rowHeight(int sheetIndex, int row) const
 // for a character it lacks the fallback face that has it).  A cell's text
 // takes a line of 4/3 of its font's size (in whole pixels, as the standard
 // height of a sheet counts it); a wrapped text its lines as its words fill
-// them as LibreOffice lays them out (wrappedTextPoints: the faces' advances
-// in whole pixels, each line as high as its faces' ascents and descents in
-// whole pixels), and the cell's margins; its column gives it 7.2 pixels a
-// character of its width, less 5 (columnTextPoints).  Its
-// text is unkerned, so that a text that ends within a few points of a
-// line's end may take a line more than there, never one less.  A row that one line of the
+// them as LibreOffice lays them out on the screen and in print
+// (wrappedTextPoints: each advance the wider of the two, each line as high
+// as its faces' ascents and descents in whole pixels and no lower than it
+// prints), and the cell's margins; its column gives it 7.2 pixels a
+// character of its width, less 5 (columnTextPoints).  The estimate errs
+// high by design, never low: where it cannot know which face LibreOffice
+// sets a script in, or where a line ends, it takes the widest advance and
+// the tallest line of the faces it may choose (its text is unkerned, so that
+// a text that ends within a few points of a line's end may take a line more
+// than there, never one less).  A row that one line of the
 // sheet's default height holds keeps that height (no height of its own); a
 // higher one gets the estimate, at most the 409.5 points a row may have, as
 // a fitted height (not one set by hand); a row whose text needs more holds
 // the whole lines of it that fit, and reads as 409.5 points.  Merged cells
 // are left out, as the spreadsheet program leaves them out.  Measured against LibreOffice's
-// optimal heights, the estimate is never lower and at most a tenth higher,
-// unless a line's words fill it to within a few points.
+// optimal heights, with the fonts of a bare machine and with a desktop's
+// (Debian's Noto faces), the estimate is never lower and mostly within a
+// fifth higher; a third or more where it cannot know a face (complex text,
+// colour emoji) or a line's end.
 void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
 {
     ++m_changeCount;
@@ -844,28 +850,33 @@ void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
     constexpr double kCellMarginsPoints = 1.5; // above and below a cell's text, together
     std::unordered_map<std::size_t, std::shared_ptr<PrintedFont>> fonts; // by cell format, resolved once
     // A text cut at the greatest height: the height of the whole lines of it
-    // that print, where its lines print at one pitch (every character but
-    // its blanks drawn with faces of one height).  LibreOffice draws every
-    // line whose top lies inside the cell, whole and unclipped: a line cut
-    // by the row's edge would print over the next row's first line.  The row holds whole lines of the
-    // pitch LibreOffice prints them at (drawnLinePitchPoints), a little less, so that
-    // the line after them starts below the row's edge even where the pitch is
-    // a hair longer than read; the last line's descent may reach past it.
+    // that print.  LibreOffice draws every line whose top lies inside the
+    // cell, whole and unclipped: a line cut by the row's edge would print
+    // over the next row's first line.  Its lines are taken at the tallest
+    // pitch among the faces its characters may be set in (the tallest ascent
+    // and descent of them, whatever mix of scripts: a line of Latin and
+    // Arabic is as high as the complex-text face makes it); the row holds
+    // whole lines of the pitch LibreOffice prints them at
+    // (drawnLinePitchPoints), a little less, so that the line after them
+    // starts below the row's edge even where the pitch is a hair longer than
+    // read; the last line's descent may reach past it.
     const auto wholeLinesPoints = [](const QString &text, double fontPoints, PrintedFont &font) -> std::optional<double> {
-        std::optional<std::pair<double, double>> extent; // the ascent and descent every line is drawn with
+        const bool complexText = hasComplexScript(text);
+        double ascent = 0;
+        double descent = 0;
         for (const char32_t c : text.toStdU32String()) {
             if (c == U' ' || c == U'\n')
                 continue;
-            const PrintedFont::Glyph glyph = font.glyph(c);
-            const std::pair<double, double> drawn{glyph.drawnAscent, glyph.drawnDescent};
-            if (extent && drawn != *extent)
-                return std::nullopt;
-            extent = drawn;
+            const PrintedFont::Glyph glyph = font.glyphInText(c, complexText);
+            ascent = std::max(ascent, glyph.drawnAscent);
+            descent = std::max(descent, glyph.drawnDescent);
         }
-        if (!extent)
-            extent = std::make_pair(font.drawnAscent(), font.drawnDescent());
+        if (ascent == 0 && descent == 0) {
+            ascent = font.drawnAscent();
+            descent = font.drawnDescent();
+        }
         constexpr double kShortfallPoints = 0.3;
-        const double pitch = drawnLinePitchPoints(extent->first, extent->second, fontPoints);
+        const double pitch = drawnLinePitchPoints(ascent, descent, fontPoints);
         const double lines = std::floor((kGreatestRowPoints + kShortfallPoints) / pitch);
         if (lines < 1)
             return std::nullopt;

@@ -2,9 +2,10 @@
 // against the optimal heights LibreOffice gives the same texts (measured
 // with Debian's Liberation, DejaVu, Carlito and WenQuanYi Zen Hei faces,
 // which the set-up installs; "Segoe UI" is absent and printed with DejaVu
-// Sans).  The set-up installs Noto CJK too, which the print test's desktop
-// fonts have: these tests measure without it (a fontconfig configuration of
-// their own, read when the process first measures a face).
+// Sans).  The set-up installs Debian's Noto faces too, which the print
+// test's desktop fonts have: these tests measure without them
+// (tests/samples/fonts-without-noto.conf, read when the process first
+// measures a face).
 #include "platform/workbook/PrintedFont.h"
 #include "platform/workbook/WorkbookDocument.h"
 #include "tests/support/TestEnvironment.h"
@@ -18,21 +19,27 @@
 
 namespace {
 
+// The most a fitted row may be over LibreOffice's optimal height: the
+// estimate errs high by design, where a face or a line's end cannot be known.
+constexpr double kHighest = 1.5;
+
+// Which fonts this process measures with, chosen once (fontconfig reads its
+// configuration when the process first measures a face): the fonts of a
+// machine without the Noto faces, or every face installed.
+void useFonts(bool desktop)
+{
+    static int chosen = -1;
+    ASSERT_TRUE(chosen == -1 || chosen == int(desktop)) << "the other font set was used in this process: run each suite alone";
+    chosen = int(desktop);
+    if (desktop)
+        qunsetenv("FONTCONFIG_FILE");
+    else
+        qputenv("FONTCONFIG_FILE", QFile::encodeName(sourceDir() + QStringLiteral("/tests/samples/fonts-without-noto.conf")));
+}
+
 class PrintedFontTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("fonts.conf"));
-        QFile config(path);
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
-                     "  <include ignore_missing=\"no\">/etc/fonts/fonts.conf</include>\n"
-                     "  <selectfont><rejectfont><glob>*/NotoSansCJK*</glob><glob>*/NotoSerifCJK*</glob></rejectfont></selectfont>\n"
-                     "</fontconfig>\n");
-        config.close();
-        qputenv("FONTCONFIG_FILE", QFile::encodeName(path));
-    }
+    static void SetUpTestSuite() { useFonts(false); }
 };
 
 // Words of a task's name, this many characters of them.
@@ -72,7 +79,8 @@ struct FittedText {
 };
 
 // The template's task rows are 9-point Arial: a row fitted to its texts is
-// never lower than LibreOffice needs, and at most 1.15 times as high.
+// never lower than LibreOffice needs, and at most 1.5 times as high (too
+// high is cosmetic; too low prints over the next task).
 // Chinese prints with the CJK face, of lines a third taller than Arial's; a
 // long ID breaks after its hyphens, every line's end left short.
 TEST_F(PrintedFontTest, TaskRowsOfTheTemplateTakeTheHeightsTheirTextsPrintIn)
@@ -105,7 +113,7 @@ TEST_F(PrintedFontTest, TaskRowsOfTheTemplateTakeTheHeightsTheirTextsPrintIn)
         document.autoFitRows(sheet, 13, 13);
         const double height = document.rowHeight(sheet, 13);
         EXPECT_GE(height, std::max(c.optimal, 15.0) - 0.2);
-        EXPECT_LE(height, std::max(c.optimal * 1.15, 15.0));
+        EXPECT_LE(height, std::max(c.optimal * kHighest, 15.0));
     }
 }
 
@@ -137,7 +145,7 @@ TEST_F(PrintedFontTest, TextsInOtherFontsTakeTheHeightsTheyPrintIn)
         const double columnPoints = columnTextPoints(c.text.column == 2 ? 25 : 40);
         const double height = wrappedTextPoints(c.text.text, columnPoints, c.points, *font) + 1.5;
         EXPECT_GE(height, c.text.optimal - 0.2);
-        EXPECT_LE(height, c.text.optimal * 1.15);
+        EXPECT_LE(height, c.text.optimal * kHighest);
     }
 }
 
@@ -192,7 +200,7 @@ TEST_F(PrintedFontTest, EachScriptTakesTheFaceItPrintsWith)
         // (A row is never lower than the sheet's standard height, 15.)
         const double height = std::max(wrappedTextPoints(c.text, columnTextPoints(40), c.points, *font) + 1.5, 15.0);
         EXPECT_GE(height, c.optimal - 0.2);
-        EXPECT_LE(height, std::max(c.optimal * 1.15, 15.0));
+        EXPECT_LE(height, std::max(c.optimal * kHighest, 15.0));
     }
 }
 
@@ -247,6 +255,124 @@ TEST_F(PrintedFontTest, FacesAndLineBreaks)
         int lines = 0;
         wrappedTextPoints(c.text, c.linePoints, em, *arial, 1, &lines);
         EXPECT_EQ(lines, c.lines);
+    }
+}
+
+// Every face installed, as desktops have them: Debian's Noto faces
+// (fonts-noto-core, fonts-noto-color-emoji, fonts-noto-cjk), which setup
+// installs.  LibreOffice then sets complex text (Hebrew, Arabic) in Noto
+// Sans Devanagari, the face fontconfig gives its default complex-text
+// language, with Arabic letters from DejaVu Sans and Hebrew from Noto Sans
+// Hebrew, in lines of Noto Sans Devanagari's height; "Segoe UI" prints as
+// Noto Sans; colour emoji are bitmaps.
+class PrintedFontOnDesktopTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { useFonts(true); }
+    void SetUp() override
+    {
+        for (const char *family : {"Noto Sans Devanagari", "Noto Color Emoji"}) {
+            ASSERT_TRUE(PrintedFont::of(QString::fromLatin1(family), false)->faceFile().contains(QStringLiteral("/noto/")))
+                << family << " (fonts-noto-core, fonts-noto-color-emoji, which scripts/setup.sh installs) is absent";
+        }
+    }
+};
+
+const QString kArabicWords = QStringLiteral("مشروع تركيب الأنابيب في الجناح الشمالي مع مراجعة الموافقات والتصاميم ");
+const QString kHebrewWords = QStringLiteral("פרויקט התקנת צנרת באגף הצפוני עם בדיקת אישורים ותכנון ");
+const QString kFlags = QStringLiteral("\U0001F1EB\U0001F1F7 \U0001F1E9\U0001F1EA \U0001F1EF\U0001F1F5 \U0001F1FA\U0001F1F8 \U0001F1EC\U0001F1E7 ");
+const QString kLatinWords = QStringLiteral("Install foundation piping electrical commissioning review approval structural ");
+
+// Rows of Hebrew and Arabic names of 50 to 400 characters, of Latin with
+// Arabic, and of emoji and flags (drawn in colour: LibreOffice lays them out,
+// and prints nothing), in the template's 9-point Arial, in 10-point Arial and
+// in "Segoe UI" 10, which a line of 13.33 pixels holds fewer of than one of
+// 13: never lower than LibreOffice's optimal heights with these fonts.
+TEST_F(PrintedFontOnDesktopTest, RowsOfEveryScriptAreNeverLowerThanTheirTexts)
+{
+    const QString latinWithArabic = (kLatinWords.left(40) + kArabicWords.left(40)).repeated(4);
+    const struct {
+        const char *what;
+        QString text;
+        double optimal[3]; // in 9-point Arial, "Segoe UI" 10 and 10-point Arial
+    } cases[] = {
+        {"50 Arabic characters", kArabicWords.repeated(3).left(50), {13.41, 26.84, 26.84}},
+        {"150 Arabic characters", kArabicWords.repeated(3).left(150), {37.3, 52.21, 52.21}},
+        {"400 Arabic characters", kArabicWords.repeated(6).left(400).trimmed(), {97.0, 115.65, 115.65}},
+        {"100 Hebrew characters", kHebrewWords.repeated(2).left(100), {37.3, 39.54, 39.54}},
+        {"300 Hebrew characters", kHebrewWords.repeated(6).left(300).trimmed(), {85.04, 90.26, 90.26}},
+        {"flags", kFlags.repeated(6), {32.8, 28.35, 35.04}},
+        {"emoji", QStringLiteral("Launch \U0001F680 party \U0001F389 planning \u2705 review \U0001F4CB done \U0001F44D ").repeated(5),
+         {53.69, 95.5, 68.66}},
+        {"Latin with Arabic", latinWithArabic, {85.04, 113.41, 102.95}},
+    };
+    const struct {
+        const char *family;
+        double points;
+    } fonts[] = {{"Arial", 9}, {"Segoe UI", 10}, {"Arial", 10}};
+    for (const auto &c : cases) {
+        for (std::size_t f = 0; f < std::size(fonts); ++f) {
+            SCOPED_TRACE(std::string(fonts[f].family) + " " + std::to_string(fonts[f].points) + ", " + c.what);
+            auto font = PrintedFont::of(QString::fromLatin1(fonts[f].family), false);
+            const double height = std::max(wrappedTextPoints(c.text, columnTextPoints(40), fonts[f].points, *font) + 1.5, 15.0);
+            EXPECT_GE(height, c.optimal[f] - 0.2);
+            // Higher by more than a line (a line's end that cannot be known:
+            // 30 flags take two lines of "Segoe UI" 10, three of 9 and of 11)
+            // only up to the cosmetic limit.
+            EXPECT_LE(height, std::max(c.optimal[f] * kHighest, c.optimal[f] + 15));
+        }
+    }
+}
+
+// A row cut at the greatest height holds whole lines of the pitch its text
+// prints at: Arabic, alone or with Latin words, in lines of Noto Sans
+// Devanagari's height (11.79 points at 9 points in LibreOffice's PDFs,
+// against DejaVu Sans's 10.49), so that no line starts inside the row and
+// ends in the next.
+TEST_F(PrintedFontOnDesktopTest, RowsCutAtTheGreatestHeightHoldWholeLinesOfComplexText)
+{
+    QFile file(sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto book = WorkbookDocument::fromPackage(file.readAll());
+    ASSERT_TRUE(book);
+    WorkbookDocument &document = **book;
+    const int sheet = document.sheetIndexByName(QStringLiteral("Task Summary"));
+    ASSERT_GE(sheet, 0);
+    document.setColumnWidth(sheet, 3, 3, 40);
+    QString latinWithArabic;
+    for (int n = 0; latinWithArabic.size() < 2000; ++n)
+        latinWithArabic += kLatinWords.section(u' ', n % 8, n % 8) + u' ' + kArabicWords.section(u' ', n % 10, n % 10) + u' ';
+    const struct {
+        const char *what;
+        QString text;
+    } cases[] = {
+        {"2,000 Arabic characters", kArabicWords.repeated(30).left(2000)},
+        {"2,000 characters of Latin with Arabic", latinWithArabic.left(2000)},
+    };
+    constexpr double kPitch = 11.79; // of a line of 9-point Arial with Arabic, as LibreOffice prints it
+    const PrintedFont::Glyph arabic = PrintedFont::of(QStringLiteral("Arial"), false)->glyph(U'\u0645');
+    EXPECT_NEAR(drawnLinePitchPoints(arabic.drawnAscent, arabic.drawnDescent, 9), kPitch, 0.01);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        document.setValue(sheet, 13, 3, Variant(c.text), QLocale::c());
+        document.setValue(sheet, 13, 2, Variant(), QLocale::c());
+        document.autoFitRows(sheet, 13, 13);
+        const double stored = document.rowHeight(sheet, 13);
+        EXPECT_EQ(stored, 409.5); // read as the greatest height, its text cut
+        const int row = 13;
+        const SheetRow *found = nullptr;
+        for (const SheetRow &r : document.sheet(sheet).rows) {
+            if (r.index == row)
+                found = &r;
+        }
+        ASSERT_TRUE(found);
+        double height = 0;
+        for (const auto &[attribute, value] : found->attributes) {
+            if (attribute == "ht")
+                height = value.toDouble();
+        }
+        const double lines = (height + 0.3) / kPitch;
+        EXPECT_NEAR(lines, std::round(lines), 0.02) << height << " pt is not whole lines of " << kPitch;
+        EXPECT_GT(height, 409.5 - kPitch);
     }
 }
 

@@ -692,10 +692,11 @@ int expectTaskTextsPrinted(const QString &output, const std::vector<const Printe
 // The task rows are as high as LibreOffice needs for their texts (with the
 // faces the machine prints the template's fonts with), never lower, unless
 // they need more than the greatest height a row may have, and a row made
-// higher than the sheet's standard at most 1.15 times as high, or a line
-// higher (a text that ends within a few points of a line's end, which
-// LibreOffice's kerned text keeps on it).  Returns the lowest and the highest
-// ratio of such a row's height to LibreOffice's.
+// higher than the sheet's standard at most 1.5 times as high, or a line
+// higher: the estimate errs high by design where it cannot know a face or
+// a line's end (too high is cosmetic; too low prints over the next task).
+// Returns the lowest and the highest ratio of such a row's height to
+// LibreOffice's.
 std::pair<double, double> expectRowsFitTheirTexts(const std::vector<PrintedRow> &rows)
 {
     double lowest = std::numeric_limits<double>::max();
@@ -715,7 +716,7 @@ std::pair<double, double> expectRowsFitTheirTexts(const std::vector<PrintedRow> 
             EXPECT_GE(row.height, row.optimal - 0.2) << "row " << row.row << " is lower than its text";
         }
         if (row.height > 15.1 && row.height - row.optimal > 14.5) {
-            EXPECT_LE(ratio, 1.15) << "row " << row.row << " is " << row.height << " pt high, its text needs " << row.optimal;
+            EXPECT_LE(ratio, 1.5) << "row " << row.row << " is " << row.height << " pt high, its text needs " << row.optimal;
         }
     }
     return {lowest == std::numeric_limits<double>::max() ? 0 : lowest, highest};
@@ -957,13 +958,15 @@ TEST_F(SampleOutput, SummariesPrintReadableOnEveryPaper)
 }
 
 // The fonts a machine prints with, chosen for the process by a fontconfig
-// configuration of its own (FONTCONFIG_FILE, read when the process first
-// measures a face, and by the LibreOffice it starts): the fonts the set-up
-// installs, without Noto CJK, or a desktop's, with it.  ctest runs each
-// suite in a process of its own; a process that ran the other set first
-// fails rather than measure with it.
+// configuration (FONTCONFIG_FILE, read when the process first measures a
+// face, and by the LibreOffice it starts): the fonts of a machine without
+// Debian's Noto faces (fonts-without-noto.conf: DejaVu, Liberation, Carlito,
+// WenQuanYi), or a desktop's, with every face installed (fonts-noto-core,
+// fonts-noto-color-emoji and Noto CJK, which setup installs).  ctest runs
+// each suite in a process of its own; a process that ran the other set
+// first fails rather than measure with it.
 // TVO_DESKTOP_FONT_DIR=<folder> adds a folder of fonts to the desktop's set
-// (Noto CJK unpacked from its package where it is not installed).
+// (Noto faces unpacked from their packages where they are not installed).
 class PrintedWithFontSet : public SampleOutput {
 protected:
     static void useFontSet(bool desktop)
@@ -971,16 +974,18 @@ protected:
         static int chosen = -1;
         ASSERT_TRUE(chosen == -1 || chosen == int(desktop)) << "the other font set was used in this process: run each suite alone";
         chosen = int(desktop);
+        if (!desktop) {
+            qputenv("FONTCONFIG_FILE", QFile::encodeName(sourceDir() + QStringLiteral("/tests/samples/fonts-without-noto.conf")));
+            return;
+        }
         static QTemporaryDir configFolder;
         QString config = QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
                                         "<fontconfig>\n  <include ignore_missing=\"no\">/etc/fonts/fonts.conf</include>\n");
         const QString extra = qEnvironmentVariable("TVO_DESKTOP_FONT_DIR");
-        if (desktop && !extra.isEmpty())
+        if (!extra.isEmpty())
             config += QStringLiteral("  <dir>%1</dir>\n").arg(extra.toHtmlEscaped());
-        if (!desktop)
-            config += QStringLiteral("  <selectfont><rejectfont><glob>*/NotoSansCJK*</glob><glob>*/NotoSerifCJK*</glob></rejectfont></selectfont>\n");
         config += QStringLiteral("</fontconfig>\n");
-        const QString path = configFolder.filePath(desktop ? QStringLiteral("desktop.conf") : QStringLiteral("setup.conf"));
+        const QString path = configFolder.filePath(QStringLiteral("desktop.conf"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(config.toUtf8());
@@ -997,8 +1002,9 @@ protected:
     }
 
     // The template itself where a change is "default", else a copy whose
-    // task rows are in the change's font ("Calibri 11").
-    void printTaskRows(const QStringList &templateChanges);
+    // task rows are in the change's font ("Calibri 11"); the sample's own
+    // schedule is printed too with each of sampleTemplateChanges.
+    void printTaskRows(const QStringList &templateChanges, const QStringList &sampleTemplateChanges = {});
 };
 
 // A name of this many Japanese characters.
@@ -1007,25 +1013,39 @@ QString japaneseName(int characters)
     return QStringLiteral("東京都北区の新しい建物における配管工事の設計と承認およびレビュー作業").repeated(20).left(characters);
 }
 
-// The sample's first 16 tasks, every other with a name a planner writes in
+// The sample's first 28 tasks, every other with a name a planner writes in
 // another script or of words joined by solidi, each followed by an ordinary
-// task: 400 Japanese and 300 Chinese characters, Hebrew, 300 Thai characters
-// (no face here has Thai: LibreOffice prints boxes), drawing numbers and
-// disciplines joined by solidi, and 2,000 characters of words, more than a
-// row of the greatest height holds in most fonts.
+// task: 400 Japanese and 300 Chinese characters, Hebrew of 100 and 330
+// characters, Arabic of 50 and 400, 300 Thai characters (no face of the
+// fonts without Noto has Thai: LibreOffice prints boxes), drawing numbers and
+// disciplines joined by solidi, flags (colour emoji: LibreOffice prints
+// nothing for them), and three of 2,000 characters, more than a row of the
+// greatest height holds in most fonts: of words, of Arabic, and of Latin
+// with Arabic.
 QString writeScriptNamesSchedule(const QString &folder, const QString &sheetName)
 {
     return writeEditedSample(folder, sheetName, QStringLiteral("ScriptNamesSchedule.xlsx"), [](WorkbookDocument &document, int sheet) {
-        document.deleteRows(sheet, 18, document.usedRange(sheet).lastRow - 17); // the tasks after the first 16
+        document.deleteRows(sheet, 30, document.usedRange(sheet).lastRow - 29); // the tasks after the first 28
+        const QString hebrew = QStringLiteral("פרויקט התקנת צנרת באגף הצפוני עם בדיקת אישורים ותכנון ");
+        const QString arabic = QStringLiteral("مشروع تركيب الأنابيب في الجناح الشمالي مع مراجعة الموافقات والتصاميم ");
+        QString latinWithArabic;
+        for (int n = 0; latinWithArabic.size() < 2000; ++n)
+            latinWithArabic += latinName(200).section(u' ', n % 12, n % 12) + u' ' + arabic.section(u' ', n % 10, n % 10) + u' ';
         const QString names[] = {
             japaneseName(400),
             chineseName(300),
-            QStringLiteral("פרויקט התקנת צנרת באגף הצפוני עם בדיקת אישורים ותכנון ").repeated(6).trimmed(),
+            hebrew.repeated(6).trimmed(),
             QStringLiteral("โครงการติดตั้งระบบท่อน้ำเย็นอาคารทิศเหนือ").repeated(8).left(300),
             QStringLiteral("1823/466/1765/140 1989/588/246/1660/501 1214/1115/268 1876/1237/971/1282 135/1241/27/1862/1716 "
                            "532/1129/480/393 964/1108/1714"),
             QStringLiteral("HVAC/Civil/Structural/Plumbing Electrical/Fire/Telecom Mechanical/Landscape/Architectural ").repeated(4).left(300).trimmed(),
             latinName(2000),
+            hebrew.repeated(2).left(100).trimmed(),
+            arabic.left(50).trimmed(),
+            arabic.repeated(6).left(400).trimmed(),
+            QStringLiteral("\U0001F1EB\U0001F1F7 \U0001F1E9\U0001F1EA \U0001F1EF\U0001F1F5 \U0001F1FA\U0001F1F8 \U0001F1EC\U0001F1E7 ").repeated(6).trimmed(),
+            arabic.repeated(30).left(2000).trimmed(),
+            latinWithArabic.left(2000).trimmed(),
         };
         int row = 2;
         for (const QString &name : names) {
@@ -1039,7 +1059,7 @@ QString writeScriptNamesSchedule(const QString &folder, const QString &sheetName
 // with each template (the default or a font of its task rows), printed by LibreOffice with the process's font set: each row
 // as high as LibreOffice needs, or cut at the greatest height with its
 // note, and every word of the task texts printed where it can be read.
-void PrintedWithFontSet::printTaskRows(const QStringList &templateChanges)
+void PrintedWithFontSet::printTaskRows(const QStringList &templateChanges, const QStringList &sampleTemplateChanges)
 {
     ASSERT_TRUE(printToolsInstalled()) << "LibreOffice (soffice) or poppler-utils (pdftotext) is absent: scripts/setup.sh installs them";
     const QString python = systemPython();
@@ -1047,32 +1067,44 @@ void PrintedWithFontSet::printTaskRows(const QStringList &templateChanges)
     const QString out = printFolder(folder);
     const QString schedule = writeScriptNamesSchedule(folder.path(), SDs->getItems(1)->SCF->DSF_TaskWS);
     ASSERT_FALSE(schedule.isEmpty());
-    QStringList templates;
-    for (const QString &change : templateChanges) {
-        if (change == u"default") {
-            templates << sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx");
-            continue;
-        }
+    const auto templateFor = [&](const QString &change) {
+        if (change == u"default")
+            return sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx");
         const QString family = change.section(u' ', 0, -2);
         const QString points = change.section(u' ', -1);
-        templates << variedTemplate(python, folder.path(), QString(change).remove(u' ') + QStringLiteral(".xlsx"),
-                                    {QStringLiteral("task-font"), family, points});
-        ASSERT_FALSE(templates.back().isEmpty());
+        return variedTemplate(python, folder.path(), QString(change).remove(u' ') + QStringLiteral(".xlsx"),
+                              {QStringLiteral("task-font"), family, points});
+    };
+    struct Run {
+        QString schedule;
+        QString templatePath;
+        QString output;
+    };
+    std::vector<Run> runs;
+    for (const QString &change : templateChanges) {
+        const QString templatePath = templateFor(change);
+        ASSERT_FALSE(templatePath.isEmpty());
+        runs.push_back({schedule, templatePath, out + QStringLiteral("/ScriptNames-") + QFileInfo(templatePath).fileName()});
+    }
+    for (const QString &change : sampleTemplateChanges) {
+        const QString templatePath = templateFor(change);
+        ASSERT_FALSE(templatePath.isEmpty());
+        runs.push_back({sourceDir() + QStringLiteral("/Samples/Sample_Schedule.xlsx"), templatePath,
+                        out + QStringLiteral("/Sample-") + QFileInfo(templatePath).fileName()});
     }
     QStringList outputs;
-    for (const QString &templatePath : templates) {
-        const QString output = out + QStringLiteral("/ScriptNames-") + QFileInfo(templatePath).fileName();
-        SCOPED_TRACE(output.toStdString());
+    for (const Run &run : runs) {
+        SCOPED_TRACE(run.output.toStdString());
         TvoSCF &files = *SDs->getItems(1)->SCF;
-        files.setDSF_DrivePathFilenameExtnXL(schedule);
-        files.setTF_DrivePathFilenameExtnXL(templatePath);
-        files.setOF_DrivePathFilenameExtnXL(output);
+        files.setDSF_DrivePathFilenameExtnXL(run.schedule);
+        files.setTF_DrivePathFilenameExtnXL(run.templatePath);
+        files.setOF_DrivePathFilenameExtnXL(run.output);
         SDs->setActiveSD(1);
-        QFile::remove(output);
+        QFile::remove(run.output);
         TvoProcess engine;
         ASSERT_TRUE(engine.ProcessDefinition(1))
             << (host.messages.empty() ? std::string() : host.messages.back().lines.join(u'\n').toStdString());
-        outputs << output;
+        outputs << run.output;
     }
     const PrintRun printRun = printOutputs(python, out, outputs, QStringLiteral("Task Summary"));
     if (printRun.skipped)
@@ -1105,25 +1137,35 @@ protected:
     static void SetUpTestSuite() { useFontSet(true); }
 };
 
-// The fonts the set-up installs: CJK in WenQuanYi Zen Hei, Hebrew in DejaVu
-// Sans, no face for Thai; the task rows in the template's 9-point Arial, in
-// 11-point Calibri (Carlito), whose long name is cut at the greatest
-// height, in 8-point DejaVu Serif and in 14-point Arial.
+// The fonts of a machine without the Noto faces: CJK in WenQuanYi Zen Hei,
+// Hebrew and Arabic in DejaVu Sans, no face for Thai, flags as boxes; the
+// task rows in the template's 9-point Arial, in 11-point Calibri (Carlito),
+// whose long name is cut at the greatest height, in 8-point DejaVu Serif and
+// in 14-point Arial.
 TEST_F(PrintedWithSetupFonts, TaskRowsHoldTheirTextsInEveryScript)
 {
     ASSERT_FALSE(hasFamily(QStringLiteral("Noto Sans CJK JP")));
+    ASSERT_FALSE(hasFamily(QStringLiteral("Noto Sans")));
     printTaskRows({QStringLiteral("default"), QStringLiteral("Calibri 11"), QStringLiteral("DejaVu Serif 8"), QStringLiteral("Arial 14")});
 }
 
-// A desktop's fonts, with Noto CJK (fonts-noto-cjk), which LibreOffice
-// prints Chinese and Japanese with, in lines a tenth taller than
-// WenQuanYi's (at 11 points 21 pixels a line against 18); the task rows in 11-point
-// Arial.
+// A desktop's fonts, every face installed (fonts-noto-core,
+// fonts-noto-color-emoji, fonts-noto-cjk): LibreOffice prints Chinese and
+// Japanese with Noto CJK, in lines a tenth taller than WenQuanYi's (at 11
+// points 21 pixels a line against 18); Hebrew and Arabic in its complex-text
+// default face, Noto Sans Devanagari, whose lines are a tenth taller than
+// DejaVu Sans's; flags in colour, which it lays out and prints nothing for;
+// "Segoe UI" as Noto Sans.  The task rows in 11-point Arial, and the
+// sample's 300 tasks in "Segoe UI" 10, whose names the screen's 13 pixels
+// hold on fewer lines than the printed 13.33.
 TEST_F(PrintedWithDesktopFonts, TaskRowsHoldTheirTextsInEveryScript)
 {
-    ASSERT_TRUE(hasFamily(QStringLiteral("Noto Sans CJK JP")))
-        << "Noto CJK (fonts-noto-cjk, which scripts/setup.sh installs) is absent: set TVO_DESKTOP_FONT_DIR to a folder of its faces";
-    printTaskRows({QStringLiteral("Arial 11")});
+    for (const char *family : {"Noto Sans CJK JP", "Noto Sans Devanagari", "Noto Color Emoji"}) {
+        ASSERT_TRUE(hasFamily(QString::fromLatin1(family)))
+            << family << " (fonts-noto-cjk, fonts-noto-core, fonts-noto-color-emoji, which scripts/setup.sh installs) is absent: "
+                         "set TVO_DESKTOP_FONT_DIR to a folder of their faces";
+    }
+    printTaskRows({QStringLiteral("Arial 11")}, {QStringLiteral("Segoe UI 10")});
 }
 
 } // namespace

@@ -18,7 +18,8 @@
 # runs on past the page's cells).  Heights are in points.
 # With TVO_PRINT_SHEET=<name> only that sheet of each workbook is printed and
 # fitted.
-# Exits with 77 when LibreOffice does not start within 40 s (a loaded machine).
+# Exits with 77 when LibreOffice does not start within 40 s (a loaded machine;
+# TVO_OFFICE_START_SECONDS=<n> waits n seconds instead).
 # Run by the system's Python, which has LibreOffice's uno module and pdfminer.
 import html, json, math, os, re, signal, subprocess, sys, tempfile, time
 
@@ -290,20 +291,30 @@ def read_pdf(path, measure_all):
 
 # --- LibreOffice ---------------------------------------------------------------
 
+def kill_office(office):
+    """Ends LibreOffice: the launcher started and the soffice.bin it runs,
+    which would live on, orphaned, were the launcher killed alone."""
+    try:
+        os.killpg(office.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    office.wait()
+
+
 def start_office(profile):
     pipe = "tvo%d" % os.getpid()
     office = subprocess.Popen(["soffice", "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
                                "-env:UserInstallation=file://" + profile, "--accept=pipe,name=%s;urp;" % pipe],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
     local = uno.getComponentContext()
     resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-    for _ in range(400):
+    for _ in range(int(float(os.environ.get("TVO_OFFICE_START_SECONDS", "40")) * 10)):
         try:
             context = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
             return office, context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
         except Exception:
             time.sleep(0.1)
-    office.kill()
+    kill_office(office)
     print("LibreOffice did not start or finish in time on this machine", file=sys.stderr)
     sys.exit(77)
 
@@ -364,7 +375,7 @@ def main():
         try:
             office.wait(timeout=20)
         except subprocess.TimeoutExpired:
-            office.kill()
+            kill_office(office)
         subprocess.run(["rm", "-rf", profile])
     for workbook in workbooks:
         report[workbook]["pages"] = read_pdf(report[workbook]["pdf"], measure_all)
