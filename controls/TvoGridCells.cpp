@@ -850,12 +850,16 @@ void TvoGrid::showEditorControl(int col, int row, QWidget *control)
         : QPoint(0, 0);
     const int gl = origin.x();
     const int gt = origin.y();
+    // A button sits at the right of the cell's visible part: a cell running
+    // past the grid's right edge (a column wider than the room) keeps its
+    // button where the mouse reaches it.
+    const int right = std::min(rect.Right, m_dataRect.Right);
     switch (styleOf(target).editor) {
     case ceBtn:
     case ceBBtn:
         if (qobject_cast<QPushButton *>(control)) {
             const int shift = styleOf(target).editor == ceBtn ? 1 : 0;
-            control->setGeometry(gl + rect.Right - control->width() - shift, gt + rect.Top + 4, control->width(),
+            control->setGeometry(gl + right - control->width() - shift, gt + rect.Top + 4, control->width(),
                                  rect.height() - 4);
             control->show();
             control->raise();
@@ -868,7 +872,7 @@ void TvoGrid::showEditorControl(int col, int row, QWidget *control)
         break;
     case ceSBtn:
         if (qobject_cast<QToolButton *>(control) && control->parentWidget() == viewport()) {
-            control->setGeometry(rect.Right - control->width() - 2, rect.Top + 2, control->width(),
+            control->setGeometry(right - control->width() - 2, rect.Top + 2, control->width(),
                                  rect.height() - 4);
             control->show();
             control->raise();

@@ -154,8 +154,11 @@ void TUF_BrowseFld::SetControlSizes()
     const int boxWidth = std::max(metrics.checkMark + metrics.edge + textWidth, m_importDesc->sizeHint().width());
     m_importDesc->setFixedSize(boxWidth, std::max(UITextHeight, m_importDesc->sizeHint().height()));
     m_bevel->setFixedSize(2, m_importDesc->height());
-    m_filterLabel->setFixedSize(QFontMetrics(m_filterLabel->font()).horizontalAdvance(m_filterLabel->text()),
-                                UITextHeight);
+    // The label's own font, which the interface metrics may not have
+    // measured (a taller face than they were taken from).
+    const QFontMetrics labelFont(m_filterLabel->font());
+    m_filterLabel->setFixedSize(labelFont.horizontalAdvance(m_filterLabel->text()),
+                                std::max(UITextHeight, labelFont.height()));
     m_filter->setFixedSize(scaledWidth(160), m_filter->sizeHint().height());
     m_filterWidth = m_filter->width();
     m_descPanel->setFixedHeight(std::max(m_importDesc->height() + 12, m_filter->height() + 12));

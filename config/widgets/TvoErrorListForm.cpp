@@ -4,6 +4,7 @@
 #include "core/TvoUP.h"
 #include "core/UserInterface.h"
 #include "core/widgets/FrameDrag.h"
+#include "core/widgets/ScreenMetrics.h"
 #include "base/TextFormat.h"
 
 #include <QApplication>
@@ -30,11 +31,6 @@ namespace {
 
 constexpr int ColumnGap = 4;    // pixels between a column's text and its neighbours
 constexpr int ColumnMargin = 12; // room added to the widest text of a column
-
-QString framed(const QString &text)
-{
-    return u' ' + text + u' ';
-}
 
 QString hintLines(const std::vector<int> &ids)
 {
@@ -303,8 +299,7 @@ void TvoErrorListForm::AutoSizeForm()
 {
     if (isMaximized())
         return;
-    const QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect work = shown ? shown->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect work = workAreaOf(screen());
     const int itemHeight = m_list->fontMetrics().height() + 3;
     const int listHeight = std::max(rowCount(), 3) * itemHeight + 4 + 2 * m_list->frameWidth();
 

@@ -9,6 +9,9 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QRect &workAreaOverride()
@@ -27,11 +30,44 @@ constexpr int SmallCaptionButtonWidth = 16;
 
 QRect workArea()
 {
-    if (!workAreaOverride().isEmpty())
-        return workAreaOverride();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        return screen->availableGeometry();
-    return QRect(0, 0, 1024, 768);
+    return workAreaOf(nullptr);
+}
+
+QRect workAreaOf(const QScreen *screen)
+{
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (!screen)
+        screen = primary;
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    if (!workAreaOverride().isEmpty() && screen == primary)
+        return withinDevicePixels(workAreaOverride(), ratio);
+    if (!screen)
+        return QRect(0, 0, 1024, 768);
+    return withinDevicePixels(screen->availableGeometry(), ratio);
+}
+
+QRect withinDevicePixels(const QRect &area, qreal ratio)
+{
+    if (ratio <= 0 || area.isEmpty() || std::abs(ratio - std::round(ratio)) < 1e-9)
+        return area;
+    // The toolkit gives the left edge as round(left / ratio) and the width
+    // as round(width / ratio): the device left lies below (left + 0.5) *
+    // ratio, the device right (left + width) no lower than the least left
+    // and width that round to them.
+    const auto lowest = [ratio](int logical) { return static_cast<int>(std::ceil((logical - 0.5) * ratio)); };
+    const int deviceLeft = static_cast<int>(std::ceil((area.left() + 0.5) * ratio)) - 1;
+    const int deviceTop = static_cast<int>(std::ceil((area.top() + 0.5) * ratio)) - 1;
+    const int deviceRight = lowest(area.left()) + lowest(area.width());
+    const int deviceBottom = lowest(area.top()) + lowest(area.height());
+    // The whole logical pixels between those device edges.  A window's
+    // position and its size are rounded to device pixels apart, each by up
+    // to half a pixel: a window ending at the right (bottom) edge may end a
+    // device pixel further, which that edge leaves room for.
+    const int left = static_cast<int>(std::ceil(deviceLeft / ratio));
+    const int top = static_cast<int>(std::ceil(deviceTop / ratio));
+    const int right = static_cast<int>(std::floor((deviceRight - 1) / ratio));
+    const int bottom = static_cast<int>(std::floor((deviceBottom - 1) / ratio));
+    return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
 }
 
 void setWorkAreaForTests(const QRect &area)

@@ -4,14 +4,27 @@
 #include <QRect>
 #include <QString>
 
+class QScreen;
 class QWidget;
 
 // The screen and font facts every window sizes itself by.
 
 // The primary screen's work area (the screen without panels); tests set
-// their own.  An empty rectangle restores the screen's.
+// their own, as the screen gives it.  An empty rectangle restores the
+// screen's.  Either is kept within the screen's device pixels.
 QRect workArea();
 void setWorkAreaForTests(const QRect &area);
+// A screen's work area within its device pixels (the primary screen's when
+// screen is null; the primary's is the test's own where one is set).
+QRect workAreaOf(const QScreen *screen);
+// The part of a work area, given in logical pixels as the toolkit rounds
+// it at a device pixel ratio, that certainly lies on the screen's device
+// pixels.  At a fractional ratio the toolkit rounds each edge to the
+// nearest logical pixel: a screen 1024 device pixels wide is 683 logical
+// pixels wide at 1.5, and a window that wide ends 1024.5 device pixels to
+// the right, past the screen's edge; and a window's position and size are
+// rounded to device pixels apart.  Whole ratios keep the area.
+QRect withinDevicePixels(const QRect &area, qreal ratio);
 
 // The system's interface font (Tahoma is shown as DejaVu Sans here).
 QFont systemFont();

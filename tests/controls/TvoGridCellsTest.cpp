@@ -1,10 +1,12 @@
 #include "GridTestSupport.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -419,6 +421,35 @@ TEST(TvoGridCells, SpeedButtonSitsInsideTheCellsRightEnd)
     EXPECT_TRUE(button.isVisible());
     EXPECT_EQ(button.geometry(), QRect(rect.Right - 20 - 2, rect.Top + 2, 20, rect.height() - 4));
     button.setParent(nullptr);
+}
+
+// A cell's button sits at the right of the cell's visible part: in a
+// column wider than the grid's room it stays where the mouse reaches it.
+TEST(TvoGridCells, CellButtonsSitInsideTheVisiblePartOfTheirCell)
+{
+    for (const int width : {100, 1000}) {
+        SCOPED_TRACE(width);
+        GridFixture f(2, 2);
+        TvoGrid &grid = *f.grid;
+        grid.setColWidths(1, width);
+        QPushButton browse(&grid);
+        browse.setFixedWidth(24);
+        QToolButton speed;
+        speed.setFixedWidth(20);
+        grid.setCellEditor(1, 1, ceBBtn);
+        grid.setCellEditorControl(1, 1, &browse);
+        grid.setCellEditor(1, 2, ceSBtn);
+        grid.setCellEditorControl(1, 2, &speed);
+        grid.ShowCellEditor(1, 1);
+        grid.ShowCellEditor(1, 2);
+        const int cellRight = grid.DataToClientRect(grid.CellRect(1, 1)).Right;
+        const int right = std::min(cellRight, grid.ClientWidth());
+        EXPECT_EQ(width < 200, right == cellRight);
+        EXPECT_TRUE(browse.isVisible());
+        EXPECT_EQ(browse.geometry().right() + 1, grid.viewport()->x() + right);
+        EXPECT_EQ(speed.geometry().right() + 1 + 2, right);
+        speed.setParent(nullptr);
+    }
 }
 
 TEST(TvoGridCells, ClearingAndEmptiness)

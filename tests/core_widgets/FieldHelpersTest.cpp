@@ -263,6 +263,35 @@ TEST(BalloonPlacement, TheBalloonStaysWholeOnTheWorkArea)
     setWorkAreaForTests(QRect());
 }
 
+// At a fractional scale the toolkit rounds a screen's logical work area to
+// whole pixels, which may end past the screen's device pixels: the windows
+// take the whole logical pixels that lie on the screen.
+TEST(ScreenMetrics, TheWorkAreaLiesWithinTheScreensDevicePixels)
+{
+    struct Case {
+        const char *name;
+        QRect area;
+        qreal ratio;
+        QRect kept;
+    };
+    const Case cases[] = {
+        {"a whole scale", QRect(0, 0, 512, 384), 2.0, QRect(0, 0, 512, 384)},
+        // 683 ends at 1024.5; a window at 179 (268.5) 333 high (499.5) ends at 769.
+        {"1024x768 at 1.5", QRect(0, 0, 683, 512), 1.5, QRect(0, 0, 682, 511)},
+        {"under a panel of 32 device pixels", QRect(0, 21, 683, 491), 1.5, QRect(0, 22, 682, 488)},
+        {"1024x768 at 1.25", QRect(0, 0, 819, 614), 1.25, QRect(0, 0, 818, 612)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(withinDevicePixels(c.area, c.ratio), c.kept);
+    }
+    // The test's own area is kept within the screen's device pixels too.
+    setWorkAreaForTests(QRect(0, 0, 683, 512));
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    EXPECT_EQ(workArea(), withinDevicePixels(QRect(0, 0, 683, 512), ratio));
+    setWorkAreaForTests(QRect());
+}
+
 TEST(StatusImage, TheErrorMarksHintIsTheChecksMessage)
 {
     TvoStatusImage image;

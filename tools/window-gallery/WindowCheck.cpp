@@ -51,6 +51,14 @@ bool insideScrolledContent(const QWidget *widget, const QWidget *)
     return area && area->viewport() == parent;
 }
 
+// A rectangle in logical pixels as the toolkit places it in device pixels:
+// its position and its size each rounded.
+QRect devicePixels(const QRect &rect, qreal ratio)
+{
+    return QRect(QPoint(qRound(rect.x() * ratio), qRound(rect.y() * ratio)),
+                 QSize(qRound(rect.width() * ratio), qRound(rect.height() * ratio)));
+}
+
 QString plainText(QString text)
 {
     text.remove(u'&'); // the mnemonic mark draws as an underline
@@ -269,7 +277,8 @@ void checkReach(QWidget *parent, QWidget *window, QStringList &problems)
 
 } // namespace
 
-QStringList checkShownWindow(QWidget *window, const QRect &workArea, const QString &expectedTitle)
+QStringList checkShownWindow(QWidget *window, const QRect &workArea, const QString &expectedTitle,
+                             const QRect &deviceArea)
 {
     QStringList problems;
     // The window's outer size as the program counts its frame (a platform
@@ -294,6 +303,18 @@ QStringList checkShownWindow(QWidget *window, const QRect &workArea, const QStri
                         .arg(workArea.x())
                         .arg(workArea.y())
                         .arg(sizeText(workArea.size()));
+    // A fractional scale rounds the window's edges to device pixels: a
+    // window on the logical work area may still end past the screen's edge.
+    const QRect device = devicePixels(outer, window->devicePixelRatio());
+    if (!deviceArea.isEmpty() && frame.width() <= workArea.width() && frame.height() <= workArea.height()
+        && workArea.contains(outer) && !deviceArea.contains(device))
+        problems << QStringLiteral("the window at %1,%2 %3 (device pixels) runs off the screen's work area %4,%5 %6")
+                        .arg(device.x())
+                        .arg(device.y())
+                        .arg(sizeText(device.size()))
+                        .arg(deviceArea.x())
+                        .arg(deviceArea.y())
+                        .arg(sizeText(deviceArea.size()));
     if (minimum.width() > workArea.width() || minimum.height() > workArea.height())
         problems << QStringLiteral("the minimum size %1 exceeds the work area %2")
                         .arg(sizeText(minimum), sizeText(workArea.size()));

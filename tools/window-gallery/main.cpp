@@ -3,7 +3,7 @@
 //
 //   window-gallery --list
 //   window-gallery [--scene NAME]... --out DIR
-//   window-gallery [--scene NAME]... --check [--work-area 1600x1000]
+//   window-gallery [--scene NAME]... --check [--work-area 1600x1000] [--interface-font FAMILY]
 //   window-gallery [--scene NAME]... --out DIR --hold 3000
 //
 // --hold keeps each window on the screen that long before its picture, for
@@ -12,7 +12,10 @@
 // --check looks at each window instead of saving it (WindowCheck.h): it
 // lists every problem and fails when there is one.  The work area is given
 // in device pixels, so that a scale factor (QT_SCALE_FACTOR=2) shrinks it
-// as it shrinks a real screen for the program.
+// as it shrinks a real screen for the program (1024x768 at 1.5 is 683x512,
+// rounded, and a window must still end on the screen's 1024 pixels).
+// --interface-font fails at once where the machine's interface font is not
+// the family the check is meant for.
 //
 // Run it under a real display (xvfb-run -a with QT_QPA_PLATFORM=xcb) to see
 // the fonts and rendering the user gets; offscreen works for a quick look.
@@ -20,6 +23,7 @@
 #include "Gallery.h"
 #include "WindowCheck.h"
 
+#include "core/TvoAD.h"
 #include "core/TvoUP.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "tests/support/TestEnvironment.h"
@@ -27,6 +31,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFontInfo>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -72,7 +77,10 @@ int main(int argc, char **argv)
                                   QStringLiteral("size"), QStringLiteral("1600x1000"));
     const QCommandLineOption hold(QStringLiteral("hold"), QStringLiteral("Keep each window shown this long (ms)."),
                                   QStringLiteral("ms"));
-    parser.addOptions({list, scene, out, check, area, hold});
+    const QCommandLineOption interfaceFont(QStringLiteral("interface-font"),
+                                           QStringLiteral("Fail unless the interface font is this family."),
+                                           QStringLiteral("family"));
+    parser.addOptions({list, scene, out, check, area, hold, interfaceFont});
     parser.addHelpOption();
     parser.process(app);
 
@@ -89,13 +97,28 @@ int main(int argc, char **argv)
     const QDir outDir(parser.value(out));
     if (!checking)
         QDir().mkpath(outDir.path());
+    // A check meant for one font set says so when the machine gives another.
+    const QString shownFont = QFontInfo(QApplication::font()).family();
+    if (parser.isSet(interfaceFont) && shownFont != parser.value(interfaceFont)) {
+        std::fprintf(stderr, "window-gallery: the interface font is %s, not %s\n", qPrintable(shownFont),
+                     qPrintable(parser.value(interfaceFont)));
+        return 1;
+    }
     const QStringList areaParts = parser.value(area).split(u'x');
     const qreal ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
-    const QRect checkedArea(0, 0, qRound(areaParts.value(0).toInt() / ratio), qRound(areaParts.value(1).toInt() / ratio));
+    // The screen's work area in device pixels, and in logical pixels as the
+    // toolkit gives a screen's (each edge rounded at a fractional scale).
+    const QRect deviceArea(0, 0, areaParts.value(0).toInt(), areaParts.value(1).toInt());
+    const QRect screenArea(0, 0, qRound(deviceArea.width() / ratio), qRound(deviceArea.height() / ratio));
     if (checking)
-        setWorkAreaForTests(checkedArea);
+        setWorkAreaForTests(screenArea);
     int problemCount = 0;
     loadCatalogueForTests();
+    // The interface metrics of the system font, measured before any window
+    // as start-up measures them: a scene that makes no application data of
+    // its own still sizes its window by the font it shows.
+    installSystemFontMeasurer();
+    AD = std::make_unique<TvoAD>();
     UP = std::make_unique<TvoUP>();
     const QStringList wanted = parser.values(scene);
     int failures = 0;
@@ -132,7 +155,7 @@ int main(int argc, char **argv)
             continue;
         }
         if (checking) {
-            const QStringList problems = checkShownWindow(window, checkedArea, expectedSceneTitle(entry.name));
+            const QStringList problems = checkShownWindow(window, screenArea, expectedSceneTitle(entry.name), deviceArea);
             for (const QString &problem : problems)
                 std::printf("%s: %s\n", qPrintable(entry.name), qPrintable(problem));
             problemCount += static_cast<int>(problems.size());
@@ -149,7 +172,10 @@ int main(int argc, char **argv)
         window->hide();
     }
     UP.reset();
+    AD.reset();
     if (checking)
-        std::printf("%d problem(s) on a work area of %dx%d\n", problemCount, checkedArea.width(), checkedArea.height());
+        std::printf("%d problem(s) on a work area of %dx%d with %s %g pt\n", problemCount, screenArea.width(),
+                    screenArea.height(), qPrintable(shownFont),
+                    QFontInfo(QApplication::font()).pointSizeF());
     return failures == 0 && problemCount == 0 ? 0 : 1;
 }
