@@ -423,27 +423,17 @@ const NumberSigns &numberSigns(const QLocale &locale)
     return signs;
 }
 
-// How a locale groups the digits before its decimal mark: the size of the
-// last group and of the groups before it (3 and 3 in most locales, 3 and 2
-// in India: 12,34,567).
+// How a number's digits before its decimal mark are grouped: the size of
+// the last group and of the groups before it (3 and 3 in most of the world,
+// 3 and 2 in India: 12,34,567).  Both are read in every locale: the digits
+// are the same number either way.
 struct Grouping {
     int last = 3;
     int higher = 3;
-    bool isThrees() const { return last == 3 && higher == 3; }
 };
 
-Grouping localeGrouping(const QLocale &locale, const QString &group)
-{
-    Grouping grouping;
-    if (group.isEmpty())
-        return grouping;
-    const QStringList parts = withoutDirectionMarks(locale.toString(Q_INT64_C(1234567890))).split(group);
-    if (parts.size() >= 3) {
-        grouping.last = static_cast<int>(parts.back().size());
-        grouping.higher = static_cast<int>(parts[parts.size() - 2].size());
-    }
-    return grouping;
-}
+constexpr Grouping groupsOfThree{3, 3};
+constexpr Grouping indianGroups{3, 2};
 
 bool allDigits(QStringView text)
 {
@@ -455,25 +445,36 @@ bool allZeros(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u'0'; });
 }
 
+// The apostrophes of Swiss numbers ("1'234.5" as typed, "1’234.5" as the
+// locale writes it).
+bool isApostrophe(QChar c) { return c == u'\'' || c == QChar(0x2019); }
+
+constexpr char16_t arabicDecimalMark = 0x066B;
+constexpr char16_t arabicGroupMark = 0x066C;
+
 // The marks that may stand between a number's digits, in every locale and
 // in the locale's own: what may group thousands, what may mark decimals.
-// A blank never marks decimals, the Arabic thousands separator never does,
-// and the Arabic decimal separator never groups.
+// A blank, an apostrophe or the Arabic thousands separator never marks
+// decimals, and the Arabic decimal separator never groups.
 bool isGroupMark(QChar c, const NumberSigns &signs)
 {
-    return c == u'.' || c == u',' || isSpaceLike(c) || c == QChar(0x066C)
+    return c == u'.' || c == u',' || isSpaceLike(c) || isApostrophe(c) || c == QChar(arabicGroupMark)
            || (signs.group.size() == 1 && c == signs.group.front());
 }
 
 bool isDecimalMark(QChar c, const NumberSigns &signs)
 {
-    if (isSpaceLike(c) || c == QChar(0x066C))
+    if (isSpaceLike(c) || isApostrophe(c) || c == QChar(arabicGroupMark))
         return false;
-    return c == u'.' || c == u',' || c == QChar(0x066B) || (signs.decimal.size() == 1 && c == signs.decimal.front());
+    return c == u'.' || c == u',' || c == QChar(arabicDecimalMark)
+           || (signs.decimal.size() == 1 && c == signs.decimal.front());
 }
 
-// Blanks of any kind are one mark.
-bool isSameMark(QChar a, QChar b) { return a == b || (isSpaceLike(a) && isSpaceLike(b)); }
+// Blanks of any kind are one mark, and so are both apostrophes.
+bool isSameMark(QChar a, QChar b)
+{
+    return a == b || (isSpaceLike(a) && isSpaceLike(b)) || (isApostrophe(a) && isApostrophe(b));
+}
 
 bool isLocaleGroup(QChar c, const NumberSigns &signs) { return signs.group.size() == 1 && isSameMark(c, signs.group.front()); }
 
@@ -481,9 +482,12 @@ bool isLocaleDecimal(QChar c, const NumberSigns &signs) { return signs.decimal.s
 
 // Whether a full stop or comma groups thousands under the locale: its group
 // mark does, its decimal mark does not, and one that is neither reads as in
-// the plain form, where a comma groups and a full stop marks decimals.
+// the plain form, where a comma groups and a full stop marks decimals.  The
+// Arabic decimal separator groups nowhere.
 bool groupsHere(QChar mark, const NumberSigns &signs)
 {
+    if (mark == QChar(arabicDecimalMark))
+        return false;
     return isLocaleGroup(mark, signs) || (!isLocaleDecimal(mark, signs) && mark != u'.');
 }
 
@@ -494,8 +498,9 @@ struct MarkedDigits {
 };
 
 // Whether the first count runs are digits grouped as the grouping says: the
-// first of one to three digits (fewer where the locale groups its higher
-// digits in twos) and no lone 0 unless the whole is 0, the others whole groups.
+// first of one to three digits (fewer where the higher digits are grouped in
+// twos) and not beginning with 0 unless the whole is 0, the others whole
+// groups.
 bool isGrouped(const MarkedDigits &number, std::size_t count, Grouping grouping)
 {
     if (count < 2)
@@ -508,26 +513,21 @@ bool isGrouped(const MarkedDigits &number, std::size_t count, Grouping grouping)
         if (!fits)
             return false;
     }
-    if (number.runs[0] == u"0")
+    if (number.runs[0].front() == u'0')
         return std::all_of(number.runs.begin(), number.runs.begin() + static_cast<std::ptrdiff_t>(count), allZeros);
     return true;
 }
 
 // Whether the first count runs are grouped by one kind of group mark, in
-// threes or as the locale groups with its own mark.
-bool isGroupedBy(const MarkedDigits &number, std::size_t count, const NumberSigns &signs, const QLocale &locale)
+// threes or as India groups them.
+bool isGroupedBy(const MarkedDigits &number, std::size_t count, const NumberSigns &signs)
 {
     const QChar mark = number.marks.front();
     for (std::size_t k = 0; k + 1 < count; ++k) {
         if (!isGroupMark(number.marks[k], signs) || !isSameMark(number.marks[k], mark))
             return false;
     }
-    if (isGrouped(number, count, Grouping{}))
-        return true;
-    if (!isLocaleGroup(mark, signs))
-        return false;
-    const Grouping own = localeGrouping(locale, signs.group);
-    return !own.isThrees() && isGrouped(number, count, own);
+    return isGrouped(number, count, groupsOfThree) || isGrouped(number, count, indianGroups);
 }
 
 struct MantissaReading {
@@ -555,8 +555,10 @@ QString joinedRuns(const MarkedDigits &number, std::size_t from, std::size_t to)
 // The digits of a number without its signs and exponent, read as its writer
 // meant them (see readNumberText): every mark a group mark, or the last one a
 // decimal mark after group marks of another kind.  Where both readings hold
-// (one mark between one to three digits and three), the locale decides.
-MantissaReading readMantissa(QStringView text, const NumberSigns &signs, const QLocale &locale)
+// (one mark between one to three digits and three), the locale decides.  In
+// the mantissa of an exponent form a mark groups nothing: its one mark is a
+// decimal mark.
+MantissaReading readMantissa(QStringView text, const NumberSigns &signs, bool hasExponent)
 {
     MarkedDigits number;
     qsizetype from = 0;
@@ -574,23 +576,33 @@ MantissaReading readMantissa(QStringView text, const NumberSigns &signs, const Q
     const std::size_t marks = static_cast<std::size_t>(number.marks.size());
     if (marks == 0)
         return text.isEmpty() ? mantissaFault(NumberTextFault::Characters) : MantissaReading{text.toString(), {}, {}};
+    // "8399,": a mark with no digit after it ends a list or a sentence, not a number.
+    if (number.runs.back().isEmpty())
+        return mantissaFault(number.runs.front().isEmpty() && marks == 1 ? NumberTextFault::Characters
+                                                                          : NumberTextFault::MarkAtEnd);
 
-    const bool grouped = isGroupedBy(number, marks + 1, signs, locale);
     const QChar last = number.marks.back();
+    if (hasExponent) {
+        if (marks > 1 || !isDecimalMark(last, signs))
+            return mantissaFault(NumberTextFault::ExponentMarks);
+        const QStringView whole = number.runs.front();
+        return {(whole.isEmpty() ? QStringLiteral("0") : whole.toString()) + u'.' + number.runs.back().toString(), {}, {}};
+    }
+
+    const bool grouped = isGroupedBy(number, marks + 1, signs);
     bool decimal = isDecimalMark(last, signs);
-    if (decimal && marks == 1)
-        decimal = !number.runs[0].isEmpty() || !number.runs[1].isEmpty();
-    else if (decimal)
-        decimal = !isSameMark(number.marks.front(), last) && isGroupedBy(number, marks, signs, locale);
+    if (decimal && marks > 1)
+        decimal = !isSameMark(number.marks.front(), last) && isGroupedBy(number, marks, signs);
 
     bool readGrouped = grouped;
     if (grouped && decimal) {
         // "1.234", "1,234": two readings, of which the locale's is meant.
         readGrouped = groupsHere(last, signs);
-    } else if (decimal && marks == 1 && number.runs[1].size() == 3 && number.runs[0].size() > 3 && groupsHere(last, signs)) {
+    } else if (decimal && marks == 1 && number.runs[1].size() == 3 && number.runs[0].size() > 3
+               && number.runs[0].front() != u'0' && groupsHere(last, signs)) {
         // "1000.000" where the full stop groups thousands (as some locales
         // write a million): a grouped number whose first group is too long,
-        // never a thousand.
+        // never a thousand.  Digits that begin with 0 begin no group.
         return mantissaFault(NumberTextFault::GroupMarkAsDecimal, last);
     } else if (!grouped && !decimal) {
         return mantissaFault(NumberTextFault::Grouping);
@@ -600,28 +612,28 @@ MantissaReading readMantissa(QStringView text, const NumberSigns &signs, const Q
     QString whole = joinedRuns(number, 0, marks);
     if (whole.isEmpty())
         whole = QStringLiteral("0");
-    const QStringView fraction = number.runs.back();
-    return {fraction.isEmpty() ? whole : whole + u'.' + fraction.toString(), {}, {}};
+    return {whole + u'.' + number.runs.back().toString(), {}, {}};
 }
 
 // The digits of a number without its signs, in the plain form ("1234.5" or
 // "5e-05"), or why it is none.
-MantissaReading plainNumber(QStringView text, const NumberSigns &signs, const QLocale &locale)
+MantissaReading plainNumber(QStringView text, const NumberSigns &signs)
 {
     QStringView mantissa = text;
     QString exponent;
     const qsizetype e = std::max(text.lastIndexOf(u'e'), text.lastIndexOf(u'E'));
     if (e >= 0) {
         QStringView power = text.mid(e + 1);
-        if (!power.isEmpty() && (power.front() == u'+' || power.front() == u'-'))
-            exponent = power.front();
+        // The minus sign U+2212 as Finland and Norway write "5,0E−01".
+        if (!power.isEmpty() && (power.front() == u'+' || power.front() == u'-' || power.front() == u'\u2212'))
+            exponent = power.front() == u'+' ? u'+' : u'-';
         power = power.mid(exponent.size());
         if (power.isEmpty() || !allDigits(power))
             return mantissaFault(NumberTextFault::Characters);
         exponent = u'e' + exponent + power.toString();
         mantissa = text.left(e);
     }
-    MantissaReading reading = readMantissa(mantissa, signs, locale);
+    MantissaReading reading = readMantissa(mantissa, signs, e >= 0);
     if (reading.digits)
         *reading.digits += exponent;
     return reading;
@@ -662,8 +674,9 @@ NumberTextReading readingFault(NumberTextFault fault, QChar mark = QChar())
 
 // The text with a locale's own digits (Arabic-Indic, Persian, Devanagari
 // ...) as the digits 0 to 9 and without direction marks; none where its
-// digits are of two scripts.
-std::optional<QString> latinDigits(const QString &input)
+// digits are of two scripts.  ownDigits tells whether they were another
+// script's.
+std::optional<QString> latinDigits(const QString &input, bool &ownDigits)
 {
     QString text;
     text.reserve(input.size());
@@ -676,6 +689,7 @@ std::optional<QString> latinDigits(const QString &input)
             if (zero != 0 && ownZero != zero)
                 return std::nullopt;
             zero = ownZero;
+            ownDigits = ownZero != u'0';
             text.append(QChar(u'0' + c.digitValue()));
         } else {
             text.append(c);
@@ -688,7 +702,8 @@ std::optional<QString> latinDigits(const QString &input)
 
 NumberTextReading readNumberTextReason(const QString &input, const QLocale &locale)
 {
-    const std::optional<QString> latin = latinDigits(input);
+    bool ownDigits = false;
+    const std::optional<QString> latin = latinDigits(input, ownDigits);
     if (!latin)
         return readingFault(NumberTextFault::DigitScripts);
     const QString text = trimText(*latin);
@@ -712,6 +727,7 @@ NumberTextReading readNumberTextReason(const QString &input, const QLocale &loca
     bool signAfterPercent = false;
     bool percentAtStart = false;
     bool signAtEnd = false;
+    bool plusAtEnd = false;
     for (const bool atEnd : {false, true}) {
         for (;;) {
             if (atEnd) {
@@ -735,6 +751,7 @@ NumberTextReading readNumberTextReason(const QString &input, const QLocale &loca
                 isSign = true;
             } else if ((length = signAt(text, from, to, signs.plus, atEnd)) > 0) {
                 isSign = true;
+                plusAtEnd = plusAtEnd || atEnd;
             } else if ((length = signAt(text, from, to, signs.percent, atEnd)) > 0) {
                 ++percentCount;
                 // Read from the end, a sign met before the percent sign stands after it.
@@ -771,8 +788,16 @@ NumberTextReading readNumberTextReason(const QString &input, const QLocale &loca
         return readingFault(NumberTextFault::CurrencyAndPercent);
     if (signAfterPercent)
         return readingFault(NumberTextFault::SignAfterPercent);
+    // "5+" reads as the start of a sum; a minus after the digits is the
+    // accountant's negative ("7-").
+    if (plusAtEnd)
+        return readingFault(NumberTextFault::PlusAtEnd);
 
-    const MantissaReading plain = plainNumber(QStringView(text).mid(from, to - from), signs, locale);
+    const QStringView number = QStringView(text).mid(from, to - from);
+    // An exponent's e is a Latin letter: "١e٣" mixes two scripts' writing.
+    if (ownDigits && (number.contains(u'e') || number.contains(u'E')))
+        return readingFault(NumberTextFault::Characters);
+    const MantissaReading plain = plainNumber(number, signs);
     if (!plain.digits)
         return readingFault(plain.fault, plain.mark);
     QString digits = *plain.digits;
@@ -823,6 +848,10 @@ QString numberTextFaultText(const NumberTextReading &reading)
     case NumberTextFault::Grouping:
         return QStringLiteral("its marks neither group its digits in threes after a first group of 1 to 3 digits "
                               "nor stand before its decimals");
+    case NumberTextFault::PlusAtEnd: return QStringLiteral("a plus sign stands after its digits");
+    case NumberTextFault::MarkAtEnd: return QStringLiteral("a mark stands after its last digit");
+    case NumberTextFault::ExponentMarks:
+        return QStringLiteral("its digits before the exponent hold a mark other than one decimal mark");
     case NumberTextFault::GroupMarkAsDecimal: {
         const QString mark = reading.mark == u'.'   ? QStringLiteral("full stop")
                              : reading.mark == u',' ? QStringLiteral("comma")

@@ -97,14 +97,17 @@ private:
 // A number held as text (a task sheet's cell, a Text field of a schedule, a
 // number typed in a window), read as the person who wrote it meant:
 //  - a text with one reading is read the same under every locale: digits
-//    grouped in threes by blanks of any kind (a space, a no-break or a
-//    narrow no-break space), full stops, commas or the Arabic thousands
-//    separator, with or without one decimal mark of another kind (or the
-//    Arabic decimal separator) after them ("1 084,5", "1.234.567,5",
-//    "1,234,567.5", "1 234.5", "1.234.567");
-//    one full stop or comma before digits that are no group of three
-//    ("92,5", "1.5", "3.14159"); one before three digits after a lone 0
-//    ("0,500" is a half), since no grouped number begins with a group of 0;
+//    grouped in threes (or in India's way, 12,34,567) by blanks of any kind
+//    (a space, a no-break or a narrow no-break space), apostrophes ("1'234",
+//    "1’234" as in Switzerland), full stops, commas or the Arabic thousands
+//    separator, with or without one decimal mark of another kind after them
+//    ("1 084,5", "1.234.567,5", "1,234,567.5", "1'234.5", "1,23,456.5",
+//    "1.234.567"); the Arabic decimal separator, which never groups, after
+//    any digits ("1234٫5"); one full stop or comma before digits that are no
+//    group of three ("92,5", "1.5", "3.14159"); one before three digits after
+//    digits that begin with 0 ("0,500" and "007.500" are 0.5 and 7.5), since
+//    no group begins with 0; the one mark of an exponent form's digits, a
+//    decimal mark ("1,500E+03" is 1500);
 //  - a text with two readings, one mark between one to three digits and
 //    three ("1.234", "1,234"), follows the locale: the locale's group mark
 //    groups, its decimal mark is a decimal mark, and a mark that is neither
@@ -115,21 +118,21 @@ private:
 //    no number where the full stop groups thousands, and 1000 where it is
 //    the decimal mark.
 // A grouped form is well-formed only if its first group has one to three
-// digits and is not a lone 0 (unless the whole is 0), and the others three
-// (or as the locale groups them: 12,34,567 in India).  The digits are those
-// of one script (0 to 9, Arabic-Indic, Persian, Devanagari ...), never two.
-// Before or after the digits, and only there, it may carry one sign (a
-// minus, the locale's own minus such as U+2212, a plus, or brackets, which
-// make it negative), never after a percent sign; a percent sign ("%" or the
-// Arabic U+066A), which means hundredths as the spreadsheet program reads a
-// typed "1%" (0.01); or a currency sign ($, euro, pound, yen or the locale's
-// own), never together with a percent sign; blanks may stand between them;
-// direction marks (U+200E, U+200F, U+061C) are ignored.  None for a text
-// that is no number in these readings ("92,5,0", "1.2.3", "Rev 12", "5+3",
-// "10%5", "1  2", "(-5)", "5%-", "$5%", "abc", the empty text),
-// never a value read from part of it; a number beyond what a double holds
-// ("1e400") is infinite.  percent, when given, tells whether a percent sign
-// was read.
+// digits (one or two in India's way) and does not begin with 0 (unless the
+// whole is 0), and the others three.  The digits are those of one script (0
+// to 9, Arabic-Indic, Persian, Devanagari ...), never two; an exponent ("e")
+// only with the digits 0 to 9.  Before or after the digits, and only there,
+// it may carry one sign (a minus, the locale's own minus such as U+2212, a
+// plus before the digits only, or brackets, which make it negative), never
+// after a percent sign; a percent sign ("%" or the Arabic U+066A), which
+// means hundredths as the spreadsheet program reads a typed "1%" (0.01); or
+// a currency sign ($, euro, pound, yen or the locale's own), never together
+// with a percent sign; blanks may stand between them; direction marks
+// (U+200E, U+200F, U+061C) are ignored.  None for a text that is no number
+// in these readings ("92,5,0", "1.2.3", "Rev 12", "5+3", "5+", "8399,",
+// "10%5", "1  2", "(-5)", "5%-", "$5%", "١e٣", "abc", the empty text), never a
+// value read from part of it; a number beyond what a double holds ("1e400")
+// is infinite.  percent, when given, tells whether a percent sign was read.
 std::optional<double> readNumberText(const QString &text, const QLocale &locale = QLocale(), bool *percent = nullptr);
 
 // Why a text is no number in readNumberText's readings.
@@ -143,6 +146,9 @@ enum class NumberTextFault {
     CurrencyAndPercent, // "$5%"
     Grouping,           // marks that group no thousands and mark no decimals
     GroupMarkAsDecimal, // "1000.000" where the full stop groups thousands
+    PlusAtEnd,          // "5+"
+    MarkAtEnd,          // "8399,"
+    ExponentMarks,      // "1,234.5E3": a mark in an exponent form other than its decimal mark
 };
 
 struct NumberTextReading {

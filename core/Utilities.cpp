@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -357,61 +359,153 @@ DateOrder localeDateOrder(const QLocale &locale)
     return DateOrder::DayMonthYear;
 }
 
-// The words by which a locale writes each month, case-folded: its full name
-// as a heading writes it and as a date does (the genitive of Czech, Polish
-// or Russian: "červen", but "11. června 2025"), and its abbreviations in
-// both forms, with and without their full stop ("Sept." and "Sept").
-struct MonthWords {
-    std::vector<std::pair<QString, int>> words; // word, month 1 to 12
-};
+// A word as it compares whatever its letter case: case-folded, and the
+// Turkish dotted and dotless i as i ("MAYIS" is "Mayıs").
+QString foldedWord(const QString &word)
+{
+    QString folded = word.toCaseFolded();
+    folded.replace(QChar(0x0130), u'i');
+    folded.replace(QChar(0x0131), u'i');
+    folded.remove(QChar(0x0307));
+    return folded;
+}
 
-void addMonthWords(MonthWords &table, const QLocale &locale)
+// A word's folded form without the full stops that end an abbreviation
+// ("sept." and "sept", Thai "พ.ค." and "พ.ค").
+QString plainWord(const QString &name)
+{
+    QString word = foldedWord(name.trimmed());
+    while (word.endsWith(u'.'))
+        word.chop(1);
+    return word;
+}
+
+// The words by which a locale writes each month: its full name as a heading
+// writes it and as a date does (the genitive of Czech, Polish or Russian:
+// "červen", but "11. června 2025"), and its abbreviations in both forms.
+void addMonthWords(std::vector<std::pair<QString, int>> &words, const QLocale &locale)
 {
     for (int month = 1; month <= 12; ++month) {
         for (const QString &name : {locale.monthName(month, QLocale::LongFormat), locale.standaloneMonthName(month, QLocale::LongFormat),
                                     locale.monthName(month, QLocale::ShortFormat),
                                     locale.standaloneMonthName(month, QLocale::ShortFormat)}) {
-            QString word = name.toCaseFolded();
-            while (word.endsWith(u'.'))
-                word.chop(1);
+            const QString word = plainWord(name);
             if (!word.isEmpty())
-                table.words.emplace_back(word, month);
+                words.emplace_back(word, month);
         }
     }
 }
 
-// The locale's own words first, then English ones of the United States and
-// of Britain ("Sep" and "Sept"), which a sheet from anywhere may hold.
-// Asking a locale for its names is slow: the last locale's words are kept.
-const MonthWords &monthWordsOf(const QLocale &locale)
+// The other words a date may hold: the names of the weekdays and the words
+// of the locale's long date ("de" in "6 de mayo de 2031", "г." after a
+// Russian year).
+void addOtherDateWords(QSet<QString> &words, const QLocale &locale)
+{
+    for (int day = 1; day <= 7; ++day) {
+        for (const QString &name : {locale.dayName(day, QLocale::LongFormat), locale.standaloneDayName(day, QLocale::LongFormat),
+                                    locale.dayName(day, QLocale::ShortFormat), locale.standaloneDayName(day, QLocale::ShortFormat)})
+            words.insert(plainWord(name));
+    }
+    const QStringList quoted = locale.dateFormat(QLocale::LongFormat).split(u'\'');
+    for (qsizetype i = 1; i < quoted.size(); i += 2) {
+        for (const QString &word : quoted[i].split(u' ', Qt::SkipEmptyParts))
+            words.insert(plainWord(word));
+    }
+    words.remove(QString());
+}
+
+// The locale's month words, then English ones of the United States and of
+// Britain ("Sep" and "Sept"), which a sheet from anywhere may hold; each
+// group longest first, so that a name is found before a shorter one inside
+// it.  Asking a locale for its names is slow: the last locale's are kept.
+struct DateWords {
+    std::vector<std::pair<QString, int>> months;
+    QSet<QString> others;
+};
+
+const DateWords &dateWordsOf(const QLocale &locale)
 {
     thread_local std::optional<QLocale> tableLocale;
-    thread_local MonthWords table;
+    thread_local DateWords table;
     if (!tableLocale || *tableLocale != locale) {
-        table.words.clear();
-        addMonthWords(table, locale);
-        addMonthWords(table, QLocale(QLocale::English, QLocale::UnitedStates));
-        addMonthWords(table, QLocale(QLocale::English, QLocale::UnitedKingdom));
+        const auto longestFirst = [](const std::pair<QString, int> &a, const std::pair<QString, int> &b) {
+            return a.first.size() > b.first.size();
+        };
+        table.months.clear();
+        table.others.clear();
+        addMonthWords(table.months, locale);
+        std::stable_sort(table.months.begin(), table.months.end(), longestFirst);
+        const auto english = static_cast<std::ptrdiff_t>(table.months.size());
+        for (const QLocale &other : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::English, QLocale::UnitedKingdom)}) {
+            addMonthWords(table.months, other);
+            addOtherDateWords(table.others, other);
+        }
+        std::stable_sort(table.months.begin() + english, table.months.end(), longestFirst);
+        addOtherDateWords(table.others, locale);
         tableLocale = locale;
     }
     return table;
 }
 
-// Month number of a month's name or abbreviation, in the locale or English;
-// 0 when none.  The word must be one of them whole: "červen" (June) is no
-// July because "červenec" starts with it.  A name as the locale writes it
-// counts whatever its length (May is two letters in Hindi, Marathi and
-// Bengali).
-int monthOfName(const QString &word, const QLocale &locale)
+// The month names of every language the system knows, each naming one month
+// in every language that has it, longest first; a name of two months in two
+// languages ("listopad" is November in Czech and October in Croatian) is
+// none.  And the other words of every language's dates (weekdays, the words
+// of its long date).  Made once, when a date first holds a word neither its
+// locale nor English knows.
+struct AllLanguagesDateWords {
+    std::vector<std::pair<QString, int>> months;
+    QSet<QString> others;
+};
+
+const AllLanguagesDateWords &dateWordsOfAllLanguages()
 {
-    if (word.isEmpty())
-        return 0;
-    const QString folded = word.toCaseFolded();
-    for (const auto &[name, month] : monthWordsOf(locale).words) {
-        if (name == folded)
-            return month;
+    static const AllLanguagesDateWords table = [] {
+        AllLanguagesDateWords all;
+        QHash<QString, int> months;
+        QSet<QString> ambiguous;
+        for (const QLocale &locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+            std::vector<std::pair<QString, int>> words;
+            addMonthWords(words, locale);
+            for (const auto &[word, month] : words) {
+                const auto found = months.constFind(word);
+                if (found == months.constEnd())
+                    months.insert(word, month);
+                else if (found.value() != month)
+                    ambiguous.insert(word);
+            }
+            addOtherDateWords(all.others, locale);
+        }
+        for (auto word = months.cbegin(); word != months.cend(); ++word) {
+            if (!ambiguous.contains(word.key()))
+                all.months.emplace_back(word.key(), word.value());
+        }
+        // Longest first, and in one order on every run.
+        std::sort(all.months.begin(), all.months.end(), [](const auto &a, const auto &b) {
+            return a.first.size() != b.first.size() ? a.first.size() > b.first.size() : a.first < b.first;
+        });
+        return all;
+    }();
+    return table;
+}
+
+bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c.isMark(); }
+
+// Where word stands whole in text (no letter, mark or digit joined to it on
+// either side); -1 where it does not.
+qsizetype wholeWordAt(const QString &text, const QString &word)
+{
+    for (qsizetype at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1)) {
+        const qsizetype end = at + word.size();
+        if ((at == 0 || !isWordCharacter(text[at - 1])) && (end == text.size() || !isWordCharacter(text[end])))
+            return at;
     }
-    return 0;
+    return -1;
+}
+
+bool allLatinDigits(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 // A two-digit year is taken in the window 1950 to 2049, the system's own
@@ -449,78 +543,102 @@ std::optional<QTime> parseTimePart(const QString &text)
     return time;
 }
 
-std::optional<QDate> parseDatePart(const QString &text, const QLocale &locale)
+struct DateReading {
+    std::optional<QDateTime> when;
+    DateTextFault fault = DateTextFault::None;
+    QString word;
+};
+
+DateReading dateFault(DateTextFault fault, const QString &word = QString())
 {
-    static const QRegularExpression splitRe(QStringLiteral("[\\s/\\-.,]+"));
-    QStringList parts = text.split(splitRe, Qt::SkipEmptyParts);
-    // A leading weekday name ("Tue 4/1/22", "Tuesday, 4 January 2022") is ignored.
-    if (parts.size() == 4) {
-        bool numeric = false;
-        parts.front().toInt(&numeric);
-        if (!numeric)
-            parts.removeFirst();
-    }
-    if (parts.size() != 3)
-        return std::nullopt;
-
-    int monthByName = 0;
-    int nameIndex = -1;
-    for (int i = 0; i < 3; ++i) {
-        bool numeric = false;
-        parts[i].toInt(&numeric);
-        if (!numeric) {
-            if (nameIndex >= 0)
-                return std::nullopt;
-            monthByName = monthOfName(parts[i], locale);
-            if (monthByName == 0)
-                return std::nullopt;
-            nameIndex = i;
-        }
-    }
-
-    int day = 0, month = 0, year = 0, yearDigits = 0;
-    if (nameIndex >= 0) {
-        QStringList numbers = parts;
-        numbers.removeAt(nameIndex);
-        month = monthByName;
-        // The year is the four-digit one, else the last.
-        if (numbers[0].size() > 2) {
-            year = numbers[0].toInt();
-            yearDigits = static_cast<int>(numbers[0].size());
-            day = numbers[1].toInt();
-        } else {
-            day = numbers[0].toInt();
-            year = numbers[1].toInt();
-            yearDigits = static_cast<int>(numbers[1].size());
-        }
-    } else {
-        DateOrder order = localeDateOrder(locale);
-        if (parts[0].size() > 2)
-            order = DateOrder::YearMonthDay;
-        int a = parts[0].toInt(), b = parts[1].toInt(), c = parts[2].toInt();
-        switch (order) {
-        case DateOrder::YearMonthDay:
-            year = a; yearDigits = static_cast<int>(parts[0].size()); month = b; day = c;
-            break;
-        case DateOrder::MonthDayYear:
-            month = a; day = b; year = c; yearDigits = static_cast<int>(parts[2].size());
-            break;
-        case DateOrder::DayMonthYear:
-            day = a; month = b; year = c; yearDigits = static_cast<int>(parts[2].size());
-            break;
-        }
-    }
-    if (yearDigits > 4)
-        return std::nullopt;
-    const QDate date(fullYear(year, yearDigits), month, day);
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
+    DateReading reading;
+    reading.fault = fault;
+    reading.word = word;
+    return reading;
 }
 
-} // namespace
+// The day, month and year of a date's numbers, the month by number: with
+// full stops between them day, month, year on every machine (no locale
+// writes the month first so); a year of four digits first or last wherever
+// it stands; else in the locale's order.
+void orderNumbers(const QStringList &numbers, bool fullStops, const QLocale &locale, int &day, int &month, int &year,
+                  int &yearDigits)
+{
+    DateOrder order = fullStops ? DateOrder::DayMonthYear : localeDateOrder(locale);
+    if (numbers[0].size() > 2)
+        order = DateOrder::YearMonthDay;
+    else if (numbers[2].size() > 2 && order == DateOrder::YearMonthDay)
+        order = DateOrder::MonthDayYear; // the locale's month before its day
+    const int a = numbers[0].toInt(), b = numbers[1].toInt(), c = numbers[2].toInt();
+    switch (order) {
+    case DateOrder::YearMonthDay:
+        year = a; yearDigits = static_cast<int>(numbers[0].size()); month = b; day = c;
+        break;
+    case DateOrder::MonthDayYear:
+        month = a; day = b; year = c; yearDigits = static_cast<int>(numbers[2].size());
+        break;
+    case DateOrder::DayMonthYear:
+        day = a; month = b; year = c; yearDigits = static_cast<int>(numbers[2].size());
+        break;
+    }
+}
 
-namespace {
+// A date without its time: three numbers, or a month's name and two
+// numbers, with weekday names and the words of the locale's long date among
+// them.  A month's name is the locale's, else English, else one that names
+// that month in every language that has it ("června" under any locale).
+DateReading parseDatePart(const QString &input, const QLocale &locale)
+{
+    QString text = foldedWord(input);
+    int month = 0;
+    const auto takeMonth = [&text, &month](const std::vector<std::pair<QString, int>> &months) {
+        for (const auto &[word, number] : months) {
+            const qsizetype at = wholeWordAt(text, word);
+            if (at >= 0) {
+                month = number;
+                text.replace(at, word.size(), QStringLiteral(" "));
+                return;
+            }
+        }
+    };
+    const bool hasWords = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+    if (hasWords)
+        takeMonth(dateWordsOf(locale).months);
+    if (hasWords && month == 0)
+        takeMonth(dateWordsOfAllLanguages().months);
+    static const QRegularExpression splitRe(QStringLiteral("[\\s/\\-.,]+"));
+    QStringList numbers;
+    for (const QString &part : text.split(splitRe, Qt::SkipEmptyParts)) {
+        if (allLatinDigits(part))
+            numbers.append(part);
+        else if (!dateWordsOf(locale).others.contains(part) && !dateWordsOfAllLanguages().others.contains(part))
+            return dateFault(DateTextFault::UnknownWord, part);
+    }
+
+    int day = 0, year = 0, yearDigits = 0;
+    if (month > 0) {
+        if (numbers.size() != 2)
+            return dateFault(DateTextFault::Form);
+        // The year is the four-digit one, else the last.
+        const int yearAt = numbers[0].size() > 2 ? 0 : 1;
+        year = numbers[yearAt].toInt();
+        yearDigits = static_cast<int>(numbers[yearAt].size());
+        day = numbers[1 - yearAt].toInt();
+    } else {
+        if (numbers.size() != 3)
+            return dateFault(DateTextFault::Form);
+        const bool fullStops = input.contains(u'.') && !input.contains(u'/') && !input.contains(u'-');
+        orderNumbers(numbers, fullStops, locale, day, month, year, yearDigits);
+    }
+    if (yearDigits > 4)
+        return dateFault(DateTextFault::Form);
+    const QDate date(fullYear(year, yearDigits), month, day);
+    if (!date.isValid())
+        return dateFault(DateTextFault::NoSuchDay);
+    DateReading reading;
+    reading.when = QDateTime(date, QTime(0, 0));
+    return reading;
+}
 
 // A date as a locale writes it may use other digits (Arabic-Indic, Persian)
 // and direction marks between its parts: the digits 0 to 9 stand for them.
@@ -536,25 +654,30 @@ QString withPlainDigits(const QString &text)
     return plain;
 }
 
-} // namespace
-
-std::optional<QDateTime> ParseDateTimeText(const QString &input)
+DateReading readDateTime(const QString &input)
 {
-    const QString text = withPlainDigits(trimText(input));
+    const QString trimmed = trimText(input);
+    const QString text = withPlainDigits(trimmed);
     if (text.isEmpty())
-        return std::nullopt;
+        return dateFault(DateTextFault::Empty);
     const QLocale locale;
 
     // ISO form first: it is unambiguous.
     for (const Qt::DateFormat format : {Qt::ISODateWithMs, Qt::ISODate}) {
         const QDateTime iso = QDateTime::fromString(text, format);
-        if (iso.isValid())
-            return iso;
+        if (iso.isValid()) {
+            DateReading reading;
+            reading.when = iso;
+            return reading;
+        }
     }
 
     // A time alone is a time on the day numbered 0.
-    if (const auto time = parseTimePart(text))
-        return QDateTime(DaySerial::epoch(), *time);
+    if (const auto time = parseTimePart(text)) {
+        DateReading reading;
+        reading.when = QDateTime(DaySerial::epoch(), *time);
+        return reading;
+    }
 
     // "<date> <time>": try the longest time suffix that parses.
     static const QRegularExpression timeSuffix(
@@ -565,36 +688,101 @@ std::optional<QDateTime> ParseDateTimeText(const QString &input)
     if (m.hasMatch()) {
         const auto parsed = parseTimePart(m.captured(1));
         if (!parsed)
-            return std::nullopt;
+            return dateFault(DateTextFault::Form);
         time = *parsed;
         datePart = text.left(m.capturedStart(0));
     }
-    const auto date = parseDatePart(datePart, locale);
-    if (!date)
-        return std::nullopt;
-    return QDateTime(*date, time);
+    DateReading reading = parseDatePart(datePart, locale);
+    if (reading.when) {
+        reading.when->setTime(time);
+        return reading;
+    }
+    // The locale's long date as it writes it, with words glued to its
+    // numbers ("2031년 5월 6일", Hebrew "6 במאי 2031").
+    const QDate own = locale.toDate(trimmed, QLocale::LongFormat);
+    if (own.isValid() && !m.hasMatch()) {
+        reading = DateReading();
+        reading.when = QDateTime(own, QTime(0, 0));
+    }
+    return reading;
+}
+
+bool holdsLetter(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
+
+} // namespace
+
+std::optional<QDateTime> ParseDateTimeText(const QString &input)
+{
+    return readDateTime(input).when;
+}
+
+DateTextReading ReadDateText(const QString &text)
+{
+    DateTextReading reading;
+    const QString trimmed = trimText(text);
+    if (trimmed.isEmpty()) {
+        reading.fault = DateTextFault::Empty;
+        return reading;
+    }
+    if (trimmed.size() <= 2) {
+        reading.fault = DateTextFault::TooShort;
+        return reading;
+    }
+    // Dates run from 1 January 100 to 31 December 9999: an ISO text may
+    // name an earlier year, which no worksheet or schedule date holds.
+    const DateReading date = readDateTime(text);
+    if (date.when) {
+        const double day = DaySerial::fromDate(date.when->date());
+        if (DaySerial::toDateTime(day).isValid())
+            reading.day = day;
+        else
+            reading.fault = DateTextFault::OutOfRange;
+        return reading;
+    }
+    // A day number, read as any number is ("45678,5" everywhere).
+    const NumberTextReading number = readNumberTextReason(trimmed);
+    if (number.value && !number.percent) {
+        if (DaySerial::toDateTime(*number.value).isValid())
+            reading.day = std::trunc(*number.value);
+        else
+            reading.fault = DateTextFault::OutOfRange;
+        return reading;
+    }
+    reading.fault = date.fault;
+    reading.word = date.word;
+    // A text of digits, marks and signs that is no date was meant as a day
+    // number: why it is none tells more ("8399,").
+    if (date.fault == DateTextFault::Form && !holdsLetter(trimmed) && !number.value
+        && number.fault != NumberTextFault::Characters) {
+        reading.fault = DateTextFault::DayNumber;
+        reading.number = number;
+    }
+    return reading;
+}
+
+QString dateTextFaultText(const DateTextReading &reading)
+{
+    switch (reading.fault) {
+    case DateTextFault::None: return QString();
+    case DateTextFault::Empty: return QStringLiteral("it is empty");
+    case DateTextFault::TooShort: return QStringLiteral("it has two characters or fewer");
+    case DateTextFault::Form:
+        return QStringLiteral("it is neither a day, a month and a year (with a time or without) nor a day number");
+    case DateTextFault::UnknownWord:
+        return formatText(QStringLiteral("\"%s\" is neither a month's name nor another word of a date"), reading.word);
+    case DateTextFault::NoSuchDay: return QStringLiteral("its day, month and year name no day of the calendar");
+    case DateTextFault::OutOfRange: return QStringLiteral("it lies outside the years 100 to 9999");
+    case DateTextFault::DayNumber: return QStringLiteral("as a day number, ") + numberTextFaultText(reading.number);
+    }
+    return QString();
 }
 
 std::optional<double> DateTextWholeDay(const QString &text)
 {
-    if (trimText(text).size() <= 2)
-        return std::nullopt;
-    if (const auto when = ParseDateTimeText(text)) {
-        // Dates run from 1 January 100 to 31 December 9999: an ISO text may
-        // name an earlier year, which no worksheet or schedule date holds.
-        const double day = DaySerial::fromDate(when->date());
-        if (!DaySerial::toDateTime(day).isValid())
-            return std::nullopt;
-        return day;
-    }
-    const QString trimmed = trimText(text);
-    bool ok = false;
-    double serial = QLocale().toDouble(trimmed, &ok);
-    if (!ok)
-        serial = trimmed.toDouble(&ok);
-    if (ok && DaySerial::toDateTime(serial).isValid())
-        return std::trunc(serial);
-    return std::nullopt;
+    return ReadDateText(text).day;
 }
 
 bool IsDateText(const QString &text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/TextFormat.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -41,9 +43,41 @@ bool IsDateText(const QString &text);
 // The whole day (day serial) of a text IsDateText accepts: a date as typed,
 // or a day number; none for any other text.
 std::optional<double> DateTextWholeDay(const QString &text);
+
+// Why a text is no date in ReadDateText's readings.
+enum class DateTextFault {
+    None,
+    Empty,
+    TooShort,    // two characters or fewer
+    Form,        // no day, month and year, nor a date and time
+    UnknownWord, // a word that is no month's name nor a weekday's ("15 Mya 2031")
+    NoSuchDay,   // "31.2.2031"
+    OutOfRange,  // before the year 100 or after 9999
+    DayNumber,   // a number text that is no number ("8399,")
+};
+
+struct DateTextReading {
+    std::optional<double> day; // the whole day (day serial)
+    DateTextFault fault = DateTextFault::None;
+    QString word;                // UnknownWord: the word, case-folded
+    NumberTextReading number;    // DayNumber: why it is no number
+};
+
+// A date text as a task sheet or a schedule's text field holds it, read
+// with one meaning on every machine: the ISO form; a date with full stops
+// as day, month, year ("6.5.2031" is 6 May), a year of four digits first or
+// last wherever it stands, other numeric dates in the locale's order; a
+// month's name in any letter case, the locale's (every form it writes), then
+// English, then one that names the same month in every language that has it
+// ("15. června 2041" anywhere); the locale's own long date; an optional time;
+// a day number read as readNumberText reads any number ("45678,5").  The
+// day, or why the text is none.
+DateTextReading ReadDateText(const QString &text);
+// The reason in a few words, in English as the program's own notes are.
+QString dateTextFaultText(const DateTextReading &reading);
 QString StripWeekday(const QString &text);
 
-// Reads a date and time as typed in the user's locale: the locale's date
-// order, 2- or 4-digit years, month names, an optional time with AM/PM.
-// This stands in for the system's automation date parsing.
+// Reads a date and time as ReadDateText reads a date (without day numbers),
+// 2- or 4-digit years, an optional time with AM/PM.  This stands in for the
+// system's automation date parsing.
 std::optional<QDateTime> ParseDateTimeText(const QString &text);

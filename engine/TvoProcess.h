@@ -3,6 +3,7 @@
 #include "engine/CurveKinds.h"
 #include "engine/RunState.h"
 #include "engine/EngineSteps.h"
+#include "core/Utilities.h"
 
 #include <QHash>
 #include <QList>
@@ -398,6 +399,10 @@ private:
     void storeMapValue(int mapRow, int t, const QString &text, double number);
     // Adds to task t's warnings why a number field's text is no number.
     void warnNoNumber(int mapRow, int t, const QString &text);
+    // Adds to task t's warnings why a date field's text is no date.
+    void warnNoDate(int mapRow, int t, const QString &text, const DateTextReading &reading);
+    // Adds to task t's warnings "<field label> "<text>" is no <what>: <why>".
+    void warnFieldText(int mapRow, int t, const QString &text, const QString &what, const QString &why);
     // Whether a map row keeps a date text (and no number).
     static bool isDateMapRow(int mapRow);
     // The numbers a number row's values went into; null for other rows.
@@ -432,7 +437,7 @@ private:
     void validateTasksOf(int kind);
     // The day of each date text met while the enabled kinds are validated in
     // turn: the kinds read the same dates of a schedule, each converted once.
-    QHash<QString, std::optional<double>> *m_dateTextDays = nullptr;
+    QHash<QString, DateTextReading> *m_dateTextDays = nullptr;
     // Set while a Process run reads its tasks: the Task Summary must hold them.
     bool m_writesTaskSummary = false;
     // Refuses a task table that the Task Summary worksheet could not hold,

@@ -77,6 +77,21 @@ void TvoProcess::warnNoNumber(int mapRow, int t, const QString &text)
     const NumberTextReading reading = readNumberTextReason(text);
     if (reading.value || reading.fault == NumberTextFault::Empty)
         return;
+    warnFieldText(mapRow, t, text, QStringLiteral("number"), numberTextFaultText(reading));
+}
+
+// So does a date field's text that is no date ("6.5.20311", "15 Mya 2031").
+void TvoProcess::warnNoDate(int mapRow, int t, const QString &text, const DateTextReading &reading)
+{
+    if (reading.fault == DateTextFault::Empty)
+        return;
+    const QString why = reading.day ? QStringLiteral("it is day 0, 30 December 1899, which no schedule holds")
+                                    : dateTextFaultText(reading);
+    warnFieldText(mapRow, t, text, QStringLiteral("date"), why);
+}
+
+void TvoProcess::warnFieldText(int mapRow, int t, const QString &text, const QString &what, const QString &why)
+{
     // A few words of a long text are enough to find its cell.
     constexpr qsizetype shownLength = 40;
     QString shown = trimText(text);
@@ -84,8 +99,7 @@ void TvoProcess::warnNoNumber(int mapRow, int t, const QString &text)
         shown = shown.left(shown.at(shownLength - 1).isHighSurrogate() ? shownLength - 1 : shownLength) + QChar(0x2026);
     const TvoSD *d = definition();
     const QString label = d ? d->DSM->getItems(mapRow)->TaskFldLabel : QString();
-    TaskWarnings[t] = AddTaskWarning(t, formatText(QStringLiteral("%s \"%s\" is no number: %s"), label, shown,
-                                                   numberTextFaultText(reading)));
+    TaskWarnings[t] = AddTaskWarning(t, formatText(QStringLiteral("%s \"%s\" is no %s: %s"), label, shown, what, why));
 }
 
 const std::vector<double> *TvoProcess::mapRowNumbers(int mapRow) const

@@ -117,7 +117,7 @@ QString TvoProcess::AddTaskInvalidFld(int i, int mapRow, const QString &reason) 
 
 void TvoProcess::ValidateEnabledKinds()
 {
-    QHash<QString, std::optional<double>> days;
+    QHash<QString, DateTextReading> days;
     m_dateTextDays = &days;
     struct Forget {
         TvoProcess *process;
@@ -172,12 +172,12 @@ void TvoProcess::validateTasksOf(int kind)
     const bool anyExpended = mhExpended || costExpended;
 
     // A schedule repeats its dates: each distinct text is converted once.
-    QHash<QString, std::optional<double>> ownDays;
-    QHash<QString, std::optional<double>> &converted = m_dateTextDays ? *m_dateTextDays : ownDays;
-    auto dayOf = [&converted](const QString &text) {
+    QHash<QString, DateTextReading> ownDays;
+    QHash<QString, DateTextReading> &converted = m_dateTextDays ? *m_dateTextDays : ownDays;
+    auto readingOf = [&converted](const QString &text) -> const DateTextReading & {
         auto found = converted.constFind(text);
         if (found == converted.constEnd())
-            found = converted.insert(text, DateTextWholeDay(text));
+            found = converted.insert(text, ReadDateText(text));
         return found.value();
     };
 
@@ -186,20 +186,28 @@ void TvoProcess::validateTasksOf(int kind)
             QList<QPair<int, int>> reasons; // (map row, reason text)
             const QString &startText = startTexts[j];
             const QString &finishText = finishTexts[j];
-            const std::optional<double> start = dayOf(startText);
-            const std::optional<double> finish = dayOf(finishText);
+            // Copies: reading the finish may move the start's entry.
+            const DateTextReading startReading = readingOf(startText);
+            const DateTextReading finishReading = readingOf(finishText);
+            const std::optional<double> start = startReading.day;
+            const std::optional<double> finish = finishReading.day;
             // A date on day 0 (30 December 1899) is no date a schedule holds:
             // it counts as an invalid text of its field.
             const bool startUsable = start && *start != 0;
             const bool finishUsable = finish && *finish != 0;
-            if (startText.isEmpty())
+            // A text that is no date says why in the task's warnings.
+            if (startText.isEmpty()) {
                 reasons.append({traits.startRow, UndefinedText});
-            else if (!startUsable)
+            } else if (!startUsable) {
                 reasons.append({traits.startRow, InvalidText});
-            if (finishText.isEmpty())
+                warnNoDate(traits.startRow, j, startText, startReading);
+            }
+            if (finishText.isEmpty()) {
                 reasons.append({traits.finishRow, UndefinedText});
-            else if (!finishUsable)
+            } else if (!finishUsable) {
                 reasons.append({traits.finishRow, InvalidText});
+                warnNoDate(traits.finishRow, j, finishText, finishReading);
+            }
             if (startUsable && finishUsable && *finish - *start + 1 < 1)
                 reasons.append({traits.finishRow, traits.finishReasonText});
 

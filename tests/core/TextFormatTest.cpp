@@ -187,19 +187,20 @@ private:
     ThreadNumericLocale m_numbers;
 };
 
-const char *const numberLocales[] = {"C",     "en_US", "en_GB", "de_DE", "es_ES", "fr_FR", "pl_PL", "sv_SE",
-                                     "cs_CZ", "et_EE", "tr_TR", "ar_EG", "fa_IR", "he_IL", "ur_PK"};
-
 // A number held as text reads as its writer meant it: a text with one
 // reading (groups of three with a decimal mark of another kind after them,
-// blanks between groups, a mark before digits that are no group, a lone 0
-// before a mark) the same in every locale; one with two readings ("1.234")
-// as the locale writes it (grouped in threes for any number of digits), else
-// in the plain form with a full stop; with its signs before or after the
-// digits only, and the digits of one script.  Anything else is no number,
+// blanks or apostrophes between groups, India's groups, a mark before digits
+// that are no group, digits beginning with 0 before a mark, the Arabic
+// decimal mark, the one mark of an exponent form) the same in every locale
+// setup generates; one with two readings ("1.234") as the locale writes it
+// (grouped in threes for any number of digits), else in the plain form with
+// a full stop; with its signs before or after the digits only (a plus
+// before them), and the digits of one script.  Anything else is no number,
 // never a value read from part of it.  NaN stands for none below.
 TEST(TextFormat, NumberTextsReadAsEachLocaleWritesThem)
 {
+    const std::vector<std::string> locales = setupLocales();
+    ASSERT_GE(locales.size(), 30u);
     const double none = std::nan("");
     struct Reading {
         const char *locale;
@@ -210,14 +211,25 @@ TEST(TextFormat, NumberTextsReadAsEachLocaleWritesThem)
         double value; // in every locale but the ones named
         std::vector<Reading> others;
     };
-    const std::vector<Reading> dotGroups = {{"de_DE", 0}, {"es_ES", 0}, {"tr_TR", 0}};
-    const auto inLocales = [](std::vector<Reading> readings, double value) {
-        for (Reading &reading : readings)
-            reading.value = value;
+    // The locales whose full stop groups thousands, and those whose comma
+    // marks decimals: there "1.234" and "1,234" read as the locale writes them.
+    std::vector<std::string> dotGroups;
+    std::vector<std::string> commaDecimals;
+    for (const std::string &name : locales) {
+        const QLocale locale(QString::fromStdString(name));
+        if (locale.groupSeparator() == u".")
+            dotGroups.push_back(name);
+        if (locale.decimalPoint() == u",")
+            commaDecimals.push_back(name);
+    }
+    ASSERT_GE(dotGroups.size(), 5u);
+    ASSERT_GE(commaDecimals.size(), 15u);
+    const auto inLocales = [](const std::vector<std::string> &names, double value) {
+        std::vector<Reading> readings;
+        for (const std::string &name : names)
+            readings.push_back({name.c_str(), value});
         return readings;
     };
-    const std::vector<Reading> commaDecimals = {{"de_DE", 0}, {"es_ES", 0}, {"fr_FR", 0}, {"pl_PL", 0},
-                                                {"sv_SE", 0}, {"cs_CZ", 0}, {"et_EE", 0}, {"tr_TR", 0}};
     const Case cases[] = {
         // The same in every locale: a full stop before one or two decimals
         // (no thousands group has fewer than three digits), or a comma.
@@ -272,6 +284,32 @@ TEST(TextFormat, NumberTextsReadAsEachLocaleWritesThem)
         {"0.500", 0.5, {}},
         {"0,001", 0.001, {}},
         {"0.000", 0, {}},
+        // The Arabic decimal mark never groups; digits that begin with 0
+        // begin no group, so the mark after them is a decimal mark.
+        {"1234\u066b500", 1234.5, {}},
+        {"\u06f1\u06f2\u06f3\u06f4\u066b\u06f5\u06f0\u06f0", 1234.5, {}},
+        {"1\u066b234", 1.234, {}},
+        {"00,500", 0.5, {}},
+        {"007.500", 7.5, {}},
+        {"0007.500", 7.5, {}},
+        {"-00,250", -0.25, {}},
+        // Apostrophes group as in Switzerland; India's groups (two, then
+        // three) are groups everywhere.
+        {"1'234.5", 1234.5, {}},
+        {"1\u2019234.5", 1234.5, {}},
+        {"1'234'567", 1234567, {}},
+        {"1'234,5", 1234.5, {}},
+        {"1'234", 1234, {}},
+        {"1,23,456.5", 123456.5, {}},
+        {"12,34,567.5", 1234567.5, {}},
+        {"1.23.456,5", 123456.5, {}},
+        {"1,23,45,678", 12345678, {}},
+        // The one mark of an exponent form's digits is its decimal mark.
+        {"1.500E+03", 1500, {}},
+        {"1,500E+03", 1500, {}},
+        {"1,5e3", 1500, {}},
+        {"1\u066b5E3", 1500, {}},
+        {"1e3", 1000, {}},
         {"1 234,50 z\u0142", none, {{"pl_PL", 1234.5}}},
         // Two readings: the locale's marks, else the plain form's; a group
         // mark never marks decimals before three digits.
@@ -283,11 +321,28 @@ TEST(TextFormat, NumberTextsReadAsEachLocaleWritesThem)
         // Ill-formed groups: a first group of a lone 0 or of more than three
         // digits, a blank that is no group separator.
         {"0,500,000", none, {}},
+        {"00,500,000", none, {}},
+        {"01,234.5", none, {}},
         {"1000\u00a0000", none, {}},
         {"1,2345,678", none, {}},
+        {"123,45,678", none, {}},
+        {"12'34", none, {}},
+        {"1,234.5E3", none, {}},
+        {"1 500E3", none, {}},
+        {"1\u066b234\u066b5", none, {}},
         // No number in any reading: signs, a percent or a currency sign
         // between digits, two signs, blanks that are no group separator.
         {"5+3", none, {}},
+        // A plus after the digits, a mark after the last digit, an exponent
+        // with another script's digits.
+        {"5+", none, {}},
+        {"6e4+", none, {}},
+        {"5 +", none, {}},
+        {"8399,", none, {}},
+        {"8399.", none, {}},
+        {"1,234.", none, {}},
+        {"\u0661e\u0663", none, {}},
+        {"\u06f1\u066b\u06f5E\u06f3", none, {}},
         {"10%5", none, {}},
         {"6995+6995", none, {}},
         {"5 \u20ac 5", none, {}},
@@ -319,10 +374,11 @@ TEST(TextFormat, NumberTextsReadAsEachLocaleWritesThem)
         {"-", none, {}},
         {"", none, {}},
     };
-    for (const char *name : numberLocales) {
+    for (const std::string &localeName : locales) {
+        const char *name = localeName.c_str();
         SCOPED_TRACE(name);
         const MachineLocale machine(name);
-        ASSERT_TRUE(machine.isValid()) << missingLocale((std::string(name) + ".UTF-8").c_str());
+        ASSERT_TRUE(machine.isValid()) << missingLocale((localeName + ".UTF-8").c_str());
         for (const Case &c : cases) {
             SCOPED_TRACE(c.text);
             double expected = c.value;
@@ -344,11 +400,12 @@ TEST(TextFormat, NumberTextsReadAsEachLocaleWritesThem)
             EXPECT_EQ(readNumberText(number), value) << number.toStdString();
             const QString amount = locale.toCurrencyString(std::round(value));
             EXPECT_EQ(readNumberText(amount), std::round(value)) << amount.toStdString();
+            const QString exponent = locale.toString(value, 'E', 8);
+            if (exponent.contains(u'E')) { // not "1,5×10^+03", "١٫٥اس+٠٣" or a Cyrillic Е
+                EXPECT_EQ(readNumberText(exponent), value) << exponent.toStdString();
+            }
         }
     }
-    // Where the locale groups its higher digits in twos.
-    EXPECT_EQ(readNumberText(QStringLiteral("12,34,567.5"), QLocale(QStringLiteral("hi_IN"))), 1234567.5);
-    EXPECT_EQ(readNumberText(QStringLiteral("12,34,567.5"), QLocale::c()), std::nullopt);
 }
 
 TEST(TextFormat, NumberTextTellsWhetherItWasAPercentage)
@@ -382,6 +439,9 @@ TEST(TextFormat, NumberTextSaysWhyItIsNoNumber)
         {"1000.000", spain, NumberTextFault::GroupMarkAsDecimal, "the full stop separates thousands"},
         {"1000,000", c, NumberTextFault::GroupMarkAsDecimal, "the comma separates thousands"},
         {"  ", c, NumberTextFault::Empty, "empty"},
+        {"5+", c, NumberTextFault::PlusAtEnd, "a plus sign stands after its digits"},
+        {"8399,", c, NumberTextFault::MarkAtEnd, "a mark stands after its last digit"},
+        {"1,234.5E3", c, NumberTextFault::ExponentMarks, "other than one decimal mark"},
     };
     for (const auto &t : cases) {
         SCOPED_TRACE(t.text);

@@ -2,6 +2,7 @@
 
 #include "core/TvoAD.h"
 #include "base/DaySerial.h"
+#include "base/LocaleDate.h"
 #include "base/Errors.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TestEnvironment.h"
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <string>
+#include <vector>
 #include <sys/file.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -150,8 +153,10 @@ TEST_F(UtilitiesTest, TwoDigitYearsFallBetween1950And2049)
         EXPECT_EQ(DateTextWholeDay(QStringLiteral("03.03.31")), DaySerial::fromDate(QDate(2031, 3, 3)));
     }
     const QDate days[] = {QDate(2031, 3, 3), QDate(2049, 12, 31), QDate(1950, 1, 1), QDate(1999, 7, 14), QDate(2000, 2, 29)};
+    // (Not Hungary's year-first form with full stops: a date with full stops
+    // is day, month, year everywhere unless its year has four digits.)
     for (const char *name : {"C", "en_US", "en_GB", "de_DE", "cs_CZ", "es_ES", "fr_FR", "pl_PL", "sv_SE", "tr_TR", "ar_EG",
-                             "fa_IR", "ja_JP", "hu_HU"}) {
+                             "fa_IR", "ja_JP"}) {
         SCOPED_TRACE(name);
         const QLocale locale{QString::fromLatin1(name)};
         QLocale::setDefault(locale);
@@ -210,6 +215,136 @@ TEST_F(UtilitiesTest, MonthNamesMatchWhole)
                 EXPECT_TRUE(read && read->date() == QDate(2025, month, 11)) << text.toStdString();
             }
         }
+    }
+}
+
+// A date text has one meaning under every locale setup generates: full
+// stops between day, month and year in that order (no locale writes the
+// month first so), a year of four digits first or last wherever it stands,
+// a day number read as any number is, a month's name in any letter case in
+// the locale's words, English or any language where it names one month.
+// A name of two months in two languages is read only where the locale's own
+// words hold it.  None stands for a text that is no date.
+TEST_F(UtilitiesTest, DateTextsReadAlikeUnderEveryLocale)
+{
+    const QDate none;
+    const QDate may6(2031, 5, 6);
+    const QDate dayNumber = DaySerial::toDate(45678);
+    struct Reading {
+        const char *locale;
+        QDate date;
+    };
+    const struct {
+        const char *text;
+        QDate date; // in every locale but the ones named
+        std::vector<Reading> others;
+    } cases[] = {
+        {"6.5.2031", may6, {}},
+        {"6. 5. 2031", may6, {}},
+        {"06.05.31", may6, {}},
+        {"1.2.49", QDate(2049, 2, 1), {}},
+        {"1.2.3", QDate(2003, 2, 1), {}},
+        {"2031.5.6", may6, {}},
+        {"2031. 05. 06.", may6, {}},
+        {"6.5.2031 08:30", may6, {}},
+        {"31. 5. 6.", QDate(2006, 5, 31), {}}, // even where the short date is "yy. M. d." (Korea)
+        {"2031/5/6", may6, {}},
+        {"2031-05-06", may6, {}},
+        // A day number, as any number text is read.
+        {"45678,5", dayNumber, {}},
+        {"45678.5", dayNumber, {}},
+        {"45678", dayNumber, {}},
+        {"45.678,5", dayNumber, {}},
+        // Month names in any letter case: English, and a language's own
+        // forms wherever they name one month (Czech, Turkish, Thai and
+        // Vietnamese abbreviations).
+        {"6 May 2031", may6, {}},
+        {"6-MAY-2031", may6, {}},
+        {"Tuesday, May 6, 2031", may6, {}},
+        {"15. června 2041", QDate(2041, 6, 15), {}},
+        {"15 ČERVNA 2041", QDate(2041, 6, 15), {}},
+        {"6 MAYIS 2031", may6, {}},
+        {"6 Mayıs 2031 Salı", may6, {}},
+        {"6 พ.ค. 2031", may6, {}},
+        {"6 tháng 5, 2031", may6, {}},
+        {"6 THG 5 2031", may6, {}},
+        {"6. Mai 2031", may6, {}},
+        // November in Czech and Polish, October in Croatian.
+        {"15 listopad 2031", none, {{"cs_CZ", QDate(2031, 11, 15)}, {"pl_PL", QDate(2031, 11, 15)}}},
+        // No date anywhere.
+        {"31.2.2031", none, {}},
+        {"6.13.2031", none, {}},
+        {"6.5.20311", none, {}},
+        {"15 Mya 2031", none, {}},
+        {"8399,", none, {}},
+        {"45678%", none, {}},
+        {"6 May", none, {}},
+    };
+    for (const std::string &name : setupLocales()) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromStdString(name)));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.text);
+            QDate expected = c.date;
+            for (const Reading &reading : c.others) {
+                if (name == reading.locale)
+                    expected = reading.date;
+            }
+            const std::optional<double> day = DateTextWholeDay(QString::fromUtf8(c.text));
+            if (expected.isValid())
+                EXPECT_EQ(day, DaySerial::fromDate(expected));
+            else
+                EXPECT_FALSE(day.has_value()) << DaySerial::toDate(static_cast<long long>(*day)).toString(Qt::ISODate).toStdString();
+        }
+    }
+}
+
+// Every locale reads the dates it writes: its long date, its short date with
+// the year in full, and each form of each month's name.
+TEST_F(UtilitiesTest, EachLocaleReadsTheDatesItWrites)
+{
+    for (const std::string &name : setupLocales()) {
+        SCOPED_TRACE(name);
+        const QLocale locale(QString::fromStdString(name));
+        QLocale::setDefault(locale);
+        for (int month = 1; month <= 12; ++month) {
+            const QDate day(2031, month, 6);
+            QStringList texts{locale.toString(day, QLocale::LongFormat), LocaleDate::shortDateText(day, locale)};
+            for (const QString &form : {locale.monthName(month), locale.standaloneMonthName(month),
+                                        locale.monthName(month, QLocale::ShortFormat),
+                                        locale.standaloneMonthName(month, QLocale::ShortFormat)}) {
+                texts << QStringLiteral("6 ") + form + QStringLiteral(" 2031") << QStringLiteral("6 ") + form.toUpper() + QStringLiteral(" 2031");
+            }
+            for (const QString &text : texts) {
+                const auto read = ParseDateTimeText(text);
+                EXPECT_TRUE(read && read->date() == day) << text.toStdString();
+            }
+        }
+    }
+}
+
+// A text that is no date says why.
+TEST_F(UtilitiesTest, DateTextSaysWhyItIsNoDate)
+{
+    const struct {
+        const char *text;
+        DateTextFault fault;
+        const char *words;
+    } cases[] = {
+        {"  ", DateTextFault::Empty, "empty"},
+        {"12", DateTextFault::TooShort, "two characters"},
+        {"6/5", DateTextFault::Form, "neither a day, a month and a year"},
+        {"15 Mya 2031", DateTextFault::UnknownWord, "\"mya\" is neither a month's name"},
+        {"31.2.2031", DateTextFault::NoSuchDay, "no day of the calendar"},
+        {"0099-12-31", DateTextFault::OutOfRange, "outside the years 100 to 9999"},
+        {"8399,", DateTextFault::DayNumber, "as a day number, a mark stands after its last digit"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const DateTextReading reading = ReadDateText(QString::fromUtf8(c.text));
+        EXPECT_FALSE(reading.day.has_value());
+        EXPECT_EQ(reading.fault, c.fault);
+        EXPECT_TRUE(dateTextFaultText(reading).contains(QString::fromUtf8(c.words))) << dateTextFaultText(reading).toStdString();
     }
 }
 

@@ -58,12 +58,18 @@ const ValidationCase validationCases[] = {
     {"SameDayIsOneDay", Kind::BL, baselineTask(march(1), march(1)), false, true, "", "", 1, 0},
     {"FinishBeforeStart", Kind::BL, baselineTask(march(2), march(1)), false, false,
      "Baseline Finish Date (Before Baseline Start Date)", "", 0, 0},
+    // A date text that is no date says why in the task's warnings.
     {"UndefinedStartInvalidFinish", Kind::BL, baselineTask("", "abc"), false, false,
-     "Baseline Start Date (Undefined), Baseline Finish Date (Invalid)", "", 0, 0},
+     "Baseline Start Date (Undefined), Baseline Finish Date (Invalid)",
+     "Baseline Finish Date \"abc\" is no date: \"abc\" is neither a month's name nor another word of a date", 0, 0},
     {"BothUndefined", Kind::BL, baselineTask("", ""), false, false,
      "Baseline Start Date (Undefined), Baseline Finish Date (Undefined)", "", 0, 0},
-    {"TwoCharactersAreNoDate", Kind::BL, baselineTask("12", march(1)), false, false, "Baseline Start Date (Invalid)", "", 0, 0},
-    {"DayZeroIsNoDate", Kind::BL, baselineTask("30/12/1899", march(1)), false, false, "Baseline Start Date (Invalid)", "", 0, 0},
+    {"TwoCharactersAreNoDate", Kind::BL, baselineTask("12", march(1)), false, false, "Baseline Start Date (Invalid)",
+     "Baseline Start Date \"12\" is no date: it has two characters or fewer", 0, 0},
+    {"DayZeroIsNoDate", Kind::BL, baselineTask("30/12/1899", march(1)), false, false, "Baseline Start Date (Invalid)",
+     "Baseline Start Date \"30/12/1899\" is no date: it is day 0, 30 December 1899, which no schedule holds", 0, 0},
+    {"NoSuchDayNamed", Kind::ACT, actualTask(march(1), "31.2.2024", 0.5), false, false, "Finish Date (Invalid)",
+     "Finish Date \"31.2.2024\" is no date: its day, month and year name no day of the calendar", 0, 0},
     {"TimesOfDayDropped", Kind::BL, baselineTask("01/03/2024 08:00", "01/03/2024 17:00"), false, true, "", "", 1, 0},
     {"LateStartEarlyFinishAcrossDays", Kind::BL, baselineTask("01/03/2024 17:00", "03/03/2024 08:00"), false, true, "", "", 3, 0},
     {"ZeroQuantitiesWarnOnceEach", Kind::BL, baselineTask(march(1), march(4), 0, 0), false, true, "",
@@ -131,7 +137,7 @@ TEST_P(ValidationCases, VerdictReasonsAndWarnings)
     EXPECT_EQ(engine->TaskInvalidFlds[1], QString::fromUtf8(c.reasons));
     EXPECT_EQ(engine->TaskWarnings[1], QString::fromUtf8(c.warnings));
     const bool warned = *c.warnings != 0;
-    EXPECT_EQ(counters.WarningCount, warned ? 1 : 0);
+    EXPECT_EQ(counters.WarningCount, c.valid && warned ? 1 : 0); // a refused task counts among the invalid
     const auto state = engine->TaskSummaryState[curveKind(c.kind).taskSummaryColumn][1];
     EXPECT_EQ(state, c.valid ? (warned ? tsfvtWarning : tsfvtData) : tsfvtInvalid);
     if (c.valid) {

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -232,6 +233,21 @@ ThreadNumericLocale::~ThreadNumericLocale()
 std::string missingLocale(const char *name)
 {
     return std::string(name) + " is not generated on this machine: scripts/setup.sh generates it";
+}
+
+std::vector<std::string> setupLocales()
+{
+    std::vector<std::string> names{"C"};
+    QFile script(sourceDir() + QStringLiteral("/scripts/setup.sh"));
+    if (!script.open(QIODevice::ReadOnly))
+        return names;
+    const QString text = QString::fromUtf8(script.readAll());
+    const qsizetype from = text.indexOf(QStringLiteral("for locale in "));
+    const qsizetype to = text.indexOf(QStringLiteral("; do"), from);
+    static const QRegularExpression name(QStringLiteral("\\b([a-z]{2,3}_[A-Z]{2})\\.UTF-8\\b"));
+    for (const QRegularExpressionMatch &match : name.globalMatch(text.mid(from, to - from)))
+        names.push_back(match.captured(1).toStdString());
+    return names;
 }
 
 FileOwner anotherUsersOwner()

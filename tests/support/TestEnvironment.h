@@ -137,3 +137,6 @@ private:
 // tests that need it fail where it is missing, since a skip proves nothing.
 inline constexpr const char *kCommaLocale = "de_DE.UTF-8";
 std::string missingLocale(const char *name);
+// The locales scripts/setup.sh generates ("de_DE", "ja_JP" ...), read from
+// its list, and "C": the tests of number and date texts read each under all.
+std::vector<std::string> setupLocales();
