@@ -957,9 +957,10 @@ TEST_F(SampleOutput, SummariesPrintReadableOnEveryPaper)
                 cut += page->cut;
                 // G's "Value" with F's "Task Counts" (the Project Summary's
                 // column B says "Value" too, beside A's "Details").
-                if (page->text.contains(QStringLiteral("Value")))
+                if (page->text.contains(QStringLiteral("Value"))) {
                     EXPECT_TRUE(page->text.contains(QStringLiteral("Counts")) || page->text.contains(QStringLiteral("Details")))
                         << sheet.toStdString() << " prints its last column alone on a page: " << page->text.join(u' ').toStdString();
+                }
             }
             counts << QStringLiteral("%1 %2 pages (%3 pt)").arg(sheet).arg(sheetPages.size()).arg(smallest, 0, 'f', 2);
             EXPECT_GE(smallest, 6.0) << sheet.toStdString() << " prints text too small to read";
