@@ -207,14 +207,19 @@ public:
     // wide at the largest scale that keeps each chart on a page, upright or
     // across (its own orientation first), and where no scale does, at the
     // smallest readable scale over the pages across its columns need, each
-    // chart made smaller to fit the first of them.  Column widths are
-    // estimated both ways a spreadsheet program may draw them, so that what
-    // is said here holds for either.
+    // chart made smaller to fit the first of them, the pages across broken
+    // between columns so that no page holds one column alone where the page
+    // before it can spare one.  Column widths are estimated both ways a
+    // spreadsheet program may draw them, so that what is said here holds for
+    // either.  A paper the workbook format does not list is taken to be the
+    // page A4 and Letter both hold (the printing program's default paper).
     struct PrintFit {
-        bool changed = false;   // false: the sheet's own settings are kept
+        bool changed = false;    // false: the sheet's own settings are kept
         bool landscape = false;
-        int scale = 100;        // percent, once changed
-        int chartsShrunk = 0;   // charts made smaller to fit a page
+        int scale = 100;         // percent, once changed
+        int chartsShrunk = 0;    // charts made smaller to fit a page
+        int pagesAcross = 1;     // where changed: the pages its columns print over
+        bool paperKnown = true;  // false: a paper code the format does not list
     };
     PrintFit fitPrintToPaper(int sheetIndex, double smallestPoints);
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -18,16 +19,107 @@ constexpr double kEmuPerPoint = 12700;
 // What a chart's text is drawn at where the chart does not say.
 constexpr double kChartTextPoints = 10;
 
+enum class PaperUnit { Inch, Millimetre };
+
 struct PrintPaper {
-    int number;
-    double width, height; // inches, upright
+    int code;             // the sheet's pageSetup paperSize
+    double width, height; // upright (the sheet's "portrait"), in the unit
+    PaperUnit unit;
+
+    double widthPoints() const { return points(width); }
+    double heightPoints() const { return points(height); }
+    double points(double length) const { return unit == PaperUnit::Inch ? length * 72 : length * 72 / 25.4; }
 };
 
-// The papers of the workbook's paperSize numbers that planners print on.
+// Every paper the workbook format lists, in the unit it gives it in.  A few
+// are wider than tall upright (Ledger, the fanfolds, the B6 envelope and the
+// double postcard) and print so; set across, a paper turns.  Where the
+// spreadsheet programs print a code otherwise than the list reads, the
+// table holds what they print: 12 and 13 as JIS B4 and B5, 53 235 mm wide,
+// and 50, 51, 54 and 56 9.5 and 8.5 inches wide (the list's "9.275" and
+// "8.275" are the one-half sign, code 275 octal, read as digits).
 constexpr PrintPaper kPrintPapers[] = {
-    {1, 8.5, 11},     {3, 11, 17},      {5, 8.5, 14},     {7, 7.25, 10.5},  {8, 11.69, 16.54},
-    {9, 8.27, 11.69}, {11, 5.83, 8.27}, {12, 10.12, 14.33}, {13, 7.17, 10.12},
+    {1, 8.5, 11, PaperUnit::Inch},          // Letter
+    {2, 8.5, 11, PaperUnit::Inch},          // Letter small
+    {3, 11, 17, PaperUnit::Inch},           // Tabloid
+    {4, 17, 11, PaperUnit::Inch},           // Ledger
+    {5, 8.5, 14, PaperUnit::Inch},          // Legal
+    {6, 5.5, 8.5, PaperUnit::Inch},         // Statement
+    {7, 7.25, 10.5, PaperUnit::Inch},       // Executive
+    {8, 297, 420, PaperUnit::Millimetre},   // A3
+    {9, 210, 297, PaperUnit::Millimetre},   // A4
+    {10, 210, 297, PaperUnit::Millimetre},  // A4 small
+    {11, 148, 210, PaperUnit::Millimetre},  // A5
+    {12, 257, 364, PaperUnit::Millimetre},  // B4 (JIS)
+    {13, 182, 257, PaperUnit::Millimetre},  // B5 (JIS)
+    {14, 8.5, 13, PaperUnit::Inch},         // Folio
+    {15, 215, 275, PaperUnit::Millimetre},  // Quarto
+    {16, 10, 14, PaperUnit::Inch},          // Standard 10 by 14
+    {17, 11, 17, PaperUnit::Inch},          // Standard 11 by 17
+    {18, 8.5, 11, PaperUnit::Inch},         // Note
+    {19, 3.875, 8.875, PaperUnit::Inch},    // #9 envelope
+    {20, 4.125, 9.5, PaperUnit::Inch},      // #10 envelope
+    {21, 4.5, 10.375, PaperUnit::Inch},     // #11 envelope
+    {22, 4.75, 11, PaperUnit::Inch},        // #12 envelope
+    {23, 5, 11.5, PaperUnit::Inch},         // #14 envelope
+    {24, 17, 22, PaperUnit::Inch},          // C
+    {25, 22, 34, PaperUnit::Inch},          // D
+    {26, 34, 44, PaperUnit::Inch},          // E
+    {27, 110, 220, PaperUnit::Millimetre},  // DL envelope
+    {28, 162, 229, PaperUnit::Millimetre},  // C5 envelope
+    {29, 324, 458, PaperUnit::Millimetre},  // C3 envelope
+    {30, 229, 324, PaperUnit::Millimetre},  // C4 envelope
+    {31, 114, 162, PaperUnit::Millimetre},  // C6 envelope
+    {32, 114, 229, PaperUnit::Millimetre},  // C65 envelope
+    {33, 250, 353, PaperUnit::Millimetre},  // B4 envelope
+    {34, 176, 250, PaperUnit::Millimetre},  // B5 envelope (B5 ISO)
+    {35, 176, 125, PaperUnit::Millimetre},  // B6 envelope
+    {36, 110, 230, PaperUnit::Millimetre},  // Italy envelope
+    {37, 3.875, 7.5, PaperUnit::Inch},      // Monarch envelope
+    {38, 3.625, 6.5, PaperUnit::Inch},      // 6 3/4 envelope
+    {39, 14.875, 11, PaperUnit::Inch},      // US standard fanfold
+    {40, 8.5, 12, PaperUnit::Inch},         // German standard fanfold
+    {41, 8.5, 13, PaperUnit::Inch},         // German legal fanfold
+    {42, 250, 353, PaperUnit::Millimetre},  // ISO B4
+    {43, 200, 148, PaperUnit::Millimetre},  // Japanese double postcard
+    {44, 9, 11, PaperUnit::Inch},           // Standard 9 by 11
+    {45, 10, 11, PaperUnit::Inch},          // Standard 10 by 11
+    {46, 15, 11, PaperUnit::Inch},          // Standard 15 by 11
+    {47, 220, 220, PaperUnit::Millimetre},  // Invite envelope
+    {50, 9.5, 12, PaperUnit::Inch},         // Letter extra
+    {51, 9.5, 15, PaperUnit::Inch},         // Legal extra
+    {52, 11.69, 18, PaperUnit::Inch},       // Tabloid extra
+    {53, 235, 322, PaperUnit::Millimetre},  // A4 extra
+    {54, 8.5, 11, PaperUnit::Inch},         // Letter transverse
+    {55, 210, 297, PaperUnit::Millimetre},  // A4 transverse
+    {56, 9.5, 12, PaperUnit::Inch},         // Letter extra transverse
+    {57, 227, 356, PaperUnit::Millimetre},  // SuperA/A4
+    {58, 305, 487, PaperUnit::Millimetre},  // SuperB/A3
+    {59, 8.5, 12.69, PaperUnit::Inch},      // Letter plus
+    {60, 210, 330, PaperUnit::Millimetre},  // A4 plus
+    {61, 148, 210, PaperUnit::Millimetre},  // A5 transverse
+    {62, 182, 257, PaperUnit::Millimetre},  // JIS B5 transverse
+    {63, 322, 445, PaperUnit::Millimetre},  // A3 extra
+    {64, 174, 235, PaperUnit::Millimetre},  // A5 extra
+    {65, 201, 276, PaperUnit::Millimetre},  // ISO B5 extra
+    {66, 420, 594, PaperUnit::Millimetre},  // A2
+    {67, 297, 420, PaperUnit::Millimetre},  // A3 transverse
+    {68, 322, 445, PaperUnit::Millimetre},  // A3 extra transverse
 };
+
+// A code the list lacks prints on the paper the printing program takes by
+// default, which follows the machine's region (A4 or Letter): the fit takes
+// the page both hold, A4's width and Letter's height, so that the text is
+// drawn at the size asked for and each chart is whole on either.
+constexpr PrintPaper kUnknownPaper{0, 210, 279.4, PaperUnit::Millimetre};
+
+const PrintPaper &paperOfCode(int code, bool &known)
+{
+    const auto paper = std::find_if(std::begin(kPrintPapers), std::end(kPrintPapers),
+                                    [&](const PrintPaper &each) { return each.code == code; });
+    known = paper != std::end(kPrintPapers);
+    return known ? *paper : kUnknownPaper;
+}
 
 // A column's printed width in points, at least and at most: the spreadsheet
 // programs draw a character of the default font 7 to 7.5 pixels wide, and
@@ -68,6 +160,63 @@ constexpr const char *kAfterPageSetup[] = {"headerFooter", "rowBreaks", "colBrea
                                            "ignoredErrors", "smartTags", "drawing", "legacyDrawing", "legacyDrawingHF",
                                            "picture", "oleObjects", "controls", "webPublishItems", "tableParts", "extLst"};
 
+// The last column of each page across that columns first..last (1-based)
+// print over, a page holding pageWidth points of the sheet, where right[c]
+// is where column c ends.  Each page holds the columns that fit, but the
+// last is not left one column alone where the page before can spare it one
+// and keep two: a report's last column apart from its headings reads as
+// nothing.
+std::vector<int> columnPages(const std::vector<double> &right, int first, int last, double pageWidth)
+{
+    auto end = [&](int column) { return right[static_cast<std::size_t>(column)]; };
+    auto shown = [&](int from, int to) {
+        int count = 0;
+        for (int column = from; column <= to; ++column)
+            count += end(column) > end(column - 1) ? 1 : 0;
+        return count;
+    };
+    std::vector<int> lastColumns;
+    for (int start = first; start <= last;) {
+        int column = start;
+        while (column < last && end(column + 1) - end(start - 1) <= pageWidth)
+            ++column;
+        lastColumns.push_back(column);
+        start = column + 1;
+    }
+    if (lastColumns.size() >= 2) {
+        int &before = lastColumns[lastColumns.size() - 2];
+        const int pageStart = lastColumns.size() >= 3 ? lastColumns[lastColumns.size() - 3] + 1 : first;
+        while (shown(before + 1, last) < 2 && shown(pageStart, before) > 2 && end(last) - end(before - 1) <= pageWidth)
+            --before;
+    }
+    return lastColumns;
+}
+
+// The sheet's column breaks made those after each of the columns (1-based):
+// the pages across end there however wide a program draws the columns.
+void setColumnBreaks(pugi::xml_node root, const std::vector<int> &afterColumns)
+{
+    while (pugi::xml_node old = printChild(root, "colBreaks"))
+        root.remove_child(old);
+    if (afterColumns.empty())
+        return;
+    pugi::xml_node before;
+    const auto following = std::find_if(std::begin(kAfterPageSetup), std::end(kAfterPageSetup),
+                                         [](const char *name) { return std::strcmp(name, "colBreaks") == 0; });
+    for (auto name = following + 1; name != std::end(kAfterPageSetup) && !before; ++name)
+        before = printChild(root, *name);
+    pugi::xml_node breaks = before ? root.insert_child_before("colBreaks", before) : root.append_child("colBreaks");
+    const QString count = QString::number(afterColumns.size());
+    setPrintAttribute(breaks, "count", count);
+    setPrintAttribute(breaks, "manualBreakCount", count);
+    for (const int column : afterColumns) {
+        pugi::xml_node brk = breaks.append_child("brk");
+        setPrintAttribute(brk, "id", QString::number(column));
+        setPrintAttribute(brk, "max", QString::number(CellReference::kMaxRows - 1));
+        setPrintAttribute(brk, "man", QStringLiteral("1"));
+    }
+}
+
 } // namespace
 
 WorkbookDocument::PrintFit WorkbookDocument::fitPrintToPaper(int sheetIndex, double smallestPoints)
@@ -82,11 +231,7 @@ WorkbookDocument::PrintFit WorkbookDocument::fitPrintToPaper(int sheetIndex, dou
     const pugi::xml_node margins = printChild(root, "pageMargins");
     const pugi::xml_node fitProperties = printChild(printChild(root, "sheetPr"), "pageSetUpPr");
 
-    const int paperNumber = setup ? setup.attribute("paperSize").as_int(1) : 1;
-    const auto paper = std::find_if(std::begin(kPrintPapers), std::end(kPrintPapers),
-                                    [&](const PrintPaper &each) { return each.number == paperNumber; });
-    if (paper == std::end(kPrintPapers))
-        return fit; // a paper of unknown size: its settings are the template's to keep
+    const PrintPaper &paper = paperOfCode(setup ? setup.attribute("paperSize").as_int(1) : 1, fit.paperKnown);
     const bool ownLandscape = setup && QByteArray(setup.attribute("orientation").value()) == "landscape";
     const double left = XmlPart::decimal(margins.attribute("left"), 0.7);
     const double right = XmlPart::decimal(margins.attribute("right"), 0.7);
@@ -94,9 +239,9 @@ WorkbookDocument::PrintFit WorkbookDocument::fitPrintToPaper(int sheetIndex, dou
     const double bottom = XmlPart::decimal(margins.attribute("bottom"), 0.75);
     // The printable width and height of a page, in points.
     auto printable = [&](bool landscape) {
-        const double width = landscape ? paper->height : paper->width;
-        const double height = landscape ? paper->width : paper->height;
-        return std::pair{(width - left - right) * 72, (height - top - bottom) * 72};
+        const double width = landscape ? paper.heightPoints() : paper.widthPoints();
+        const double height = landscape ? paper.widthPoints() : paper.heightPoints();
+        return std::pair{width - (left + right) * 72, height - (top + bottom) * 72};
     };
 
     // The print area and the rows repeated on every page.
@@ -323,19 +468,16 @@ WorkbookDocument::PrintFit WorkbookDocument::fitPrintToPaper(int sheetIndex, dou
         bool bandsFit = false;
         double smallestShrink = 0;
         std::vector<double> shrinks;
+        std::vector<int> pageLastColumns; // of each page across
     };
     std::optional<Choice> best;
     for (const bool landscape : {ownLandscape, !ownLandscape}) {
         const auto [pageWidth, pageHeight] = printable(landscape);
         const double sheetWidth = pageWidth * 100 / leastScale;   // a page's width on the sheet
         const double sheetHeight = pageHeight * 100 / leastScale; // and its height
-        // The columns the first page across surely holds.
-        int lastOnPage = area.firstColumn;
-        while (lastOnPage < area.lastColumn &&
-               columnStart(wideX, lastOnPage + 1) - columnStart(wideX, area.firstColumn - 1) <= sheetWidth)
-            ++lastOnPage;
-        const double pageRight = columnStart(narrowX, lastOnPage);
-        Choice choice{landscape, true, 1, {}};
+        // The columns each page across surely holds, the charts within the first's.
+        Choice choice{landscape, true, 1, {}, columnPages(wideX, area.firstColumn, lastColumn, sheetWidth)};
+        const double pageRight = columnStart(narrowX, choice.pageLastColumns.front());
         for (const PrintedChart &chart : charts) {
             double shrink = 1;
             if (chart.narrowWidth > 0)
@@ -352,6 +494,8 @@ WorkbookDocument::PrintFit WorkbookDocument::fitPrintToPaper(int sheetIndex, dou
             best = choice;
     }
     applySetup(best->landscape, leastScale);
+    fit.pagesAcross = static_cast<int>(best->pageLastColumns.size());
+    setColumnBreaks(root, {best->pageLastColumns.begin(), best->pageLastColumns.end() - 1});
     // A chart made smaller keeps its top left corner and its proportions.
     for (std::size_t n = 0; n < charts.size(); ++n) {
         const PrintedChart &chart = charts[n];

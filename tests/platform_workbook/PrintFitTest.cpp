@@ -16,15 +16,30 @@ namespace {
 constexpr auto kSummaryPart = "xl/worksheets/sheet1.xml"; // the Project Summary
 constexpr auto kDrawingPart = "xl/drawings/drawing1.xml";  // its charts
 
-// The template with the summary's paper, orientation and fit (0: a scale of 100%) changed.
-ZipPackage templateOnPaper(int paper, const char *orientation, int pagesWide)
+const QByteArray &templateBytes()
 {
-    QFile file(sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    auto read = ZipPackage::read(file.readAll());
+    static const QByteArray bytes = [] {
+        QFile file(sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }();
+    return bytes;
+}
+
+// The template with the summary's paper, orientation and fit (0: a scale of
+// 100%) changed, and its margins where given (centimetres all round).
+ZipPackage templateOnPaper(int paper, const char *orientation, int pagesWide, double marginCentimetres = 0)
+{
+    auto read = ZipPackage::read(templateBytes());
     EXPECT_TRUE(read);
     ZipPackage package = std::move(read).value();
     QString sheet = QString::fromUtf8(package.part(QString::fromLatin1(kSummaryPart)));
+    if (marginCentimetres > 0) {
+        const QString margins = QStringLiteral("<pageMargins left=\"0.4\" right=\"0.4\" top=\"0.5\" bottom=\"0.6\"");
+        EXPECT_TRUE(sheet.contains(margins));
+        sheet.replace(margins, QStringLiteral("<pageMargins left=\"%1\" right=\"%1\" top=\"%1\" bottom=\"%1\"")
+                                   .arg(marginCentimetres / 2.54, 0, 'f', 4));
+    }
     EXPECT_TRUE(sheet.contains(QStringLiteral("<pageSetup paperSize=\"9\" fitToHeight=\"0\" orientation=\"landscape\"/>")));
     const QString setup = pagesWide > 0 ? QStringLiteral("<pageSetup paperSize=\"%1\" fitToWidth=\"%2\" fitToHeight=\"0\" orientation=\"%3\"/>")
                                               .arg(paper)
@@ -43,33 +58,60 @@ struct PaperCase {
     int paper;
     const char *orientation;
     int pagesWide;
+    double marginCentimetres; // 0: the template's
     bool changed;
     bool landscape;
     int lowestScale, highestScale; // where changed
     int chartsShrunk;
+    int pagesAcross;     // where changed
+    int chartEndRow = 0; // where shrunk: the row (0-based) the first chart ends in, to within 5
 };
+
+// The columns (1-based, first and last) of each page across that the
+// sheet's column breaks make of the report's seven.
+std::vector<std::pair<int, int>> pagesOfColumns(const QString &xml)
+{
+    static const QRegularExpression breaks(QStringLiteral("<colBreaks[^>]*>(.*?)</colBreaks>"));
+    static const QRegularExpression ids(QStringLiteral("<brk id=\"(\\d+)\""));
+    std::vector<std::pair<int, int>> pages;
+    int first = 1;
+    for (QRegularExpressionMatchIterator brk = ids.globalMatch(breaks.match(xml).captured(1)); brk.hasNext();) {
+        const int last = brk.next().captured(1).toInt();
+        pages.emplace_back(first, last);
+        first = last + 1;
+    }
+    pages.emplace_back(first, 7);
+    return pages;
+}
 
 // Kept where the template's own settings read and keep each chart on a
 // page; else one page wide, across where upright is too narrow, at a scale
-// that keeps the report and each chart on a page; on A5, only over pages
-// across, upright (each chart's page of rows fits it), its charts made
-// smaller to fit the first page across.
+// that keeps the report and each chart on a page; on A5, B5 and within
+// margins of 3 cm, only over pages across (on A5 upright: each chart's page
+// of rows fits it), its charts made smaller to fit the first page across,
+// the pages broken so that none holds one column alone (the last, G, went
+// alone on a page of its own).  A paper the format does not list is fitted
+// as the page A4 and Letter both hold: as on Letter.
 TEST(PrintFitTest, ASummaryPrintsReadableWithEachChartOnAPageOnAnyPaper)
 {
     const PaperCase cases[] = {
-        {"A4 across, fitted one page wide (the template)", 9, "landscape", 1, false, true, 0, 0, 0},
-        {"A3 upright", 8, "portrait", 1, false, false, 0, 0, 0},
-        {"A4 upright", 9, "portrait", 1, true, true, 67, 73, 0},
-        {"Letter upright", 1, "portrait", 1, true, true, 67, 69, 0},
-        {"Legal upright: its report on a page", 5, "portrait", 1, true, true, 67, 85, 0},
-        {"Legal across at 100%: a chart runs off its page", 5, "landscape", 0, true, true, 67, 85, 0},
-        {"Letter across, fitted two pages wide: every chart cut in two", 1, "landscape", 2, true, true, 67, 69, 0},
-        {"A5 upright", 11, "portrait", 1, true, false, 67, 67, 13},
-        {"a paper of unknown size", 70, "portrait", 1, false, false, 0, 0, 0},
+        {"A4 across, fitted one page wide (the template)", 9, "landscape", 1, 0, false, true, 0, 0, 0, 1},
+        {"A3 upright", 8, "portrait", 1, 0, false, false, 0, 0, 0, 1},
+        {"A4 upright", 9, "portrait", 1, 0, true, true, 67, 73, 0, 1},
+        {"Letter upright", 1, "portrait", 1, 0, true, true, 67, 69, 0, 1},
+        {"Legal upright: its report on a page", 5, "portrait", 1, 0, true, true, 67, 85, 0, 1},
+        {"Legal across at 100%: a chart runs off its page", 5, "landscape", 0, 0, true, true, 67, 85, 0, 1},
+        {"Letter across, fitted two pages wide: every chart cut in two", 1, "landscape", 2, 0, true, true, 67, 69, 0, 1},
+        {"A5 upright", 11, "portrait", 1, 0, true, false, 67, 67, 13, 3, 67},
+        {"B5 ISO upright", 34, "portrait", 1, 0, true, true, 67, 67, 13, 2, 85},
+        {"B5 JIS upright", 13, "portrait", 1, 0, true, true, 67, 67, 13, 2, 85},
+        {"A4 across, fitted one page wide, within margins of 3 cm", 9, "landscape", 1, 3, true, true, 67, 67, 13, 2, 85},
+        {"a paper of unknown size", 70, "portrait", 1, 0, true, true, 67, 69, 0, 1},
+        {"no paper size (0)", 0, "portrait", 1, 0, true, true, 67, 69, 0, 1},
     };
     for (const PaperCase &c : cases) {
         SCOPED_TRACE(c.what);
-        auto book = WorkbookDocument::fromParts(templateOnPaper(c.paper, c.orientation, c.pagesWide));
+        auto book = WorkbookDocument::fromParts(templateOnPaper(c.paper, c.orientation, c.pagesWide, c.marginCentimetres));
         ASSERT_TRUE(book);
         WorkbookDocument &document = **book;
         const int sheet = document.sheetIndexByName(QStringLiteral("Project Summary"));
@@ -90,18 +132,44 @@ TEST(PrintFitTest, ASummaryPrintsReadableWithEachChartOnAPageOnAnyPaper)
         EXPECT_TRUE(xml.contains(QStringLiteral("orientation=\"%1\"").arg(c.landscape ? "landscape" : "portrait"))) << xml.toStdString();
         EXPECT_TRUE(xml.contains(QStringLiteral("scale=\"%1\"").arg(fit.scale))) << xml.toStdString();
         EXPECT_FALSE(xml.contains(QStringLiteral("fitToPage=\"1\"")));
+        EXPECT_EQ(fit.pagesAcross, c.pagesAcross);
+        const std::vector<std::pair<int, int>> pages = pagesOfColumns(xml);
+        EXPECT_EQ(pages.size(), static_cast<std::size_t>(c.pagesAcross));
+        for (const auto &[first, last] : pages)
+            EXPECT_GE(last - first + 1, 2) << "a page across holds column " << first << " alone";
         if (c.chartsShrunk > 0) {
-            // The charts end within the first page's columns (A and B) and
-            // keep their corner at A50 and their proportions.
+            // The charts end within the first page's columns and keep their
+            // corner at A50 and their proportions (the first ended in row 96).
             const QString drawing = QString::fromUtf8(package->part(QString::fromLatin1(kDrawingPart)));
             static const QRegularExpression anchors(QStringLiteral(
                 "<xdr:from><xdr:col>0</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>49</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>"
                 "<xdr:to><xdr:col>(\\d+)</xdr:col><xdr:colOff>\\d+</xdr:colOff><xdr:row>(\\d+)</xdr:row>"));
             const QRegularExpressionMatch first = anchors.match(drawing);
             ASSERT_TRUE(first.hasMatch()) << drawing.left(600).toStdString();
-            EXPECT_LE(first.captured(1).toInt(), 1);
-            EXPECT_GE(first.captured(2).toInt(), 60);
-            EXPECT_LE(first.captured(2).toInt(), 75);
+            EXPECT_LT(first.captured(1).toInt(), pages.front().second);
+            EXPECT_NEAR(first.captured(2).toInt(), c.chartEndRow, 5);
+        }
+    }
+}
+
+// Every paper code the workbook format lists has its size: on each, upright
+// or across, the summary's 9-point text prints at 6 points or more; a code
+// it does not list is fitted as a paper of its own choosing, never left at
+// a scale that may draw the text too small (B5 ISO, 34, printed it at 3.9).
+TEST(PrintFitTest, EveryPaperTheFormatListsHasItsSize)
+{
+    for (int code = 0; code <= 70; ++code) {
+        const bool listed = (code >= 1 && code <= 47) || (code >= 50 && code <= 68);
+        for (const char *orientation : {"portrait", "landscape"}) {
+            SCOPED_TRACE(testing::Message() << "paper " << code << ' ' << orientation);
+            auto book = WorkbookDocument::fromParts(templateOnPaper(code, orientation, 1));
+            ASSERT_TRUE(book);
+            WorkbookDocument &document = **book;
+            const WorkbookDocument::PrintFit fit = document.fitPrintToPaper(document.sheetIndexByName(QStringLiteral("Project Summary")), 6);
+            EXPECT_EQ(fit.paperKnown, listed);
+            if (fit.changed) {
+                EXPECT_GE(fit.scale * 9, 600);
+            }
         }
     }
 }

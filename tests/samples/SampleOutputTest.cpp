@@ -872,6 +872,12 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
 // and the last page's runs past the page's cells; the charts are alike).  Where a page holds a summary one page wide, its report is on one
 // page and each chart on one of its own: fourteen pages; A5 holds it
 // readable only over pages across, its charts made smaller to fit the first.
+// Two outputs print their Target Summary otherwise: on B5 ISO upright, a
+// paper the run once did not know (its text printed at 3.9 points), and on
+// the template's A4 across within margins of 3 cm; both too narrow for it
+// one page wide.  Over pages across, the report's last column (G, with the
+// task counts' "Value") prints on a page with the one before it (F, "Task
+// Counts"), never alone on a page of its own (once a fifteenth page).
 TEST_F(SampleOutput, SummariesPrintReadableOnEveryPaper)
 {
     if (!printToolsInstalled())
@@ -886,13 +892,17 @@ TEST_F(SampleOutput, SummariesPrintReadableOnEveryPaper)
         const char *orientation;
         const char *pagesWide; // the template's fit
         unsigned pages;        // of each summary; 0: pages across, not counted
+        // The Target Summary's own paper where it has one (SIZE ORIENTATION
+        // WIDE MARGINS, in vary_template.py's terms): over pages across.
+        QStringList targetPaper;
     };
     const Paper papers[] = {
-        {"A4", "9", "portrait", "1", 14},
-        {"Letter", "1", "portrait", "2", 14},
-        {"Legal", "5", "portrait", "1", 14},
-        {"A5", "11", "portrait", "1", 0},
+        {"A4", "9", "portrait", "1", 14, {QStringLiteral("9"), QStringLiteral("landscape"), QStringLiteral("1"), QStringLiteral("3")}},
+        {"Letter", "1", "portrait", "2", 14, {}},
+        {"Legal", "5", "portrait", "1", 14, {}},
+        {"A5", "11", "portrait", "1", 0, {QStringLiteral("34"), QStringLiteral("portrait"), QStringLiteral("1"), QStringLiteral("-")}},
     };
+    const QString targetSummary = QStringLiteral("Target Summary");
     // The sample's first two tasks, of five weeks: the summaries are whole,
     // the day table a few pages.
     const QString schedule = writeEditedSample(folder.path(), SDs->getItems(1)->SCF->DSF_TaskWS, QStringLiteral("TwoTaskSchedule.xlsx"),
@@ -905,9 +915,11 @@ TEST_F(SampleOutput, SummariesPrintReadableOnEveryPaper)
         const QString name = QStringLiteral("Paper-%1-%2-%3wide").arg(QLatin1String(paper.name), QLatin1String(paper.orientation),
                                                                       QLatin1String(paper.pagesWide));
         SCOPED_TRACE(name.toStdString());
-        const QString templatePath = variedTemplate(python, folder.path(), name + QStringLiteral("-Template.xlsx"),
-                                                    {QStringLiteral("paper"), QLatin1String(paper.size),
-                                                     QLatin1String(paper.orientation), QLatin1String(paper.pagesWide)});
+        QStringList change{QStringLiteral("paper"), QLatin1String(paper.size), QLatin1String(paper.orientation),
+                           QLatin1String(paper.pagesWide)};
+        if (!paper.targetPaper.isEmpty())
+            change << QStringLiteral("+") << QStringLiteral("paper") << paper.targetPaper << targetSummary;
+        const QString templatePath = variedTemplate(python, folder.path(), name + QStringLiteral("-Template.xlsx"), change);
         ASSERT_FALSE(templatePath.isEmpty());
         TvoSCF &files = *SDs->getItems(1)->SCF;
         files.setDSF_DrivePathFilenameExtnXL(schedule);
@@ -944,11 +956,17 @@ TEST_F(SampleOutput, SummariesPrintReadableOnEveryPaper)
                 if (page->smallest > 0)
                     smallest = std::min(smallest, page->smallest);
                 cut += page->cut;
+                // G's "Value" with F's "Task Counts" (the Project Summary's
+                // column B says "Value" too, beside A's "Details").
+                if (page->text.contains(QStringLiteral("Value"))) {
+                    EXPECT_TRUE(page->text.contains(QStringLiteral("Counts")) || page->text.contains(QStringLiteral("Details")))
+                        << sheet.toStdString() << " prints its last column alone on a page: " << page->text.join(u' ').toStdString();
+                }
             }
             counts << QStringLiteral("%1 %2 pages (%3 pt)").arg(sheet).arg(sheetPages.size()).arg(smallest, 0, 'f', 2);
             EXPECT_GE(smallest, 6.0) << sheet.toStdString() << " prints text too small to read";
             EXPECT_EQ(cut, 0) << sheet.toStdString() << " cuts its charts at the pages' edges";
-            if (papers[n].pages > 0)
+            if (papers[n].pages > 0 && !(sheet == targetSummary && !papers[n].targetPaper.isEmpty()))
                 EXPECT_EQ(sheetPages.size(), papers[n].pages) << sheet.toStdString();
             else
                 EXPECT_GE(sheetPages.size(), 14u) << sheet.toStdString();

@@ -1,10 +1,14 @@
 # Writes a copy of the template as planners change it:
 #   vary_template.py TEMPLATE OUT task-font FAMILY POINTS   the Task Summary's task rows in another font
-#   vary_template.py TEMPLATE OUT paper SIZE ORIENTATION [WIDE]    the three summaries on other paper
-# SIZE is the workbook's paper number (1 Letter, 5 Legal, 8 A3, 9 A4, 11 A5),
-# ORIENTATION portrait or landscape, WIDE the pages wide they are fitted to
-# (the template's 1 where not given).  The package is rewritten part by part; the parts
-# not named here are copied as they are.
+#   vary_template.py TEMPLATE OUT paper SIZE ORIENTATION [WIDE [MARGINS [SUMMARY]]]
+#                                                                  the three summaries on other paper
+# SIZE is the workbook's paper number (1 Letter, 5 Legal, 8 A3, 9 A4, 11 A5,
+# 34 B5 ISO), ORIENTATION portrait or landscape, WIDE the pages wide they are
+# fitted to (the template's 1 where not given), MARGINS the margins all round
+# in centimetres ("-": the template's), SUMMARY the one summary changed where
+# not all three.  Changes joined by "+" are made one after the other.  The
+# package is rewritten part by part; the parts not named here are copied as
+# they are.
 import re, sys, zipfile
 
 SUMMARIES = ("Project Summary", "Baseline Summary", "Target Summary")
@@ -58,30 +62,41 @@ def task_font(parts, contents, family, points):
     contents["xl/styles.xml"] = styles
 
 
-def paper(parts, contents, size, orientation, wide):
-    for name in SUMMARIES:
+def paper(parts, contents, size, orientation, wide="1", margins="-", summary=None):
+    for name in (summary,) if summary else SUMMARIES:
         xml = contents[parts[name]]
         xml = re.sub(r'paperSize="\d+"', 'paperSize="%s"' % size, xml)
         xml = re.sub(r'orientation="\w+"', 'orientation="%s"' % orientation, xml)
         if wide != "1":
             xml = re.sub(r' fitToWidth="\d+"', '', xml).replace("<pageSetup ", '<pageSetup fitToWidth="%s" ' % wide)
+        if margins != "-":
+            inches = "%.4f" % (float(margins) / 2.54)
+            xml = re.sub(r'<pageMargins [^>]*>',
+                         lambda m: re.sub(r'\b(left|right|top|bottom)="[^"]*"', r'\1="%s"' % inches, m.group(0)), xml)
         contents[parts[name]] = xml
 
 
 def main():
-    source, target, kind, first, second = sys.argv[1:6]
-    third = sys.argv[6] if len(sys.argv) > 6 else "1"
+    source, target = sys.argv[1:3]
+    changes, change = [], []
+    for argument in sys.argv[3:] + ["+"]:
+        if argument == "+":
+            changes.append(change)
+            change = []
+        else:
+            change.append(argument)
     with zipfile.ZipFile(source) as package:
         parts = sheet_parts(package)
         items = package.infolist()
         contents = {item.filename: package.read(item.filename) for item in items}
     texts = {name: contents[name].decode("utf-8") for name in list(parts.values()) + ["xl/styles.xml"]}
-    if kind == "task-font":
-        task_font(parts, texts, first, second)
-    elif kind == "paper":
-        paper(parts, texts, first, second, third)
-    else:
-        sys.exit("unknown change: " + kind)
+    for kind, *arguments in changes:
+        if kind == "task-font":
+            task_font(parts, texts, *arguments)
+        elif kind == "paper":
+            paper(parts, texts, *arguments)
+        else:
+            sys.exit("unknown change: " + kind)
     with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as out:
         for item in items:
             data = texts[item.filename].encode("utf-8") if item.filename in texts else contents[item.filename]
