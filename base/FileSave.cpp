@@ -91,8 +91,9 @@ bool isSticky(const struct stat &folder) { return (folder.st_mode & S_ISVTX) != 
 
 QString anotherUsersEntryReason(const struct stat &entry)
 {
-    return S_ISLNK(entry.st_mode) ? QStringLiteral("it is a link that another user made in a folder where only an entry's owner may change it")
-                                  : QStringLiteral("it is another user's file in a folder where only an entry's owner may change it");
+    return S_ISLNK(entry.st_mode)
+        ? QStringLiteral("it is a link that another user made in a shared folder, where only its owner may replace it; it is not followed")
+        : QStringLiteral("it is another user's file in a shared folder, where only its owner may replace it");
 }
 
 // The system's guard for links in shared folders, done here whether or not

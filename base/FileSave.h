@@ -117,7 +117,8 @@ public:
 
     // Why what name holds may not be replaced or moved by this user (in a
     // sticky folder, another user's entry: "it is a link that another user
-    // made in a folder that only an entry's owner may change"), or what it
+    // made in a shared folder, where only its owner may replace it; it is
+    // not followed"), or what it
     // is when it is neither a file nor a link ("it is a folder, not a
     // file"); empty when nothing is there or it may go.
     QString replaceProblem(const QString &name) const;

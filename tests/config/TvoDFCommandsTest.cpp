@@ -301,7 +301,7 @@ TEST_F(TvoDFCommandsTest, ABackupPathThatIsNoFileStopsTheSave)
             const QString end = QFileInfo(backup).symLinkTarget();
             const QString endBefore = nodeIdentity(end);
             EXPECT_TRUE(DF->Save()) << messageIds().join(u' ').toStdString();
-            EXPECT_FALSE(QFileInfo(backup).isSymLink());
+            ASSERT_FALSE(QFileInfo(backup).isSymLink()); // else reading it would wait on a pipe
             EXPECT_EQ(readFile(backup), saved);
             EXPECT_EQ(nodeIdentity(end), endBefore);
             forget();
