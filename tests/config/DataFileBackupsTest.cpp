@@ -283,6 +283,33 @@ TEST_F(DataFileBackupsTest, ALinkPlantedAtTheBackupsPathIsNeverWrittenThrough)
     }
 }
 
+// In a sticky folder an ordinary user's save of another user's data file
+// (one that everyone may write) is refused, however often it is tried, and
+// leaves nothing beside the files: no held copy of the backup under the
+// program's marker, which the saver could not remove again.
+TEST_F(DataFileBackupsTest, RefusedSavesInAStickyFolderLeaveNothingBehind)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "run as root, as CI runs the tests";
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    const QString shared = m_dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString dataFile = shared + QStringLiteral("/plan.zave");
+    makeFileOf(dataFile, "saved before", {65533, 65533}, 0666);
+    makeFileOf(shared + QStringLiteral("/plan.~zave"), "older", {65533, 65533}, 0666);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_EQ(runAsUser(65534, 65534, [&] {
+                      const QString reason = saveWithBackup(dataFile, "saved now");
+                      return reason.contains(QStringLiteral("it is another user's file in a shared folder"));
+                  }),
+                  0);
+    }
+    EXPECT_EQ(entriesOf(shared), (QStringList{QStringLiteral("plan.zave"), QStringLiteral("plan.~zave")}));
+    EXPECT_EQ(fileBytes(dataFile), "saved before");
+    EXPECT_EQ(fileBytes(shared + QStringLiteral("/plan.~zave")), "older");
+}
+
 // A save whose data-file write fails after the backup was made leaves the
 // backup and every numbered one byte for byte as they were.
 TEST_F(DataFileBackupsTest, AFailedDataFileWriteKeepsEveryBackupAsItWas)
