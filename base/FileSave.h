@@ -9,17 +9,39 @@
 
 // The one way the program saves a file: the data file and its backups, the
 // output workbook and template, the settings and the desktop's file-type
-// entries all go through saveFile, so that no writer differs.
+// entries all go through saveFile or saveFileBeside, so that no writer
+// differs.
 //
-// - The bytes go to a temporary file in the folder of the file saved, which
-//   replaces it by a rename only when complete and on disk: a failed or
-//   killed save keeps the old file whole.
-// - A path that is a link, or a chain of links, is followed to its end:
-//   the file there is replaced and every link stays a link.  A link that
-//   leads nowhere has its file made.
+// - The bytes go to a temporary file in the real folder of the file saved,
+//   which replaces it by a rename only when complete and on disk: a failed
+//   or killed save keeps the old file whole.  The folder is opened once and
+//   every name in it is reached through that descriptor, so that a folder
+//   link changed half-way cannot send the file elsewhere.
+// - The path the user named (the data file, the output, the template, the
+//   settings) is followed to the end of its links as the system follows it:
+//   each link's text is read from the real folder the link is in, after the
+//   links before it are resolved ("../shared/plan.zave" behind a folder
+//   link leads beside the folder link's end, not beside its name).  The
+//   file there is replaced and every link stays a link.  A link that leads
+//   nowhere has its file made.  As the system's own guard for shared
+//   folders does, a link in a folder that everyone may write and only an
+//   entry's owner may clear (a sticky folder, such as /tmp) is followed
+//   only when it is the saver's own or the folder owner's.
+// - The paths the program makes beside a file (its backups, its temporary
+//   and held copies: saveFileBeside) are never followed: whatever is there,
+//   a link included, is replaced by the rename where the folder allows it;
+//   in a sticky folder another user's entry is refused with a reason that
+//   says so, before anything is written.
 // - The saved file keeps the owner, group and mode of the file it replaces,
-//   a save by root of another user's file included.  Where the system lets
+//   a save by root of another user's file included, and its extended
+//   attributes, its access control list among them.  Where the system lets
 //   the user give no file away, the group and mode are kept all the same.
+// - A file with a second name (a hard link) is not split from it: its new
+//   bytes are made whole in the temporary file first, room for them is
+//   taken on the disk, and only then are they written into the file itself,
+//   so that every name holds what was saved.  (One that the user may not
+//   write is replaced under the name saved: its other names are not the
+//   user's to change.)
 // - The temporary file has no name until it is complete (where the file
 //   system allows), and then one with the program's own marker
 //   (".~tvo-<name with '_' for '.'>-XXXXXX.tmp") that no file filter of the
@@ -52,9 +74,18 @@ using SaveWriter = std::function<Status(int descriptor)>;
 Status saveFile(const QString &path, const SaveWriter &write, NewFileAccess access);
 Status saveFile(const QString &path, QByteArrayView bytes, NewFileAccess access);
 
+// Saves a file the program makes beside another (a data file's backup) at
+// path, which is never followed: a link there is replaced, not written
+// through.  The new file takes the owner, group, mode and extended
+// attributes of copiedFile (followed, as the user named it), as far as the
+// system lets the user give them.  Removes no leftovers: the caller may hold
+// copies under the program's marker beside it.
+Status saveFileBeside(const QString &path, const SaveWriter &write, const QString &copiedFile);
+
 // The file a path leads to: the path itself, or the end of its chain of
-// links (which may not exist yet).  A loop of links, or a chain longer than
-// the system follows, fails with the system's reason.
+// links (which may not exist yet), in its real folder.  A loop of links, or
+// a chain longer than the system follows, fails with the system's reason;
+// another user's link in a sticky folder fails with a reason that names it.
 Result<QString> fileAtEndOfLinks(const QString &path);
 
 // The name of the temporary files a save of path writes beside it, with
@@ -67,3 +98,43 @@ QString newSaveTemporaryName(const QString &path);
 // Removes what killed saves of path left beside it: regular files of the
 // user's own named as saveTemporaryTemplate names them, and nothing else.
 void removeSaveLeftovers(const QString &path);
+
+// The real folder of what path names (its folder's links followed, the
+// last part of path never), opened for the program's own files beside it:
+// every name is reached through the descriptor, none followed.
+class BesideFolder {
+public:
+    explicit BesideFolder(const QString &path);
+    ~BesideFolder();
+    BesideFolder(const BesideFolder &) = delete;
+    BesideFolder &operator=(const BesideFolder &) = delete;
+
+    // The system's reason when the folder could not be opened, else empty.
+    QString problem() const { return m_problem; }
+    int descriptor() const { return m_descriptor; }
+    // The folder's real path, without a trailing slash ("" for the root).
+    QString path() const { return m_path; }
+
+    // Why what name holds may not be replaced or moved by this user (in a
+    // sticky folder, another user's entry: "it is a link that another user
+    // made in a shared folder, where only its owner may replace it; it is
+    // not followed"), or what it
+    // is when it is neither a file nor a link ("it is a folder, not a
+    // file"); empty when nothing is there or it may go.
+    QString replaceProblem(const QString &name) const;
+    // Whether anything is there, a link included.
+    bool holds(const QString &name) const;
+    // A second name for what name holds, under the program's marker (a
+    // hard link where the file system and the system's guards allow one,
+    // else the entry moved there); empty on failure, with errno set.
+    QString holdAside(const QString &name) const;
+    bool rename(const QString &from, const QString &to) const;
+    bool remove(const QString &name) const;
+    // Removes what killed saves of name left here, as removeSaveLeftovers does.
+    void removeLeftovers(const QString &name) const;
+
+private:
+    int m_descriptor = -1;
+    QString m_path;
+    QString m_problem;
+};

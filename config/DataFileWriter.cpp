@@ -55,16 +55,25 @@ Status writeAll(int descriptor, const QByteArray &bytes, std::optional<qint64> f
 
 void setDataFileWriteFaultForTests(DataFileWriteFault fault) { writeFault() = std::move(fault); }
 
-Status writeDataFileBytes(const QString &path, const QByteArray &bytes)
+Status writeDataFileBytes(const QString &path, const QByteArray &bytes, NewFileAccess access)
 {
     std::optional<qint64> failAfter;
     if (writeFault())
         failAfter = writeFault()(path);
     const auto write = [&](int descriptor) { return writeAll(descriptor, bytes, failAfter); };
-    // A new file is readable by its owner only, since data files can hold
-    // open passwords; a file replaced keeps its owner and mode.
-    if (const Status saved = saveFile(path, write, NewFileAccess::OwnerOnly); !saved)
+    if (const Status saved = saveFile(path, write, access); !saved)
         return writeFailure(path, saved.error());
+    return {};
+}
+
+Status writeDataFileBackup(const QString &backup, const QString &dataFile, const QByteArray &bytes)
+{
+    std::optional<qint64> failAfter;
+    if (writeFault())
+        failAfter = writeFault()(backup);
+    const auto write = [&](int descriptor) { return writeAll(descriptor, bytes, failAfter); };
+    if (const Status saved = saveFileBeside(backup, write, dataFile); !saved)
+        return writeFailure(backup, saved.error());
     return {};
 }
 
@@ -79,10 +88,10 @@ Result<QByteArray> readDataFileForCopy(const QString &source)
     return bytes;
 }
 
-Status copyDataFile(const QString &source, const QString &target)
+Status copyDataFile(const QString &source, const QString &target, NewFileAccess access)
 {
     const Result<QByteArray> bytes = readDataFileForCopy(source);
     if (!bytes)
         return Status::failure(bytes.error());
-    return writeDataFileBytes(target, bytes.value());
+    return writeDataFileBytes(target, bytes.value(), access);
 }

@@ -602,6 +602,23 @@ QByteArray TvoDF::dataFileBytes(const TvoSDs &list, const QString &version, cons
     return bytes;
 }
 
+namespace {
+
+// Whether a data file of these definitions holds a secret: an open password
+// of a workbook or schedule, which only its owner may read in a new file.
+bool holdsOpenPassword(const TvoSDs &list)
+{
+    for (int i = 1; i <= list.Count(); ++i) {
+        const TvoSCF &files = *list.getItems(i)->SCF;
+        if (!files.getDSF_OpenPasswordXL().isEmpty() || !files.getDSF_OpenPasswordMP().isEmpty()
+            || !files.getTF_OpenPasswordXL().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool TvoDF::WriteDataFile(bool allowBackup)
 {
     SaveState();
@@ -628,7 +645,10 @@ bool TvoDF::WriteDataFile(bool allowBackup)
         }
         // The old file is replaced only by a complete new one: it is never
         // deleted first.  A failed write puts the backups back as they were.
-        const Status written = writeDataFileBytes(DPFE, bytes);
+        // A new data file is the team's, as any file its author makes,
+        // unless it holds a password.
+        const Status written =
+            writeDataFileBytes(DPFE, bytes, holdsOpenPassword(definitions()) ? NewFileAccess::OwnerOnly : NewFileAccess::AsUmask);
         if (!written)
             throw TvoError(written.error());
         if (backups)

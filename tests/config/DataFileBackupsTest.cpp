@@ -1,8 +1,10 @@
 #include "config/DataFileBackups.h"
 #include "config/DataFileWriter.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -194,6 +196,167 @@ TEST_F(DataFileBackupsTest, AKillAtAnyMomentLosesNoEditionAFinishedSaveKeeps)
     ASSERT_TRUE(save(*last[0] + 1));
     EXPECT_EQ(read(), finishedSave(last, *last[0] + 1));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral(".~tvo-")), QStringList());
+}
+
+// One save of the data file at dataFile with a backup and no numbered ones,
+// as the data file's Save makes it; the failure's text, or empty.
+QString saveWithBackup(const QString &dataFile, const QByteArray &bytes)
+{
+    const QString backup = dataFile.left(dataFile.lastIndexOf(u'.')) + QStringLiteral(".~zave");
+    DataFileBackups backups(dataFile, backup, {});
+    if (const Status checked = backups.check(); !checked)
+        return checked.error();
+    if (const Status made = backups.make(); !made)
+        return made.error();
+    if (const Status written = writeDataFileBytes(dataFile, bytes); !written)
+        return written.error();
+    backups.keep();
+    return {};
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A link planted at the backup's path by another user in a sticky folder
+// (as /tmp) is never written through: root, who may clear it, replaces it
+// with the backup; an ordinary user, who may not, is refused with the
+// link's name before anything moves.  The file the link names (one its
+// planter may not write) keeps its bytes, and nothing is left behind.
+TEST_F(DataFileBackupsTest, ALinkPlantedAtTheBackupsPathIsNeverWrittenThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "run as root, as CI runs the tests";
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    const struct {
+        const char *saver;
+        uid_t uid;
+        uid_t planter;
+    } cases[] = {{"root", 0, 65534}, {"an ordinary user", 65534, 65533}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.saver);
+        const QString top = m_dir.filePath(QString::fromLatin1(c.saver).replace(u' ', u'-'));
+        const QString shared = top + QStringLiteral("/shared");
+        ASSERT_TRUE(QDir().mkpath(shared));
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(top).constData(), 0755), 0);
+        // The saver's private notes, in a folder only the saver may enter.
+        ASSERT_TRUE(QDir().mkpath(top + QStringLiteral("/private")));
+        const QString notes = top + QStringLiteral("/private/notes.txt");
+        makeFileOf(notes, "private notes", {c.uid, c.uid}, 0600);
+        ASSERT_EQ(::chown(QFile::encodeName(top + QStringLiteral("/private")).constData(), c.uid, c.uid), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(top + QStringLiteral("/private")).constData(), 0700), 0);
+        const QString dataFile = shared + QStringLiteral("/plan.zave");
+        makeFileOf(dataFile, "saved before", {c.uid, c.uid}, 0644);
+        const QString planted = shared + QStringLiteral("/plan.~zave");
+        ASSERT_EQ(::symlink(QFile::encodeName(notes).constData(), QFile::encodeName(planted).constData()), 0);
+        ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), c.planter, c.planter), 0);
+
+        QString failure;
+        if (c.uid == 0) {
+            failure = saveWithBackup(dataFile, "saved now");
+            EXPECT_EQ(failure, QString());
+            EXPECT_EQ(fileBytes(planted), "saved before");
+            EXPECT_FALSE(QFileInfo(planted).isSymLink());
+            EXPECT_EQ(fileBytes(dataFile), "saved now");
+        } else {
+            const int refused = runAsUser(c.uid, c.uid, [&] {
+                const QString reason = saveWithBackup(dataFile, "saved now");
+                return reason.contains(QStringLiteral("Cannot write \"%1\"").arg(planted))
+                    && reason.contains(QStringLiteral("a link that another user made"));
+            });
+            EXPECT_EQ(refused, 0) << "1: not refused with the link's name; 2: the child could not become the user";
+            EXPECT_TRUE(QFileInfo(planted).isSymLink());
+            EXPECT_EQ(fileBytes(dataFile), "saved before");
+        }
+        // Read as the saver, the only user who may.
+        EXPECT_EQ(runAsUser(c.uid, c.uid, [&] { return fileBytes(notes) == "private notes"; }), 0);
+        EXPECT_EQ(entriesOf(shared), (QStringList{QStringLiteral("plan.zave"), QStringLiteral("plan.~zave")}));
+        ASSERT_EQ(::chmod(QFile::encodeName(top + QStringLiteral("/private")).constData(), 0777), 0); // for the clean-up
+    }
+}
+
+// In a sticky folder an ordinary user's save of another user's data file
+// (one that everyone may write) is refused, however often it is tried, and
+// leaves nothing beside the files: no held copy of the backup under the
+// program's marker, which the saver could not remove again.
+TEST_F(DataFileBackupsTest, RefusedSavesInAStickyFolderLeaveNothingBehind)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "run as root, as CI runs the tests";
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    const QString shared = m_dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString dataFile = shared + QStringLiteral("/plan.zave");
+    makeFileOf(dataFile, "saved before", {65533, 65533}, 0666);
+    makeFileOf(shared + QStringLiteral("/plan.~zave"), "older", {65533, 65533}, 0666);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_EQ(runAsUser(65534, 65534, [&] {
+                      const QString reason = saveWithBackup(dataFile, "saved now");
+                      return reason.contains(QStringLiteral("it is another user's file in a shared folder"));
+                  }),
+                  0);
+    }
+    EXPECT_EQ(entriesOf(shared), (QStringList{QStringLiteral("plan.zave"), QStringLiteral("plan.~zave")}));
+    EXPECT_EQ(fileBytes(dataFile), "saved before");
+    EXPECT_EQ(fileBytes(shared + QStringLiteral("/plan.~zave")), "older");
+}
+
+// A save whose data-file write fails after the backup was made leaves the
+// backup and every numbered one byte for byte as they were.
+TEST_F(DataFileBackupsTest, AFailedDataFileWriteKeepsEveryBackupAsItWas)
+{
+    for (const bool numberedToo : {false, true}) {
+        SCOPED_TRACE(numberedToo ? "with numbered backups" : "without numbered backups");
+        write({5, 4, 3, 2, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+        const Editions before = read();
+        setDataFileWriteFaultForTests([&](const QString &target) -> std::optional<qint64> {
+            return target == slotPath(0) ? std::optional<qint64>(0) : std::nullopt;
+        });
+        {
+            DataFileBackups backups(slotPath(0), slotPath(1), numberedToo ? numbered() : QStringList());
+            ASSERT_TRUE(backups.check());
+            ASSERT_TRUE(backups.make());
+            EXPECT_FALSE(writeDataFileBytes(slotPath(0), "6"));
+        }
+        setDataFileWriteFaultForTests({});
+        EXPECT_EQ(describe(read()), describe(before));
+        EXPECT_EQ(entriesOf(m_dir.path()).filter(QStringLiteral(".~tvo-")), QStringList());
+    }
+}
+
+// A backup gets the owner, group, mode and access control list of the data
+// file it copies, so that a team reads its backups as it reads the data
+// file: a nobody:nogroup 0664 data file in a setgid folder has a
+// nobody:nogroup 0664 backup, and "u:nobody:rw" on the data file is on the
+// backup too.
+TEST_F(DataFileBackupsTest, TheBackupTakesTheDataFilesOwnerGroupModeAndList)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "run as root, as CI runs the tests";
+    const QString team = m_dir.filePath(QStringLiteral("team"));
+    ASSERT_TRUE(QDir().mkpath(team));
+    ASSERT_EQ(::chown(QFile::encodeName(team).constData(), 0, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 02775), 0);
+    const QString dataFile = team + QStringLiteral("/plan.zave");
+    makeFileOf(dataFile, "saved before", {65534, 65534}, 0664);
+    makeFileOf(team + QStringLiteral("/plan.~zave"), "older", {0, 0}, 0600);
+    ASSERT_EQ(saveWithBackup(dataFile, "saved now"), QString());
+    EXPECT_EQ(fileBytes(team + QStringLiteral("/plan.~zave")), "saved before");
+    EXPECT_EQ(ownerAndMode(team + QStringLiteral("/plan.~zave")), QStringLiteral("65534:65534 0664"));
+
+    ASSERT_TRUE(giveUserReadWriteAccess(dataFile, 65533)) << "the file system has no access control lists";
+    ASSERT_EQ(saveWithBackup(dataFile, "saved again"), QString());
+    EXPECT_EQ(accessControlList(team + QStringLiteral("/plan.~zave")), QStringLiteral("u::rw-,u:65533:rw-,g::r--,m::rw-,o::r--"));
+    EXPECT_EQ(accessControlList(dataFile), QStringLiteral("u::rw-,u:65533:rw-,g::r--,m::rw-,o::r--"));
 }
 
 } // namespace

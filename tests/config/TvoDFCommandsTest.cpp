@@ -283,7 +283,9 @@ TEST_F(TvoDFCommandsTest, SaveAsOntoWhatIsNoFileIsRefusedAsWhatItIs)
 }
 
 // A backup path that is no file stops the save before anything is written:
-// the data file keeps its contents and the path stays as it was.
+// the data file keeps its contents and the path stays as it was.  A link
+// there is the program's name, never followed: the backup replaces it, and
+// what it leads to stays as it was.
 TEST_F(TvoDFCommandsTest, ABackupPathThatIsNoFileStopsTheSave)
 {
     UP->setBackupDF(true);
@@ -295,6 +297,16 @@ TEST_F(TvoDFCommandsTest, ABackupPathThatIsNoFileStopsTheSave)
         const QByteArray saved = readFile(file);
         const QString before = nodeIdentity(backup);
         DF->setModified(true);
+        if (QFileInfo(backup).isSymLink()) {
+            const QString end = QFileInfo(backup).symLinkTarget();
+            const QString endBefore = nodeIdentity(end);
+            EXPECT_TRUE(DF->Save()) << messageIds().join(u' ').toStdString();
+            ASSERT_FALSE(QFileInfo(backup).isSymLink()); // else reading it would wait on a pipe
+            EXPECT_EQ(readFile(backup), saved);
+            EXPECT_EQ(nodeIdentity(end), endBefore);
+            forget();
+            continue;
+        }
         EXPECT_FALSE(DF->Save());
         ASSERT_EQ(messageIds(), QStringList{QStringLiteral("UDF020")});
         EXPECT_TRUE(ui.messages[0].lines.join(u' ').contains(QStringLiteral("Cannot write \"%1\": it is %2, not a file").arg(backup, kind)))

@@ -188,7 +188,7 @@ TEST_F(TvoDFTest, FailedWriteLeavesThePreviousFileByteForByte)
     ASSERT_TRUE(DF->Save());
     EXPECT_NE(readFile(file), before);
     EXPECT_EQ(readFile(path(QStringLiteral("plant.~zave"))), before);
-    EXPECT_TRUE(ownerOnly(path(QStringLiteral("plant.~zave"))));
+    EXPECT_EQ(ownerAndMode(path(QStringLiteral("plant.~zave"))), ownerAndMode(file)); // the data file's, whose copy it is
 }
 
 // Definitions of an Excel source whose filters hold five rows of values of
@@ -483,7 +483,7 @@ TEST_F(TvoDFTest, BackupsRotateWhenNumbered)
     EXPECT_EQ(readFile(backup(1)), QByteArray("backup"));
     for (int n = 2; n <= 9; ++n)
         EXPECT_EQ(readFile(backup(n)), QByteArray::number(n - 1));
-    EXPECT_TRUE(ownerOnly(backup(0))); // made now; the numbered ones moved with their own modes
+    EXPECT_EQ(ownerAndMode(backup(0)), ownerAndMode(file)); // made now, as the data file; the numbered ones moved with their own modes
 
     // A file opened from a backup counts as one and is saved only under a new name.
     forget();
@@ -523,8 +523,6 @@ TEST_F(TvoDFTest, ARefusedSaveLeavesEveryEditionAsItWas)
         {"a named pipe", [&] { QFile::remove(backup(5)); ASSERT_EQ(::mkfifo(QFile::encodeName(backup(5)).constData(), 0600), 0); },
          [&] { QFile::remove(backup(5)); }},
         {"a folder", [&] { QFile::remove(backup(9)); ASSERT_TRUE(QDir().mkdir(backup(9))); }, [&] { QDir().rmdir(backup(9)); }},
-        {"a link to a device", [&] { QFile::remove(backup(2)); ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), backup(2))); },
-         [&] { QFile::remove(backup(2)); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -544,6 +542,14 @@ TEST_F(TvoDFTest, ARefusedSaveLeavesEveryEditionAsItWas)
         c.mend();
     }
 
+    // A link at an edition's path is never followed: it moves up as itself.
+    fillEditions();
+    QFile::remove(backup(2));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), backup(2)));
+    forget();
+    ASSERT_TRUE(DF->Save()) << ui.messages.back().lines.join(u' ').toStdString();
+    EXPECT_EQ(QFileInfo(backup(3)).symLinkTarget(), QStringLiteral("/dev/zero"));
+
     // Another user's edition that this user may not read moves up as any other.
     fillEditions();
     makeFileOf(backup(4), "4", anotherUsersOwner(), 0600);
@@ -560,8 +566,8 @@ TEST_F(TvoDFTest, ARefusedSaveLeavesEveryEditionAsItWas)
 }
 
 // A data file shared with a group keeps its owner, group and mode through
-// a save, also one by root of another user's file; its new backup is the
-// saver's alone, since it may hold open passwords.
+// a save, also one by root of another user's file; its new backup has the
+// same, so that the team reads it as it reads the data file.
 TEST_F(TvoDFTest, ASaveKeepsTheDataFilesOwnerGroupAndMode)
 {
     const QString file = openOwnFile();
@@ -573,7 +579,87 @@ TEST_F(TvoDFTest, ASaveKeepsTheDataFilesOwnerGroupAndMode)
     ASSERT_TRUE(DF->Save());
     EXPECT_TRUE(readFile(file).contains("Changed"));
     EXPECT_EQ(ownerAndMode(file), before);
-    EXPECT_EQ(ownerAndMode(TvoDF::backupPath(file, 0)), QStringLiteral("%1:%2 0600").arg(::geteuid()).arg(::getegid()));
+    EXPECT_EQ(ownerAndMode(TvoDF::backupPath(file, 0)), before);
+}
+
+// A save whose data-file write fails after the backup was made keeps the
+// previous backup byte for byte, without numbered backups as with them.
+TEST_F(TvoDFTest, AFailedSaveKeepsThePreviousBackup)
+{
+    const QString file = openOwnFile();
+    const QString backup = TvoDF::backupPath(file, 0);
+    for (const bool numbered : {false, true}) {
+        SCOPED_TRACE(numbered ? "numbered" : "not numbered");
+        UP->setIncBackup(numbered);
+        writeFile(QFileInfo(backup).fileName(), "the previous backup");
+        const QByteArray saved = readFile(file);
+        setDataFileWriteFaultForTests([&](const QString &target) -> std::optional<qint64> {
+            return target == file ? std::optional<qint64>(10) : std::nullopt;
+        });
+        SDs->getItems(1)->setDescription(QStringLiteral("Changed"));
+        DF->setModified(true);
+        forget();
+        EXPECT_FALSE(DF->Save());
+        EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UDF020")});
+        EXPECT_EQ(readFile(backup), "the previous backup");
+        EXPECT_EQ(readFile(file), saved);
+        EXPECT_EQ(filesInFolder(), (QStringList{QStringLiteral("plant.zave"), QStringLiteral("plant.~zave")}));
+        setDataFileWriteFaultForTests({});
+    }
+}
+
+// In a team's folder (setgid, umask 002) a new data file is the team's, as
+// any new file of its author: 0664 in the folder's group.  One that holds
+// a workbook's open password is its owner's alone.
+TEST_F(TvoDFTest, ANewDataFileGetsTheUmasksModeUnlessItHoldsAPassword)
+{
+    openOwnFile();
+    const QString team = path(QStringLiteral("team"));
+    ASSERT_TRUE(QDir().mkpath(team));
+    const gid_t group = ::geteuid() == 0 ? 65534 : ::getegid();
+    ASSERT_EQ(::chown(QFile::encodeName(team).constData(), ::geteuid(), group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 02775), 0);
+    const mode_t umask = ::umask(002);
+    const struct {
+        const char *name;
+        QString password;
+        unsigned mode;
+    } cases[] = {{"Team.zave", QString(), 0664}, {"Secret.zave", QStringLiteral("pass word"), 0600}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SDs->getItems(1)->SCF->setDSF_OpenPasswordXL(c.password);
+        const QString saved = team + u'/' + QLatin1String(c.name);
+        window.saveAnswers = {saved};
+        forget();
+        EXPECT_TRUE(DF->SaveAs()) << messageIds().join(u' ').toStdString();
+        EXPECT_EQ(ownerAndMode(saved), QStringLiteral("%1:%2 %3").arg(::geteuid()).arg(group).arg(c.mode, 4, 8, QLatin1Char('0')));
+    }
+    ::umask(umask);
+}
+
+// A data file opened through a link whose text climbs out of the folder
+// behind a folder link ("team" a link to store/2026/team, and
+// team/plant.zave a link to ../shared/plant.zave) is saved where the system
+// reads the link: in store/2026/shared.
+TEST_F(TvoDFTest, ALinkWithDotDotBehindAFolderLinkIsSavedAtItsEnd)
+{
+    const QString own = openOwnFile();
+    ASSERT_TRUE(DF->Close(true));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("store/2026/team"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("store/2026/shared"))));
+    const QString real = path(QStringLiteral("store/2026/shared/plant.zave"));
+    ASSERT_TRUE(QFile::rename(own, real));
+    ASSERT_EQ(::symlink("store/2026/team", QFile::encodeName(path(QStringLiteral("team"))).constData()), 0);
+    ASSERT_EQ(::symlink("../shared/plant.zave", QFile::encodeName(path(QStringLiteral("store/2026/team/plant.zave"))).constData()), 0);
+    ASSERT_TRUE(DF->OpenDroppedFile(path(QStringLiteral("team/plant.zave")))) << messageIds().join(u' ').toStdString();
+    const QByteArray before = readFile(real);
+    SDs->getItems(1)->setDescription(QStringLiteral("Changed"));
+    DF->setModified(true);
+    forget();
+    ASSERT_TRUE(DF->Save()) << messageIds().join(u' ').toStdString();
+    EXPECT_TRUE(readFile(real).contains("Changed"));
+    EXPECT_EQ(readFile(path(QStringLiteral("team/plant.~zave"))), before);
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("store/2026/team/plant.zave"))).isSymLink());
 }
 
 // Opened through a chain of two links, the data file is saved where the

@@ -1,3 +1,4 @@
+#include "base/FilePaths.h"
 #include "base/FileSave.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -139,6 +140,116 @@ TEST_F(FileSaveTest, ASaveRemovesNothingButItsOwnLeftovers)
     EXPECT_EQ(failed.error(), QStringLiteral("no room"));
     EXPECT_EQ(readFile(QStringLiteral("Plan.xlsx")), "new");
     EXPECT_EQ(entries(), expected);
+}
+
+// The link's text is read from the real folder the link is in, after the
+// folder link before it: "../shared/plan.zave" in team, a link to
+// store/2026/team, leads to store/2026/shared, never to the shared folder
+// beside team that the text alone would name.
+TEST_F(FileSaveTest, LinksAreResolvedAsTheSystemResolvesThem)
+{
+    for (const char *folder : {"store/2026/team", "store/2026/shared", "shared"})
+        ASSERT_TRUE(QDir().mkpath(path(QLatin1String(folder))));
+    makeFileOf(path(QStringLiteral("store/2026/shared/plan.zave")), "old", anotherUsersOwner(), 0664);
+    ASSERT_EQ(::symlink("store/2026/team", QFile::encodeName(path(QStringLiteral("team"))).constData()), 0);
+    ASSERT_EQ(::symlink("../shared/plan.zave", QFile::encodeName(path(QStringLiteral("store/2026/team/plan.zave"))).constData()), 0);
+    const QString named = path(QStringLiteral("team/plan.zave"));
+
+    ASSERT_EQ(fileAtEndOfLinks(named).value(), QFileInfo(path(QStringLiteral("store/2026/shared/plan.zave"))).canonicalFilePath());
+    ASSERT_TRUE(saveFile(named, QByteArrayView("new"), NewFileAccess::AsUmask));
+    EXPECT_EQ(readFile(QStringLiteral("store/2026/shared/plan.zave")), "new");
+    EXPECT_EQ(ownerAndMode(path(QStringLiteral("store/2026/shared/plan.zave"))),
+              QStringLiteral("%1:%2 0664").arg(anotherUsersOwner().uid).arg(anotherUsersOwner().gid));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("store/2026/team/plan.zave"))).isSymLink());
+    EXPECT_EQ(entries(path(QStringLiteral("shared"))), QStringList());
+    EXPECT_EQ(entries(path(QStringLiteral("store/2026/shared"))), QStringList{QStringLiteral("plan.zave")});
+}
+
+// A sticky folder that everyone may write (as /tmp): another user's link
+// there is not followed to a file the saver may write and its maker may
+// not, whoever saves (root too, as the system's own guard does), and the
+// save says which link it is.  The saver's own link is followed.
+TEST_F(FileSaveTest, AnotherUsersLinkInAStickyFolderIsNotFollowed)
+{
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("shared"))));
+    ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("shared"))).constData(), 01777), 0);
+    makeFileOf(path(QStringLiteral("notes.txt")), "private notes", {::geteuid(), ::getegid()}, 0600);
+    const QString planted = path(QStringLiteral("shared/Out.xlsx"));
+    ASSERT_EQ(::symlink(QFile::encodeName(path(QStringLiteral("notes.txt"))).constData(), QFile::encodeName(planted).constData()), 0);
+    const uid_t planter = ::geteuid() == 0 ? 65534 : ::geteuid();
+    ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), planter, planter), 0);
+    if (planter == ::geteuid())
+        GTEST_SKIP() << "run as root, as CI runs the tests";
+
+    const Status refused = saveFile(planted, QByteArrayView("report"), NewFileAccess::AsUmask);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().contains(QFileInfo(planted).absoluteFilePath())) << refused.error().toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("notes.txt")), "private notes");
+    EXPECT_TRUE(QFileInfo(planted).isSymLink());
+    EXPECT_EQ(entries(path(QStringLiteral("shared"))), QStringList{QStringLiteral("Out.xlsx")});
+
+    ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), ::geteuid(), ::getegid()), 0);
+    ASSERT_TRUE(saveFile(planted, QByteArrayView("report"), NewFileAccess::AsUmask));
+    EXPECT_EQ(readFile(QStringLiteral("notes.txt")), "report");
+}
+
+// A file the program makes beside another is never followed: a link at its
+// path is replaced, whatever it leads to, and the new file takes the
+// copied file's owner, group and mode.
+TEST_F(FileSaveTest, AFileBesideAnotherReplacesALinkAtItsPath)
+{
+    makeFileOf(path(QStringLiteral("notes.txt")), "private notes", {::geteuid(), ::getegid()}, 0600);
+    makeFileOf(path(QStringLiteral("plan.zave")), "plan", anotherUsersOwner(), 0664);
+    ASSERT_EQ(::symlink("notes.txt", QFile::encodeName(path(QStringLiteral("plan.~zave"))).constData()), 0);
+    const auto write = [](int descriptor) { return writeAllToDescriptor(descriptor, QByteArrayView("plan")); };
+    ASSERT_TRUE(saveFileBeside(path(QStringLiteral("plan.~zave")), write, path(QStringLiteral("plan.zave"))));
+    EXPECT_EQ(readFile(QStringLiteral("notes.txt")), "private notes");
+    EXPECT_FALSE(QFileInfo(path(QStringLiteral("plan.~zave"))).isSymLink());
+    EXPECT_EQ(readFile(QStringLiteral("plan.~zave")), "plan");
+    EXPECT_EQ(ownerAndMode(path(QStringLiteral("plan.~zave"))), ownerAndMode(path(QStringLiteral("plan.zave"))));
+}
+
+// A save keeps the file's access control list: a teammate's "u:nobody:rw"
+// stays, and the owning group keeps "r--" though the mode's group bits,
+// the list's mask, read "rw-".
+TEST_F(FileSaveTest, ASaveKeepsTheAccessControlList)
+{
+    const QString file = path(QStringLiteral("Out.xlsx"));
+    makeFileOf(file, "old", {::geteuid(), ::getegid()}, 0644);
+    ASSERT_TRUE(giveUserReadWriteAccess(file, 65534)) << "the file system has no access control lists";
+    const QString list = accessControlList(file);
+    ASSERT_EQ(list, QStringLiteral("u::rw-,u:65534:rw-,g::r--,m::rw-,o::r--"));
+    for (const NewFileAccess access : {NewFileAccess::AsUmask, NewFileAccess::OwnerOnly}) {
+        ASSERT_TRUE(saveFile(file, QByteArrayView("new"), access));
+        EXPECT_EQ(readFile(QStringLiteral("Out.xlsx")), "new");
+        EXPECT_EQ(accessControlList(file), list);
+        EXPECT_TRUE(ownerAndMode(file).endsWith(QLatin1String("0664"))) << ownerAndMode(file).toStdString();
+    }
+}
+
+// A file with a second name (a hard link) is saved under both names: it is
+// written in place once the new bytes are complete, and keeps its owner and
+// mode.  A failed save leaves both as they were.  (A file the user may not
+// write is replaced as before, under the name saved: its other name is not
+// the user's to change.)
+TEST_F(FileSaveTest, AFileWithASecondNameKeepsIt)
+{
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("team"))));
+    makeFileOf(path(QStringLiteral("plan.zave")), "a longer old content", anotherUserOfOurGroup(), 0664);
+    ASSERT_EQ(::link(QFile::encodeName(path(QStringLiteral("plan.zave"))).constData(),
+                     QFile::encodeName(path(QStringLiteral("team/plan.zave"))).constData()),
+              0);
+    const QString before = ownerAndMode(path(QStringLiteral("plan.zave")));
+    ASSERT_TRUE(saveFile(path(QStringLiteral("plan.zave")), QByteArrayView("new"), NewFileAccess::OwnerOnly));
+    EXPECT_EQ(readFile(QStringLiteral("plan.zave")), "new");
+    EXPECT_EQ(readFile(QStringLiteral("team/plan.zave")), "new");
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("plan.zave"))).size(), 3);
+    EXPECT_EQ(ownerAndMode(path(QStringLiteral("team/plan.zave"))), before);
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("plan.zave"), QStringLiteral("team")}));
+
+    ASSERT_FALSE(saveFile(path(QStringLiteral("plan.zave")), [](int) { return Status::failure(QStringLiteral("no room")); },
+                          NewFileAccess::OwnerOnly));
+    EXPECT_EQ(readFile(QStringLiteral("team/plan.zave")), "new");
 }
 
 } // namespace

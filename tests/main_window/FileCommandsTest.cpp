@@ -1,6 +1,7 @@
 #include "tests/main_window/MainWindowTestSupport.h"
 
 #include "config/TvoDF.h"
+#include "config/DataFileWriter.h"
 #include "config/TvoSDs.h"
 #include "config/widgets/TUF_DFVErr.h"
 #include "core/TvoMRUs.h"
@@ -25,6 +26,9 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -484,6 +488,147 @@ TEST_F(SaveAsTargetsTest, SaveAsNeverWritesOverAFileTheUserMayNotWrite)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the child could not become an ordinary user; 1: the file was not refused";
     EXPECT_EQ(fileBytes(team), teamBytes);
     EXPECT_EQ(modeOf(team), 0444u);
+}
+
+// Saves of the data file from the main window where teams and other users
+// share folders: each data file is a copy of the sample, opened through the
+// Open command and saved with Save.
+class SharedFolderSaveTest : public SaveAsTargetsTest {
+protected:
+    // Opens file through the Open command, changes it and saves it with
+    // Save; true when the save said nothing.
+    bool openChangeAndSave(const QString &file)
+    {
+        host.dialogs.openAnswers = {file};
+        trigger("MI_File_Open");
+        EXPECT_EQ(DF->getDPFE(), file) << messageIds().join(u' ').toStdString();
+        host.messages.clear();
+        DF->setModified(true);
+        trigger("MI_File_Save");
+        return host.messages.empty() && !DF->Modified;
+    }
+    QString sampleCopy(const QString &name, FileOwner owner, unsigned mode)
+    {
+        makeFileOf(path(name), sampleBytes, owner, mode);
+        return path(name);
+    }
+    QString savedMessage() const { return host.messages.empty() ? QString() : host.messages.back().lines.join(u' '); }
+};
+
+// A link that another user planted at the backup's path in a sticky folder
+// is never written through: root replaces it with the backup; an ordinary
+// user is told the save is refused, with the link's name, and the file the
+// link names keeps its bytes.
+TEST_F(SharedFolderSaveTest, SaveNeverWritesThroughALinkPlantedAtTheBackupsPath)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "run as root, as CI runs the tests";
+    ASSERT_EQ(::chmod(QFile::encodeName(path(QString())).constData(), 0755), 0);
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("tmp"))));
+    ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("tmp"))).constData(), 01777), 0);
+    const QString notes = path(QStringLiteral("home/notes.txt"));
+    const QString planted = path(QStringLiteral("tmp/Plan.~zave"));
+    const struct {
+        const char *saver;
+        uid_t uid;
+        uid_t planter;
+    } cases[] = {{"root", 0, 65534}, {"an ordinary user", 65534, 65533}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.saver);
+        makeFileOf(notes, "private notes", {c.uid, c.uid}, 0600);
+        QFile::remove(planted);
+        ASSERT_EQ(::symlink(QFile::encodeName(notes).constData(), QFile::encodeName(planted).constData()), 0);
+        ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), c.planter, c.planter), 0);
+        const QString plan = sampleCopy(QStringLiteral("tmp/Plan.zave"), {c.uid, c.uid}, 0644);
+        if (c.uid == 0) {
+            EXPECT_TRUE(openChangeAndSave(plan)) << savedMessage().toStdString();
+            EXPECT_FALSE(QFileInfo(planted).isSymLink());
+            EXPECT_EQ(fileBytes(planted), sampleBytes);
+        } else {
+            const int told = runAsUser(c.uid, c.uid, [&] {
+                return !openChangeAndSave(plan) && messageIds().endsWith(QStringLiteral("UDF020"))
+                    && savedMessage().contains(QStringLiteral("Cannot write \"%1\": it is a link that another user made").arg(planted));
+            });
+            EXPECT_EQ(told, 0) << "1: not refused with the link's name; 2: the child could not become the user";
+            EXPECT_TRUE(QFileInfo(planted).isSymLink());
+        }
+        // Read as the saver, the only user who may.
+        EXPECT_EQ(runAsUser(c.uid, c.uid, [&] { return fileBytes(notes) == "private notes"; }), 0);
+        EXPECT_EQ(QDir(path(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("Plan.zave"), QStringLiteral("Plan.~zave")}));
+    }
+}
+
+// A save whose data-file write fails (a full disk) keeps the previous
+// backup byte for byte.
+TEST_F(SharedFolderSaveTest, AFailedSaveKeepsThePreviousBackup)
+{
+    const QString plan = sampleCopy(QStringLiteral("Plan.zave"), {::geteuid(), ::getegid()}, 0644);
+    makeFileOf(path(QStringLiteral("Plan.~zave")), "the previous backup", {::geteuid(), ::getegid()}, 0644);
+    setDataFileWriteFaultForTests([&](const QString &target) -> std::optional<qint64> {
+        return target == plan ? std::optional<qint64>(100) : std::nullopt;
+    });
+    EXPECT_FALSE(openChangeAndSave(plan));
+    setDataFileWriteFaultForTests({});
+    EXPECT_EQ(messageIds().last(), QStringLiteral("UDF020"));
+    EXPECT_EQ(fileBytes(path(QStringLiteral("Plan.~zave"))), "the previous backup");
+    EXPECT_EQ(fileBytes(plan), sampleBytes);
+}
+
+// A data file reached through a link whose text climbs out of the folder
+// behind a folder link is saved where the system reads the link.
+TEST_F(SharedFolderSaveTest, ALinkWithDotDotBehindAFolderLinkIsSavedAtItsEnd)
+{
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("store/2026/team"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("store/2026/shared"))));
+    const QString real = sampleCopy(QStringLiteral("store/2026/shared/Plan.zave"), {::geteuid(), ::getegid()}, 0644);
+    ASSERT_EQ(::symlink("store/2026/team", QFile::encodeName(path(QStringLiteral("team"))).constData()), 0);
+    ASSERT_EQ(::symlink("../shared/Plan.zave", QFile::encodeName(path(QStringLiteral("store/2026/team/Plan.zave"))).constData()), 0);
+    EXPECT_TRUE(openChangeAndSave(path(QStringLiteral("team/Plan.zave")))) << savedMessage().toStdString();
+    EXPECT_NE(fileBytes(real), sampleBytes);
+    EXPECT_EQ(fileBytes(path(QStringLiteral("team/Plan.~zave"))), sampleBytes);
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("store/2026/team/Plan.zave"))).isSymLink());
+}
+
+// A team's folder (setgid, umask 002): a new data file is 0664 in the
+// team's group; a nobody:nogroup 0664 data file keeps that, and so does its
+// backup; a data file's access control list ("u:nobody:rw", the group
+// "r--") is kept on it and given to its backup.
+TEST_F(SharedFolderSaveTest, ATeamsDataFilesStayTheTeams)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "run as root, as CI runs the tests";
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("team"))));
+    ASSERT_EQ(::chown(QFile::encodeName(path(QStringLiteral("team"))).constData(), 0, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("team"))).constData(), 02775), 0);
+    const mode_t umask = ::umask(002);
+    host.queueAnswer(ModalResult::Yes); // open the sample read-only
+    trigger("MI_File_OpenSDF");
+    host.dialogs.saveAnswers = {path(QStringLiteral("team/New.zave"))};
+    trigger("MI_File_SaveAs");
+    ::umask(umask);
+    EXPECT_EQ(ownerAndMode(path(QStringLiteral("team/New.zave"))), QStringLiteral("0:65534 0664"));
+
+    // The saver is one of the team (nogroup), as the file's group lets it write.
+    std::vector<gid_t> groups(size_t(std::max(0, ::getgroups(0, nullptr))));
+    groups.resize(size_t(std::max(0, ::getgroups(int(groups.size()), groups.data()))));
+    std::vector<gid_t> withTeam = groups;
+    withTeam.push_back(65534);
+    ASSERT_EQ(::setgroups(withTeam.size(), withTeam.data()), 0);
+    const QString plan = sampleCopy(QStringLiteral("team/Plan.zave"), {65534, 65534}, 0664);
+    EXPECT_TRUE(openChangeAndSave(plan)) << savedMessage().toStdString();
+    EXPECT_EQ(ownerAndMode(plan), QStringLiteral("65534:65534 0664"));
+    EXPECT_EQ(ownerAndMode(path(QStringLiteral("team/Plan.~zave"))), QStringLiteral("65534:65534 0664"));
+
+    // The saver's own data file that a teammate may write by its list.
+    const QString own = sampleCopy(QStringLiteral("team/Own.zave"), {0, 65534}, 0644);
+    ASSERT_TRUE(giveUserReadWriteAccess(own, 65534)) << "the file system has no access control lists";
+    const QString list = accessControlList(own);
+    EXPECT_TRUE(openChangeAndSave(own)) << savedMessage().toStdString();
+    EXPECT_EQ(ownerAndMode(own), QStringLiteral("0:65534 0664"));
+    EXPECT_EQ(accessControlList(own), list);
+    EXPECT_EQ(accessControlList(path(QStringLiteral("team/Own.~zave"))), list);
+    ASSERT_EQ(::setgroups(groups.size(), groups.data()), 0);
 }
 
 // The open dialog as the program shows it: each edition's filter lists that

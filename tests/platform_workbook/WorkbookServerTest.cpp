@@ -466,6 +466,29 @@ TEST_F(WorkbookServerTest, ASaveReplacesOnlyItsFileAndKeepsWhatTheFileWas)
         EXPECT_EQ(readBytes(m_dir.filePath(name)), package) << name.toStdString();
 }
 
+// An output reached through a link whose text climbs out of the folder
+// behind a folder link ("team" a link to store/2026/team, team/Out.xlsx a
+// link to ../shared/Out.xlsx) is saved where the system reads the link, in
+// store/2026/shared, never in a shared folder beside team.
+TEST_F(WorkbookServerTest, AnOutputThroughDotDotBehindAFolderLinkIsSavedAtItsEnd)
+{
+    const QByteArray package = miniWorkbook();
+    for (const char *folder : {"store/2026/team", "store/2026/shared", "shared"})
+        ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QLatin1String(folder))));
+    const QString real = m_dir.filePath(QStringLiteral("store/2026/shared/Out.xlsx"));
+    makeFileOf(real, package, {::geteuid(), ::getegid()}, 0644);
+    ASSERT_EQ(::symlink("store/2026/team", QFile::encodeName(m_dir.filePath(QStringLiteral("team"))).constData()), 0);
+    ASSERT_EQ(::symlink("../shared/Out.xlsx", QFile::encodeName(m_dir.filePath(QStringLiteral("store/2026/team/Out.xlsx"))).constData()), 0);
+
+    auto workbook = m_session.open(m_path);
+    ServerSession::range(ServerSession::sheet(workbook, QStringLiteral("Data")), QStringLiteral("A1"))
+        ->put(QStringLiteral("Value2"), QStringLiteral("changed"));
+    ServerSession::saveAs(workbook, m_dir.filePath(QStringLiteral("team/Out.xlsx")));
+    EXPECT_NE(readBytes(real), package);
+    EXPECT_TRUE(QFileInfo(m_dir.filePath(QStringLiteral("store/2026/team/Out.xlsx"))).isSymLink());
+    EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("shared"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
 TEST_F(WorkbookServerTest, ColumnsRowsFiltersAndPanesChangeAsAsked)
 {
     auto workbook = m_session.open(m_path);

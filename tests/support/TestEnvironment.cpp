@@ -30,6 +30,9 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <grp.h>
 #include <unistd.h>
 
 QString sourceDir()
@@ -273,6 +276,73 @@ void makeFileOf(const QString &path, const QByteArray &bytes, FileOwner owner, u
     const QByteArray native = QFile::encodeName(path);
     if (::chown(native.constData(), owner.uid, owner.gid) != 0 || ::chmod(native.constData(), mode) != 0)
         ADD_FAILURE() << "cannot give " << path.toStdString() << " its owner and mode: " << std::strerror(errno);
+}
+
+int runAsUser(uid_t uid, gid_t gid, const std::function<bool()> &what)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return 2;
+    if (child == 0) {
+        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
+        ::_exit(!dropped ? 2 : what() ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return 3;
+    return WEXITSTATUS(status);
+}
+
+namespace {
+
+// The access control list's form as the kernel keeps it in the
+// "system.posix_acl_access" attribute: a version, then entries of a tag,
+// rights and an id, sorted by tag and id.
+struct AclEntry {
+    quint16 tag;
+    quint16 rights;
+    quint32 id;
+};
+constexpr quint32 kAclVersion = 2;
+constexpr quint32 kNoId = 0xffffffffu;
+const char *const kAclAttribute = "system.posix_acl_access";
+
+} // namespace
+
+bool giveUserReadWriteAccess(const QString &path, uid_t uid)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    const AclEntry entries[] = {
+        {0x01, quint16((status.st_mode >> 6) & 7), kNoId}, {0x02, 6, quint32(uid)}, {0x04, 4, kNoId},
+        {0x10, 6, kNoId},                                  {0x20, quint16(status.st_mode & 7), kNoId},
+    };
+    QByteArray value(reinterpret_cast<const char *>(&kAclVersion), sizeof kAclVersion);
+    value.append(reinterpret_cast<const char *>(entries), sizeof entries);
+    return ::setxattr(QFile::encodeName(path).constData(), kAclAttribute, value.constData(), size_t(value.size()), 0) == 0;
+}
+
+QString accessControlList(const QString &path)
+{
+    char value[1024];
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), kAclAttribute, value, sizeof value);
+    if (size < ssize_t(sizeof kAclVersion))
+        return {};
+    QStringList entries;
+    for (ssize_t at = sizeof kAclVersion; at + ssize_t(sizeof(AclEntry)) <= size; at += sizeof(AclEntry)) {
+        AclEntry entry {};
+        std::memcpy(&entry, value + at, sizeof entry);
+        const char *kind = entry.tag == 0x01 || entry.tag == 0x02 ? "u"
+            : entry.tag == 0x04 || entry.tag == 0x08             ? "g"
+            : entry.tag == 0x10                                  ? "m"
+                                                                 : "o";
+        const QString id = entry.id == kNoId ? QString() : QString::number(entry.id);
+        const QString rights = QString(QChar(entry.rights & 4 ? u'r' : u'-')) + QChar(entry.rights & 2 ? u'w' : u'-')
+            + QChar(entry.rights & 1 ? u'x' : u'-');
+        entries << QStringLiteral("%1:%2:%3").arg(QLatin1String(kind), id, rights);
+    }
+    return entries.join(u',');
 }
 
 QString ownerAndMode(const QString &path)

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -90,6 +91,20 @@ void makeFileOf(const QString &path, const QByteArray &bytes, FileOwner owner, u
 // The owner, group and mode of what path names, as a text to compare
 // ("65534:65534 0664"); empty where nothing is.
 QString ownerAndMode(const QString &path);
+
+// Runs what in a child process that is the user uid of group gid (root can
+// become anyone; another user cannot): 0 when what answered true, 1 when
+// false, 2 when the child could not become that user.
+int runAsUser(uid_t uid, gid_t gid, const std::function<bool()> &what);
+
+// Gives path an access control list (as setfacl does): the owner's and the
+// other users' rights as its mode has them, read for the owning group, and
+// read and write for the user uid ("u:UID:rw"), which makes the list's mask
+// read and write.  False where the file system has no such lists.
+bool giveUserReadWriteAccess(const QString &path, uid_t uid);
+// path's access control list as text to compare ("u::rw-,u:65534:rw-,
+// g::r--,m::rw-,o::r--"); empty where it has none.
+QString accessControlList(const QString &path);
 
 // While it lives, a reader that waits on the named pipe at path (one that
 // opened it without care) is let go after a few seconds: the pipe's writing
