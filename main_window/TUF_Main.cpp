@@ -395,6 +395,8 @@ void TUF_Main::createCentre()
     // one) gives the tab bar its scroll buttons.
     m_pages->tabBar()->setUsesScrollButtons(true);
     m_pages->tabBar()->setElideMode(Qt::ElideNone);
+    keepTabBarArrowsOutOfTabOrder(*m_pages->tabBar());
+    changeTabsFromAnywhereInWindow(*m_pages);
     tabsColumn->addWidget(m_pages, 1);
     m_home = new HomeTab(m_pages);
     m_files = new SCurveFilesTab(m_pages);
