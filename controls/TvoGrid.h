@@ -707,6 +707,7 @@ private:
                        TColor textColor, const TGridFont &font, const QString &text);
     void DrawFixedText(QPainter &painter, const QString &text, int gutterRow, int headerCol, const TRect &rect);
     void DrawSelectionFrame(QPainter &painter);
+    void drawFocusFrame();
     void DrawUnusedArea(QPainter &painter);
     void drawCaret(QPainter &painter);
     QRegion selectionRing() const;

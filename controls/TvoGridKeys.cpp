@@ -601,6 +601,12 @@ bool TvoGrid::event(QEvent *event)
             return true;
         }
     }
+    // The grid's own paint is its frame's (the cells are the viewport's).
+    if (event->type() == QEvent::Paint) {
+        const bool handled = QAbstractScrollArea::event(event);
+        drawFocusFrame();
+        return handled;
+    }
     return QAbstractScrollArea::event(event);
 }
 

@@ -171,6 +171,23 @@ void TvoGrid::paintEvent(QPaintEvent *)
     drawCaret(painter);
 }
 
+// A grid with the focus shows it in its frame, as the platform's style
+// shows a focused field: the frame's ring in the style's highlight colour
+// instead of its sunken edge.  A read-only grid shows no current cell, and
+// a selection frame alone tells little of where the keys go; the cells
+// themselves, whose colours and lines have their meanings, stay as they are.
+void TvoGrid::drawFocusFrame()
+{
+    const int width = frameWidth();
+    if (!hasFocus() || !m_enabled || width <= 0)
+        return;
+    const QRect outer = frameRect();
+    const QRegion ring = QRegion(outer) - QRegion(outer.adjusted(width, width, -width, -width));
+    QPainter painter(this);
+    for (const QRect &part : ring)
+        painter.fillRect(part, palette().color(QPalette::Active, QPalette::Highlight));
+}
+
 QRegion TvoGrid::selectionRing() const
 {
     if (m_col == -1 || m_row == -1 || m_selection.FirstCol < 1 || m_selection.FirstRow < 1

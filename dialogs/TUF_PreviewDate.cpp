@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -152,15 +153,36 @@ void TUF_PreviewDate::createControls()
     connect(BBtn_Ok, &QPushButton::clicked, this, [this] { setModalResult(ModalResult::Ok); });
     connect(BBtn_Cancel, &QPushButton::clicked, this, [this] { setModalResult(ModalResult::Cancel); });
 
-    // The grid shows it in the current start or finish cell.
+    // The grid shows it in the current start or finish cell.  A click
+    // leaves the focus in the grid; from the keyboard, Tab in the grid
+    // reaches it (Shift+Tab from the picker), and Space or Enter presses it.
     BBtn_Select = new QPushButton(SG_PreviewDate);
     BBtn_Select->setObjectName(QStringLiteral("BBtn_Select"));
     BBtn_Select->setIcon(IL_Main_16().image(OkGlyph));
-    BBtn_Select->setFocusPolicy(Qt::NoFocus);
+    BBtn_Select->setFocusPolicy(Qt::TabFocus);
     BBtn_Select->setAutoDefault(false);
     BBtn_Select->resize(30, 24);
     BBtn_Select->hide();
+    BBtn_Select->installEventFilter(this);
     connect(BBtn_Select, &QPushButton::clicked, this, [this] { BBtn_SelectClick(); });
+    setTabOrder(SG_PreviewDate, BBtn_Select);
+    setTabOrder(BBtn_Select, DTP_CutOffDate);
+}
+
+bool TUF_PreviewDate::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter on the focused tick takes its date, as Space does; the dialog
+    // has no default button that Enter would press instead.
+    if (watched == BBtn_Select && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && held == Qt::NoModifier) {
+            if (BBtn_Select->isVisible() && BBtn_Select->isEnabled())
+                BBtn_Select->click();
+            return true;
+        }
+    }
+    return TvoDialog::eventFilter(watched, event);
 }
 
 void TUF_PreviewDate::SetCaptions()

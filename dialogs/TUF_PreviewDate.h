@@ -17,7 +17,8 @@ class TvoGrid;
 // date range (filled by the engine's Date Preview), and a cut-off date
 // picker whose status text says whether the date lies in that range.  The
 // user picks a date by typing it or with the Select button shown in the
-// current start or finish cell.  Fixed size: each activation gives it its
+// current start or finish cell (by the mouse, or Tab from the grid and
+// Space or Enter).  Fixed size: each activation gives it its
 // minimum size around its current centre.
 //
 // Results: Ok (1) the caller takes cutOffDate(); Cancel (2); Retry (4,
@@ -71,6 +72,7 @@ protected:
     void refitToFrame() override { FitToWorkArea(); }
     bool isSizable() const override { return false; }
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();

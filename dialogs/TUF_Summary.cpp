@@ -180,6 +180,8 @@ void TUF_Summary::createControls()
     PC_Summary = new QTabWidget(m_content);
     PC_Summary->setObjectName(QStringLiteral("PC_Summary"));
     PC_Summary->setDocumentMode(true);
+    keepTabBarArrowsOutOfTabOrder(*PC_Summary->tabBar());
+    changeTabsFromAnywhereInWindow(*PC_Summary);
     TvoGrid **grids[] = {&SG_ProjectSummary, &SG_TaskSummary, &SG_BaselineSummary, &SG_TargetSummary};
     for (int page = 0; page < 4; ++page) {
         const PageDesign &design = kPages[page];

@@ -395,6 +395,8 @@ void TUF_Main::createCentre()
     // one) gives the tab bar its scroll buttons.
     m_pages->tabBar()->setUsesScrollButtons(true);
     m_pages->tabBar()->setElideMode(Qt::ElideNone);
+    keepTabBarArrowsOutOfTabOrder(*m_pages->tabBar());
+    changeTabsFromAnywhereInWindow(*m_pages);
     tabsColumn->addWidget(m_pages, 1);
     m_home = new HomeTab(m_pages);
     m_files = new SCurveFilesTab(m_pages);
@@ -801,20 +803,38 @@ void TUF_Main::FormActivate()
     }
     focusOnActivation();
     m_focusOnActivation.clear();
-    if (!openWaits)
+    // The start-up's opening of the command line's file, which may wait for
+    // a later activation, ends with the keys on the page control too.
+    if (!openWaits) {
+        m_keysPlaced = true;
         setAcceptDrops(true);
+    }
     m_busy = false;
 }
 
-// The page control takes the keys at an activation, unless a jump from the
-// configuration-error list chose a field: the list's closing activates the
-// window again, and the field must keep the keys for the user's typing.
+// The page control takes the keys at the window's first activation.  A
+// later one (a dialog of the program's closing: a Browse, a message, the
+// file dialog; the user coming back from another program) leaves them with
+// the control that had them, or that the command which opened the dialog
+// gave them to: the toolkit gives them back to it.  The page control takes
+// them only when no control can (the one that had them has gone).  A jump
+// from the configuration-error list chose a field: the list's closing
+// activates the window again, and the field must keep the keys for the
+// user's typing.
 void TUF_Main::focusOnActivation()
 {
     QWidget *field = m_focusOnActivation.data();
     if (field && field->isVisible() && field->isEnabled() && field->window() == this) {
         field->setFocus(Qt::ActiveWindowFocusReason);
         return;
+    }
+    if (m_keysPlaced) {
+        QWidget *keys = focusWidget();
+        if (keys && keys->isVisible() && keys->isEnabled()) {
+            if (!keys->hasFocus() && isActiveWindow())
+                keys->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
     }
     if (m_pages->isEnabled() && isVisible())
         m_pages->setFocus(Qt::ActiveWindowFocusReason);

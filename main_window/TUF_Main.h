@@ -356,6 +356,9 @@ private:
     // activation after the list closes gives it the keys instead of the
     // page control.
     QPointer<QWidget> m_focusOnActivation;
+    // The first activation gave the page control the keys: later ones leave
+    // them where they are (focusOnActivation).
+    bool m_keysPlaced = false;
     QStringList m_commandLineFiles;
     QSize m_minimumOuterSize;
     QScrollArea *m_centreScroll = nullptr; // scrolls it where the window is smaller

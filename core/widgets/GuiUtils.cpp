@@ -12,6 +12,11 @@
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -232,4 +237,64 @@ QString hintText(const QWidget *widget)
         return {};
     const QVariant stored = widget->property("tvoHint");
     return stored.isValid() ? stored.toString() : widget->toolTip();
+}
+
+void keepTabBarArrowsOutOfTabOrder(QTabBar &bar)
+{
+    for (QToolButton *arrow : bar.findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+        arrow->setFocusPolicy(Qt::NoFocus);
+}
+
+namespace {
+
+// Sees the key presses of the whole program before their widgets do, and
+// takes Ctrl+Tab and Ctrl+Shift+Tab pressed anywhere in the window of its
+// pages.
+class WindowTabKeys : public QObject {
+public:
+    explicit WindowTabKeys(QTabWidget &pages)
+        : QObject(&pages)
+        , m_pages(&pages)
+    {
+        setObjectName(QStringLiteral("WindowTabKeys"));
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+            return false;
+        const Qt::KeyboardModifiers held = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (!(held & Qt::ControlModifier) || (held & (Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        QTabWidget *pages = m_pages.data();
+        if (!pages || static_cast<QWidget *>(watched)->window() != pages->window() || !pages->isVisible()
+            || !pages->isEnabled() || pages->count() == 0)
+            return false;
+        const int step = key->key() == Qt::Key_Backtab || (held & Qt::ShiftModifier) ? -1 : 1;
+        int page = pages->currentIndex();
+        for (int pass = 0; pass < pages->count(); ++pass) {
+            page = (page + step + pages->count()) % pages->count();
+            if (pages->isTabEnabled(page)) {
+                pages->setCurrentIndex(page);
+                break;
+            }
+        }
+        return true;
+    }
+
+private:
+    QPointer<QTabWidget> m_pages;
+};
+
+} // namespace
+
+void changeTabsFromAnywhereInWindow(QTabWidget &pages)
+{
+    if (qApp && !pages.findChild<QObject *>(QStringLiteral("WindowTabKeys"), Qt::FindDirectChildrenOnly))
+        new WindowTabKeys(pages);
 }

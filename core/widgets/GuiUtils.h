@@ -47,3 +47,16 @@ class QWidget;
 // is never read as rich text); hintText() gives back the text as set.
 void setPlainHint(QWidget *widget, const QString &text);
 QString hintText(const QWidget *widget);
+
+class QTabBar;
+// Takes the scroll arrows a tab bar shows when its tabs do not fit out of
+// the Tab order: the arrow keys and Ctrl+Tab already move between the tabs,
+// and Tab goes from the tab bar straight on to the page.
+void keepTabBarArrowsOutOfTabOrder(QTabBar &bar);
+
+class QTabWidget;
+// Ctrl+Tab and Ctrl+Shift+Tab show the next and the previous enabled tab of
+// pages (round from the last to the first) wherever the focus is in its
+// window, not only inside pages, as the toolkit has it: in a list or on a
+// button beside the pages too.
+void changeTabsFromAnywhereInWindow(QTabWidget &pages);

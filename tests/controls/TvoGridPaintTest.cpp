@@ -102,6 +102,47 @@ TEST(TvoGridPaint, SelectionFrameIsATwoPixelRingInTheFocusColour)
     expectRing(f.grab(), f.color(clRed));
 }
 
+// A grid with the focus shows it in its frame, as the style shows a
+// focused field: a grid that shows no selection (the Summary window's) as
+// well as one whose current cell's frame changes colour.  The cells, their
+// outer grid lines among them, stay as they are, and the mark goes with the
+// focus.
+TEST(TvoGridPaint, AGridWithTheFocusShowsItInItsFrame)
+{
+    for (const bool showSelection : {false, true}) {
+        SCOPED_TRACE(showSelection);
+        GridFixture f(3, 3);
+        TvoGrid &grid = *f.grid;
+        grid.SetGridReadOnly(!showSelection);
+        grid.SetShowSelection(showSelection);
+        grid.clearFocus();
+        ASSERT_FALSE(grid.hasFocus());
+        const QImage without = grid.grab().toImage();
+        const QImage cellsWithout = f.grab();
+        grid.activateWindow();
+        grid.setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }, 2000));
+        const QImage with = grid.grab().toImage();
+        const QColor highlight = grid.palette().color(QPalette::Active, QPalette::Highlight);
+        const int frame = grid.frameWidth();
+        ASSERT_GT(frame, 0);
+        const QPoint sides[] = {{frame - 1, grid.height() / 2}, {grid.width() - frame, grid.height() / 2},
+                                {grid.width() / 2, 0}, {grid.width() / 2, grid.height() - frame}};
+        for (const QPoint side : sides) {
+            EXPECT_EQ(with.pixelColor(side), highlight) << side.x() << "," << side.y();
+            EXPECT_NE(without.pixelColor(side), highlight) << side.x() << "," << side.y();
+        }
+        const QImage cellsWith = f.grab();
+        const TRect last = grid.DataToClientRect(grid.CellRect(3, 3));
+        EXPECT_EQ(cellsWith.pixelColor(last.Right - 1, last.Top + 5), cellsWithout.pixelColor(last.Right - 1, last.Top + 5));
+        EXPECT_EQ(cellsWith.pixelColor(last.Left + 5, last.Bottom - 1), cellsWithout.pixelColor(last.Left + 5, last.Bottom - 1));
+        for (const QPoint cell : {QPoint(2, 2), QPoint(3, 3), QPoint(3, 1)})
+            EXPECT_EQ(cellsWith.pixelColor(inside(grid, cell.x(), cell.y())), cellsWithout.pixelColor(inside(grid, cell.x(), cell.y())));
+        grid.clearFocus();
+        EXPECT_EQ(grid.grab().toImage(), without);
+    }
+}
+
 TEST(TvoGridPaint, FixedCellsAreFlatOrRaised)
 {
     GridFixture f(2, 2);

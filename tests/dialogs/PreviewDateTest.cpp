@@ -8,8 +8,10 @@
 #include "dialogs/TUF_PreviewDate.h"
 #include "engine/TvoProcess.h"
 #include "tests/dialogs/PreviewWindowsHost.h"
+#include "tests/support/ModifierKeys.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,6 +143,43 @@ TEST_F(PreviewDateTest, SelectTakesTheCellsDateOnlyFromADateCell)
             return ModalResult::Cancel;
         });
     }
+}
+
+// The tick in the current date cell is a Tab stop between the grid and the
+// picker; Space and Enter on it take its date as a click does, and give the
+// keys back to the grid.  The keys are pressed as a keyboard sends them.
+TEST_F(PreviewDateTest, TheTickIsATabStopThatSpaceAndEnterPress)
+{
+    show(previewRows(), dayOf(2024, 3, 10), [](TUF_PreviewDate &d) {
+        d.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        TvoGrid *grid = d.SG_PreviewDate;
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        EXPECT_EQ(QPoint(grid->Col(), grid->Row()), QPoint(1, 2)); // Actual start
+        pressChord(&d, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        EXPECT_EQ(QApplication::focusWidget(), d.BBtn_Select);
+        pressChord(&d, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        EXPECT_EQ(d.cutOffQDate(), QDate(2024, 3, 5));
+        EXPECT_EQ(d.DTP_CutOffDate->palette().color(QPalette::Base), colourOf(clYellow));
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+
+        pressChord(&d, Qt::Key_Right, Qt::NoModifier); // Actual finish
+        pressChord(&d, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        EXPECT_EQ(QApplication::focusWidget(), d.BBtn_Select);
+        pressChord(&d, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        EXPECT_EQ(d.cutOffQDate(), QDate(2024, 3, 14));
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+
+        // Tab goes on from the tick to the picker, Shift+Tab back to it.
+        pressChord(&d, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        pressChord(&d, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        EXPECT_TRUE(d.DTP_CutOffDate->hasFocus());
+        pressChord(&d, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), d.BBtn_Select);
+        pressChord(&d, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        return ModalResult::Cancel;
+    });
 }
 
 TEST_F(PreviewDateTest, TheStatusTellsWhereTheDateLiesInTheRange)

@@ -15,8 +15,10 @@
 #include "tests/dialogs/ShellRecorder.h"
 #include "tests/engine/SummaryTestSupport.h"
 #include "tests/excel/ExcelTestSupport.h"
+#include "tests/support/ModifierKeys.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
@@ -132,6 +134,26 @@ TEST_F(SummaryTest, CloseAndEscapeAnswerClose)
               }),
               ModalResult::Close);
     EXPECT_EQ(summary->cancelResult(), ModalResult::Close);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab change pages from the buttons below them
+// too, and the tab bar's arrows are no Tab stops.
+TEST_F(SummaryTest, CtrlTabChangesPagesFromTheButtonsToo)
+{
+    for (QToolButton *arrow : summary->PC_Summary->tabBar()->findChildren<QToolButton *>())
+        EXPECT_EQ(arrow->focusPolicy(), Qt::NoFocus);
+    show([](TUF_Summary &s) {
+        s.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&s));
+        s.BBtn_Close->setFocus(Qt::TabFocusReason);
+        pressChord(&s, Qt::Key_Tab, Qt::ControlModifier, QStringLiteral("\t"));
+        EXPECT_EQ(s.PC_Summary->currentIndex(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), s.BBtn_Close);
+        pressChord(&s, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        pressChord(&s, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(s.PC_Summary->currentIndex(), 3);
+        return ModalResult::Close;
+    });
 }
 
 TEST_F(SummaryTest, CopyLeavesTheHiddenKindColumnsOfTheTaskSummaryOut)

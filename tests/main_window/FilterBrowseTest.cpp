@@ -18,6 +18,7 @@
 #include "dialogs/TUF_PreviewDSF.h"
 #include "dialogs/TUF_Summary.h"
 #include "platform/workbook/WorkbookServer.h"
+#include "tests/support/ModifierKeys.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -207,6 +208,34 @@ TEST_F(FilterBrowse, TabReachesTheCellsBrowseButtonAndSpaceOpensIt)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(host.shownDialogs, QStringList{QStringLiteral("UF_BrowseVal")}) << lastMessage();
     EXPECT_FALSE(grid->getCells(5, 1).isEmpty());
+}
+
+// The keys come back where they were when a Browse opened from the
+// keyboard closes: the window system's activation of the main window after
+// the dialog leaves them on the cell, not on the tab bar.
+TEST_F(FilterBrowse, TheKeysComeBackToTheCellWhenBrowseCloses)
+{
+    open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->FormActivate(); // the start-up's activation: the keys on the tab bar
+    QWidget *tabBar = child<QTabWidget>("PC_Main")->tabBar();
+    ASSERT_EQ(QApplication::focusWidget(), tabBar);
+    grid->setCells(2, 1, QStringLiteral("B"));
+    grid->setCells(4, 1, QStringLiteral("Equals"));
+    grid->setFocus(Qt::MouseFocusReason);
+    grid->MoveToCell(5, 1);
+    pressChord(window.get(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    ASSERT_EQ(QApplication::focusWidget(), child<QPushButton>("BBtn_DSF_TaskFldValue_Browse"));
+    queueChoice(*valueDialog);
+    pressChord(window.get(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    ASSERT_EQ(host.shownDialogs, QStringList{QStringLiteral("UF_BrowseVal")}) << lastMessage();
+    // The window manager activates the main window again, once the dialog
+    // has gone; the activation's own step follows.
+    QApplication::setActiveWindow(window.get());
+    window->FormActivate();
+    EXPECT_EQ(QApplication::focusWidget(), grid)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
 }
 
 // The row's value is offered to Browse Value as the filter compares it, the
