@@ -2,6 +2,7 @@
 #include "core/UserInterface.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -50,6 +51,9 @@ void TTaskTable::sizeTaskArrays(int count, const std::function<void()> &between)
         resize(*texts, count);
         sized();
     }
+    for (auto &numbers : TaskTextNumber)
+        resize(numbers, count, std::numeric_limits<double>::quiet_NaN());
+    TaskTextInFixedForm = {};
     for (auto &status : TaskStatus) {
         resize(status, count);
         sized();

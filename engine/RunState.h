@@ -125,6 +125,12 @@ struct TTaskTable {
     std::vector<double> TaskStartLateTGT, TaskFinishLateTGT;
     std::vector<double> TaskTotalMH, TaskTotalCost;
     std::vector<QString> TaskID, TaskName;
+    // How the Task Summary writes Task ID [0] and Task Name [1], the same on
+    // every machine: a task sheet's number cell as its number (NaN for any
+    // other cell), a schedule's field of numbers as its text in the fixed
+    // form it was read in, any other text as that text.
+    std::array<std::vector<double>, 2> TaskTextNumber;
+    std::array<bool, 2> TaskTextInFixedForm{};
     // Date texts as read, a leading weekday removed.
     std::vector<QString> BaselineStartDate, BaselineFinishDate;
     std::vector<QString> BaselineEarlyStartDate, BaselineEarlyFinishDate;

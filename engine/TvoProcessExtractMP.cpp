@@ -13,6 +13,7 @@
 #include "base/Errors.h"
 #include "base/TextFormat.h"
 #include "engine/EngineTexts.h"
+#include "msproject/MpTaskFieldData.h"
 #include "msproject/TvoMP.h"
 
 #include <algorithm>
@@ -22,11 +23,33 @@ using namespace EngineText;
 
 namespace {
 
-
 TvoMP &project()
 {
     Q_ASSERT(MP);
     return *MP;
+}
+
+// Whether a schedule's field holds numbers, dates or durations: their texts
+// reach the run in the schedule's fixed form ("1,234,567", "Mon 3/10/31"),
+// which the Task Summary reads back as the spreadsheet program would.  Any
+// other field's text is written as the text it is.
+bool holdsValues(int fieldId)
+{
+    const MpTaskFieldRow *field = MpTaskFieldData::instance().byId(fieldId);
+    if (!field)
+        return false;
+    switch (field->type) {
+    case tftCurrency:
+    case tftDate:
+    case tftDuration:
+    case tftInteger:
+    case tftNumber:
+    case tftPercentage:
+    case tftPercentageNumber:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -102,6 +125,7 @@ void TvoProcess::ExtractDSMTaskFldValuesMP()
                 continue;
             const QString name = trimText(map.getItems(row)->getTaskFldMP());
             reads.push_back({name, mp.TaskFldIDByName(name), true});
+            TaskTextInFixedForm[row == MapRow::TaskID ? 0 : 1] = holdsValues(reads.back().fieldId);
             rowOfRead.push_back(row);
             DSMFldDisplayText[row].assign(static_cast<size_t>(tasks) + 1, QString());
         }

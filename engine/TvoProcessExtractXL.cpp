@@ -187,13 +187,19 @@ void TvoProcess::ExtractDSMTaskFldValuesXL()
         UF_Progress().AddProgressStep(formatText(text, 0, total));
 
         // Task ID and Task Name: the raw value as text and the displayed text.
-        for (const auto &[row, read, texts] : {std::tuple{MapRow::TaskID, readID, &TaskID},
-                                               std::tuple{MapRow::TaskName, readName, &TaskName}}) {
+        // A number cell's number is kept too: the Task Summary writes it back.
+        for (const auto &[row, read, texts, numbers] :
+             {std::tuple{MapRow::TaskID, readID, &TaskID, &TaskTextNumber[0]},
+              std::tuple{MapRow::TaskName, readName, &TaskName, &TaskTextNumber[1]}}) {
             if (!read)
                 continue;
             const QString letters = map.getItems(row)->getTaskFldXL();
             xl.ExtractRawValues(letters, firstRow, lastRow);
-            forEachValue(count, [texts = texts](int t, const QVariant &value) { (*texts)[t] = textOf(value); });
+            forEachValue(count, [texts = texts, numbers = numbers](int t, const QVariant &value) {
+                (*texts)[t] = textOf(value);
+                if (value.typeId() == QMetaType::Double)
+                    (*numbers)[t] = value.toDouble();
+            });
             xl.ExtractFmtValues(letters, firstRow, lastRow);
             std::vector<QString> &shown = DSMFldDisplayText[row];
             shown.assign(static_cast<size_t>(count) + 1, QString());

@@ -567,7 +567,7 @@ void TvoProcess::InsertTaskSummaryData()
                     if (state == tsfvtUndefined)
                         value = QString();
                     else if (state == tsfvtNEFilter || state == tsfvtData || state == tsfvtNA)
-                        value = text;
+                        value = std::isfinite(TaskTextNumber[k - 2][i]) ? Variant(TaskTextNumber[k - 2][i]) : Variant(text);
                 } else if (k <= 10) {
                     // Kind columns D..J hold Baseline Early, Baseline, Baseline Late, Actual,
                     // Target Early, Target, Target Late.
@@ -608,13 +608,14 @@ void TvoProcess::InsertTaskSummaryData()
                 column.set(position, 1, value);
             }
             xl().InsertArray = Variant(std::move(column));
-            // A schedule's Task ID and Task Name are read in the fixed form
-            // ("1,234,567"), which they are typed in too: the cell is then the
-            // same on every machine.  A task sheet's are its cells' values,
-            // written as the regional settings read them back.
-            const bool fixedForm = (k == 2 || k == 3) && DataSourceType == TvoSCF::DataSourceMP;
+            // Every text is written as the text it is ("1.1.1" is no date,
+            // "00,500" no number, on any machine), except a schedule's number
+            // or date field's Task ID or Task Name: read in the fixed form
+            // ("1,234,567"), it is typed in that form, the same number on
+            // every machine.
+            const bool fixedForm = (k == 2 || k == 3) && DataSourceType == TvoSCF::DataSourceMP && TaskTextInFixedForm[k - 2];
             xl().InsertValues(letters[k - 1], firstRow, firstRow + TotalTasks - 1,
-                              fixedForm ? TvoXL::TextForm::Fixed : TvoXL::TextForm::Regional);
+                              fixedForm ? TvoXL::TextForm::Fixed : TvoXL::TextForm::Text);
             UF_Progress().StepStepBar(1);
         }
         UF_Progress().ShowStepBar(false);
@@ -771,7 +772,8 @@ void TvoProcess::InsertChartData()
                 }
             }
             xl().InsertArray = Variant(std::move(column));
-            xl().InsertValues(letters[c - 1], firstRow, firstRow + DayCount - 1);
+            // The dates' texts ("10-Mar-2031") are typed in the fixed form, as dates.
+            xl().InsertValues(letters[c - 1], firstRow, firstRow + DayCount - 1, TvoXL::TextForm::Fixed);
             UF_Progress().StepStepBar(1);
         }
         // A one-day table keeps the template's second row: it must not show a placeholder date.

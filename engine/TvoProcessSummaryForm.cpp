@@ -11,6 +11,7 @@
 #include "core/ProgressWindow.h"
 #include "core/TvoUILs.h"
 #include "base/Clock.h"
+#include "base/LocaleDigits.h"
 #include "base/TextFormat.h"
 #include "report_layout/TvoRFs.h"
 #include "report_layout/TvoRHs.h"
@@ -105,8 +106,10 @@ QString framed(QStringView text)
     return out;
 }
 // A whole number between spaces; a negative one with the minus sign the
-// locale gives the numbers beside it (U+2212 in Sweden, not "-").
-QString framedInteger(int value, const QString &minus)
+// locale gives the numbers beside it (U+2212 in Sweden, not "-"), its digits
+// those of the numbers beside it (zero, the locale's zero digit: Arabic-Indic
+// in Egypt).
+QString framedInteger(int value, const QString &minus, char16_t zero)
 {
     char digits[16];
     const char *end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -117,7 +120,7 @@ QString framedInteger(int value, const QString &minus)
     QChar *characters = out.data();
     characters[0] = u' ';
     std::copy(minus.constData(), minus.constData() + sign, characters + 1);
-    std::transform(start, end, characters + 1 + sign, [](char digit) { return QChar(QLatin1Char(digit)); });
+    std::transform(start, end, characters + 1 + sign, [zero](char digit) { return QChar(static_cast<char16_t>(zero + (digit - '0'))); });
     characters[count + sign + 1] = u' ';
     return out;
 }
@@ -156,16 +159,26 @@ public:
     QString of(int value)
     {
         if (value < -kReach || value > kReach)
-            return framedInteger(value, m_minus);
+            return make(value);
         QString &known = m_known[static_cast<std::size_t>(value + kReach)];
         if (known.isNull())
-            known = framedInteger(value, m_minus);
+            known = make(value);
         return known;
     }
 
 private:
+    QString make(int value) const
+    {
+        // A script whose digits take two units each is written through the locale.
+        if (m_zero.size() != 1)
+            return inLocaleDigits(framedInteger(value, m_minus, u'0'), m_locale);
+        return framedInteger(value, m_minus, m_zero.front().unicode());
+    }
+
     static constexpr int kReach = 1024;
-    QString m_minus = thousandsLocale().negativeSign();
+    QLocale m_locale = thousandsLocale();
+    QString m_minus = m_locale.negativeSign();
+    QString m_zero = m_locale.zeroDigit();
     std::vector<QString> m_known = std::vector<QString>(2 * kReach + 1);
 };
 

@@ -527,7 +527,7 @@ void TvoXL::InsertValues(const QString &letters, int intFirstRow, int intLastRow
 {
     checkRows("InsertValues", intFirstRow, intLastRow);
     if (m_adapter)
-        m_adapter->InsertValues(letters, intFirstRow, intLastRow, form == TextForm::Fixed);
+        m_adapter->InsertValues(letters, intFirstRow, intLastRow, form);
 }
 
 void TvoXL::InsertText(const QString &cell, const QString &text)

@@ -125,12 +125,15 @@ public:
     void ExtractFmtValues(const QString &letters, int intFirstRow, int intLastRow);
     void ExtractWSNames(int slot);
     void ExtractFldList(int intHeaderRow);
-    // How InsertValues reads the texts of InsertArray: by the user's
-    // regional settings, as a person typing them would, or in the fixed form
-    // the program reads a schedule's Task ID and Task Name in ("1,234,567",
-    // "3/3/2031"), so that such a text makes the same cell on every machine.
-    enum class TextForm { Regional, Fixed };
-    void InsertValues(const QString &letters, int intFirstRow, int intLastRow, TextForm form = TextForm::Regional);
+    // How InsertValues writes the texts of InsertArray, the same cells on
+    // every machine (never by the user's regional settings, under which
+    // "1.1.1" is a date in Germany): each as the text it is, or read in the
+    // fixed form the program writes its own numbers and dates in
+    // ("1,234,567", "3/3/2031", "10-Mar-2031"), as the spreadsheet program
+    // reads a typed text, so that charts plot them as numbers.
+    enum class TextForm { Text, Fixed };
+    void InsertValues(const QString &letters, int intFirstRow, int intLastRow, TextForm form = TextForm::Text);
+    // A text cell holding the text (an empty text empties the cell).
     void InsertText(const QString &cell, const QString &text);
     void InsertNumber(const QString &cell, double number);
     void SetCellFontColour(const QString &cell, qint32 colour);

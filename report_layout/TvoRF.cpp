@@ -3,6 +3,7 @@
 #include "core/TvoUILs.h"
 #include "base/Clock.h"
 #include "base/DaySerial.h"
+#include "base/LocaleDigits.h"
 #include "base/TextFormat.h"
 
 namespace {
@@ -38,10 +39,12 @@ QString TvoRF::getValueText() const
     case TypeText:
         return formatText(Format, StrValue);
     case TypeInteger: {
-        // Shown beside the numbers of "%n", with the locale's minus sign as they are.
-        QString text = formatText(Format, IntValue);
+        // Shown beside the numbers of "%n", with the locale's minus sign and
+        // digits as they are.
+        const QLocale locale = thousandsLocale();
+        QString text = inLocaleDigits(formatText(Format, IntValue), locale);
         if (const qsizetype minus = IntValue < 0 ? text.indexOf(u'-') : -1; minus >= 0)
-            text.replace(minus, 1, thousandsLocale().negativeSign());
+            text.replace(minus, 1, locale.negativeSign());
         return text;
     }
     case TypeNumber:

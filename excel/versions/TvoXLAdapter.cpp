@@ -100,6 +100,11 @@ QString cellName(const QString &letters, int row) { return letters + QString::nu
 // whatever their regional settings.
 using FixedCellTexts = FixedTextsScope<WorkbookApplication>;
 
+// While one lives, a text the program assigns to a cell stays that text (a
+// Task ID "1.1.1" or a Project Number "1.2.3" is no date, whatever the
+// regional settings), as a text typed after an apostrophe does.
+using KeptCellTexts = ServerSwitchScope<WorkbookApplication, &WorkbookApplication::keptTexts, &WorkbookApplication::setKeptTexts>;
+
 // Upper-cases the letters a to z only.
 QString asciiUpper(const QString &text)
 {
@@ -722,13 +727,16 @@ void TvoXLAdapter::setRangeColour(const QString &firstCell, const QString &lastC
     range(firstCell, lastCell)->object(QLatin1String(part))->put(QStringLiteral("Color"), Variant(static_cast<int>(colour)));
 }
 
-void TvoXLAdapter::InsertValues(const QString &letters, int intFirstRow, int intLastRow, bool fixedTexts)
+void TvoXLAdapter::InsertValues(const QString &letters, int intFirstRow, int intLastRow, TvoXL::TextForm form)
 {
     runFramed(
         [&] {
             std::optional<FixedCellTexts> fixed;
-            if (fixedTexts)
+            std::optional<KeptCellTexts> kept;
+            if (form == TvoXL::TextForm::Fixed)
                 fixed.emplace(Application);
+            else
+                kept.emplace(Application);
             setRangeValue(cellName(letters, intFirstRow), cellName(letters, intLastRow), m_xl.InsertArray);
         },
         [&](const QString &) { return sheetAndBook(ExcelText::CannotInsertValuesText); });
@@ -736,7 +744,11 @@ void TvoXLAdapter::InsertValues(const QString &letters, int intFirstRow, int int
 
 void TvoXLAdapter::InsertText(const QString &cell, const QString &text)
 {
-    runFramed([&] { setRangeValue(cell, cell, text); },
+    runFramed(
+        [&] {
+            const KeptCellTexts kept(Application);
+            setRangeValue(cell, cell, text);
+        },
               [&](const QString &) {
                   return QStringList{
                       formatText(uiText(ExcelText::CannotInsertTextText), m_xl.SheetLabel, m_xl.FileLabel),

@@ -61,8 +61,7 @@ public:
     void ExtractFmtValues(const QString &letters, int intFirstRow, int intLastRow);
     void ExtractWSNames(int slot);
     void ExtractFldList(int intHeaderRow);
-    // fixedTexts: InsertArray's texts read in the fixed form (TvoXL::TextForm::Fixed).
-    void InsertValues(const QString &letters, int intFirstRow, int intLastRow, bool fixedTexts);
+    void InsertValues(const QString &letters, int intFirstRow, int intLastRow, TvoXL::TextForm form);
     void InsertText(const QString &cell, const QString &text);
     void InsertNumber(const QString &cell, double number);
     void SetCellFontColour(const QString &cell, qint32 colour);

@@ -106,6 +106,20 @@ std::optional<double> generalNumberValue(double value)
     return ok ? rounded : value;
 }
 
+// A number field's value that is no finite number: the schedule's text was
+// none ("n/a", "Infinity"), or beyond a double.
+bool holdsNoFiniteNumber(const Variant &value)
+{
+    return value.kind() == Variant::Kind::Double && !std::isfinite(value.toDouble());
+}
+
+// The field's text as the schedule shows it; for a number field that holds
+// no number, the text the schedule holds, which a warning and a filter name.
+QString fieldText(AutomationObject &task, int fieldId)
+{
+    return task.call(QStringLiteral("GetField"), {Variant(fieldId)}).toText();
+}
+
 } // namespace
 
 TvoMP_Adapter::TvoMP_Adapter(TvoMP &facade, const MpVersionTraits &traits, QString versionName)
@@ -543,21 +557,24 @@ MpReadGroup readGroupOfValue(MpReadGroup group, const Variant &property)
 
 QString TvoMP_Adapter::typedRead(AutomationObject &task, int fieldId, int group)
 {
-    auto property = [&] { return task.get(QStringLiteral("FieldValue"), {Variant(fieldId)}); };
+    if (static_cast<MpReadGroup>(group) == MpReadGroup::None)
+        return QString();
+    if (static_cast<MpReadGroup>(group) == MpReadGroup::DisplayText)
+        return fieldText(task, fieldId);
+    const Variant value = task.get(QStringLiteral("FieldValue"), {Variant(fieldId)});
+    if (holdsNoFiniteNumber(value))
+        return fieldText(task, fieldId);
     switch (static_cast<MpReadGroup>(group)) {
     case MpReadGroup::Variant:
-        return variantToText(property());
+        return variantToText(value);
     case MpReadGroup::WorkHours:
-        return generalNumberText(property().toDouble() / 60.0); // minutes to hours
+        return generalNumberText(value.toDouble() / 60.0); // minutes to hours
     case MpReadGroup::String:
-        return property().toText();
-    case MpReadGroup::DisplayText:
-        return task.call(QStringLiteral("GetField"), {Variant(fieldId)}).toText();
+        return value.toText();
     case MpReadGroup::Float:
-        return generalNumberText(property().toDouble());
+        return generalNumberText(value.toDouble());
     case MpReadGroup::Int32:
     case MpReadGroup::Int16: {
-        const Variant value = property();
         if (readGroupOfValue(static_cast<MpReadGroup>(group), value) == MpReadGroup::Float)
             return generalNumberText(value.toDouble());
         if (static_cast<MpReadGroup>(group) == MpReadGroup::Int16)
@@ -565,6 +582,7 @@ QString TvoMP_Adapter::typedRead(AutomationObject &task, int fieldId, int group)
         return QString::number(value.toInt());
     }
     case MpReadGroup::None:
+    case MpReadGroup::DisplayText:
         break;
     }
     return QString();
@@ -692,7 +710,12 @@ void TvoMP_Adapter::ExtractTaskFlds(const std::vector<MpFieldRead> &reads, const
                     } else if (group == MpReadGroup::DisplayText) {
                         value.text = task.call(QStringLiteral("GetField"), {Variant(reads[r].fieldId)}).toText();
                     } else if (group != MpReadGroup::None) {
-                        value = typedValue(row.array().at(1, static_cast<int>(++k)), groups[r], dateTexts);
+                        const Variant &property = row.array().at(1, static_cast<int>(++k));
+                        value = typedValue(property, groups[r], dateTexts);
+                        if (holdsNoFiniteNumber(property)) {
+                            value.text = fieldText(task, reads[r].fieldId);
+                            value.number = property.toDouble();
+                        }
                     }
                     take(i, static_cast<int>(r), std::move(value));
                 }

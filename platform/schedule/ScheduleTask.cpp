@@ -506,6 +506,13 @@ QString ScheduleTask::GetField(int fieldId, const QLocale &locale) const
 {
     const Catalogue::Field &field = fieldOrThrow(fieldId);
     const Variant value = property(fieldId);
+    // A number field whose text is no number ("n/a", "Infinity", digits
+    // beyond a double) shows the text the file holds, never a value made
+    // from it ("nan").
+    if (value.kind() == Variant::Kind::Double && !std::isfinite(value.toDouble())) {
+        int unit = ScheduleFieldBinding::Plain;
+        return this->raw(fieldId, field, &unit).asText().trimmed();
+    }
     switch (field.type) {
     case Catalogue::Date:
         return value.kind() == Variant::Kind::Date ? dateDisplay(value.toDouble(), locale) : notAvailable;

@@ -1327,7 +1327,7 @@ void WorkbookDocument::setCellNumber(Cell &cell, double number)
     cell.number = number;
 }
 
-void WorkbookDocument::setValue(int sheetIndex, int row, int column, const Variant &value, const QLocale &locale)
+void WorkbookDocument::setValue(int sheetIndex, int row, int column, const Variant &value, const QLocale *typing)
 {
     ++m_changeCount;
     if (m_biff)
@@ -1397,11 +1397,11 @@ void WorkbookDocument::setValue(int sheetIndex, int row, int column, const Varia
             target.kind = CellKind::Blank;
             break;
         }
-        if (NumberFormat::isTextFormat(currentCode)) {
+        if (!typing || NumberFormat::isTextFormat(currentCode)) {
             setCellText(target, text);
             break;
         }
-        const ConvertedText converted = TextConversion::convert(text, locale);
+        const ConvertedText converted = TextConversion::convert(text, *typing);
         if (converted.kind == ConvertedText::Kind::Boolean) {
             target.kind = CellKind::Boolean;
             target.number = converted.truth ? 1 : 0;

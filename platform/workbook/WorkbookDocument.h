@@ -168,7 +168,12 @@ public:
     QString numberFormatOf(int sheetIndex, int row, int column) const;
     // Assigns a value as the automation Value does: texts converted unless the
     // cell is formatted as text.  Raises AutomationError for a value no cell takes.
-    void setValue(int sheetIndex, int row, int column, const Variant &value, const QLocale &locale);
+    void setValue(int sheetIndex, int row, int column, const Variant &value, const QLocale &locale)
+    {
+        setValue(sheetIndex, row, column, value, &locale);
+    }
+    // typing null: a text is stored as that text.
+    void setValue(int sheetIndex, int row, int column, const Variant &value, const QLocale *typing);
     CellReference::Area usedRange(int sheetIndex) const;
 
     // Colours as red + 256 green + 65536 blue.

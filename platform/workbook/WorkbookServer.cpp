@@ -1212,11 +1212,13 @@ WorkbookApplication::~WorkbookApplication()
     }
 }
 
-const QLocale &WorkbookApplication::typingLocale() const
+const QLocale *WorkbookApplication::typingLocale() const
 {
     // The fixed form's numbers and dates: US English.
     static const QLocale fixed(QLocale::English, QLocale::UnitedStates);
-    return m_fixedTexts ? fixed : m_locale;
+    if (m_keptTexts)
+        return nullptr;
+    return m_fixedTexts ? &fixed : &m_locale;
 }
 
 std::shared_ptr<WorkbookApplication> WorkbookApplication::create()

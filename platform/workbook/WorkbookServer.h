@@ -91,8 +91,13 @@ public:
     bool fixedTexts() const { return m_fixedTexts; }
     // The signs a cell's Text and a copy take: none for the fixed form.
     const NumberFormat::DisplaySigns *textSigns() const { return m_fixedTexts ? nullptr : &m_displaySigns; }
-    // The locale a text assigned to a cell is read by.
-    const QLocale &typingLocale() const;
+    // While set, a text assigned to a cell is stored as that text, as one
+    // typed after an apostrophe is: the program's texts (a Task ID "1.1.1",
+    // a Project Number "1.2.3") make the same text cell on every machine.
+    void setKeptTexts(bool kept) { m_keptTexts = kept; }
+    bool keptTexts() const { return m_keptTexts; }
+    // The locale a text assigned to a cell is read by; none while texts are kept.
+    const QLocale *typingLocale() const;
 
     struct OpenWorkbook;
     const std::vector<std::shared_ptr<OpenWorkbook>> &workbooks() const { return m_workbooks; }
@@ -131,6 +136,7 @@ private:
     QLocale m_locale;
     NumberFormat::DisplaySigns m_displaySigns{m_locale};
     bool m_fixedTexts = false;
+    bool m_keptTexts = false;
     std::vector<std::shared_ptr<OpenWorkbook>> m_workbooks;
     std::weak_ptr<OpenWorkbook> m_active;
 };

@@ -802,6 +802,36 @@ TEST_F(ExtractTasks, ValueListsNeverCarryTextsAcrossReads)
     EXPECT_TRUE(ui.systemErrors.empty());
 }
 
+// A schedule's number field holding a text that is no number (a hand-edited
+// file) makes the field invalid; the task's warning and the filter's text
+// name the text the file holds, never a value made from it ("nan").
+TEST_F(ExtractTasks, AScheduleNumberThatIsNoNumberIsNamedByItsText)
+{
+    TvoSD &d = *SDs->activeItem();
+    d.DSF->setEnabled(true);
+    TvoDSFx &row = *d.DSF->getItems(d.DSF->Add());
+    row.setTaskFldMP(QStringLiteral("Cost"));
+    row.setFilterOperator(8); // Starts With
+    row.setTaskFldValueMP(QStringLiteral("n"));
+    const std::vector<HandTask> tasks = handSchedule();
+    QString xml = QString::fromUtf8(scheduleXml(tasks));
+    // The first task's Cost, Work and % Complete (its baseline's come later).
+    for (const auto &[name, text] : {std::pair{"Cost", "n/a"}, std::pair{"Work", "Infinity"}, std::pair{"PercentComplete", "NaN"}}) {
+        const QString start = QStringLiteral("<%1>").arg(QLatin1String(name));
+        const qsizetype at = xml.indexOf(start) + start.size();
+        xml.replace(at, xml.indexOf(u'<', at) - at, QLatin1String(text));
+    }
+    useProject(writeFile(QStringLiteral("Words.xml"), xml.toUtf8()));
+    extract();
+    engine->ValidateEnabledKinds();
+    const QString warnings = engine->TaskWarnings[1];
+    for (const char *named : {"Man Hours \"Infinity\" is no number", "Cost \"n/a\" is no number", "% Complete \"NaN\" is no number"})
+        EXPECT_TRUE(warnings.contains(QLatin1String(named))) << named << " in " << warnings.toStdString();
+    EXPECT_FALSE(warnings.contains(QLatin1String("nan"))) << warnings.toStdString();
+    EXPECT_EQ(engine->DSFFldValue[1][1].toString(), QStringLiteral("n/a"));
+    EXPECT_TRUE(engine->TaskMatchesFilter[1]);
+}
+
 TEST_F(ExtractTasks, FilterFieldsOfBothSources)
 {
     TvoSD &d = *SDs->activeItem();

@@ -381,6 +381,7 @@ TEST_F(OutputWorkbook, AScheduleTaskIdAndNameMakeTheSameCellsUnderEveryLocale)
         task.baselineStart = task.baselineFinish = dateText(2024, 3, 8);
         task.baselineManHours = 8;
         loadTasks({task});
+        engine->TaskTextInFixedForm = {true, true}; // fields of numbers, as the extraction finds them
         runStages(true);
         engine->CalcStatsAndSummaries(true);
         writeAndSave();

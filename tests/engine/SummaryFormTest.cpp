@@ -3,6 +3,7 @@
 // the hidden Early and Late columns.
 #include "tests/engine/SummaryTestSupport.h"
 
+#include "base/TextFormat.h"
 #include "report_layout/TvoRHs.h"
 
 namespace {
@@ -121,6 +122,18 @@ TEST_F(SummaryForm, NegativeFiguresShowTheLocalesOneMinusSign)
         negatives += shown.startsWith(QChar(0x2212)) ? 1 : 0;
     }
     EXPECT_GT(negatives, 2);
+}
+
+// A locale of its own digits (Egypt's Arabic-Indic): the whole numbers
+// (counts, row numbers, slippages) show them as the decimals beside them do.
+TEST_F(SummaryForm, WholeNumbersShowTheLocalesDigitsAsDecimalsDo)
+{
+    const QLocale egypt(QLocale::Arabic, QLocale::Egypt);
+    run(true, 0, handSchedule(), egypt);
+    EXPECT_EQ(form.text(G::ProjectSummary, 2, 27), u' ' + formatThousands(egypt, 120) + u' ');
+    EXPECT_EQ(form.text(G::ProjectSummary, 2, 13), QString::fromUtf8(" \u0663 "));
+    EXPECT_EQ(form.text(G::TaskSummary, 1, 13), QString::fromUtf8(" \u0662 "));
+    EXPECT_EQ(form.text(G::TaskSummary, 16, 14), QString::fromUtf8(" \u0661 "));
 }
 
 } // namespace

@@ -153,7 +153,7 @@ struct Digest {
 struct TaskRecord {
     QString statuses, invalidFields, warnings;
     Variant growthManHours, growthCost;
-    Variant id;
+    Variant id, name;
 };
 constexpr int kFirstTaskSummaryRow = 13;
 
@@ -188,6 +188,7 @@ TaskRecords taskRecords(const WorkbookDocument &book, int sheet)
         record.growthManHours = book.value2(sheet, r, 14);
         record.growthCost = book.value2(sheet, r, 15);
         record.id = book.value2(sheet, r, 2);
+        record.name = book.value2(sheet, r, 3);
         records.rows.emplace_back(id, record);
     }
     return records;
@@ -552,6 +553,12 @@ int main(int argc, char **argv)
             }
             const TaskRecord &record = *found;
             const QString what = QStringLiteral("%1 task %2 (%3)").arg(QLatin1String(sheet.sheet), id, QString::fromUtf8(task.name));
+            const auto isText = [](const Variant &cell, const char *text) {
+                return cell.kind() == Variant::Kind::String && cell.toText() == QString::fromUtf8(text);
+            };
+            digest.check(what + QStringLiteral(" keeps its Task ID and Task Name as texts"),
+                         isText(record.id, task.id) && isText(record.name, task.name),
+                         QStringLiteral("%1, %2").arg(valueText(record.id, names), valueText(record.name, names)));
             if (task.valid) {
                 digest.check(what + QStringLiteral(" has no invalid field"), record.invalidFields.isEmpty(), record.invalidFields);
                 digest.check(what + QStringLiteral(" grows its man hours by ") + exactNumber(task.growthManHours),

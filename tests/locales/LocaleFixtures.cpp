@@ -187,21 +187,26 @@ const std::vector<TextSheetTask> &textSheetTasks()
     // reading (one separator and one or two digits after it, a lone 0
     // before one, groups of three with a decimal mark of another kind after
     // them, no-break spaces between groups), or none ("abc", "1.2.3",
-    // digits of two scripts, a sign after a percent sign).
+    // digits of two scripts, a sign after a percent sign).  The Task IDs and
+    // two Task Names are texts a locale could take for a date or a number
+    // ("1.1.1", "6.5.2031", "00,500"): the Task Summary writes them as the
+    // texts they are.  T6 is a Swedish sheet (no-break spaces between
+    // thousands, decimal commas); T7 has digits of two scripts and a sign
+    // after a percent sign.
     static const std::vector<TextSheetTask> tasks = {
-        {"T1", "ISO dates, full-stop decimals", "2031-03-03", "2031-03-07", "2031-03-03", "2031-03-07", "7.5", "1234.5", "10",
+        {"1.1.1", "ISO dates, full-stop decimals", "2031-03-03", "2031-03-07", "2031-03-03", "2031-03-07", "7.5", "1234.5", "10",
          "1300", "100", true, 2.5, 65.5},
-        {"T2", "Month-name dates, a decimal comma and a thousands comma", "05-Mar-2031", "12-Mar-2031", "05-Mar-2031",
+        {"3.1.4", "Month-name dates, a decimal comma and a thousands comma", "05-Mar-2031", "12-Mar-2031", "05-Mar-2031",
          "14-Mar-2031", "92,5", "1,234.5", "100", "1234.5", "50", true, 7.5, 0},
-        {"T3", "Fractions and a percent sign", "2031-03-10", "2031-03-20", "10-Mar-2031", "21-Mar-2031", "0.5", "12,25", "0,75",
+        {"6.5.2031", "Fractions and a percent sign", "2031-03-10", "2031-03-20", "10-Mar-2031", "21-Mar-2031", "0.5", "12,25", "0,75",
          "12.5", "12.5 %", true, 0.25, 0.25},
-        {"T4", "Man hours that are no number", "2031-03-11", "2031-03-18", "2031-03-11", "2031-03-18", "8", "800", "abc", "800", "0",
+        {"1,234.50", "Man hours that are no number", "2031-03-11", "2031-03-18", "2031-03-11", "2031-03-18", "8", "800", "abc", "800", "0",
          false, 0, 0},
-        {"T5", "A cost that is no number", "12-Mar-2031", "19-Mar-2031", "12-Mar-2031", "19-Mar-2031", "16", "1.2.3", "16", "1600",
+        {"00,500", "A cost that is no number", "12-Mar-2031", "19-Mar-2031", "12-Mar-2031", "19-Mar-2031", "16", "1.2.3", "16", "1600",
          "0", false, 0, 0},
-        {"T6", "A Swedish sheet: no-break spaces between thousands, decimal commas", "2031-03-12", "2031-03-19", "2031-03-12",
+        {"T6", "6.5.2031", "2031-03-12", "2031-03-19", "2031-03-12",
          "2031-03-19", "1\u00a0084,5", "310\u00a0887,5", "0,500", "1.234.567,5", "0,5", true, 0.5 - 1084.5, 1234567.5 - 310887.5},
-        {"T7", "Digits of two scripts, a sign after a percent sign", "2031-03-12", "2031-03-19", "2031-03-12", "2031-03-19", "8",
+        {"T7", "1,234.50", "2031-03-12", "2031-03-19", "2031-03-12", "2031-03-19", "8",
          "800", "1\u0662" "3", "800", "5%-", false, 0, 0},
     };
     return tasks;

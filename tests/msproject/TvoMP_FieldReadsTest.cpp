@@ -335,7 +335,7 @@ TEST_P(TvoMP_FieldReadsTest, TypedValuesConvertAlikeInEveryVersion)
                   GetParam().year >= 2003 ? MpReadGroup::Int16 : MpReadGroup::DisplayText);
         typed("Outline Level");
         EXPECT_EQ(values(1)[1], QStringLiteral("1"));
-        EXPECT_EQ(values(1)[2], QStringLiteral("nan")); // no number: no integer made of it
+        EXPECT_EQ(values(1)[2], QStringLiteral("two")); // no number: the text the schedule holds, no value made of it
         EXPECT_EQ(values(1)[3], QStringLiteral("2"));
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

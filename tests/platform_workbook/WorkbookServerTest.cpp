@@ -321,6 +321,18 @@ TEST_F(WorkbookServerTest, TextAndACopyFollowTheRegionalSettings)
     // Regionally, the same text is a German one.
     cell("Z2")->put(QStringLiteral("Value"), Variant(QStringLiteral("1.234.567")));
     EXPECT_EQ(cell("Z2")->get(QStringLiteral("Value2")), Variant(1234567.0));
+    // Kept (the program's texts), a text is that text under any settings:
+    // "1.1.1" is no date, "00,500" no number, "'x" keeps its apostrophe.
+    m_session.application->setKeptTexts(true);
+    for (const char *text : {"1.1.1", "00,500", "'x", "TRUE"}) {
+        cell("Z4")->put(QStringLiteral("Value"), Variant(QString::fromLatin1(text)));
+        EXPECT_EQ(cell("Z4")->get(QStringLiteral("Value2")), Variant(QString::fromLatin1(text))) << text;
+    }
+    cell("Z5")->put(QStringLiteral("Value"), Variant(2.5)); // a number stays a number
+    EXPECT_EQ(cell("Z5")->get(QStringLiteral("Value2")), Variant(2.5));
+    m_session.application->setKeptTexts(false);
+    cell("Z4")->put(QStringLiteral("Value"), Variant(QStringLiteral("1.1.1")));
+    EXPECT_NE(cell("Z4")->get(QStringLiteral("Value2")).kind(), Variant::Kind::String);
 }
 
 // A workbook closed and opened again (as a run checks a file, then reads it)

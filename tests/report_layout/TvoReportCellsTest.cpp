@@ -149,6 +149,25 @@ TEST_F(ReportCellTest, NumbersFollowTheLocaleAndDatesKeepEnglishMonths)
     EXPECT_EQ(field.getValueText(), QStringLiteral("24-Dec-2024"));
 }
 
+// Under a locale of its own digits a whole number is written in them, as
+// the decimals beside it are: "٣٠٠" beside "١٠٠٫٠٠", never "300".
+TEST_F(ReportCellTest, WholeNumbersTakeTheDigitsOfTheNumbersBesideThem)
+{
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+    TvoRF field;
+    field.setValueType(TvoRF::TypeNumber);
+    field.setFormat(QStringLiteral("%n"));
+    field.setFloatValue(100);
+    const QString decimals = field.getValueText();
+    ASSERT_TRUE(decimals.startsWith(QString::fromUtf8("\u0661\u0660\u0660"))) << decimals.toStdString();
+    field.setValueType(TvoRF::TypeInteger);
+    field.setFormat(QStringLiteral("%d"));
+    field.setIntValue(300);
+    EXPECT_EQ(field.getValueText(), QString::fromUtf8("\u0663\u0660\u0660"));
+    field.setIntValue(-7);
+    EXPECT_EQ(field.getValueText(), QLocale().negativeSign() + QString::fromUtf8("\u0667"));
+}
+
 TEST_F(ReportCellTest, DateOutsideTheCalendarGivesEmptyText)
 {
     TvoRF field;

@@ -266,6 +266,68 @@ void SampleOutput::writeBothOutputs()
         EXPECT_EQ(actual.value(n).toStdString(), expected.value(n).toStdString()) << "listing " << n;
 }
 
+// What the program writes as a text stays that text on every machine, where
+// the spreadsheet program would read it as a date: with the sample's WBS
+// codes ("1.1.1", "3.1.4") as Task IDs, the Task Summary's Task ID cells are
+// those texts under German and Hungarian settings as under English ones, and
+// so is a Project Number of "9.8.7".
+class SampleOutputTexts : public SampleOutput, public ::testing::WithParamInterface<QLocale::Language> {
+protected:
+    QLocale userLocale() const override
+    {
+        return GetParam() == QLocale::German ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::Hungarian, QLocale::Hungary);
+    }
+};
+
+TEST_P(SampleOutputTexts, WritesTheWbsCodesAndTheProjectNumberAsTexts)
+{
+    const QString samples = sourceDir() + QStringLiteral("/Samples/");
+    TvoSD &definition = *SDs->getItems(1);
+    definition.SCF->setDSF_DrivePathFilenameExtnXL(samples + QStringLiteral("Sample_Schedule.xlsx"));
+    definition.SCF->setTF_DrivePathFilenameExtnXL(sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx"));
+    const QString output = folder.filePath(QStringLiteral("Output.xlsx"));
+    definition.SCF->setOF_DrivePathFilenameExtnXL(output);
+    definition.DSM->getItems(1)->setTaskFldXL(QStringLiteral("C")); // the WBS column
+    definition.DSM->getItems(1)->setTaskFldDescXL(QStringLiteral("WBS"));
+    definition.PD->setProjectNumber(QStringLiteral("9.8.7"));
+    SDs->setActiveSD(1);
+    TvoProcess engine;
+    ASSERT_TRUE(engine.ProcessDefinition(1)) << (AD->ErrorList.isEmpty() ? std::string() : AD->ErrorList.join(u'\n').toStdString());
+
+    QFile sourceFile(samples + QStringLiteral("Sample_Schedule.xlsx"));
+    QFile outputFile(output);
+    ASSERT_TRUE(sourceFile.open(QIODevice::ReadOnly) && outputFile.open(QIODevice::ReadOnly));
+    const auto source = WorkbookDocument::fromPackage(sourceFile.readAll());
+    const auto written = WorkbookDocument::fromPackage(outputFile.readAll());
+    ASSERT_TRUE(source && written);
+    const int tasks = (*source)->sheetIndexByName(definition.SCF->DSF_TaskWS);
+    const int summary = (*written)->sheetIndexByName(definition.SCF->TF_TaskSummaryWS);
+    ASSERT_GE(tasks, 0);
+    ASSERT_GE(summary, 0);
+    ASSERT_EQ(engine.TotalTasks, 300);
+    int differ = 0;
+    for (int task = 1; task <= engine.TotalTasks; ++task) {
+        const Variant wbs = (*source)->value2(tasks, task + 1, 3);
+        const Variant id = (*written)->value2(summary, 12 + task, 2);
+        ASSERT_EQ(wbs.kind(), Variant::Kind::String);
+        if (id.kind() != Variant::Kind::String || id.toText() != wbs.toText()) {
+            EXPECT_LT(++differ, 3) << "task " << task << ": " << wbs.toText().toStdString() << " became " << id.toText().toStdString();
+        }
+    }
+    EXPECT_EQ(differ, 0);
+    bool projectNumber = false;
+    for (int sheet : (*written)->worksheetIndexes()) {
+        const auto used = (*written)->usedRange(sheet);
+        for (int row = 1; row <= std::min(used.lastRow, 12); ++row) {
+            for (int column = 1; column <= used.lastColumn; ++column)
+                projectNumber = projectNumber || (*written)->value2(sheet, row, column) == Variant(QStringLiteral("9.8.7"));
+        }
+    }
+    EXPECT_TRUE(projectNumber);
+}
+
+INSTANTIATE_TEST_SUITE_P(GermanAndHungarian, SampleOutputTexts, ::testing::Values(QLocale::German, QLocale::Hungarian));
+
 // One value at the sheet's last cell made every row a task row: a run took
 // over a minute and gigabytes before failing on the output's rows.  It is
 // refused when the task sheet is first looked at, with what to do about it.
