@@ -111,8 +111,9 @@ bool AlreadyRunning(const QStringList &dataFiles)
         std::fprintf(stderr, "%s: the running program does not answer: %s\n", qPrintable(productName()),
                      qPrintable(sent.details));
         tell(QStringLiteral("%s is already running, but does not answer."),
-             QStringLiteral("Wait until it has finished what it is doing, then start again. If its window does not "
-                            "respond, close it (force it to quit if need be) and start the program again."),
+             // Two lines, each framed as the others are.
+             QStringLiteral("Wait until it has finished what it is doing, then try again. \r\n If it never responds, "
+                            "close it (force it to quit) and start again."),
              sent.details);
         exitCodeOfHandOver = 3;
         break;

@@ -319,7 +319,7 @@ SendResult sendToRunningInstance(const QStringList &paths, const QString &sessio
     default:
         if (socket.state() != QLocalSocket::ConnectedState)
             return {SendOutcome::NoAnswer, QStringLiteral("The running instance closed the connection without an answer.")};
-        return {SendOutcome::NoAnswer, QStringLiteral("No answer came within %1 ms.").arg(timeoutMs)};
+        return {SendOutcome::NoAnswer, QStringLiteral("No answer came within %1 seconds.").arg(QString::number(timeoutMs / 1000.0))};
     }
 }
 

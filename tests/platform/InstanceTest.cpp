@@ -166,8 +166,8 @@ TEST_F(InstanceTest, ACopyThatDoesNotAnswerIsToldWithWhatToDo)
     const QString output = startIn(environment, {QStringLiteral("/d/one.zave")}, 3, &errors);
     EXPECT_TRUE(output.startsWith(QStringLiteral(
         "box: Telvane ZAV Orvex is already running, but does not answer. // Wait until it has finished what it is doing, "
-        "then start again. If its window does not respond, close it (force it to quit if need be) and start the program "
-        "again. // Details: No answer came within 200 ms. ")))
+        "then try again. / If it never responds, close it (force it to quit) and start again. // Details: No answer came "
+        "within 0.2 seconds. ")))
         << output.toStdString();
     EXPECT_TRUE(output.endsWith(QStringLiteral("second")));
     EXPECT_TRUE(errors.contains(QStringLiteral("the running program does not answer"))) << errors.toStdString();
