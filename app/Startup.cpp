@@ -332,6 +332,22 @@ void useEngineLineFormats()
     });
 }
 
+// X11's window system takes a display named on the command line
+// ("-display :1") over $DISPLAY and removes the option; the environment is
+// made to say the same, so that the single-instance check keys by the
+// display the windows show on, and the programs opened from here show
+// there too.
+void useDisplayOfCommandLine(int argc, char **argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        const QByteArray option(argv[i]);
+        if (option == "-display" || option == "--display") {
+            qputenv("DISPLAY", QByteArray(argv[i + 1]));
+            return;
+        }
+    }
+}
+
 } // namespace
 
 int ProgramMain(int &argc, char **argv, const StartupHooks &hooks)
@@ -342,8 +358,10 @@ int ProgramMain(int &argc, char **argv, const StartupHooks &hooks)
 
     // 1-2. The application object, with its title.
     std::unique_ptr<QApplication> ownedApplication;
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
+        useDisplayOfCommandLine(argc, argv);
         ownedApplication = std::make_unique<QApplication>(argc, argv);
+    }
     // No display name: the window system would add it to every title,
     // and each window's title is given whole by the program.
     QCoreApplication::setApplicationName(productName());

@@ -6,8 +6,10 @@
 #include "platform/instance/HandOver.h"
 #include "platform/instance/InstanceChannel.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
+#include <QVariant>
 
 #include <cstdio>
 
@@ -15,6 +17,17 @@ namespace {
 
 QPointer<instance::InstanceServer> listeningServer;
 int exitCodeOfHandOver = 0;
+int handOverAnswerLimitMs = 5000;
+
+// The session of this process: the display its windows show on.  The
+// application object names the window system it runs on (a program
+// without windows has none, and the environment tells).
+QString thisSession()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    const QString platform = application ? application->property("platformName").toString() : QString();
+    return instance::sessionName(instance::currentSession(platform));
+}
 
 // The texts of this check are fixed: the catalogue does not exist yet.
 void tell(const QString &firstLine, const QString &secondLine, const QString &details = QString())
@@ -29,10 +42,15 @@ void tell(const QString &firstLine, const QString &secondLine, const QString &de
 
 int handOverExitCode() { return exitCodeOfHandOver; }
 
+void setHandOverAnswerLimitMs(int limitMs) { handOverAnswerLimitMs = limitMs; }
+
+QString listeningSocketPath() { return listeningServer ? listeningServer->socketPath() : QString(); }
+
 bool AlreadyRunning(const QStringList &dataFiles)
 {
     exitCodeOfHandOver = 0;
-    const auto claimed = instance::claim();
+    const QString session = thisSession();
+    const auto claimed = instance::claim(session);
     if (!claimed) {
         tell(QStringLiteral("%s cannot check whether it is already running."),
              QStringLiteral("Files opened from the desktop will start further copies of the program."), claimed.error());
@@ -53,30 +71,51 @@ bool AlreadyRunning(const QStringList &dataFiles)
     for (const QString &file : dataFiles)
         if (!file.isEmpty())
             handedOver << QFileInfo(file).absoluteFilePath();
-    const instance::SendResult sent = instance::sendToRunningInstance(handedOver);
-    switch (sent.outcome) {
-    case instance::SendOutcome::Accepted:
-        break; // the running instance brings itself to the front
-    case instance::SendOutcome::Busy:
-        tell(QStringLiteral("%s is already running, but is busy."), QStringLiteral("Please try again later."));
-        break;
-    case instance::SendOutcome::Refused: {
-        // The running program has shown why; this start says so too, on its
-        // standard error for a script and in a box for the desktop, and ends
-        // with a failure.
-        const auto encoded = handover::encode(handedOver);
-        const auto read = encoded ? handover::decode(encoded.value()) : Result<QStringList>::failure(encoded.error());
-        const QString reason = read ? QStringLiteral("a file name it cannot take") : read.error();
+    // Files that cannot be handed over at all are told as the running
+    // program would refuse them, on standard error for a script and in a
+    // box for the desktop, and the start ends with a failure.
+    const auto refuseFiles = [](const QString &reason) {
         std::fprintf(stderr, "%s: the running program refused the files of this start: %s\n", qPrintable(productName()),
                      qPrintable(reason));
         tell(QStringLiteral("%s is already running, but cannot open the files of this start."),
              QStringLiteral("Open them from a folder and under a name the program takes."), reason);
         exitCodeOfHandOver = 2;
+    };
+    const auto encoded = handover::encode(handedOver);
+    if (!encoded) {
+        refuseFiles(encoded.error());
+        return true;
+    }
+    const instance::SendResult sent = instance::sendToRunningInstance(handedOver, session, handOverAnswerLimitMs);
+    switch (sent.outcome) {
+    case instance::SendOutcome::Accepted:
+        break; // the running instance brings itself to the front
+    case instance::SendOutcome::Busy:
+        // It brought its dialog forward; the files of this start were not
+        // opened, which a script learns from the status.
+        tell(QStringLiteral("%s is already running, but is busy."), QStringLiteral("Please try again later."));
+        if (!handedOver.isEmpty())
+            exitCodeOfHandOver = 3;
+        break;
+    case instance::SendOutcome::Refused: {
+        // The running program has shown why; this start says so too.
+        const auto read = handover::decode(encoded.value());
+        refuseFiles(read ? QStringLiteral("a file name it cannot take") : read.error());
         break;
     }
     case instance::SendOutcome::NoAnswer:
-        tell(QStringLiteral("%s is already running, but does not answer."), QStringLiteral("Please try again later."),
+        // A copy in this session holds the lock but does not answer: it is
+        // at work without looking at its messages, or hangs.  Starting
+        // another copy beside it is no way out, so the user is told what to
+        // do about that one.
+        std::fprintf(stderr, "%s: the running program does not answer: %s\n", qPrintable(productName()),
+                     qPrintable(sent.details));
+        tell(QStringLiteral("%s is already running, but does not answer."),
+             // Two lines, each framed as the others are.
+             QStringLiteral("Wait until it has finished what it is doing, then try again. \r\n If it never responds, "
+                            "close it (force it to quit) and start again."),
              sent.details);
+        exitCodeOfHandOver = 3;
         break;
     }
     return true;

@@ -2,8 +2,10 @@
 
 #include <QStringList>
 
-// True when another instance of the program runs for this user; it has then
-// been handed the data files of this start, and this process ends.
+// True when another instance of the program runs for this user in this
+// session (on the same display); it has then been handed the data files of
+// this start, and this process ends.  Copies on other displays are left
+// alone: each display has its own first instance.
 //
 // The first instance listens for later starts from here on; the window host
 // receives the files they hand over (TvoWindowHost::receiveHandOver), and
@@ -13,7 +15,17 @@
 // word.
 bool AlreadyRunning(const QStringList &dataFiles);
 
-// What a second start ends with: 0, or 2 when the running instance refused
-// a file it was handed (a name with a line break, longer than the program
-// takes); this start has then told the user on standard error and in a box.
+// What a second start ends with: 0; 2 when the running instance refused a
+// file it was handed (a name with a line break, longer than the program
+// takes); 3 when it did not answer, or answered busy to a start that named
+// files (they were not opened).  Except on busy this start has also told
+// the user on standard error.
 int handOverExitCode();
+
+// How long a second start waits for the running instance (5 s); tests make
+// it short.
+void setHandOverAnswerLimitMs(int limitMs);
+
+// The socket this process listens on as the first instance; empty when it
+// does not.
+QString listeningSocketPath();

@@ -3,6 +3,7 @@
 #include "platform/instance/HandOver.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -34,10 +35,82 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QString lockPath(const QString &folder) { return QDir(folder).filePath(QStringLiteral("instance.lock")); }
-QString socketFilePath(const QString &folder) { return QDir(folder).filePath(QStringLiteral("instance.socket")); }
+QString lockPath(const QString &folder, const QString &session)
+{
+    return QDir(folder).filePath(QStringLiteral("instance-") + session + QStringLiteral(".lock"));
+}
+
+// The plug-in's name without its options ("xcb:option" and "wayland;xcb"
+// name xcb and wayland).
+QString pluginOf(const QString &platform)
+{
+    return platform.section(u';', 0, 0).section(u':', 0, 0).trimmed();
+}
+
+// An X display name, [protocol/]host:number[.screen], as host and number:
+// the screen is a part of the same display, and the local host is named
+// alike whichever way it is written.
+QString x11DisplayKey(const QString &display)
+{
+    const qsizetype colon = display.lastIndexOf(u':');
+    if (colon < 0)
+        return display;
+    QString host = display.left(colon);
+    if (host.endsWith(u':')) // DECnet's "host::number"
+        host.chop(1);
+    if (host == QLatin1String("unix") || host == QLatin1String("unix/unix") || host == QLatin1String("unix/"))
+        host.clear();
+    const QString number = display.mid(colon + 1).section(u'.', 0, 0);
+    return host.isEmpty() ? number : host + u'-' + number;
+}
 
 } // namespace
+
+Session currentSession(const QString &platform)
+{
+    Session session;
+    session.platform = pluginOf(platform);
+    session.x11Display = qEnvironmentVariable("DISPLAY");
+    session.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
+    session.loginSession = qEnvironmentVariable("XDG_SESSION_ID");
+    session.terminalSession = static_cast<long>(::getsid(0));
+    if (session.platform.isEmpty())
+        session.platform = pluginOf(qEnvironmentVariable("QT_QPA_PLATFORM"));
+    if (session.platform.isEmpty()) {
+        // As the toolkit chooses: Wayland in a Wayland session, else X11.
+        if (!session.waylandDisplay.isEmpty() && qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland"))
+            session.platform = QStringLiteral("wayland");
+        else if (!session.x11Display.isEmpty())
+            session.platform = QStringLiteral("xcb");
+    }
+    return session;
+}
+
+QString sessionName(const Session &session)
+{
+    QString name;
+    if (session.platform.startsWith(QLatin1String("xcb")) && !session.x11Display.isEmpty())
+        name = QStringLiteral("x11-") + x11DisplayKey(session.x11Display);
+    else if (session.platform.startsWith(QLatin1String("wayland")))
+        name = QStringLiteral("wayland-")
+            + (session.waylandDisplay.isEmpty() ? QStringLiteral("wayland-0") : session.waylandDisplay);
+    else if (!session.loginSession.isEmpty())
+        name = QStringLiteral("login-") + session.loginSession;
+    else
+        name = QStringLiteral("terminal-") + QString::number(session.terminalSession);
+    // Only the safe characters of a file name; '%' marks the others, so two
+    // names never come out alike.
+    const QByteArray safe = name.toUtf8().toPercentEncoding(QByteArrayLiteral("."), QByteArrayLiteral("~_"));
+    if (safe.size() <= 48)
+        return QString::fromLatin1(safe);
+    return QStringLiteral("digest-")
+        + QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(40));
+}
+
+QString socketPathIn(const QString &folder, const QString &session)
+{
+    return QDir(folder).filePath(QStringLiteral("instance-") + session + QStringLiteral(".socket"));
+}
 
 Result<QString> channelFolder()
 {
@@ -68,7 +141,7 @@ long peerUserId(qintptr socketDescriptor)
     return static_cast<long>(credentials.uid);
 }
 
-Result<Claim> claim()
+Result<Claim> claim(const QString &session)
 {
     using R = Result<Claim>;
     if (heldLockDescriptor >= 0 && heldServer)
@@ -77,21 +150,22 @@ Result<Claim> claim()
     if (!folder)
         return R::failure(folder.error());
     if (heldLockDescriptor < 0) {
-        const QByteArray path = QFile::encodeName(lockPath(folder.value()));
+        const QString lock = lockPath(folder.value(), session);
+        const QByteArray path = QFile::encodeName(lock);
         const int descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (descriptor < 0)
-            return R::failure(QStringLiteral("The lock \"") + lockPath(folder.value()) + QStringLiteral("\" cannot be opened: ") + systemError(errno));
+            return R::failure(QStringLiteral("The lock \"") + lock + QStringLiteral("\" cannot be opened: ") + systemError(errno));
         if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(descriptor);
             if (error == EWOULDBLOCK)
                 return Claim{ClaimOutcome::Another, nullptr};
-            return R::failure(QStringLiteral("The lock \"") + lockPath(folder.value()) + QStringLiteral("\" cannot be taken: ") + systemError(error));
+            return R::failure(QStringLiteral("The lock \"") + lock + QStringLiteral("\" cannot be taken: ") + systemError(error));
         }
         heldLockDescriptor = descriptor; // kept open until the process ends
     }
     auto *server = new InstanceServer(QCoreApplication::instance());
-    const Status listening = server->listen(socketFilePath(folder.value()));
+    const Status listening = server->listen(socketPathIn(folder.value(), session));
     if (!listening) {
         delete server;
         return R::failure(listening.error());
@@ -209,7 +283,7 @@ void InstanceServer::onReadyRead(QLocalSocket *socket)
     socket->disconnectFromServer();
 }
 
-SendResult sendToRunningInstance(const QStringList &paths, int timeoutMs)
+SendResult sendToRunningInstance(const QStringList &paths, const QString &session, int timeoutMs)
 {
     const auto message = handover::encode(paths);
     if (!message)
@@ -221,7 +295,7 @@ SendResult sendToRunningInstance(const QStringList &paths, int timeoutMs)
     QLocalSocket socket;
     // The running instance may be between taking its lock and listening.
     while (true) {
-        socket.connectToServer(socketFilePath(folder.value()));
+        socket.connectToServer(socketPathIn(folder.value(), session));
         if (socket.waitForConnected(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1))))
             break;
         if (deadline.hasExpired())
@@ -242,7 +316,10 @@ SendResult sendToRunningInstance(const QStringList &paths, int timeoutMs)
     case handover::acceptedCode: return {SendOutcome::Accepted, {}};
     case handover::busyCode: return {SendOutcome::Busy, {}};
     case handover::refusedCode: return {SendOutcome::Refused, {}};
-    default: return {SendOutcome::NoAnswer, QStringLiteral("The running instance did not answer.")};
+    default:
+        if (socket.state() != QLocalSocket::ConnectedState)
+            return {SendOutcome::NoAnswer, QStringLiteral("The running instance closed the connection without an answer.")};
+        return {SendOutcome::NoAnswer, QStringLiteral("No answer came within %1 seconds.").arg(QString::number(timeoutMs / 1000.0))};
     }
 }
 

@@ -13,20 +13,53 @@
 class QLocalServer;
 class QLocalSocket;
 
-// The per-user channel between a running instance and a second start.
+// The channel between a running instance and a second start of the same
+// user in the same session: one instance runs per display, never one per
+// user, since a copy on another display (another login, a remote desktop, a
+// virtual frame buffer) is one the user at this display cannot see.
 //
 // It lives in a folder only the user can enter: $XDG_RUNTIME_DIR/telvane-zav-orvex,
-// or /tmp/telvane-zav-orvex-<uid> without a runtime folder.  The first
-// instance holds an exclusive lock on "instance.lock" there for as long as
-// it runs (the system drops it when the process ends, also after a crash)
-// and listens on the local socket "instance.socket".  A socket file found by
-// the holder of the lock was left by an instance that ended without removing
-// it, and is replaced.  Both sides check that the peer runs as this user.
+// or /tmp/telvane-zav-orvex-<uid> without a runtime folder (both shared by
+// every session of the user).  The first instance of a session holds an
+// exclusive lock on "instance-<session>.lock" there for as long as it runs
+// (the system drops it when the process ends, also after a crash) and
+// listens on the local socket "instance-<session>.socket".  A socket file
+// found by the holder of the lock was left by an instance that ended without
+// removing it, and is replaced.  Both sides check that the peer runs as this
+// user.
 namespace instance {
+
+// Where this process's windows show: what the session is told by.
+struct Session {
+    QString platform;         // the window system's plug-in ("xcb", "wayland", "offscreen", ...)
+    QString x11Display;       // $DISPLAY
+    QString waylandDisplay;   // $WAYLAND_DISPLAY
+    QString loginSession;     // $XDG_SESSION_ID
+    long terminalSession = 0; // the process's session id (getsid)
+};
+
+// This process's session.  platform is the plug-in the application runs
+// on; empty (a program without windows) takes the one the toolkit would
+// choose from the environment.
+Session currentSession(const QString &platform);
+
+// The session's name in the channel's file names (letters, digits, '.',
+// '-' and '%'; at most 48 characters):
+// - on X11 the display without its screen ("x11-0" for ":0", ":0.1" and
+//   "unix:0"; "x11-localhost-10" for "localhost:10.0");
+// - on Wayland the compositor's socket ("wayland-wayland-0");
+// - without a display (offscreen, a frame buffer) the login session
+//   ("login-3"), else the terminal session the start was made from
+//   ("terminal-4711"): a shell without a login session, root's among them.
+// Longer names are given as a digest.
+QString sessionName(const Session &session);
 
 // The channel's folder, created and checked (a directory of this user that
 // no one else may enter); an error text when that cannot be made sure.
 Result<QString> channelFolder();
+
+// The socket of a session's first instance in the channel's folder.
+QString socketPathIn(const QString &folder, const QString &session);
 
 class InstanceServer;
 
@@ -43,7 +76,7 @@ struct Claim {
 // Takes the lock, or learns that another process holds it.  Fails when the
 // folder, the lock or the socket cannot be made.  A second call in the same
 // process answers First with the same server.
-Result<Claim> claim();
+Result<Claim> claim(const QString &session);
 
 // Hands paths to the running instance and waits for its answer.
 enum class SendOutcome { Accepted, Busy, Refused, NoAnswer };
@@ -52,8 +85,9 @@ struct SendResult {
     QString details; // why there was no answer
 };
 // Retries the connection until timeoutMs passed (the other instance may be
-// still starting).  Also fails (NoAnswer) when the paths cannot be encoded.
-SendResult sendToRunningInstance(const QStringList &paths, int timeoutMs = 5000);
+// still starting), and waits for the answer until then.  Also fails
+// (NoAnswer) when the paths cannot be encoded.
+SendResult sendToRunningInstance(const QStringList &paths, const QString &session, int timeoutMs = 5000);
 
 // The listening side.  Each connection from this user that delivers one
 // message of the length its header announces (within the limit), and
@@ -86,7 +120,7 @@ public:
     int openConnections() const { return static_cast<int>(m_open.size()); }
 
 private:
-    friend Result<Claim> claim();
+    friend Result<Claim> claim(const QString &session);
     explicit InstanceServer(QObject *parent);
     Status listen(const QString &socketPath);
     void onNewConnection();

@@ -87,7 +87,7 @@ protected:
     static quint32 send(const QByteArray &message)
     {
         QLocalSocket socket;
-        socket.connectToServer(QDir(runtimeFolder()).filePath(QStringLiteral("telvane-zav-orvex/instance.socket")));
+        socket.connectToServer(listeningSocketPath());
         if (!socket.waitForConnected(5000))
             return 0;
         socket.write(message);
@@ -225,7 +225,7 @@ TEST_F(HandOverReceiverTest, ForeignAndMalformedMessagesOpenNothing)
     // start is served.
     {
         QLocalSocket socket;
-        socket.connectToServer(QDir(runtimeFolder()).filePath(QStringLiteral("telvane-zav-orvex/instance.socket")));
+        socket.connectToServer(listeningSocketPath());
         ASSERT_TRUE(socket.waitForConnected(5000));
         socket.write(handover::encode({file}).value().left(12));
         socket.flush();

@@ -1,12 +1,15 @@
 // Plays one side of the single-instance check for the two-process tests.
 //
-//   instance_peer first accept|busy <record file>
+//   instance_peer first accept|busy|hang <record file>
 //       becomes the running instance; records each hand-over as one line of
 //       its paths joined by '|' and answers as told; prints "ready".  With
-//       TVO_PEER_OPEN_FILES set, it may hold that many descriptors at most.
+//       hang it then never looks at its messages again, as a copy that
+//       hangs.  With TVO_PEER_OPEN_FILES set, it may hold that many
+//       descriptors at most.
 //   instance_peer start [paths...]
 //       a start of the program: prints "second" when another instance took
 //       over, else "first"; every box it showed is printed after "box:".
+//       It waits TVO_PEER_ANSWER_MS for an answer where that is set.
 #include "core/SingleInstance.h"
 #include "core/TvoWindowHost.h"
 #include "core/UserInterface.h"
@@ -16,6 +19,7 @@
 
 #include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,12 +72,18 @@ int main(int argc, char **argv)
         host.record = arguments[2];
         std::printf("ready\n");
         std::fflush(stdout);
+        if (arguments[1] == QLatin1String("hang")) {
+            while (true)
+                ::pause(); // until the test ends it
+        }
         return app.exec();
     }
     if (mode == QLatin1String("start")) {
+        if (const int answerMs = qEnvironmentVariableIntValue("TVO_PEER_ANSWER_MS"); answerMs > 0)
+            setHandOverAnswerLimitMs(answerMs);
         std::printf(AlreadyRunning(arguments.mid(1)) ? "second\n" : "first\n");
         return handOverExitCode();
     }
-    std::fprintf(stderr, "usage: instance_peer first accept|busy <record> | start [paths...]\n");
+    std::fprintf(stderr, "usage: instance_peer first accept|busy|hang <record> | start [paths...]\n");
     return 2;
 }

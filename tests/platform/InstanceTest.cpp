@@ -44,20 +44,26 @@ protected:
         }
     }
 
-    void startFirst(const char *answer)
+    void startFirst(const char *answer, const QProcessEnvironment &environment)
     {
-        m_first.setProcessEnvironment(m_environment);
+        m_first.setProcessEnvironment(environment);
         m_first.start(QStringLiteral(TVO_INSTANCE_PEER), {QStringLiteral("first"), QString::fromLatin1(answer), m_record});
         ASSERT_TRUE(m_first.waitForStarted());
         ASSERT_TRUE(m_first.waitForReadyRead(10000));
         ASSERT_EQ(m_first.readLine().trimmed(), "ready");
     }
+    void startFirst(const char *answer) { startFirst(answer, m_environment); }
 
     // Runs a start with these paths; its output.
     QString start(const QStringList &paths, int exitCode = 0, QString *errors = nullptr)
     {
+        return startIn(m_environment, paths, exitCode, errors);
+    }
+    QString startIn(const QProcessEnvironment &environment, const QStringList &paths, int exitCode = 0,
+                    QString *errors = nullptr)
+    {
         QProcess process;
-        process.setProcessEnvironment(m_environment);
+        process.setProcessEnvironment(environment);
         process.start(QStringLiteral(TVO_INSTANCE_PEER), QStringList{QStringLiteral("start")} + paths);
         EXPECT_TRUE(process.waitForFinished(20000));
         EXPECT_EQ(process.exitCode(), exitCode);
@@ -74,7 +80,22 @@ protected:
         return QString::fromUtf8(file.readAll()).split(u'\n');
     }
 
-    QString socketPath() const { return QDir(m_runtime.path()).filePath(QStringLiteral("telvane-zav-orvex/instance.socket")); }
+    // The environment of a start on this display of X11 or Wayland.
+    QProcessEnvironment onDisplay(const char *platform, const char *display) const
+    {
+        QProcessEnvironment environment = m_environment;
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(platform));
+        environment.insert(QString::fromLatin1(platform[0] == 'w' ? "WAYLAND_DISPLAY" : "DISPLAY"), QString::fromLatin1(display));
+        return environment;
+    }
+
+    // The socket of the first instance in this process's session, which
+    // the starts of the tests share unless they are given a display.
+    QString socketPath() const
+    {
+        return instance::socketPathIn(QDir(m_runtime.path()).filePath(QStringLiteral("telvane-zav-orvex")),
+                                      instance::sessionName(instance::currentSession(QString())));
+    }
 
     QTemporaryDir m_runtime;
     QProcessEnvironment m_environment;
@@ -93,13 +114,101 @@ TEST_F(InstanceTest, SecondStartHandsOverItsPathsAndEnds)
                                        QStringLiteral("/d/a b.zave|/d/R&D ü.zave|/d/c.~zave3"), QString()}));
 }
 
+// Busy: the files of the start were not opened, which its status says.
 TEST_F(InstanceTest, BusyInstanceIsReported)
 {
     startFirst("busy");
-    const QString output = start({QStringLiteral("/d/one.zave")});
-    EXPECT_TRUE(output.startsWith(QStringLiteral("box: Telvane ZAV Orvex is already running, but is busy. // Please try again later. ")))
+    for (const QStringList &paths : {QStringList{QStringLiteral("/d/one.zave")}, QStringList{}}) {
+        SCOPED_TRACE(paths.size());
+        const QString output = start(paths, paths.isEmpty() ? 0 : 3);
+        EXPECT_TRUE(output.startsWith(QStringLiteral("box: Telvane ZAV Orvex is already running, but is busy. // Please try again later. ")))
+            << output.toStdString();
+        EXPECT_TRUE(output.endsWith(QStringLiteral("second")));
+    }
+}
+
+// Every session of a user shares the runtime folder (and without one the
+// folder in /tmp): a start hands over only to the copy on its own display.
+TEST_F(InstanceTest, StartsHandOverOnlyToTheCopyOnTheirOwnDisplay)
+{
+    startFirst("accept", onDisplay("xcb", ":91"));
+    const struct {
+        const char *name;
+        QProcessEnvironment environment;
+        const char *outcome;
+    } cases[] = {
+        {"the same display", onDisplay("xcb", ":91"), "second"},
+        {"its first screen", onDisplay("xcb", ":91.0"), "second"},
+        {"through the local socket", onDisplay("xcb", "unix:91"), "second"},
+        {"another display", onDisplay("xcb", ":92"), "first"},
+        {"a forwarded display", onDisplay("xcb", "localhost:91.0"), "first"},
+        {"Wayland", onDisplay("wayland", "wayland-91"), "first"},
+        {"no display", onDisplay("offscreen", ":91"), "first"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(startIn(c.environment, {QString::fromLatin1("/d/%1.zave").arg(QLatin1String(c.name))}),
+                  QLatin1String(c.outcome));
+    }
+    EXPECT_EQ(recorded(), (QStringList{QStringLiteral("/d/the same display.zave"), QStringLiteral("/d/its first screen.zave"),
+                                       QStringLiteral("/d/through the local socket.zave"), QString()}));
+}
+
+// A copy in this session that holds its place but never answers (it hangs,
+// or works without looking at its messages): the start says what to do
+// about it on its standard error and in a box, and fails.
+TEST_F(InstanceTest, ACopyThatDoesNotAnswerIsToldWithWhatToDo)
+{
+    startFirst("hang");
+    QProcessEnvironment environment = m_environment;
+    environment.insert(QStringLiteral("TVO_PEER_ANSWER_MS"), QStringLiteral("200"));
+    QString errors;
+    const QString output = startIn(environment, {QStringLiteral("/d/one.zave")}, 3, &errors);
+    EXPECT_TRUE(output.startsWith(QStringLiteral(
+        "box: Telvane ZAV Orvex is already running, but does not answer. // Wait until it has finished what it is doing, "
+        "then try again. / If it never responds, close it (force it to quit) and start again. // Details: No answer came "
+        "within 0.2 seconds. ")))
         << output.toStdString();
     EXPECT_TRUE(output.endsWith(QStringLiteral("second")));
+    EXPECT_TRUE(errors.contains(QStringLiteral("the running program does not answer"))) << errors.toStdString();
+}
+
+instance::Session sessionOf(const char *platform, const char *x11, const char *wayland = "", const char *login = "",
+                           long terminal = 0)
+{
+    return {QString::fromLatin1(platform), QString::fromLatin1(x11), QString::fromLatin1(wayland), QString::fromLatin1(login),
+            terminal};
+}
+
+TEST(InstanceSession, IsTheDisplayOrWithoutOneTheLoginSession)
+{
+    const struct {
+        instance::Session session;
+        const char *name;
+    } cases[] = {
+        {sessionOf("xcb", ":0"), "x11-0"},
+        {sessionOf("xcb", ":0.1"), "x11-0"},
+        {sessionOf("xcb", "unix:0.0"), "x11-0"},
+        {sessionOf("xcb", "localhost:10.0"), "x11-localhost-10"},
+        {sessionOf("xcb", "host_1:3"), "x11-host%5F1-3"},
+        {sessionOf("xcb", "/a/../b:0"), "x11-%2Fa%2F..%2Fb-0"},
+        {sessionOf("wayland", ":0"), "wayland-wayland-0"},
+        {sessionOf("wayland", ":0", "wayland-1"), "wayland-wayland-1"},
+        {sessionOf("offscreen", ":0", "wayland-1", "c7", 4711), "login-c7"},
+        {sessionOf("minimal", ":0", "", "", 4711), "terminal-4711"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(instance::sessionName(c.session), QLatin1String(c.name));
+    }
+    // A name too long for a socket's path is given as a digest, and two
+    // such names stay apart.
+    const QByteArray folder = "/run/user/1000/";
+    const QString longer = instance::sessionName(sessionOf("wayland", "", (folder + QByteArray(80, 'w')).constData()));
+    const QString other = instance::sessionName(sessionOf("wayland", "", (folder + QByteArray(81, 'w')).constData()));
+    EXPECT_TRUE(longer.startsWith(QStringLiteral("digest-"))) << longer.toStdString();
+    EXPECT_LE(longer.size(), 48);
+    EXPECT_NE(longer, other);
 }
 
 // A file name the running program cannot take (a line break, more than 260
@@ -235,7 +344,7 @@ TEST_F(InstanceTest, IdleConnectionsCannotSilenceTheInstance)
 TEST_F(InstanceTest, ServerThatStoppedListeningListensAgain)
 {
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
-    const auto claimed = instance::claim();
+    const auto claimed = instance::claim(instance::sessionName(instance::currentSession(QString())));
     ASSERT_TRUE(claimed) << claimed.error().toStdString();
     ASSERT_EQ(claimed.value().outcome, instance::ClaimOutcome::First);
     auto *server = claimed.value().server->findChild<QLocalServer *>();
