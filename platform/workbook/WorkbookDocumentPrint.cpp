@@ -501,11 +501,11 @@ WorkbookDocument::PrintFit WorkbookDocument::fitPrintToPaper(int sheetIndex, dou
     // it and the column after it comes first, then the one where each
     // chart's band of rows fits a page (no page of the band's empty rows
     // after it), then the larger charts.  Where no orientation holds the
-    // labels with a column of figures at that scale (the narrow envelopes),
-    // the scale is lowered until one does, the greater scale first: text a
-    // little smaller reads, figures without their labels do not; repeating
-    // the labels on every page would not make room for a figure beside them
-    // on such a page.
+    // labels with a column of figures at that scale (a page narrower than
+    // both either way), the scale is lowered until one does, the greater
+    // scale first, the text then under the size asked for: figures without
+    // their labels cannot be read at all, and repeating the labels on every
+    // page would leave no room for a figure beside them on such a page.
     struct Choice {
         bool landscape = false;
         int scale = 0;

@@ -94,7 +94,8 @@ std::vector<std::pair<int, int>> pagesOfColumns(const QString &xml)
 // the pages broken so that none holds one column alone (the last, G, went
 // alone on a page of its own; on the narrow envelopes and A6 the labels, A,
 // went alone on the first, their figures without them on the next: these
-// print across, A with the figures beside it).  A paper LibreOffice prints
+// print across, A with the figures beside it; within margins of 3 cm A6
+// holds both only at a smaller scale, which it takes).  A paper LibreOffice prints
 // on the region's A4 or Letter is fitted as the page both hold: as on
 // Letter.
 TEST(PrintFitTest, ASummaryPrintsReadableWithEachChartOnAPageOnAnyPaper)
@@ -117,6 +118,7 @@ TEST(PrintFitTest, ASummaryPrintsReadableWithEachChartOnAPageOnAnyPaper)
         {"Monarch envelope upright", 37, "portrait", 1, 0, true, true, 67, 67, 13, 2, 70},
         {"B6 envelope (wider than tall) upright", 35, "portrait", 1, 0, true, false, 67, 67, 13, 2, 70},
         {"#9 envelope upright", 19, "portrait", 1, 0, true, true, 67, 67, 13, 2, 70},
+        {"A6 within margins of 3 cm: the labels beside a column of figures only below 67%", 70, "portrait", 1, 3, true, true, 54, 54, 13, 3, 60},
         {"no paper size (0)", 0, "portrait", 1, 0, true, true, 67, 69, 0, 1},
     };
     for (const PaperCase &c : cases) {
