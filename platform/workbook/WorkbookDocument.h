@@ -214,17 +214,22 @@ public:
     // smallest readable scale over the pages across its columns need, each
     // chart made smaller to fit the first of them, the pages across broken
     // between columns so that no page holds one column alone where the page
-    // before it can spare one.  Column widths are estimated both ways a
-    // spreadsheet program may draw them, so that what is said here holds for
-    // either.  A paper the workbook format does not list is taken to be the
-    // page A4 and Letter both hold (the printing program's default paper).
+    // before it can spare one.  The first column (a report's labels) prints
+    // with at least the column after it: the orientation where it does comes
+    // first, and where neither does at that scale, the scale that does.
+    // Column widths are estimated both ways a spreadsheet program may draw
+    // them, so that what is said here holds for either.  A paper code
+    // LibreOffice prints on no page of its own is taken to be the page A4
+    // and Letter both hold (the printing program's default paper).
     struct PrintFit {
         bool changed = false;    // false: the sheet's own settings are kept
         bool landscape = false;
         int scale = 100;         // percent, once changed
         int chartsShrunk = 0;    // charts made smaller to fit a page
         int pagesAcross = 1;     // where changed: the pages its columns print over
-        bool paperKnown = true;  // false: a paper code the format does not list
+        bool paperKnown = true;  // false: a paper code without a page of its own
+        double paperWidth = 0;   // the page fitted to, upright, in points
+        double paperHeight = 0;
     };
     PrintFit fitPrintToPaper(int sheetIndex, double smallestPoints);
 

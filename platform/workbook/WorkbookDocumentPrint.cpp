@@ -31,13 +31,18 @@ struct PrintPaper {
     double points(double length) const { return unit == PaperUnit::Inch ? length * 72 : length * 72 / 25.4; }
 };
 
-// Every paper the workbook format lists, in the unit it gives it in.  A few
-// are wider than tall upright (Ledger, the fanfolds, the B6 envelope and the
-// double postcard) and print so; set across, a paper turns.  Where the
-// spreadsheet programs print a code otherwise than the list reads, the
-// table holds what they print: 12 and 13 as JIS B4 and B5, 53 235 mm wide,
-// and 50, 51, 54 and 56 9.5 and 8.5 inches wide (the list's "9.275" and
-// "8.275" are the one-half sign, code 275 octal, read as digits).
+// Every paper code LibreOffice prints on a page of its own, in the unit the
+// paper is made in: the workbook format's list (1 to 68) and the printer
+// papers beyond it (69 to 90).  A few are wider than tall upright (Ledger,
+// the fanfolds, the B6 envelope, the double postcard and the papers the
+// codes from 75 name "rotated") and print so; set across, a paper turns.
+// Where the spreadsheet programs print a code otherwise than the format's
+// list reads, the table holds what they print: 12 and 13 as JIS B4 and B5,
+// 53 235 mm wide, and 50, 51, 54 and 56 9.5 and 8.5 inches wide (the list's
+// "9.275" and "8.275" are the one-half sign, code 275 octal, read as
+// digits).  tools/paper-sizes/probe_paper_sizes.py asks LibreOffice for
+// every code's page; tests/platform_workbook/fixtures/paper-sizes.tsv holds
+// its answer, which the table is checked against.
 constexpr PrintPaper kPrintPapers[] = {
     {1, 8.5, 11, PaperUnit::Inch},          // Letter
     {2, 8.5, 11, PaperUnit::Inch},          // Letter small
@@ -105,12 +110,28 @@ constexpr PrintPaper kPrintPapers[] = {
     {66, 420, 594, PaperUnit::Millimetre},  // A2
     {67, 297, 420, PaperUnit::Millimetre},  // A3 transverse
     {68, 322, 445, PaperUnit::Millimetre},  // A3 extra transverse
+    {69, 200, 148, PaperUnit::Millimetre},  // Japanese double postcard
+    {70, 105, 148, PaperUnit::Millimetre},  // A6
+    {75, 11, 8.5, PaperUnit::Inch},         // Letter rotated
+    {76, 420, 297, PaperUnit::Millimetre},  // A3 rotated
+    {77, 297, 210, PaperUnit::Millimetre},  // A4 rotated
+    {78, 210, 148, PaperUnit::Millimetre},  // A5 rotated
+    {79, 364, 257, PaperUnit::Millimetre},  // JIS B4 rotated
+    {80, 257, 182, PaperUnit::Millimetre},  // JIS B5 rotated
+    {81, 148, 100, PaperUnit::Millimetre},  // Japanese postcard rotated
+    {82, 148, 200, PaperUnit::Millimetre},  // Japanese double postcard rotated
+    {83, 148, 105, PaperUnit::Millimetre},  // A6 rotated
+    {88, 128, 182, PaperUnit::Millimetre},  // JIS B6
+    {89, 182, 128, PaperUnit::Millimetre},  // JIS B6 rotated
+    {90, 12, 11, PaperUnit::Inch},          // 12 by 11
 };
 
-// A code the list lacks prints on the paper the printing program takes by
-// default, which follows the machine's region (A4 or Letter): the fit takes
-// the page both hold, A4's width and Letter's height, so that the text is
-// drawn at the size asked for and each chart is whole on either.
+// A code the table lacks (0, 48, 49, the Japanese envelopes 71 to 74 and 84
+// to 87, and every code from 91) prints on the paper LibreOffice takes by
+// default, which follows the machine's region (A4 or Letter): the smallest
+// page it may print on is the one both hold, A4's width and Letter's
+// height, which the fit takes, so that the text is drawn at the size asked
+// for and each chart is whole on either.
 constexpr PrintPaper kUnknownPaper{0, 210, 279.4, PaperUnit::Millimetre};
 
 const PrintPaper &paperOfCode(int code, bool &known)
@@ -232,6 +253,8 @@ WorkbookDocument::PrintFit WorkbookDocument::fitPrintToPaper(int sheetIndex, dou
     const pugi::xml_node fitProperties = printChild(printChild(root, "sheetPr"), "pageSetUpPr");
 
     const PrintPaper &paper = paperOfCode(setup ? setup.attribute("paperSize").as_int(1) : 1, fit.paperKnown);
+    fit.paperWidth = paper.widthPoints();
+    fit.paperHeight = paper.heightPoints();
     const bool ownLandscape = setup && QByteArray(setup.attribute("orientation").value()) == "landscape";
     const double left = XmlPart::decimal(margins.attribute("left"), 0.7);
     const double right = XmlPart::decimal(margins.attribute("right"), 0.7);
@@ -277,6 +300,15 @@ WorkbookDocument::PrintFit WorkbookDocument::fitPrintToPaper(int sheetIndex, dou
     const double areaWide = columnStart(wideX, lastColumn) - columnStart(wideX, area.firstColumn - 1);
     if (areaWide <= 0)
         return fit;
+    // The first shown column (a report's labels) and the next (its first
+    // figures; past the last where there is none), and how wide both are.
+    int labelsColumn = area.firstColumn;
+    while (labelsColumn < lastColumn && columnStart(wideX, labelsColumn) <= columnStart(wideX, labelsColumn - 1))
+        ++labelsColumn;
+    int figuresColumn = labelsColumn + 1;
+    while (figuresColumn <= lastColumn && columnStart(wideX, figuresColumn) <= columnStart(wideX, figuresColumn - 1))
+        ++figuresColumn;
+    const double labelsAndFigures = columnStart(wideX, figuresColumn) - columnStart(wideX, labelsColumn - 1);
     // Where each row starts, in points from the sheet's top (rows are
     // as high on paper as the sheet says).
     std::vector<double> rowY{0};
@@ -416,12 +448,15 @@ WorkbookDocument::PrintFit WorkbookDocument::fitPrintToPaper(int sheetIndex, dou
             lowest = highest = std::clamp(static_cast<double>(setup.attribute("scale").as_int(100)), 10.0, 400.0);
             across = static_cast<int>(std::ceil(areaWide * highest / 100 / pageWidth - 1e-9));
         }
-        bool whole = highest <= chartScale(pageHeight) + 1e-9;
+        bool printsWell = highest <= chartScale(pageHeight) + 1e-9;
+        // Over pages across, the labels print beside a column of figures.
+        if (across > 1 && figuresColumn <= lastColumn && labelsAndFigures * highest / 100 > pageWidth)
+            printsWell = false;
         for (const PrintedChart &chart : charts) {
             if (across > 1 && (chart.wideLeft - columnStart(wideX, area.firstColumn - 1) + chart.wideWidth) * highest / 100 > pageWidth)
-                whole = false;
+                printsWell = false;
         }
-        if (lowest + 1e-9 >= textScale && whole)
+        if (lowest + 1e-9 >= textScale && printsWell)
             return fit;
     }
 
@@ -461,22 +496,32 @@ WorkbookDocument::PrintFit WorkbookDocument::fitPrintToPaper(int sheetIndex, dou
     // No scale prints it one page wide and readable: at the least readable
     // scale over the pages across its columns need, each chart made smaller
     // to lie within the columns of the first of them and a page tall.  The
-    // orientation where each chart's band of rows fits a page comes first
-    // (no page of the band's empty rows after it), then the larger charts.
+    // first column, the report's labels, is never a page alone (its figures
+    // would print without them): the orientation where the first page holds
+    // it and the column after it comes first, then the one where each
+    // chart's band of rows fits a page (no page of the band's empty rows
+    // after it), then the larger charts.  Where no orientation holds the
+    // labels with a column of figures at that scale (a page narrower than
+    // both either way), the scale is lowered until one does, the greater
+    // scale first, the text then under the size asked for: figures without
+    // their labels cannot be read at all, and repeating the labels on every
+    // page would leave no room for a figure beside them on such a page.
     struct Choice {
         bool landscape = false;
+        int scale = 0;
+        bool labelsAlone = false;
         bool bandsFit = false;
         double smallestShrink = 0;
         std::vector<double> shrinks;
         std::vector<int> pageLastColumns; // of each page across
     };
-    std::optional<Choice> best;
-    for (const bool landscape : {ownLandscape, !ownLandscape}) {
+    auto choose = [&](bool landscape, int scale) {
         const auto [pageWidth, pageHeight] = printable(landscape);
-        const double sheetWidth = pageWidth * 100 / leastScale;   // a page's width on the sheet
-        const double sheetHeight = pageHeight * 100 / leastScale; // and its height
+        const double sheetWidth = pageWidth * 100 / scale;   // a page's width on the sheet
+        const double sheetHeight = pageHeight * 100 / scale; // and its height
         // The columns each page across surely holds, the charts within the first's.
-        Choice choice{landscape, true, 1, {}, columnPages(wideX, area.firstColumn, lastColumn, sheetWidth)};
+        Choice choice{landscape, scale, false, true, 1, {}, columnPages(wideX, area.firstColumn, lastColumn, sheetWidth)};
+        choice.labelsAlone = figuresColumn <= lastColumn && choice.pageLastColumns.front() < figuresColumn;
         const double pageRight = columnStart(narrowX, choice.pageLastColumns.front());
         for (const PrintedChart &chart : charts) {
             double shrink = 1;
@@ -489,11 +534,33 @@ WorkbookDocument::PrintFit WorkbookDocument::fitPrintToPaper(int sheetIndex, dou
             choice.smallestShrink = std::min(choice.smallestShrink, shrink);
             choice.bandsFit = choice.bandsFit && chart.band + titlePoints <= sheetHeight;
         }
-        if (!best || (choice.bandsFit && !best->bandsFit) ||
-            (choice.bandsFit == best->bandsFit && choice.smallestShrink > best->smallestShrink + 1e-9))
+        return choice;
+    };
+    auto better = [](const Choice &choice, const Choice &than) {
+        if (choice.labelsAlone != than.labelsAlone)
+            return !choice.labelsAlone;
+        if (choice.scale != than.scale)
+            return choice.scale > than.scale;
+        if (choice.bandsFit != than.bandsFit)
+            return choice.bandsFit;
+        return choice.smallestShrink > than.smallestShrink + 1e-9;
+    };
+    std::optional<Choice> best;
+    for (const bool landscape : {ownLandscape, !ownLandscape}) {
+        const Choice choice = choose(landscape, leastScale);
+        if (!best || better(choice, *best))
             best = choice;
     }
-    applySetup(best->landscape, leastScale);
+    if (best->labelsAlone) {
+        // The greatest scale at which the labels and the figures' first column fit a page across.
+        for (const bool landscape : {ownLandscape, !ownLandscape}) {
+            const int scale = std::clamp(static_cast<int>(std::floor(100 * printable(landscape).first / labelsAndFigures)), 10, leastScale);
+            const Choice choice = choose(landscape, scale);
+            if (better(choice, *best))
+                best = choice;
+        }
+    }
+    applySetup(best->landscape, best->scale);
     fit.pagesAcross = static_cast<int>(best->pageLastColumns.size());
     setColumnBreaks(root, {best->pageLastColumns.begin(), best->pageLastColumns.end() - 1});
     // A chart made smaller keeps its top left corner and its proportions.

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,8 +92,12 @@ std::vector<std::pair<int, int>> pagesOfColumns(const QString &xml)
 // margins of 3 cm, only over pages across (on A5 upright: each chart's page
 // of rows fits it), its charts made smaller to fit the first page across,
 // the pages broken so that none holds one column alone (the last, G, went
-// alone on a page of its own).  A paper the format does not list is fitted
-// as the page A4 and Letter both hold: as on Letter.
+// alone on a page of its own; on the narrow envelopes and A6 the labels, A,
+// went alone on the first, their figures without them on the next: these
+// print across, A with the figures beside it; within margins of 3 cm A6
+// holds both only at a smaller scale, which it takes).  A paper LibreOffice prints
+// on the region's A4 or Letter is fitted as the page both hold: as on
+// Letter.
 TEST(PrintFitTest, ASummaryPrintsReadableWithEachChartOnAPageOnAnyPaper)
 {
     const PaperCase cases[] = {
@@ -106,7 +112,13 @@ TEST(PrintFitTest, ASummaryPrintsReadableWithEachChartOnAPageOnAnyPaper)
         {"B5 ISO upright", 34, "portrait", 1, 0, true, true, 67, 67, 13, 2, 85},
         {"B5 JIS upright", 13, "portrait", 1, 0, true, true, 67, 67, 13, 2, 85},
         {"A4 across, fitted one page wide, within margins of 3 cm", 9, "landscape", 1, 3, true, true, 67, 67, 13, 2, 85},
-        {"a paper of unknown size", 70, "portrait", 1, 0, true, true, 67, 69, 0, 1},
+        {"a paper LibreOffice prints on the region's (Japanese envelope Kaku 2)", 71, "portrait", 1, 0, true, true, 67, 69, 0, 1},
+        {"A6 (beyond the format's list) upright", 70, "portrait", 1, 0, true, true, 67, 67, 13, 3, 69},
+        {"DL envelope upright", 27, "portrait", 1, 0, true, true, 67, 67, 13, 2, 70},
+        {"Monarch envelope upright", 37, "portrait", 1, 0, true, true, 67, 67, 13, 2, 70},
+        {"B6 envelope (wider than tall) upright", 35, "portrait", 1, 0, true, false, 67, 67, 13, 2, 70},
+        {"#9 envelope upright", 19, "portrait", 1, 0, true, true, 67, 67, 13, 2, 70},
+        {"A6 within margins of 3 cm: the labels beside a column of figures only below 67%", 70, "portrait", 1, 3, true, true, 54, 54, 13, 3, 60},
         {"no paper size (0)", 0, "portrait", 1, 0, true, true, 67, 69, 0, 1},
     };
     for (const PaperCase &c : cases) {
@@ -152,26 +164,47 @@ TEST(PrintFitTest, ASummaryPrintsReadableWithEachChartOnAPageOnAnyPaper)
     }
 }
 
-// Every paper code the workbook format lists has its size: on each, upright
-// or across, the summary's 9-point text prints at 6 points or more; a code
-// it does not list is fitted as a paper of its own choosing, never left at
-// a scale that may draw the text too small (B5 ISO, 34, printed it at 3.9).
-TEST(PrintFitTest, EveryPaperTheFormatListsHasItsSize)
+// Every paper code LibreOffice prints on a page of its own has that page's
+// size, as tools/paper-sizes/probe_paper_sizes.py read it from LibreOffice's
+// PDFs (code 70, A6, was fitted as A4 and Letter and its summaries drawn at
+// 3.1 points); a code it prints on the region's A4 or Letter is fitted to
+// the page both hold.  On each, upright or across, the summary's 9-point
+// text prints at 6 points or more (B5 ISO, 34, printed it at 3.9).
+TEST(PrintFitTest, EveryPaperCodeLibreOfficePrintsHasItsSize)
 {
-    for (int code = 0; code <= 70; ++code) {
-        const bool listed = (code >= 1 && code <= 47) || (code >= 50 && code <= 68);
+    QFile table(sourceDir() + QStringLiteral("/tests/platform_workbook/fixtures/paper-sizes.tsv"));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly | QIODevice::Text));
+    int highestKnown = 0, codes = 0;
+    while (!table.atEnd()) {
+        const QStringList fields = QString::fromUtf8(table.readLine()).trimmed().split(u'\t');
+        if (fields.front().startsWith(u'#'))
+            continue;
+        const int code = fields.front().toInt();
+        EXPECT_EQ(code, codes++) << "the table skips a code";
+        const bool known = fields.size() == 3;
+        const double width = known ? fields[1].toDouble() : 210 * 72 / 25.4; // A4's width
+        const double height = known ? fields[2].toDouble() : 11 * 72.0;       // Letter's height
+        if (known)
+            highestKnown = code;
+        // A code without a page of its own is fitted as code 0 is, either way.
         for (const char *orientation : {"portrait", "landscape"}) {
+            if (!known && code > 0 && std::strcmp(orientation, "landscape") == 0)
+                continue;
             SCOPED_TRACE(testing::Message() << "paper " << code << ' ' << orientation);
             auto book = WorkbookDocument::fromParts(templateOnPaper(code, orientation, 1));
             ASSERT_TRUE(book);
             WorkbookDocument &document = **book;
             const WorkbookDocument::PrintFit fit = document.fitPrintToPaper(document.sheetIndexByName(QStringLiteral("Project Summary")), 6);
-            EXPECT_EQ(fit.paperKnown, listed);
+            EXPECT_EQ(fit.paperKnown, known);
+            EXPECT_NEAR(fit.paperWidth, width, 0.5);
+            EXPECT_NEAR(fit.paperHeight, height, 0.5);
             if (fit.changed) {
                 EXPECT_GE(fit.scale * 9, 600);
             }
         }
     }
+    EXPECT_EQ(highestKnown, 90);
+    EXPECT_GT(codes, highestKnown + 100);
 }
 
 } // namespace

@@ -934,12 +934,17 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
 // and the last page's runs past the page's cells; the charts are alike).  Where a page holds a summary one page wide, its report is on one
 // page and each chart on one of its own: fourteen pages; A5 holds it
 // readable only over pages across, its charts made smaller to fit the first.
-// Two outputs print their Target Summary otherwise: on B5 ISO upright, a
-// paper the run once did not know (its text printed at 3.9 points), and on
-// the template's A4 across within margins of 3 cm; both too narrow for it
-// one page wide.  Over pages across, the report's last column (G, with the
+// Each output prints its Target Summary otherwise: on B5 ISO upright, a
+// paper the run once did not know (its text printed at 3.9 points), on A6
+// upright (code 70, beyond the format's list: taken for A4 or Letter, its
+// text printed at 3.1 points), on the DL envelope upright and on the
+// template's A4 across within margins of 3 cm; all too narrow for it one
+// page wide.  Over pages across, the report's last column (G, with the
 // task counts' "Value") prints on a page with the one before it (F, "Task
-// Counts"), never alone on a page of its own (once a fifteenth page).
+// Counts"), never alone on a page of its own (once a fifteenth page), and
+// the labels (A, "Task Details", "Project Details") on a page with their
+// first figures (B, its start date), never alone (on the DL envelope their
+// figures printed without them on the next pages).
 TEST_F(SampleOutput, SummariesPrintReadableOnEveryPaper)
 {
     if (!printToolsInstalled())
@@ -960,8 +965,8 @@ TEST_F(SampleOutput, SummariesPrintReadableOnEveryPaper)
     };
     const Paper papers[] = {
         {"A4", "9", "portrait", "1", 14, {QStringLiteral("9"), QStringLiteral("landscape"), QStringLiteral("1"), QStringLiteral("3")}},
-        {"Letter", "1", "portrait", "2", 14, {}},
-        {"Legal", "5", "portrait", "1", 14, {}},
+        {"Letter", "1", "portrait", "2", 14, {QStringLiteral("70"), QStringLiteral("portrait"), QStringLiteral("1"), QStringLiteral("-")}},
+        {"Legal", "5", "portrait", "1", 14, {QStringLiteral("27"), QStringLiteral("portrait"), QStringLiteral("1"), QStringLiteral("-")}},
         {"A5", "11", "portrait", "1", 0, {QStringLiteral("34"), QStringLiteral("portrait"), QStringLiteral("1"), QStringLiteral("-")}},
     };
     const QString targetSummary = QStringLiteral("Target Summary");
@@ -1027,6 +1032,14 @@ TEST_F(SampleOutput, SummariesPrintReadableOnEveryPaper)
             }
             counts << QStringLiteral("%1 %2 pages (%3 pt)").arg(sheet).arg(sheetPages.size()).arg(smallest, 0, 'f', 2);
             EXPECT_GE(smallest, 6.0) << sheet.toStdString() << " prints text too small to read";
+            // The labels' page holds their first figures: column B's start date.
+            static const QRegularExpression date(QStringLiteral("^\\d{2}-\\S+-\\d{4}$"));
+            for (const PrintedPage *page : sheetPages) {
+                if (page->text.contains(QStringLiteral("Details"))) {
+                    EXPECT_TRUE(page->text.indexOf(date) >= 0)
+                        << sheet.toStdString() << " prints its labels without figures: " << page->text.join(u' ').toStdString();
+                }
+            }
             EXPECT_EQ(cut, 0) << sheet.toStdString() << " cuts its charts at the pages' edges";
             if (papers[n].pages > 0 && !(sheet == targetSummary && !papers[n].targetPaper.isEmpty()))
                 EXPECT_EQ(sheetPages.size(), papers[n].pages) << sheet.toStdString();

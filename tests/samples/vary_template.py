@@ -3,10 +3,10 @@
 #   vary_template.py TEMPLATE OUT paper SIZE ORIENTATION [WIDE [MARGINS [SUMMARY]]]
 #                                                                  the three summaries on other paper
 # SIZE is the workbook's paper number (1 Letter, 5 Legal, 8 A3, 9 A4, 11 A5,
-# 34 B5 ISO), ORIENTATION portrait or landscape, WIDE the pages wide they are
-# fitted to (the template's 1 where not given), MARGINS the margins all round
-# in centimetres ("-": the template's), SUMMARY the one summary changed where
-# not all three.  Changes joined by "+" are made one after the other.  The
+# 27 DL envelope, 34 B5 ISO, 70 A6), ORIENTATION portrait or landscape, WIDE
+# the pages wide they are fitted to (the template's 1 where not given),
+# MARGINS the margins all round in centimetres ("-": the template's),
+# SUMMARY the one summary changed where not all three.  Changes joined by "+" are made one after the other.  The
 # package is rewritten part by part; the parts not named here are copied as
 # they are.
 import re, sys, zipfile
