@@ -796,8 +796,15 @@ DateReading readDateTime(const QString &input)
     if (reading.fault == DateTextFault::OtherCalendar || m.hasMatch())
         return reading;
     // The locale's own dates as it writes them, with words glued to their
-    // numbers: short, medium and long, with the weekday and without.
-    for (const QString &pattern : LocaleDate::datePatternsToRead(locale)) {
+    // numbers: short, medium and long, with the weekday and without.  The
+    // last locale's patterns are kept.
+    thread_local std::optional<QLocale> patternsLocale;
+    thread_local QStringList patterns;
+    if (!patternsLocale || *patternsLocale != locale) {
+        patterns = LocaleDate::datePatternsToRead(locale);
+        patternsLocale = locale;
+    }
+    for (const QString &pattern : std::as_const(patterns)) {
         const QDate own = locale.toDate(trimmed, pattern);
         if (own.isValid()) {
             const DateReading checked = dayInCalendar(own.year(), 4, own.month(), own.day(), pattern.contains(QStringLiteral("MMM")), calendar);
