@@ -664,7 +664,8 @@ DateReading parseDatePart(const QString &input, const QLocale &locale, const Dat
     QString text = foldedWord(input);
     QString rest;
     if (const auto marked = markedYearMonthDay(text, rest)) {
-        for (const QString &part : rest.split(QRegularExpression(QStringLiteral("[\\s,()]+")), Qt::SkipEmptyParts)) {
+        static const QRegularExpression wordsAfterRe(QStringLiteral("[\\s,()]+"));
+        for (const QString &part : rest.split(wordsAfterRe, Qt::SkipEmptyParts)) {
             if (!dateWordsOf(locale).others.contains(plainWord(part)) && !dateWordsOfAllLanguages().others.contains(plainWord(part)))
                 return dateFault(DateTextFault::UnknownWord, part);
         }
@@ -808,9 +809,7 @@ DateReading readDateTime(const QString &input)
         const QDate own = locale.toDate(trimmed, pattern);
         if (own.isValid()) {
             const DateReading checked = dayInCalendar(own.year(), 4, own.month(), own.day(), pattern.contains(QStringLiteral("MMM")), calendar);
-            if (checked.fault == DateTextFault::OtherCalendar)
-                return checked;
-            if (checked.when)
+            if (checked.when || checked.fault == DateTextFault::OtherCalendar)
                 return checked;
         }
     }
