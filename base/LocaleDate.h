@@ -25,4 +25,14 @@ QString shortDateText(const QDate &date, const QLocale &locale = QLocale());
 // alone when the time is midnight.
 QString shortDateTimeText(const QDateTime &when, const QLocale &locale = QLocale());
 
+// The patterns (QLocale's form) of the dates the locale writes, for reading
+// such a text back: its long date with and without the weekday, each with
+// the month's name in full and abbreviated (the medium date), then its
+// short date; every year field "yyyy" (Qt reads no "y" alone).  Without the
+// weekday is the long date less that field and the blanks and commas that
+// join it to the rest ("yyyy年M月d日dddd" gives "yyyy年M月d日"), and, where
+// the weekday comes first, also less the whole literal after it
+// ("dddd 'den' d. MMMM yyyy" gives "d. MMMM yyyy").  No pattern twice.
+QStringList datePatternsToRead(const QLocale &locale = QLocale());
+
 } // namespace LocaleDate

@@ -6,15 +6,18 @@
 #include "core/UserInterface.h"
 #include "base/DaySerial.h"
 #include "base/Errors.h"
+#include "base/LocaleDate.h"
 #include "base/TextFormat.h"
 #include "core/CoreTexts.h"
 
+#include <QCalendar>
 #include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -390,8 +393,12 @@ void addMonthWords(std::vector<std::pair<QString, int>> &words, const QLocale &l
                                     locale.monthName(month, QLocale::ShortFormat),
                                     locale.standaloneMonthName(month, QLocale::ShortFormat)}) {
             const QString word = plainWord(name);
-            if (!word.isEmpty())
-                words.emplace_back(word, month);
+            if (word.isEmpty())
+                continue;
+            words.emplace_back(word, month);
+            // Hebrew joins "in" to the month of a date: "6 במאי 2031".
+            if (locale.language() == QLocale::Hebrew)
+                words.emplace_back(QChar(0x05D1) + word, month);
         }
     }
 }
@@ -557,6 +564,71 @@ DateReading dateFault(DateTextFault fault, const QString &word = QString())
     return reading;
 }
 
+// The digits a date is written in, for its calendar: Persian digits (Iran,
+// Afghanistan) write solar years as well as Gregorian ones, Arabic-Indic
+// digits lunar ones too.
+enum class DateDigits { Latin, Persian, ArabicIndic };
+
+struct DateCalendar {
+    DateDigits digits = DateDigits::Latin;
+    bool solarLocale = false; // the locale's country keeps the solar calendar
+};
+
+DateCalendar dateCalendarOf(const QString &text, const QLocale &locale)
+{
+    DateCalendar calendar;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x06F0 && c.unicode() <= 0x06F9)
+            calendar.digits = DateDigits::Persian;
+        else if (c.unicode() >= 0x0660 && c.unicode() <= 0x0669 && calendar.digits == DateDigits::Latin)
+            calendar.digits = DateDigits::ArabicIndic;
+    }
+    calendar.solarLocale = locale.territory() == QLocale::Iran || locale.territory() == QLocale::Afghanistan;
+    return calendar;
+}
+
+// Years below this, written in Persian digits, are solar years: the solar
+// year 1600 is the Gregorian 2221, and no schedule holds a Gregorian year
+// before 1600.
+constexpr int firstGregorianYearOfPersianDigits = 1600;
+
+// The day a year, month and day name in the calendar their digits tell: a
+// year below 1600 is solar in Persian digits and refused in Arabic-Indic
+// ones (solar or lunar) or under a solar locale (either); a two-digit year
+// in those digits is refused too.  byName: the month was named (the
+// Gregorian months' names), so no solar date.
+DateReading dayInCalendar(int year, int yearDigits, int month, int day, bool byName, const DateCalendar &calendar)
+{
+    const bool earlyYear = yearDigits <= 2 || year < firstGregorianYearOfPersianDigits;
+    if (earlyYear && calendar.digits != DateDigits::Latin && (yearDigits <= 2 || calendar.digits == DateDigits::ArabicIndic || byName))
+        return dateFault(DateTextFault::OtherCalendar);
+    if (earlyYear && yearDigits > 2 && calendar.digits == DateDigits::Latin && calendar.solarLocale)
+        return dateFault(DateTextFault::OtherCalendar);
+    QDate date;
+    if (earlyYear && calendar.digits == DateDigits::Persian)
+        date = QDate(year, month, day, QCalendar(QCalendar::System::Jalali));
+    else
+        date = QDate(fullYear(year, yearDigits), month, day);
+    if (!date.isValid())
+        return dateFault(DateTextFault::NoSuchDay);
+    DateReading reading;
+    reading.when = QDateTime(date, QTime(0, 0));
+    return reading;
+}
+
+// A year, month and day each followed by its CJK marker (Chinese and
+// Japanese 年月日, Korean 년월일), a weekday's name or other words of a date
+// after them: one order everywhere.  Digits 0 to 9.
+std::optional<std::array<QString, 3>> markedYearMonthDay(const QString &text, QString &rest)
+{
+    static const QRegularExpression markedRe(QStringLiteral("^(\\d{1,4})\\s*[\u5E74\uB144]\\s*(\\d{1,2})\\s*[\u6708\uC6D4]\\s*(\\d{1,2})\\s*[\u65E5\uC77C](.*)$"));
+    const QRegularExpressionMatch m = markedRe.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    rest = m.captured(4);
+    return std::array<QString, 3>{m.captured(1), m.captured(2), m.captured(3)};
+}
+
 // The day, month and year of a date's numbers, the month by number: with
 // full stops between them day, month, year on every machine (no locale
 // writes the month first so); a year of four digits first or last wherever
@@ -587,9 +659,19 @@ void orderNumbers(const QStringList &numbers, bool fullStops, const QLocale &loc
 // numbers, with weekday names and the words of the locale's long date among
 // them.  A month's name is the locale's, else English, else one that names
 // that month in every language that has it ("června" under any locale).
-DateReading parseDatePart(const QString &input, const QLocale &locale)
+DateReading parseDatePart(const QString &input, const QLocale &locale, const DateCalendar &calendar)
 {
     QString text = foldedWord(input);
+    QString rest;
+    if (const auto marked = markedYearMonthDay(text, rest)) {
+        static const QRegularExpression wordsAfterRe(QStringLiteral("[\\s,()]+"));
+        for (const QString &part : rest.split(wordsAfterRe, Qt::SkipEmptyParts)) {
+            if (!dateWordsOf(locale).others.contains(plainWord(part)) && !dateWordsOfAllLanguages().others.contains(plainWord(part)))
+                return dateFault(DateTextFault::UnknownWord, part);
+        }
+        const auto &[year, month, day] = *marked;
+        return dayInCalendar(year.toInt(), static_cast<int>(year.size()), month.toInt(), day.toInt(), false, calendar);
+    }
     int month = 0;
     const auto takeMonth = [&text, &month](const std::vector<std::pair<QString, int>> &months) {
         for (const auto &[word, number] : months) {
@@ -616,7 +698,8 @@ DateReading parseDatePart(const QString &input, const QLocale &locale)
     }
 
     int day = 0, year = 0, yearDigits = 0;
-    if (month > 0) {
+    const bool byName = month > 0;
+    if (byName) {
         if (numbers.size() != 2)
             return dateFault(DateTextFault::Form);
         // The year is the four-digit one, else the last.
@@ -627,17 +710,22 @@ DateReading parseDatePart(const QString &input, const QLocale &locale)
     } else {
         if (numbers.size() != 3)
             return dateFault(DateTextFault::Form);
+        // A number text is that number on every machine: no date's numbers
+        // stand with a comma between them ("1,2,3"), and numbers with only
+        // blanks between them are a date only where they are no number
+        // ("1 23 456" is 123456, "6 5 2031" a date).
+        static const QRegularExpression commaBetweenRe(QStringLiteral("\\d\\s*,\\s*\\d"));
+        if (commaBetweenRe.match(input).hasMatch())
+            return dateFault(DateTextFault::Form);
+        const bool marked = input.contains(u'.') || input.contains(u'/') || input.contains(u'-');
+        if (!marked && readNumberTextReason(input).value)
+            return dateFault(DateTextFault::Form);
         const bool fullStops = input.contains(u'.') && !input.contains(u'/') && !input.contains(u'-');
         orderNumbers(numbers, fullStops, locale, day, month, year, yearDigits);
     }
     if (yearDigits > 4)
         return dateFault(DateTextFault::Form);
-    const QDate date(fullYear(year, yearDigits), month, day);
-    if (!date.isValid())
-        return dateFault(DateTextFault::NoSuchDay);
-    DateReading reading;
-    reading.when = QDateTime(date, QTime(0, 0));
-    return reading;
+    return dayInCalendar(year, yearDigits, month, day, byName, calendar);
 }
 
 // A date as a locale writes it may use other digits (Arabic-Indic, Persian)
@@ -661,12 +749,21 @@ DateReading readDateTime(const QString &input)
     if (text.isEmpty())
         return dateFault(DateTextFault::Empty);
     const QLocale locale;
+    const DateCalendar calendar = dateCalendarOf(trimmed, locale);
 
-    // ISO form first: it is unambiguous.
+    // ISO form first: it is unambiguous, and Gregorian by its standard
+    // where its digits are 0 to 9.
     for (const Qt::DateFormat format : {Qt::ISODateWithMs, Qt::ISODate}) {
         const QDateTime iso = QDateTime::fromString(text, format);
         if (iso.isValid()) {
             DateReading reading;
+            if (calendar.digits != DateDigits::Latin) {
+                const QDate date = iso.date();
+                reading = dayInCalendar(date.year(), 4, date.month(), date.day(), false, calendar);
+                if (reading.when)
+                    reading.when->setTime(iso.time());
+                return reading;
+            }
             reading.when = iso;
             return reading;
         }
@@ -692,17 +789,29 @@ DateReading readDateTime(const QString &input)
         time = *parsed;
         datePart = text.left(m.capturedStart(0));
     }
-    DateReading reading = parseDatePart(datePart, locale);
+    DateReading reading = parseDatePart(datePart, locale, calendar);
     if (reading.when) {
         reading.when->setTime(time);
         return reading;
     }
-    // The locale's long date as it writes it, with words glued to its
-    // numbers ("2031년 5월 6일", Hebrew "6 במאי 2031").
-    const QDate own = locale.toDate(trimmed, QLocale::LongFormat);
-    if (own.isValid() && !m.hasMatch()) {
-        reading = DateReading();
-        reading.when = QDateTime(own, QTime(0, 0));
+    if (reading.fault == DateTextFault::OtherCalendar || m.hasMatch())
+        return reading;
+    // The locale's own dates as it writes them, with words glued to their
+    // numbers: short, medium and long, with the weekday and without.  The
+    // last locale's patterns are kept.
+    thread_local std::optional<QLocale> patternsLocale;
+    thread_local QStringList patterns;
+    if (!patternsLocale || *patternsLocale != locale) {
+        patterns = LocaleDate::datePatternsToRead(locale);
+        patternsLocale = locale;
+    }
+    for (const QString &pattern : std::as_const(patterns)) {
+        const QDate own = locale.toDate(trimmed, pattern);
+        if (own.isValid()) {
+            const DateReading checked = dayInCalendar(own.year(), 4, own.month(), own.day(), pattern.contains(QStringLiteral("MMM")), calendar);
+            if (checked.when || checked.fault == DateTextFault::OtherCalendar)
+                return checked;
+        }
     }
     return reading;
 }
@@ -776,6 +885,8 @@ QString dateTextFaultText(const DateTextReading &reading)
     case DateTextFault::NoSuchDay: return QStringLiteral("its day, month and year name no day of the calendar");
     case DateTextFault::OutOfRange: return QStringLiteral("it lies outside the years 100 to 9999");
     case DateTextFault::DayNumber: return QStringLiteral("as a day number, ") + numberTextFaultText(reading.number);
+    case DateTextFault::OtherCalendar:
+        return QStringLiteral("its year, written so, may be of the solar or the lunar calendar rather than the Gregorian");
     }
     return QString();
 }

@@ -54,6 +54,7 @@ enum class DateTextFault {
     NoSuchDay,   // "31.2.2031"
     OutOfRange,  // before the year 100 or after 9999
     DayNumber,   // a number text that is no number ("8399,")
+    OtherCalendar, // a year before 1600 that may be a solar or lunar one ("١٤١٠/٢/١٦")
 };
 
 struct DateTextReading {
@@ -69,9 +70,17 @@ struct DateTextReading {
 // last wherever it stands, other numeric dates in the locale's order; a
 // month's name in any letter case, the locale's (every form it writes), then
 // English, then one that names the same month in every language that has it
-// ("15. června 2041" anywhere); the locale's own long date; an optional time;
-// a day number read as readNumberText reads any number ("45678,5").  The
-// day, or why the text is none.
+// ("15. června 2041" anywhere); a year, month and day with their CJK
+// markers ("2031年5月6日", "2031년 5월 6일") anywhere; the locale's own dates
+// as it writes them (LocaleDate::datePatternsToRead: "6 במאי 2031" under
+// Hebrew); an optional time; a day number read as readNumberText reads any
+// number ("45678,5"): a text that reader reads is never a date of numbers
+// without full stops, solidi or hyphens ("1,23,456", "1 23 456"), and a comma
+// between two numbers makes no date ("1,2,3").  A date in Persian digits
+// whose year is below 1600 is a date of the solar calendar ("۱۴۱۰/۲/۱۶" is
+// 6 May 2031); such a year in Arabic-Indic digits, a two-digit year in
+// either, or, under a locale of Iran or Afghanistan, in other digits but the
+// ISO form, is refused.  The day, or why the text is none.
 DateTextReading ReadDateText(const QString &text);
 // The reason in a few words, in English as the program's own notes are.
 QString dateTextFaultText(const DateTextReading &reading);

@@ -2,6 +2,9 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QStringList>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,35 @@ TEST(LocaleDateTest, ShortDatePatternHasAFourDigitYear)
         EXPECT_EQ(LocaleDate::shortDateText(QDate(2031, 3, 10), c.locale), QString::fromUtf8(c.march10));
     }
     EXPECT_TRUE(LocaleDate::shortDateText(QDate()).isEmpty());
+}
+
+// The dates a locale writes, to read them back: its long date, and without
+// the weekday (the joining blanks and commas gone, or where the weekday comes
+// first the words joining it too), the medium forms, the short date with the
+// year whole.
+TEST(LocaleDateTest, DatePatternsToReadHoldTheLongDateWithoutItsWeekday)
+{
+    const struct {
+        QLocale locale;
+        std::vector<const char *> patterns;
+    } cases[] = {
+        {QLocale(QLocale::Japanese, QLocale::Japan), {"yyyy年M月d日dddd", "yyyy年M月d日", "yyyy/MM/dd"}},
+        {QLocale(QLocale::Korean, QLocale::SouthKorea), {"yyyy년 M월 d일 dddd", "yyyy년 M월 d일", "yyyy. M. d."}},
+        {QLocale(QLocale::Hebrew, QLocale::Israel),
+         {"dddd, d בMMMM yyyy", "dddd, d בMMM yyyy", "d בMMMM yyyy", "d בMMM yyyy", "d.M.yyyy"}},
+        {QLocale(QLocale::Danish, QLocale::Denmark),
+         {"dddd 'den' d. MMMM yyyy", "dddd 'den' d. MMM yyyy", "'den' d. MMMM yyyy", "'den' d. MMM yyyy", "d. MMMM yyyy",
+          "d. MMM yyyy", "dd.MM.yyyy"}},
+        {QLocale(QLocale::Hungarian, QLocale::Hungary),
+         {"yyyy. MMMM d., dddd", "yyyy. MMM d., dddd", "yyyy. MMMM d.", "yyyy. MMM d.", "yyyy. MM. dd."}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QStringList expected;
+        for (const char *pattern : c.patterns)
+            expected << QString::fromUtf8(pattern);
+        EXPECT_EQ(LocaleDate::datePatternsToRead(c.locale), expected);
+    }
 }
 
 // Under the user's own locale (the system's): the year whole, in the

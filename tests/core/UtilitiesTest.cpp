@@ -154,7 +154,9 @@ TEST_F(UtilitiesTest, TwoDigitYearsFallBetween1950And2049)
     }
     const QDate days[] = {QDate(2031, 3, 3), QDate(2049, 12, 31), QDate(1950, 1, 1), QDate(1999, 7, 14), QDate(2000, 2, 29)};
     // (Not Hungary's year-first form with full stops: a date with full stops
-    // is day, month, year everywhere unless its year has four digits.)
+    // is day, month, year everywhere unless its year has four digits.)  In
+    // Arabic-Indic and Persian digits, which write solar and lunar years
+    // too, a two-digit year is refused: "۱۰/۲/۱۶" may be the solar 1410.
     for (const char *name : {"C", "en_US", "en_GB", "de_DE", "cs_CZ", "es_ES", "fr_FR", "pl_PL", "sv_SE", "tr_TR", "ar_EG",
                              "fa_IR", "ja_JP"}) {
         SCOPED_TRACE(name);
@@ -162,10 +164,14 @@ TEST_F(UtilitiesTest, TwoDigitYearsFallBetween1950And2049)
         QLocale::setDefault(locale);
         QString format = locale.dateFormat(QLocale::ShortFormat);
         format.replace(QStringLiteral("yyyy"), QStringLiteral("yy"));
+        const bool arabicScriptDigits = locale.zeroDigit() != QStringLiteral("0");
         for (const QDate &day : days) {
             const QString text = locale.toString(day, format);
             const auto read = ParseDateTimeText(text);
-            EXPECT_TRUE(read && read->date() == day) << text.toStdString();
+            if (arabicScriptDigits)
+                EXPECT_FALSE(read) << text.toStdString();
+            else
+                EXPECT_TRUE(read && read->date() == day) << text.toStdString();
         }
     }
 }
@@ -323,6 +329,102 @@ TEST_F(UtilitiesTest, EachLocaleReadsTheDatesItWrites)
     }
 }
 
+// Every locale reads its own dates as Qt's locale data writes them: short,
+// medium and long, with the weekday and without; a year, month and day with
+// CJK markers and a Hebrew month with its "in" read everywhere.
+TEST_F(UtilitiesTest, EachLocaleReadsItsOwnDatesWithAndWithoutTheWeekday)
+{
+    const QDate may6(2031, 5, 6);
+    const char *everywhere[] = {"2031年5月6日", "2031年5月6日火曜日", "2031年5月6日 星期二", "2031년 5월 6일",
+                                "2031년 5월 6일 화요일", "6 במאי 2031"};
+    for (const std::string &name : setupLocales()) {
+        SCOPED_TRACE(name);
+        const QLocale locale(QString::fromStdString(name));
+        QLocale::setDefault(locale);
+        for (const char *text : everywhere)
+            EXPECT_EQ(DateTextWholeDay(QString::fromUtf8(text)), DaySerial::fromDate(may6)) << text;
+        const QStringList patterns = LocaleDate::datePatternsToRead(locale);
+        for (const QDate day : {may6, QDate(2031, 11, 23), QDate(1999, 2, 1)}) {
+            for (const QString &pattern : patterns) {
+                const QString text = locale.toString(day, pattern);
+                EXPECT_EQ(DateTextWholeDay(text), DaySerial::fromDate(day)) << text.toStdString() << " (" << pattern.toStdString() << ")";
+            }
+        }
+    }
+}
+
+// A date in the solar calendar of Iran and Afghanistan reads as its day or is
+// refused, on every machine alike: a year below 1600 in Persian digits is a
+// solar year; in Arabic-Indic digits (a solar or a lunar one) or with two
+// digits it is refused; in the digits 0 to 9 it is Gregorian, but refused
+// under the locales whose country keeps the solar calendar.
+TEST_F(UtilitiesTest, SolarDatesReadAsTheirDayOrAreRefused)
+{
+    const QDate may6(2031, 5, 6);
+    const QDate refused;
+    const struct {
+        const char *text;
+        QDate date;
+        QDate atSolarLocale;
+    } cases[] = {
+        {"۱۴۱۰/۲/۱۶", may6, may6},
+        {"۱۴۱۰/۰۲/۱۶ ۰۸:۳۰", may6, may6},
+        {"۱۴۱۰-۰۲-۱۶", may6, may6},
+        {"۱۴۱۰/۶/۳۱", QDate(2031, 9, 22), QDate(2031, 9, 22)}, // no 31 June in the Gregorian calendar
+        {"۱۴۱۰/۱۲/۳۱", refused, refused},
+        {"۲۰۳۱/۵/۶", may6, may6},
+        {"۶ مه ۲۰۳۱", may6, may6},
+        {"۱۶ مه ۱۴۱۰", refused, refused}, // a Gregorian month's name
+        {"١٤١٠/٢/١٦", refused, refused},
+        {"٢٠٣١/٥/٦", may6, may6},
+        {"۱۰/۲/۱۶", refused, refused},
+        {"1410/2/16", QDate(1410, 2, 16), refused},
+        {"1410-02-16", QDate(1410, 2, 16), QDate(1410, 2, 16)}, // the ISO form is Gregorian
+    };
+    for (const std::string &name : setupLocales()) {
+        SCOPED_TRACE(name);
+        const QLocale locale(QString::fromStdString(name));
+        QLocale::setDefault(locale);
+        const bool solar = locale.territory() == QLocale::Iran || locale.territory() == QLocale::Afghanistan;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.text);
+            const QDate expected = solar ? c.atSolarLocale : c.date;
+            const DateTextReading reading = ReadDateText(QString::fromUtf8(c.text));
+            if (expected.isValid()) {
+                EXPECT_EQ(reading.day, DaySerial::fromDate(expected));
+            } else {
+                EXPECT_FALSE(reading.day.has_value()) << DaySerial::toDate(static_cast<long long>(*reading.day)).toString(Qt::ISODate).toStdString();
+                EXPECT_FALSE(dateTextFaultText(reading).isEmpty());
+            }
+        }
+    }
+}
+
+// A number text in a date field has one reading everywhere, the number
+// reader's: grouped digits are a day number, never a date in the locale's
+// order; numbers with commas between them are no date.
+TEST_F(UtilitiesTest, NumberTextsInADateFieldReadAlikeEverywhere)
+{
+    const std::optional<double> none;
+    const struct {
+        const char *text;
+        std::optional<double> day;
+    } cases[] = {
+        {"1,23,456", 123456}, {"1 23 456", 123456}, {"1,01,999", 101999}, {"1,234,567", 1234567},
+        {"1,2,3", none},      {"12,12,2031", none}, {"6, 5, 2031", none},
+    };
+    for (const std::string &name : setupLocales()) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromStdString(name)));
+        for (const auto &c : cases) {
+            const DateTextReading reading = ReadDateText(QString::fromUtf8(c.text));
+            EXPECT_EQ(reading.day, c.day) << c.text;
+        }
+    }
+    const DateTextReading threeDates = ReadDateText(QStringLiteral("1,2,3"));
+    EXPECT_EQ(threeDates.fault, DateTextFault::DayNumber);
+}
+
 // A text that is no date says why.
 TEST_F(UtilitiesTest, DateTextSaysWhyItIsNoDate)
 {
@@ -337,6 +439,7 @@ TEST_F(UtilitiesTest, DateTextSaysWhyItIsNoDate)
         {"15 Mya 2031", DateTextFault::UnknownWord, "\"mya\" is neither a month's name"},
         {"31.2.2031", DateTextFault::NoSuchDay, "no day of the calendar"},
         {"0099-12-31", DateTextFault::OutOfRange, "outside the years 100 to 9999"},
+        {"١٤١٠/٢/١٦", DateTextFault::OtherCalendar, "solar or the lunar calendar"},
         {"8399,", DateTextFault::DayNumber, "as a day number, a mark stands after its last digit"},
     };
     for (const auto &c : cases) {

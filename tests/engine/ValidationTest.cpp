@@ -112,6 +112,13 @@ const ValidationCase validationCases[] = {
      "Man Hours (Invalid)", "", 0, 0},
     {"TargetEarlyOwnFinishReason", Kind::EarlyTGT, withEarlyTarget(actualTask(march(1), march(2), 0), march(9), march(8)),
      false, false, "Early Finish Date (Before Early Start Date)", "", 0, 0},
+    // Solar dates in Persian digits (1 to 4 March 2024) are read as their
+    // days; in Arabic-Indic digits the year may be solar or lunar.
+    {"SolarDatesReadAsTheirDays", Kind::BL, baselineTask("۱۴۰۲/۱۲/۱۱", "۱۴۰۲/۱۲/۱۴"), false, true, "", "", 4, 0},
+    {"SolarOrLunarYearRefused", Kind::BL, baselineTask("١٤٠٢/١٢/١١", march(4)), false, false, "Baseline Start Date (Invalid)",
+     "Baseline Start Date \"١٤٠٢/١٢/١١\" is no date: its year, written so, may be of the solar or the lunar calendar rather than "
+     "the Gregorian",
+     0, 0},
 };
 
 class ValidationCases : public EngineTest, public ::testing::WithParamInterface<ValidationCase> {};
