@@ -557,6 +557,17 @@ DateReading dateFault(DateTextFault fault, const QString &word = QString())
     return reading;
 }
 
+// A word of a date as its text writes it ("XII" in "6.XII.2031"), found by
+// its folded form; the folded form where no word of the text folds to it.
+QString wordAsWritten(const QString &text, const QString &folded, const QRegularExpression &split)
+{
+    for (const QString &word : text.split(split, Qt::SkipEmptyParts)) {
+        if (foldedWord(word) == folded)
+            return word;
+    }
+    return folded;
+}
+
 // The day, month and year of a date's numbers, the month by number: with
 // full stops between them day, month, year on every machine (no locale
 // writes the month first so); a year of four digits first or last wherever
@@ -612,7 +623,7 @@ DateReading parseDatePart(const QString &input, const QLocale &locale)
         if (allLatinDigits(part))
             numbers.append(part);
         else if (!dateWordsOf(locale).others.contains(part) && !dateWordsOfAllLanguages().others.contains(part))
-            return dateFault(DateTextFault::UnknownWord, part);
+            return dateFault(DateTextFault::UnknownWord, wordAsWritten(input, part, splitRe));
     }
 
     int day = 0, year = 0, yearDigits = 0;
