@@ -629,6 +629,17 @@ std::optional<std::array<QString, 3>> markedYearMonthDay(const QString &text, QS
     return std::array<QString, 3>{m.captured(1), m.captured(2), m.captured(3)};
 }
 
+// A word of a date as its text writes it ("XII" in "6.XII.2031"), found by
+// its folded form; the folded form where no word of the text folds to it.
+QString wordAsWritten(const QString &text, const QString &folded, const QRegularExpression &split)
+{
+    for (const QString &word : text.split(split, Qt::SkipEmptyParts)) {
+        if (foldedWord(word) == folded)
+            return word;
+    }
+    return folded;
+}
+
 // The day, month and year of a date's numbers, the month by number: with
 // full stops between them day, month, year on every machine (no locale
 // writes the month first so); a year of four digits first or last wherever
@@ -667,7 +678,7 @@ DateReading parseDatePart(const QString &input, const QLocale &locale, const Dat
         static const QRegularExpression wordsAfterRe(QStringLiteral("[\\s,()]+"));
         for (const QString &part : rest.split(wordsAfterRe, Qt::SkipEmptyParts)) {
             if (!dateWordsOf(locale).others.contains(plainWord(part)) && !dateWordsOfAllLanguages().others.contains(plainWord(part)))
-                return dateFault(DateTextFault::UnknownWord, part);
+                return dateFault(DateTextFault::UnknownWord, wordAsWritten(input, part, wordsAfterRe));
         }
         const auto &[year, month, day] = *marked;
         return dayInCalendar(year.toInt(), static_cast<int>(year.size()), month.toInt(), day.toInt(), false, calendar);
@@ -694,7 +705,7 @@ DateReading parseDatePart(const QString &input, const QLocale &locale, const Dat
         if (allLatinDigits(part))
             numbers.append(part);
         else if (!dateWordsOf(locale).others.contains(part) && !dateWordsOfAllLanguages().others.contains(part))
-            return dateFault(DateTextFault::UnknownWord, part);
+            return dateFault(DateTextFault::UnknownWord, wordAsWritten(input, part, splitRe));
     }
 
     int day = 0, year = 0, yearDigits = 0;

@@ -51,6 +51,8 @@ void TTaskTable::sizeTaskArrays(int count, const std::function<void()> &between)
         resize(*texts, count);
         sized();
     }
+    resize(DateRowsUnset, count, std::uint32_t(0));
+    resize(DateRowsRefused, count, std::uint32_t(0));
     for (auto &numbers : TaskTextNumber)
         resize(numbers, count, std::numeric_limits<double>::quiet_NaN());
     TaskTextInFixedForm = {};

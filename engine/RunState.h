@@ -139,6 +139,10 @@ struct TTaskTable {
     std::vector<QString> StartDate, FinishDate;
     std::vector<QString> EarlyStartDate, EarlyFinishDate;
     std::vector<QString> LateStartDate, LateFinishDate;
+    // A schedule's date fields by map row (bit r for row r) [task]: those it
+    // leaves unset ("NA": invalid, and no text of the file to name) and those
+    // whose text it holds is no date to it (invalid, named by that text).
+    std::vector<std::uint32_t> DateRowsUnset, DateRowsRefused;
     // Numbers as read (never through text); PctComplete: Microsoft Project a
     // fraction, Excel the cell's number (0..1 or 0..100).
     std::vector<double> ManHours, Cost, PctComplete;

@@ -395,12 +395,18 @@ private:
     // The worksheet row of the first task and the row of the last one.
     int firstTaskRowXL() const;
     int lastTaskRowXL() const;
-    // Stores a required map row's text (and, for a number row, its number) for task t.
-    void storeMapValue(int mapRow, int t, const QString &text, double number);
+    // Stores a required map row's text (and, for a number row, its number)
+    // for task t; refused: the source's own reader found no value in text.
+    void storeMapValue(int mapRow, int t, const QString &text, double number, bool refused = false);
     // Adds to task t's warnings why a number field's text is no number.
-    void warnNoNumber(int mapRow, int t, const QString &text);
-    // Adds to task t's warnings why a date field's text is no date.
+    void warnNoNumber(int mapRow, int t, const QString &text, bool refused);
+    // Adds to task t's warnings why a date field's text is no date; none for
+    // a schedule's unset date, which holds no text.
     void warnNoDate(int mapRow, int t, const QString &text, const DateTextReading &reading);
+    // Whether a schedule left task t's date of mapRow unset, or held a text
+    // there that is no date to it.
+    bool scheduleDateUnset(int mapRow, int t) const;
+    bool scheduleDateRefused(int mapRow, int t) const;
     // Adds to task t's warnings "<field label> "<text>" is no <what>: <why>".
     void warnFieldText(int mapRow, int t, const QString &text, const QString &what, const QString &why);
     // Whether a map row keeps a date text (and no number).

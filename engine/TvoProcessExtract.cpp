@@ -57,37 +57,64 @@ const MapRowTarget &targetOf(int mapRow)
 
 } // namespace
 
-void TvoProcess::storeMapValue(int mapRow, int t, const QString &text, double number)
+void TvoProcess::storeMapValue(int mapRow, int t, const QString &text, double number, bool refused)
 {
     const MapRowTarget &target = targetOf(mapRow);
     if (target.dateTexts) {
         (this->*target.dateTexts)[t] = StripWeekday(text);
+        if (refused && static_cast<size_t>(t) < DateRowsRefused.size())
+            DateRowsRefused[t] |= std::uint32_t(1) << mapRow;
     } else if (target.numbers) {
         (this->*target.numbers)[t] = number;
         if (std::isnan(number))
-            warnNoNumber(mapRow, t, text);
+            warnNoNumber(mapRow, t, text, refused);
     }
 }
 
 // A number field's text that is no number makes the field invalid for each
 // kind that needs it; the task's warnings say which text and why, so that a
 // planner can mend the cell ("1000.000" where the full stop groups thousands).
-void TvoProcess::warnNoNumber(int mapRow, int t, const QString &text)
+// A schedule's text that its own reader refuses is named so too, and where a
+// task sheet's cell would read it ("1e2", "1,5", "(500)"), why the schedule
+// does not.
+void TvoProcess::warnNoNumber(int mapRow, int t, const QString &text, bool refused)
 {
     const NumberTextReading reading = readNumberTextReason(text);
+    if (reading.value && refused) {
+        warnFieldText(mapRow, t, text, QStringLiteral("number"),
+                      QStringLiteral("a schedule writes a number as digits, with a full stop before any decimals and "
+                                     "a minus sign before a negative one"));
+        return;
+    }
     if (reading.value || reading.fault == NumberTextFault::Empty)
         return;
     warnFieldText(mapRow, t, text, QStringLiteral("number"), numberTextFaultText(reading));
 }
 
 // So does a date field's text that is no date ("6.5.20311", "15 Mya 2031").
+// A schedule's unset date holds no text: the field is invalid, and there is
+// nothing to name.
 void TvoProcess::warnNoDate(int mapRow, int t, const QString &text, const DateTextReading &reading)
 {
-    if (reading.fault == DateTextFault::Empty)
+    if (reading.fault == DateTextFault::Empty || scheduleDateUnset(mapRow, t))
         return;
-    const QString why = reading.day ? QStringLiteral("it is day 0, 30 December 1899, which no schedule holds")
-                                    : dateTextFaultText(reading);
+    QString why = dateTextFaultText(reading);
+    if (reading.day) {
+        why = scheduleDateRefused(mapRow, t) ? QStringLiteral("a schedule writes a date as year-month-day with its time "
+                                                              "(2031-05-06T08:00:00)")
+                                             : QStringLiteral("it is day 0, 30 December 1899, which no schedule holds");
+    }
     warnFieldText(mapRow, t, text, QStringLiteral("date"), why);
+}
+
+bool TvoProcess::scheduleDateUnset(int mapRow, int t) const
+{
+    return static_cast<size_t>(t) < DateRowsUnset.size() && (DateRowsUnset[t] >> mapRow & 1U);
+}
+
+bool TvoProcess::scheduleDateRefused(int mapRow, int t) const
+{
+    return static_cast<size_t>(t) < DateRowsRefused.size() && (DateRowsRefused[t] >> mapRow & 1U);
 }
 
 void TvoProcess::warnFieldText(int mapRow, int t, const QString &text, const QString &what, const QString &why)

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 using namespace EngineText;
 
@@ -50,6 +51,13 @@ bool holdsValues(int fieldId)
     default:
         return false;
     }
+}
+
+// Whether a schedule's field holds dates.
+bool isDateField(int fieldId)
+{
+    const MpTaskFieldRow *field = MpTaskFieldData::instance().byId(fieldId);
+    return field && field->type == tftDate;
 }
 
 } // namespace
@@ -139,6 +147,10 @@ void TvoProcess::ExtractDSMTaskFldValuesMP()
         std::array<bool, MapRow::Count + 1> isDateRow{};
         for (int row : required)
             isDateRow[static_cast<std::size_t>(row)] = isDateMapRow(row);
+        // The reads of date fields, whose "NA" says that the task has no date.
+        std::vector<bool> readsDate(reads.size(), false);
+        for (std::size_t r = firstValueRead; r < reads.size(); ++r)
+            readsDate[r] = isDateField(reads[r].fieldId);
         // The bar moves as the pass goes: one of `total` for each share of the tasks.
         int shown = 0;
         int t = 0; // the table's task at the position read, the tasks coming in order
@@ -164,8 +176,13 @@ void TvoProcess::ExtractDSMTaskFldValuesMP()
                                                                          : DataSourceNumber(value.text, &percent);
             if (row == MapRow::PctComplete && !percent)
                 number /= 100; // Microsoft Project gives 50 for 50%
+            // A value that is not finite: the schedule's reader found no
+            // value in the text the file holds, which value.text is.
+            const bool refused = value.number && std::isnan(*value.number);
+            if (readsDate[static_cast<std::size_t>(read)] && !value.number && value.text == QLatin1String("NA"))
+                DateRowsUnset[t] |= std::uint32_t(1) << row;
             DSMFldText[row][t] = std::move(value.text);
-            storeMapValue(row, t, DSMFldText[row][t], number);
+            storeMapValue(row, t, DSMFldText[row][t], number, refused);
             if (static_cast<std::size_t>(read) + 1 == reads.size()) {
                 for (const int done = static_cast<int>(qint64(t) * total / std::max(tasks, 1)); shown < done;)
                     UF_Progress().UpdateLastStep(formatText(text, ++shown, total));

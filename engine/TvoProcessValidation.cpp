@@ -192,9 +192,11 @@ void TvoProcess::validateTasksOf(int kind)
             const std::optional<double> start = startReading.day;
             const std::optional<double> finish = finishReading.day;
             // A date on day 0 (30 December 1899) is no date a schedule holds:
-            // it counts as an invalid text of its field.
-            const bool startUsable = start && *start != 0;
-            const bool finishUsable = finish && *finish != 0;
+            // it counts as an invalid text of its field; so does a text the
+            // schedule holds that is no date to the schedule's reader, even
+            // where a task sheet's cell would read it.
+            const bool startUsable = start && *start != 0 && !scheduleDateRefused(traits.startRow, j);
+            const bool finishUsable = finish && *finish != 0 && !scheduleDateRefused(traits.finishRow, j);
             // A text that is no date says why in the task's warnings.
             if (startText.isEmpty()) {
                 reasons.append({traits.startRow, UndefinedText});

@@ -123,6 +123,14 @@ std::string_view trimmedBytes(std::string_view text)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A date field the file leaves unset: no element, an empty one, or the
+// "NA" by which an unset date is shown.
+bool isUnsetDate(std::string_view bytes)
+{
+    const std::string_view text = trimmedBytes(bytes);
+    return text.empty() || text == "NA";
+}
+
 QString textOfBytes(std::string_view bytes)
 {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -450,7 +458,17 @@ Variant ScheduleTask::property(int fieldId) const
         std::optional<double> serial = raw.isText ? std::nullopt : plainDateSerial(raw.bytes);
         if (!serial)
             serial = ScheduleUnits::dateSerial(raw.asText());
-        return serial ? Variant::date(*serial) : Variant(notAvailable);
+        // A date holds 1 January 100 to 31 December 9999 (the serials
+        // DaySerial reads); an earlier one the file names
+        // ("0099-12-31T08:00:00") is no date of a task.
+        if (serial && *serial >= -657434.0 && *serial <= 2958465.99999)
+            return Variant::date(*serial);
+        // No date at all ("NA"), or a text the file holds that is no date:
+        // not finite, as a number's is, so that GetField names the text.
+        QByteArray holder;
+        if (isUnsetDate(raw.utf8(holder)))
+            return Variant(notAvailable);
+        return Variant(std::numeric_limits<double>::quiet_NaN());
     }
     case Catalogue::Duration: {
         if (!raw.present)

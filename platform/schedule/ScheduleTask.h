@@ -25,7 +25,10 @@ public:
     static const QLocale &fixedTextLocale();
     // The field's value, in the units and types of the automation interface:
     // dates as dates ("NA" when unset), durations and work in minutes,
-    // currency as currency, flags as Booleans.
+    // currency as currency, flags as Booleans.  A text the file holds that is
+    // no value of the field's kind (a number "1e2", a date "6.5.2031" or one
+    // before the year 100) is a number that is not finite, for which
+    // GetField gives that text.
     Variant property(int fieldId) const;
 
     int position() const { return m_position; }

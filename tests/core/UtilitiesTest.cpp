@@ -436,7 +436,9 @@ TEST_F(UtilitiesTest, DateTextSaysWhyItIsNoDate)
         {"  ", DateTextFault::Empty, "empty"},
         {"12", DateTextFault::TooShort, "two characters"},
         {"6/5", DateTextFault::Form, "neither a day, a month and a year"},
-        {"15 Mya 2031", DateTextFault::UnknownWord, "\"mya\" is neither a month's name"},
+        // The word as the text writes it.
+        {"15 Mya 2031", DateTextFault::UnknownWord, "\"Mya\" is neither a month's name"},
+        {"6.XII.2031", DateTextFault::UnknownWord, "\"XII\" is neither a month's name"},
         {"31.2.2031", DateTextFault::NoSuchDay, "no day of the calendar"},
         {"0099-12-31", DateTextFault::OutOfRange, "outside the years 100 to 9999"},
         {"١٤١٠/٢/١٦", DateTextFault::OtherCalendar, "solar or the lunar calendar"},

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -832,6 +833,72 @@ TEST_F(ExtractTasks, AScheduleNumberThatIsNoNumberIsNamedByItsText)
     EXPECT_TRUE(engine->TaskMatchesFilter[1]);
 }
 
+// A schedule's number or date that its reader refuses is invalid and named by
+// the text the file holds, with why: also where a task sheet's cell would
+// read the text ("1e2", "1,5", "(500)"), and a date before the year 100 by
+// its own text, never by a day number.  A date the schedule leaves unset
+// (no Baselines 1 and 2 saved) is invalid with no warning: the file holds
+// no text there.
+TEST_F(ExtractTasks, ScheduleTextsThatAreNoValueAreNamedByTheFileText)
+{
+    QString xml = QString::fromUtf8(scheduleXml(handSchedule()));
+    // No task has Baseline 1 or 2.
+    xml.remove(QRegularExpression(QStringLiteral("<Baseline><Number>[12]</Number>.*?</Baseline>")));
+    const QString numberWhy = QStringLiteral(" is no number: a schedule writes a number as digits, with a full stop before "
+                                             "any decimals and a minus sign before a negative one");
+    const struct {
+        int task; // of the table: the blank row is none, and Test is task 3
+        const char *held; // the first element holding this text is given the text below
+        const char *text;
+        QString warning;
+    } cases[] = {
+        {1, "<Cost>40000</Cost>", "1e2", QStringLiteral("Cost \"1e2\"") + numberWhy},
+        {1, "<Cost>30000</Cost>", "1,5", QStringLiteral("Baseline Cost \"1,5\"") + numberWhy},
+        {2, "<Cost>100000</Cost>", "1 084,5", QStringLiteral("Baseline Cost \"1 084,5\"") + numberWhy},
+        {2, "<Cost>60000</Cost>", "(500)", QStringLiteral("Cost \"(500)\"") + numberWhy},
+        {3, "<Cost>0</Cost>", "00,500", QStringLiteral("Baseline Cost \"00,500\"") + numberWhy},
+        {3, "<Cost>16000</Cost>", "1%", QStringLiteral("Cost \"1%\"") + numberWhy},
+        {1, "<Finish>2024-03-07T17:00:00</Finish>", "0099-12-31T08:00:00",
+         QStringLiteral("Finish Date \"0099-12-31T08:00:00\" is no date: it lies outside the years 100 to 9999")},
+        {2, "<Start>2024-03-08T08:00:00</Start>", "2024-03-08 08:00",
+         QStringLiteral("Start Date \"2024-03-08 08:00\" is no date: a schedule writes a date as year-month-day with its "
+                        "time (2031-05-06T08:00:00)")},
+        {3, "<Start>2024-03-14T08:00:00</Start>", "14.III.2024",
+         QStringLiteral("Start Date \"14.III.2024\" is no date: \"III\" is neither a month's name nor another word of a date")},
+    };
+    for (const auto &c : cases) {
+        const QString held = QString::fromLatin1(c.held);
+        const qsizetype at = xml.indexOf(held);
+        ASSERT_GE(at, 0) << c.held;
+        const qsizetype from = held.indexOf(u'>') + 1;
+        xml.replace(at + from, held.lastIndexOf(u'<') - from, QString::fromUtf8(c.text));
+    }
+    useProject(writeFile(QStringLiteral("Refused.xml"), xml.toUtf8()));
+    extract();
+    engine->ValidateEnabledKinds();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_TRUE(engine->TaskWarnings[c.task].contains(c.warning)) << engine->TaskWarnings[c.task].toStdString();
+    }
+    for (int t : {1, 2, 3}) {
+        SCOPED_TRACE(t);
+        const QString &warnings = engine->TaskWarnings[t];
+        EXPECT_FALSE(warnings.contains(QLatin1String("\"NA\""))) << warnings.toStdString();
+        EXPECT_FALSE(warnings.contains(QLatin1String("nan"))) << warnings.toStdString();
+        EXPECT_FALSE(warnings.contains(QLatin1String("Baseline Early"))) << warnings.toStdString();
+        EXPECT_FALSE(warnings.contains(QLatin1String("Baseline Late"))) << warnings.toStdString();
+        // The unset dates are invalid fields of their kinds all the same.
+        EXPECT_FALSE(engine->TaskValid[Kind::EarlyBL][t]);
+        EXPECT_FALSE(engine->TaskValid[Kind::LateBL][t]);
+        EXPECT_TRUE(engine->TaskInvalidFlds[t].contains(QLatin1String("Baseline Early Start Date"))) << engine->TaskInvalidFlds[t].toStdString();
+    }
+    // Every refused text makes its kinds' tasks invalid, whatever a task sheet would read.
+    for (int kind : {Kind::BL, Kind::ACT, Kind::TGT})
+        for (int t : {1, 2, 3})
+            EXPECT_FALSE(engine->TaskValid[kind][t]) << kind << " " << t;
+    EXPECT_TRUE(ui.systemErrors.empty());
+}
+
 TEST_F(ExtractTasks, FilterFieldsOfBothSources)
 {
     TvoSD &d = *SDs->activeItem();
@@ -885,6 +952,10 @@ TEST_F(ExtractTasks, RealSchedulesRunThroughTheStages)
         try {
             extract();
             engine->ValidateEnabledKinds();
+            // Their unset dates (most have no baselines) are invalid fields
+            // with no warning: the files hold no date text to name.
+            for (int t = 1; t <= engine->TaskCount; ++t)
+                ASSERT_FALSE(engine->TaskWarnings[t].contains(QLatin1String("is no date"))) << engine->TaskWarnings[t].toStdString();
             engine->CheckValidData(QStringLiteral("Tasks"));
         } catch (const TvoError &error) {
             // A schedule without a single dated task has nothing to plot: said so, nothing else.

@@ -307,6 +307,41 @@ TEST_F(SampleRuns, TaskNameLongerThanACellHoldsNeverReachesTheOutputWhole)
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Out1.xlsx"))));
 }
 
+// A real schedule saved without Baselines 1 and 2: its unset dates make the
+// Baseline Early and Late fields invalid in the Task Summary's column K and
+// add no warning to column L, which names only texts the file holds.
+TEST_F(SampleRuns, UnsetDatesOfARealScheduleAddNoWarning)
+{
+    TVO_SKIP_WITHOUT_SHARED();
+    const QString schedule = sharedFixture(QStringLiteral("msproject-xml/task-dates-project2019-mspdi.xml"));
+    if (!QFileInfo::exists(schedule))
+        GTEST_SKIP() << "the schedule is absent";
+    SDs->getItems(2)->SCF->setDSF_DrivePathFilenameExtnMP(schedule);
+    SDs->getItems(2)->DSF->setEnabled(false); // every task, not the sample's work tasks
+    SDs->setActiveSD(2);
+    ASSERT_TRUE(engine->ProcessDefinition(2)) << (ui.messages.empty() ? std::string()
+                                                   : ui.messages.back().lines.join(QLatin1Char('\n')).toStdString());
+    const int tasks = engine->TotalTasks;
+    ASSERT_GT(tasks, 1);
+
+    auto reader = WorkbookApplication::create();
+    auto output = reader->object(QStringLiteral("Workbooks"))->object(QStringLiteral("Open"), {folder.filePath(QStringLiteral("Out2.xlsx")), false, true});
+    auto summary = output->object(QStringLiteral("Worksheets"), {QStringLiteral("Task Summary")});
+    const auto cell = [&](const QString &name) { return summary->object(QStringLiteral("Range"), {name, name})->get(QStringLiteral("Value2")).toText(); };
+    int unsetRows = 0;
+    for (int row = 13; row < 13 + tasks; ++row) {
+        SCOPED_TRACE(row);
+        const QString invalid = cell(QStringLiteral("K%1").arg(row));
+        const QString warnings = cell(QStringLiteral("L%1").arg(row));
+        EXPECT_FALSE(warnings.contains(QStringLiteral("is no date"))) << warnings.toStdString();
+        EXPECT_FALSE(warnings.contains(QStringLiteral("\"NA\""))) << warnings.toStdString();
+        unsetRows += invalid.contains(QStringLiteral("Baseline Early Start Date (Invalid)"))
+                     && invalid.contains(QStringLiteral("Baseline Late Finish Date (Invalid)"));
+    }
+    EXPECT_GT(unsetRows, 0);
+    output->call(QStringLiteral("Close"), {false});
+}
+
 TEST_F(SampleRuns, EmptyTaskWorksheetGivesTheEmptyValuesMessage)
 {
     const QString path = folder.filePath(QStringLiteral("Empty.xlsx"));

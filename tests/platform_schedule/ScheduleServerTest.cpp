@@ -618,19 +618,27 @@ TEST_F(ScheduleServerTest, TypedValuesOfPlainAndOtherTexts)
         {"Start", "Start", "2024-03-04T08:00:00", Variant::date(45355.0 + 8.0 / 24.0)},
         {"Start", "Start", " 2024-03-04 ", Variant::date(45355.0)},
         {"Start", "Start", "2024-03-04T08:00", Variant::date(45355.0 + 8.0 / 24.0)},
-        {"Start", "Start", "2024-02-30T08:00:00", Variant(QStringLiteral("NA"))},
+        {"Start", "Start", "2024-02-30T08:00:00", none},
         // The calendar's edges: leap days, the first and last days a date holds.
         {"Start", "Start", "2024-02-29T17:00:00", Variant::date(45351.0 + 17.0 / 24.0)},
         {"Start", "Start", "2000-02-29T00:00:00", Variant::date(36585.0)},
-        {"Start", "Start", "1900-02-29T00:00:00", Variant(QStringLiteral("NA"))},
-        {"Start", "Start", "2023-04-31T00:00:00", Variant(QStringLiteral("NA"))},
-        {"Start", "Start", "2023-13-01T00:00:00", Variant(QStringLiteral("NA"))},
+        {"Start", "Start", "1900-02-29T00:00:00", none},
+        {"Start", "Start", "2023-04-31T00:00:00", none},
+        {"Start", "Start", "2023-13-01T00:00:00", none},
         {"Start", "Start", "1899-12-30T00:00:00", Variant::date(0.0)},
         {"Start", "Start", "1600-03-01T00:00:00", Variant::date(-109511.0)},
-        {"Start", "Start", "0001-01-01T00:00:00", Variant::date(-693593.0)},
+        {"Start", "Start", "0100-01-01T00:00:00", Variant::date(-657434.0)},
         {"Start", "Start", "9999-12-31T00:00:00", Variant::date(2958465.0)},
-        {"Start", "Start", "0000-01-01T00:00:00", Variant(QStringLiteral("NA"))},
+        // A date before the year 100 is none a task holds; a text that is no
+        // date is handed on as not finite, as a number's is (GetField names
+        // it); only an unset date is "NA".
+        {"Start", "Start", "0099-12-31T08:00:00", none},
+        {"Start", "Start", "0001-01-01T00:00:00", none},
+        {"Start", "Start", "0000-01-01T00:00:00", none},
+        {"Start", "Start", "2031-05-06 08:00", none},
+        {"Start", "Start", "6.5.2031", none},
         {"Start", "Start", "NA", Variant(QStringLiteral("NA"))},
+        {"Start", "Start", " ", Variant(QStringLiteral("NA"))},
         {"Duration", "Duration", "PT16H30M0S", Variant(990)},
         {"Duration", "Duration", "-PT1H30M0S", Variant(-90)},
         {"Duration", "Duration", "P1DT0H", Variant(1440)},
@@ -685,9 +693,10 @@ TEST_F(ScheduleServerTest, TypedValuesOfPlainAndOtherTexts)
         const Result<ScheduleDocument> read = MspdiReader::readText(xml, QStringLiteral("typed.xml"));
         ASSERT_TRUE(read.ok()) << read.error().toStdString();
         const Variant found = ScheduleTask(*read, 1).property(fieldId(c.field));
-        if (c.expected.kind() == Variant::Kind::Double && std::isnan(c.expected.toDouble()))
+        if (c.expected.kind() == Variant::Kind::Double && std::isnan(c.expected.toDouble())) {
             EXPECT_TRUE(found.kind() == Variant::Kind::Double && std::isnan(found.toDouble())) << found.describe().toStdString();
-        else
+            EXPECT_EQ(ScheduleTask(*read, 1).GetField(fieldId(c.field)), QString::fromUtf8(c.text).trimmed());
+        } else
             EXPECT_EQ(found, c.expected) << found.describe().toStdString();
     }
 }
