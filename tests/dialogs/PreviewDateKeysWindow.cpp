@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QSocketNotifier>
 #include <QTabWidget>
 
@@ -104,6 +105,7 @@ public:
             const bool before = balloonShown();
             deliver();
             const bool after = balloonShown();
+            m_balloonSeen = m_balloonSeen || after;
             if (before && !after)
                 m_balloonHiddenByKey = true;
             else if (after && !before)
@@ -187,8 +189,10 @@ private:
         // Preview Date while it shows over the main window.
         m_dialog.setVisible(!main);
         window()->raise();
-        // A balloon of its own for each case, its last text that case's.
-        delete balloon();
+        // The balloon of each case is that case's (the windows keep theirs).
+        if (balloon())
+            balloon()->hideHint();
+        m_balloonSeen = false;
         m_balloonHiddenByKey = false;
         {
             const QSignalBlocker quiet(picker());
@@ -203,9 +207,13 @@ private:
             QApplication::processEvents(QEventLoop::AllEvents, 50);
             ::usleep(20000);
         }
-        // The typing starts anew, as when the picker is reached.
+        // The typing starts anew, as when the picker is reached; in sight,
+        // as Tab brings it on a small screen.
         picker()->clearFocus();
         picker()->setFocus();
+        for (QWidget *parent = picker()->parentWidget(); parent; parent = parent->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(parent))
+                scroll->ensureWidgetVisible(picker());
         const int column = part == QLatin1String("month") ? 4 : part == QLatin1String("year") ? 8 : 0;
         picker()->findChild<QLineEdit *>()->setCursorPosition(column);
         if (part == QLatin1String("all"))
@@ -223,7 +231,7 @@ private:
     void report()
     {
         const QCalendarWidget *calendar = picker()->calendarWidget();
-        const QString text = balloon() ? balloon()->lastText().replace(u'\n', u'|') : QString();
+        const QString text = m_balloonSeen ? balloon()->lastText().replace(u'\n', u'|') : QString();
         const bool toMenu = qobject_cast<QMenuBar *>(QApplication::focusWidget())
             || qobject_cast<QMenu *>(QApplication::activePopupWidget());
         answer(QStringLiteral("date=%1 typing=%2 changes=%3 shifts=%4 calendar=%5 kept=%6 menu=%7 balloon=%8")
@@ -240,6 +248,7 @@ private:
     TUF_PreviewDate m_dialog;
     TvoDatePicker *m_picker = nullptr;
     std::unique_ptr<MainWindowWorld> m_main;
+    bool m_balloonSeen = false; // shown after a key since "set"
     bool m_balloonHiddenByKey = false;
     int m_changes = 0;
     int m_shifts = 0;
