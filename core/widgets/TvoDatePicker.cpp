@@ -71,6 +71,35 @@ bool typesText(const QKeyEvent *event)
     return true;
 }
 
+// A key that types nothing on its own: a modifier (Shift, Ctrl, Alt, AltGr,
+// Meta, the locks), compose, a dead key, a key the toolkit has no name for.
+bool typesNothingAlone(const QKeyEvent *event)
+{
+    const int key = event->key();
+    // Qt's dead keys run from Key_Dead_Grave to Key_Dead_Longsolidusoverlay.
+    if (key >= Qt::Key_Dead_Grave && key <= Qt::Key_Dead_Longsolidusoverlay)
+        return true;
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+    case Qt::Key_Multi_key: return true;
+    case 0:
+    case Qt::Key_unknown: return event->text().isEmpty();
+    default: return false;
+    }
+}
+
 bool isEditKey(const QKeyEvent *event)
 {
     return event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)
@@ -180,17 +209,25 @@ bool TvoDatePicker::event(QEvent *event)
         typeComposed(static_cast<QInputMethodEvent *>(event));
         return true;
     }
-    if (event->type() == QEvent::ShortcutOverride && isEditKey(static_cast<QKeyEvent *>(event))) {
-        // The picker's own meaning of these keys, not the window's Edit commands.
-        event->accept();
-        return true;
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // The picker's own meaning of these keys, not the window's Edit
+        // commands; and while a date is typed, a key that types nothing is
+        // the picker's too: Alt tapped alone would otherwise hand the
+        // keyboard to the menu bar, ending the typing half way.
+        if (isEditKey(key) || (m_typing && typesNothingAlone(key))) {
+            event->accept();
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         // Tab moves between the parts, or on to the next control, before
-        // keyPressEvent sees it.
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        // keyPressEvent sees it: the typing starts anew there.
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
             finishTyping();
+            m_refused = false;
+        }
     }
     return QDateEdit::event(event);
 }
@@ -202,8 +239,10 @@ bool TvoDatePicker::eventFilter(QObject *watched, QEvent *event)
     // the arrows and Enter.
     if (event->type() == QEvent::Show && calendarWidget() && watched == calendarWidget()->window())
         calendarWidget()->setFocus(Qt::PopupFocusReason);
-    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress)
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress) {
         finishTyping();
+        m_refused = false; // the typing starts anew where the click puts the cursor
+    }
     return QDateEdit::eventFilter(watched, event);
 }
 
@@ -219,17 +258,29 @@ void TvoDatePicker::keyPressEvent(QKeyEvent *event)
         event->accept(); // nothing to cut, undo or delete: a date has every part
         return;
     }
+    if (m_refused && (event->key() == Qt::Key_Backspace || typesText(event))) {
+        // After a refused key, the keys that follow it are refused too, until
+        // the typing starts anew: they were meant to follow the refused one.
+        refuseAgain();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && (m_typing || m_refused)) {
+        // The typing taken back or its refusal ended, the next keys type a
+        // whole date over the one shown, from its day.
+        cancelTyping();
+        m_refused = false;
+        hideBalloon();
+        selectAll();
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Backspace) {
         hideBalloon();
         if (m_typing && !m_typed.isEmpty()) {
             m_typed.chop(1);
             showTyping();
         }
-        event->accept();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape && m_typing) {
-        cancelTyping();
         event->accept();
         return;
     }
@@ -240,6 +291,7 @@ void TvoDatePicker::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (opensCalendar(event)) {
+        m_refused = false;
         hideBalloon();
         if (endTyping())
             openCalendar();
@@ -247,12 +299,14 @@ void TvoDatePicker::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (stepsDate(event)) {
+        m_refused = false;
         hideBalloon();
         stepPart(event);
         return;
     }
     if (!endsTyping(event)) {
-        // A modifier, a dead key: the typing goes on, a balloon stays.
+        // A modifier, a dead key: the typing goes on, a balloon and a
+        // refusal stay.
         if (m_typing)
             event->ignore();
         else
@@ -261,6 +315,7 @@ void TvoDatePicker::keyPressEvent(QKeyEvent *event)
     }
     const Part typedPart = m_part;
     const bool wasTyping = m_typing;
+    m_refused = false; // the keys move the cursor, or leave the box
     hideBalloon();
     if (!endTyping()) {
         event->accept();
@@ -277,8 +332,12 @@ void TvoDatePicker::typeComposed(QInputMethodEvent *event)
     // compose sequence) is typed as a key that types it; what it shows
     // while composing is no part of a date.
     if (!event->commitString().isEmpty()) {
-        hideBalloon();
-        typeText(event->commitString());
+        if (m_refused) {
+            refuseAgain();
+        } else {
+            hideBalloon();
+            typeText(event->commitString());
+        }
     }
     event->accept();
 }
@@ -286,12 +345,14 @@ void TvoDatePicker::typeComposed(QInputMethodEvent *event)
 void TvoDatePicker::focusOutEvent(QFocusEvent *event)
 {
     finishTyping();
+    m_refused = false;
     QDateEdit::focusOutEvent(event);
 }
 
 void TvoDatePicker::mousePressEvent(QMouseEvent *event)
 {
     finishTyping();
+    m_refused = false;
     QDateEdit::mousePressEvent(event);
 }
 
@@ -571,11 +632,19 @@ bool TvoDatePicker::endTyping()
     return true;
 }
 
+// The typing is refused as a whole: the box shows the date as it was, with
+// the part the refused key was typed in selected, and the keys that follow
+// are refused too until the typing starts anew (refuseAgain).
 void TvoDatePicker::refuse()
 {
+    const Part part = m_part;
     cancelTyping();
+    m_refused = true;
+    selectPart(part);
     showBalloon(refusalText());
 }
+
+void TvoDatePicker::refuseAgain() { showBalloon(refusalText()); }
 
 void TvoDatePicker::cancelTyping()
 {
@@ -622,6 +691,7 @@ void TvoDatePicker::showTyping()
 bool TvoDatePicker::pasteText(const QString &text)
 {
     cancelTyping();
+    m_refused = false; // a whole date: nothing of the refused typing is in it
     const QDate pasted = parseDate(text);
     if (!pasted.isValid() || pasted < minimumDate() || pasted > maximumDate()) {
         showBalloon(refusalText());

@@ -25,7 +25,11 @@ class TvoBalloonHint;
 //   year of fewer than four digits when typing ends, a date outside the
 //   range) is refused with the
 //   window's balloon, "Please enter a valid <field>." and the range of dates
-//   it takes, and the date is what it was before the typing began;
+//   it takes, and the date is what it was before the typing began, its part
+//   where the key was refused selected; the keys typed after it (characters,
+//   Backspace) are refused too, the balloon staying, until the typing starts
+//   anew: Escape, Tab, the cursor's keys, a step, a click, a paste or the
+//   focus leaving;
 // - a paste (Ctrl+V, Shift+Insert, the Edit commands through pasteText)
 //   takes a whole date in the shown form, or is refused the same way;
 // - Cut, Undo, Delete and Backspace never empty a section: Backspace takes
@@ -33,7 +37,8 @@ class TvoBalloonHint;
 // - the text a key types is taken, whatever the keyboard's layout and the
 //   key's code (a Czech layout types its digits with Shift), and a key that
 //   types nothing and is no command (Shift, AltGr, Caps Lock, Ctrl, a dead
-//   key pressed alone) leaves the typing as it is; what an input method
+//   key pressed alone, Alt tapped alone, which the picker keeps from the
+//   menu bar while a date is typed) leaves the typing as it is; what an input method
 //   composes is typed as those keys; the typing ends with Tab, Enter, the
 //   cursor's keys, a command, a click or the focus leaving;
 // - Up and Down step the part under the cursor (the part being typed taken
@@ -52,6 +57,8 @@ public:
     // the balloon.  The windows call it before they read the date.
     void finishTyping();
     bool isTyping() const { return m_typing; }
+    // A key was refused and the typing has not started anew since.
+    bool isRefusing() const { return m_refused; }
     // A whole date in the shown form; anything else is refused with the
     // balloon.  True when the date was taken.
     bool pasteText(const QString &text);
@@ -94,6 +101,7 @@ private:
     void openCalendar();
     void setUpCalendar();
     void refuse();
+    void refuseAgain();
     void cancelTyping();
     void showTyping();
     void showBalloon(const QString &text);
@@ -111,4 +119,5 @@ private:
     Part m_part = DayPart;
     QString m_typed;        // what is typed in the current part
     bool m_advancedByItself = false;
+    bool m_refused = false; // see refuse()
 };

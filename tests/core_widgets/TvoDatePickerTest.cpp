@@ -158,6 +158,59 @@ TEST_F(DatePicker, TypedPartsAndWholeDatesAreTakenAndWhatMakesNoDateIsRefused)
     }
 }
 
+// After a refused key the keys that follow it are refused too, the balloon
+// staying, until the typing starts anew: they never set another part, and
+// the box shows the date as it was.
+TEST_F(DatePicker, KeysAfterARefusedKeyAreRefusedUntilTheTypingStartsAnew)
+{
+    for (const char *keys : {"15-Jxn-2041", "32-Jan-2041", "1\u00e1-Jan-2041", "15-Jan-204x1"}) {
+        SCOPED_TRACE(keys);
+        clickInto(0);
+        QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+        QSignalSpy changes(picker, &QDateEdit::dateChanged);
+        typeAsKeyboard(picker, QString::fromUtf8(keys));
+        QTest::keyClick(picker, Qt::Key_Backspace);
+        EXPECT_TRUE(picker->isRefusing());
+        EXPECT_FALSE(picker->isTyping());
+        EXPECT_TRUE(balloon->isShown());
+        EXPECT_EQ(picker->date(), stored);
+        EXPECT_EQ(box()->text(), QStringLiteral("31-Oct-2040"));
+        other->setFocus();
+        EXPECT_EQ(picker->date(), stored);
+        EXPECT_EQ(changes.size(), 0);
+    }
+    // Each way of starting anew; Escape leaves the whole date to type over.
+    const struct {
+        const char *what;
+        int key;
+        const char *then;
+        QDate expected;
+    } ways[] = {
+        {"Escape", Qt::Key_Escape, "15-Jan-2041", QDate(2041, 1, 15)},
+        {"Home", Qt::Key_Home, "07", QDate(2040, 10, 7)},
+        {"Tab", Qt::Key_Tab, "2041", QDate(2041, 10, 31)},
+        {"Up", Qt::Key_Up, "", QDate(2040, 11, 30)},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.what);
+        clickInto(0);
+        typeAsKeyboard(picker, QStringLiteral("15-Jx"));
+        ASSERT_TRUE(picker->isRefusing());
+        QTest::keyClick(picker, Qt::Key(way.key));
+        EXPECT_FALSE(picker->isRefusing());
+        typeAsKeyboard(picker, QString::fromLatin1(way.then));
+        other->setFocus();
+        EXPECT_EQ(picker->date(), way.expected);
+    }
+    clickInto(0);
+    typeAsKeyboard(picker, QStringLiteral("3x"));
+    clickInto(4);
+    EXPECT_FALSE(picker->isRefusing()) << "a click";
+    typeAsKeyboard(picker, QStringLiteral("3x"));
+    other->setFocus();
+    EXPECT_FALSE(picker->isRefusing()) << "the focus leaving";
+}
+
 // Escape takes back the whole typing, Backspace the last character typed;
 // Delete, Cut and Undo never leave a part empty.
 TEST_F(DatePicker, EditKeysNeverEmptyAPart)

@@ -1,9 +1,11 @@
-// Dates typed into the Preview Date window with the X server's own key
-// events, as a person types them: xdotool on an Xvfb display of the test's
-// own, with openbox framing the window and the window on Qt's xcb platform
-// (PreviewDateKeysWindow).  So Shift is pressed and released around a
-// capital, a Czech layout types its digits with Shift, and the keys pass
-// through the X server's keyboard map and Qt's reading of it.
+// Dates typed into the Preview Date window and the main window's Cut Off
+// Date with the X server's own key events, as a person types them: xdotool
+// on an Xvfb display of the suite's own, with openbox framing the windows
+// and the windows on Qt's xcb platform (PreviewDateKeysWindow, one for the
+// suite).  So Shift is pressed and released around a capital, a Czech
+// layout types its digits with Shift, a dead key composes through the
+// input method, Alt tapped alone reaches the menu bar's own handling, and
+// the keys pass through the X server's keyboard map and Qt's reading of it.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -133,18 +136,22 @@ struct Report {
     int changes = -1;
     int shifts = -1;
     int calendar = -1;
+    int kept = -1; // a balloon shown, and no key hid it since
+    int menu = -1; // the menu bar has the keyboard
     std::string balloon;
 };
 
 Report parseReport(const QString &line)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^date=(\\S*) typing=(\\d) changes=(\\d+) shifts=(\\d+) calendar=(\\d) balloon=(.*)$"));
+    static const QRegularExpression form(
+        QStringLiteral("^date=(\\S*) typing=(\\d) changes=(\\d+) shifts=(\\d+) calendar=(\\d) kept=(\\d) menu=(\\d) "
+                       "balloon=(.*)$"));
     const QRegularExpressionMatch match = form.match(line);
     if (!match.hasMatch())
         return {};
     return {match.captured(1).toStdString(), match.captured(2).toInt(), match.captured(3).toInt(),
-            match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toStdString()};
+            match.captured(4).toInt(), match.captured(5).toInt(),   match.captured(6).toInt(),
+            match.captured(7).toInt(), match.captured(8).toStdString()};
 }
 
 // The Preview Date window on the display, typed into by xdotool.
@@ -153,6 +160,8 @@ public:
     explicit KeysWindow(const TestDisplay &display)
         : m_display(display)
     {
+        if (display.name().isEmpty())
+            return; // no display: the suite fails before any keys
         QProcessEnvironment environment = display.environment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         // Dead keys and compose sequences as a desktop without an input
@@ -175,14 +184,38 @@ public:
 
     // The picker holds the date with the cursor in the part, then takes the
     // keys: "type:TEXT" types the text, anything else names keys as
-    // xdotool's key command does ("Up", "alt+Down").
-    Report type(const char *date, const char *part, const QStringList &keys)
+    // xdotool's key command does ("Up", "alt+Down").  In the main window
+    // when `where` is "main".
+    Report type(const char *date, const char *part, const QStringList &keys, const char *where = "")
     {
-        m_window.write(QStringLiteral("set %1 %2\n").arg(QLatin1String(date), QLatin1String(part)).toUtf8());
+        if (!setAndPress(date, part, keys, where))
+            return {};
+        m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F12")});
+        const std::optional<QString> line = readLine(m_window);
+        EXPECT_TRUE(line.has_value()) << "no report after the keys";
+        return parseReport(line.value_or(QString()));
+    }
+
+    // As type, for keys that close Preview Date: the date it closed with.
+    std::string closedWith(const char *date, const char *part, const QStringList &keys)
+    {
+        if (!setAndPress(date, part, keys, ""))
+            return {};
+        const std::optional<QString> line = readLine(m_window);
+        static const QRegularExpression form(QStringLiteral("^closed result=\\d+ date=(\\S+)$"));
+        const QRegularExpressionMatch match = form.match(line.value_or(QString()));
+        EXPECT_TRUE(match.hasMatch()) << "the window did not close: " << line.value_or(QStringLiteral("no answer")).toStdString();
+        return match.captured(1).toStdString();
+    }
+
+private:
+    bool setAndPress(const char *date, const char *part, const QStringList &keys, const char *where)
+    {
+        m_window.write(QStringLiteral("set %1 %2 %3\n").arg(QLatin1String(date), QLatin1String(part), QLatin1String(where)).toUtf8());
         const std::optional<QString> ready = readLine(m_window);
         EXPECT_EQ(ready.value_or(QStringLiteral("no answer")).toStdString(), "ready");
         if (ready != QStringLiteral("ready"))
-            return {};
+            return false;
         for (const QString &key : keys) {
             if (key.startsWith(QLatin1String("type:")))
                 m_display.run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
@@ -190,10 +223,7 @@ public:
             else
                 m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--"), key});
         }
-        m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F12")});
-        const std::optional<QString> line = readLine(m_window);
-        EXPECT_TRUE(line.has_value()) << "no report after the keys";
-        return parseReport(line.value_or(QString()));
+        return true;
     }
 
 private:
@@ -201,16 +231,46 @@ private:
     QProcess m_window;
 };
 
-TEST(PreviewDateKeys, DatesTypedWithTheKeyboardsOwnEventsAreTakenOnTwoLayouts)
-{
-    for (const char *program : {"Xvfb", "openbox", "xdotool", "setxkbmap"})
-        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            << program << " is missing: scripts/setup.sh installs it (scripts/debian-packages.txt)";
-    TestDisplay display;
-    const QString failure = display.start();
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    KeysWindow window(display);
+// One display and one window program for the suite: each test starts on
+// a US keyboard.
+class PreviewDateKeys : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_display = std::make_unique<TestDisplay>();
+        for (const char *program : {"Xvfb", "openbox", "xdotool", "setxkbmap"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+                s_failure += QString::fromLatin1(program)
+                    + QStringLiteral(" is missing: scripts/setup.sh installs it (scripts/debian-packages.txt). ");
+        if (s_failure.isEmpty())
+            s_failure = s_display->start();
+        s_window = std::make_unique<KeysWindow>(*s_display);
+    }
+    static void TearDownTestSuite()
+    {
+        s_window.reset();
+        s_display.reset();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_failure.isEmpty()) << s_failure.toStdString();
+        useLayout("us");
+    }
 
+    void useLayout(const char *layout) const
+    {
+        display.run(QStringLiteral("setxkbmap"), {QStringLiteral("-display"), display.name(), QString::fromLatin1(layout)});
+    }
+
+    static inline std::unique_ptr<TestDisplay> s_display;
+    static inline std::unique_ptr<KeysWindow> s_window;
+    static inline QString s_failure;
+    TestDisplay &display = *s_display;
+    KeysWindow &window = *s_window;
+};
+
+TEST_F(PreviewDateKeys, DatesTypedWithTheKeyboardsOwnEventsAreTakenOnTwoLayouts)
+{
     {
         SCOPED_TRACE("a whole date with Shift for its capital");
         const Report typed = window.type("2040-10-31", "all", {QStringLiteral("type:15-Jan-2041")});
@@ -243,12 +303,72 @@ TEST(PreviewDateKeys, DatesTypedWithTheKeyboardsOwnEventsAreTakenOnTwoLayouts)
     }
     {
         SCOPED_TRACE("a whole date on a Czech keyboard, its digits typed with Shift");
-        display.run(QStringLiteral("setxkbmap"), {QStringLiteral("-display"), display.name(), QStringLiteral("cz")});
+        useLayout("cz");
         const Report typed = window.type("2040-10-31", "all", {QStringLiteral("type:20-Mar-2042")});
         EXPECT_EQ(typed.date, "2042-03-20");
         EXPECT_EQ(typed.typing, 0);
         EXPECT_EQ(typed.changes, 1);
         EXPECT_GE(typed.shifts, 7); // six digits and a capital: the layout is Czech
+        EXPECT_EQ(typed.balloon, "");
+    }
+}
+
+// A refused key refuses the whole typing, and the keys after it are refused
+// too (the balloon staying) until the typing starts anew: they never set
+// another part of the date.
+TEST_F(PreviewDateKeys, KeysAfterARefusedKeyAreRefusedUntilTheTypingStartsAnew)
+{
+    const struct {
+        const char *what;
+        const char *layout;
+        QStringList keys;
+    } cases[] = {
+        {"a mistyped letter", "us", {QStringLiteral("type:15-Jxn-2041")}},
+        {"an impossible day", "us", {QStringLiteral("type:32-Jan-2041")}},
+        {"a German dead circumflex, then 5", "de",
+         {QStringLiteral("type:1"), QStringLiteral("dead_circumflex"), QStringLiteral("5"), QStringLiteral("type:-Jan-2041")}},
+        {"a Spanish dead acute, then a", "es",
+         {QStringLiteral("type:1"), QStringLiteral("dead_acute"), QStringLiteral("a"), QStringLiteral("type:-Jan-2041")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        useLayout(c.layout);
+        const Report typed = window.type("2040-10-31", "all", c.keys);
+        EXPECT_EQ(typed.date, "2040-10-31");
+        EXPECT_EQ(typed.typing, 0);
+        EXPECT_EQ(typed.changes, 0);
+        EXPECT_EQ(typed.kept, 1);
+        EXPECT_EQ(typed.balloon, kRefusal);
+    }
+    useLayout("us");
+    {
+        SCOPED_TRACE("a mistyped letter, then Preview Date's Ok");
+        EXPECT_EQ(window.closedWith("2040-10-31", "all", {QStringLiteral("type:15-Jxn-2041"), QStringLiteral("alt+o")}),
+                  "2040-10-31");
+    }
+    {
+        SCOPED_TRACE("a mistyped letter, Escape, and the date typed anew");
+        const Report typed = window.type(
+            "2040-10-31", "all", {QStringLiteral("type:15-Jxn"), QStringLiteral("Escape"), QStringLiteral("type:15-Jan-2041")});
+        EXPECT_EQ(typed.date, "2041-01-15");
+        EXPECT_EQ(typed.typing, 0);
+        EXPECT_EQ(typed.changes, 1);
+    }
+}
+
+// Alt tapped alone (Right Alt too, which a US layout makes Alt) types
+// nothing: the typing goes on, and the menu bar never takes the keys.
+TEST_F(PreviewDateKeys, AltTappedAloneLeavesTheTypingInTheMainWindow)
+{
+    for (const char *alt : {"Alt_L", "Alt_R"}) {
+        SCOPED_TRACE(alt);
+        const Report typed = window.type(
+            "2040-10-31", "all", {QStringLiteral("type:1"), QString::fromLatin1(alt), QStringLiteral("type:5-Jan-2041")},
+            "main");
+        EXPECT_EQ(typed.date, "2041-01-15");
+        EXPECT_EQ(typed.typing, 0);
+        EXPECT_EQ(typed.changes, 1);
+        EXPECT_EQ(typed.menu, 0);
         EXPECT_EQ(typed.balloon, "");
     }
 }

@@ -1,18 +1,26 @@
 // The Preview Date window on a real display, for PreviewDateKeysTest: it is
 // typed into with the X server's own key events.  Commands come one a line
 // on the standard input, answers go one a line to the standard output:
-//   set YYYY-MM-DD day|month|year|all
+//   set YYYY-MM-DD day|month|year|all [main|options]
 //       the picker holds the date, has the focus and the cursor in that part
-//       (all: the whole text selected), no balloon; answers "ready" once the
-//       window is active;
+//       (all: the whole text selected), no balloon, the typing started anew;
+//       answers "ready" once the window is active.  With "main" or
+//       "options", the picker is the main window's Cut Off Date on its Home
+//       or S Curve Options tab (the sample data file open; the window is
+//       made at the first such command);
 // and a press of F12, which the test types after its keys (the X server
 // hands the keys over in order, so every key before it has been taken),
 // answers with what the picker holds then:
-//   date=YYYY-MM-DD typing=0|1 changes=N shifts=N calendar=0|1 balloon=TEXT
+//   date=YYYY-MM-DD typing=0|1 changes=N shifts=N calendar=0|1 kept=0|1
+//   menu=0|1 balloon=TEXT
 // (changes: the date changes told since "set"; shifts: the Shift presses
-// the window saw; balloon: the text of the balloon shown since "set", its
-// line breaks as '|', empty when none was shown).  The window closes at the
-// end of the input.
+// the window saw; kept: a balloon was shown since "set" and no key hid it
+// since it last showed; menu: the menu bar or one of its menus has the
+// keyboard; balloon: the text of the balloon shown since "set", its line
+// breaks as '|', empty when none was shown).  When the Preview Date window
+// closes (its Ok, Cancel), it answers at once
+//   closed result=N date=YYYY-MM-DD
+// with the date it closed with.  The window closes at the end of the input.
 #include "base/DaySerial.h"
 #include "config/TvoSDs.h"
 #include "core/TvoUP.h"
@@ -21,14 +29,22 @@
 #include "engine/TvoProcess.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "MainWindowWorld.h"
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
 #include <QSocketNotifier>
+#include <QTabWidget>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <unistd.h>
 
@@ -50,25 +66,66 @@ void answer(const QString &line)
     std::fflush(stdout);
 }
 
+// Each key's whole delivery, so that the window sees what a key did to the
+// balloon (a hide by its timer is no key's doing).
+class KeysApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    std::function<void(const std::function<void()> &deliver)> aroundKey;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod;
+        if (!isKey || m_inKey || !aroundKey)
+            return QApplication::notify(receiver, event);
+        bool result = false;
+        m_inKey = true;
+        aroundKey([&] { result = QApplication::notify(receiver, event); });
+        m_inKey = false;
+        return result;
+    }
+
+private:
+    bool m_inKey = false;
+};
+
 class KeysWindow : public QObject {
 public:
-    KeysWindow()
+    explicit KeysWindow(KeysApplication &application)
     {
         m_dialog.setRows(previewRows());
         m_dialog.setCutOffDate(DaySerial::fromDate(QDate(2040, 10, 31)));
-        connect(picker(), &QDateEdit::dateChanged, this, [this] { ++m_changes; });
+        countChanges(m_dialog.DTP_CutOffDate);
+        connect(&m_dialog, &QDialog::finished, this, [this](int result) {
+            answer(QStringLiteral("closed result=%1 date=%2")
+                       .arg(result)
+                       .arg(m_dialog.DTP_CutOffDate->date().toString(Qt::ISODate)));
+        });
+        application.aroundKey = [this](const std::function<void()> &deliver) {
+            const bool before = balloonShown();
+            deliver();
+            const bool after = balloonShown();
+            m_balloonSeen = m_balloonSeen || after;
+            if (before && !after)
+                m_balloonHiddenByKey = true;
+            else if (after && !before)
+                m_balloonHiddenByKey = false;
+        };
         qApp->installEventFilter(this);
+        m_picker = m_dialog.DTP_CutOffDate;
         m_dialog.show();
     }
 
     void command(const QString &line)
     {
         const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
-        if (words.size() != 3 || words[0] != QLatin1String("set")) {
+        const QString where = words.value(3);
+        if (words.size() < 3 || words.size() > 4 || words[0] != QLatin1String("set")
+            || !(where.isEmpty() || where == QLatin1String("main") || where == QLatin1String("options"))) {
             answer(QStringLiteral("unknown command: ") + line);
             return;
         }
-        set(QDate::fromString(words[1], Qt::ISODate), words[2]);
+        set(QDate::fromString(words[1], Qt::ISODate), words[2], where);
     }
 
 protected:
@@ -93,48 +150,106 @@ protected:
     }
 
 private:
-    TvoDatePicker *picker() const { return m_dialog.DTP_CutOffDate; }
-
-    void set(const QDate &date, const QString &part)
+    TvoDatePicker *picker() const { return m_picker; }
+    QWidget *window() const { return m_picker->window(); }
+    TvoBalloonHint *balloon() const
     {
-        if (QCalendarWidget *calendar = picker()->calendarWidget(); calendar && calendar->isVisible())
-            calendar->window()->hide();
-        picker()->finishTyping(); // a typing a case left open
-        // A balloon of its own for each case, its last text that case's.
-        delete m_dialog.findChild<TvoBalloonHint *>(QString(), Qt::FindDirectChildrenOnly);
-        picker()->setDate(date);
+        return window()->findChild<TvoBalloonHint *>(QString(), Qt::FindDirectChildrenOnly);
+    }
+    bool balloonShown() const { return balloon() && balloon()->isShown(); }
+
+    void countChanges(TvoDatePicker *picker) { connect(picker, &QDateEdit::dateChanged, this, [this] { ++m_changes; }); }
+
+    // The main window with the sample data file open, on its Home tab or
+    // its S Curve Options tab.
+    TvoDatePicker *mainWindowPicker(bool options)
+    {
+        if (!m_main) {
+            m_main = std::make_unique<MainWindowWorld>();
+            m_main->window->show();
+            for (const char *name : {"DTP_PD_CutOffDate", "DTP_SCO_CutOffDate"})
+                countChanges(m_main->window->findChild<TvoDatePicker *>(QString::fromLatin1(name)));
+        }
+        m_main->showTab(options ? 2 : 0);
+        return m_main->window->findChild<TvoDatePicker *>(options ? QStringLiteral("DTP_SCO_CutOffDate")
+                                                                  : QStringLiteral("DTP_PD_CutOffDate"));
+    }
+
+    void set(const QDate &date, const QString &part, const QString &where)
+    {
+        const bool main = !where.isEmpty();
+        // What a case left open: a menu, the calendar, a typing, a refusal.
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        if (picker()->hasFocus())
+            picker()->clearFocus();
+        picker()->finishTyping();
+        m_picker = main ? mainWindowPicker(where == QLatin1String("options")) : m_dialog.DTP_CutOffDate;
+        // One window at a time: the window manager keeps the focus in
+        // Preview Date while it shows over the main window.
+        m_dialog.setVisible(!main);
+        window()->raise();
+        // The balloon of each case is that case's (the windows keep theirs).
+        if (balloon())
+            balloon()->hideHint();
+        m_balloonSeen = false;
+        m_balloonHiddenByKey = false;
+        {
+            const QSignalBlocker quiet(picker());
+            picker()->setDate(date);
+        }
         picker()->setFocus();
+        QElapsedTimer waited;
+        waited.start();
+        while (!(window()->isActiveWindow() && picker()->hasFocus()) && waited.elapsed() < 20000) {
+            window()->activateWindow();
+            picker()->setFocus();
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            ::usleep(20000);
+        }
+        // The typing starts anew, as when the picker is reached; in sight,
+        // as Tab brings it on a small screen.
+        picker()->clearFocus();
+        picker()->setFocus();
+        for (QWidget *parent = picker()->parentWidget(); parent; parent = parent->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(parent))
+                scroll->ensureWidgetVisible(picker());
         const int column = part == QLatin1String("month") ? 4 : part == QLatin1String("year") ? 8 : 0;
         picker()->findChild<QLineEdit *>()->setCursorPosition(column);
         if (part == QLatin1String("all"))
             picker()->selectAll();
         m_changes = 0;
         m_shifts = 0;
-        QElapsedTimer waited;
-        waited.start();
-        while (!(m_dialog.isActiveWindow() && picker()->hasFocus()) && waited.elapsed() < 20000) {
-            m_dialog.activateWindow();
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-            ::usleep(20000);
-        }
-        answer(m_dialog.isActiveWindow() && picker()->hasFocus() ? QStringLiteral("ready")
-                                                                 : QStringLiteral("the window never became active"));
+        answer(window()->isActiveWindow() && picker()->hasFocus() && !picker()->isRefusing()
+                   ? QStringLiteral("ready")
+                   : QStringLiteral("the window never became active (active=%1 focus=%2 refusing=%3)")
+                         .arg(window()->isActiveWindow())
+                         .arg(picker()->hasFocus())
+                         .arg(picker()->isRefusing()));
     }
 
     void report()
     {
-        auto *balloon = m_dialog.findChild<TvoBalloonHint *>(QString(), Qt::FindDirectChildrenOnly);
         const QCalendarWidget *calendar = picker()->calendarWidget();
-        answer(QStringLiteral("date=%1 typing=%2 changes=%3 shifts=%4 calendar=%5 balloon=%6")
+        const QString text = m_balloonSeen ? balloon()->lastText().replace(u'\n', u'|') : QString();
+        const bool toMenu = qobject_cast<QMenuBar *>(QApplication::focusWidget())
+            || qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        answer(QStringLiteral("date=%1 typing=%2 changes=%3 shifts=%4 calendar=%5 kept=%6 menu=%7 balloon=%8")
                    .arg(picker()->date().toString(Qt::ISODate))
                    .arg(picker()->isTyping() ? 1 : 0)
                    .arg(m_changes)
                    .arg(m_shifts)
                    .arg(calendar && calendar->isVisible() ? 1 : 0)
-                   .arg(balloon ? balloon->lastText().replace(u'\n', u'|') : QString()));
+                   .arg(!text.isEmpty() && !m_balloonHiddenByKey ? 1 : 0)
+                   .arg(toMenu ? 1 : 0)
+                   .arg(text));
     }
 
     TUF_PreviewDate m_dialog;
+    TvoDatePicker *m_picker = nullptr;
+    std::unique_ptr<MainWindowWorld> m_main;
+    bool m_balloonSeen = false; // shown after a key since "set"
+    bool m_balloonHiddenByKey = false;
     int m_changes = 0;
     int m_shifts = 0;
     std::pair<quint64, int> m_lastPress{0, 0};
@@ -144,7 +259,9 @@ private:
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    KeysApplication app(argc, argv);
+    // Preview Date's Ok and Cancel close it; the next case shows it again.
+    QApplication::setQuitOnLastWindowClosed(false);
     loadCatalogueForTests();
     UP = std::make_unique<TvoUP>();
     SDs = std::make_unique<TvoSDs>();
@@ -153,7 +270,7 @@ int main(int argc, char **argv)
     Process->LastDay = DaySerial::fromDate(QDate(2040, 10, 14));
     int result = 0;
     {
-        KeysWindow window;
+        KeysWindow window(app);
         QByteArray input;
         QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
         QObject::connect(&commands, &QSocketNotifier::activated, &app, [&] {
@@ -161,7 +278,9 @@ int main(int argc, char **argv)
             const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
             if (count <= 0) {
                 commands.setEnabled(false);
-                QApplication::quit();
+                // Not quit(): that asks each window to close, and the main
+                // window would ask to save the date typed.
+                QCoreApplication::exit(0);
                 return;
             }
             input.append(buffer, count);
