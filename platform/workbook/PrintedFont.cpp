@@ -17,6 +17,7 @@
 #include <mutex>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -180,8 +181,10 @@ PrintedFont::Glyph unreadGlyph(char32_t c)
 }
 
 // The script a character is printed in, as LibreOffice tells them apart:
-// each has a face of its own.
-enum class Script { Latin, Asian, Complex };
+// each has a face of its own.  Unlisted: a character of none of the ranges
+// whose faces were measured against LibreOffice's prints (Ethiopic,
+// Tifinagh, Javanese, Ol Chiki, ...), which may be laid out as any of them.
+enum class Script { Latin, Asian, Complex, Unlisted };
 
 // The scripts LibreOffice prints with its face for complex text, each with
 // the language fontconfig is asked for.
@@ -213,6 +216,16 @@ const ComplexScript *complexScriptOf(char32_t c)
     return nullptr;
 }
 
+// The characters measured as Latin: set in the font's own face, or its
+// fallback's where it lacks them, on the font's own line (Latin, Greek,
+// Cyrillic, Armenian, Georgian, signs and symbols, emoji).
+constexpr std::pair<char32_t, char32_t> kLatinRanges[] = {
+    {0x0000, 0x058F},   {0x10A0, 0x10FF},   {0x1C80, 0x1CBF},   {0x1D00, 0x1FFF},   {0x2000, 0x2BFF},
+    {0x2C60, 0x2C7F},   {0x2DE0, 0x2E7F},   {0xA640, 0xA69F},   {0xA700, 0xA7FF},   {0xAB30, 0xAB6F},
+    {0xFB00, 0xFB17},   {0xFE00, 0xFE0F},   {0xFE20, 0xFE2F},   {0xFFF0, 0xFFFF},   {0x1D400, 0x1D7FF},
+    {0x1F000, 0x1FAFF}, {0xE0000, 0xE01EF},
+};
+
 Script scriptOf(char32_t c)
 {
     if ((c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x2FFF) || (c >= 0x3000 && c <= 0x4DBF)
@@ -220,7 +233,11 @@ Script scriptOf(char32_t c)
         || (c >= 0xAC00 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
         || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF))
         return Script::Asian;
-    return complexScriptOf(c) ? Script::Complex : Script::Latin;
+    if (complexScriptOf(c))
+        return Script::Complex;
+    const bool latin = std::any_of(std::begin(kLatinRanges), std::end(kLatinRanges),
+                                   [c](const auto &range) { return c >= range.first && c <= range.second; });
+    return latin ? Script::Latin : Script::Unlisted;
 }
 
 // A face of fontconfig's list for a name, opened when first read.
@@ -231,15 +248,17 @@ struct ListedFace {
     FcLangSet *languages = nullptr; // likewise
     std::shared_ptr<OpenFace> open;
     bool tried = false;
+    bool bold = false; // of a bold weight or heavier
 };
 
 // The faces fontconfig sorts for a family, a weight and a language: the
-// first is the one printed with, the others its fallbacks.  Read under the
-// library's lock.
+// first is the one printed with, the others its fallbacks (every face
+// installed where every is set, else those that add characters to the ones
+// before).  Read under the library's lock.
 class FaceList
 {
 public:
-    FaceList(FaceLibrary &library, const QByteArray &family, const char *language, bool bold)
+    FaceList(FaceLibrary &library, const QByteArray &family, const char *language, bool bold, bool every)
     {
         FcPattern *pattern = FcPatternCreate();
         if (!family.isEmpty())
@@ -255,7 +274,7 @@ public:
         FcConfigSubstitute(library.config, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        FcFontSet *sorted = FcFontSort(library.config, pattern, FcTrue, nullptr, &result);
+        FcFontSet *sorted = FcFontSort(library.config, pattern, every ? FcFalse : FcTrue, nullptr, &result);
         FcPatternDestroy(pattern);
         if (!sorted)
             return;
@@ -272,9 +291,11 @@ public:
             FcPatternGetInteger(font, FC_INDEX, 0, &index);
             FcPatternGetCharSet(font, FC_CHARSET, 0, &characters);
             FcPatternGetLangSet(font, FC_LANG, 0, &languages);
+            int weight = FC_WEIGHT_REGULAR;
+            FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
             m_faces.push_back({QByteArray(reinterpret_cast<const char *>(file)), index,
                                characters ? FcCharSetCopy(characters) : nullptr,
-                               languages ? FcLangSetCopy(languages) : nullptr, nullptr, false});
+                               languages ? FcLangSetCopy(languages) : nullptr, nullptr, false, weight >= FC_WEIGHT_DEMIBOLD});
         }
         FcFontSetDestroy(sorted);
     }
@@ -320,6 +341,31 @@ public:
         }
     }
 
+    // Every face of the weight (bold or not) that has the character, with
+    // its glyph's index; every face of any weight that has it where none of
+    // the weight has.
+    template<typename Take>
+    void eachHaving(char32_t c, bool bold, const Take &take)
+    {
+        for (const bool anyWeight : {false, true}) {
+            bool found = false;
+            for (ListedFace &face : m_faces) {
+                if (!anyWeight && face.bold != bold)
+                    continue;
+                if (face.characters && !FcCharSetHasChar(face.characters, c))
+                    continue;
+                if (!open(face))
+                    continue;
+                if (const FT_UInt glyphIndex = FT_Get_Char_Index(face.open->face, c)) {
+                    take(face, glyphIndex);
+                    found = true;
+                }
+            }
+            if (found)
+                return;
+        }
+    }
+
 private:
     static bool open(ListedFace &face)
     {
@@ -334,23 +380,53 @@ private:
 };
 
 // The list for a family, a language and a weight, made once for the process
-// (under the library's lock).
-FaceList &faceList(const QByteArray &family, const char *language, bool bold)
+// (under the library's lock); every: of every face installed.
+FaceList &faceList(const QByteArray &family, const char *language, bool bold, bool every = false)
 {
-    static auto *lists = new std::map<std::tuple<QByteArray, QByteArray, bool>, std::unique_ptr<FaceList>>;
-    auto &list = (*lists)[{family, QByteArray(language), bold}];
+    static auto *lists = new std::map<std::tuple<QByteArray, QByteArray, bool, bool>, std::unique_ptr<FaceList>>;
+    auto &list = (*lists)[{family, QByteArray(language), bold, every}];
     if (!list)
-        list = std::make_unique<FaceList>(faceLibrary(), family, language, bold);
+        list = std::make_unique<FaceList>(faceLibrary(), family, language, bold, every);
     return *list;
 }
 
 const QByteArray kSansSerif = QByteArrayLiteral("sans-serif");
 
-// LibreOffice's default complex-text language where the system's locale is
-// of no complex script: its complex-text default face is the one fontconfig
-// gives for it (Noto Sans Devanagari where fonts-noto-core is installed,
-// whose lines are a tenth taller than DejaVu Sans's).
-constexpr const char *kComplexDefaultLanguage = "hi";
+// The languages whose sans-serif face LibreOffice may take as its
+// complex-text face: Hindi, its default where the system's locale is of no
+// complex script (Noto Sans Devanagari where fonts-noto-core is installed,
+// whose lines are a tenth taller than DejaVu Sans's), or the language of a
+// system locale of a complex script, whose face it then sets all complex
+// text in (under ar_EG Hebrew too: in Noto Sans Arabic where a desktop's
+// fontconfig prefers it, whose lines are a third taller than Noto Sans
+// Devanagari's).  Which of them it takes is not read from the locale (a
+// row's height never depends on it): each is a candidate.  The languages of
+// the locales of the scripts written right to left and Hindi's: the faces
+// of the other complex scripts' languages (Noto Sans Thai, Myanmar, Noto
+// Kufi Arabic for Urdu, Noto Serif Tibetan) have lines up to twice as tall,
+// which would make every complex text's row that much higher.
+constexpr const char *kComplexTextLanguages[] = {"hi", "ar", "he", "fa"};
+
+// Under the library's lock: the lists of the candidate complex-text faces,
+// one for each face that heads one (the first of them Hindi's), made once
+// for the process.
+const std::vector<FaceList *> &complexTextLists(bool bold)
+{
+    static auto *lists = new std::map<bool, std::vector<FaceList *>>;
+    auto &found = (*lists)[bold];
+    if (found.empty()) {
+        std::vector<QByteArray> heads;
+        for (const char *language : kComplexTextLanguages) {
+            FaceList &list = faceList(kSansSerif, language, bold);
+            const ListedFace *head = list.first();
+            if (!head || std::find(heads.begin(), heads.end(), head->file) != heads.end())
+                continue;
+            heads.push_back(head->file);
+            found.push_back(&list);
+        }
+    }
+    return found;
+}
 
 class FontconfigFont final : public PrintedFont
 {
@@ -393,6 +469,30 @@ public:
         const Glyph measured = measureBesideComplexText(c, own);
         m_besideComplexText.emplace(c, measured);
         return measured;
+    }
+
+    std::vector<LineFace> lineFaces(char32_t c, bool complexText) override
+    {
+        if (!m_primary) {
+            const Glyph unread = unreadGlyph(c);
+            return {{unread.drawnAscent, unread.drawnDescent}};
+        }
+        const bool beside = complexText && scriptOf(c) == Script::Latin && !QChar::isLetter(c);
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            const auto &known = beside ? m_lineFacesBesideComplexText : m_lineFaces;
+            if (const auto found = known.find(c); found != known.end())
+                return found->second;
+        }
+        std::vector<LineFace> faces;
+        {
+            FaceLibrary &library = faceLibrary();
+            std::lock_guard<std::mutex> guard(library.lock);
+            faces = measureLineFaces(c, beside);
+        }
+        std::lock_guard<std::mutex> guard(m_lock);
+        (beside ? m_lineFacesBesideComplexText : m_lineFaces).emplace(c, faces);
+        return faces;
     }
 
     double lineSpacing() const override { return m_primary ? m_primary->open->lineSpacing : unreadGlyph(u'x').lineSpacing; }
@@ -458,6 +558,8 @@ private:
         FaceLibrary &library = faceLibrary();
         std::lock_guard<std::mutex> guard(library.lock);
         const Script script = scriptOf(c);
+        if (script == Script::Unlisted)
+            return measureUnlisted(c);
         Glyph measured = measureInLists(c, script);
         if (script == Script::Complex) {
             measured = laidOutAsComplexText(c, measured, true);
@@ -512,28 +614,31 @@ private:
 
     // Under the library's lock: a character as LibreOffice lays complex text
     // out.  It sets complex text in a face of its own, its complex-text
-    // default face (the sans-serif face of its default complex-text
-    // language), the script's own face where the system's locale is of that
-    // script, or the cell's font where that has the script; the characters
-    // the face lacks are drawn with a fallback face, and the lines are as
-    // high as the face they are set in (the fallback's height does not
-    // count).  Which of them it takes cannot be known here: the character is
-    // taken at its widest advance in any of them and on the line of the
-    // tallest of them.  A character of no script of its own (a blank, a
-    // digit, a sign) amid complex text is set in the same face: inScript is
-    // false for it, and it keeps its own face's line where that is taller.
+    // face (the sans-serif face of its default complex-text language, or of
+    // the system locale's language: complexTextLists), the script's own face
+    // where the system's locale is of that script, or the cell's font where
+    // that has the script; the characters the face lacks are drawn with a
+    // fallback face, and the lines are as high as the face they are set in
+    // (the fallback's height does not count).  Which of them it takes cannot
+    // be known here: the character is taken at its widest advance in any of
+    // them and on the line of the tallest of them.  A character of no script
+    // of its own (a blank, a digit, a sign) amid complex text is set in the
+    // same face: inScript is false for it, and it keeps its own face's line
+    // where that is taller.
     Glyph laidOutAsComplexText(char32_t c, Glyph measured, bool inScript)
     {
-        FaceList &complexDefault = faceList(kSansSerif, kComplexDefaultLanguage, m_bold);
-        FT_UInt glyphIndex = 0;
-        if (const ListedFace *face = complexDefault.firstWith(c, glyphIndex))
-            measured.advance = std::max(measured.advance, measureIn(*face, glyphIndex, c).advance);
         std::vector<const OpenFace *> setIn;
-        if (const ListedFace *face = complexDefault.first())
-            setIn.push_back(face->open.get());
+        for (FaceList *list : complexTextLists(m_bold)) {
+            FT_UInt glyphIndex = 0;
+            if (const ListedFace *face = list->firstWith(c, glyphIndex))
+                measured.advance = std::max(measured.advance, measureIn(*face, glyphIndex, c).advance);
+            setIn.push_back(list->first()->open.get());
+        }
         if (inScript) {
-            if (const ListedFace *face = faceList(kSansSerif, complexScriptOf(c)->language, m_bold).first())
-                setIn.push_back(face->open.get());
+            if (const ComplexScript *complex = complexScriptOf(c)) {
+                if (const ListedFace *face = faceList(kSansSerif, complex->language, m_bold).first())
+                    setIn.push_back(face->open.get());
+            }
             if (FT_Get_Char_Index(m_primary->open->face, c) != 0)
                 setIn.push_back(m_primary->open.get());
         }
@@ -548,6 +653,82 @@ private:
         measured.drawnAscent = line.drawnAscent;
         measured.drawnDescent = line.drawnDescent;
         return measured;
+    }
+
+    // Under the library's lock: a character of a script the estimate has no
+    // measured rule for, which LibreOffice may lay out as Latin (in the
+    // font's face, drawn by a fallback where that lacks it) or as complex
+    // text.  Erring high: it is taken at the widest advance of every face
+    // installed that has it (of the font's weight where one has), and on
+    // the tallest line of the faces it may be set in, the font's own and the
+    // complex-text faces (a face that only draws it, as a fallback, does not
+    // make LibreOffice's lines higher: Noto Sans Javanese's lines are 1.8
+    // times Arial's, a Javanese name's in Arial are not); where no face has
+    // it, as the font's box for a missing character.
+    Glyph measureUnlisted(char32_t c)
+    {
+        Glyph widest;
+        bool found = false;
+        faceList(m_family, "en", m_bold, true).eachHaving(c, m_bold, [&](const ListedFace &face, FT_UInt glyphIndex) {
+            widest.advance = std::max(widest.advance, measureIn(face, glyphIndex, c).advance);
+            found = true;
+        });
+        if (!found)
+            widest = {m_primary->open->missingAdvance, 0, 0, 0, true};
+        widest.advance = laidOutAsComplexText(c, widest, false).advance;
+        for (FaceList *list : complexTextLists(m_bold)) {
+            const OpenFace &face = *list->first()->open;
+            takeLarger(widest, {0, face.lineSpacing, face.drawnAscent, face.drawnDescent});
+        }
+        takeLarger(widest, {0, m_primary->open->lineSpacing, m_primary->open->drawnAscent, m_primary->open->drawnDescent});
+        return widest;
+    }
+
+    // Under the library's lock: the faces a line holding the character may
+    // be set in (lineFaces), as measure and laidOutAsComplexText choose them.
+    std::vector<LineFace> measureLineFaces(char32_t c, bool besideComplexText)
+    {
+        std::vector<LineFace> faces;
+        const auto add = [&faces](const OpenFace &face) {
+            const LineFace line{face.drawnAscent, face.drawnDescent};
+            if (std::find(faces.begin(), faces.end(), line) == faces.end())
+                faces.push_back(line);
+        };
+        const auto addComplexTextFaces = [&] {
+            for (FaceList *list : complexTextLists(m_bold))
+                add(*list->first()->open);
+        };
+        const Script script = scriptOf(c);
+        if (script == Script::Latin) {
+            if (besideComplexText)
+                addComplexTextFaces();
+            add(*m_primary->open);
+        } else if (script == Script::Asian) {
+            for (const char *language : kAsianLanguages)
+                faceList(kSansSerif, language, m_bold).eachWith(c, language, [&](const ListedFace &face, FT_UInt) { add(*face.open); });
+            for (FaceList *list : candidateLists(c, script)) {
+                FT_UInt glyphIndex = 0;
+                if (const ListedFace *face = list->firstWith(c, glyphIndex))
+                    add(*face->open);
+            }
+            // LibreOffice's own list of CJK faces takes Noto CJK where it is
+            // installed, taller than the others: the tallest first.
+            std::stable_sort(faces.begin(), faces.end(), [](const LineFace &a, const LineFace &b) {
+                return a.ascent + a.descent > b.ascent + b.descent;
+            });
+        } else if (script == Script::Complex) {
+            addComplexTextFaces();
+            if (const ListedFace *face = faceList(kSansSerif, complexScriptOf(c)->language, m_bold).first())
+                add(*face->open);
+            if (FT_Get_Char_Index(m_primary->open->face, c) != 0)
+                add(*m_primary->open);
+        } else {
+            addComplexTextFaces();
+            add(*m_primary->open);
+        }
+        if (faces.empty())
+            add(*m_primary->open);
+        return faces;
     }
 
     Glyph measureBesideComplexText(char32_t c, const Glyph &own)
@@ -567,6 +748,8 @@ private:
     std::array<Glyph, 0x3000> m_latin{};
     std::unordered_map<char32_t, Glyph> m_others;
     std::unordered_map<char32_t, Glyph> m_besideComplexText;
+    std::unordered_map<char32_t, std::vector<LineFace>> m_lineFaces;
+    std::unordered_map<char32_t, std::vector<LineFace>> m_lineFacesBesideComplexText;
 };
 
 // A character that takes away the break before it: East Asian
@@ -612,8 +795,22 @@ PrintedFont::Glyph PrintedFont::glyphInText(char32_t c, bool complexText)
 
 bool hasComplexScript(const QString &text)
 {
-    // The complex scripts lie in the Basic Multilingual Plane, above Latin.
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0590 && complexScriptOf(c.unicode()); });
+    // A character of a script of no measured rule may be laid out as complex
+    // text too (its blanks and digits set in the complex-text face).
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        char32_t c = text.at(i).unicode();
+        if (c < 0x0590)
+            continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            c = QChar::surrogateToUcs4(text.at(i).unicode(), text.at(i + 1).unicode());
+            ++i;
+        }
+        const Script script = scriptOf(c);
+        if (script == Script::Complex || script == Script::Unlisted)
+            return true;
+    }
+    return false;
 }
 
 std::shared_ptr<PrintedFont> PrintedFont::of(const QString &family, bool bold)
@@ -649,7 +846,12 @@ double columnTextPoints(double columnWidth)
     return std::max(std::floor(7.2 * columnWidth - 5), 7.0) * 0.75;
 }
 
-double wrappedTextPoints(const QString &text, double linePoints, double fontPoints, PrintedFont &font, double widen, int *lines)
+namespace {
+
+// wrappedTextPoints; lineCharacters, when given, receives the characters of
+// each line (its blanks left out).
+double layOutWrappedText(const QString &text, double linePoints, double fontPoints, PrintedFont &font, double widen, int *lines,
+                         std::vector<std::u32string> *lineCharacters)
 {
     // Laid out as LibreOffice lays it out on the screen, the font in whole
     // pixels (96 to the inch) and each advance in whole pixels, and as it
@@ -681,6 +883,8 @@ double wrappedTextPoints(const QString &text, double linePoints, double fontPoin
     PrintedFont::Glyph tallest; // the line's tallest faces
     double blank = 0; // the blanks between the line and the word being read
     std::vector<PrintedFont::Glyph> word; // the characters read, not yet on the line (advances in pixels)
+    std::u32string wordCharacters; // likewise, where lineCharacters is given
+    std::u32string characters; // of the line so far, likewise
     double wordWidth = 0;
     bool wordWithoutBlanks = false; // a run of a script written without blanks
     const auto takeTaller = [&](const PrintedFont::Glyph &glyph) {
@@ -693,6 +897,8 @@ double wrappedTextPoints(const QString &text, double linePoints, double fontPoin
         ++count;
         line = 0;
         tallest = {};
+        if (lineCharacters)
+            lineCharacters->push_back(std::exchange(characters, {}));
     };
     const auto endWord = [&] {
         if (word.empty())
@@ -709,18 +915,23 @@ double wrappedTextPoints(const QString &text, double linePoints, double fontPoin
             // hold 85% of what fits (LibreOffice's lines of Thai end up to
             // 15% short).
             const double room = wordWithoutBlanks ? linePixels * 0.85 : linePixels;
-            for (const PrintedFont::Glyph &piece : word) {
+            for (std::size_t n = 0; n < word.size(); ++n) {
+                const PrintedFont::Glyph &piece = word[n];
                 if (line > 0 && line + 2 * piece.advance > room)
                     endLine();
                 line += piece.advance;
                 takeTaller(piece);
+                if (lineCharacters)
+                    characters += wordCharacters[n];
             }
         } else {
             line += (line > 0 ? blank : 0) + wordWidth;
             for (const PrintedFont::Glyph &piece : word)
                 takeTaller(piece);
+            characters += wordCharacters;
         }
         word.clear();
+        wordCharacters.clear();
         wordWidth = 0;
         wordWithoutBlanks = false;
         blank = 0;
@@ -768,6 +979,8 @@ double wrappedTextPoints(const QString &text, double linePoints, double fontPoin
             endWord();
         glyph.advance = glyph.box ? glyph.advance * boxPerSize : advanceOf(glyph.advance);
         word.push_back(glyph);
+        if (lineCharacters)
+            wordCharacters += c;
         wordWidth += glyph.advance;
         wordWithoutBlanks = wordWithoutBlanks || writtenWithoutBlanks(c);
         const char32_t next = i + 1 < size ? char32_t(text.at(i + 1).unicode()) : 0;
@@ -783,4 +996,98 @@ double wrappedTextPoints(const QString &text, double linePoints, double fontPoin
     if (lines)
         *lines = count;
     return total;
+}
+
+} // namespace
+
+double wrappedTextPoints(const QString &text, double linePoints, double fontPoints, PrintedFont &font, double widen, int *lines)
+{
+    return layOutWrappedText(text, linePoints, fontPoints, font, widen, lines, nullptr);
+}
+
+std::optional<double> wholeLinesPoints(const QString &text, double linePoints, double fontPoints, PrintedFont &font,
+                                       double greatestPoints)
+{
+    std::vector<std::u32string> lines;
+    layOutWrappedText(text, linePoints, fontPoints, font, 1, nullptr, &lines);
+    const bool complexText = hasComplexScript(text);
+    // The faces each character may be set in, read once a character.
+    std::map<char32_t, std::vector<PrintedFont::LineFace>> facesOf;
+    std::vector<PrintedFont::LineFace> choices; // the faces some character may or may not be set in
+    for (const std::u32string &line : lines) {
+        for (const char32_t c : line) {
+            auto known = facesOf.find(c);
+            if (known != facesOf.end())
+                continue;
+            known = facesOf.emplace(c, font.lineFaces(c, complexText)).first;
+            if (known->second.size() < 2)
+                continue;
+            for (const PrintedFont::LineFace &face : known->second) {
+                if (std::find(choices.begin(), choices.end(), face) == choices.end())
+                    choices.push_back(face);
+            }
+        }
+    }
+    const PrintedFont::LineFace own{font.drawnAscent(), font.drawnDescent()};
+    // Where LibreOffice's lines end with each choice (the first with its own
+    // defaults): every character that may be set in the chosen face set in
+    // it, the others in the first of theirs; a line as high as its tallest
+    // ascent and descent, at the pitch LibreOffice prints it at.
+    const auto endsOfLines = [&](const PrintedFont::LineFace *choice) {
+        std::vector<double> ends;
+        double end = 0;
+        for (const std::u32string &line : lines) {
+            PrintedFont::LineFace tallest;
+            for (const char32_t c : line) {
+                const std::vector<PrintedFont::LineFace> &faces = facesOf.at(c);
+                const PrintedFont::LineFace *face = &faces.front();
+                if (choice && std::find(faces.begin(), faces.end(), *choice) != faces.end())
+                    face = choice;
+                tallest.ascent = std::max(tallest.ascent, face->ascent);
+                tallest.descent = std::max(tallest.descent, face->descent);
+            }
+            if (line.empty())
+                tallest = own;
+            end += drawnLinePitchPoints(tallest.ascent, tallest.descent, fontPoints);
+            if (end > greatestPoints + fontPoints * 2)
+                break;
+            ends.push_back(end);
+        }
+        return ends;
+    };
+    std::vector<std::vector<double>> ends{endsOfLines(nullptr)};
+    for (const PrintedFont::LineFace &choice : choices)
+        ends.push_back(endsOfLines(&choice));
+    // A row ends a little above a line's end, so that the line after it
+    // starts below the row's edge even where the pitch is a hair longer than
+    // read, and at most a tenth of the font's size below it.
+    constexpr double kShortfallPoints = 0.3;
+    const double reach = kShortfallPoints + fontPoints / 10;
+    const auto endsOnWholeLine = [&](const std::vector<double> &lineEnds, double height) {
+        const auto next = std::lower_bound(lineEnds.begin(), lineEnds.end(), height + kShortfallPoints - 1e-9);
+        return next != lineEnds.end() && *next - height <= reach + 1e-9;
+    };
+    // The highest row that ends on a whole line with the most choices, the
+    // default's always: tried from each of the default's lines, highest
+    // first, down to half the greatest height (whole lines of each pitch
+    // meet within a few lines).
+    std::optional<double> best;
+    std::size_t bestCount = 0;
+    const std::vector<double> &defaults = ends.front();
+    for (auto end = defaults.rbegin(); end != defaults.rend() && *end >= greatestPoints / 2; ++end) {
+        for (double height = *end - kShortfallPoints; height >= *end - reach - 1e-9; height -= 0.05) {
+            if (height > greatestPoints || height <= 0)
+                continue;
+            std::size_t count = 0;
+            for (const std::vector<double> &lineEnds : ends)
+                count += endsOnWholeLine(lineEnds, height);
+            if (count > bestCount) {
+                best = height;
+                bestCount = count;
+            }
+            if (count == ends.size())
+                return best;
+        }
+    }
+    return best;
 }

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 // A workbook font as a spreadsheet program on this machine prints it.  A
 // character is drawn with the face of its script: Latin (and the characters
@@ -58,6 +60,17 @@ public:
     // A character as it prints in a text: complexText, whether the text has
     // characters of a complex script (hasComplexScript).
     Glyph glyphInText(char32_t c, bool complexText);
+    // The ascent and descent (in sizes of the font) of a face a line may be
+    // set in.
+    struct LineFace {
+        double ascent = 0;
+        double descent = 0;
+        bool operator==(const LineFace &) const = default;
+    };
+    // Each face a line that holds the character may be set in, in a text as
+    // glyphInText has it: one where it is known, several where LibreOffice
+    // may take any of them, the one it takes with its own defaults first.
+    virtual std::vector<LineFace> lineFaces(char32_t c, bool complexText) = 0;
     // The spacing of a line of the font's own face (that of an empty line).
     virtual double lineSpacing() const = 0;
     // The ascent and descent of the font's own face, without its line gap.
@@ -106,3 +119,19 @@ double columnTextPoints(double columnWidth);
 // receives the number of lines.
 double wrappedTextPoints(const QString &text, double linePoints, double fontPoints, PrintedFont &font, double widen = 1,
                          int *lines = nullptr);
+
+// The height in points of the whole lines of a wrapped text (laid out as
+// wrappedTextPoints lays it out) that a row of at most greatestPoints holds,
+// so that no line starts inside the row and ends below it: LibreOffice
+// draws every line whose top lies inside a cell whole, over the next row.
+// Each line is at the pitch of the faces it holds (drawnLinePitchPoints: a
+// line of Latin words lower than one with Japanese among them); where a
+// character's face cannot be known, the row ends on a whole line with each
+// face LibreOffice may take (Noto CJK or WenQuanYi; its complex-text face
+// of any language), or, where no height does for all of them, with as many
+// as one does, the faces LibreOffice takes with its own defaults among them.
+// The last line's descent may reach past the row's edge by a tenth of the
+// font's size, into the blank above the next row's letters.  Empty where
+// not one line fits.
+std::optional<double> wholeLinesPoints(const QString &text, double linePoints, double fontPoints, PrintedFont &font,
+                                       double greatestPoints);

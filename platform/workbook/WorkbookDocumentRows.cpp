@@ -849,39 +849,7 @@ void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
     };
     constexpr double kCellMarginsPoints = 1.5; // above and below a cell's text, together
     std::unordered_map<std::size_t, std::shared_ptr<PrintedFont>> fonts; // by cell format, resolved once
-    // A text cut at the greatest height: the height of the whole lines of it
-    // that print.  LibreOffice draws every line whose top lies inside the
-    // cell, whole and unclipped: a line cut by the row's edge would print
-    // over the next row's first line.  Its lines are taken at the tallest
-    // pitch among the faces its characters may be set in (the tallest ascent
-    // and descent of them, whatever mix of scripts: a line of Latin and
-    // Arabic is as high as the complex-text face makes it); the row holds
-    // whole lines of the pitch LibreOffice prints them at
-    // (drawnLinePitchPoints), a little less, so that the line after them
-    // starts below the row's edge even where the pitch is a hair longer than
-    // read; the last line's descent may reach past it.
-    const auto wholeLinesPoints = [](const QString &text, double fontPoints, PrintedFont &font) -> std::optional<double> {
-        const bool complexText = hasComplexScript(text);
-        double ascent = 0;
-        double descent = 0;
-        for (const char32_t c : text.toStdU32String()) {
-            if (c == U' ' || c == U'\n')
-                continue;
-            const PrintedFont::Glyph glyph = font.glyphInText(c, complexText);
-            ascent = std::max(ascent, glyph.drawnAscent);
-            descent = std::max(descent, glyph.drawnDescent);
-        }
-        if (ascent == 0 && descent == 0) {
-            ascent = font.drawnAscent();
-            descent = font.drawnDescent();
-        }
-        constexpr double kShortfallPoints = 0.3;
-        const double pitch = drawnLinePitchPoints(ascent, descent, fontPoints);
-        const double lines = std::floor((kGreatestRowPoints + kShortfallPoints) / pitch);
-        if (lines < 1)
-            return std::nullopt;
-        return lines * pitch - kShortfallPoints;
-    };
+    std::unordered_map<std::size_t, double> figureNeed; // a figure's line, by cell format
     auto row = std::lower_bound(target.rows.begin(), target.rows.end(), firstRow,
                                 [](const SheetRow &r, int index) { return r.index < index; });
     for (; row != target.rows.end() && row->index <= lastRow; ++row) {
@@ -897,6 +865,22 @@ void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
             const double fontPixels = look.fontPoints * 4 / 3;
             // One line is 4/3 of the font in whole pixels, a pixel being 3/4 of a point.
             need = std::max(need, std::ceil(fontPixels * 4 / 3) * 0.75);
+            if (cell.kind == CellKind::Number) {
+                // A figure prints under a locale of Arabic or Persian with
+                // the Arabic decimal separator, which LibreOffice sets in its
+                // complex-text face with the digits beside it: its line may
+                // be as high as that face makes it (Noto Sans Arabic's, where
+                // fontconfig prefers it, 19 points at 9).
+                auto known = figureNeed.find(style);
+                if (known == figureNeed.end()) {
+                    auto &font = fonts[style];
+                    if (!font)
+                        font = PrintedFont::of(look.face, look.bold);
+                    known = figureNeed.emplace(style, wrappedTextPoints(QStringLiteral("0\u066B0"), kGreatestRowPoints, look.fontPoints, *font)
+                                                          + kCellMarginsPoints).first;
+                }
+                need = std::max(need, known->second);
+            }
             if (look.wraps && cell.kind != CellKind::Number && cell.kind != CellKind::Boolean) {
                 auto &font = fonts[style];
                 if (!font)
@@ -907,7 +891,11 @@ void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
                 if (textNeed <= kGreatestRowPoints) {
                     uncutNeed = std::max(uncutNeed, textNeed);
                 } else {
-                    const std::optional<double> whole = wholeLinesPoints(text, look.fontPoints, *font);
+                    // The whole lines of it that fit, at every pitch they may
+                    // print at: LibreOffice draws every line whose top lies
+                    // inside the cell, whole, over the next row.
+                    const std::optional<double> whole = wholeLinesPoints(text, linePointsOf(cell.column), look.fontPoints, *font,
+                                                                         kGreatestRowPoints);
                     if (whole)
                         cutHeight = std::min(cutHeight.value_or(kGreatestRowPoints), *whole);
                     else

@@ -323,12 +323,13 @@ TEST_F(PrintedFontOnDesktopTest, RowsOfEveryScriptAreNeverLowerThanTheirTexts)
     }
 }
 
-// A row cut at the greatest height holds whole lines of the pitch its text
-// prints at: Arabic, alone or with Latin words, in lines of Noto Sans
-// Devanagari's height (11.79 points at 9 points in LibreOffice's PDFs,
-// against DejaVu Sans's 10.49), so that no line starts inside the row and
-// ends in the next.
-TEST_F(PrintedFontOnDesktopTest, RowsCutAtTheGreatestHeightHoldWholeLinesOfComplexText)
+// A row cut at the greatest height ends on a whole line at every pitch its
+// lines may print at, so that no line starts inside the row and ends in the
+// next: Arabic, alone or with Latin words, in lines of Noto Sans
+// Devanagari's height (11.79 points at 9 points in LibreOffice's PDFs) or,
+// under a locale of Arabic or Hebrew, of DejaVu Sans's (10.49); Latin words
+// with Japanese ones in lines of Noto CJK's or WenQuanYi's height.
+TEST_F(PrintedFontOnDesktopTest, RowsCutAtTheGreatestHeightEndOnAWholeLineAtEveryPitch)
 {
     QFile file(sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -341,16 +342,36 @@ TEST_F(PrintedFontOnDesktopTest, RowsCutAtTheGreatestHeightHoldWholeLinesOfCompl
     QString latinWithArabic;
     for (int n = 0; latinWithArabic.size() < 2000; ++n)
         latinWithArabic += kLatinWords.section(u' ', n % 8, n % 8) + u' ' + kArabicWords.section(u' ', n % 10, n % 10) + u' ';
+    const QString japanese = QStringLiteral("東京都北区の新しい建物における配管工事の設計と承認およびレビュー作業");
+    QString latinWithJapanese;
+    for (int n = 0; latinWithJapanese.size() < 2000; ++n)
+        latinWithJapanese += kLatinWords.section(u' ', n % 8, n % 8) + u' ' + (n % 2 ? japanese.mid(n * 5 % 30, 4) + u' ' : QString());
+    // A line as high as these faces together, at 9 points.
+    const auto pitchOf = [](std::initializer_list<const char *> families) {
+        double ascent = 0;
+        double descent = 0;
+        for (const char *family : families) {
+            const auto font = PrintedFont::of(QString::fromLatin1(family), false);
+            ascent = std::max(ascent, font->drawnAscent());
+            descent = std::max(descent, font->drawnDescent());
+        }
+        return drawnLinePitchPoints(ascent, descent, 9);
+    };
+    const double devanagariPitch = pitchOf({"Noto Sans Devanagari"});
+    EXPECT_NEAR(devanagariPitch, 11.79, 0.01); // of a line of 9-point Arial with Arabic, as LibreOffice prints it
+    const double dejaVuPitch = pitchOf({"DejaVu Sans"});
+    const PrintedFont::Glyph arabic = PrintedFont::of(QStringLiteral("Arial"), false)->glyph(U'\u0645');
+    EXPECT_NEAR(drawnLinePitchPoints(arabic.drawnAscent, arabic.drawnDescent, 9), devanagariPitch, 0.01);
     const struct {
         const char *what;
         QString text;
+        std::vector<double> pitches;
     } cases[] = {
-        {"2,000 Arabic characters", kArabicWords.repeated(30).left(2000)},
-        {"2,000 characters of Latin with Arabic", latinWithArabic.left(2000)},
+        {"2,000 Arabic characters", kArabicWords.repeated(30).left(2000), {devanagariPitch, dejaVuPitch}},
+        {"2,000 characters of Latin with Arabic", latinWithArabic.left(2000), {devanagariPitch, dejaVuPitch}},
+        {"2,000 characters of Latin with Japanese", latinWithJapanese.left(2000),
+         {pitchOf({"Arial", "Noto Sans CJK JP"}), pitchOf({"Arial", "WenQuanYi Zen Hei"})}},
     };
-    constexpr double kPitch = 11.79; // of a line of 9-point Arial with Arabic, as LibreOffice prints it
-    const PrintedFont::Glyph arabic = PrintedFont::of(QStringLiteral("Arial"), false)->glyph(U'\u0645');
-    EXPECT_NEAR(drawnLinePitchPoints(arabic.drawnAscent, arabic.drawnDescent, 9), kPitch, 0.01);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         document.setValue(sheet, 13, 3, Variant(c.text), QLocale::c());
@@ -370,9 +391,41 @@ TEST_F(PrintedFontOnDesktopTest, RowsCutAtTheGreatestHeightHoldWholeLinesOfCompl
             if (attribute == "ht")
                 height = value.toDouble();
         }
-        const double lines = (height + 0.3) / kPitch;
-        EXPECT_NEAR(lines, std::round(lines), 0.02) << height << " pt is not whole lines of " << kPitch;
-        EXPECT_GT(height, 409.5 - kPitch);
+        EXPECT_GT(height, 409.5 / 2);
+        for (const double pitch : c.pitches) {
+            // The line after the last one held starts below the row's edge,
+            // and that one ends at most a tenth of the font's size below it.
+            const double end = std::ceil((height + 0.3 - 1e-3) / pitch) * pitch;
+            EXPECT_LE(end - height, 0.3 + 0.9 + 1e-6) << height << " pt does not end on a whole line of " << pitch;
+        }
+    }
+}
+
+// A character of a script the estimate lists no face for (Ethiopic,
+// Tifinagh, Javanese, Ol Chiki: fonts-noto-core has a face for each) is
+// taken at least as wide as every face that has it, and on a line at least
+// as tall as LibreOffice's complex-text face, in which it may be laid out.
+TEST_F(PrintedFontOnDesktopTest, ScriptsOfNoListedFaceTakeEveryFaceThatHasThem)
+{
+    const struct {
+        char32_t character;
+        const char *face;
+    } cases[] = {
+        {U'\u1230', "Noto Sans Ethiopic"}, {U'\u1230', "Noto Serif Ethiopic"}, {U'\u2D30', "Noto Sans Tifinagh"},
+        {U'\uA9A5', "Noto Sans Javanese"}, {U'\u1C6F', "Noto Sans Ol Chiki"},
+    };
+    const PrintedFont::Glyph complexText = PrintedFont::of(QStringLiteral("Noto Sans Devanagari"), false)->glyph(U'\u0915');
+    for (const char *family : {"Arial", "Calibri"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(family) + ", " + c.face);
+            const PrintedFont::Glyph own = PrintedFont::of(QString::fromLatin1(c.face), false)->glyph(c.character);
+            const PrintedFont::Glyph taken = PrintedFont::of(QString::fromLatin1(family), false)->glyph(c.character);
+            EXPECT_FALSE(taken.box);
+            EXPECT_GE(taken.advance, own.advance * 0.999);
+            EXPECT_GE(taken.drawnAscent, complexText.drawnAscent);
+            EXPECT_GE(taken.drawnDescent, complexText.drawnDescent);
+            EXPECT_TRUE(hasComplexScript(QString::fromUcs4(&c.character, 1)));
+        }
     }
 }
 

@@ -570,7 +570,8 @@ QString printFolder(const QTemporaryDir &folder)
 // What print_outputs.py made of the outputs it printed into out: its report
 // (printed.json) and its log; skipped where LibreOffice did not start or
 // finish in time (its exit 77), and otherwise the failure, if any, in words.
-// onlySheet prints that sheet of each output only.
+// onlySheet prints that sheet of each output only; officeLocale, where
+// given, is the locale LibreOffice runs in.
 struct PrintRun {
     QJsonObject report;
     QString log;
@@ -579,14 +580,20 @@ struct PrintRun {
 };
 
 PrintRun printOutputs(const QString &python, const QString &out, const QStringList &outputs,
-                      const QString &onlySheet = {}, int waitMs = 1800000)
+                      const QString &onlySheet = {}, int waitMs = 1800000, const QString &officeLocale = {})
 {
     PrintRun run;
     QProcess printing;
     printing.setProcessChannelMode(QProcess::MergedChannels);
-    if (!onlySheet.isEmpty()) {
+    if (!onlySheet.isEmpty() || !officeLocale.isEmpty()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TVO_PRINT_SHEET"), onlySheet);
+        if (!onlySheet.isEmpty())
+            environment.insert(QStringLiteral("TVO_PRINT_SHEET"), onlySheet);
+        if (!officeLocale.isEmpty()) {
+            // LibreOffice in the user's locale: its language's faces.
+            environment.insert(QStringLiteral("LC_ALL"), officeLocale);
+            environment.insert(QStringLiteral("LANG"), officeLocale);
+        }
         printing.setProcessEnvironment(environment);
     }
     printing.start(python, QStringList{sourceDir() + QStringLiteral("/tests/samples/print_outputs.py"), out} + outputs);
@@ -650,10 +657,14 @@ bool writtenRightToLeft(const QString &text)
 }
 
 // Whether a text is of a script the font sets have no face for (Thai): it
-// prints as boxes, which do not read back as its characters.
+// prints as boxes, which do not read back as its characters; or of a script
+// whose marks are drawn before the letters they follow (Javanese), which do
+// not read back in the order written.
 bool printedAsBoxes(const QString &text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0E00 && c.unicode() <= 0x0E7F; });
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return (c.unicode() >= 0x0E00 && c.unicode() <= 0x0E7F) || (c.unicode() >= 0xA980 && c.unicode() <= 0xA9DF);
+    });
 }
 
 // Every word of the Task Summary's free texts is printed whole and where it
@@ -757,9 +768,10 @@ int expectTaskTextsPrinted(const QString &output, const std::vector<const Printe
 // higher than the sheet's standard at most 1.5 times as high, or a line
 // higher: the estimate errs high by design where it cannot know a face or
 // a line's end (too high is cosmetic; too low prints over the next task).
-// Returns the lowest and the highest ratio of such a row's height to
-// LibreOffice's.
-std::pair<double, double> expectRowsFitTheirTexts(const std::vector<PrintedRow> &rows)
+// A line more is up to lineMorePoints higher (14.5: a line of 11-point
+// Arial with Japanese and the cell's margins).  Returns the lowest and the
+// highest ratio of such a row's height to LibreOffice's.
+std::pair<double, double> expectRowsFitTheirTexts(const std::vector<PrintedRow> &rows, double lineMorePoints = 14.5)
 {
     double lowest = std::numeric_limits<double>::max();
     double highest = 0;
@@ -777,7 +789,7 @@ std::pair<double, double> expectRowsFitTheirTexts(const std::vector<PrintedRow> 
         if (!cut) {
             EXPECT_GE(row.height, row.optimal - 0.2) << "row " << row.row << " is lower than its text";
         }
-        if (row.height > 15.1 && row.height - row.optimal > 14.5) {
+        if (row.height > 15.1 && row.height - row.optimal > lineMorePoints) {
             EXPECT_LE(ratio, 1.5) << "row " << row.row << " is " << row.height << " pt high, its text needs " << row.optimal;
         }
     }
@@ -1062,18 +1074,21 @@ TEST_F(SampleOutput, SummariesPrintReadableOnEveryPaper)
 // (Noto faces unpacked from their packages where they are not installed).
 class PrintedWithFontSet : public SampleOutput {
 protected:
-    static void useFontSet(bool desktop)
+    enum class FontSet { Setup, Desktop, DesktopPreferringNotoArabic };
+    static void useFontSet(FontSet set)
     {
         static int chosen = -1;
-        ASSERT_TRUE(chosen == -1 || chosen == int(desktop)) << "the other font set was used in this process: run each suite alone";
-        chosen = int(desktop);
-        if (!desktop) {
+        ASSERT_TRUE(chosen == -1 || chosen == int(set)) << "another font set was used in this process: run each suite alone";
+        chosen = int(set);
+        if (set == FontSet::Setup) {
             qputenv("FONTCONFIG_FILE", QFile::encodeName(sourceDir() + QStringLiteral("/tests/samples/fonts-without-noto.conf")));
             return;
         }
+        const QString base = set == FontSet::Desktop ? QStringLiteral("/etc/fonts/fonts.conf")
+                                                     : sourceDir() + QStringLiteral("/tests/samples/fonts-preferring-noto-arabic.conf");
         static QTemporaryDir configFolder;
         QString config = QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-                                        "<fontconfig>\n  <include ignore_missing=\"no\">/etc/fonts/fonts.conf</include>\n");
+                                        "<fontconfig>\n  <include ignore_missing=\"no\">%1</include>\n").arg(base.toHtmlEscaped());
         const QString extra = qEnvironmentVariable("TVO_DESKTOP_FONT_DIR");
         if (!extra.isEmpty())
             config += QStringLiteral("  <dir>%1</dir>\n").arg(extra.toHtmlEscaped());
@@ -1094,10 +1109,16 @@ protected:
         return list.waitForFinished(60000) && !list.readAllStandardOutput().trimmed().isEmpty();
     }
 
-    // The template itself where a change is "default", else a copy whose
-    // task rows are in the change's font ("Calibri 11"); the sample's own
-    // schedule is printed too with each of sampleTemplateChanges.
-    void printTaskRows(const QStringList &templateChanges, const QStringList &sampleTemplateChanges = {});
+    // The schedule (made by writeSchedule in the test's folder) printed
+    // with each template: the template itself where a change is "default",
+    // else a copy whose task rows are in the change's font ("Calibri 11");
+    // the sample's own schedule is printed too with each of
+    // sampleTemplateChanges; LibreOffice runs in officeLocale where given.
+    // A row may be a line higher than LibreOffice's by lineMorePoints
+    // (expectRowsFitTheirTexts).
+    void printTaskRows(const std::function<QString(const QString &folder, const QString &sheetName)> &writeSchedule,
+                       const QStringList &templateChanges, const QStringList &sampleTemplateChanges = {},
+                       const QString &officeLocale = {}, double lineMorePoints = 14.5);
 };
 
 // A name of this many Japanese characters.
@@ -1106,59 +1127,103 @@ QString japaneseName(int characters)
     return QStringLiteral("東京都北区の新しい建物における配管工事の設計と承認およびレビュー作業").repeated(20).left(characters);
 }
 
-// The sample's first 28 tasks, every other with a name a planner writes in
-// another script or of words joined by solidi, each followed by an ordinary
-// task: 400 Japanese and 300 Chinese characters, Hebrew of 100 and 330
-// characters, Arabic of 50 and 400, 300 Thai characters (no face of the
-// fonts without Noto has Thai: LibreOffice prints boxes), drawing numbers and
-// disciplines joined by solidi, flags (colour emoji: LibreOffice prints
-// nothing for them), and three of 2,000 characters, more than a row of the
-// greatest height holds in most fonts: of words, of Arabic, and of Latin
-// with Arabic.
-QString writeScriptNamesSchedule(const QString &folder, const QString &sheetName)
+// A name of this many characters of Latin words with a Japanese word after
+// every other (every line holds both).
+QString latinWithJapaneseName(int characters)
 {
-    return writeEditedSample(folder, sheetName, QStringLiteral("ScriptNamesSchedule.xlsx"), [](WorkbookDocument &document, int sheet) {
-        document.deleteRows(sheet, 30, document.usedRange(sheet).lastRow - 29); // the tasks after the first 28
-        const QString hebrew = QStringLiteral("פרויקט התקנת צנרת באגף הצפוני עם בדיקת אישורים ותכנון ");
-        const QString arabic = QStringLiteral("مشروع تركيب الأنابيب في الجناح الشمالي مع مراجعة الموافقات والتصاميم ");
-        QString latinWithArabic;
-        for (int n = 0; latinWithArabic.size() < 2000; ++n)
-            latinWithArabic += latinName(200).section(u' ', n % 12, n % 12) + u' ' + arabic.section(u' ', n % 10, n % 10) + u' ';
-        const QString names[] = {
-            japaneseName(400),
-            chineseName(300),
-            hebrew.repeated(6).trimmed(),
-            QStringLiteral("โครงการติดตั้งระบบท่อน้ำเย็นอาคารทิศเหนือ").repeated(8).left(300),
-            QStringLiteral("1823/466/1765/140 1989/588/246/1660/501 1214/1115/268 1876/1237/971/1282 135/1241/27/1862/1716 "
-                           "532/1129/480/393 964/1108/1714"),
-            QStringLiteral("HVAC/Civil/Structural/Plumbing Electrical/Fire/Telecom Mechanical/Landscape/Architectural ").repeated(4).left(300).trimmed(),
-            latinName(2000),
-            hebrew.repeated(2).left(100).trimmed(),
-            arabic.left(50).trimmed(),
-            arabic.repeated(6).left(400).trimmed(),
-            QStringLiteral("\U0001F1EB\U0001F1F7 \U0001F1E9\U0001F1EA \U0001F1EF\U0001F1F5 \U0001F1FA\U0001F1F8 \U0001F1EC\U0001F1E7 ").repeated(6).trimmed(),
-            arabic.repeated(30).left(2000).trimmed(),
-            latinWithArabic.left(2000).trimmed(),
-        };
+    const QString japanese = japaneseName(60);
+    QString name;
+    for (int n = 0; name.size() < characters; ++n) {
+        name += latinName(200).section(u' ', n % 12, n % 12) + u' ';
+        if (n % 2 == 1)
+            name += japanese.mid(n * 5 % 50, 4) + u' ';
+    }
+    return name.left(characters).trimmed();
+}
+
+// Names in the scripts the row estimate has no list entry for, each set in
+// a face of its own (fonts-noto-core): 300 characters of Amharic (Ethiopic),
+// Tifinagh, Javanese and Ol Chiki.
+QStringList unlistedScriptNames()
+{
+    return {
+        QStringLiteral("የሰሜን ክንፍ የቧንቧ መስመር ተከላ ፕሮጀክት ከማጽደቂያዎች እና ዲዛይኖች ግምገማ ጋር ").repeated(8).left(300).trimmed(),
+        QStringLiteral("ⴰⵙⵏⴼⴰⵔ ⵏ ⵓⵙⴱⴷⴷ ⵏ ⵉⵊⵓⵏⴰⵏ ⴳ ⵓⴼⵔⴷ ⵏ ⵜⴰⴳⵓⵎⴰⵎⵜ ⴷ ⵓⵙⴼⵙⵔ ⵏ ⵉⵙⵉⵔⴰⴳ ").repeated(8).left(300).trimmed(),
+        QStringLiteral("ꦥꦿꦺꦴꦗꦺꦏ꧀ ꦥꦩꦱꦁꦔꦤ꧀ ꦥꦶꦥ ꦲꦶꦁ ꦱꦪꦥ꧀ ꦭꦺꦴꦂ ꦏꦤ꧀ꦛꦶ ꦥꦿꦶꦏ꧀ꦱ ꦱꦂꦠ ꦫꦚ꧀ꦕꦔꦤ꧀ ").repeated(8).left(300).trimmed(),
+        QStringLiteral("ᱯᱨᱚᱡᱮᱠᱴ ᱯᱟᱭᱤᱯ ᱵᱮᱨᱮᱫ ᱩᱛᱟᱨ ᱯᱟᱦᱴᱟ ᱨᱮ ᱥᱟᱹᱠᱷᱭᱟᱹᱛ ᱟᱨ ᱰᱤᱡᱟᱭᱤᱱ ᱧᱮᱞ ").repeated(8).left(300).trimmed(),
+    };
+}
+
+const QString kHebrewName = QStringLiteral("פרויקט התקנת צנרת באגף הצפוני עם בדיקת אישורים ותכנון ");
+const QString kArabicName = QStringLiteral("مشروع تركيب الأنابيب في الجناح الشمالي مع مراجعة الموافقات والتصاميم ");
+
+// The sample's first tasks, every other with one of the names (the
+// sample's own where a name is empty), each followed by an ordinary task.
+QString writeNamesSchedule(const QString &folder, const QString &sheetName, const QString &fileName, const QStringList &names)
+{
+    return writeEditedSample(folder, sheetName, fileName, [&names](WorkbookDocument &document, int sheet) {
+        const int lastKept = 1 + 2 * int(names.size()); // the heading, then a name and an ordinary task each
+        document.deleteRows(sheet, lastKept + 1, document.usedRange(sheet).lastRow - lastKept);
         int row = 2;
         for (const QString &name : names) {
-            document.setValue(sheet, row, 2, Variant(name), QLocale::c());
+            if (!name.isEmpty()) // an empty one keeps the sample's
+                document.setValue(sheet, row, 2, Variant(name), QLocale::c());
             row += 2;
         }
     });
+}
+
+// The sample's first 28 tasks (more where extraNames are given), every
+// other with a name a planner writes in another script or of words joined
+// by solidi, each followed by an ordinary task: 400 Japanese and 300 Chinese
+// characters, Hebrew of 100 and 330 characters, Arabic of 50 and 400, 300
+// Thai characters (no face of the fonts without Noto has Thai: LibreOffice
+// prints boxes), drawing numbers and disciplines joined by solidi, flags
+// (colour emoji: LibreOffice prints nothing for them), and three of 2,000
+// characters, more than a row of the greatest height holds in most fonts:
+// of words, of Arabic, and of Latin with Arabic; then extraNames.
+QString writeScriptNamesSchedule(const QString &folder, const QString &sheetName, const QStringList &extraNames = {})
+{
+    const QString hebrew = kHebrewName;
+    const QString arabic = kArabicName;
+    QString latinWithArabic;
+    for (int n = 0; latinWithArabic.size() < 2000; ++n)
+        latinWithArabic += latinName(200).section(u' ', n % 12, n % 12) + u' ' + arabic.section(u' ', n % 10, n % 10) + u' ';
+    QStringList names{
+        japaneseName(400),
+        chineseName(300),
+        hebrew.repeated(6).trimmed(),
+        QStringLiteral("โครงการติดตั้งระบบท่อน้ำเย็นอาคารทิศเหนือ").repeated(8).left(300),
+        QStringLiteral("1823/466/1765/140 1989/588/246/1660/501 1214/1115/268 1876/1237/971/1282 135/1241/27/1862/1716 "
+                       "532/1129/480/393 964/1108/1714"),
+        QStringLiteral("HVAC/Civil/Structural/Plumbing Electrical/Fire/Telecom Mechanical/Landscape/Architectural ").repeated(4).left(300).trimmed(),
+        latinName(2000),
+        hebrew.repeated(2).left(100).trimmed(),
+        arabic.left(50).trimmed(),
+        arabic.repeated(6).left(400).trimmed(),
+        QStringLiteral("\U0001F1EB\U0001F1F7 \U0001F1E9\U0001F1EA \U0001F1EF\U0001F1F5 \U0001F1FA\U0001F1F8 \U0001F1EC\U0001F1E7 ").repeated(6).trimmed(),
+        arabic.repeated(30).left(2000).trimmed(),
+        latinWithArabic.left(2000).trimmed(),
+    };
+    names << QString(); // rows 28 and 29: the sample's own tasks
+
+    names << extraNames;
+    return writeNamesSchedule(folder, sheetName, QStringLiteral("ScriptNamesSchedule.xlsx"), names);
 }
 
 // The task rows of names in other scripts and of words joined by solidi,
 // with each template (the default or a font of its task rows), printed by LibreOffice with the process's font set: each row
 // as high as LibreOffice needs, or cut at the greatest height with its
 // note, and every word of the task texts printed where it can be read.
-void PrintedWithFontSet::printTaskRows(const QStringList &templateChanges, const QStringList &sampleTemplateChanges)
+void PrintedWithFontSet::printTaskRows(const std::function<QString(const QString &folder, const QString &sheetName)> &writeSchedule,
+                                       const QStringList &templateChanges, const QStringList &sampleTemplateChanges,
+                                       const QString &officeLocale, double lineMorePoints)
 {
     ASSERT_TRUE(printToolsInstalled()) << "LibreOffice (soffice) or poppler-utils (pdftotext) is absent: scripts/setup.sh installs them";
     const QString python = systemPython();
     ASSERT_FALSE(python.isEmpty());
     const QString out = printFolder(folder);
-    const QString schedule = writeScriptNamesSchedule(folder.path(), SDs->getItems(1)->SCF->DSF_TaskWS);
+    const QString schedule = writeSchedule(folder.path(), SDs->getItems(1)->SCF->DSF_TaskWS);
     ASSERT_FALSE(schedule.isEmpty());
     const auto templateFor = [&](const QString &change) {
         if (change == u"default")
@@ -1199,7 +1264,7 @@ void PrintedWithFontSet::printTaskRows(const QStringList &templateChanges, const
             << (host.messages.empty() ? std::string() : host.messages.back().lines.join(u'\n').toStdString());
         outputs << run.output;
     }
-    const PrintRun printRun = printOutputs(python, out, outputs, QStringLiteral("Task Summary"));
+    const PrintRun printRun = printOutputs(python, out, outputs, QStringLiteral("Task Summary"), 1800000, officeLocale);
     if (printRun.skipped)
         GTEST_SKIP() << printRun.log.toStdString();
     ASSERT_TRUE(printRun.failure.isEmpty()) << printRun.failure.toStdString();
@@ -1211,7 +1276,7 @@ void PrintedWithFontSet::printTaskRows(const QStringList &templateChanges, const
         const PrintedOutput printed = printedOutput(report.value(output).toObject());
         const auto pages = pagesBySheet(printed.pages);
         ASSERT_TRUE(pages.count(QStringLiteral("Task Summary")));
-        const auto [lowest, highest] = expectRowsFitTheirTexts(printed.rows);
+        const auto [lowest, highest] = expectRowsFitTheirTexts(printed.rows, lineMorePoints);
         int overDrawn = 0;
         const int notes = expectTaskTextsPrinted(output, pages.at(QStringLiteral("Task Summary")), printed.rows, overDrawn);
         EXPECT_EQ(overDrawn, 0) << "rows cut at the greatest height print a line over the next task";
@@ -1222,12 +1287,17 @@ void PrintedWithFontSet::printTaskRows(const QStringList &templateChanges, const
 
 class PrintedWithSetupFonts : public PrintedWithFontSet {
 protected:
-    static void SetUpTestSuite() { useFontSet(false); }
+    static void SetUpTestSuite() { useFontSet(FontSet::Setup); }
 };
 
 class PrintedWithDesktopFonts : public PrintedWithFontSet {
 protected:
-    static void SetUpTestSuite() { useFontSet(true); }
+    static void SetUpTestSuite() { useFontSet(FontSet::Desktop); }
+};
+
+class PrintedUnderArabicLocale : public PrintedWithFontSet {
+protected:
+    static void SetUpTestSuite() { useFontSet(FontSet::DesktopPreferringNotoArabic); }
 };
 
 // The fonts of a machine without the Noto faces: CJK in WenQuanYi Zen Hei,
@@ -1239,7 +1309,8 @@ TEST_F(PrintedWithSetupFonts, TaskRowsHoldTheirTextsInEveryScript)
 {
     ASSERT_FALSE(hasFamily(QStringLiteral("Noto Sans CJK JP")));
     ASSERT_FALSE(hasFamily(QStringLiteral("Noto Sans")));
-    printTaskRows({QStringLiteral("default"), QStringLiteral("Calibri 11"), QStringLiteral("DejaVu Serif 8"), QStringLiteral("Arial 14")});
+    printTaskRows([](const QString &folder, const QString &sheetName) { return writeScriptNamesSchedule(folder, sheetName); },
+                  {QStringLiteral("default"), QStringLiteral("Calibri 11"), QStringLiteral("DejaVu Serif 8"), QStringLiteral("Arial 14")});
 }
 
 // A desktop's fonts, every face installed (fonts-noto-core,
@@ -1248,17 +1319,47 @@ TEST_F(PrintedWithSetupFonts, TaskRowsHoldTheirTextsInEveryScript)
 // points 21 pixels a line against 18); Hebrew and Arabic in its complex-text
 // default face, Noto Sans Devanagari, whose lines are a tenth taller than
 // DejaVu Sans's; flags in colour, which it lays out and prints nothing for;
-// "Segoe UI" as Noto Sans.  The task rows in 11-point Arial, and the
+// "Segoe UI" as Noto Sans.  Names in scripts of faces of their own
+// (Amharic, Tifinagh, Javanese, Ol Chiki), which LibreOffice may lay out in
+// its complex-text face, and one of 2,000 characters of Latin words with
+// Japanese ones, cut at the greatest height, whose lines are of two pitches
+// (Noto CJK's and Arial's).  The task rows in 11-point Arial, and the
 // sample's 300 tasks in "Segoe UI" 10, whose names the screen's 13 pixels
 // hold on fewer lines than the printed 13.33.
 TEST_F(PrintedWithDesktopFonts, TaskRowsHoldTheirTextsInEveryScript)
 {
-    for (const char *family : {"Noto Sans CJK JP", "Noto Sans Devanagari", "Noto Color Emoji"}) {
+    for (const char *family : {"Noto Sans CJK JP", "Noto Sans Devanagari", "Noto Color Emoji", "Noto Sans Ethiopic", "Noto Sans Tifinagh",
+                               "Noto Sans Javanese", "Noto Sans Ol Chiki"}) {
         ASSERT_TRUE(hasFamily(QString::fromLatin1(family)))
             << family << " (fonts-noto-cjk, fonts-noto-core, fonts-noto-color-emoji, which scripts/setup.sh installs) is absent: "
                          "set TVO_DESKTOP_FONT_DIR to a folder of their faces";
     }
-    printTaskRows({QStringLiteral("Arial 11")}, {QStringLiteral("Segoe UI 10")});
+    printTaskRows(
+        [](const QString &folder, const QString &sheetName) {
+            return writeScriptNamesSchedule(folder, sheetName, unlistedScriptNames() << latinWithJapaneseName(2000));
+        },
+        {QStringLiteral("Arial 11")}, {QStringLiteral("Segoe UI 10")});
+}
+
+// Under a system locale of a complex script LibreOffice sets all complex
+// text in the face of the locale's language: under ar_EG, where the
+// desktop's fontconfig prefers Noto Sans Arabic for Arabic (a rule many
+// desktops carry), Hebrew too, in lines a third taller than those of its
+// default face: a line of 9-point Noto Sans Arabic is 19 points (a line
+// more is up to 20.5 higher, with the cell's margins).  Names of Hebrew (100
+// and 330 characters) and Arabic (50 and 400) in the template's 9-point
+// Arial, and the tasks after them, whose figures print with the Arabic
+// decimal separator (٫), set in the same face.
+TEST_F(PrintedUnderArabicLocale, TaskRowsHoldTheirComplexTexts)
+{
+    ASSERT_TRUE(hasFamily(QStringLiteral("Noto Sans Arabic"))) << "Noto Sans Arabic (fonts-noto-core, which scripts/setup.sh installs) is absent";
+    printTaskRows(
+        [](const QString &folder, const QString &sheetName) {
+            return writeNamesSchedule(folder, sheetName, QStringLiteral("ComplexNamesSchedule.xlsx"),
+                                      {kHebrewName.repeated(2).left(100).trimmed(), kHebrewName.repeated(6).trimmed(),
+                                       kArabicName.left(50).trimmed(), kArabicName.repeated(6).left(400).trimmed()});
+        },
+        {QStringLiteral("default")}, {}, QStringLiteral("ar_EG.UTF-8"), 20.5);
 }
 
 } // namespace

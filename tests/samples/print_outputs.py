@@ -219,7 +219,9 @@ def footer_split(words, text, line, left):
     sheet, kept = [], []
     for word in words:
         if footer is not None and all(abs(a - b) < 0.05 for a, b in zip(line(word), line(footer))):
-            if left(word) < left(footer):
+            # (Under a locale written right to left the page count "2" is
+            # drawn before "Page 1 of".)
+            if left(word) < left(footer) and not text(word).isdigit():
                 sheet.append(text(word))
             continue
         kept.append(word)
