@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -250,6 +251,48 @@ TEST_F(FileSaveTest, AFileWithASecondNameKeepsIt)
     ASSERT_FALSE(saveFile(path(QStringLiteral("plan.zave")), [](int) { return Status::failure(QStringLiteral("no room")); },
                           NewFileAccess::OwnerOnly));
     EXPECT_EQ(readFile(QStringLiteral("team/plan.zave")), "new");
+}
+
+// A save of a file with a second name that is killed while it writes the
+// file in place (here, once its first part is written) leaves the file
+// with new bytes in front of old ones, and its complete copy beside it:
+// the next open finds the copy, and putting it in place makes both names
+// whole.  A copy left by a save killed once the file was whole is only
+// removed.
+TEST_F(FileSaveTest, ASaveKilledWhileItWritesInPlaceLeavesItsCompleteCopy)
+{
+    const QByteArray before(200000, 'o');
+    const QByteArray saved(150000, 'n');
+    makeFileOf(path(QStringLiteral("plan.zave")), before, {::geteuid(), ::getegid()}, 0644);
+    ASSERT_EQ(::link(QFile::encodeName(path(QStringLiteral("plan.zave"))).constData(),
+                     QFile::encodeName(path(QStringLiteral("team.zave"))).constData()),
+              0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setInPlaceWriteHookForTests([](qint64) { ::_exit(9); });
+        (void)saveFile(path(QStringLiteral("plan.zave")), QByteArrayView(saved), NewFileAccess::OwnerOnly);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the save never wrote in place";
+    const QByteArray mixed = readFile(QStringLiteral("plan.zave"));
+    ASSERT_NE(mixed, before);
+    ASSERT_NE(mixed, saved);
+    const QString copy = path(QStringLiteral(".~tvo-plan_zave-complete.tmp"));
+    EXPECT_EQ(cutShortSaveCopy(path(QStringLiteral("team.zave"))), QString()) << "the copy lies beside the name saved";
+    EXPECT_EQ(cutShortSaveCopy(path(QStringLiteral("plan.zave"))), copy);
+    EXPECT_EQ(readFile(QFileInfo(copy).fileName()), saved);
+    ASSERT_TRUE(finishCutShortSave(path(QStringLiteral("plan.zave"))));
+    EXPECT_EQ(readFile(QStringLiteral("plan.zave")), saved);
+    EXPECT_EQ(readFile(QStringLiteral("team.zave")), saved);
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("plan.zave"), QStringLiteral("team.zave")}));
+
+    // Killed after the file was whole, before its copy went.
+    makeFileOf(copy, saved, {::geteuid(), ::getegid()}, 0600);
+    EXPECT_EQ(cutShortSaveCopy(path(QStringLiteral("plan.zave"))), QString());
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("plan.zave"), QStringLiteral("team.zave")}));
 }
 
 } // namespace
