@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -23,7 +24,9 @@
 
 namespace {
 
-QString saveReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+// A file on a read-only mount is said to be so, in one text, whatever step
+// of the save finds it.
+QString saveReason(int error) { return error == EROFS ? readOnlyMountReason() : QString::fromLocal8Bit(std::strerror(error)); }
 
 QByteArray encoded(const QString &name) { return QFile::encodeName(name); }
 
@@ -401,6 +404,10 @@ Status saveInFolder(const BesideFolder &folder, const SaveTarget &target, const 
                                 : ::lstat(encoded(target.attributesSource).constData(), &source))
                == 0
         && S_ISREG(source.st_mode);
+    // A file mounted read-only where it is (a bind mount of its own) could
+    // not be replaced by the rename, which the system would refuse as busy.
+    if (replacing && onReadOnlyMount(joined(folder.path(), target.name)))
+        return Status::failure(readOnlyMountReason());
     if (target.removeLeftovers)
         folder.removeLeftovers(target.name);
 
@@ -432,6 +439,14 @@ Status saveInFolder(const BesideFolder &folder, const SaveTarget &target, const 
 }
 
 } // namespace
+
+QString readOnlyMountReason() { return QStringLiteral("it is on a file system mounted read-only"); }
+
+bool onReadOnlyMount(const QString &path)
+{
+    struct statvfs fileSystem {};
+    return ::statvfs(encoded(path).constData(), &fileSystem) == 0 && (fileSystem.f_flag & ST_RDONLY) != 0;
+}
 
 BesideFolder::BesideFolder(const QString &path)
 {

@@ -87,6 +87,13 @@ Status saveFile(const QString &path, QByteArrayView bytes, NewFileAccess access)
 // copies under the program's marker beside it.
 Status saveFileBeside(const QString &path, const SaveWriter &write, const QString &copiedFile);
 
+// Whether what path leads to is on a file system mounted read-only (a
+// read-only mount, or a bind mount of the file itself made read-only).
+bool onReadOnlyMount(const QString &path);
+// The one reason given for a file that cannot be written because its
+// mount is read-only: "it is on a file system mounted read-only".
+QString readOnlyMountReason();
+
 // The file a path leads to: the path itself, or the end of its chain of
 // links (which may not exist yet), in its real folder.  A loop of links, or
 // a chain longer than the system follows, fails with the system's reason;
