@@ -138,9 +138,13 @@ bool DataFileBackups::moveUp(qsizetype slot)
     if (m_linked) {
         if (linkOver(from, to))
             return ++m_stepsDone, true;
-        if (m_stepsDone > 0 || (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != EOPNOTSUPP && errno != ENOSYS))
+        // No second names here (the file system has none, or the system's
+        // guard refuses one for a file of a teammate's): this step and the
+        // ones below it move by renames.
+        if (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != EOPNOTSUPP && errno != ENOSYS)
             return false;
         m_linked = false;
+        m_firstRenamed = slot + 1;
     }
     if (!m_folder->rename(from, to))
         return false;
@@ -208,6 +212,7 @@ void DataFileBackups::keep()
     }
     m_top = -1;
     m_stepsDone = 0;
+    m_firstRenamed = -1;
     m_backupWritten = false;
 }
 
@@ -246,21 +251,30 @@ void DataFileBackups::undo()
         // back stays where it is, and no backup is lost.
         bool restored = true;
         const qsizetype lowest = m_top - m_stepsDone + 1;
-        if (m_linked) {
-            for (qsizetype slot = lowest; slot < m_top && restored; ++slot)
-                restored = linkOver(editionName(slot + 1), editionName(slot));
-            if (restored && m_stepsDone > 0 && m_heldTop.isEmpty() && sameFile(editionName(m_top - 1), editionName(m_top)))
-                m_folder->remove(editionName(m_top));
-        } else {
-            for (qsizetype slot = lowest; slot <= m_top && restored; ++slot)
+        for (qsizetype slot = lowest; slot <= m_top && restored; ++slot) {
+            if (m_firstRenamed >= 0 && slot <= m_firstRenamed) {
+                // Moved by a rename: its place below is free.
                 restored = ::renameat2(m_folder->descriptor(), backupName(editionName(slot)).constData(), m_folder->descriptor(),
                                        backupName(editionName(slot - 1)).constData(), RENAME_NOREPLACE)
                     == 0;
+                continue;
+            }
+            // Moved by a second name: the place below still holds it,
+            // unless a rename below replaced that one (then it is free).
+            if (slot - 1 == m_firstRenamed && slot - 1 >= lowest)
+                restored = linkOver(editionName(slot), editionName(slot - 1));
+            if (!restored)
+                break;
+            if (slot < m_top)
+                restored = linkOver(editionName(slot + 1), editionName(slot));
+            else if (m_heldTop.isEmpty() && sameFile(editionName(m_top - 1), editionName(m_top)))
+                m_folder->remove(editionName(m_top));
         }
         if (restored)
             putBack(m_heldTop, editionName(m_top));
     }
     m_top = -1;
     m_stepsDone = 0;
+    m_firstRenamed = -1;
     m_backupWritten = false;
 }

@@ -84,6 +84,7 @@ private:
     qsizetype m_top = -1;    // the place the rotation moved the editions up into
     qsizetype m_stepsDone = 0;
     bool m_linked = true;    // the rotation moves by second names, not renames
+    qsizetype m_firstRenamed = -1; // the highest place moved into by a rename; those below it too
     QString m_heldTop;       // the name under which what was at m_top is held
     QString m_replacedBackup; // the name under which the backup that make() replaced is held
     bool m_backupWritten = false;

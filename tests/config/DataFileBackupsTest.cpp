@@ -531,4 +531,53 @@ TEST_F(DataFileBackupsTest, ANeighbourRacingTheSaveNeverCostsABackup)
     }
 }
 
+// Where the system refuses a second name for a teammate's backup (one the
+// saver may read but not write), the rotation moves it and those below it
+// by renames: a save that fails puts every backup back byte for byte, and
+// one that goes through moves each up by one.
+TEST_F(DataFileBackupsTest, ATeammatesBackupMovesByRenameAndComesBackOnFailure)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "run as root, as CI runs the tests";
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    const QString team = m_dir.filePath(QStringLiteral("team"));
+    ASSERT_TRUE(QDir().mkpath(team));
+    ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 0777), 0);
+    const QString dataFile = team + QStringLiteral("/plan.zave");
+    const QStringList names{team + QStringLiteral("/plan.~zave"), team + QStringLiteral("/plan.~zave1"),
+                            team + QStringLiteral("/plan.~zave2"), team + QStringLiteral("/plan.~zave3")};
+    QStringList numberedNames;
+    for (int n = 1; n <= 9; ++n)
+        numberedNames << team + QStringLiteral("/plan.~zave") + QString::number(n);
+    const auto contents = [&] {
+        QStringList found;
+        for (const QString &name : QStringList{dataFile} + names)
+            found << QString::fromLatin1(fileBytes(name));
+        return found.join(u' ');
+    };
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails ? "the data file's write fails" : "the save goes through");
+        QFile::remove(names[3]);
+        makeFileOf(dataFile, "5", {65534, 65533}, 0664);
+        makeFileOf(names[0], "4", {65534, 65533}, 0664);
+        makeFileOf(names[1], "3", {65533, 65533}, 0644); // the teammate's: no second name for the saver
+        makeFileOf(names[2], "2", {65534, 65533}, 0664);
+        EXPECT_EQ(runAsUser(65534, 65534, [&] {
+                      setDataFileWriteFaultForTests([&](const QString &target) -> std::optional<qint64> {
+                          return fails && target == dataFile ? std::optional<qint64>(0) : std::nullopt;
+                      });
+                      DataFileBackups backups(dataFile, names[0], numberedNames);
+                      if (!backups.check() || !backups.make())
+                          return false;
+                      if (!writeDataFileBytes(dataFile, "6"))
+                          return fails;
+                      backups.keep();
+                      return !fails;
+                  }),
+                  0);
+        EXPECT_EQ(contents(), fails ? QStringLiteral("5 4 3 2 ") : QStringLiteral("6 5 4 3 2"));
+        EXPECT_EQ(entriesOf(team).filter(QStringLiteral(".~tvo-")), QStringList());
+    }
+}
+
 } // namespace
