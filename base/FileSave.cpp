@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -23,7 +24,9 @@
 
 namespace {
 
-QString saveReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+// A file on a read-only mount is said to be so, in one text, whatever step
+// of the save finds it.
+QString saveReason(int error) { return error == EROFS ? readOnlyMountReason() : QString::fromLocal8Bit(std::strerror(error)); }
 
 QByteArray encoded(const QString &name) { return QFile::encodeName(name); }
 
@@ -202,21 +205,25 @@ public:
     int descriptor() const { return m_descriptor; }
 
     // Gives the complete file its name beside target, then moves it there.
-    Status replace(const QString &target)
+    Status replace(const QString &target) { return moveTo(target, target); }
+
+    // Gives the complete file its name beside target, then moves it to
+    // name, which it replaces (never followed).
+    Status moveTo(const QString &target, const QString &name)
     {
         if (m_name.isEmpty()) {
             const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_descriptor);
             for (int attempt = 0; attempt < 100 && m_name.isEmpty(); ++attempt) {
-                const QString name = newTemporaryName(target);
-                if (::linkat(AT_FDCWD, self.constData(), m_folder, encoded(name).constData(), AT_SYMLINK_FOLLOW) == 0)
-                    m_name = name;
+                const QString temporary = newTemporaryName(target);
+                if (::linkat(AT_FDCWD, self.constData(), m_folder, encoded(temporary).constData(), AT_SYMLINK_FOLLOW) == 0)
+                    m_name = temporary;
                 else if (errno != EEXIST)
                     return Status::failure(saveReason(errno));
             }
             if (m_name.isEmpty())
                 return Status::failure(saveReason(EEXIST));
         }
-        if (::renameat(m_folder, encoded(m_name).constData(), m_folder, encoded(target).constData()) != 0)
+        if (::renameat(m_folder, encoded(m_name).constData(), m_folder, encoded(name).constData()) != 0)
             return Status::failure(saveReason(errno));
         m_name.clear();
         return {};
@@ -283,10 +290,17 @@ Status keepAttributes(int descriptor, const struct stat &old, const QString &sou
     return {};
 }
 
+std::function<void(qint64)> &inPlaceWriteHook()
+{
+    static std::function<void(qint64)> hook;
+    return hook;
+}
+
 // Writes the complete temporary file's bytes into the file itself, for a
 // file with more than one name: the room they need is taken first, so that
-// a full disk refuses the save before the file changes.
-Status writeInPlace(int folder, const QString &name, const struct stat &old, int temporary, NewFileAccess access)
+// a full disk refuses the save before the file changes.  changed tells
+// whether any byte of the file was written.
+Status writeInPlace(int folder, const QString &name, const struct stat &old, int temporary, NewFileAccess access, bool &changed)
 {
     const int file = ::openat(folder, encoded(name).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (file < 0)
@@ -312,16 +326,57 @@ Status writeInPlace(int folder, const QString &name, const struct stat &old, int
             continue;
         if (read <= 0)
             return failed(read < 0 ? errno : EIO);
+        changed = true;
         if (const Status written = writeAllToDescriptor(file, QByteArrayView(buffer, read)); !written) {
             ::close(file);
             return written;
         }
         offset += read;
+        if (inPlaceWriteHook())
+            inPlaceWriteHook()(offset);
     }
+    changed = true;
     if (::ftruncate(file, bytes.st_size) != 0 || ::fsync(file) != 0)
         return failed(errno);
     ::close(file);
     return {};
+}
+
+// The complete copy of a file being written in place, beside it under the
+// program's marker: ".~tvo-plan_zave-complete.tmp".  It is there only
+// while the file is written, and only a kill (or a failure of the disk)
+// part of the way leaves it.
+QString completeCopyName(const QString &name) { return saveTemporaryStem(name) + QStringLiteral("complete.tmp"); }
+
+// Writes the file in place, its complete copy kept beside it until the
+// file holds every byte on disk: a save cut short at any moment leaves the
+// file as it was, or the copy beside it for the next open to find.
+Status writeInPlaceWithCopy(const BesideFolder &folder, SaveTemporary &file, const QString &name, const struct stat &old,
+                            NewFileAccess access)
+{
+    const QString copy = completeCopyName(name);
+    if (const QString problem = folder.replaceProblem(copy); !problem.isEmpty())
+        return Status::failure(formatText(QStringLiteral("its complete copy \"%s\" cannot be written: %s"), joined(folder.path(), copy), problem));
+    if (const Status kept = file.moveTo(name, copy); !kept)
+        return kept;
+    if (::fsync(folder.descriptor()) != 0 && errno != EINVAL) {
+        const int error = errno;
+        folder.remove(copy);
+        return Status::failure(saveReason(error));
+    }
+    const int copyDescriptor = ::openat(folder.descriptor(), encoded(copy).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (copyDescriptor < 0) {
+        const int error = errno;
+        folder.remove(copy);
+        return Status::failure(saveReason(error));
+    }
+    bool changed = false;
+    const Status written = writeInPlace(folder.descriptor(), name, old, copyDescriptor, access, changed);
+    ::close(copyDescriptor);
+    if (!written && changed)
+        return Status::failure(formatText(QStringLiteral("%s; the complete file is kept as \"%s\""), written.error(), joined(folder.path(), copy)));
+    folder.remove(copy);
+    return written;
 }
 
 // What one save needs to know of its target.
@@ -349,6 +404,10 @@ Status saveInFolder(const BesideFolder &folder, const SaveTarget &target, const 
                                 : ::lstat(encoded(target.attributesSource).constData(), &source))
                == 0
         && S_ISREG(source.st_mode);
+    // A file mounted read-only where it is (a bind mount of its own) could
+    // not be replaced by the rename, which the system would refuse as busy.
+    if (replacing && onReadOnlyMount(joined(folder.path(), target.name)))
+        return Status::failure(readOnlyMountReason());
     if (target.removeLeftovers)
         folder.removeLeftovers(target.name);
 
@@ -370,7 +429,7 @@ Status saveInFolder(const BesideFolder &folder, const SaveTarget &target, const 
         return Status::failure(problem);
     if (target.keepSecondNames && replacing && present.st_nlink > 1
         && ::faccessat(descriptor, encoded(target.name).constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0) {
-        if (const Status written = writeInPlace(descriptor, target.name, present, file.descriptor(), access); !written)
+        if (const Status written = writeInPlaceWithCopy(folder, file, target.name, present, access); !written)
             return written;
     } else if (const Status replaced = file.replace(target.name); !replaced) {
         return replaced;
@@ -380,6 +439,14 @@ Status saveInFolder(const BesideFolder &folder, const SaveTarget &target, const 
 }
 
 } // namespace
+
+QString readOnlyMountReason() { return QStringLiteral("it is on a file system mounted read-only"); }
+
+bool onReadOnlyMount(const QString &path)
+{
+    struct statvfs fileSystem {};
+    return ::statvfs(encoded(path).constData(), &fileSystem) == 0 && (fileSystem.f_flag & ST_RDONLY) != 0;
+}
 
 BesideFolder::BesideFolder(const QString &path)
 {
@@ -527,4 +594,70 @@ Status saveFileBeside(const QString &path, const SaveWriter &write, const QStrin
     // The backup is the program's: it keeps no second name of its own, and
     // only the copied file's attributes, never those of what it replaces.
     return saveInFolder(folder, {lastPart(absoluteText(path)), copiedFile, true, false, false}, write, NewFileAccess::OwnerOnly);
+}
+
+void setInPlaceWriteHookForTests(std::function<void(qint64 written)> hook) { inPlaceWriteHook() = std::move(hook); }
+
+namespace {
+
+QByteArray bytesAt(int folder, const QString &name, struct stat *status)
+{
+    const int descriptor = ::openat(folder, encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return {};
+    QFile file;
+    if (::fstat(descriptor, status) != 0 || !S_ISREG(status->st_mode)
+        || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return {};
+    }
+    return file.readAll();
+}
+
+} // namespace
+
+QString cutShortSaveCopy(const QString &path)
+{
+    const Result<LinkEnd> end = followLinks(path);
+    if (!end)
+        return {};
+    const BesideFolder folder(joined(end.value().folder, end.value().name));
+    if (!folder.problem().isEmpty())
+        return {};
+    const QString copy = completeCopyName(end.value().name);
+    struct stat copyStatus {};
+    struct stat fileStatus {};
+    struct stat folderStatus {};
+    if (::fstatat(folder.descriptor(), encoded(copy).constData(), &copyStatus, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(copyStatus.st_mode)
+        || ::fstat(folder.descriptor(), &folderStatus) != 0)
+        return {};
+    const QByteArray fileBytes = bytesAt(folder.descriptor(), end.value().name, &fileStatus);
+    // In a shared sticky folder only a copy its saver could have made
+    // there counts: the reader's own, the file's owner's or the folder's.
+    if (isSticky(folderStatus) && copyStatus.st_uid != ::geteuid() && copyStatus.st_uid != fileStatus.st_uid
+        && copyStatus.st_uid != folderStatus.st_uid)
+        return {};
+    if (bytesAt(folder.descriptor(), copy, &copyStatus) == fileBytes && fileStatus.st_size == copyStatus.st_size) {
+        folder.remove(copy); // killed once the file was whole: nothing was cut short
+        return {};
+    }
+    return joined(folder.path(), copy);
+}
+
+Status finishCutShortSave(const QString &path)
+{
+    const QString copy = cutShortSaveCopy(path);
+    if (copy.isEmpty())
+        return {};
+    const BesideFolder folder(copy);
+    struct stat status {};
+    const QByteArray bytes = bytesAt(folder.descriptor(), lastPart(copy), &status);
+    if (bytes.size() != status.st_size)
+        return Status::failure(saveReason(EIO));
+    if (const Status saved = saveFile(path, QByteArrayView(bytes), NewFileAccess::OwnerOnly); !saved)
+        return saved;
+    // Saved whole: the copy is no longer needed (a save in place removed it already).
+    if (folder.holds(lastPart(copy)))
+        folder.remove(lastPart(copy));
+    return {};
 }

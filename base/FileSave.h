@@ -42,6 +42,11 @@
 //   so that every name holds what was saved.  (One that the user may not
 //   write is replaced under the name saved: its other names are not the
 //   user's to change.)
+//   While the file is written in place its complete copy is kept beside it
+//   (".~tvo-<name with '_' for '.'>-complete.tmp"), until every byte is on
+//   disk: a save cut short there by a kill or a crash leaves the copy, and
+//   the next open finds it (cutShortSaveCopy) and never takes the file,
+//   which may hold part of the old bytes and part of the new, for whole.
 // - The temporary file has no name until it is complete (where the file
 //   system allows), and then one with the program's own marker
 //   (".~tvo-<name with '_' for '.'>-XXXXXX.tmp") that no file filter of the
@@ -82,6 +87,13 @@ Status saveFile(const QString &path, QByteArrayView bytes, NewFileAccess access)
 // copies under the program's marker beside it.
 Status saveFileBeside(const QString &path, const SaveWriter &write, const QString &copiedFile);
 
+// Whether what path leads to is on a file system mounted read-only (a
+// read-only mount, or a bind mount of the file itself made read-only).
+bool onReadOnlyMount(const QString &path);
+// The one reason given for a file that cannot be written because its
+// mount is read-only: "it is on a file system mounted read-only".
+QString readOnlyMountReason();
+
 // The file a path leads to: the path itself, or the end of its chain of
 // links (which may not exist yet), in its real folder.  A loop of links, or
 // a chain longer than the system follows, fails with the system's reason;
@@ -94,6 +106,23 @@ QString saveTemporaryTemplate(const QString &path);
 
 // A free name of that form beside path, for a file the caller makes there.
 QString newSaveTemporaryName(const QString &path);
+
+// The complete copy that a save of path cut short while it wrote the file
+// in place left beside it, or empty when there is none: the file may hold
+// part of what was saved and part of what was there.  Where the file
+// holds the copy's bytes already (the save was cut short once the file
+// was whole), the copy is removed and the answer is empty.  In a sticky
+// folder only a copy of the reader's, the file owner's or the folder
+// owner's counts.
+QString cutShortSaveCopy(const QString &path);
+
+// Saves the complete copy cutShortSaveCopy finds as path, as any save does,
+// and removes it; nothing to do where there is none.
+Status finishCutShortSave(const QString &path);
+
+// For tests: called after each part of a file written in place, with the
+// number of bytes written so far.  An empty hook removes it.
+void setInPlaceWriteHookForTests(std::function<void(qint64 written)> hook);
 
 // Removes what killed saves of path left beside it: regular files of the
 // user's own named as saveTemporaryTemplate names them, and nothing else.

@@ -70,6 +70,8 @@ Status DataFileBackups::check()
     const bool backupIsData = ::fstatat(m_folder->descriptor(), backupName(nameOf(backup)).constData(), &atBackup, AT_SYMLINK_NOFOLLOW) == 0
         && ::stat(backupName(m_dataFile).constData(), &data) == 0 && data.st_dev == atBackup.st_dev && data.st_ino == atBackup.st_ino;
     m_dataExists = ::stat(backupName(m_dataFile).constData(), &data) == 0 && !backupIsData;
+    m_dataOwner = m_dataExists ? data.st_uid : ::geteuid();
+    m_dataGroup = m_dataExists ? data.st_gid : ::getegid();
     if (m_dataExists) {
         Result<QByteArray> bytes = readDataFileForCopy(m_dataFile);
         if (!bytes)
@@ -80,11 +82,73 @@ Status DataFileBackups::check()
     return {};
 }
 
-bool DataFileBackups::moveEdition(const QString &from, const QString &to)
+QString DataFileBackups::editionName(qsizetype slot) const { return nameOf(m_editions[slot]); }
+
+bool DataFileBackups::sameFile(const QString &first, const QString &second) const
 {
-    if (!m_folder->rename(nameOf(from), nameOf(to)))
+    struct stat one {};
+    struct stat other {};
+    return ::fstatat(m_folder->descriptor(), backupName(first).constData(), &one, AT_SYMLINK_NOFOLLOW) == 0
+        && ::fstatat(m_folder->descriptor(), backupName(second).constData(), &other, AT_SYMLINK_NOFOLLOW) == 0
+        && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Whether a backup the program made is at slot: a regular file of the
+// saver, of the data file's owner or in its group, and not a second name of
+// the edition above it (what a killed rotation left: its place is free).
+bool DataFileBackups::isEdition(qsizetype slot) const
+{
+    struct stat entry {};
+    if (::fstatat(m_folder->descriptor(), backupName(editionName(slot)).constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0
+        || !S_ISREG(entry.st_mode) || (entry.st_uid != ::geteuid() && entry.st_uid != m_dataOwner && entry.st_gid != m_dataGroup))
         return false;
-    m_moves.push_back({from, to});
+    return slot + 1 >= m_editions.size() || !sameFile(editionName(slot), editionName(slot + 1));
+}
+
+// A second name for from at to, which it replaces: from keeps its name, so
+// that no name of the backups is ever free for another entry to take.
+bool DataFileBackups::linkOver(const QString &from, const QString &to) const
+{
+    const int folder = m_folder->descriptor();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString copy = nameOf(newSaveTemporaryName(m_editions.first().left(m_editions.first().lastIndexOf(u'/') + 1) + from));
+        if (::linkat(folder, backupName(from).constData(), folder, backupName(copy).constData(), 0) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        if (m_folder->rename(copy, to))
+            return true;
+        const int error = errno;
+        m_folder->remove(copy);
+        errno = error;
+        return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// One step of the rotation: the edition at slot moves up into slot + 1,
+// by a second name where the file system has them (a kill then leaves it
+// under both names, which the next save reads as one), else by a rename.
+bool DataFileBackups::moveUp(qsizetype slot)
+{
+    const QString from = editionName(slot);
+    const QString to = editionName(slot + 1);
+    if (m_linked) {
+        if (linkOver(from, to))
+            return ++m_stepsDone, true;
+        // No second names here (the file system has none, or the system's
+        // guard refuses one for a file of a teammate's): this step and the
+        // ones below it move by renames.
+        if (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != EOPNOTSUPP && errno != ENOSYS)
+            return false;
+        m_linked = false;
+        m_firstRenamed = slot + 1;
+    }
+    if (!m_folder->rename(from, to))
+        return false;
+    ++m_stepsDone;
     return true;
 }
 
@@ -99,24 +163,32 @@ Status DataFileBackups::make()
         return failure;
     };
     const QString &backup = m_editions.first();
-    if (m_backupIsCurrent)
-        return {}; // the backups were made by the save that made this copy
+    // Nothing to back up (a new data file), or the backups were made by the
+    // save that made this copy: no backup moves.
+    if (m_backupIsCurrent || !m_dataExists)
+        return {};
     if (m_numbered) {
-        // Each edition moves into a place the one above it has left; only
-        // the oldest's place is taken over, and it is held until the save is done.
+        // The editions below the first free place move up into it; only
+        // where none is free is the oldest dropped, held until the save is
+        // done.  A place is free where no backup the program made is: an
+        // entry of another kind or owner there is replaced, never moved up.
         const qsizetype oldest = m_editions.size() - 1;
-        if (m_folder->holds(nameOf(m_editions[oldest - 1])) && m_folder->holds(nameOf(m_editions[oldest]))) {
-            m_droppedOldest = m_folder->holdAside(nameOf(m_editions[oldest]));
-            if (m_droppedOldest.isEmpty())
-                return failed(m_editions[oldest], errno);
-        }
-        for (qsizetype n = oldest - 1; n >= 0; --n) {
-            if (m_folder->holds(nameOf(m_editions[n])) && !moveEdition(m_editions[n], m_editions[n + 1]))
-                return failed(m_editions[n], errno);
+        qsizetype top = 0;
+        while (top < oldest && isEdition(top))
+            ++top;
+        if (top > 0) {
+            m_top = top;
+            if (m_folder->holds(editionName(top))) {
+                m_heldTop = m_folder->holdAside(editionName(top));
+                if (m_heldTop.isEmpty())
+                    return failed(m_editions[top], errno);
+            }
+            for (qsizetype slot = top - 1; slot >= 0; --slot) {
+                if (!moveUp(slot))
+                    return failed(m_editions[slot], errno);
+            }
         }
     }
-    if (!m_dataExists)
-        return {};
     m_backupExisted = m_folder->holds(nameOf(backup));
     // Held so that a failure can put it back, under a name of the
     // program's that the backup's own save leaves alone; where it cannot be
@@ -133,25 +205,30 @@ Status DataFileBackups::make()
 
 void DataFileBackups::keep()
 {
-    for (QString *held : {&m_replacedBackup, &m_droppedOldest}) {
+    for (QString *held : {&m_replacedBackup, &m_heldTop}) {
         if (!held->isEmpty())
             m_folder->remove(*held);
         held->clear();
     }
-    m_moves.clear();
+    m_top = -1;
+    m_stepsDone = 0;
+    m_firstRenamed = -1;
     m_backupWritten = false;
 }
 
 // What was held under the program's name goes back to name.  Where name
-// still is the held file itself (a hard link, which a rename between two
-// names of one file leaves as it was), the second name goes.
+// still is the held file itself (a second name), the second name goes.
+// Where it cannot go back (another entry took the place meanwhile, which
+// this user may not replace), it stays where it is held: a backup is gone
+// only when a newer one has taken its place.
 void DataFileBackups::putBack(QString &held, const QString &name)
 {
     if (held.isEmpty())
         return;
-    m_folder->rename(held, name);
-    if (m_folder->holds(held))
-        m_folder->remove(held);
+    if (sameFile(held, name) || m_folder->rename(held, name)) {
+        if (m_folder->holds(held) && sameFile(held, name))
+            m_folder->remove(held);
+    }
     held.clear();
 }
 
@@ -166,10 +243,38 @@ void DataFileBackups::undo()
         else if (!m_backupExisted)
             m_folder->remove(backup);
     }
-    for (auto move = m_moves.rbegin(); move != m_moves.rend(); ++move)
-        m_folder->rename(nameOf(move->to), nameOf(move->from));
-    putBack(m_droppedOldest, nameOf(m_editions.last()));
     putBack(m_replacedBackup, backup);
-    m_moves.clear();
+    if (m_top > 0) {
+        // From the lowest place moved into up, each place takes back the
+        // edition that moved out of it, one place up.  Never over another
+        // entry: where one took a place meanwhile, what is still to go
+        // back stays where it is, and no backup is lost.
+        bool restored = true;
+        const qsizetype lowest = m_top - m_stepsDone + 1;
+        for (qsizetype slot = lowest; slot <= m_top && restored; ++slot) {
+            if (m_firstRenamed >= 0 && slot <= m_firstRenamed) {
+                // Moved by a rename: its place below is free.
+                restored = ::renameat2(m_folder->descriptor(), backupName(editionName(slot)).constData(), m_folder->descriptor(),
+                                       backupName(editionName(slot - 1)).constData(), RENAME_NOREPLACE)
+                    == 0;
+                continue;
+            }
+            // Moved by a second name: the place below still holds it,
+            // unless a rename below replaced that one (then it is free).
+            if (slot - 1 == m_firstRenamed && slot - 1 >= lowest)
+                restored = linkOver(editionName(slot), editionName(slot - 1));
+            if (!restored)
+                break;
+            if (slot < m_top)
+                restored = linkOver(editionName(slot + 1), editionName(slot));
+            else if (m_heldTop.isEmpty() && sameFile(editionName(m_top - 1), editionName(m_top)))
+                m_folder->remove(editionName(m_top));
+        }
+        if (restored)
+            putBack(m_heldTop, editionName(m_top));
+    }
+    m_top = -1;
+    m_stepsDone = 0;
+    m_firstRenamed = -1;
     m_backupWritten = false;
 }

@@ -7,28 +7,38 @@
 #include <QStringList>
 
 #include <memory>
+
+#include <sys/types.h>
 #include <vector>
 
 class BesideFolder;
 
 // The backups a save of a data file makes before the file is replaced: the
 // data file becomes its backup and, with numbered backups, the backup and
-// the numbered ones move up by one, the oldest of them dropped.
+// the numbered ones below the first free place move up by one into it; only
+// where no place is free is the oldest dropped.  Nothing moves when there
+// is nothing to back up (a new data file).
 //
 // The backups are the program's own names beside the data file: they are
-// reached through their folder, never followed (a link there is moved or
-// replaced as itself, never written through), and in a folder where only an
-// entry's owner may change it (a sticky folder such as /tmp) another user's
-// entry at a backup's name refuses the save before anything moves.
-// Everything the backups read or move is checked before anything moves, so
-// that a save refused changes no backup.  The editions move by renames,
-// never by copies, one at a time from the oldest: a kill at any moment
-// leaves every edition that a finished rotation keeps, each once.  A
-// failure part of the way, or of the data file's own write after them
-// (undo), puts every backup back as it was.  Where the backup already holds
-// what the data file holds (a save killed once its backups were made, or a
-// save of what was just saved), nothing moves: one edition is never kept
-// twice.
+// reached through their folder, never followed, and in a folder where only
+// an entry's owner may change it (a sticky folder such as /tmp) another
+// user's entry at a backup's name refuses the save before anything moves.
+// Only the regular files the program made (the saver's, the data file
+// owner's, or in the data file's group, as another of a team made them)
+// are backups: another entry at a backup's name (a link, a file of a user
+// outside the team in a folder others may write) is a free place, replaced
+// by the rotation, never moved up.  Everything the backups read or move is checked
+// before anything moves, so that a save refused changes no backup.  The
+// editions move one at a time from the oldest, each by a second name that
+// then replaces the place above (a rename where the file system has no
+// second names): no backup's name is ever free for another entry to take
+// meanwhile, and a kill at any moment leaves every edition that a finished
+// rotation keeps, one of them perhaps under two names, which the next save
+// counts as one.  A failure part of the way, or of the data file's own
+// write after them (undo), puts every backup back as it was; a backup is
+// never put back over another entry.  Where the backup already holds what
+// the data file holds (a save killed once its backups were made, or a save
+// of what was just saved), nothing moves: one edition is never kept twice.
 class DataFileBackups {
 public:
     // backup: the data file's backup; numbered: the numbered backups from
@@ -55,11 +65,11 @@ public:
     void undo();
 
 private:
-    struct Move {
-        QString from;
-        QString to;
-    };
-    bool moveEdition(const QString &from, const QString &to);
+    QString editionName(qsizetype slot) const;
+    bool sameFile(const QString &first, const QString &second) const;
+    bool isEdition(qsizetype slot) const;
+    bool linkOver(const QString &from, const QString &to) const;
+    bool moveUp(qsizetype slot);
     void putBack(QString &held, const QString &name);
 
     QString m_dataFile;
@@ -67,11 +77,16 @@ private:
     QStringList m_editions; // the backup, then the numbered backups
     bool m_numbered = false;
     bool m_dataExists = false;
+    uid_t m_dataOwner = 0;  // a backup the program made is the saver's, the data file owner's,
+    gid_t m_dataGroup = 0;  // or, made by another of the team, in the data file's group
     bool m_backupIsCurrent = false; // the backup holds the data file's bytes already
     QByteArray m_dataBytes;
-    std::vector<Move> m_moves;
+    qsizetype m_top = -1;    // the place the rotation moved the editions up into
+    qsizetype m_stepsDone = 0;
+    bool m_linked = true;    // the rotation moves by second names, not renames
+    qsizetype m_firstRenamed = -1; // the highest place moved into by a rename; those below it too
+    QString m_heldTop;       // the name under which what was at m_top is held
     QString m_replacedBackup; // the name under which the backup that make() replaced is held
-    QString m_droppedOldest;  // the name under which the oldest numbered backup is held
     bool m_backupWritten = false;
     bool m_backupExisted = false;
 };

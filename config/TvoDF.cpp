@@ -18,6 +18,7 @@
 #include "base/Clock.h"
 #include "base/Errors.h"
 #include "base/FilePaths.h"
+#include "base/FileSave.h"
 #include "base/TextFormat.h"
 #include "config/ConfigTexts.h"
 #include "core/CoreTexts.h"
@@ -387,6 +388,29 @@ bool TvoDF::OpenDataFileCore(const QString &path, bool relocate)
              ConfigText::CannotOpenCloseHintText);
         RestoreState();
         return false;
+    }
+    // A save cut short while it wrote the file in place (a file with a
+    // second name) may have left part of the old bytes and part of the
+    // new: the file is never taken for whole, and the complete file that
+    // save wrote, kept beside it, is offered in its place.
+    if (const QString copy = cutShortSaveCopy(path); !copy.isEmpty()) {
+        const QStringList lines =
+            spaced({QStringLiteral("The last save of the following Data File was cut short, and it may hold part of the old "
+                                   "content and part of the new."),
+                    path, QStringLiteral("The complete file that save wrote is kept as:"), copy,
+                    QStringLiteral("Do you want to put the complete file in its place and open it?")});
+        if (ask(QStringLiteral("UDF028"), lines, StdDlgPreset::Yes(QStringLiteral("Put the complete file in its place, and open it.")),
+                StdDlgPreset::No(QStringLiteral("Do not open the Data File; keep both files as they are.")))
+            != ModalResult::Yes) {
+            RestoreState();
+            return false;
+        }
+        if (const Status finished = finishCutShortSave(path); !finished) {
+            warn(QStringLiteral("UDF003"), spaced({uiText(ConfigText::CannotOpenFollowingText), path}) + details(finished.error()),
+                 ConfigText::CannotOpenCloseHintText);
+            RestoreState();
+            return false;
+        }
     }
     DetectBackupFile(path);
     if (IsBackup) {

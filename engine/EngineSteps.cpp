@@ -1,5 +1,7 @@
 #include "engine/EngineSteps.h"
 
+#include "base/FileSave.h"
+
 #include "core/ProgressWindow.h"
 #include "core/StdDlg.h"
 #include "core/TvoUILs.h"
@@ -123,6 +125,15 @@ void refuseAppendOnly(const QString &fileLabel, const QString &path)
         return;
     throw TvoError(QStringList{formatText(QStringLiteral("The following %s exists, and is append-only."), fileLabel), QString(),
                                path, QString(), formatText(uiText(EngineText::CannotOverwriteText), fileLabel)}
+                       .join(QStringLiteral("\r\n")));
+}
+
+void refuseReadOnlyMount(const QString &fileLabel, const QString &path)
+{
+    if (!onReadOnlyMount(path))
+        return;
+    throw TvoError(QStringList{formatText(QStringLiteral("The following %s exists, and %s."), fileLabel, readOnlyMountReason()),
+                               QString(), path, QString(), formatText(uiText(EngineText::CannotOverwriteText), fileLabel)}
                        .join(QStringLiteral("\r\n")));
 }
 

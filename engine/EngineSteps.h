@@ -57,6 +57,10 @@ void refuseWhatIsNoFile(const QString &fileLabel, const QString &path);
 // Raises TvoError when the file system keeps the file at path append-only:
 // it can be neither replaced nor removed, so no save over it can succeed.
 void refuseAppendOnly(const QString &fileLabel, const QString &path);
+// Raises TvoError when the file at path is on a file system mounted
+// read-only: "The following Output File exists, and it is on a file system
+// mounted read-only.", before any question that would read it as read-only.
+void refuseReadOnlyMount(const QString &fileLabel, const QString &path);
 
 // The lines that say why a folder cannot be made where part of its path is
 // no folder: "The following Output File Folder is a file, not a folder." and

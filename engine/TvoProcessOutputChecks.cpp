@@ -274,6 +274,7 @@ void TvoProcess::CheckOutputFileWritable(bool atRunStart)
     // or a folder is never taken for an output to overwrite (or opened to
     // see whether it is in use).
     EngineSteps::refuseWhatIsNoFile(OF_Label, path);
+    EngineSteps::refuseReadOnlyMount(OF_Label, path);
     if (IsOFReadOnly())
         throw TvoError(QStringList{formatText(uiText(ReadOnlyText), OF_Label), QString(), path, QString(),
                                    formatText(uiText(CannotOverwriteText), OF_Label)}

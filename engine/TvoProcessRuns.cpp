@@ -260,6 +260,7 @@ bool TvoProcess::CreateTemplateFromOutput(int index, const QString &templatePath
             raiseDeclined(lines); // the folder question answered No
         }
         EngineSteps::refuseWhatIsNoFile(TF_Label, templatePath);
+        EngineSteps::refuseReadOnlyMount(TF_Label, templatePath);
         if (IsTFReadOnly(templatePath))
             raiseLines({formatText(uiText(ReadOnlyText), TF_Label), templatePath,
                         formatText(uiText(CannotOverwriteText), TF_Label)});

@@ -1,5 +1,7 @@
 #include "platform/workbook/WorkbookServer.h"
 
+#include "base/FileSave.h"
+
 #include "base/FilePaths.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Clipboard.h"
@@ -1301,6 +1303,12 @@ std::shared_ptr<WorkbookApplication::OpenWorkbook> WorkbookApplication::open(con
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         refuse(QStringLiteral("'%1' could not be found. Check the spelling of the file name, and verify that the file location is correct").arg(path));
+    // A save cut short while it wrote the file in place (a file with a
+    // second name) may have left part of the old bytes and part of the new.
+    if (const QString copy = cutShortSaveCopy(path); !copy.isEmpty())
+        refuse(QStringLiteral("'%1' cannot be opened: its last save was cut short, and it may hold part of the old content and part of "
+                              "the new. The complete workbook that save wrote is kept as '%2'")
+                   .arg(path, copy));
 
     auto workbook = std::make_shared<OpenWorkbook>();
     workbook->path = path;

@@ -17,6 +17,7 @@
 #include <set>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,22 +28,25 @@ namespace {
 using Editions = std::array<std::optional<int>, 11>;
 
 // What a finished save numbered n makes of editions: where the backup
-// holds the data file already, the data file alone; else each backup moves up
-// one place into the one above, which it has left (the oldest is dropped
-// only when the one below it takes its place), the data file becomes the
-// backup, and n the data file.
+// holds the data file already, the data file alone; where there is no data
+// file, nothing moves; else the backups below the first free place each
+// move up one place into it (the oldest is dropped only where no place is
+// free), the data file becomes the backup, and n the data file.
 Editions finishedSave(Editions editions, int n)
 {
     if (editions[0] && editions[1] == editions[0]) { // made by a save killed before the data file was written
         editions[0] = n;
         return editions;
     }
-    for (int slot = 9; slot >= 1; --slot) {
-        if (editions[slot]) {
-            editions[slot + 1] = editions[slot];
-            editions[slot].reset();
-        }
+    if (!editions[0]) {
+        editions[0] = n;
+        return editions;
     }
+    int top = 1;
+    while (top < 10 && editions[top])
+        ++top;
+    for (int slot = top - 1; slot >= 1; --slot)
+        editions[slot + 1] = editions[slot];
     editions[1] = editions[0];
     editions[0] = n;
     return editions;
@@ -65,6 +69,8 @@ protected:
             paths << slotPath(slot);
         return paths;
     }
+    // A backup under two names (a killed rotation's step) is read at the
+    // upper one, as the next save counts it.
     Editions read() const
     {
         Editions editions;
@@ -72,8 +78,17 @@ protected:
             QFile file(slotPath(slot));
             if (file.open(QIODevice::ReadOnly))
                 editions[slot] = file.readAll().toInt();
+            if (slot >= 2 && editions[slot - 1] && QFileInfo(slotPath(slot - 1)).isFile() && sameNode(slotPath(slot - 1), slotPath(slot)))
+                editions[slot - 1].reset();
         }
         return editions;
+    }
+    static bool sameNode(const QString &first, const QString &second)
+    {
+        struct stat one {};
+        struct stat other {};
+        return ::lstat(QFile::encodeName(first).constData(), &one) == 0 && ::lstat(QFile::encodeName(second).constData(), &other) == 0
+            && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
     }
     void write(const Editions &editions)
     {
@@ -112,7 +127,7 @@ std::string describe(const Editions &editions)
 // left.  The next save clears what a killed one left beside the files.
 TEST_F(DataFileBackupsTest, AKillAtAnyMomentLosesNoEditionAFinishedSaveKeeps)
 {
-    // Gaps below the top: the oldest is dropped only where the one below moves up.
+    // Gaps below the top: the free place is filled first.
     write({20, 19, 18, 17, 16, std::nullopt, 14, 13, 12, 11, 10});
     // 200 kills; the sanitizer build, where each fork costs more, does 50
     // unless TVO_SAVE_KILLS asks for more.
@@ -357,6 +372,212 @@ TEST_F(DataFileBackupsTest, TheBackupTakesTheDataFilesOwnerGroupModeAndList)
     ASSERT_EQ(saveWithBackup(dataFile, "saved again"), QString());
     EXPECT_EQ(accessControlList(team + QStringLiteral("/plan.~zave")), QStringLiteral("u::rw-,u:65533:rw-,g::r--,m::rw-,o::r--"));
     EXPECT_EQ(accessControlList(dataFile), QStringLiteral("u::rw-,u:65533:rw-,g::r--,m::rw-,o::r--"));
+}
+
+// A save retried after a killed one fills the free place the killed save
+// left and drops nothing; a new data file saved where the numbered backups
+// of a former one remain moves none of them: a rotation runs only when
+// there is something to back up, and the oldest is dropped only when no
+// place is free.
+TEST_F(DataFileBackupsTest, ASaveFillsAFreePlaceFirstAndMovesNothingWithNothingToBackUp)
+{
+    constexpr std::nullopt_t none = std::nullopt;
+    const struct {
+        const char *state;
+        Editions before;
+        Editions after; // of a save numbered 11
+    } cases[] = {
+        {"killed between moving the numbered backups up and writing the backup",
+         {10, none, 9, 8, 7, 6, 5, 4, 3, 2, 1}, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {"killed half-way through moving them up", {10, 9, 8, 7, 6, none, 5, 4, 3, 2, 1}, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {"every place taken", {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {"a new data file beside a former one's backups", {none, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, {11, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+        {"a new data file beside a former one's numbered backups", {none, none, 8, 7, 6, 5, 4, 3, 2, 1, 0},
+         {11, none, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        write(c.before);
+        ASSERT_TRUE(save(11));
+        EXPECT_EQ(describe(read()), describe(c.after));
+        EXPECT_EQ(entriesOf(m_dir.path()).filter(QStringLiteral(".~tvo-")), QStringList());
+    }
+}
+
+// An entry at a backup's name that the program did not make there (a link
+// a neighbour planted in a folder the team writes, another user's file) is
+// a free place: the backup below replaces it, and it is never moved up to
+// be opened later as a backup.  The file a link names keeps its bytes.
+TEST_F(DataFileBackupsTest, OnlyTheBackupsTheProgramMadeMoveUp)
+{
+    const QString neighbours = m_dir.filePath(QStringLiteral("neighbours.txt"));
+    const struct {
+        const char *entry;
+        int slot;
+        bool link;
+    } cases[] = {
+        {"a link at the backup", 1, true},
+        {"a link at a numbered backup", 3, true},
+        {"another user's file at a numbered backup", 2, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        if (!c.link && ::geteuid() != 0)
+            continue; // only root gives a file away
+        write({5, 4, 3, 2, 1, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+        makeFileOf(neighbours, "the neighbour's", anotherUsersOwner(), 0644);
+        Editions expected = {6, 5, 4, 3, 2, 1, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+        QFile::remove(slotPath(c.slot));
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(neighbours, slotPath(c.slot)));
+        } else {
+            makeFileOf(slotPath(c.slot), "99", {65533, 65533}, 0644);
+        }
+        // What stood below the planted entry moves up into its place; the
+        // editions above it stay.
+        for (int slot = 1; slot <= 10; ++slot)
+            if (slot > c.slot)
+                expected[slot] = read()[slot];
+        ASSERT_TRUE(save(6));
+        EXPECT_EQ(describe(read()), describe(expected));
+        for (int slot = 1; slot <= 10; ++slot)
+            EXPECT_FALSE(QFileInfo(slotPath(slot)).isSymLink()) << slot;
+        EXPECT_EQ(fileBytes(neighbours), "the neighbour's");
+        QFile::remove(neighbours);
+    }
+}
+
+// A neighbour who renames a link of theirs onto the backup's name at the
+// very moment the backup is written, in a sticky folder where the saver
+// may not replace it, never costs a backup: the backup's name is never
+// free for it, and every edition the save had is still there after it.
+TEST_F(DataFileBackupsTest, ANeighbourRacingTheSaveNeverCostsABackup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "run as root, as CI runs the tests";
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    const QString shared = m_dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString dataFile = shared + QStringLiteral("/plan.zave");
+    QStringList numberedNames;
+    for (int n = 1; n <= 9; ++n)
+        numberedNames << shared + QStringLiteral("/plan.~zave") + QString::number(n);
+    const QString backup = shared + QStringLiteral("/plan.~zave");
+    makeFileOf(dataFile, "5", {65534, 65534}, 0644);
+    makeFileOf(backup, "4", {65534, 65534}, 0644);
+    makeFileOf(numberedNames[0], "3", {65534, 65534}, 0644);
+    makeFileOf(numberedNames[1], "2", {65534, 65534}, 0644);
+    for (const bool numberedToo : {true, false}) {
+        SCOPED_TRACE(numberedToo ? "with numbered backups" : "without numbered backups");
+        // The neighbour renames its link onto the backup's name when told,
+        // and answers whether it could.
+        int go[2];
+        int done[2];
+        ASSERT_EQ(::pipe(go), 0);
+        ASSERT_EQ(::pipe(done), 0);
+        const pid_t neighbour = ::fork();
+        ASSERT_GE(neighbour, 0);
+        if (neighbour == 0) {
+            if (::setgid(65533) != 0 || ::setuid(65533) != 0)
+                ::_exit(2);
+            const QByteArray link = QFile::encodeName(shared + QStringLiteral("/neighbour.lnk"));
+            ::unlink(link.constData());
+            if (::symlink("/etc/hostname", link.constData()) != 0)
+                ::_exit(2);
+            char command = 0;
+            if (::read(go[0], &command, 1) != 1)
+                ::_exit(0);
+            const char answer = ::rename(link.constData(), QFile::encodeName(backup).constData()) == 0 ? 'y' : 'n';
+            ::_exit(::write(done[1], &answer, 1) == 1 ? 0 : 2);
+        }
+        QStringList before;
+        for (const QString &name : QStringList{backup} + numberedNames)
+            before << QString::fromLatin1(fileBytes(name));
+        const int result = runAsUser(65534, 65534, [&] {
+            setDataFileWriteFaultForTests([&](const QString &target) -> std::optional<qint64> {
+                if (target == backup) {
+                    char answer = 0;
+                    if (::write(go[1], "g", 1) != 1 || ::read(done[0], &answer, 1) != 1)
+                        ::_exit(2);
+                }
+                return std::nullopt;
+            });
+            DataFileBackups backups(dataFile, backup, numberedToo ? numberedNames : QStringList());
+            if (!backups.check() || !backups.make() || !writeDataFileBytes(dataFile, "6"))
+                return false;
+            backups.keep();
+            return true;
+        });
+        // A save that never reached the backup lets the neighbour go.
+        for (int fd : {go[0], go[1], done[0], done[1]})
+            ::close(fd);
+        int status = 0;
+        ASSERT_EQ(::waitpid(neighbour, &status, 0), neighbour);
+        EXPECT_NE(result, 2);
+        // Each edition the save had is under a backup's name, the data
+        // file's own one included where the save went through.
+        QStringList after;
+        for (const QString &name : QStringList{backup} + numberedNames)
+            after << QString::fromLatin1(fileBytes(name));
+        for (const QString &edition : before) {
+            if (!edition.isEmpty() && !(!numberedToo && edition == before.first() && result == 0)) {
+                EXPECT_TRUE(after.contains(edition)) << "edition " << edition.toStdString() << " lost: " << after.join(u' ').toStdString();
+            }
+        }
+        EXPECT_FALSE(QFileInfo(backup).isSymLink());
+        EXPECT_EQ(entriesOf(shared).filter(QStringLiteral(".~tvo-")), QStringList());
+        QFile::remove(shared + QStringLiteral("/neighbour.lnk"));
+    }
+}
+
+// Where the system refuses a second name for a teammate's backup (one the
+// saver may read but not write), the rotation moves it and those below it
+// by renames: a save that fails puts every backup back byte for byte, and
+// one that goes through moves each up by one.
+TEST_F(DataFileBackupsTest, ATeammatesBackupMovesByRenameAndComesBackOnFailure)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "run as root, as CI runs the tests";
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    const QString team = m_dir.filePath(QStringLiteral("team"));
+    ASSERT_TRUE(QDir().mkpath(team));
+    ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 0777), 0);
+    const QString dataFile = team + QStringLiteral("/plan.zave");
+    const QStringList names{team + QStringLiteral("/plan.~zave"), team + QStringLiteral("/plan.~zave1"),
+                            team + QStringLiteral("/plan.~zave2"), team + QStringLiteral("/plan.~zave3")};
+    QStringList numberedNames;
+    for (int n = 1; n <= 9; ++n)
+        numberedNames << team + QStringLiteral("/plan.~zave") + QString::number(n);
+    const auto contents = [&] {
+        QStringList found;
+        for (const QString &name : QStringList{dataFile} + names)
+            found << QString::fromLatin1(fileBytes(name));
+        return found.join(u' ');
+    };
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails ? "the data file's write fails" : "the save goes through");
+        QFile::remove(names[3]);
+        makeFileOf(dataFile, "5", {65534, 65533}, 0664);
+        makeFileOf(names[0], "4", {65534, 65533}, 0664);
+        makeFileOf(names[1], "3", {65533, 65533}, 0644); // the teammate's: no second name for the saver
+        makeFileOf(names[2], "2", {65534, 65533}, 0664);
+        EXPECT_EQ(runAsUser(65534, 65534, [&] {
+                      setDataFileWriteFaultForTests([&](const QString &target) -> std::optional<qint64> {
+                          return fails && target == dataFile ? std::optional<qint64>(0) : std::nullopt;
+                      });
+                      DataFileBackups backups(dataFile, names[0], numberedNames);
+                      if (!backups.check() || !backups.make())
+                          return false;
+                      if (!writeDataFileBytes(dataFile, "6"))
+                          return fails;
+                      backups.keep();
+                      return !fails;
+                  }),
+                  0);
+        EXPECT_EQ(contents(), fails ? QStringLiteral("5 4 3 2 ") : QStringLiteral("6 5 4 3 2"));
+        EXPECT_EQ(entriesOf(team).filter(QStringLiteral(".~tvo-")), QStringList());
+    }
 }
 
 } // namespace

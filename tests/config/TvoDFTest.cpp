@@ -542,26 +542,30 @@ TEST_F(TvoDFTest, ARefusedSaveLeavesEveryEditionAsItWas)
         c.mend();
     }
 
-    // A link at an edition's path is never followed: it moves up as itself.
+    // A link at an edition's path is never followed, nor moved up to be
+    // read later as a backup: its place is free, and the edition below
+    // takes it.
     fillEditions();
     QFile::remove(backup(2));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), backup(2)));
     forget();
     ASSERT_TRUE(DF->Save()) << ui.messages.back().lines.join(u' ').toStdString();
-    EXPECT_EQ(QFileInfo(backup(3)).symLinkTarget(), QStringLiteral("/dev/zero"));
+    for (int n = 1; n <= 9; ++n)
+        EXPECT_FALSE(QFileInfo(backup(n)).isSymLink()) << n;
+    EXPECT_EQ(readFile(backup(2)), "1");
+    EXPECT_EQ(readFile(backup(3)), "3");
 
-    // Another user's edition that this user may not read moves up as any other.
+    // Another user's file outside the data file's group, which the program
+    // did not make, is likewise a free place: replaced, never moved up.
     fillEditions();
     makeFileOf(backup(4), "4", anotherUsersOwner(), 0600);
     forget();
     ASSERT_TRUE(DF->Save()) << ui.messages.back().lines.join(u' ').toStdString();
-    EXPECT_EQ(ownerAndMode(backup(5)).section(u' ', 0, 0),
-              QStringLiteral("%1:%2").arg(anotherUsersOwner().uid).arg(anotherUsersOwner().gid));
-    for (int n = 2; n <= 9; ++n) {
-        if (n != 5) { // the unreadable one, known by its owner
-            EXPECT_EQ(readFile(backup(n)), QByteArray::number(n - 1));
-        }
+    if (anotherUsersOwner().gid != ::getegid()) {
+        EXPECT_EQ(readFile(backup(4)), "3");
+        EXPECT_EQ(readFile(backup(5)), "5");
     }
+    EXPECT_EQ(readFile(backup(2)), "1");
     EXPECT_EQ(readFile(backup(1)), "0");
 }
 
@@ -684,6 +688,55 @@ TEST_F(TvoDFTest, ASaveThroughTwoLinksReplacesTheRealFile)
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("top.zave"))).isSymLink());
     EXPECT_EQ(readFile(path(QStringLiteral("top.~zave"))), before);
     EXPECT_EQ(QDir(path(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.zave")});
+}
+
+// A data file with a second name whose save is killed while the file is
+// written in place is never opened as if it were whole: the open says the
+// save was cut short and offers the complete file kept beside it.  No
+// opens nothing and keeps both; Yes puts the complete file in place (under
+// both names) and opens it.
+TEST_F(TvoDFTest, ADataFileCutShortWhileWrittenInPlaceIsNeverOpenedAsWhole)
+{
+    const QString file = openOwnFile();
+    const QString secondName = path(QStringLiteral("team.zave"));
+    // Old content longer than the new, so that the new bytes leave old ones behind them.
+    writeFile(QStringLiteral("plant.zave"), readFile(file) + "[Old]\r\nNotes=" + QByteArray(100000, 'o') + "\r\n");
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(secondName).constData()), 0);
+    SDs->getItems(1)->setDescription(QStringLiteral("Saved whole"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setInPlaceWriteHookForTests([](qint64) { ::_exit(9); });
+        DF->setModified(true);
+        (void)DF->Save();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the save never wrote in place";
+    const QByteArray mixed = readFile(file);
+    ASSERT_TRUE(mixed.contains("Saved whole") && mixed.contains("ooo"));
+    const QString copy = path(QStringLiteral(".~tvo-plant_zave-complete.tmp"));
+    const QByteArray complete = readFile(copy);
+    ASSERT_TRUE(complete.contains("Saved whole") && !complete.contains("ooo"));
+
+    DF->setModified(false);
+    forget();
+    ui.queueAnswer(ModalResult::No);
+    EXPECT_FALSE(DF->OpenDataFileCore(file, false));
+    ASSERT_EQ(messageIds(), QStringList{QStringLiteral("UDF028")});
+    EXPECT_TRUE(ui.messages.front().lines.contains(copy));
+    EXPECT_EQ(readFile(file), mixed);
+    EXPECT_EQ(readFile(copy), complete);
+
+    forget();
+    ui.queueAnswer(ModalResult::Yes);
+    EXPECT_TRUE(DF->OpenDataFileCore(file, false)) << messageIds().join(u' ').toStdString();
+    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UDF028")});
+    EXPECT_EQ(readFile(file), complete);
+    EXPECT_EQ(readFile(secondName), complete);
+    EXPECT_EQ(SDs->getItems(1)->getDescription(), QStringLiteral("Saved whole"));
+    EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
 } // namespace

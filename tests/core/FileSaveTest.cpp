@@ -10,9 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -250,6 +254,89 @@ TEST_F(FileSaveTest, AFileWithASecondNameKeepsIt)
     ASSERT_FALSE(saveFile(path(QStringLiteral("plan.zave")), [](int) { return Status::failure(QStringLiteral("no room")); },
                           NewFileAccess::OwnerOnly));
     EXPECT_EQ(readFile(QStringLiteral("team/plan.zave")), "new");
+}
+
+// A save of a file with a second name that is killed while it writes the
+// file in place (here, once its first part is written) leaves the file
+// with new bytes in front of old ones, and its complete copy beside it:
+// the next open finds the copy, and putting it in place makes both names
+// whole.  A copy left by a save killed once the file was whole is only
+// removed.
+TEST_F(FileSaveTest, ASaveKilledWhileItWritesInPlaceLeavesItsCompleteCopy)
+{
+    const QByteArray before(200000, 'o');
+    const QByteArray saved(150000, 'n');
+    makeFileOf(path(QStringLiteral("plan.zave")), before, {::geteuid(), ::getegid()}, 0644);
+    ASSERT_EQ(::link(QFile::encodeName(path(QStringLiteral("plan.zave"))).constData(),
+                     QFile::encodeName(path(QStringLiteral("team.zave"))).constData()),
+              0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setInPlaceWriteHookForTests([](qint64) { ::_exit(9); });
+        (void)saveFile(path(QStringLiteral("plan.zave")), QByteArrayView(saved), NewFileAccess::OwnerOnly);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the save never wrote in place";
+    const QByteArray mixed = readFile(QStringLiteral("plan.zave"));
+    ASSERT_NE(mixed, before);
+    ASSERT_NE(mixed, saved);
+    const QString copy = path(QStringLiteral(".~tvo-plan_zave-complete.tmp"));
+    EXPECT_EQ(cutShortSaveCopy(path(QStringLiteral("team.zave"))), QString()) << "the copy lies beside the name saved";
+    EXPECT_EQ(cutShortSaveCopy(path(QStringLiteral("plan.zave"))), copy);
+    EXPECT_EQ(readFile(QFileInfo(copy).fileName()), saved);
+    ASSERT_TRUE(finishCutShortSave(path(QStringLiteral("plan.zave"))));
+    EXPECT_EQ(readFile(QStringLiteral("plan.zave")), saved);
+    EXPECT_EQ(readFile(QStringLiteral("team.zave")), saved);
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("plan.zave"), QStringLiteral("team.zave")}));
+
+    // Killed after the file was whole, before its copy went.
+    makeFileOf(copy, saved, {::geteuid(), ::getegid()}, 0600);
+    EXPECT_EQ(cutShortSaveCopy(path(QStringLiteral("plan.zave"))), QString());
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("plan.zave"), QStringLiteral("team.zave")}));
+}
+
+// A file that cannot be written because its mount is read-only is said to
+// be so, in one text: a read-only bind mount of the file itself (which the
+// system would refuse to replace as busy) and a file in a read-only mounted
+// folder alike.  The mounts are made in a mount namespace of a child of
+// the test's own, which needs root's right to mount.
+TEST_F(FileSaveTest, AFileOnAReadOnlyMountIsSaidToBeSo)
+{
+    makeFileOf(path(QStringLiteral("plan.zave")), "saved before", {::geteuid(), ::getegid()}, 0644);
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("shelf"))));
+    makeFileOf(path(QStringLiteral("shelf/out.xlsx")), "saved before", {::geteuid(), ::getegid()}, 0644);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const auto readOnlyBind = [](const QString &what) {
+            const QByteArray native = QFile::encodeName(what);
+            return ::mount(native.constData(), native.constData(), nullptr, MS_BIND, nullptr) == 0
+                && ::mount(nullptr, native.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        };
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || !readOnlyBind(path(QStringLiteral("plan.zave"))) || !readOnlyBind(path(QStringLiteral("shelf"))))
+            ::_exit(3);
+        int wrong = 0;
+        for (const char *name : {"plan.zave", "shelf/out.xlsx", "shelf/new.xlsx"}) {
+            const Status saved = saveFile(path(QString::fromLatin1(name)), QByteArrayView("saved now"), NewFileAccess::AsUmask);
+            if (saved || saved.error() != readOnlyMountReason()) {
+                std::fprintf(stderr, "%s: %s\n", name, qPrintable(saved.error()));
+                ++wrong;
+            }
+        }
+        ::_exit(wrong == 0 && onReadOnlyMount(path(QStringLiteral("plan.zave"))) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "no right to make a mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readFile(QStringLiteral("plan.zave")), "saved before");
+    EXPECT_FALSE(onReadOnlyMount(path(QStringLiteral("plan.zave"))));
 }
 
 } // namespace

@@ -501,6 +501,19 @@ TEST_F(WorkbookServerTest, AnOutputThroughDotDotBehindAFolderLinkIsSavedAtItsEnd
     EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("shared"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
+// An output whose save was cut short while the workbook was written in
+// place (it has a second name) is never opened as if it were whole: the
+// open says so and names the complete workbook kept beside it.
+TEST_F(WorkbookServerTest, AnOutputCutShortWhileWrittenInPlaceIsNeverOpenedAsWhole)
+{
+    const QString copy = m_dir.filePath(QStringLiteral(".~tvo-mini_xlsx-complete.tmp"));
+    writeFile(copy, miniWorkbook() + "saved whole");
+    const QString message = failure([&] { m_session.open(m_path); });
+    EXPECT_TRUE(message.contains(QStringLiteral("its last save was cut short"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(copy)) << message.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(copy));
+}
+
 TEST_F(WorkbookServerTest, ColumnsRowsFiltersAndPanesChangeAsAsked)
 {
     auto workbook = m_session.open(m_path);

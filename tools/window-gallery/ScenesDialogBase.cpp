@@ -2,6 +2,7 @@
 
 #include "Gallery.h"
 
+#include "core/StdDlg.h"
 #include "core/UserInterface.h"
 #include "core/widgets/TUF_StdDlg.h"
 #include "dialogs/TvoDialog.h"
@@ -65,6 +66,24 @@ const GalleryScene templateOverwrite(QStringLiteral("message-template-overwrite"
     box.SetupStdDlg_CB(sdkQuestion, QStringLiteral("UP031"), QString(), hidden,
                        {QStringLiteral("Overwrite the Template File."), true, QStringLiteral("&Yes"), ModalResult::Yes, 55},
                        {QStringLiteral("Do not overwrite the Template File."), true, QStringLiteral("&No"), ModalResult::No, 27});
+    return &box;
+});
+
+// A data file whose last save was cut short while it was written in place:
+// the question names the file and the complete copy beside it, both long
+// paths that must wrap whole.
+const GalleryScene cutShortSave(QStringLiteral("message-cut-short-save"), [](GalleryStage &stage) -> QWidget * {
+    auto &box = stage.make<TUF_StdDlg>();
+    box.MessageLines = {QStringLiteral("The last save of the following Data File was cut short, and it may hold part of the old "
+                                       "content and part of the new."),
+                        QString(), QStringLiteral("/home/planner/Team Plans/Office Tower Schedule Definitions.zave"), QString(),
+                        QStringLiteral("The complete file that save wrote is kept as:"), QString(),
+                        QStringLiteral("/home/planner/Team Plans/.~tvo-Office Tower Schedule Definitions_zave-complete.tmp"), QString(),
+                        QStringLiteral("Do you want to put the complete file in its place and open it?")};
+    const StdDlgButton yes = StdDlgPreset::Yes(QStringLiteral("Put the complete file in its place, and open it."));
+    const StdDlgButton no = StdDlgPreset::No(QStringLiteral("Do not open the Data File; keep both files as they are."));
+    box.SetupStdDlg_MR(sdkQuestion, QStringLiteral("UDF028"), yes.hint, yes.caption, yes.modalResult, yes.glyph, no.hint, no.caption,
+                       no.modalResult, no.glyph);
     return &box;
 });
 

@@ -1,0 +1,112 @@
+// Kills saves of a file with a second name at random moments, most of them
+// while the file is written in place, and opens it again after each kill:
+// counts how often the file was found as it was, as saved, or cut short
+// with its complete copy beside it (which is then put in place).  A file
+// that holds neither what it held nor what was saved, with no copy beside
+// it, would be taken for whole by the next open: the run fails on the
+// first one.
+//   SaveKillBench [kills] [kilobytes]   (300 kills of a 2048 KB file unless asked)
+#include "base/FileSave.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Edition n of the file: every line says which edition it belongs to.
+QByteArray editionBytes(int n, qsizetype size)
+{
+    const QByteArray line = "edition " + QByteArray::number(n).rightJustified(8, '0') + " of the saved file\n";
+    QByteArray bytes = line.repeated(size / line.size() + 1);
+    bytes.truncate(size + n % 7); // the sizes differ a little, as a data file's do
+    return bytes;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int kills = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+    const qsizetype size = qsizetype(argc > 2 ? std::max(1, std::atoi(argv[2])) : 2048) * 1024;
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 2;
+    const QString path = dir.filePath(QStringLiteral("plan.zave"));
+    const QString secondName = dir.filePath(QStringLiteral("team.zave"));
+    int edition = 0;
+    if (!saveFile(path, editionBytes(edition, size), NewFileAccess::AsUmask)
+        || ::link(QFile::encodeName(path).constData(), QFile::encodeName(secondName).constData()) != 0)
+        return 2;
+
+    // One save as this machine makes it now sets the span the kills fall in.
+    QElapsedTimer timer;
+    timer.start();
+    if (!saveFile(path, editionBytes(++edition, size), NewFileAccess::AsUmask))
+        return 2;
+    const qint64 saveMicroseconds = std::max<qint64>(1, timer.nsecsElapsed() / 1000);
+
+    int asItWas = 0, asSaved = 0, cutShortMixed = 0, cutShortWhole = 0, faults = 0;
+    for (int round = 0; round < kills && faults == 0; ++round) {
+        const QByteArray before = editionBytes(edition, size);
+        const QByteArray saved = editionBytes(edition + 1, size);
+        const pid_t child = ::fork();
+        if (child < 0)
+            return 2;
+        if (child == 0) {
+            (void)saveFile(path, saved, NewFileAccess::AsUmask);
+            ::_exit(0);
+        }
+        ::usleep(QRandomGenerator::global()->bounded(unsigned(std::min<qint64>(3 * saveMicroseconds / 2, 2000000)) + 1));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        const QByteArray found = bytesOf(path);
+        const QString copy = cutShortSaveCopy(path);
+        if (copy.isEmpty()) {
+            if (found == before) {
+                ++asItWas;
+            } else if (found == saved) {
+                ++asSaved;
+                ++edition;
+            } else {
+                ++faults;
+                std::printf("kill %d: the file holds a mix of %lld bytes and nothing says so\n", round, qlonglong(found.size()));
+            }
+            continue;
+        }
+        ++(found == before || found == saved ? cutShortWhole : cutShortMixed);
+        if (bytesOf(copy) != saved || !finishCutShortSave(path) || bytesOf(path) != saved || bytesOf(secondName) != saved) {
+            ++faults;
+            std::printf("kill %d: the complete copy could not be put in place\n", round);
+            continue;
+        }
+        ++edition;
+    }
+    removeSaveLeftovers(path);
+    std::printf("SaveKillBench: %d kills of the save of a %lld KB file with a second name (a save takes %.1f ms)\n", kills,
+                qlonglong(size / 1024), saveMicroseconds / 1000.0);
+    std::printf("  found as it was, nothing beside it:        %d\n", asItWas);
+    std::printf("  found as saved, nothing beside it:         %d\n", asSaved);
+    std::printf("  cut short, a mix, the complete copy found: %d\n", cutShortMixed);
+    std::printf("  cut short, whole, the complete copy found: %d\n", cutShortWhole);
+    std::printf("  a mix taken for whole:                     %d\n", faults);
+    return faults == 0 ? 0 : 1;
+}
