@@ -3,6 +3,7 @@
 // checks before a run, the run inside the busy bracket and what is shown
 // afterwards.
 #include "main_window/ActionCommands.h"
+#include "main_window/KeysBack.h"
 
 #include "config/TvoDF.h"
 #include "config/TvoDV.h"
@@ -179,6 +180,7 @@ void TUF_Main::BBtn_ValidateClick()
 {
     if (!activeDefinition() || !DV)
         return;
+    const KeysBack keys(*this);
     openActionCommand();
     DV->ValidateConfiguration(true, true, true);
     if (DV->CfgErrCount > 0) {
@@ -198,6 +200,7 @@ void TUF_Main::runDefinition(bool process)
 {
     if (!activeDefinition() || !DV)
         return;
+    const KeysBack keys(*this);
     openActionCommand();
     if (!confirmRun(process))
         return;
@@ -222,7 +225,6 @@ void TUF_Main::runDefinition(bool process)
     // the rows afresh.
     summary.releaseRunRows();
     HeapPages::giveBack();
-    focusPageControl();
 }
 
 // ---------------------------------------------------------------- the two previews

@@ -1,4 +1,5 @@
 #include "main_window/DataSourceMapTab.h"
+#include "main_window/KeysBack.h"
 
 #include "base/TextFormat.h"
 #include "config/TvoDF.h"
@@ -611,6 +612,7 @@ void DataSourceMapTab::UpdateTaskFieldDescriptions()
     TUF_Main *window = mainWindow();
     if (!window)
         return;
+    const KeysBack keys(*window);
     window->focusPageControl();
     if (!isLoading())
         window->ProcessUpdateTaskFldDescDSMx();

@@ -95,8 +95,10 @@ void TUF_Main::connectFileCommands()
             connect(item, &QAction::triggered, this, [this, item] { MI_MRUClick(item->data().toInt()); });
         }
     }
-    connect(action("MI_MRU_Purge"), &QAction::triggered, this, [this] { MI_MRU_PurgeClick(); });
-    connect(action("MI_MRU_Reset"), &QAction::triggered, this, [this] { MI_MRU_ResetClick(); });
+    for (const char *name : {"MI_MRU_Purge", "MI_File_MRU_Purge"})
+        connect(action(name), &QAction::triggered, this, [this] { MI_MRU_PurgeClick(); });
+    for (const char *name : {"MI_MRU_Reset", "MI_File_MRU_Reset"})
+        connect(action(name), &QAction::triggered, this, [this] { MI_MRU_ResetClick(); });
 }
 
 void TUF_Main::DoOpenSample()

@@ -57,9 +57,9 @@ void TUF_Main::connectHelpCommands()
 
 namespace {
 
-// True when the document went to the opener; otherwise the user was told
+// The document goes to the opener; when it is missing the user is told
 // where it should have been.
-bool openHelpDocument(const HelpDocument &document)
+void openHelpDocument(const HelpDocument &document)
 {
     const QString path = AD ? (AD.get()->*document.path)() : QString();
     if (isDocument(path)) {
@@ -70,7 +70,7 @@ bool openHelpDocument(const HelpDocument &document)
         ShellOpenDocumentOrWarn(path, label, {QLatin1String(document.messageId),
                                               QStringLiteral("Install a program that opens PDF files, or open the file from its folder."),
                                               uiText(document.closeHintText)});
-        return true;
+        return;
     }
     const QString cannotFind =
         document.namesProduct ? formatText(uiText(document.cannotFindText), productName()) : uiText(document.cannotFindText);
@@ -78,25 +78,21 @@ bool openHelpDocument(const HelpDocument &document)
                      {cannotFind, QString(), path, QString(), uiText(document.mayHaveGoneText), QString(),
                       formatText(uiText(document.reinstallText), productName())},
                      uiText(document.closeHintText));
-    return false;
 }
 
 } // namespace
 
 void TUF_Main::ShowTutorial()
 {
-    if (!openHelpDocument(tutorial))
-        focusPageControl();
+    openHelpDocument(tutorial);
 }
 
 void TUF_Main::ShowUserManual()
 {
-    if (!openHelpDocument(userManual))
-        focusPageControl();
+    openHelpDocument(userManual);
 }
 
 void TUF_Main::ShowWhitePaper()
 {
-    if (!openHelpDocument(whitePaper))
-        focusPageControl();
+    openHelpDocument(whitePaper);
 }

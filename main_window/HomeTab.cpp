@@ -1,4 +1,5 @@
 #include "main_window/HomeTab.h"
+#include "main_window/KeysBack.h"
 
 #include "base/Clock.h"
 #include "base/DaySerial.h"
@@ -124,13 +125,12 @@ HomeTab::HomeTab(QWidget *parent)
         emit fieldEdited();
     });
     connect(m_previewCutOff, &QPushButton::clicked, this, [this] {
+        const KeysBack keys(*this);
         hideBalloon(this);
         if (auto *pages = parentPages(this))
             pages->setFocus();
         SaveTab();
         emit previewCutOffDateClicked();
-        if (auto *pages = parentPages(this))
-            pages->setFocus();
     });
 }
 
@@ -362,6 +362,7 @@ void HomeTab::saveControls()
 
 void HomeTab::openFile(int file)
 {
+    const KeysBack keys(*this);
     hideBalloon(this);
     if (auto *pages = parentPages(this))
         pages->setFocus();

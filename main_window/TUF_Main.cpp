@@ -24,6 +24,7 @@
 #include "core/widgets/TvoStatusImage.h"
 #include "core/widgets/WindowMetrics.h"
 #include "main_window/BusyBracket.h"
+#include "main_window/KeysBack.h"
 #include "main_window/DataSourceFilterTab.h"
 #include "main_window/DataSourceMapTab.h"
 #include "main_window/FieldChecks.h"
@@ -53,13 +54,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStyle>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -218,8 +217,15 @@ void TUF_Main::createMenus()
         item->setVisible(false);
         file->addAction(item);
     }
-    addItems(file, this, {{nullptr, -1, {}, "MB_File_5"}, {"MI_File_Exit", 21, {}}});
+    // The recent files' Purge and Reset, which the Open button's list
+    // offers too, reached from the keyboard.
+    addItems(file, this,
+             {{nullptr, -1, {}, "MB_File_MRU"}, {"MI_File_MRU_Purge", 35, {}}, {"MI_File_MRU_Reset", 42, {}},
+              {nullptr, -1, {}, "MB_File_Exit"}, {nullptr, -1, {}, "MB_File_5"}, {"MI_File_Exit", 21, {}}});
     action("MB_File_5")->setVisible(false);
+    // Texts of the program's own: the catalogue has none for these items.
+    action("MI_File_MRU_Purge")->setText(QStringLiteral("&Purge Recent Files"));
+    action("MI_File_MRU_Reset")->setText(QStringLiteral("&Reset Recent Files"));
 
     QMenu *edit = topMenu(bar, "MT_Edit");
     addItems(edit, this,
@@ -227,7 +233,12 @@ void TUF_Main::createMenus()
               {"MI_Edit_Paste", 31, QKeySequence(Qt::CTRL | Qt::Key_V)}, {nullptr, -1, {}, "MB_Edit_1"},
               {"MI_Edit_Undo", 51, QKeySequence(Qt::CTRL | Qt::Key_Z)}});
     QMenu *tools = topMenu(bar, "MT_Tools");
-    addItems(tools, this, {{"MI_Tools_Options", 30, {}}, {nullptr, -1, {}, "MB_Tools_1"}, {"MI_Tools_CreateTF", 56, {}}});
+    addItems(tools, this,
+             {{"MI_Tools_Options", 30, {}}, {nullptr, -1, {}, "MB_Tools_1"}, {"MI_Tools_CreateTF", 56, {}},
+              {nullptr, -1, {}, "MB_Tools_2"}, {"MI_Tools_ShowHints", 50, {}}});
+    // The tool bar's Show Hints, which Tab does not reach.
+    action("MI_Tools_ShowHints")->setCheckable(true);
+    action("MI_Tools_ShowHints")->setText(QStringLiteral("Show &Hints"));
     QMenu *help = topMenu(bar, "MT_Help");
     addItems(help, this,
              {{"MI_Help_Tutorial", 53, {}}, {"MI_Help_UserManual", 57, QKeySequence(Qt::Key_F1)},
@@ -324,6 +335,7 @@ void TUF_Main::createToolBar()
         toPages();
         showHintsToggled(down);
     });
+    connect(action("MI_Tools_ShowHints"), &QAction::triggered, this, [this](bool shown) { showHintsToggled(shown); });
 }
 
 void TUF_Main::createCentre()
@@ -413,13 +425,14 @@ void TUF_Main::createCentre()
     // button finishes a pending edit, stores the tab and previews the dates.
     connect(m_options, &SCurveOptionsTab::fieldEdited, this, &TUF_Main::markModified);
     connect(m_options, &SCurveOptionsTab::previewCutOffDate, this, [this] {
+        const KeysBack keys(*this);
         focusPageControl();
         SaveTab(2);
         ProcessDatePreview();
-        focusPageControl();
     });
     // Data Source Filter: its Preview button previews the filter.
     connect(m_filter->findChild<QPushButton *>(QStringLiteral("BBtn_DSF_Preview")), &QPushButton::clicked, this, [this] {
+        const KeysBack keys(*this);
         focusPageControl();
         if (!m_filter->isLoading())
             ProcessDSFPreview();
@@ -438,10 +451,6 @@ void TUF_Main::createCentre()
     m_preview = FormParts::button(m_actionPanel, "BBtn_Preview", 39);
     m_process = FormParts::button(m_actionPanel, "BBtn_Process", 37);
     m_actionPanel->installEventFilter(this);
-    // Alt+W names both Previe&w and the filter tab's Do&wn.
-    m_preview->installEventFilter(this);
-    m_filterMoveDown = m_filter->findChild<QPushButton *>(QStringLiteral("BBtn_DSF_MoveDown"));
-    m_filterMoveDown->installEventFilter(this);
     // The filter's Update Task Field Descriptions (TaskFieldDescriptions.cpp).
     connect(m_filter->findChild<QPushButton *>(QStringLiteral("BBtn_DSF_UpdateTaskFldDesc")), &QPushButton::clicked,
             this, &TUF_Main::BBtn_DSF_UpdateTaskFldDescClick);
@@ -507,6 +516,7 @@ void TUF_Main::applyPreferences()
         if (button->objectName().startsWith(QLatin1String("TBtn_")))
             button->setToolButtonStyle(style);
     m_showHints->setChecked(!UP || UP->ShowHints);
+    action("MI_Tools_ShowHints")->setChecked(m_showHints->isChecked());
     TvoHints::applyPreferences();
 }
 
@@ -687,16 +697,6 @@ bool TUF_Main::eventFilter(QObject *watched, QEvent *event)
             if (windowHandle() && windowHandle()->isExposed())
                 endExposureWait();
         }, Qt::QueuedConnection);
-    if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent *>(event)->isAmbiguous()
-        && (watched == m_preview || watched == m_filterMoveDown)) {
-        // Two buttons share the access key; the toolkit would only move the
-        // focus between them.  The key presses the visible tab's own Do&wn,
-        // else the definition's Previe&w.
-        QPushButton *pressed = m_filterMoveDown->isVisible() && m_filterMoveDown->isEnabled() ? m_filterMoveDown : m_preview;
-        if (pressed->isEnabled())
-            pressed->animateClick();
-        return true;
-    }
     if (event->type() == QEvent::Resize) {
         if (watched == m_actionPanel)
             AlignControls(false);
@@ -1346,6 +1346,9 @@ void TUF_Main::editCommand(int command)
 
 void TUF_Main::showHintsToggled(bool shown)
 {
+    // The tool bar's button and the Tools menu's item show the same switch.
+    m_showHints->setChecked(shown);
+    action("MI_Tools_ShowHints")->setChecked(shown);
     if (UP) {
         UP->setShowHints(shown);
         UP->WritePreferences();
@@ -1432,8 +1435,8 @@ void TUF_Main::setOpenItem(int n, const QString &caption, bool visible)
 
 void TUF_Main::setPurgeResetEnabled(bool enabled)
 {
-    action("MI_MRU_Purge")->setEnabled(enabled);
-    action("MI_MRU_Reset")->setEnabled(enabled);
+    for (const char *name : {"MI_MRU_Purge", "MI_MRU_Reset", "MI_File_MRU_Purge", "MI_File_MRU_Reset"})
+        action(name)->setEnabled(enabled);
 }
 
 void TUF_Main::setCutOffDatePickers(double cutOffDate)

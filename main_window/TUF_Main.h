@@ -380,7 +380,6 @@ private:
     QPushButton *m_validate = nullptr;
     QPushButton *m_preview = nullptr;
     QPushButton *m_process = nullptr;
-    QPushButton *m_filterMoveDown = nullptr;
     TvoBalloonHint *m_balloon = nullptr;
     QTabWidget *m_pages = nullptr;
     MainStatusBar *m_statusBar = nullptr;

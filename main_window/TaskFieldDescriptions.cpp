@@ -2,6 +2,7 @@
 // Filter tabs: for an Excel source, each mapped column's header text in the
 // task worksheet becomes the description beside it.
 #include "main_window/TUF_Main.h"
+#include "main_window/KeysBack.h"
 
 #include "base/TextFormat.h"
 #include "config/TvoDF.h"
@@ -50,6 +51,7 @@ void TUF_Main::ProcessUpdateTaskFldDescDSFx() { updateTaskFieldDescriptions(filt
 
 void TUF_Main::BBtn_DSF_UpdateTaskFldDescClick()
 {
+    const KeysBack keys(*this);
     focusPageControl();
     if (!tabLoading(filterGrid.tab))
         ProcessUpdateTaskFldDescDSFx();

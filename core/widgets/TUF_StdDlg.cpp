@@ -94,12 +94,11 @@ TUF_StdDlg::TUF_StdDlg(QWidget *parent, bool startupWindow)
     m_checkBox->setObjectName(QStringLiteral("CB_StdDlg"));
     connect(m_checkBox, &QCheckBox::toggled, this, [this] {
         if (!m_ignoreCheckBoxClick)
-            m_pnlButtons->setFocus();
+            focusDefaultButton();
     });
 
     m_pnlButtons = new QWidget(this);
     m_pnlButtons->setObjectName(QStringLiteral("Pnl_StdDlg_BBtn"));
-    m_pnlButtons->setFocusPolicy(Qt::StrongFocus);
     m_bvlButtons = topLine(m_pnlButtons, "Bvl_StdDlg_BBtn");
     m_lblMsgId = new QLabel(QStringLiteral(" MsgID "), m_pnlButtons);
     m_lblMsgId->setObjectName(QStringLiteral("Lbl_MsgID"));
@@ -109,9 +108,8 @@ TUF_StdDlg::TUF_StdDlg(QWidget *parent, bool startupWindow)
     for (int slot = Left; slot <= Right; ++slot) {
         auto *button = new QPushButton(m_pnlButtons);
         button->setObjectName(QString::fromLatin1(buttonNames[slot]));
-        // No default button: Enter presses nothing.
-        button->setAutoDefault(false);
-        button->setDefault(false);
+        // Return presses the button with the focus, else the default one.
+        button->setAutoDefault(true);
         connect(button, &QPushButton::clicked, this,
                 [this, slot] { done(m_modalResults[static_cast<size_t>(slot)]); });
         m_buttons[static_cast<size_t>(slot)] = button;
@@ -209,6 +207,16 @@ void TUF_StdDlg::useButton(Slot slot, const StdDlgButton &button)
 void TUF_StdDlg::finishSetup(int kind, const QString &msgId)
 {
     m_pnlButtons->show();
+    // The first button shown, from the left, is the default one: Return
+    // and Space answer with it as the box opens.
+    QPushButton *first = nullptr;
+    for (QPushButton *button : m_buttons) {
+        button->setDefault(false);
+        if (!first && !button->isHidden())
+            first = button;
+    }
+    if (first)
+        first->setDefault(true);
     m_lblMsgId->setText(framed(msgId));
     m_lblMsgId->adjustSize();
     FormatStdDlgMessage(kind);
@@ -533,8 +541,21 @@ void TUF_StdDlg::showEvent(QShowEvent *event)
     watchFrame();
     raise();
     activateWindow();
-    if (!m_pnlButtons->isHidden())
-        m_pnlButtons->setFocus();
+    focusDefaultButton();
+}
+
+QPushButton *TUF_StdDlg::defaultButton() const
+{
+    for (QPushButton *button : m_buttons)
+        if (button->isDefault() && !button->isHidden())
+            return button;
+    return nullptr;
+}
+
+void TUF_StdDlg::focusDefaultButton()
+{
+    if (QPushButton *button = defaultButton(); button && !m_pnlButtons->isHidden())
+        button->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Showing a prepared message -------------------------------------------

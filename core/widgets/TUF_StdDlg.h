@@ -18,8 +18,11 @@ class QPushButton;
 // lines, one to three buttons and, for questions the user may switch off, a
 // check box.  Lower layers prepare a message through core/StdDlg.h; the
 // window shows it and answers with the pressed button's modal result.
-// Escape and the window's close button answer the right-hand button's
-// result, but never Yes (see StdDlgMessage::escapeResult).
+// The first button shown is the default one and has the focus when the box
+// opens: Return (or Space) answers with it, and with another button once
+// Tab gave that the focus.  Escape and the window's close button answer the
+// right-hand button's result, but never Yes (see
+// StdDlgMessage::escapeResult).
 class TUF_StdDlg : public TvoForm {
     Q_OBJECT
 public:
@@ -63,6 +66,8 @@ public:
     QString messageId() const;
     // What Escape and closing answer with the buttons set up now.
     int escapeResult() const;
+    // The button Return presses while no other button has the focus.
+    QPushButton *defaultButton() const;
 
     void ResetPosition() override;
     void AlignButtons();
@@ -89,6 +94,7 @@ private:
     void setupCheckBox(const QString &caption);
     void hideUnusedButtons(int firstUsed);
     void finishSetup(int kind, const QString &msgId);
+    void focusDefaultButton();
     void layoutBands();
     QRect clientWorkArea() const;
     void emitPiece(QStringList &memo, const QString &piece) const;

@@ -173,6 +173,15 @@ const KindCase kindCases[] = {
 };
 
 const char *const buttonNames[] = {"BBtn_L", "BBtn_M", "BBtn_R"};
+
+// The slot of a case's first button shown, from the left.
+int firstShown(const KindCase &c)
+{
+    int slot = 0;
+    while (!c.captions[static_cast<size_t>(slot)])
+        ++slot;
+    return slot;
+}
 const char *const pictureNames[] = {"Img_Critical", "Img_Warning", "Img_Info", "Img_Question"};
 
 TEST_F(TUF_StdDlgTest, EachKindShowsItsTitlePictureAndButtonsAndAnswersWithThePressedOne)
@@ -188,6 +197,7 @@ TEST_F(TUF_StdDlgTest, EachKindShowsItsTitlePictureAndButtonsAndAnswersWithThePr
                     const auto *image = box.findChild<QLabel *>(QString::fromLatin1(picture));
                     EXPECT_EQ(image->isVisible(), qstrcmp(picture, c.picture) == 0) << picture;
                 }
+                const int first = firstShown(c);
                 for (int slot = 0; slot < 3; ++slot) {
                     const char *caption = c.captions[static_cast<size_t>(slot)];
                     QPushButton *b = button(box, buttonNames[slot]);
@@ -195,12 +205,35 @@ TEST_F(TUF_StdDlgTest, EachKindShowsItsTitlePictureAndButtonsAndAnswersWithThePr
                     if (caption) {
                         EXPECT_EQ(b->text(), QString::fromLatin1(caption));
                         EXPECT_FALSE(b->icon().isNull());
-                        EXPECT_FALSE(b->isDefault());
+                        // The first button is the default one, with the focus.
+                        EXPECT_EQ(b->isDefault(), slot == first) << slot;
+                        EXPECT_EQ(box.focusWidget() == b, slot == first) << slot;
                     }
                 }
                 button(box, buttonNames[pressed])->click();
             });
             EXPECT_EQ(show(c.build), c.results[static_cast<size_t>(pressed)]);
+        }
+        // The keys of the button with the focus: Return and Space answer
+        // with the default one; after a Tab, with the next.
+        const int first = firstShown(c);
+        whenShown([](TUF_StdDlg &box) { QTest::keyClick(box.focusWidget(), Qt::Key_Return); });
+        EXPECT_EQ(show(c.build), c.results[static_cast<size_t>(first)]) << "Return";
+        whenShown([](TUF_StdDlg &box) { QTest::keyClick(box.focusWidget(), Qt::Key_Space); });
+        EXPECT_EQ(show(c.build), c.results[static_cast<size_t>(first)]) << "Space";
+        if (first < 2) {
+            int next = first + 1;
+            while (!c.captions[static_cast<size_t>(next)])
+                ++next;
+            whenShown([](TUF_StdDlg &box) {
+                // The check box of a switchable question comes first in the Tab order.
+                QWidget *from = box.focusWidget();
+                do {
+                    QTest::keyClick(box.focusWidget(), Qt::Key_Tab);
+                } while (!qobject_cast<QPushButton *>(box.focusWidget()) && box.focusWidget() != from);
+                QTest::keyClick(box.focusWidget(), Qt::Key_Return);
+            });
+            EXPECT_EQ(show(c.build), c.results[static_cast<size_t>(next)]) << "Tab, Return";
         }
         whenShown(pressEscape);
         EXPECT_EQ(show(c.build), c.escapeResult) << "Escape";
@@ -221,8 +254,8 @@ TEST_F(TUF_StdDlgTest, ClosingAQuestionWithYesOnTheRightNeverAgrees)
     EXPECT_EQ(show(yesOnTheRight), ModalResult::Cancel);
     whenShown([](TUF_StdDlg &box) { box.close(); });
     EXPECT_EQ(show(yesOnTheRight), ModalResult::Cancel);
-    whenShown([](TUF_StdDlg &box) { QTest::keyClick(&box, Qt::Key_Return); QTest::keyClick(&box, Qt::Key_Escape); });
-    EXPECT_EQ(show(yesOnTheRight), ModalResult::Cancel) << "Enter presses nothing";
+    whenShown([](TUF_StdDlg &box) { QTest::keyClick(box.focusWidget(), Qt::Key_Return); });
+    EXPECT_EQ(show(yesOnTheRight), ModalResult::No) << "Return presses the first button";
 }
 
 TEST_F(TUF_StdDlgTest, TheCheckBoxWritesItsPromptPreferenceWhateverTheAnswer)

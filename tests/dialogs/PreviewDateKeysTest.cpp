@@ -373,4 +373,76 @@ TEST_F(PreviewDateKeys, AltTappedAloneLeavesTheTypingInTheMainWindow)
     }
 }
 
+// The program's message box on the display (QuestionKeysWindow), a window
+// behind it with the keys on its button, answered with xdotool's keys.
+class QuestionWindow {
+public:
+    explicit QuestionWindow(const TestDisplay &display)
+        : m_display(display)
+    {
+        QProcessEnvironment environment = display.environment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           (sanitizer.isEmpty() ? QString() : sanitizer + u':') + QStringLiteral("detect_leaks=0"));
+        m_window.setProcessEnvironment(environment);
+        m_window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_window.start(QStringLiteral(TVO_QUESTION_KEYS_WINDOW), QStringList());
+    }
+    ~QuestionWindow()
+    {
+        m_window.closeWriteChannel();
+        if (!m_window.waitForFinished(kWaitMs))
+            stop(m_window);
+    }
+
+    // Asks the question, presses the keys (xdotool's names) and F12, which
+    // closes a box the keys left open with -1; "answer=N focus=NAME".
+    std::string answer(const char *question, const QStringList &keys)
+    {
+        m_window.write(QStringLiteral("ask %1\n").arg(QLatin1String(question)).toUtf8());
+        const std::optional<QString> ready = readLine(m_window);
+        EXPECT_EQ(ready.value_or(QStringLiteral("no answer")).toStdString(), "ready");
+        if (ready != QStringLiteral("ready"))
+            return {};
+        for (const QString &key : keys)
+            m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--"), key});
+        m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F12")});
+        return readLine(m_window).value_or(QStringLiteral("no answer")).toStdString();
+    }
+
+private:
+    const TestDisplay &m_display;
+    QProcess m_window;
+};
+
+// Return answers a question with its default button, the first one, which
+// has the keys as the box opens; Space presses it too, Tab moves to the
+// next, Escape cancels.  The keys then go back to the window behind, to
+// the button that had them.
+TEST(QuestionKeys, ReturnAnswersAQuestionWithItsDefaultButton)
+{
+    for (const char *program : {"Xvfb", "openbox", "xdotool"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            << program << " is missing: scripts/setup.sh installs it (scripts/debian-packages.txt)";
+    TestDisplay display;
+    const QString failure = display.start();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    QuestionWindow box(display);
+    const struct {
+        const char *question;
+        QStringList keys;
+        const char *answer;
+    } cases[] = {
+        {"save", {QStringLiteral("Return")}, "answer=6 focus=BBtn_Ask"},
+        {"save", {QStringLiteral("Tab"), QStringLiteral("Return")}, "answer=7 focus=BBtn_Ask"},
+        {"save", {QStringLiteral("Escape")}, "answer=2 focus=BBtn_Ask"},
+        {"preview", {QStringLiteral("space")}, "answer=6 focus=BBtn_Ask"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.question) + ' ' + c.keys.join(u' ').toStdString());
+        EXPECT_EQ(box.answer(c.question, c.keys), c.answer);
+    }
+}
+
 } // namespace

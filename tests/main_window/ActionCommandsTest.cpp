@@ -257,6 +257,37 @@ TEST_F(ActionCommands, TheErrorsDoubleClickedFieldTakesTheKeysOnceTheListCloses)
     EXPECT_EQ(field->text(), QStringLiteral("Task_Table1"));
 }
 
+// A command pressed from the keyboard leaves the keys with its button once
+// its windows have closed: Validate after its message, the previews after
+// their windows (and the run in the busy bracket, which disables the
+// window), not on the tab bar.
+TEST_F(ActionCommands, TheKeysGoBackToThePressedButtonAfterTheCommandsWindows)
+{
+    promptsOff();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    host.queueDialog(QStringLiteral("UF_PreviewDate"), [](TvoDialog &) { return ModalResult::Ok; });
+    const struct {
+        int tab;
+        const char *button;
+    } cases[] = {{0, "BBtn_Validate"}, {0, "BBtn_PD_PreviewCOD"}, {2, "BBtn_SCO_PreviewCOD"}, {0, "BBtn_Preview"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        child<QTabWidget>("PC_Main")->setCurrentIndex(c.tab);
+        SDs->setPreviewDateLoaded(false);
+        host.messages.clear();
+        host.shownDialogs.clear();
+        QPushButton *pressed = button(c.button);
+        ASSERT_TRUE(pressed && pressed->isEnabled());
+        pressed->setFocus();
+        QTest::keyClick(pressed, Qt::Key_Space);
+        EXPECT_EQ(host.messages.size() + static_cast<size_t>(host.shownDialogs.size()), 1u);
+        const QWidget *keys = window->focusWidget();
+        EXPECT_EQ(keys, pressed) << (keys ? keys->objectName().toStdString() : "no control");
+    }
+    EXPECT_EQ(errorListShowings, 0);
+}
+
 TEST_F(ActionCommands, PreviewAndProcessAskAsThePreferenceSaysAndKeepTheTickedBox)
 {
     struct Case {

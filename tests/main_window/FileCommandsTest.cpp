@@ -190,9 +190,9 @@ TEST_F(FileCommandsTest, RecentFileThatIsGoneWarnsAndStaysListedUntilPurged)
     EXPECT_EQ(recentFilePaths(), QStringList{sample});
     EXPECT_FALSE(child<QAction>("MI_File_MRU_2")->isVisible());
 
-    // A second purge finds nothing.
+    // A second purge, from the File menu, finds nothing.
     host.queueAnswer(ModalResult::Yes);
-    trigger("MI_MRU_Purge");
+    trigger("MI_File_MRU_Purge");
     EXPECT_EQ(host.messages.back().messageId, QStringLiteral("MF002"));
 }
 
@@ -231,7 +231,8 @@ TEST_F(FileCommandsTest, PurgeAndResetAnsweredNoOrEscapeChangeNothing)
     host.queueAnswer(ModalResult::No);
     trigger("MI_MRU_Purge");
     trigger("MI_MRU_Reset"); // an empty queue answers as Escape does
-    EXPECT_EQ(messageIds(), (QStringList{QStringLiteral("MF001"), QStringLiteral("MF005")}));
+    trigger("MI_File_MRU_Reset");
+    EXPECT_EQ(messageIds(), (QStringList{QStringLiteral("MF001"), QStringLiteral("MF005"), QStringLiteral("MF005")}));
     EXPECT_EQ(recentFilePaths(), paths);
 }
 

@@ -17,12 +17,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -295,13 +298,69 @@ TEST_F(MainWindowFrame, ShowHintsButtonKeepsThePreference)
 {
     makeWindow();
     auto *button = child<QToolButton>("TBtn_ShowHints");
+    auto *item = child<QAction>("MI_Tools_ShowHints");
     EXPECT_TRUE(button->isChecked());
+    EXPECT_TRUE(item->isChecked());
     button->click();
     EXPECT_FALSE(UP->ShowHints);
     EXPECT_FALSE(TvoHints::hintsShown());
+    EXPECT_FALSE(item->isChecked()) << "the menu item shows the button's state";
     button->click();
     EXPECT_TRUE(UP->ShowHints);
     EXPECT_TRUE(TvoHints::hintsShown());
+    // The Tools menu's item switches them as the button does.
+    item->trigger();
+    EXPECT_FALSE(UP->ShowHints);
+    EXPECT_FALSE(TvoHints::hintsShown());
+    EXPECT_FALSE(button->isChecked());
+    item->trigger();
+    EXPECT_TRUE(UP->ShowHints);
+    EXPECT_TRUE(button->isChecked());
+}
+
+// Tab never reaches the tool bar: each of its commands, and those of the
+// Open button's list of recent files, is a menu item too, which the menu
+// bar's keys reach (Alt with the menu's letter, then the item's own).
+TEST_F(MainWindowFrame, EveryToolBarCommandIsAMenuItemWithALetterOfItsOwn)
+{
+    makeWindow();
+    const std::map<QString, QString> menuItems = {
+        {QStringLiteral("TBtn_File_New"), QStringLiteral("MI_File_New")},
+        {QStringLiteral("TBtn_File_Open"), QStringLiteral("MI_File_Open")},
+        {QStringLiteral("TBtn_File_Save"), QStringLiteral("MI_File_Save")},
+        {QStringLiteral("TBtn_Edit_Cut"), QStringLiteral("MI_Edit_Cut")},
+        {QStringLiteral("TBtn_Edit_Copy"), QStringLiteral("MI_Edit_Copy")},
+        {QStringLiteral("TBtn_Edit_Paste"), QStringLiteral("MI_Edit_Paste")},
+        {QStringLiteral("TBtn_Edit_Undo"), QStringLiteral("MI_Edit_Undo")},
+        {QStringLiteral("TBtn_ShowHints"), QStringLiteral("MI_Tools_ShowHints")},
+        {QStringLiteral("MI_MRU_Purge"), QStringLiteral("MI_File_MRU_Purge")},
+        {QStringLiteral("MI_MRU_Reset"), QStringLiteral("MI_File_MRU_Reset")},
+    };
+    QStringList commands;
+    for (const QToolButton *button : window->findChildren<QToolButton *>())
+        if (button->objectName().startsWith(QLatin1String("TBtn_")))
+            commands << button->objectName();
+    commands << QStringLiteral("MI_MRU_Purge") << QStringLiteral("MI_MRU_Reset");
+    const QList<QAction *> menus = window->menuBar()->actions();
+    for (const QString &command : std::as_const(commands)) {
+        SCOPED_TRACE(command.toStdString());
+        const auto found = menuItems.find(command);
+        ASSERT_NE(found, menuItems.end()) << "no menu item";
+        const QAction *item = window->findChild<QAction *>(found->second);
+        ASSERT_TRUE(item);
+        const QMenu *menu = nullptr;
+        for (const QAction *top : menus)
+            if (top->menu() && top->menu()->actions().contains(item))
+                menu = top->menu();
+        ASSERT_TRUE(menu) << "in no menu of the menu bar";
+        const QKeySequence letter = QKeySequence::mnemonic(item->text());
+        ASSERT_FALSE(letter.isEmpty()) << item->text().toStdString();
+        for (const QAction *other : menu->actions()) {
+            if (other != item && other->isVisible()) {
+                EXPECT_NE(QKeySequence::mnemonic(other->text()), letter) << other->text().toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

@@ -239,23 +239,24 @@ TEST_F(TabFramework, StatusImageThatStaysInErrorOnlyChangesItsHint)
     EXPECT_TRUE(edit("TB_SCF_DSF_TaskWS")->toolTip().startsWith(QStringLiteral("Enter the Task Worksheet Name.")));
 }
 
-TEST_F(TabFramework, AltWPressesDownOnTheFilterTabAndPreviewElsewhere)
+// Each Alt+letter names one button: the filter tab's Down (Alt+O) and the
+// Preview beside it (Alt+W) each take their own.
+TEST_F(TabFramework, AltLettersOnTheFilterTabPressTheirOwnButtons)
 {
     makeWindow();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     auto *down = child<QPushButton>("BBtn_DSF_MoveDown");
     auto *preview = child<QPushButton>("BBtn_Preview");
+    EXPECT_EQ(down->text(), QStringLiteral(" D&own "));
+    EXPECT_TRUE(down->toolTip().endsWith(QStringLiteral("Shortcut: (Alt-O)"))) << down->toolTip().toStdString();
     QSignalSpy downClicks(down, &QPushButton::clicked);
     QSignalSpy previewClicks(preview, &QPushButton::clicked);
 
     SDs->activeItem()->DSF->setEnabled(true); // Down is on while the filter is
     pages()->setCurrentIndex(4);
-    QTest::keyClick(window.get(), Qt::Key_W, Qt::AltModifier);
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return downClicks.count() == 1; }, 2000));
-    EXPECT_EQ(previewClicks.count(), 0);
-
-    pages()->setCurrentIndex(0);
     QTest::keyClick(window.get(), Qt::Key_W, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return previewClicks.count() == 1; }, 2000));
     EXPECT_EQ(downClicks.count(), 1);

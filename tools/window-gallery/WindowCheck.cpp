@@ -10,7 +10,9 @@
 #include <QTabBar>
 #include <QCheckBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -18,6 +20,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -275,6 +278,59 @@ void checkReach(QWidget *parent, QWidget *window, QStringList &problems)
     }
 }
 
+// The letter a text underlines, which Alt with it presses ("&&" is an
+// ampersand); none for a text without one.
+QChar underlinedLetter(const QString &text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != u'&')
+            continue;
+        if (text.at(i + 1) == u'&') {
+            ++i;
+            continue;
+        }
+        return text.at(i + 1).toUpper();
+    }
+    return {};
+}
+
+// Each Alt+letter names one control of the window: a second control with
+// the same underlined letter is never pressed by it.  Counted among the
+// controls shown (a hidden tab's page, a hidden button, take no keys): the
+// buttons and check boxes, the labels that give a control the focus, the
+// group boxes, the tabs and the menu bar's menus.
+void checkMnemonics(QWidget *window, QStringList &problems)
+{
+    std::map<QChar, QStringList> named;
+    const auto note = [&named](const QString &text, const QString &control) {
+        if (const QChar letter = underlinedLetter(text); !letter.isNull())
+            named[letter] << control;
+    };
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->isVisible() || widget->window() != window)
+            continue;
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
+            note(button->text(), nameOf(widget));
+        } else if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+            if (label->buddy())
+                note(label->text(), nameOf(widget));
+        } else if (const auto *group = qobject_cast<const QGroupBox *>(widget)) {
+            note(group->title(), nameOf(widget));
+        } else if (const auto *tabs = qobject_cast<const QTabBar *>(widget)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isTabVisible(i))
+                    note(tabs->tabText(i), QStringLiteral("the tab \"%1\"").arg(tabs->tabText(i)));
+        } else if (const auto *bar = qobject_cast<const QMenuBar *>(widget)) {
+            for (const QAction *menu : bar->actions())
+                if (menu->isVisible())
+                    note(menu->text(), QStringLiteral("the menu \"%1\"").arg(menu->text()));
+        }
+    }
+    for (const auto &[letter, controls] : named)
+        if (controls.size() > 1)
+            problems << QStringLiteral("Alt+%1 names %2 controls: %3").arg(letter).arg(controls.size()).arg(controls.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 QStringList checkShownWindow(QWidget *window, const QRect &workArea, const QString &expectedTitle,
@@ -322,6 +378,7 @@ QStringList checkShownWindow(QWidget *window, const QRect &workArea, const QStri
         problems << QStringLiteral("the title is \"%1\", not \"%2\"").arg(window->windowTitle(), expectedTitle);
     checkChildren(window, window, problems);
     checkReach(window, window, problems);
+    checkMnemonics(window, problems);
     return problems;
 }
 

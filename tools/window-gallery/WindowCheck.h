@@ -15,6 +15,7 @@ class QWidget;
 //   content of a scroll area may run past its viewport) and overlaps no
 //   visible named sibling;
 // - no label, button or check box shows less than its text;
+// - no two controls shown underline the same letter (Alt+letter names one);
 // - the title, where the scene gives one, is that title.
 // Each problem is one line naming the widget.
 QStringList checkShownWindow(QWidget *window, const QRect &workArea, const QString &expectedTitle,
