@@ -34,7 +34,9 @@ protected:
     }
 
     // The document's text, with every run of white space as one blank (the
-    // reader breaks lines where the page does).
+    // reader breaks lines where the page does) and without the page numbers
+    // at the foot of each page, so that a sentence running onto the next
+    // page reads whole.
     static QString text(const QString &pdf)
     {
         QString out;
@@ -43,6 +45,8 @@ protected:
                              &out),
                   0)
             << qPrintable(pdf);
+        static const QRegularExpression pageNumberAtFoot(QStringLiteral("\\n\\d+\\n*\\f"));
+        out.replace(pageNumberAtFoot, QStringLiteral("\n"));
         return out.simplified();
     }
     static QString info(const QString &pdf)
