@@ -816,7 +816,8 @@ double WorkbookDocument::rowHeight(int sheetIndex, int row) const
 // sheet's default height holds keeps that height (no height of its own); a
 // higher one gets the estimate, at most the 409.5 points a row may have, as
 // a fitted height (not one set by hand); a row whose text needs more holds
-// the whole lines of it that fit, and reads as 409.5 points.  Merged cells
+// the whole lines of it that fit, as a height set by hand (which LibreOffice
+// prints clipped at the row's edge), and reads as 409.5 points.  Merged cells
 // are left out, as the spreadsheet program leaves them out.  Measured against LibreOffice's
 // optimal heights, with the fonts of a bare machine and with a desktop's
 // (Debian's Noto faces), the estimate is never lower and mostly within a
@@ -905,6 +906,14 @@ void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
         }
         removeAttribute(row->attributes, "customHeight");
         row->cutAtGreatestHeight = need > kGreatestRowPoints;
+        // A row cut is given its height as one set by hand: LibreOffice
+        // prints the text of such a row clipped at its edge, where it draws
+        // a fitted row's every line that starts inside it whole, over the
+        // next row.  Where the pitch of the line at the edge cannot be known
+        // (a line that may or may not hold a taller script), the top of that
+        // line may show inside the row; never over the next task.
+        if (row->cutAtGreatestHeight)
+            setAttribute(row->attributes, "customHeight", "1");
         if (need > kGreatestRowPoints && cutHeight && !cutInPart && uncutNeed <= *cutHeight)
             setAttribute(row->attributes, "ht", QByteArray::number(*cutHeight));
         else if (need > standard)

@@ -328,7 +328,11 @@ TEST_F(PrintedFontOnDesktopTest, RowsOfEveryScriptAreNeverLowerThanTheirTexts)
 // next: Arabic, alone or with Latin words, in lines of Noto Sans
 // Devanagari's height (11.79 points at 9 points in LibreOffice's PDFs) or,
 // under a locale of Arabic or Hebrew, of DejaVu Sans's (10.49); Latin words
-// with Japanese ones in lines of Noto CJK's or WenQuanYi's height.
+// with Japanese ones in lines of Noto CJK's or WenQuanYi's height.  Where
+// only some lines hold the taller script (a few Japanese words in 2,000
+// characters of Latin), which of them LibreOffice ends at cannot be known:
+// every cut row is stored with its height as one set by hand, whose text
+// LibreOffice prints clipped at the row's edge, never over the next row.
 TEST_F(PrintedFontOnDesktopTest, RowsCutAtTheGreatestHeightEndOnAWholeLineAtEveryPitch)
 {
     QFile file(sourceDir() + QStringLiteral("/Templates/Telvane_ZAV_Orvex_Template.xlsx"));
@@ -346,6 +350,10 @@ TEST_F(PrintedFontOnDesktopTest, RowsCutAtTheGreatestHeightEndOnAWholeLineAtEver
     QString latinWithJapanese;
     for (int n = 0; latinWithJapanese.size() < 2000; ++n)
         latinWithJapanese += kLatinWords.section(u' ', n % 8, n % 8) + u' ' + (n % 2 ? japanese.mid(n * 5 % 30, 4) + u' ' : QString());
+    // A Japanese word after every fifteenth Latin one: some lines hold one.
+    QString latinWithSomeJapanese;
+    for (int n = 0; latinWithSomeJapanese.size() < 2000; ++n)
+        latinWithSomeJapanese += kLatinWords.section(u' ', n % 8, n % 8) + u' ' + (n % 15 == 7 ? japanese.mid(n % 30, 3) + u' ' : QString());
     // A line as high as these faces together, at 9 points.
     const auto pitchOf = [](std::initializer_list<const char *> families) {
         double ascent = 0;
@@ -371,6 +379,16 @@ TEST_F(PrintedFontOnDesktopTest, RowsCutAtTheGreatestHeightEndOnAWholeLineAtEver
         {"2,000 characters of Latin with Arabic", latinWithArabic.left(2000), {devanagariPitch, dejaVuPitch}},
         {"2,000 characters of Latin with Japanese", latinWithJapanese.left(2000),
          {pitchOf({"Arial", "Noto Sans CJK JP"}), pitchOf({"Arial", "WenQuanYi Zen Hei"})}},
+        {"2,000 characters of Latin with a few Japanese words", latinWithSomeJapanese.left(2000), {}},
+    };
+    const auto rowAttribute = [&](const char *name) {
+        for (const SheetRow &r : document.sheet(sheet).rows) {
+            for (const auto &[attribute, value] : r.attributes) {
+                if (r.index == 13 && attribute == name)
+                    return value;
+            }
+        }
+        return QByteArray();
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -379,18 +397,9 @@ TEST_F(PrintedFontOnDesktopTest, RowsCutAtTheGreatestHeightEndOnAWholeLineAtEver
         document.autoFitRows(sheet, 13, 13);
         const double stored = document.rowHeight(sheet, 13);
         EXPECT_EQ(stored, 409.5); // read as the greatest height, its text cut
-        const int row = 13;
-        const SheetRow *found = nullptr;
-        for (const SheetRow &r : document.sheet(sheet).rows) {
-            if (r.index == row)
-                found = &r;
-        }
-        ASSERT_TRUE(found);
-        double height = 0;
-        for (const auto &[attribute, value] : found->attributes) {
-            if (attribute == "ht")
-                height = value.toDouble();
-        }
+        const double height = rowAttribute("ht").toDouble();
+        EXPECT_EQ(rowAttribute("customHeight").toStdString(), "1")
+            << "a cut row's last line prints over the next row where its pitch is not the one taken";
         EXPECT_GT(height, 409.5 / 2);
         for (const double pitch : c.pitches) {
             // The line after the last one held starts below the row's edge,
@@ -399,6 +408,10 @@ TEST_F(PrintedFontOnDesktopTest, RowsCutAtTheGreatestHeightEndOnAWholeLineAtEver
             EXPECT_LE(end - height, 0.3 + 0.9 + 1e-6) << height << " pt does not end on a whole line of " << pitch;
         }
     }
+    // A row fitted anew to a text it holds whole has a fitted height again.
+    document.setValue(sheet, 13, 3, Variant(QStringLiteral("Install foundation piping")), QLocale::c());
+    document.autoFitRows(sheet, 13, 13);
+    EXPECT_TRUE(rowAttribute("customHeight").isEmpty());
 }
 
 // A character of a script the estimate lists no face for (Ethiopic,

@@ -677,9 +677,10 @@ bool printedAsBoxes(const QString &text)
 // noted in the row's Task Warnings ("Task Name too long to print whole"):
 // of it, its first word is printed.  A row carries the note exactly when
 // LibreOffice needs more than the greatest height for its texts.  Such a row
-// holds whole lines of its text: a line it cut (one that starts inside it)
-// would print over the first line of the next row, whose first word would be
-// lost; overDrawn counts such words.  Returns the number of notes.
+// shows no line past its edge: a line drawn past it (one that starts inside
+// it) would print over the first line of the next row, from the same point,
+// whose first word would be lost; overDrawn counts such words.  Returns the
+// number of notes.
 int expectTaskTextsPrinted(const QString &output, const std::vector<const PrintedPage *> &pages,
                            const std::vector<PrintedRow> &rows, int &overDrawn)
 {
@@ -710,6 +711,7 @@ int expectTaskTextsPrinted(const QString &output, const std::vector<const Printe
     }
     EXPECT_GT(pagesAcross, 0);
     WordCounts written;
+    WordCounts firstWords; // of the rows after a cut one
     int notes = 0;
     int cut = 0;
     for (int row = 13; row <= (*book)->usedRange(sheet).lastRow; ++row) {
@@ -723,10 +725,7 @@ int expectTaskTextsPrinted(const QString &output, const std::vector<const Printe
             // (A text written right to left does not read back as its words.)
             if (afterCut && !text.isEmpty() && !writtenWithoutBlanks(text) && !writtenRightToLeft(text) && !printedAsBoxes(text)) {
                 const QString first = text.section(QRegularExpression(QStringLiteral("\\s")), 0, 0);
-                WordCounts firstWord;
-                countWords(firstWord, first);
-                if (!firstWord.empty() && printed[firstWord.begin()->first] < times)
-                    ++overDrawn;
+                countWords(firstWords, first, times);
                 text = text.mid(first.size());
             }
             if (warnings.startsWith(heading + QStringLiteral(" too long to print whole"))) {
@@ -750,6 +749,12 @@ int expectTaskTextsPrinted(const QString &output, const std::vector<const Printe
         if (optimal.count(row)) {
             EXPECT_EQ(noted, optimal[row] > 409.5) << "row " << row << " needs " << optimal[row] << " pt: " << warnings.left(60).toStdString();
         }
+    }
+    // A first word printed fewer times than the texts hold it (a word drawn
+    // over is not printed where it can be read).
+    for (const auto &[word, times] : firstWords) {
+        if (printed[word] < written[word] + times)
+            ++overDrawn;
     }
     for (const auto &[word, times] : written) {
         // A symbol no installed face has (an emoji) prints as an empty box.
@@ -1141,6 +1146,20 @@ QString latinWithJapaneseName(int characters)
     return name.left(characters).trimmed();
 }
 
+// A name of this many characters of Latin words with a Japanese word after
+// every fifteenth (some lines hold one, most do not).
+QString latinWithSomeJapaneseName(int characters)
+{
+    const QString japanese = japaneseName(60);
+    QString name;
+    for (int n = 0; name.size() < characters; ++n) {
+        name += latinName(200).section(u' ', n % 12, n % 12) + u' ';
+        if (n % 15 == 7)
+            name += japanese.mid(n % 50, 3) + u' ';
+    }
+    return name.left(characters).trimmed();
+}
+
 // Names in the scripts the row estimate has no list entry for, each set in
 // a face of its own (fonts-noto-core): 300 characters of Amharic (Ethiopic),
 // Tifinagh, Javanese and Ol Chiki.
@@ -1323,9 +1342,10 @@ TEST_F(PrintedWithSetupFonts, TaskRowsHoldTheirTextsInEveryScript)
 // (Amharic, Tifinagh, Javanese, Ol Chiki), which LibreOffice may lay out in
 // its complex-text face, and one of 2,000 characters of Latin words with
 // Japanese ones, cut at the greatest height, whose lines are of two pitches
-// (Noto CJK's and Arial's).  The task rows in 11-point Arial, and the
-// sample's 300 tasks in "Segoe UI" 10, whose names the screen's 13 pixels
-// hold on fewer lines than the printed 13.33.
+// (Noto CJK's and Arial's), and one of a few Japanese words among Latin
+// ones, whose cut line's pitch cannot be known.  The task rows in 11-point
+// Arial, and the sample's 300 tasks in "Segoe UI" 10, whose names the
+// screen's 13 pixels hold on fewer lines than the printed 13.33.
 TEST_F(PrintedWithDesktopFonts, TaskRowsHoldTheirTextsInEveryScript)
 {
     for (const char *family : {"Noto Sans CJK JP", "Noto Sans Devanagari", "Noto Color Emoji", "Noto Sans Ethiopic", "Noto Sans Tifinagh",
@@ -1336,7 +1356,8 @@ TEST_F(PrintedWithDesktopFonts, TaskRowsHoldTheirTextsInEveryScript)
     }
     printTaskRows(
         [](const QString &folder, const QString &sheetName) {
-            return writeScriptNamesSchedule(folder, sheetName, unlistedScriptNames() << latinWithJapaneseName(2000));
+            return writeScriptNamesSchedule(folder, sheetName, unlistedScriptNames() << latinWithJapaneseName(2000)
+                                                                                << latinWithSomeJapaneseName(2000));
         },
         {QStringLiteral("Arial 11")}, {QStringLiteral("Segoe UI 10")});
 }

@@ -191,7 +191,19 @@ def overlapping(first, second):
     return height > 0.3 * min(a[3] - a[1], b[3] - b[1])
 
 
+def drawn_at_one_place(first, second):
+    """Two words of a line drawn over one another: from the same point on
+    the same baseline (a line drawn whole past its cell's edge over the first
+    line of the next row, which starts where it does; not where the cell
+    clips the line).  Words that follow one another on a line never start
+    together; a mark drawn over its letter may, so each word has two
+    characters or more."""
+    return (len(first["text"]) >= 2 and len(second["text"]) >= 2 and abs(first["baseline"] - second["baseline"]) < 0.3
+            and abs(first["box"][0] - second["box"][0]) < 0.3 and not clipped(first) and not clipped(second))
+
+
 def mark_overprinted(words):
+    """The indices of the words drawn over another word."""
     rows = {}
     for index, word in enumerate(words):
         rows.setdefault(int(word["box"][1] // 10), []).append(index)
@@ -201,7 +213,8 @@ def mark_overprinted(words):
         for near in (band - 1, band, band + 1):
             for other in rows.get(near, ()):
                 if other > index and word["upright"] and words[other]["upright"] \
-                        and abs(words[other]["baseline"] - word["baseline"]) >= 0.3 and overlapping(word, words[other]):
+                        and (abs(words[other]["baseline"] - word["baseline"]) >= 0.3 and overlapping(word, words[other])
+                             or drawn_at_one_place(word, words[other])):
                     over.update((index, other))
     return over
 
