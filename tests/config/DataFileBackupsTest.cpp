@@ -56,6 +56,14 @@ class DataFileBackupsTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
+    // A world-writable sticky folder at path, as /tmp or a team's shared
+    // folder is, with its parents made as needed.
+    static void makeStickyFolder(const QString &path)
+    {
+        ASSERT_TRUE(QDir().mkpath(path));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 01777), 0);
+    }
+
     QString slotPath(int slot) const
     {
         if (slot == 0)
@@ -259,8 +267,7 @@ TEST_F(DataFileBackupsTest, ALinkPlantedAtTheBackupsPathIsNeverWrittenThrough)
         SCOPED_TRACE(c.saver);
         const QString top = m_dir.filePath(QString::fromLatin1(c.saver).replace(u' ', u'-'));
         const QString shared = top + QStringLiteral("/shared");
-        ASSERT_TRUE(QDir().mkpath(shared));
-        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        ASSERT_NO_FATAL_FAILURE(makeStickyFolder(shared));
         ASSERT_EQ(::chmod(QFile::encodeName(top).constData(), 0755), 0);
         // The saver's private notes, in a folder only the saver may enter.
         ASSERT_TRUE(QDir().mkpath(top + QStringLiteral("/private")));
@@ -308,8 +315,7 @@ TEST_F(DataFileBackupsTest, RefusedSavesInAStickyFolderLeaveNothingBehind)
         GTEST_SKIP() << "run as root, as CI runs the tests";
     ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
     const QString shared = m_dir.filePath(QStringLiteral("shared"));
-    ASSERT_TRUE(QDir().mkpath(shared));
-    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    ASSERT_NO_FATAL_FAILURE(makeStickyFolder(shared));
     const QString dataFile = shared + QStringLiteral("/plan.zave");
     makeFileOf(dataFile, "saved before", {65533, 65533}, 0666);
     makeFileOf(shared + QStringLiteral("/plan.~zave"), "older", {65533, 65533}, 0666);
@@ -457,8 +463,7 @@ TEST_F(DataFileBackupsTest, ANeighbourRacingTheSaveNeverCostsABackup)
         GTEST_SKIP() << "run as root, as CI runs the tests";
     ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
     const QString shared = m_dir.filePath(QStringLiteral("shared"));
-    ASSERT_TRUE(QDir().mkpath(shared));
-    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    ASSERT_NO_FATAL_FAILURE(makeStickyFolder(shared));
     const QString dataFile = shared + QStringLiteral("/plan.zave");
     QStringList numberedNames;
     for (int n = 1; n <= 9; ++n)

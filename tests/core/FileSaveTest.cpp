@@ -13,8 +13,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -308,17 +306,7 @@ TEST_F(FileSaveTest, AFileOnAReadOnlyMountIsSaidToBeSo)
     makeFileOf(path(QStringLiteral("plan.zave")), "saved before", {::geteuid(), ::getegid()}, 0644);
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("shelf"))));
     makeFileOf(path(QStringLiteral("shelf/out.xlsx")), "saved before", {::geteuid(), ::getegid()}, 0644);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const auto readOnlyBind = [](const QString &what) {
-            const QByteArray native = QFile::encodeName(what);
-            return ::mount(native.constData(), native.constData(), nullptr, MS_BIND, nullptr) == 0
-                && ::mount(nullptr, native.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-        };
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || !readOnlyBind(path(QStringLiteral("plan.zave"))) || !readOnlyBind(path(QStringLiteral("shelf"))))
-            ::_exit(3);
+    const int status = runWithReadOnlyMounts({path(QStringLiteral("plan.zave")), path(QStringLiteral("shelf"))}, [&] {
         int wrong = 0;
         for (const char *name : {"plan.zave", "shelf/out.xlsx", "shelf/new.xlsx"}) {
             const Status saved = saveFile(path(QString::fromLatin1(name)), QByteArrayView("saved now"), NewFileAccess::AsUmask);
@@ -327,14 +315,11 @@ TEST_F(FileSaveTest, AFileOnAReadOnlyMountIsSaidToBeSo)
                 ++wrong;
             }
         }
-        ::_exit(wrong == 0 && onReadOnlyMount(path(QStringLiteral("plan.zave"))) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 3)
+        return wrong == 0 && onReadOnlyMount(path(QStringLiteral("plan.zave")));
+    });
+    if (status == 2)
         GTEST_SKIP() << "no right to make a mount namespace here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile(QStringLiteral("plan.zave")), "saved before");
     EXPECT_FALSE(onReadOnlyMount(path(QStringLiteral("plan.zave"))));
 }

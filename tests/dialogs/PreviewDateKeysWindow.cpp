@@ -27,6 +27,7 @@
 #include "core/widgets/TvoBalloonHint.h"
 #include "dialogs/TUF_PreviewDate.h"
 #include "engine/TvoProcess.h"
+#include "tests/dialogs/StdinCommands.h"
 #include "tests/support/TestEnvironment.h"
 
 #include "MainWindowWorld.h"
@@ -39,14 +40,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
-#include <QSocketNotifier>
 #include <QTabWidget>
 
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <utility>
-#include <unistd.h>
 
 namespace {
 
@@ -271,26 +270,9 @@ int main(int argc, char **argv)
     int result = 0;
     {
         KeysWindow window(app);
-        QByteArray input;
-        QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
-        QObject::connect(&commands, &QSocketNotifier::activated, &app, [&] {
-            char buffer[256];
-            const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-            if (count <= 0) {
-                commands.setEnabled(false);
-                // Not quit(): that asks each window to close, and the main
-                // window would ask to save the date typed.
-                QCoreApplication::exit(0);
-                return;
-            }
-            input.append(buffer, count);
-            for (qsizetype end = input.indexOf('\n'); end >= 0; end = input.indexOf('\n')) {
-                const QString line = QString::fromUtf8(input.left(end)).trimmed();
-                input.remove(0, end + 1);
-                if (!line.isEmpty())
-                    window.command(line);
-            }
-        });
+        // Not quit() at the input's end: that asks each window to close, and
+        // the main window would ask to save the date typed.
+        StdinCommands commands([&window](const QString &line) { window.command(line); }, [] { QCoreApplication::exit(0); });
         result = QApplication::exec();
     }
     Process.reset();

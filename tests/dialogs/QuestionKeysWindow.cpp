@@ -20,6 +20,7 @@
 #include "core/TvoUILs.h"
 #include "core/widgets/QtWindowHost.h"
 #include "core/widgets/TUF_StdDlg.h"
+#include "tests/dialogs/StdinCommands.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -27,12 +28,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -154,24 +153,7 @@ int main(int argc, char **argv)
         WindowHostInstaller installed(host);
         TUF_StdDlg box; // the one box start-up makes
         QuestionWindow window;
-        QByteArray input;
-        QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
-        QObject::connect(&commands, &QSocketNotifier::activated, &app, [&] {
-            char buffer[256];
-            const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-            if (count <= 0) {
-                commands.setEnabled(false);
-                QApplication::quit();
-                return;
-            }
-            input.append(buffer, count);
-            for (qsizetype end = input.indexOf('\n'); end >= 0; end = input.indexOf('\n')) {
-                const QString line = QString::fromUtf8(input.left(end)).trimmed();
-                input.remove(0, end + 1);
-                if (!line.isEmpty())
-                    window.command(line);
-            }
-        });
+        StdinCommands commands([&window](const QString &line) { window.command(line); }, [] { QApplication::quit(); });
         result = QApplication::exec();
     }
     AD.reset();

@@ -24,13 +24,10 @@
 #include <functional>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -851,25 +848,14 @@ TEST_F(Runs, AnAppendOnlyOutputIsRefusedAsSuchWithoutTheInUseQuestion)
 TEST_F(Runs, AnOutputOnAReadOnlyMountIsRefusedAsSuch)
 {
     writeFile(outputPath, "old");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const QByteArray native = QFile::encodeName(outputPath);
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount(native.constData(), native.constData(), nullptr, MS_BIND, nullptr) != 0
-            || ::mount(nullptr, native.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-            ::_exit(3);
-        const bool refused = !engine->ProcessDefinition(index()) && messageIds(ui.messages) == QStringList({QStringLiteral("UP004")})
+    const int status = runWithReadOnlyMounts({outputPath}, [&] {
+        return !engine->ProcessDefinition(index()) && messageIds(ui.messages) == QStringList({QStringLiteral("UP004")})
             && lastMessage()->lines.join(QLatin1Char('\n'))
                    .contains(QStringLiteral("Details: The following Output File exists, and it is on a file system mounted read-only."));
-        ::_exit(refused ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 3)
+    });
+    if (status == 2)
         GTEST_SKIP() << "no right to make a mount namespace here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile(outputPath), QByteArray("old"));
 }
 

@@ -1132,32 +1132,38 @@ QString japaneseName(int characters)
     return QStringLiteral("東京都北区の新しい建物における配管工事の設計と承認およびレビュー作業").repeated(20).left(characters);
 }
 
-// A name of this many characters of Latin words with a Japanese word after
-// every other (every line holds both).
-QString latinWithJapaneseName(int characters)
+// A name of this many characters of Latin words, with after the nth word
+// the Japanese word japaneseAfter gives from a Japanese text (none where
+// it gives an empty one).
+QString latinWithJapaneseWords(int characters, const std::function<QString(int n, const QString &japanese)> &japaneseAfter)
 {
     const QString japanese = japaneseName(60);
     QString name;
     for (int n = 0; name.size() < characters; ++n) {
         name += latinName(200).section(u' ', n % 12, n % 12) + u' ';
-        if (n % 2 == 1)
-            name += japanese.mid(n * 5 % 50, 4) + u' ';
+        const QString word = japaneseAfter(n, japanese);
+        if (!word.isEmpty())
+            name += word + u' ';
     }
     return name.left(characters).trimmed();
+}
+
+// A name of this many characters of Latin words with a Japanese word after
+// every other (every line holds both).
+QString latinWithJapaneseName(int characters)
+{
+    return latinWithJapaneseWords(characters, [](int n, const QString &japanese) {
+        return n % 2 == 1 ? japanese.mid(n * 5 % 50, 4) : QString();
+    });
 }
 
 // A name of this many characters of Latin words with a Japanese word after
 // every fifteenth (some lines hold one, most do not).
 QString latinWithSomeJapaneseName(int characters)
 {
-    const QString japanese = japaneseName(60);
-    QString name;
-    for (int n = 0; name.size() < characters; ++n) {
-        name += latinName(200).section(u' ', n % 12, n % 12) + u' ';
-        if (n % 15 == 7)
-            name += japanese.mid(n % 50, 3) + u' ';
-    }
-    return name.left(characters).trimmed();
+    return latinWithJapaneseWords(characters, [](int n, const QString &japanese) {
+        return n % 15 == 7 ? japanese.mid(n % 50, 3) : QString();
+    });
 }
 
 // Names in the scripts the row estimate has no list entry for, each set in

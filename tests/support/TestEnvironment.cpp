@@ -25,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -286,6 +288,26 @@ int runAsUser(uid_t uid, gid_t gid, const std::function<bool()> &what)
     if (child == 0) {
         const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
         ::_exit(!dropped ? 2 : what() ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return 3;
+    return WEXITSTATUS(status);
+}
+
+int runWithReadOnlyMounts(const QStringList &paths, const std::function<bool()> &what)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return 3;
+    if (child == 0) {
+        bool mounted = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        for (const QString &path : paths) {
+            const QByteArray native = QFile::encodeName(path);
+            mounted = mounted && ::mount(native.constData(), native.constData(), nullptr, MS_BIND, nullptr) == 0
+                && ::mount(nullptr, native.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        }
+        ::_exit(!mounted ? 2 : what() ? 0 : 1);
     }
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))

@@ -97,6 +97,12 @@ QString ownerAndMode(const QString &path);
 // false, 2 when the child could not become that user.
 int runAsUser(uid_t uid, gid_t gid, const std::function<bool()> &what);
 
+// Runs what in a child process in a mount namespace of its own, where each
+// of paths (a file or a folder) is bind-mounted read-only over itself: 0
+// when what answered true, 1 when false, 2 when the child had no right to
+// make the mounts (root's right to mount is needed), 3 when it was lost.
+int runWithReadOnlyMounts(const QStringList &paths, const std::function<bool()> &what);
+
 // Gives path an access control list (as setfacl does): the owner's and the
 // other users' rights as its mode has them, read for the owning group, and
 // read and write for the user uid ("u:UID:rw"), which makes the list's mask
