@@ -393,31 +393,68 @@ FaceList &faceList(const QByteArray &family, const char *language, bool bold, bo
 const QByteArray kSansSerif = QByteArrayLiteral("sans-serif");
 
 // The languages whose sans-serif face LibreOffice may take as its
-// complex-text face: Hindi, its default where the system's locale is of no
-// complex script (Noto Sans Devanagari where fonts-noto-core is installed,
-// whose lines are a tenth taller than DejaVu Sans's), or the language of a
-// system locale of a complex script, whose face it then sets all complex
-// text in (under ar_EG Hebrew too: in Noto Sans Arabic where a desktop's
-// fontconfig prefers it, whose lines are a third taller than Noto Sans
-// Devanagari's).  Which of them it takes is not read from the locale (a
-// row's height never depends on it): each is a candidate.  The languages of
-// the locales of the scripts written right to left and Hindi's: the faces
-// of the other complex scripts' languages (Noto Sans Thai, Myanmar, Noto
-// Kufi Arabic for Urdu, Noto Serif Tibetan) have lines up to twice as tall,
-// which would make every complex text's row that much higher.
+// complex-text face wherever the workbook is printed: Hindi, its default
+// where the system's locale is of no complex script (Noto Sans Devanagari
+// where fonts-noto-core is installed, whose lines are a tenth taller than
+// DejaVu Sans's), and the languages of the locales of the scripts written
+// right to left, whose face it then sets all complex text in (under ar_EG
+// Hebrew too: in Noto Sans Arabic where a desktop's fontconfig prefers it,
+// whose lines are a third taller than Noto Sans Devanagari's).  Each is a
+// candidate on every machine.  The faces of the other complex scripts'
+// languages (Noto Sans Thai, Myanmar, Noto Kufi Arabic for Urdu, Noto Serif
+// Tibetan) have lines up to 2.8 times as tall as a Latin line: taken
+// everywhere, they would make every Hebrew or Arabic row that much higher.
+// Such a face counts where it is the one of the machine that writes the
+// workbook (its system locale's language: complexTextLists), which is
+// mostly the machine that prints it.
 constexpr const char *kComplexTextLanguages[] = {"hi", "ar", "he", "fa"};
 
-// Under the library's lock: the lists of the candidate complex-text faces,
-// one for each face that heads one (the first of them Hindi's), made once
-// for the process.
-const std::vector<FaceList *> &complexTextLists(bool bold)
+// Whether the letters of a language (as fontconfig's orthography for it
+// lists them) are of a script LibreOffice lays out as complex text, or of a
+// script of no measured rule, which it may: such a locale's language is
+// LibreOffice's complex-text language there.
+bool lettersAreComplexText(const QByteArray &language)
 {
-    static auto *lists = new std::map<bool, std::vector<FaceList *>>;
-    auto &found = (*lists)[bold];
+    if (language.isEmpty())
+        return false;
+    const FcCharSet *letters = FcLangGetCharSet(reinterpret_cast<const FcChar8 *>(language.constData()));
+    if (!letters)
+        return false;
+    FcChar32 page[FC_CHARSET_MAP_SIZE];
+    FcChar32 next = 0;
+    for (FcChar32 base = FcCharSetFirstPage(letters, page, &next); base != FC_CHARSET_DONE;
+         base = FcCharSetNextPage(letters, page, &next)) {
+        for (int word = 0; word < FC_CHARSET_MAP_SIZE; ++word) {
+            for (int bit = 0; bit < 32; ++bit) {
+                if (!(page[word] & (FcChar32(1) << bit)))
+                    continue;
+                const Script script = scriptOf(base + word * 32 + bit);
+                if (script == Script::Complex || script == Script::Unlisted)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Under the library's lock: the lists of the candidate complex-text faces,
+// one for each face that heads one, made once for the process for each
+// system language: the face LibreOffice takes with its own defaults first
+// (the system language's where its letters are complex text, else
+// Hindi's), then the other languages' of kComplexTextLanguages.
+const std::vector<FaceList *> &complexTextLists(bool bold, const QByteArray &systemLanguage)
+{
+    static auto *lists = new std::map<std::pair<bool, QByteArray>, std::vector<FaceList *>>;
+    auto &found = (*lists)[{bold, systemLanguage}];
     if (found.empty()) {
+        std::vector<QByteArray> languages;
+        if (lettersAreComplexText(systemLanguage))
+            languages.push_back(systemLanguage);
+        for (const char *language : kComplexTextLanguages)
+            languages.emplace_back(language);
         std::vector<QByteArray> heads;
-        for (const char *language : kComplexTextLanguages) {
-            FaceList &list = faceList(kSansSerif, language, bold);
+        for (const QByteArray &language : languages) {
+            FaceList &list = faceList(kSansSerif, language.constData(), bold);
             const ListedFace *head = list.first();
             if (!head || std::find(heads.begin(), heads.end(), head->file) != heads.end())
                 continue;
@@ -431,9 +468,10 @@ const std::vector<FaceList *> &complexTextLists(bool bold)
 class FontconfigFont final : public PrintedFont
 {
 public:
-    FontconfigFont(const QString &family, bool bold)
+    FontconfigFont(const QString &family, bool bold, const QByteArray &systemLanguage)
         : m_family(family.toUtf8())
         , m_bold(bold)
+        , m_systemLanguage(systemLanguage)
     {
         FaceLibrary &library = faceLibrary();
         if (!library.ready)
@@ -628,7 +666,7 @@ private:
     Glyph laidOutAsComplexText(char32_t c, Glyph measured, bool inScript)
     {
         std::vector<const OpenFace *> setIn;
-        for (FaceList *list : complexTextLists(m_bold)) {
+        for (FaceList *list : complexTextLists(m_bold, m_systemLanguage)) {
             FT_UInt glyphIndex = 0;
             if (const ListedFace *face = list->firstWith(c, glyphIndex))
                 measured.advance = std::max(measured.advance, measureIn(*face, glyphIndex, c).advance);
@@ -676,7 +714,7 @@ private:
         if (!found)
             widest = {m_primary->open->missingAdvance, 0, 0, 0, true};
         widest.advance = laidOutAsComplexText(c, widest, false).advance;
-        for (FaceList *list : complexTextLists(m_bold)) {
+        for (FaceList *list : complexTextLists(m_bold, m_systemLanguage)) {
             const OpenFace &face = *list->first()->open;
             takeLarger(widest, {0, face.lineSpacing, face.drawnAscent, face.drawnDescent});
         }
@@ -695,7 +733,7 @@ private:
                 faces.push_back(line);
         };
         const auto addComplexTextFaces = [&] {
-            for (FaceList *list : complexTextLists(m_bold))
+            for (FaceList *list : complexTextLists(m_bold, m_systemLanguage))
                 add(*list->first()->open);
         };
         const Script script = scriptOf(c);
@@ -742,6 +780,7 @@ private:
 
     QByteArray m_family;
     bool m_bold = false;
+    QByteArray m_systemLanguage; // the language of the system's locale where the workbook is printed
     FaceList *m_own = nullptr;
     ListedFace *m_primary = nullptr;
     std::mutex m_lock;
@@ -815,14 +854,46 @@ bool hasComplexScript(const QString &text)
 
 std::shared_ptr<PrintedFont> PrintedFont::of(const QString &family, bool bold)
 {
+    static const QByteArray systemLanguage = systemLanguageForPrinting();
+    return of(family, bold, systemLanguage);
+}
+
+std::shared_ptr<PrintedFont> PrintedFont::of(const QString &family, bool bold, const QByteArray &systemLanguage)
+{
     static std::mutex lock;
     static auto *fonts = new QHash<QString, std::shared_ptr<PrintedFont>>; // kept for the process
-    const QString key = family.toCaseFolded() + (bold ? QStringLiteral("|b") : QStringLiteral("|r"));
+    const QString key = family.toCaseFolded() + (bold ? QStringLiteral("|b|") : QStringLiteral("|r|")) + QString::fromLatin1(systemLanguage);
     std::lock_guard<std::mutex> guard(lock);
     auto known = fonts->find(key);
     if (known == fonts->end())
-        known = fonts->insert(key, std::make_shared<FontconfigFont>(family, bold));
+        known = fonts->insert(key, std::make_shared<FontconfigFont>(family, bold, systemLanguage));
     return *known;
+}
+
+QByteArray localeLanguage(const QByteArray &locale)
+{
+    qsizetype end = 0;
+    while (end < locale.size() && ((locale[end] >= 'a' && locale[end] <= 'z') || (locale[end] >= 'A' && locale[end] <= 'Z')))
+        ++end;
+    const QByteArray language = locale.left(end).toLower();
+    return language == "c" || language == "posix" ? QByteArray() : language;
+}
+
+QByteArray systemLocaleForPrinting()
+{
+    // The first that is set, as setlocale(LC_CTYPE, "") reads them, and
+    // LibreOffice with it.
+    for (const char *variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const QByteArray value = qgetenv(variable);
+        if (!value.isEmpty())
+            return value;
+    }
+    return {};
+}
+
+QByteArray systemLanguageForPrinting()
+{
+    return localeLanguage(systemLocaleForPrinting());
 }
 
 double drawnLinePitchPoints(double ascent, double descent, double fontPoints)

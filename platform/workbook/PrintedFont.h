@@ -26,13 +26,19 @@
 // of default faces is its own), a character is measured with each candidate
 // face that has it (the font's own fallback among them) and taken at the
 // widest advance and the tallest line, so that a row fitted by them errs
-// high.  A character no installed face has is drawn as its script face's box
+// high.  Under a system locale whose language's letters are complex text
+// (Thai, Urdu, Myanmar, Tibetan, ...), LibreOffice sets all complex text in
+// that language's face: it is a candidate too, first, where it is the
+// locale of the machine that writes the workbook (the faces of the other
+// locales' languages are not: a workbook printed under another such locale
+// may need more).  A character no installed face has is drawn as its script face's box
 // for a missing character.  Advances and line spacing are read from the
 // faces' own tables with FreeType.  Where no face can be read (no fonts, no
 // fontconfig configuration), a character is taken at the width and spacing
 // of the wider and taller faces.  What is resolved depends on the fonts
-// installed and fontconfig's configuration only, never on the locale: the
-// languages asked for are fixed.  Thread-safe.
+// installed, fontconfig's configuration and the system locale's language
+// where its letters are complex text; the languages of the other faces
+// asked for are fixed.  Thread-safe.
 class PrintedFont
 {
 public:
@@ -49,8 +55,10 @@ public:
     };
 
     // The printed font for a workbook font's name and weight, resolved once
-    // for the process.
+    // for the process, as printed under the system's locale
+    // (systemLanguageForPrinting) or under a locale of the language given.
     static std::shared_ptr<PrintedFont> of(const QString &family, bool bold);
+    static std::shared_ptr<PrintedFont> of(const QString &family, bool bold, const QByteArray &systemLanguage);
 
     virtual ~PrintedFont() = default;
     virtual Glyph glyph(char32_t c) = 0;
@@ -79,6 +87,16 @@ public:
     // The file of the face resolved for the font's name; empty where none was.
     virtual QString faceFile() const = 0;
 };
+
+// The language of a locale's name, lower case ("th" for "th_TH.UTF-8",
+// "sr" for "sr_RS@latin"); empty for C and POSIX.
+QByteArray localeLanguage(const QByteArray &locale);
+
+// The system's locale as LibreOffice reads it when it starts: the first of
+// LC_ALL, LC_CTYPE and LANG that is set; empty where none is.
+QByteArray systemLocaleForPrinting();
+// Its language (localeLanguage).
+QByteArray systemLanguageForPrinting();
 
 // Whether a text has characters of a script LibreOffice lays out as complex
 // text (Hebrew, Arabic, the Indic scripts, Thai, ...).

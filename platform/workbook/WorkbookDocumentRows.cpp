@@ -10,6 +10,7 @@
 #include "platform/workbook/XmlPart.h"
 
 #include <QByteArrayList>
+#include <QLocale>
 
 #include <algorithm>
 #include <bit>
@@ -783,6 +784,18 @@ double sheetDefaultRowHeight(const pugi::xml_node &worksheet)
     return XmlPart::decimal(XmlPart::child(worksheet, "sheetFormatPr").attribute("defaultRowHeight"), 15);
 }
 
+// The system language whose face a figure may print in: that of the
+// system's locale where the locale's decimal separator is complex text
+// (Arabic's and Persian's momayyez), else none (PrintedFont::of).
+const QByteArray &figureLanguage()
+{
+    static const QByteArray language = [] {
+        const QByteArray locale = systemLocaleForPrinting();
+        return hasComplexScript(QLocale(QString::fromLatin1(locale)).decimalPoint()) ? localeLanguage(locale) : QByteArray();
+    }();
+    return language;
+}
+
 } // namespace
 
 double WorkbookDocument::rowHeight(int sheetIndex, int row) const
@@ -871,12 +884,14 @@ void WorkbookDocument::autoFitRows(int sheetIndex, int firstRow, int lastRow)
                 // the Arabic decimal separator, which LibreOffice sets in its
                 // complex-text face with the digits beside it: its line may
                 // be as high as that face makes it (Noto Sans Arabic's, where
-                // fontconfig prefers it, 19 points at 9).
+                // fontconfig prefers it, 19 points at 9).  The face of the
+                // system locale's own language counts only where that locale
+                // writes its decimals so: under ur_PK, whose face's lines are
+                // twice Arial's, figures print with a full stop in the
+                // cell's font.
                 auto known = figureNeed.find(style);
                 if (known == figureNeed.end()) {
-                    auto &font = fonts[style];
-                    if (!font)
-                        font = PrintedFont::of(look.face, look.bold);
+                    const std::shared_ptr<PrintedFont> font = PrintedFont::of(look.face, look.bold, figureLanguage());
                     known = figureNeed.emplace(style, wrappedTextPoints(QStringLiteral("0\u066B0"), kGreatestRowPoints, look.fontPoints, *font)
                                                           + kCellMarginsPoints).first;
                 }

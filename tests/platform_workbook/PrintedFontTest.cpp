@@ -442,4 +442,58 @@ TEST_F(PrintedFontOnDesktopTest, ScriptsOfNoListedFaceTakeEveryFaceThatHasThem)
     }
 }
 
+// Under a system locale whose language's letters are complex text,
+// LibreOffice sets all complex text in the face of that language, Hebrew in
+// Noto Sans Thai under th_TH (its lines are half again as tall as Arial's),
+// in Noto Kufi Arabic under ur_PK, in Noto Sans Myanmar (2.8 times) under
+// my_MM: where the workbook is written under such a locale, that face's
+// line counts, first, as LibreOffice's own choice.  A locale of Latin,
+// Cyrillic or CJK letters adds no face.
+TEST_F(PrintedFontOnDesktopTest, UnderALocaleOfAComplexScriptItsFaceSetsAllComplexText)
+{
+    const struct {
+        const char *locale;
+        const char *face; // nullptr: the locale adds no face
+    } cases[] = {
+        {"th_TH.UTF-8", "Noto Sans Thai"}, {"ur_PK.UTF-8", "Noto Kufi Arabic"}, {"my_MM.UTF-8", "Noto Sans Myanmar"},
+        {"bo_CN.UTF-8", "Noto Serif Tibetan"}, {"km_KH.UTF-8", "Noto Sans Khmer"}, {"am_ET.UTF-8", "Noto Sans Ethiopic"},
+        {"C.UTF-8", nullptr}, {"POSIX", nullptr}, {"de_DE.UTF-8", nullptr}, {"ru_RU.UTF-8", nullptr},
+        {"ja_JP.UTF-8", nullptr}, {"sr_RS@latin", nullptr}, {"", nullptr},
+    };
+    const QString hebrew = kHebrewWords.repeated(3).left(150);
+    const auto lineOf = [](PrintedFont &font) {
+        return font.glyphInText(U'\u05D0', true).drawnAscent + font.glyphInText(U'\u05D0', true).drawnDescent;
+    };
+    PrintedFont &anywhere = *PrintedFont::of(QStringLiteral("Arial"), false, {});
+    const double hebrewAnywhere = wrappedTextPoints(hebrew, 200, 9, anywhere);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale);
+        const QByteArray language = localeLanguage(c.locale);
+        PrintedFont &arial = *PrintedFont::of(QStringLiteral("Arial"), false, language);
+        if (!c.face) {
+            EXPECT_DOUBLE_EQ(lineOf(arial), lineOf(anywhere));
+            EXPECT_DOUBLE_EQ(wrappedTextPoints(hebrew, 200, 9, arial), hebrewAnywhere);
+            continue;
+        }
+        PrintedFont &face = *PrintedFont::of(QString::fromLatin1(c.face), false);
+        ASSERT_TRUE(face.faceFile().contains(QStringLiteral("/noto/"))) << c.face << " (fonts-noto-core) is absent";
+        EXPECT_GE(lineOf(arial), face.drawnAscent() + face.drawnDescent() - 1e-9);
+        EXPECT_GE(arial.glyphInText(U'7', true).drawnAscent, face.drawnAscent() - 1e-9) << "digits amid Hebrew";
+        EXPECT_GT(wrappedTextPoints(hebrew, 200, 9, arial), hebrewAnywhere);
+        const std::vector<PrintedFont::LineFace> faces = arial.lineFaces(U'\u05D0', true);
+        ASSERT_FALSE(faces.empty());
+        EXPECT_EQ(faces.front(), (PrintedFont::LineFace{face.drawnAscent(), face.drawnDescent()})) << "LibreOffice's own choice first";
+    }
+}
+
+TEST_F(PrintedFontTest, TheSystemLanguageIsTheLanguageOfTheLocalesName)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"th_TH.UTF-8", "th"}, {"ur_PK", "ur"}, {"sr_RS@latin", "sr"}, {"DE_de.utf8", "de"}, {"ast_ES.UTF-8", "ast"},
+        {"C.UTF-8", ""}, {"C", ""}, {"POSIX", ""}, {"", ""}, {"en-US", "en"},
+    };
+    for (const auto &[locale, language] : cases)
+        EXPECT_EQ(localeLanguage(locale), QByteArray(language)) << locale;
+}
+
 } // namespace

@@ -1325,6 +1325,19 @@ protected:
     static void SetUpTestSuite() { useFontSet(FontSet::DesktopPreferringNotoArabic); }
 };
 
+// The outputs written and printed under ur_PK, as a planner's session sets
+// it, with a desktop's fonts.
+class PrintedUnderUrduLocale : public PrintedWithFontSet {
+protected:
+    static constexpr const char *kLocale = "ur_PK.UTF-8";
+    static void SetUpTestSuite()
+    {
+        useFontSet(FontSet::Desktop);
+        qputenv("LC_ALL", kLocale);
+        qputenv("LANG", kLocale);
+    }
+};
+
 // The fonts of a machine without the Noto faces: CJK in WenQuanYi Zen Hei,
 // Hebrew and Arabic in DejaVu Sans, no face for Thai, flags as boxes; the
 // task rows in the template's 9-point Arial, in 11-point Calibri (Carlito),
@@ -1387,6 +1400,24 @@ TEST_F(PrintedUnderArabicLocale, TaskRowsHoldTheirComplexTexts)
                                        kArabicName.left(50).trimmed(), kArabicName.repeated(6).left(400).trimmed()});
         },
         {QStringLiteral("default")}, {}, QStringLiteral("ar_EG.UTF-8"), 20.5);
+}
+
+// Under a system locale of another complex script's language LibreOffice
+// sets all complex text in that language's face: under ur_PK Hebrew and
+// Arabic in Noto Kufi Arabic, whose lines are twice as tall as Arial's (a
+// line of 9-point Noto Kufi Arabic and the cell's margins are up to 31.5
+// points).  A workbook written under the same locale gives its rows that
+// face's lines.
+TEST_F(PrintedUnderUrduLocale, TaskRowsHoldTheirComplexTexts)
+{
+    ASSERT_TRUE(hasFamily(QStringLiteral("Noto Kufi Arabic"))) << "Noto Kufi Arabic (fonts-noto-core, which scripts/setup.sh installs) is absent";
+    printTaskRows(
+        [](const QString &folder, const QString &sheetName) {
+            return writeNamesSchedule(folder, sheetName, QStringLiteral("ComplexNamesSchedule.xlsx"),
+                                      {kHebrewName.repeated(2).left(100).trimmed(), kHebrewName.repeated(6).trimmed(),
+                                       kArabicName.left(50).trimmed(), kArabicName.repeated(6).left(400).trimmed()});
+        },
+        {QStringLiteral("default")}, {}, QString::fromLatin1(kLocale), 31.5);
 }
 
 } // namespace
