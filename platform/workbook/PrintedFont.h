@@ -31,8 +31,8 @@
 // that language's face: it is a candidate too, first, where it is the
 // locale of the machine that writes the workbook (the faces of the other
 // locales' languages are not: a workbook printed under another such locale
-// may need more).  A character no installed face has is drawn as its script face's box
-// for a missing character.  Advances and line spacing are read from the
+// may need more).  A character no installed face has is drawn as its
+// script face's box for a missing character.  Advances and line spacing are read from the
 // faces' own tables with FreeType.  Where no face can be read (no fonts, no
 // fontconfig configuration), a character is taken at the width and spacing
 // of the wider and taller faces.  What is resolved depends on the fonts
