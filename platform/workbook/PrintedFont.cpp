@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -881,12 +882,11 @@ QByteArray localeLanguage(const QByteArray &locale)
 
 QByteArray systemLocaleForPrinting()
 {
-    // The first that is set, as setlocale(LC_CTYPE, "") reads them, and
-    // LibreOffice with it.
+    // The first that is set, as LibreOffice reads them (a variable set
+    // empty counts as set: it is then the C locale).
     for (const char *variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const QByteArray value = qgetenv(variable);
-        if (!value.isEmpty())
-            return value;
+        if (const char *value = std::getenv(variable))
+            return QByteArray(value);
     }
     return {};
 }

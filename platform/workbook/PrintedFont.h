@@ -93,7 +93,7 @@ public:
 QByteArray localeLanguage(const QByteArray &locale);
 
 // The system's locale as LibreOffice reads it when it starts: the first of
-// LC_ALL, LC_CTYPE and LANG that is set; empty where none is.
+// LC_ALL, LC_CTYPE and LANG that is set, even empty; empty where none is.
 QByteArray systemLocaleForPrinting();
 // Its language (localeLanguage).
 QByteArray systemLanguageForPrinting();

@@ -15,6 +15,9 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <optional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -494,6 +497,38 @@ TEST_F(PrintedFontTest, TheSystemLanguageIsTheLanguageOfTheLocalesName)
     };
     for (const auto &[locale, language] : cases)
         EXPECT_EQ(localeLanguage(locale), QByteArray(language)) << locale;
+
+    // The first of LC_ALL, LC_CTYPE and LANG that is set, as LibreOffice
+    // reads them (LC_MESSAGES and LC_NUMERIC do not count).
+    const char *variables[] = {"LC_ALL", "LC_CTYPE", "LANG", "LC_MESSAGES", "LC_NUMERIC"};
+    std::vector<std::optional<QByteArray>> saved;
+    for (const char *variable : variables)
+        saved.push_back(qEnvironmentVariableIsSet(variable) ? std::optional(qgetenv(variable)) : std::nullopt);
+    const struct {
+        const char *values[5]; // of variables; nullptr: unset
+        const char *language;
+    } environments[] = {
+        {{"th_TH.UTF-8", "de_DE.UTF-8", "ur_PK.UTF-8", nullptr, nullptr}, "th"},
+        {{nullptr, "ur_PK.UTF-8", "th_TH.UTF-8", nullptr, nullptr}, "ur"},
+        {{nullptr, nullptr, "my_MM.UTF-8", "th_TH.UTF-8", "ar_EG.UTF-8"}, "my"},
+        {{"", "th_TH.UTF-8", "th_TH.UTF-8", nullptr, nullptr}, ""},
+        {{nullptr, nullptr, nullptr, "th_TH.UTF-8", "th_TH.UTF-8"}, ""},
+    };
+    for (const auto &environment : environments) {
+        for (std::size_t n = 0; n < std::size(variables); ++n) {
+            if (environment.values[n])
+                qputenv(variables[n], environment.values[n]);
+            else
+                qunsetenv(variables[n]);
+        }
+        EXPECT_EQ(systemLanguageForPrinting(), QByteArray(environment.language));
+    }
+    for (std::size_t n = 0; n < std::size(variables); ++n) {
+        if (saved[n])
+            qputenv(variables[n], *saved[n]);
+        else
+            qunsetenv(variables[n]);
+    }
 }
 
 } // namespace
