@@ -241,6 +241,22 @@ Script scriptOf(char32_t c)
     return latin ? Script::Latin : Script::Unlisted;
 }
 
+// Whether LibreOffice gives a character no script of its own, and sets it
+// in the script of the text around it: a blank, or a character of no
+// script (Unicode's common and inherited ones: punctuation, symbols,
+// emoji, regional indicators, joiners) outside the blocks it knows a
+// script of (Basic Latin to Armenian and the other blocks below U+2000 are
+// Latin or of their script to it, their digits and signs too).
+bool hasNoScript(char32_t c)
+{
+    if (c == u' ' || c == 0xA0)
+        return true;
+    if (c < 0x2000 || scriptOf(c) != Script::Latin)
+        return false;
+    const QChar::Script script = QChar::script(c);
+    return script == QChar::Script_Common || script == QChar::Script_Inherited;
+}
+
 // A face of fontconfig's list for a name, opened when first read.
 struct ListedFace {
     QByteArray file;
@@ -410,17 +426,21 @@ const QByteArray kSansSerif = QByteArrayLiteral("sans-serif");
 // mostly the machine that prints it.
 constexpr const char *kComplexTextLanguages[] = {"hi", "ar", "he", "fa"};
 
-// Whether the letters of a language (as fontconfig's orthography for it
-// lists them) are of a script LibreOffice lays out as complex text, or of a
-// script of no measured rule, which it may: such a locale's language is
-// LibreOffice's complex-text language there.
-bool lettersAreComplexText(const QByteArray &language)
+// The script of a language's letters, as fontconfig's orthography for it
+// lists them: Complex where one is of a script LibreOffice lays out as
+// complex text, or of a script of no measured rule, which it may (such a
+// locale's language is LibreOffice's complex-text language there); Asian
+// where one is Chinese, Japanese or Korean; else Latin.
+Script scriptOfLanguage(const QByteArray &language)
 {
     if (language.isEmpty())
-        return false;
+        return Script::Latin;
     const FcCharSet *letters = FcLangGetCharSet(reinterpret_cast<const FcChar8 *>(language.constData()));
+    if (!letters && language == "zh") // fontconfig knows Chinese by its territories only
+        letters = FcLangGetCharSet(reinterpret_cast<const FcChar8 *>("zh-cn"));
     if (!letters)
-        return false;
+        return Script::Latin;
+    bool asian = false;
     FcChar32 page[FC_CHARSET_MAP_SIZE];
     FcChar32 next = 0;
     for (FcChar32 base = FcCharSetFirstPage(letters, page, &next); base != FC_CHARSET_DONE;
@@ -431,11 +451,17 @@ bool lettersAreComplexText(const QByteArray &language)
                     continue;
                 const Script script = scriptOf(base + word * 32 + bit);
                 if (script == Script::Complex || script == Script::Unlisted)
-                    return true;
+                    return Script::Complex;
+                asian = asian || script == Script::Asian;
             }
         }
     }
-    return false;
+    return asian ? Script::Asian : Script::Latin;
+}
+
+bool lettersAreComplexText(const QByteArray &language)
+{
+    return scriptOfLanguage(language) == Script::Complex;
 }
 
 // Under the library's lock: the lists of the candidate complex-text faces,
@@ -510,16 +536,29 @@ public:
         return measured;
     }
 
-    std::vector<LineFace> lineFaces(char32_t c, bool complexText) override
+    Glyph glyphInNoScriptText(char32_t c) override
+    {
+        const Glyph own = glyph(c);
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (const auto known = m_inNoScriptText.find(c); known != m_inNoScriptText.end())
+            return known->second;
+        const Glyph measured = measureInNoScriptText(c, own);
+        m_inNoScriptText.emplace(c, measured);
+        return measured;
+    }
+
+    std::vector<LineFace> lineFaces(char32_t c, TextKind kind) override
     {
         if (!m_primary) {
             const Glyph unread = unreadGlyph(c);
             return {{unread.drawnAscent, unread.drawnDescent}};
         }
-        const bool beside = complexText && scriptOf(c) == Script::Latin && !QChar::isLetter(c);
+        // The character's own faces, beside complex text, or in a text of no script.
+        const bool beside = kind == TextKind::Complex && scriptOf(c) == Script::Latin && !QChar::isLetter(c);
+        const std::size_t setting = kind == TextKind::NoScript ? 2 : beside ? 1 : 0;
         {
             std::lock_guard<std::mutex> guard(m_lock);
-            const auto &known = beside ? m_lineFacesBesideComplexText : m_lineFaces;
+            const auto &known = m_lineFaces[setting];
             if (const auto found = known.find(c); found != known.end())
                 return found->second;
         }
@@ -527,10 +566,10 @@ public:
         {
             FaceLibrary &library = faceLibrary();
             std::lock_guard<std::mutex> guard(library.lock);
-            faces = measureLineFaces(c, beside);
+            faces = measureLineFaces(c, beside, kind == TextKind::NoScript);
         }
         std::lock_guard<std::mutex> guard(m_lock);
-        (beside ? m_lineFacesBesideComplexText : m_lineFaces).emplace(c, faces);
+        m_lineFaces[setting].emplace(c, faces);
         return faces;
     }
 
@@ -725,7 +764,7 @@ private:
 
     // Under the library's lock: the faces a line holding the character may
     // be set in (lineFaces), as measure and laidOutAsComplexText choose them.
-    std::vector<LineFace> measureLineFaces(char32_t c, bool besideComplexText)
+    std::vector<LineFace> measureLineFaces(char32_t c, bool besideComplexText, bool inNoScriptText)
     {
         std::vector<LineFace> faces;
         const auto add = [&faces](const OpenFace &face) {
@@ -738,7 +777,24 @@ private:
                 add(*list->first()->open);
         };
         const Script script = scriptOf(c);
-        if (script == Script::Latin) {
+        if (inNoScriptText) {
+            // Set in the system language's script: its complex-text face
+            // first where that is of a complex script, its CJK face where
+            // it is Chinese, Japanese or Korean, else the font's own.
+            const Script systemScript = scriptOfLanguage(m_systemLanguage);
+            const auto addAsianFaces = [&] {
+                for (const char *language : kAsianLanguages) {
+                    if (const ListedFace *face = faceList(kSansSerif, language, m_bold).first())
+                        add(*face->open);
+                }
+            };
+            if (systemScript == Script::Complex)
+                addComplexTextFaces();
+            if (systemScript == Script::Asian)
+                addAsianFaces();
+            add(*m_primary->open);
+            addComplexTextFaces();
+        } else if (script == Script::Latin) {
             if (besideComplexText)
                 addComplexTextFaces();
             add(*m_primary->open);
@@ -779,6 +835,35 @@ private:
         return laidOutAsComplexText(c, own, false);
     }
 
+    // A character of a text of no script: LibreOffice sets such a text in
+    // the script of the system language: in the font's own face under a
+    // locale of Latin letters, in its complex-text face under one of a
+    // complex script (laidOutAsComplexText: the faces of the locales that
+    // may print it anywhere, and the system locale's), in its CJK face
+    // under a Chinese, Japanese or Korean one, where the workbook is
+    // written under such a locale (Noto CJK's lines are a quarter taller
+    // than Arial's).  Taken at the widest advance and on the tallest line
+    // of them.
+    Glyph measureInNoScriptText(char32_t c, const Glyph &own)
+    {
+        if (!m_primary)
+            return own;
+        FaceLibrary &library = faceLibrary();
+        std::lock_guard<std::mutex> guard(library.lock);
+        Glyph measured = laidOutAsComplexText(c, own, false);
+        if (scriptOfLanguage(m_systemLanguage) != Script::Asian)
+            return measured;
+        for (const char *language : kAsianLanguages) {
+            FaceList &list = faceList(kSansSerif, language, m_bold);
+            FT_UInt glyphIndex = 0;
+            if (const ListedFace *face = list.firstWith(c, glyphIndex))
+                measured.advance = std::max(measured.advance, measureIn(*face, glyphIndex, c).advance);
+            if (const ListedFace *head = list.first())
+                takeLarger(measured, {0, head->open->lineSpacing, head->open->drawnAscent, head->open->drawnDescent});
+        }
+        return measured;
+    }
+
     QByteArray m_family;
     bool m_bold = false;
     QByteArray m_systemLanguage; // the language of the system's locale where the workbook is printed
@@ -788,8 +873,9 @@ private:
     std::array<Glyph, 0x3000> m_latin{};
     std::unordered_map<char32_t, Glyph> m_others;
     std::unordered_map<char32_t, Glyph> m_besideComplexText;
-    std::unordered_map<char32_t, std::vector<LineFace>> m_lineFaces;
-    std::unordered_map<char32_t, std::vector<LineFace>> m_lineFacesBesideComplexText;
+    std::unordered_map<char32_t, Glyph> m_inNoScriptText;
+    // Of a character in its own faces, beside complex text, in a text of no script.
+    std::array<std::unordered_map<char32_t, std::vector<LineFace>>, 3> m_lineFaces;
 };
 
 // A character that takes away the break before it: East Asian
@@ -826,11 +912,34 @@ extern "C" const char *__lsan_default_suppressions()
 }
 #endif
 
-PrintedFont::Glyph PrintedFont::glyphInText(char32_t c, bool complexText)
+PrintedFont::Glyph PrintedFont::glyphInText(char32_t c, TextKind kind)
 {
-    if (complexText && scriptOf(c) == Script::Latin && !QChar::isLetter(c))
+    if (kind == TextKind::Complex && scriptOf(c) == Script::Latin && !QChar::isLetter(c))
         return glyphBesideComplexText(c);
+    if (kind == TextKind::NoScript)
+        return glyphInNoScriptText(c);
     return glyph(c);
+}
+
+PrintedFont::TextKind textKind(const QString &text)
+{
+    if (hasComplexScript(text))
+        return PrintedFont::TextKind::Complex;
+    bool any = false;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            c = QChar::surrogateToUcs4(text.at(i).unicode(), text.at(i + 1).unicode());
+            ++i;
+        }
+        if (c == u'\n' || c == u'\r')
+            continue;
+        if (!hasNoScript(c))
+            return PrintedFont::TextKind::Plain;
+        any = true;
+    }
+    return any ? PrintedFont::TextKind::NoScript : PrintedFont::TextKind::Plain;
 }
 
 bool hasComplexScript(const QString &text)
@@ -932,7 +1041,7 @@ double layOutWrappedText(const QString &text, double linePoints, double fontPoin
     const double fontPixels = std::max(std::round(fontPoints * 4 / 3), 1.0);
     const double printedPixels = fontPoints * 4 / 3;
     const double linePixels = linePoints * 4 / 3;
-    const bool complexText = hasComplexScript(text);
+    const PrintedFont::TextKind kind = textKind(text);
     const double emptySpacing = font.lineSpacing();
     // A line's height: the tallest ascent and descent of its faces (and of
     // the font's own), each in whole pixels; the first line at least as
@@ -1030,7 +1139,7 @@ double layOutWrappedText(const QString &text, double linePoints, double fontPoin
         }
         if (c == u'\r')
             continue;
-        PrintedFont::Glyph glyph = font.glyphInText(c, complexText);
+        PrintedFont::Glyph glyph = font.glyphInText(c, kind);
         // Two regional indicators are one flag, drawn as one glyph by a face
         // that has them (as two boxes where none has).
         const bool regionalIndicator = c >= 0x1F1E6 && c <= 0x1F1FF && !glyph.box;
@@ -1081,7 +1190,7 @@ std::optional<double> wholeLinesPoints(const QString &text, double linePoints, d
 {
     std::vector<std::u32string> lines;
     layOutWrappedText(text, linePoints, fontPoints, font, 1, nullptr, &lines);
-    const bool complexText = hasComplexScript(text);
+    const PrintedFont::TextKind kind = textKind(text);
     // The faces each character may be set in, read once a character.
     std::map<char32_t, std::vector<PrintedFont::LineFace>> facesOf;
     std::vector<PrintedFont::LineFace> choices; // the faces some character may or may not be set in
@@ -1090,7 +1199,7 @@ std::optional<double> wholeLinesPoints(const QString &text, double linePoints, d
             auto known = facesOf.find(c);
             if (known != facesOf.end())
                 continue;
-            known = facesOf.emplace(c, font.lineFaces(c, complexText)).first;
+            known = facesOf.emplace(c, font.lineFaces(c, kind)).first;
             if (known->second.size() < 2)
                 continue;
             for (const PrintedFont::LineFace &face : known->second) {

@@ -31,8 +31,12 @@
 // that language's face: it is a candidate too, first, where it is the
 // locale of the machine that writes the workbook (the faces of the other
 // locales' languages are not: a workbook printed under another such locale
-// may need more).  A character no installed face has is drawn as its
-// script face's box for a missing character.  Advances and line spacing are read from the
+// may need more).  A text of no script (flags, emoji, signs: TextKind)
+// LibreOffice sets in the script of the system language: its lines are
+// taken at the complex-text faces' height too, and at the CJK faces' where
+// the system language is Chinese, Japanese or Korean.  A character no
+// installed face has is drawn as its script face's box for a missing
+// character.  Advances and line spacing are read from the
 // faces' own tables with FreeType.  Where no face can be read (no fonts, no
 // fontconfig configuration), a character is taken at the width and spacing
 // of the wider and taller faces.  What is resolved depends on the fonts
@@ -60,14 +64,31 @@ public:
     static std::shared_ptr<PrintedFont> of(const QString &family, bool bold);
     static std::shared_ptr<PrintedFont> of(const QString &family, bool bold, const QByteArray &systemLanguage);
 
+    // What a text holds, as LibreOffice sets the characters of no script
+    // of their own in it (textKind).
+    enum class TextKind {
+        Plain, // each character in the face of its script
+        // With characters of a complex script (hasComplexScript): the
+        // blanks, digits and signs among them may be set in the complex-text
+        // face.
+        Complex,
+        // Of characters of no script only (blanks, punctuation, symbols,
+        // emoji, flags), which LibreOffice sets in the script of the system
+        // language: in its complex-text face under a locale of a complex
+        // script, in its CJK face under a Chinese, Japanese or Korean one.
+        NoScript,
+    };
+
     virtual ~PrintedFont() = default;
     virtual Glyph glyph(char32_t c) = 0;
     // A character of no script of its own (a blank, a digit, a sign) in a
     // text of a complex script, which may be set in the complex-text face.
     virtual Glyph glyphBesideComplexText(char32_t c) = 0;
-    // A character as it prints in a text: complexText, whether the text has
-    // characters of a complex script (hasComplexScript).
-    Glyph glyphInText(char32_t c, bool complexText);
+    // A character of a text of no script: in any face LibreOffice may set
+    // such a text in (TextKind::NoScript).
+    virtual Glyph glyphInNoScriptText(char32_t c) = 0;
+    // A character as it prints in a text of the kind given (textKind).
+    Glyph glyphInText(char32_t c, TextKind kind);
     // The ascent and descent (in sizes of the font) of a face a line may be
     // set in.
     struct LineFace {
@@ -78,7 +99,7 @@ public:
     // Each face a line that holds the character may be set in, in a text as
     // glyphInText has it: one where it is known, several where LibreOffice
     // may take any of them, the one it takes with its own defaults first.
-    virtual std::vector<LineFace> lineFaces(char32_t c, bool complexText) = 0;
+    virtual std::vector<LineFace> lineFaces(char32_t c, TextKind kind) = 0;
     // The spacing of a line of the font's own face (that of an empty line).
     virtual double lineSpacing() const = 0;
     // The ascent and descent of the font's own face, without its line gap.
@@ -101,6 +122,12 @@ QByteArray systemLanguageForPrinting();
 // Whether a text has characters of a script LibreOffice lays out as complex
 // text (Hebrew, Arabic, the Indic scripts, Thai, ...).
 bool hasComplexScript(const QString &text);
+
+// What a text holds: complex text, characters of no script only (a name of
+// flags, of emoji, of dashes: LibreOffice gives such a character no script
+// of its own where it lies outside the blocks it knows a script of, and
+// digits and the signs of Basic Latin are Latin to it), or neither.
+PrintedFont::TextKind textKind(const QString &text);
 
 // The pitch in points at which LibreOffice prints the wrapped lines of a cell
 // whose characters all draw with a face of this ascent and descent (in sizes

@@ -34,6 +34,11 @@ void useFonts(bool desktop)
     static int chosen = -1;
     ASSERT_TRUE(chosen == -1 || chosen == int(desktop)) << "the other font set was used in this process: run each suite alone";
     chosen = int(desktop);
+    // The heights these tests compare with are LibreOffice's under a locale
+    // of Latin letters: under one of a complex script or a CJK one it sets
+    // complex text and texts of no script in that locale's face (the tests
+    // of those faces name the locale's language).
+    qputenv("LC_ALL", "C.UTF-8");
     if (desktop)
         qunsetenv("FONTCONFIG_FILE");
     else
@@ -465,7 +470,7 @@ TEST_F(PrintedFontOnDesktopTest, UnderALocaleOfAComplexScriptItsFaceSetsAllCompl
     };
     const QString hebrew = kHebrewWords.repeated(3).left(150);
     const auto lineOf = [](PrintedFont &font) {
-        return font.glyphInText(U'\u05D0', true).drawnAscent + font.glyphInText(U'\u05D0', true).drawnDescent;
+        return font.glyphInText(U'\u05D0', PrintedFont::TextKind::Complex).drawnAscent + font.glyphInText(U'\u05D0', PrintedFont::TextKind::Complex).drawnDescent;
     };
     PrintedFont &anywhere = *PrintedFont::of(QStringLiteral("Arial"), false, {});
     const double hebrewAnywhere = wrappedTextPoints(hebrew, 200, 9, anywhere);
@@ -481,12 +486,33 @@ TEST_F(PrintedFontOnDesktopTest, UnderALocaleOfAComplexScriptItsFaceSetsAllCompl
         PrintedFont &face = *PrintedFont::of(QString::fromLatin1(c.face), false);
         ASSERT_TRUE(face.faceFile().contains(QStringLiteral("/noto/"))) << c.face << " (fonts-noto-core) is absent";
         EXPECT_GE(lineOf(arial), face.drawnAscent() + face.drawnDescent() - 1e-9);
-        EXPECT_GE(arial.glyphInText(U'7', true).drawnAscent, face.drawnAscent() - 1e-9) << "digits amid Hebrew";
+        EXPECT_GE(arial.glyphInText(U'7', PrintedFont::TextKind::Complex).drawnAscent, face.drawnAscent() - 1e-9) << "digits amid Hebrew";
         EXPECT_GT(wrappedTextPoints(hebrew, 200, 9, arial), hebrewAnywhere);
-        const std::vector<PrintedFont::LineFace> faces = arial.lineFaces(U'\u05D0', true);
+        const std::vector<PrintedFont::LineFace> faces = arial.lineFaces(U'\u05D0', PrintedFont::TextKind::Complex);
         ASSERT_FALSE(faces.empty());
         EXPECT_EQ(faces.front(), (PrintedFont::LineFace{face.drawnAscent(), face.drawnDescent()})) << "LibreOffice's own choice first";
     }
+}
+
+// LibreOffice gives no script of their own to blanks and to the signs,
+// symbols and emoji outside the blocks it knows a script of; digits and
+// the signs of Basic Latin are Latin to it.
+TEST_F(PrintedFontTest, ATextOfNoScriptIsToldFromOneOfLatinOrComplexText)
+{
+    using Kind = PrintedFont::TextKind;
+    const std::pair<QString, Kind> cases[] = {
+        {QStringLiteral("\U0001F1EB\U0001F1F7 \U0001F1E9\U0001F1EA"), Kind::NoScript},
+        {QStringLiteral("\U0001F680\u200D\U0001F525 \u2705\uFE0F"), Kind::NoScript},
+        {QStringLiteral("\u2014 \u2022 \u2192\n\u2026"), Kind::NoScript},
+        {QStringLiteral("1823/466/1765"), Kind::Plain},
+        {QStringLiteral("\u2014 (1)"), Kind::Plain},
+        {QStringLiteral("Launch \U0001F680"), Kind::Plain},
+        {QStringLiteral("\u65E5\u672C \U0001F680"), Kind::Plain},
+        {QStringLiteral("\u05E4\u05E8 \U0001F680"), Kind::Complex},
+        {QString(), Kind::Plain},
+    };
+    for (const auto &[text, kind] : cases)
+        EXPECT_EQ(textKind(text), kind) << text.toStdString();
 }
 
 TEST_F(PrintedFontTest, TheSystemLanguageIsTheLanguageOfTheLocalesName)
@@ -529,6 +555,43 @@ TEST_F(PrintedFontTest, TheSystemLanguageIsTheLanguageOfTheLocalesName)
         else
             qunsetenv(variables[n]);
     }
+}
+
+// A text of no script (a name of flags, of emoji) LibreOffice sets in the
+// script of the system language: in the font's own face under a locale of
+// Latin letters, in the complex-text face under one of a complex script,
+// in Noto CJK under a Chinese, Japanese or Korean one, whose lines are a
+// quarter taller than Arial's: under ja_JP 30 flags in 11-point Arial
+// printed at 0.82 of their row, under hi_IN at 0.90, under th_TH at 0.75.
+// The complex-text faces count everywhere, as in complex text; the
+// system's own face where the workbook is written under its locale.
+TEST_F(PrintedFontOnDesktopTest, ATextOfNoScriptTakesTheFacesOfTheSystemLanguagesScript)
+{
+    const QString flags = kFlags.repeated(6);
+    const struct {
+        const char *language;
+        const char *face; // whose line every line of the text is at least as high as
+    } cases[] = {
+        {"", "Noto Sans Devanagari"}, {"de", "Noto Sans Devanagari"}, {"hi", "Noto Sans Devanagari"},
+        {"th", "Noto Sans Thai"}, {"ja", "Noto Sans CJK JP"}, {"ko", "Noto Sans CJK KR"}, {"zh", "Noto Sans CJK SC"},
+    };
+    PrintedFont &latin = *PrintedFont::of(QStringLiteral("Arial"), false, "de");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("system language \"") + c.language + "\"");
+        PrintedFont &arial = *PrintedFont::of(QStringLiteral("Arial"), false, c.language);
+        PrintedFont &face = *PrintedFont::of(QString::fromLatin1(c.face), false);
+        ASSERT_TRUE(face.faceFile().contains(QStringLiteral("/noto"))) << c.face << " is absent";
+        const PrintedFont::Glyph flag = arial.glyphInText(U'\U0001F1EB', PrintedFont::TextKind::NoScript);
+        EXPECT_GE(flag.drawnAscent + flag.drawnDescent, face.drawnAscent() + face.drawnDescent() - 1e-9);
+        EXPECT_GE(wrappedTextPoints(flags, columnTextPoints(40), 11, arial), wrappedTextPoints(flags, columnTextPoints(40), 11, latin));
+        // The same flags after a word are Latin, set in the font's own face.
+        EXPECT_EQ(wrappedTextPoints(QStringLiteral("Flags ") + flags, columnTextPoints(40), 11, arial),
+                  wrappedTextPoints(QStringLiteral("Flags ") + flags, columnTextPoints(40), 11, latin));
+    }
+    const PrintedFont &cjk = *PrintedFont::of(QStringLiteral("Noto Sans CJK JP"), false);
+    const PrintedFont::Glyph underLatin = latin.glyphInText(U'\U0001F1EB', PrintedFont::TextKind::NoScript);
+    EXPECT_LT(underLatin.drawnAscent + underLatin.drawnDescent, cjk.drawnAscent() + cjk.drawnDescent())
+        << "Noto CJK counts only where the workbook is written under a CJK locale";
 }
 
 } // namespace

@@ -1181,6 +1181,11 @@ QStringList unlistedScriptNames()
 
 const QString kHebrewName = QStringLiteral("פרויקט התקנת צנרת באגף הצפוני עם בדיקת אישורים ותכנון ");
 const QString kArabicName = QStringLiteral("مشروع تركيب الأنابيب في الجناح الشمالي مع مراجعة الموافقات والتصاميم ");
+// Thirty flags: a name of no script, which LibreOffice sets in the script
+// of the system's language.
+const QString kFlagsName = QStringLiteral("\U0001F1EB\U0001F1F7 \U0001F1E9\U0001F1EA \U0001F1EF\U0001F1F5 \U0001F1FA\U0001F1F8 \U0001F1EC\U0001F1E7 ")
+                               .repeated(6)
+                               .trimmed();
 
 // The sample's first tasks, every other with one of the names (the
 // sample's own where a name is empty), each followed by an ordinary task.
@@ -1226,7 +1231,7 @@ QString writeScriptNamesSchedule(const QString &folder, const QString &sheetName
         hebrew.repeated(2).left(100).trimmed(),
         arabic.left(50).trimmed(),
         arabic.repeated(6).left(400).trimmed(),
-        QStringLiteral("\U0001F1EB\U0001F1F7 \U0001F1E9\U0001F1EA \U0001F1EF\U0001F1F5 \U0001F1FA\U0001F1F8 \U0001F1EC\U0001F1E7 ").repeated(6).trimmed(),
+        kFlagsName,
         arabic.repeated(30).left(2000).trimmed(),
         latinWithArabic.left(2000).trimmed(),
     };
@@ -1406,8 +1411,8 @@ TEST_F(PrintedUnderArabicLocale, TaskRowsHoldTheirComplexTexts)
 // sets all complex text in that language's face: under ur_PK Hebrew and
 // Arabic in Noto Kufi Arabic, whose lines are twice as tall as Arial's (a
 // line of 9-point Noto Kufi Arabic and the cell's margins are up to 31.5
-// points).  A workbook written under the same locale gives its rows that
-// face's lines.
+// points), and a name of no script (flags) too.  A workbook written under
+// the same locale gives its rows that face's lines.
 TEST_F(PrintedUnderUrduLocale, TaskRowsHoldTheirComplexTexts)
 {
     ASSERT_TRUE(hasFamily(QStringLiteral("Noto Kufi Arabic"))) << "Noto Kufi Arabic (fonts-noto-core, which scripts/setup.sh installs) is absent";
@@ -1415,7 +1420,7 @@ TEST_F(PrintedUnderUrduLocale, TaskRowsHoldTheirComplexTexts)
         [](const QString &folder, const QString &sheetName) {
             return writeNamesSchedule(folder, sheetName, QStringLiteral("ComplexNamesSchedule.xlsx"),
                                       {kHebrewName.repeated(2).left(100).trimmed(), kHebrewName.repeated(6).trimmed(),
-                                       kArabicName.left(50).trimmed(), kArabicName.repeated(6).left(400).trimmed()});
+                                       kArabicName.left(50).trimmed(), kArabicName.repeated(6).left(400).trimmed(), kFlagsName});
         },
         {QStringLiteral("default")}, {}, QString::fromLatin1(kLocale), 31.5);
 }
