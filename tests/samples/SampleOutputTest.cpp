@@ -1347,13 +1347,18 @@ protected:
 // Hebrew and Arabic in DejaVu Sans, no face for Thai, flags as boxes; the
 // task rows in the template's 9-point Arial, in 11-point Calibri (Carlito),
 // whose long name is cut at the greatest height, in 8-point DejaVu Serif and
-// in 14-point Arial.
+// in 14-point Arial.  The flags, a name of no script, print as boxes in one
+// line or two; under a locale of a complex script LibreOffice would set
+// them in DejaVu Sans, with its wider blanks, and their row is given a line
+// more: up to a line of 14-point DejaVu Sans and the cell's margins (18.6
+// points).
 TEST_F(PrintedWithSetupFonts, TaskRowsHoldTheirTextsInEveryScript)
 {
     ASSERT_FALSE(hasFamily(QStringLiteral("Noto Sans CJK JP")));
     ASSERT_FALSE(hasFamily(QStringLiteral("Noto Sans")));
     printTaskRows([](const QString &folder, const QString &sheetName) { return writeScriptNamesSchedule(folder, sheetName); },
-                  {QStringLiteral("default"), QStringLiteral("Calibri 11"), QStringLiteral("DejaVu Serif 8"), QStringLiteral("Arial 14")});
+                  {QStringLiteral("default"), QStringLiteral("Calibri 11"), QStringLiteral("DejaVu Serif 8"), QStringLiteral("Arial 14")},
+                  {}, {}, 18.6);
 }
 
 // A desktop's fonts, every face installed (fonts-noto-core,
