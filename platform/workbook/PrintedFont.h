@@ -41,8 +41,8 @@
 // fontconfig configuration), a character is taken at the width and spacing
 // of the wider and taller faces.  What is resolved depends on the fonts
 // installed, fontconfig's configuration and the system locale's language
-// where its letters are complex text; the languages of the other faces
-// asked for are fixed.  Thread-safe.
+// where its letters are complex text or Chinese, Japanese or Korean; the
+// languages of the other faces asked for are fixed.  Thread-safe.
 class PrintedFont
 {
 public:
