@@ -504,6 +504,7 @@ public:
         if (!library.ready)
             return;
         std::lock_guard<std::mutex> guard(library.lock);
+        m_systemScript = scriptOfLanguage(m_systemLanguage);
         m_own = &faceList(m_family, "en", bold);
         m_primary = m_own->first();
     }
@@ -527,24 +528,12 @@ public:
 
     Glyph glyphBesideComplexText(char32_t c) override
     {
-        const Glyph own = glyph(c);
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (const auto known = m_besideComplexText.find(c); known != m_besideComplexText.end())
-            return known->second;
-        const Glyph measured = measureBesideComplexText(c, own);
-        m_besideComplexText.emplace(c, measured);
-        return measured;
+        return measuredOnce(m_besideComplexText, c, &FontconfigFont::measureBesideComplexText);
     }
 
     Glyph glyphInNoScriptText(char32_t c) override
     {
-        const Glyph own = glyph(c);
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (const auto known = m_inNoScriptText.find(c); known != m_inNoScriptText.end())
-            return known->second;
-        const Glyph measured = measureInNoScriptText(c, own);
-        m_inNoScriptText.emplace(c, measured);
-        return measured;
+        return measuredOnce(m_inNoScriptText, c, &FontconfigFont::measureInNoScriptText);
     }
 
     std::vector<LineFace> lineFaces(char32_t c, TextKind kind) override
@@ -579,6 +568,19 @@ public:
     QString faceFile() const override { return m_primary ? QString::fromUtf8(m_primary->file) : QString(); }
 
 private:
+    // The character as measure measures it from its own glyph, once.
+    Glyph measuredOnce(std::unordered_map<char32_t, Glyph> &known, char32_t c,
+                       Glyph (FontconfigFont::*measure)(char32_t, const Glyph &))
+    {
+        const Glyph own = glyph(c);
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (const auto found = known.find(c); found != known.end())
+            return found->second;
+        const Glyph measured = (this->*measure)(c, own);
+        known.emplace(c, measured);
+        return measured;
+    }
+
     // Under the library's lock: the character in one face, glyphIndex its glyph there.
     Glyph measureIn(const ListedFace &face, FT_UInt glyphIndex, char32_t c) const
     {
@@ -781,17 +783,14 @@ private:
             // Set in the system language's script: its complex-text face
             // first where that is of a complex script, its CJK face where
             // it is Chinese, Japanese or Korean, else the font's own.
-            const Script systemScript = scriptOfLanguage(m_systemLanguage);
-            const auto addAsianFaces = [&] {
+            if (m_systemScript == Script::Complex)
+                addComplexTextFaces();
+            if (m_systemScript == Script::Asian) {
                 for (const char *language : kAsianLanguages) {
                     if (const ListedFace *face = faceList(kSansSerif, language, m_bold).first())
                         add(*face->open);
                 }
-            };
-            if (systemScript == Script::Complex)
-                addComplexTextFaces();
-            if (systemScript == Script::Asian)
-                addAsianFaces();
+            }
             add(*m_primary->open);
             addComplexTextFaces();
         } else if (script == Script::Latin) {
@@ -851,7 +850,7 @@ private:
         FaceLibrary &library = faceLibrary();
         std::lock_guard<std::mutex> guard(library.lock);
         Glyph measured = laidOutAsComplexText(c, own, false);
-        if (scriptOfLanguage(m_systemLanguage) != Script::Asian)
+        if (m_systemScript != Script::Asian)
             return measured;
         for (const char *language : kAsianLanguages) {
             FaceList &list = faceList(kSansSerif, language, m_bold);
@@ -867,6 +866,7 @@ private:
     QByteArray m_family;
     bool m_bold = false;
     QByteArray m_systemLanguage; // the language of the system's locale where the workbook is printed
+    Script m_systemScript = Script::Latin; // of its letters (scriptOfLanguage)
     FaceList *m_own = nullptr;
     ListedFace *m_primary = nullptr;
     std::mutex m_lock;

@@ -1187,6 +1187,14 @@ const QString kFlagsName = QStringLiteral("\U0001F1EB\U0001F1F7 \U0001F1E9\U0001
                                .repeated(6)
                                .trimmed();
 
+// The complex-locale suites' names: Hebrew of 100 and 330 characters,
+// Arabic of 50 and 400.
+QStringList complexNames()
+{
+    return {kHebrewName.repeated(2).left(100).trimmed(), kHebrewName.repeated(6).trimmed(), kArabicName.left(50).trimmed(),
+            kArabicName.repeated(6).left(400).trimmed()};
+}
+
 // The sample's first tasks, every other with one of the names (the
 // sample's own where a name is empty), each followed by an ordinary task.
 QString writeNamesSchedule(const QString &folder, const QString &sheetName, const QString &fileName, const QStringList &names)
@@ -1405,9 +1413,7 @@ TEST_F(PrintedUnderArabicLocale, TaskRowsHoldTheirComplexTexts)
     ASSERT_TRUE(hasFamily(QStringLiteral("Noto Sans Arabic"))) << "Noto Sans Arabic (fonts-noto-core, which scripts/setup.sh installs) is absent";
     printTaskRows(
         [](const QString &folder, const QString &sheetName) {
-            return writeNamesSchedule(folder, sheetName, QStringLiteral("ComplexNamesSchedule.xlsx"),
-                                      {kHebrewName.repeated(2).left(100).trimmed(), kHebrewName.repeated(6).trimmed(),
-                                       kArabicName.left(50).trimmed(), kArabicName.repeated(6).left(400).trimmed()});
+            return writeNamesSchedule(folder, sheetName, QStringLiteral("ComplexNamesSchedule.xlsx"), complexNames());
         },
         {QStringLiteral("default")}, {}, QStringLiteral("ar_EG.UTF-8"), 20.5);
 }
@@ -1423,9 +1429,7 @@ TEST_F(PrintedUnderUrduLocale, TaskRowsHoldTheirComplexTexts)
     ASSERT_TRUE(hasFamily(QStringLiteral("Noto Kufi Arabic"))) << "Noto Kufi Arabic (fonts-noto-core, which scripts/setup.sh installs) is absent";
     printTaskRows(
         [](const QString &folder, const QString &sheetName) {
-            return writeNamesSchedule(folder, sheetName, QStringLiteral("ComplexNamesSchedule.xlsx"),
-                                      {kHebrewName.repeated(2).left(100).trimmed(), kHebrewName.repeated(6).trimmed(),
-                                       kArabicName.left(50).trimmed(), kArabicName.repeated(6).left(400).trimmed(), kFlagsName});
+            return writeNamesSchedule(folder, sheetName, QStringLiteral("ComplexNamesSchedule.xlsx"), complexNames() << kFlagsName);
         },
         {QStringLiteral("default")}, {}, QString::fromLatin1(kLocale), 31.5);
 }
