@@ -529,7 +529,8 @@ TEST_F(UtilitiesTest, NumberTextsInADateFieldReadAlikeEverywhere)
     EXPECT_EQ(threeDates.fault, DateTextFault::DayNumber);
 }
 
-// A text that is no date says why.
+// A text that is no date says why, naming the part at fault as the text
+// writes it, under every locale setup generates.
 TEST_F(UtilitiesTest, DateTextSaysWhyItIsNoDate)
 {
     const struct {
@@ -559,12 +560,16 @@ TEST_F(UtilitiesTest, DateTextSaysWhyItIsNoDate)
         {"2031(05)06", DateTextFault::Separator, "\"(\" stands between its numbers"},
         {"6 5 2031", DateTextFault::BlanksOnly, "only blanks stand between its numbers"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.text);
-        const DateTextReading reading = ReadDateText(QString::fromUtf8(c.text));
-        EXPECT_FALSE(reading.day.has_value());
-        EXPECT_EQ(reading.fault, c.fault);
-        EXPECT_TRUE(dateTextFaultText(reading).contains(QString::fromUtf8(c.words))) << dateTextFaultText(reading).toStdString();
+    for (const std::string &name : setupLocales()) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromStdString(name)));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.text);
+            const DateTextReading reading = ReadDateText(QString::fromUtf8(c.text));
+            EXPECT_FALSE(reading.day.has_value());
+            EXPECT_EQ(reading.fault, c.fault);
+            EXPECT_TRUE(dateTextFaultText(reading).contains(QString::fromUtf8(c.words))) << dateTextFaultText(reading).toStdString();
+        }
     }
 }
 
