@@ -2,7 +2,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace DaySerial {
 
@@ -78,6 +80,91 @@ QString isoText(double serial)
     text[16] = u':';
     put(17, fields[5], 2);
     return QString(reinterpret_cast<const QChar *>(text), 19);
+}
+
+namespace {
+
+bool isoDigits(QStringView text, qsizetype from, qsizetype count, int &value)
+{
+    if (from + count > text.size())
+        return false;
+    value = 0;
+    for (qsizetype at = from; at < from + count; ++at) {
+        const char16_t c = text[at].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c - u'0');
+    }
+    return true;
+}
+
+// A time of the ISO form from its "T": hh:mm, hh:mm:ss or hh:mm:ss.fff (a
+// comma before the fraction too), then "Z", "+hh", "+hhmm" or "+hh:mm" (or
+// "-") or nothing.
+std::optional<QTime> isoTime(QStringView text)
+{
+    int hour = 0, minute = 0, second = 0, ms = 0;
+    if (text.size() < 6 || text[0] != u'T' || !isoDigits(text, 1, 2, hour) || text[3] != u':' || !isoDigits(text, 4, 2, minute))
+        return std::nullopt;
+    qsizetype at = 6;
+    if (at < text.size() && text[at] == u':') {
+        if (!isoDigits(text, at + 1, 2, second))
+            return std::nullopt;
+        at += 3;
+        if (at < text.size() && (text[at] == u'.' || text[at] == u',')) {
+            const qsizetype first = ++at;
+            while (at < text.size() && text[at] >= u'0' && text[at] <= u'9')
+                ++at;
+            if (at == first)
+                return std::nullopt;
+            const QString fraction = text.mid(first, std::min<qsizetype>(at - first, 3)).toString();
+            ms = fraction.leftJustified(3, u'0').toInt();
+        }
+    }
+    if (at < text.size()) {
+        int zoneHours = 0, zoneMinutes = 0;
+        const QStringView zone = text.mid(at);
+        const bool hasSign = zone[0] == u'+' || zone[0] == u'-';
+        const bool valid = zone == u"Z"
+            || (hasSign && isoDigits(zone, 1, 2, zoneHours)
+                && (zone.size() == 3 || (zone.size() == 5 && isoDigits(zone, 3, 2, zoneMinutes))
+                    || (zone.size() == 6 && zone[3] == u':' && isoDigits(zone, 4, 2, zoneMinutes))));
+        if (!valid || zoneHours > 23 || zoneMinutes > 59)
+            return std::nullopt;
+    }
+    if (hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    return QTime(hour, minute, second, ms);
+}
+
+} // namespace
+
+IsoReading readIsoText(QStringView text)
+{
+    IsoReading reading;
+    int year = 0, month = 0, day = 0;
+    if (!isoDigits(text, 0, 4, year) || text.size() < 10 || text[4] != u'-' || !isoDigits(text, 5, 2, month) || text[7] != u'-'
+        || !isoDigits(text, 8, 2, day))
+        return reading;
+    if (text.size() > 10 && text[10] != u'T')
+        return reading;
+    reading.date = QDate(year, month, day);
+    if (!reading.date.isValid()) {
+        reading.status = IsoReading::Status::NoSuchDay;
+        return reading;
+    }
+    reading.time = QTime(0, 0);
+    if (text.size() > 10) {
+        const std::optional<QTime> time = isoTime(text.mid(10));
+        if (!time) {
+            reading.status = IsoReading::Status::NoTime;
+            reading.timeText = text.mid(10).toString();
+            return reading;
+        }
+        reading.time = *time;
+    }
+    reading.status = IsoReading::Status::Read;
+    return reading;
 }
 
 } // namespace DaySerial

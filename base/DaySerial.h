@@ -31,4 +31,24 @@ QString fixedDateText(const QDate &date);
 // empty text for a serial outside 1 January 100 to 31 December 9999.
 QString isoText(double serial);
 
+// A text read as the ISO form, only as that form writes a date: a year of
+// four digits, a month and a day of two, joined by hyphens ("2031-05-06"),
+// then nothing, or "T" and a time of two-digit hours and minutes, with
+// seconds and a fraction of them or without, and a zone ("Z", "+02:00")
+// or none ("2031-05-06T08:00:00").  The time is taken as it stands, a zone
+// moves nothing: dates are local.  Digits 0 to 9 only.
+struct IsoReading {
+    enum class Status {
+        NotIso,    // no year-month-day of the ISO form, or other text after it than "T"
+        Read,
+        NoSuchDay, // the form, but no day of the calendar ("2031-02-29")
+        NoTime,    // the date, then "T" and no time of the form ("T8:00:00")
+    };
+    Status status = Status::NotIso;
+    QDate date;
+    QTime time;       // midnight without one
+    QString timeText; // NoTime: the text from its "T"
+};
+IsoReading readIsoText(QStringView text);
+
 } // namespace DaySerial

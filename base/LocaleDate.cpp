@@ -2,7 +2,9 @@
 
 #include <QStringList>
 
-#include <algorithm>
+#include <unicode/udat.h>
+
+#include <optional>
 #include <vector>
 
 namespace LocaleDate {
@@ -95,71 +97,175 @@ QString joinedPattern(const std::vector<DatePatternPart> &parts)
     return pattern;
 }
 
-bool isWeekdayField(const DatePatternPart &part) { return part.field && part.text.startsWith(QStringLiteral("ddd")); }
-
-// A literal without the blanks and commas at its side toward the weekday.
-QString withoutJoiningMarks(QString literal, bool atEnd)
+// The locale's name as the locale data of the system's ICU knows it
+// ("sr_Latn_RS"), in the Gregorian calendar whatever the country keeps.
+QByteArray icuLocaleName(const QLocale &locale)
 {
-    const auto joining = [](QChar c) { return c.isSpace() || c == u',' || c == QChar(0x060C); };
-    if (atEnd) {
-        while (!literal.isEmpty() && joining(literal.back()))
-            literal.chop(1);
-    } else {
-        while (!literal.isEmpty() && joining(literal.front()))
-            literal.remove(0, 1);
-    }
-    return literal;
+    QString name = QLocale::languageToCode(locale.language());
+    if (locale.script() != QLocale::AnyScript)
+        name += u'_' + QLocale::scriptToCode(locale.script());
+    if (locale.territory() != QLocale::AnyTerritory)
+        name += u'_' + QLocale::territoryToCode(locale.territory());
+    return name.toLatin1() + "@calendar=gregorian";
 }
 
-// The pattern without its weekday field and the blanks and commas that
-// join it to the rest; where it comes first, also without the whole
-// literal after it ("den", Thai "ที่").
-QStringList withoutWeekday(const std::vector<DatePatternPart> &parts)
+QString icuText(const UChar *text, int32_t size)
+{
+    return QString(reinterpret_cast<const QChar *>(text), size);
+}
+
+// The name of the present era ("ค.ศ." in Thai), quoted for a pattern.
+QString quotedEraName(UDateFormat *format, bool wide)
+{
+    UChar name[64];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t size = udat_getSymbols(format, wide ? UDAT_ERA_NAMES : UDAT_ERAS, 1, name, 64, &status);
+    if (U_FAILURE(status) || size <= 0 || size > 64)
+        return QString();
+    return u'\'' + icuText(name, size).replace(QStringLiteral("'"), QStringLiteral("''")) + u'\'';
+}
+
+// A pattern of the locale data (its letters: y, M and L, d, E and c, G)
+// in QLocale's form: every year "yyyy", a weekday's and a month's name in
+// full or abbreviated, the era as its name.  None where it holds a field
+// QLocale does not read (a narrow name, a week number).
+std::optional<QString> patternOfLocaleData(const QString &pattern, UDateFormat *format)
+{
+    QString out;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern[i];
+        if (c == u'\'') {
+            // A quoted literal ("''" an apostrophe), copied as it is: QLocale
+            // quotes alike.
+            qsizetype end = i + 1;
+            while (end < pattern.size()) {
+                if (pattern[end] == u'\'' && end + 1 < pattern.size() && pattern[end + 1] == u'\'')
+                    end += 2;
+                else if (pattern[end] == u'\'')
+                    break;
+                else
+                    ++end;
+            }
+            out += pattern.mid(i, end + 1 - i);
+            i = end + 1;
+            continue;
+        }
+        if (!(c >= u'a' && c <= u'z') && !(c >= u'A' && c <= u'Z')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < pattern.size() && pattern[end] == c)
+            ++end;
+        const qsizetype run = end - i;
+        i = end;
+        switch (c.unicode()) {
+        case u'y':
+        case u'u':
+            out += QStringLiteral("yyyy");
+            break;
+        case u'M':
+        case u'L':
+            if (run > 4)
+                return std::nullopt;
+            out += QString(run, u'M');
+            break;
+        case u'd':
+            if (run > 2)
+                return std::nullopt;
+            out += QString(run, u'd');
+            break;
+        case u'E':
+        case u'c':
+        case u'e':
+            if (run > 4 || (c != u'E' && run < 3))
+                return std::nullopt;
+            out += run == 4 ? QStringLiteral("dddd") : QStringLiteral("ddd");
+            break;
+        case u'G': {
+            const QString era = quotedEraName(format, run == 4);
+            if (era.isEmpty() || run > 4)
+                return std::nullopt;
+            out += era;
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+// The locale's full, long, medium and short dates as its data (the CLDR's,
+// through the system's ICU) writes them, in QLocale's form.
+QStringList datePatternsOfLocaleData(const QLocale &locale)
 {
     QStringList patterns;
-    for (size_t at = 0; at < parts.size(); ++at) {
-        if (!isWeekdayField(parts[at]))
+    if (locale.language() == QLocale::C)
+        return patterns;
+    const QByteArray name = icuLocaleName(locale);
+    for (const UDateFormatStyle style : {UDAT_FULL, UDAT_LONG, UDAT_MEDIUM, UDAT_SHORT}) {
+        UErrorCode status = U_ZERO_ERROR;
+        UDateFormat *format = udat_open(UDAT_NONE, style, name.constData(), nullptr, 0, nullptr, 0, &status);
+        if (U_FAILURE(status)) {
+            if (format)
+                udat_close(format);
             continue;
-        // The literal joining it: after it where it comes first, else before.
-        const bool first = std::none_of(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(at),
-                                        [](const DatePatternPart &p) { return p.field; });
-        const size_t joint = first ? at + 1 : at - 1;
-        for (const bool whole : {false, true}) {
-            if (whole && !first)
-                break;
-            std::vector<DatePatternPart> rest = parts;
-            if (joint < rest.size() && !rest[joint].field) {
-                if (whole)
-                    rest[joint].text.clear();
-                else
-                    rest[joint].text = withoutJoiningMarks(rest[joint].text, !first);
-            }
-            rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(at));
-            patterns << joinedPattern(rest).trimmed();
         }
-        break;
+        UChar pattern[256];
+        const int32_t size = udat_toPattern(format, false, pattern, 256, &status);
+        if (U_SUCCESS(status) && size > 0 && size <= 256) {
+            if (const std::optional<QString> converted = patternOfLocaleData(icuText(pattern, size), format))
+                patterns << *converted;
+        }
+        udat_close(format);
+    }
+    return patterns;
+}
+
+// A pattern with its weekday's and its month's names each in full and
+// abbreviated, in every combination: "dddd, d 'de' MMMM" gives also
+// "ddd, d 'de' MMMM", "dddd, d 'de' MMM" and "ddd, d 'de' MMM".
+QStringList withNamesInFullAndAbbreviated(const QString &pattern)
+{
+    QStringList patterns;
+    for (const bool weekdayInFull : {true, false}) {
+        for (const bool monthInFull : {true, false}) {
+            std::vector<DatePatternPart> parts = datePatternParts(pattern);
+            for (DatePatternPart &part : parts) {
+                if (part.field && part.text.startsWith(QStringLiteral("ddd")))
+                    part.text = weekdayInFull ? QStringLiteral("dddd") : QStringLiteral("ddd");
+                else if (part.field && part.text.startsWith(QStringLiteral("MMM")))
+                    part.text = monthInFull ? QStringLiteral("MMMM") : QStringLiteral("MMM");
+            }
+            patterns << joinedPattern(parts);
+        }
     }
     return patterns;
 }
 
 } // namespace
 
+QString withPlainBlanks(QString text)
+{
+    for (const QChar blank : {QChar(0x00A0), QChar(0x202F), QChar(0x2009), QChar(0x2007)})
+        text.replace(blank, u' ');
+    return text;
+}
+
 QStringList datePatternsToRead(const QLocale &locale)
 {
-    QStringList longForms;
-    const std::vector<DatePatternPart> parts = datePatternParts(locale.dateFormat(QLocale::LongFormat));
-    longForms << joinedPattern(parts) << withoutWeekday(parts);
+    // The long date QLocale writes first, then the locale data's forms;
+    // each with its names in full and abbreviated.
+    QStringList forms{joinedPattern(datePatternParts(locale.dateFormat(QLocale::LongFormat)))};
+    forms << datePatternsOfLocaleData(locale);
     QStringList patterns;
-    for (const QString &form : longForms) {
-        patterns << form;
-        std::vector<DatePatternPart> medium = datePatternParts(form);
-        for (DatePatternPart &part : medium) {
-            if (part.field && part.text == QStringLiteral("MMMM"))
-                part.text = QStringLiteral("MMM");
-        }
-        patterns << joinedPattern(medium);
-    }
+    for (const QString &form : std::as_const(forms))
+        patterns << withNamesInFullAndAbbreviated(form);
     patterns << shortDatePattern(locale);
+    for (QString &pattern : patterns)
+        pattern = withPlainBlanks(pattern);
     patterns.removeDuplicates();
     patterns.removeAll(QString());
     return patterns;

@@ -26,13 +26,20 @@ QString shortDateText(const QDate &date, const QLocale &locale = QLocale());
 QString shortDateTimeText(const QDateTime &when, const QLocale &locale = QLocale());
 
 // The patterns (QLocale's form) of the dates the locale writes, for reading
-// such a text back: its long date with and without the weekday, each with
-// the month's name in full and abbreviated (the medium date), then its
-// short date; every year field "yyyy" (Qt reads no "y" alone).  Without the
-// weekday is the long date less that field and the blanks and commas that
-// join it to the rest ("yyyy年M月d日dddd" gives "yyyy年M月d日"), and, where
-// the weekday comes first, also less the whole literal after it
-// ("dddd 'den' d. MMMM yyyy" gives "d. MMMM yyyy").  No pattern twice.
+// such a text back: the long date QLocale writes, then the full, long,
+// medium and short dates of the locale's data (the CLDR's, as the system's
+// ICU holds it, in the Gregorian calendar: "EEEE, d 'de' MMMM 'de' y",
+// "d 'de' MMMM 'de' y", "d MMM y", "d/M/yy" in Spain), each with the
+// weekday's and the month's names in full and abbreviated in every
+// combination; then the short date with the year in full.  Every year
+// field is "yyyy" (Qt reads no "y" alone), an era its name; a form with a
+// field QLocale does not read is left out.  Blanks of every kind are spaces
+// (the data writes a narrow no-break space in places, a user a space): read
+// a text with withPlainBlanks.  No pattern twice.
 QStringList datePatternsToRead(const QLocale &locale = QLocale());
+
+// The text with its no-break, narrow no-break, thin and figure spaces as
+// spaces.
+QString withPlainBlanks(QString text);
 
 } // namespace LocaleDate

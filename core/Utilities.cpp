@@ -629,15 +629,32 @@ std::optional<std::array<QString, 3>> markedYearMonthDay(const QString &text, QS
     return std::array<QString, 3>{m.captured(1), m.captured(2), m.captured(3)};
 }
 
-// A word of a date as its text writes it ("XII" in "6.XII.2031"), found by
-// its folded form; the folded form where no word of the text folds to it.
-QString wordAsWritten(const QString &text, const QString &folded, const QRegularExpression &split)
+QString withPlainDigits(const QString &text);
+
+// A word of a date as its text writes it ("XII" in "6.XII.2031", "٦مايو"
+// in Arabic-Indic digits), found by its folded form in digits 0 to 9; the
+// folded form where no word of the text folds to it.
+QString wordAsWritten(const QString &written, const QString &folded, const QRegularExpression &split)
 {
-    for (const QString &word : text.split(split, Qt::SkipEmptyParts)) {
-        if (foldedWord(word) == folded)
+    for (const QString &word : written.split(split, Qt::SkipEmptyParts)) {
+        if (foldedWord(withPlainDigits(word)) == folded)
             return word;
     }
     return folded;
+}
+
+// The first sign of a part of a date that is neither a digit nor a letter
+// ("(" in "2031(05)06"), as the text writes it; none where the part holds a
+// letter: then it is a word.
+QString signInPart(const QString &part)
+{
+    if (std::any_of(part.begin(), part.end(), [](QChar c) { return c.isLetter(); }))
+        return QString();
+    for (qsizetype at = 0; at < part.size(); ++at) {
+        if (!part[at].isDigit())
+            return part.mid(at, part[at].isHighSurrogate() ? 2 : 1);
+    }
+    return QString();
 }
 
 // The day, month and year of a date's numbers, the month by number: with
@@ -670,7 +687,7 @@ void orderNumbers(const QStringList &numbers, bool fullStops, const QLocale &loc
 // numbers, with weekday names and the words of the locale's long date among
 // them.  A month's name is the locale's, else English, else one that names
 // that month in every language that has it ("června" under any locale).
-DateReading parseDatePart(const QString &input, const QLocale &locale, const DateCalendar &calendar)
+DateReading parseDatePart(const QString &input, const QString &written, const QLocale &locale, const DateCalendar &calendar)
 {
     QString text = foldedWord(input);
     QString rest;
@@ -678,34 +695,51 @@ DateReading parseDatePart(const QString &input, const QLocale &locale, const Dat
         static const QRegularExpression wordsAfterRe(QStringLiteral("[\\s,()]+"));
         for (const QString &part : rest.split(wordsAfterRe, Qt::SkipEmptyParts)) {
             if (!dateWordsOf(locale).others.contains(plainWord(part)) && !dateWordsOfAllLanguages().others.contains(plainWord(part)))
-                return dateFault(DateTextFault::UnknownWord, wordAsWritten(input, part, wordsAfterRe));
+                return dateFault(DateTextFault::UnknownWord, wordAsWritten(written, part, wordsAfterRe));
         }
         const auto &[year, month, day] = *marked;
         return dayInCalendar(year.toInt(), static_cast<int>(year.size()), month.toInt(), day.toInt(), false, calendar);
     }
     int month = 0;
-    const auto takeMonth = [&text, &month](const std::vector<std::pair<QString, int>> &months) {
-        for (const auto &[word, number] : months) {
-            const qsizetype at = wholeWordAt(text, word);
-            if (at >= 0) {
-                month = number;
-                text.replace(at, word.size(), QStringLiteral(" "));
+    // A month's word that also names a weekday ("mar", March and Tuesday
+    // in Spanish and Italian) is the month only where no other month's word
+    // stands in the text ("mar, 6 de may de 2031").
+    const auto takeMonth = [&text, &month](const std::vector<std::pair<QString, int>> &months, const QSet<QString> &others) {
+        std::optional<std::pair<qsizetype, const std::pair<QString, int> *>> weekdayToo;
+        for (const auto &entry : months) {
+            const qsizetype at = wholeWordAt(text, entry.first);
+            if (at < 0)
+                continue;
+            if (!others.contains(entry.first)) {
+                month = entry.second;
+                text.replace(at, entry.first.size(), QStringLiteral(" "));
                 return;
             }
+            if (!weekdayToo)
+                weekdayToo.emplace(at, &entry);
+        }
+        if (weekdayToo) {
+            month = weekdayToo->second->second;
+            text.replace(weekdayToo->first, weekdayToo->second->first.size(), QStringLiteral(" "));
         }
     };
     const bool hasWords = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
     if (hasWords)
-        takeMonth(dateWordsOf(locale).months);
+        takeMonth(dateWordsOf(locale).months, dateWordsOf(locale).others);
     if (hasWords && month == 0)
-        takeMonth(dateWordsOfAllLanguages().months);
+        takeMonth(dateWordsOfAllLanguages().months, dateWordsOfAllLanguages().others);
     static const QRegularExpression splitRe(QStringLiteral("[\\s/\\-.,]+"));
     QStringList numbers;
     for (const QString &part : text.split(splitRe, Qt::SkipEmptyParts)) {
-        if (allLatinDigits(part))
+        if (allLatinDigits(part)) {
             numbers.append(part);
-        else if (!dateWordsOf(locale).others.contains(part) && !dateWordsOfAllLanguages().others.contains(part))
-            return dateFault(DateTextFault::UnknownWord, wordAsWritten(input, part, splitRe));
+        } else if (!dateWordsOf(locale).others.contains(part) && !dateWordsOfAllLanguages().others.contains(part)) {
+            const QString asWritten = wordAsWritten(written, part, splitRe);
+            const QString sign = signInPart(asWritten);
+            if (!sign.isEmpty())
+                return dateFault(DateTextFault::Separator, sign);
+            return dateFault(DateTextFault::UnknownWord, asWritten);
+        }
     }
 
     int day = 0, year = 0, yearDigits = 0;
@@ -731,6 +765,11 @@ DateReading parseDatePart(const QString &input, const QLocale &locale, const Dat
         const bool marked = input.contains(u'.') || input.contains(u'/') || input.contains(u'-');
         if (!marked && readNumberTextReason(input).value)
             return dateFault(DateTextFault::Form);
+        // Nor is a date of numbers and blanks alone read in the locale's
+        // order ("6 5 2031" would be 6 May in one country and 5 June in
+        // another): only with the year of four digits first.
+        if (!marked && numbers[0].size() <= 2)
+            return dateFault(DateTextFault::BlanksOnly);
         const bool fullStops = input.contains(u'.') && !input.contains(u'/') && !input.contains(u'-');
         orderNumbers(numbers, fullStops, locale, day, month, year, yearDigits);
     }
@@ -762,22 +801,28 @@ DateReading readDateTime(const QString &input)
     const QLocale locale;
     const DateCalendar calendar = dateCalendarOf(trimmed, locale);
 
-    // ISO form first: it is unambiguous, and Gregorian by its standard
-    // where its digits are 0 to 9.
-    for (const Qt::DateFormat format : {Qt::ISODateWithMs, Qt::ISODate}) {
-        const QDateTime iso = QDateTime::fromString(text, format);
-        if (iso.isValid()) {
-            DateReading reading;
-            if (calendar.digits != DateDigits::Latin) {
-                const QDate date = iso.date();
-                reading = dayInCalendar(date.year(), 4, date.month(), date.day(), false, calendar);
-                if (reading.when)
-                    reading.when->setTime(iso.time());
-                return reading;
-            }
-            reading.when = iso;
-            return reading;
-        }
+    // ISO form first, only as it writes a date: it is unambiguous, and
+    // Gregorian by its standard where its digits are 0 to 9.  Other signs
+    // between its numbers ("1410/02/16", "2031,05,06") go by the rules of
+    // every numeric date below.
+    const DaySerial::IsoReading iso = DaySerial::readIsoText(text);
+    switch (iso.status) {
+    case DaySerial::IsoReading::Status::NotIso:
+        break;
+    case DaySerial::IsoReading::Status::NoSuchDay:
+        return dateFault(DateTextFault::NoSuchDay);
+    case DaySerial::IsoReading::Status::NoTime:
+        return dateFault(DateTextFault::Time, trimmed.right(iso.timeText.size()));
+    case DaySerial::IsoReading::Status::Read: {
+        DateReading reading;
+        if (calendar.digits != DateDigits::Latin)
+            reading = dayInCalendar(iso.date.year(), 4, iso.date.month(), iso.date.day(), false, calendar);
+        else
+            reading.when = QDateTime(iso.date, QTime(0, 0));
+        if (reading.when)
+            reading.when->setTime(iso.time);
+        return reading;
+    }
     }
 
     // A time alone is a time on the day numbered 0.
@@ -800,7 +845,7 @@ DateReading readDateTime(const QString &input)
         time = *parsed;
         datePart = text.left(m.capturedStart(0));
     }
-    DateReading reading = parseDatePart(datePart, locale, calendar);
+    DateReading reading = parseDatePart(datePart, trimmed, locale, calendar);
     if (reading.when) {
         reading.when->setTime(time);
         return reading;
@@ -816,8 +861,9 @@ DateReading readDateTime(const QString &input)
         patterns = LocaleDate::datePatternsToRead(locale);
         patternsLocale = locale;
     }
+    const QString plainBlanks = LocaleDate::withPlainBlanks(trimmed);
     for (const QString &pattern : std::as_const(patterns)) {
-        const QDate own = locale.toDate(trimmed, pattern);
+        const QDate own = locale.toDate(plainBlanks, pattern);
         if (own.isValid()) {
             const DateReading checked = dayInCalendar(own.year(), 4, own.month(), own.day(), pattern.contains(QStringLiteral("MMM")), calendar);
             if (checked.when || checked.fault == DateTextFault::OtherCalendar)
@@ -865,10 +911,12 @@ DateTextReading ReadDateText(const QString &text)
     // A day number, read as any number is ("45678,5" everywhere).
     const NumberTextReading number = readNumberTextReason(trimmed);
     if (number.value && !number.percent) {
-        if (DaySerial::toDateTime(*number.value).isValid())
+        if (DaySerial::toDateTime(*number.value).isValid()) {
             reading.day = std::trunc(*number.value);
-        else
-            reading.fault = DateTextFault::OutOfRange;
+        } else {
+            reading.fault = DateTextFault::DayNumberOutOfRange;
+            reading.number = number;
+        }
         return reading;
     }
     reading.fault = date.fault;
@@ -898,6 +946,18 @@ QString dateTextFaultText(const DateTextReading &reading)
     case DateTextFault::DayNumber: return QStringLiteral("as a day number, ") + numberTextFaultText(reading.number);
     case DateTextFault::OtherCalendar:
         return QStringLiteral("its year, written so, may be of the solar or the lunar calendar rather than the Gregorian");
+    case DateTextFault::Time:
+        return formatText(QStringLiteral("\"%s\" is no time as the ISO form writes one (T08:00:00)"), reading.word);
+    case DateTextFault::Separator:
+        return formatText(QStringLiteral("\"%s\" stands between its numbers, where a date has a full stop, a solidus or a hyphen"),
+                          reading.word);
+    case DateTextFault::BlanksOnly:
+        return QStringLiteral("only blanks stand between its numbers, which leaves open which is the day and which the "
+                              "month (2031-05-06 names one day everywhere)");
+    case DateTextFault::DayNumberOutOfRange:
+        return reading.number.value && *reading.number.value < 0
+            ? QStringLiteral("as a day number, it lies before 1 January 100")
+            : QStringLiteral("as a day number, it lies past 31 December 9999");
     }
     return QString();
 }

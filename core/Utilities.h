@@ -55,32 +55,39 @@ enum class DateTextFault {
     OutOfRange,  // before the year 100 or after 9999
     DayNumber,   // a number text that is no number ("8399,")
     OtherCalendar, // a year before 1600 that may be a solar or lunar one ("١٤١٠/٢/١٦")
+    Time,        // the ISO form's date with no time of that form after its T ("2024-03-05T8:00:00")
+    Separator,   // a sign between numbers that joins no date's ("2031:05:06")
+    BlanksOnly,  // numbers with only blanks between them, the year not first ("6 5 2031")
+    DayNumberOutOfRange, // a number read as a day number, before the year 100 or after 9999
 };
 
 struct DateTextReading {
     std::optional<double> day; // the whole day (day serial)
     DateTextFault fault = DateTextFault::None;
-    QString word;                // UnknownWord: the word, case-folded
+    QString word;                // UnknownWord, Time, Separator: the part at fault, as the text writes it
     NumberTextReading number;    // DayNumber: why it is no number
 };
 
 // A date text as a task sheet or a schedule's text field holds it, read
-// with one meaning on every machine: the ISO form; a date with full stops
-// as day, month, year ("6.5.2031" is 6 May), a year of four digits first or
-// last wherever it stands, other numeric dates in the locale's order; a
+// with one meaning on every machine: the ISO form as it writes a date
+// (DaySerial::readIsoText); a date with full stops, solidi or hyphens
+// between its numbers: with full stops day, month, year ("6.5.2031" is 6
+// May), a year of four digits first or last wherever it stands, else in the
+// locale's order; numbers with only blanks between them only with the year
+// of four digits first ("2031 5 6"); no other sign between them; a
 // month's name in any letter case, the locale's (every form it writes), then
 // English, then one that names the same month in every language that has it
 // ("15. června 2041" anywhere); a year, month and day with their CJK
 // markers ("2031年5月6日", "2031년 5월 6일") anywhere; the locale's own dates
 // as it writes them (LocaleDate::datePatternsToRead: "6 במאי 2031" under
-// Hebrew); an optional time; a day number read as readNumberText reads any
+// Hebrew, "mar, 6 de may de 2031" under Spanish); an optional time; a day number read as readNumberText reads any
 // number ("45678,5"): a text that reader reads is never a date of numbers
 // without full stops, solidi or hyphens ("1,23,456", "1 23 456"), and a comma
 // between two numbers makes no date ("1,2,3").  A date in Persian digits
 // whose year is below 1600 is a date of the solar calendar ("۱۴۱۰/۲/۱۶" is
 // 6 May 2031); such a year in Arabic-Indic digits, a two-digit year in
 // either, or, under a locale of Iran or Afghanistan, in other digits but the
-// ISO form, is refused.  The day, or why the text is none.
+// ISO form ("1410/02/16"), is refused.  The day, or why the text is none.
 DateTextReading ReadDateText(const QString &text);
 // The reason in a few words, in English as the program's own notes are.
 QString dateTextFaultText(const DateTextReading &reading);

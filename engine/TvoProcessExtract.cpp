@@ -55,6 +55,26 @@ const MapRowTarget &targetOf(int mapRow)
     return targets[mapRow];
 }
 
+// Why a schedule's duration ("PT8H0M0S", work as a time span) that its
+// reader refuses is none, naming the part at fault; empty for a text that
+// is no duration at all (it starts with no P).
+QString scheduleDurationFault(const QString &text)
+{
+    const QString trimmed = trimText(text);
+    const qsizetype p = trimmed.startsWith(u'-') || trimmed.startsWith(QChar(0x2212)) ? 1 : 0;
+    if (trimmed.size() <= p || trimmed[p] != u'P')
+        return QString();
+    for (qsizetype at = p + 1; at < trimmed.size(); ++at) {
+        if (trimmed[at] == u'-' || trimmed[at] == QChar(0x2212))
+            return QStringLiteral("its minus sign stands inside it, where a schedule writes a negative duration with "
+                                  "the sign before its P (-PT8H0M0S)");
+    }
+    if (p == 1 && trimmed[0] != u'-')
+        return QStringLiteral("its minus sign is U+2212, where a schedule writes a hyphen-minus (-PT8H0M0S)");
+    return QStringLiteral("a schedule writes a duration as PT8H0M0S: P, then T, then hours, minutes and seconds, each "
+                          "number before its letter");
+}
+
 } // namespace
 
 void TvoProcess::storeMapValue(int mapRow, int t, const QString &text, double number, bool refused)
@@ -80,6 +100,12 @@ void TvoProcess::storeMapValue(int mapRow, int t, const QString &text, double nu
 void TvoProcess::warnNoNumber(int mapRow, int t, const QString &text, bool refused)
 {
     const NumberTextReading reading = readNumberTextReason(text);
+    if (refused && !reading.value) {
+        if (const QString why = scheduleDurationFault(text); !why.isEmpty()) {
+            warnFieldText(mapRow, t, text, QStringLiteral("number"), why);
+            return;
+        }
+    }
     if (reading.value && refused) {
         warnFieldText(mapRow, t, text, QStringLiteral("number"),
                       QStringLiteral("a schedule writes a number as digits, with a full stop before any decimals and "

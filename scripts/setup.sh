@@ -38,7 +38,8 @@ fi
 # with full stops or digits (th_TH, vi_VN), a dotless i in capitals (tr_TR),
 # and more locales that write dates with full stops (da_DK, fi_FI, nb_NO,
 # ru_RU, uk_UA) or dashes (nl_NL) and group with full stops (it_IT, pt_BR)
-# or blanks (de_AT).  The tests of number and date texts read this list.
+# or blanks (de_AT), and a long date whose weekday takes a word after it
+# (mn_MN).  The tests of number and date texts read this list.
 # C.UTF-8 comes with the C library.
 # Generated from the package locales, all of them by one locale-gen, only
 # when one is missing.
@@ -48,7 +49,7 @@ for locale in de_DE.UTF-8 en_US.UTF-8 fr_FR.UTF-8 tr_TR.UTF-8 ar_EG.UTF-8 fa_IR.
               es_ES.UTF-8 pl_PL.UTF-8 sv_SE.UTF-8 en_GB.UTF-8 et_EE.UTF-8 he_IL.UTF-8 ur_PK.UTF-8 cs_CZ.UTF-8 \
               da_DK.UTF-8 de_CH.UTF-8 fi_FI.UTF-8 fr_CH.UTF-8 hu_HU.UTF-8 ko_KR.UTF-8 nb_NO.UTF-8 ru_RU.UTF-8 \
               uk_UA.UTF-8 th_TH.UTF-8 vi_VN.UTF-8 ps_AF.UTF-8 hi_IN.UTF-8 en_IN.UTF-8 de_AT.UTF-8 it_IT.UTF-8 \
-              ja_JP.UTF-8 zh_CN.UTF-8 pt_BR.UTF-8 nl_NL.UTF-8; do
+              ja_JP.UTF-8 zh_CN.UTF-8 pt_BR.UTF-8 nl_NL.UTF-8 mn_MN.UTF-8; do
   if ! grep -qix "${locale/UTF-8/utf8}" <<<"$generated"; then
     line="$locale ${locale#*.}"
     if grep -qx "# *$line" /etc/locale.gen; then

@@ -1,5 +1,6 @@
 #include "platform/schedule/ScheduleTask.h"
 
+#include "base/DaySerial.h"
 #include "base/LocaleDate.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/schedule/ScheduleFieldBinding.h"
@@ -341,21 +342,13 @@ std::optional<double> ScheduleUnits::isoDurationMinutes(const QString &text)
 std::optional<double> ScheduleUnits::dateSerial(const QString &text)
 {
     // Local date-times without a zone: read as they stand, never through a
-    // time zone (which would also cost a look-up per value).
-    const QString trimmed = text.trimmed();
-    const QDate date = QDate::fromString(trimmed.left(10), Qt::ISODate);
-    if (!date.isValid())
+    // time zone (which would also cost a look-up per value).  Only the ISO
+    // form as it is written: "1410/02/16" is no date of a schedule.
+    const DaySerial::IsoReading iso = DaySerial::readIsoText(text.trimmed());
+    if (iso.status != DaySerial::IsoReading::Status::Read)
         return std::nullopt;
-    QTime time(0, 0);
-    if (trimmed.size() > 10) {
-        if (trimmed[10] != QLatin1Char('T'))
-            return std::nullopt;
-        time = QTime::fromString(trimmed.mid(11), Qt::ISODate);
-        if (!time.isValid())
-            return std::nullopt;
-    }
-    const qint64 days = QDate(1899, 12, 30).daysTo(date);
-    return static_cast<double>(days) + time.msecsSinceStartOfDay() / 86400000.0;
+    const qint64 days = QDate(1899, 12, 30).daysTo(iso.date);
+    return static_cast<double>(days) + iso.time.msecsSinceStartOfDay() / 86400000.0;
 }
 
 ScheduleTask::ScheduleTask(const ScheduleDocument &document, int position)

@@ -34,33 +34,43 @@ TEST(LocaleDateTest, ShortDatePatternHasAFourDigitYear)
     EXPECT_TRUE(LocaleDate::shortDateText(QDate()).isEmpty());
 }
 
-// The dates a locale writes, to read them back: its long date, and without
-// the weekday (the joining blanks and commas gone, or where the weekday comes
-// first the words joining it too), the medium forms, the short date with the
-// year whole.
-TEST(LocaleDateTest, DatePatternsToReadHoldTheLongDateWithoutItsWeekday)
+// The dates a locale writes, to read them back: the long date QLocale
+// writes and the full, long, medium and short dates of the locale's data,
+// each with the names in full and abbreviated; no form made by taking a
+// field out (Mongolian's weekday takes its word "гараг" with it), every
+// year in four digits, an era by its name.
+TEST(LocaleDateTest, DatePatternsToReadAreTheLocaleDatasForms)
 {
     const struct {
         QLocale locale;
         std::vector<const char *> patterns;
     } cases[] = {
+        {QLocale(QLocale::Spanish, QLocale::Spain),
+         {"dddd, d 'de' MMMM 'de' yyyy", "ddd, d 'de' MMMM 'de' yyyy", "dddd, d 'de' MMM 'de' yyyy", "ddd, d 'de' MMM 'de' yyyy",
+          "d 'de' MMMM 'de' yyyy", "d 'de' MMM 'de' yyyy", "d MMM yyyy", "d MMMM yyyy", "d/M/yyyy"}},
+        {QLocale(QLocale::Mongolian, QLocale::Mongolia),
+         {"yyyy 'оны' MMMM'ын' d, dddd 'гараг'", "yyyy 'оны' MMM'ын' d, ddd 'гараг'", "yyyy 'оны' MMMM'ын' d",
+          "yyyy 'оны' MMM'ын' d", "yyyy.MM.dd"}},
         {QLocale(QLocale::Japanese, QLocale::Japan), {"yyyy年M月d日dddd", "yyyy年M月d日", "yyyy/MM/dd"}},
-        {QLocale(QLocale::Korean, QLocale::SouthKorea), {"yyyy년 M월 d일 dddd", "yyyy년 M월 d일", "yyyy. M. d."}},
-        {QLocale(QLocale::Hebrew, QLocale::Israel),
-         {"dddd, d בMMMM yyyy", "dddd, d בMMM yyyy", "d בMMMM yyyy", "d בMMM yyyy", "d.M.yyyy"}},
         {QLocale(QLocale::Danish, QLocale::Denmark),
-         {"dddd 'den' d. MMMM yyyy", "dddd 'den' d. MMM yyyy", "'den' d. MMMM yyyy", "'den' d. MMM yyyy", "d. MMMM yyyy",
-          "d. MMM yyyy", "dd.MM.yyyy"}},
-        {QLocale(QLocale::Hungarian, QLocale::Hungary),
-         {"yyyy. MMMM d., dddd", "yyyy. MMM d., dddd", "yyyy. MMMM d.", "yyyy. MMM d.", "yyyy. MM. dd."}},
+         {"dddd 'den' d. MMMM yyyy", "ddd 'den' d. MMM yyyy", "d. MMMM yyyy", "d. MMM yyyy", "dd.MM.yyyy"}},
+        {QLocale(QLocale::Thai, QLocale::Thailand),
+         {"ddddที่ d MMMM yyyy", "dddที่ d MMM yyyy", "d MMMM 'ค.ศ.' yyyy", "d MMM yyyy", "d/M/yyyy"}},
+        {QLocale(QLocale::Hebrew, QLocale::Israel), {"dddd, d בMMMM yyyy", "ddd, d בMMM yyyy", "d בMMMM yyyy", "d.M.yyyy"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString());
-        QStringList expected;
+        const QStringList patterns = LocaleDate::datePatternsToRead(c.locale);
         for (const char *pattern : c.patterns)
-            expected << QString::fromUtf8(pattern);
-        EXPECT_EQ(LocaleDate::datePatternsToRead(c.locale), expected);
+            EXPECT_TRUE(patterns.contains(QString::fromUtf8(pattern))) << pattern << " in " << patterns.join(u'|').toStdString();
+        EXPECT_EQ(QStringList(patterns).removeDuplicates(), 0);
+        for (const QString &pattern : patterns) {
+            EXPECT_FALSE(pattern.contains(QStringLiteral("'гараг'")) && !pattern.contains(QStringLiteral("ddd"))) << pattern.toStdString();
+            EXPECT_FALSE(pattern.contains(u'y') && !pattern.contains(QStringLiteral("yyyy"))) << pattern.toStdString();
+        }
     }
+    // C has QLocale's own forms alone.
+    EXPECT_EQ(LocaleDate::datePatternsToRead(QLocale::c()).size(), 5);
 }
 
 // Under the user's own locale (the system's): the year whole, in the

@@ -379,7 +379,13 @@ TEST_F(UtilitiesTest, SolarDatesReadAsTheirDayOrAreRefused)
         {"٢٠٣١/٥/٦", may6, may6},
         {"۱۰/۲/۱۶", refused, refused},
         {"1410/2/16", QDate(1410, 2, 16), refused},
+        // With leading zeros, with solidi, full stops or a time: the same rule.
+        {"1410/02/16", QDate(1410, 2, 16), refused},
+        {"1410.02.16", QDate(1410, 2, 16), refused},
+        {"1405/05/05", QDate(1405, 5, 5), refused},
+        {"1410/02/16 08:30", QDate(1410, 2, 16), refused},
         {"1410-02-16", QDate(1410, 2, 16), QDate(1410, 2, 16)}, // the ISO form is Gregorian
+        {"1410-02-16T08:00:00", QDate(1410, 2, 16), QDate(1410, 2, 16)},
     };
     for (const std::string &name : setupLocales()) {
         SCOPED_TRACE(name);
@@ -397,6 +403,104 @@ TEST_F(UtilitiesTest, SolarDatesReadAsTheirDayOrAreRefused)
                 EXPECT_FALSE(dateTextFaultText(reading).isEmpty());
             }
         }
+    }
+}
+
+// Only the ISO form as it writes itself (year-month-day with hyphens, a time
+// after T) reads as the ISO form; other signs between a year's, a month's
+// and a day's numbers go by the rules of every numeric date: full stops,
+// solidi and hyphens join them, a comma or another sign makes no date, and
+// numbers with only blanks between them are no date unless the year of four
+// digits comes first (no locale's order decides).
+TEST_F(UtilitiesTest, OnlyTheIsoFormReadsAsTheIsoForm)
+{
+    const QDate may6(2031, 5, 6);
+    const QDate none;
+    const struct {
+        const char *text;
+        QDate date;
+        QTime time;
+    } cases[] = {
+        {"2031-05-06", may6, QTime(0, 0)},
+        {"2031-05-06T08:30:00", may6, QTime(8, 30)},
+        {"2031-05-06T08:30", may6, QTime(8, 30)},
+        {"2031-05-06T08:30:15.250", may6, QTime(8, 30, 15, 250)},
+        {"2031/05/06", may6, QTime(0, 0)},
+        {"2031.05.06", may6, QTime(0, 0)},
+        {"2031-5-6", may6, QTime(0, 0)},
+        {"2031 5 6", may6, QTime(0, 0)},
+        {"2031,05,06", none, {}},
+        {"2031:05:06", none, {}},
+        {"2031(05)06", none, {}},
+        {"2031;05;06", none, {}},
+        {"2031_05_06", none, {}},
+        {"2031'05'06", none, {}},
+        {"2031-05-06T8:30:00", none, {}},
+        {"2031-05-06 T08:30:00", none, {}},
+        {"6 5 2031", none, {}},
+        {"06 05 2031", none, {}},
+        {"6 5 31", none, {}},
+    };
+    for (const std::string &name : setupLocales()) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromStdString(name)));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.text);
+            const auto read = ParseDateTimeText(QString::fromUtf8(c.text));
+            if (c.date.isValid()) {
+                ASSERT_TRUE(read);
+                EXPECT_EQ(*read, QDateTime(c.date, c.time));
+            } else {
+                EXPECT_FALSE(read) << read->toString(Qt::ISODateWithMs).toStdString();
+                EXPECT_FALSE(ReadDateText(QString::fromUtf8(c.text)).day.has_value());
+            }
+        }
+    }
+}
+
+// Each locale reads its long date with the weekday's and the month's names
+// in full or abbreviated, in every combination, and its dates without the
+// weekday as its data writes them (Mongolian: the weekday's word "гараг" goes
+// with it).
+TEST_F(UtilitiesTest, EachLocaleReadsItsDatesWithNamesInFullOrAbbreviated)
+{
+    for (const std::string &name : setupLocales()) {
+        SCOPED_TRACE(name);
+        const QLocale locale(QString::fromStdString(name));
+        QLocale::setDefault(locale);
+        const QString longDate = locale.dateFormat(QLocale::LongFormat);
+        QStringList forms{longDate};
+        for (const auto &[full, abbreviated] : {std::pair{"dddd", "ddd"}, std::pair{"MMMM", "MMM"}}) {
+            for (const QString &form : QStringList(forms))
+                forms << QString(form).replace(QLatin1String(full), QLatin1String(abbreviated));
+        }
+        forms.removeDuplicates();
+        for (int month = 1; month <= 12; ++month) {
+            const QDate day(2031, month, 6 + month % 7);
+            for (const QString &form : std::as_const(forms)) {
+                const QString text = locale.toString(day, form);
+                EXPECT_EQ(DateTextWholeDay(text), DaySerial::fromDate(day)) << text.toStdString() << " (" << form.toStdString() << ")";
+            }
+        }
+    }
+    const QDate may6(2031, 5, 6);
+    const struct {
+        const char *locale, *text;
+    } own[] = {
+        {"mn_MN", "2031 оны тавдугаар сарын 6"},
+        {"mn_MN", "2031 оны 5-р сарын 6"},
+        {"mn_MN", "2031 оны тавдугаар сарын 6, мягмар гараг"},
+        {"es_ES", "mar, 6 de may de 2031"},
+        {"es_ES", "6 may 2031"},
+        {"it_IT", "mar 6 mag 2031"},
+        {"th_TH", "อ.ที่ 6 พ.ค. 2031"},
+        {"vi_VN", "Th 3, 6 thg 5, 2031"},
+    };
+    for (const auto &c : own) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.text);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const DateTextReading reading = ReadDateText(QString::fromUtf8(c.text));
+        EXPECT_EQ(reading.day, DaySerial::fromDate(may6)) << dateTextFaultText(reading).toStdString();
     }
 }
 
@@ -425,7 +529,8 @@ TEST_F(UtilitiesTest, NumberTextsInADateFieldReadAlikeEverywhere)
     EXPECT_EQ(threeDates.fault, DateTextFault::DayNumber);
 }
 
-// A text that is no date says why.
+// A text that is no date says why, naming the part at fault as the text
+// writes it, under every locale setup generates.
 TEST_F(UtilitiesTest, DateTextSaysWhyItIsNoDate)
 {
     const struct {
@@ -443,13 +548,28 @@ TEST_F(UtilitiesTest, DateTextSaysWhyItIsNoDate)
         {"0099-12-31", DateTextFault::OutOfRange, "outside the years 100 to 9999"},
         {"١٤١٠/٢/١٦", DateTextFault::OtherCalendar, "solar or the lunar calendar"},
         {"8399,", DateTextFault::DayNumber, "as a day number, a mark stands after its last digit"},
+        // The part at fault, as the text writes it.
+        {"2031-13-01T08:00:00", DateTextFault::NoSuchDay, "no day of the calendar"},
+        {"2031-02-29T17:00:00", DateTextFault::NoSuchDay, "no day of the calendar"},
+        {"2024-03-05T8:00:00", DateTextFault::Time, "\"T8:00:00\" is no time as the ISO form writes one (T08:00:00)"},
+        {"2024-03-05T08:00:00+", DateTextFault::Time, "\"T08:00:00+\" is no time"},
+        {"\u0666\u0645\u0627\u064a\u0648 2031", DateTextFault::UnknownWord, "\"\u0666\u0645\u0627\u064a\u0648\" is neither"},
+        {"20310506", DateTextFault::DayNumberOutOfRange, "as a day number, it lies past 31 December 9999"},
+        {"-700000", DateTextFault::DayNumberOutOfRange, "as a day number, it lies before 1 January 100"},
+        {"2031:05:06", DateTextFault::Separator, "\":\" stands between its numbers"},
+        {"2031(05)06", DateTextFault::Separator, "\"(\" stands between its numbers"},
+        {"6 5 2031", DateTextFault::BlanksOnly, "only blanks stand between its numbers"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.text);
-        const DateTextReading reading = ReadDateText(QString::fromUtf8(c.text));
-        EXPECT_FALSE(reading.day.has_value());
-        EXPECT_EQ(reading.fault, c.fault);
-        EXPECT_TRUE(dateTextFaultText(reading).contains(QString::fromUtf8(c.words))) << dateTextFaultText(reading).toStdString();
+    for (const std::string &name : setupLocales()) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromStdString(name)));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.text);
+            const DateTextReading reading = ReadDateText(QString::fromUtf8(c.text));
+            EXPECT_FALSE(reading.day.has_value());
+            EXPECT_EQ(reading.fault, c.fault);
+            EXPECT_TRUE(dateTextFaultText(reading).contains(QString::fromUtf8(c.words))) << dateTextFaultText(reading).toStdString();
+        }
     }
 }
 

@@ -865,6 +865,13 @@ TEST_F(ExtractTasks, ScheduleTextsThatAreNoValueAreNamedByTheFileText)
                         "time (2031-05-06T08:00:00)")},
         {3, "<Start>2024-03-14T08:00:00</Start>", "14.III.2024",
          QStringLiteral("Start Date \"14.III.2024\" is no date: \"III\" is neither a month's name nor another word of a date")},
+        // Only the ISO form as it writes a date is one of a schedule.
+        {2, "<Finish>2024-03-11T17:00:00</Finish>", "1410/02/16",
+         QStringLiteral("Finish Date \"1410/02/16\" is no date: a schedule writes a date as year-month-day with its "
+                        "time (2031-05-06T08:00:00)")},
+        {1, "<Work>PT40H0M0S</Work>", "PT-8H0M0S",
+         QStringLiteral("Man Hours \"PT-8H0M0S\" is no number: its minus sign stands inside it, where a schedule "
+                        "writes a negative duration with the sign before its P (-PT8H0M0S)")},
     };
     for (const auto &c : cases) {
         const QString held = QString::fromLatin1(c.held);

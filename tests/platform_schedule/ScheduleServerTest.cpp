@@ -133,6 +133,12 @@ TEST_F(ScheduleServerTest, UnitsOfTheFormat)
     EXPECT_EQ(ScheduleUnits::dateSerial(QStringLiteral("1899-12-31T12:00:00")), 1.5);
     EXPECT_EQ(ScheduleUnits::dateSerial(QStringLiteral("2024-03-04T00:00:00")), 45355.0);
     EXPECT_FALSE(ScheduleUnits::dateSerial(QStringLiteral("NA")).has_value());
+    // Only the ISO form as it writes a date: other signs between its numbers,
+    // or a time of one-digit hours, are no date of a schedule.
+    EXPECT_EQ(ScheduleUnits::dateSerial(QStringLiteral("2024-03-04T08:00")), 45355.0 + 1.0 / 3);
+    for (const char *text : {"1410/02/16", "1410.02.16", "2031,05,06T08:00:00", "2031:05:06", "2031(05)06", "2024-03-05T8:00:00",
+                             "2024-03-05 08:00:00", "2031-13-01T08:00:00"})
+        EXPECT_FALSE(ScheduleUnits::dateSerial(QString::fromLatin1(text)).has_value()) << text;
 }
 
 TEST_F(ScheduleServerTest, TypedValuesInTheUnitsOfAutomation)
