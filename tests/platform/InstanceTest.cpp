@@ -307,7 +307,7 @@ TEST_F(InstanceTest, StartsCloseTogetherWithNoCopyRunningAllOpenTheirFiles)
             EXPECT_TRUE(start->waitForFinished(60000));
             const QByteArray output = start->readAllStandardOutput();
             EXPECT_EQ(start->exitCode(), 0) << output.toStdString();
-            EXPECT_EQ(output.trimmed(), "second");
+            EXPECT_EQ(output.trimmed().toStdString(), "second");
         }
         first->closeWriteChannel();
         EXPECT_TRUE(first->waitForFinished(60000));
