@@ -250,8 +250,14 @@ bool TvoDatePicker::event(QEvent *event)
         // Tab moves between the parts, or on to the next control, before
         // keyPressEvent sees it: the typing starts anew there.
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-            finishTyping();
+            const bool taken = endTyping();
             m_refused = false;
+            if (!taken) {
+                // Refused: the keys stay on the refused part, selected, for
+                // the typing to start anew there ("Ju" and Tab: the month).
+                event->accept();
+                return true;
+            }
         }
     }
     return QDateEdit::event(event);

@@ -411,6 +411,14 @@ TEST_F(PreviewDateKeys, RefusalsHoldOnEveryPathAndMenusLeaveTheTyping)
                                      + "|Valid Range: 14-Sep-1752..31-Dec-9999");
     }
     {
+        SCOPED_TRACE("an ambiguous month, Tab, and the month typed again where Tab left the keys");
+        const Report typed =
+            window.type("2040-10-31", "all", {QStringLiteral("type:15-Ju"), QStringLiteral("Tab"), QStringLiteral("type:Jul"),
+                                                QStringLiteral("Tab")});
+        EXPECT_EQ(typed.date, "2040-07-31");
+        EXPECT_EQ(typed.changes, 1);
+    }
+    {
         SCOPED_TRACE("the month's next letter");
         const Report typed = window.type("2040-10-31", "all", {QStringLiteral("type:15-Jul-2041")});
         EXPECT_EQ(typed.date, "2041-07-15");
