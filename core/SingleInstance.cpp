@@ -73,8 +73,6 @@ bool AlreadyRunning(const QStringList &dataFiles)
              QStringLiteral("Files opened from the desktop will start further copies of the program."), claimed.error());
         return false;
     }
-    // Another and Starting alike: a copy still starting after the wait
-    // answers busy, and this start says so.
     if (claimed->outcome == instance::ClaimOutcome::First) {
         listeningServer = claimed->server;
         // Asked at each hand-over, so a host installed later (or gone) counts.
@@ -84,6 +82,8 @@ bool AlreadyRunning(const QStringList &dataFiles)
         });
         return false;
     }
+    // Another and Starting alike: a copy still starting when the wait ran
+    // out answers busy, and this start says so.
     // The running instance does not know the folder this start was made
     // in: a relative path goes over as the file it names here.
     QStringList handedOver;
