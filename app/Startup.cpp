@@ -412,6 +412,9 @@ int ProgramMain(int &argc, char **argv, const StartupHooks &hooks)
         QCoreApplication::instance()->removeEventFilter(&terminationWatcher);
         if (!mustStop() && UF_Main) {
             UF_Main->show();
+            // From here on the window takes the files of later starts; those
+            // that came while it started have waited for this.
+            readyForHandOvers();
             if (hooks.onMessageLoop)
                 QTimer::singleShot(0, UF_Main, hooks.onMessageLoop);
             QApplication::exec();

@@ -38,11 +38,28 @@ void tell(const QString &firstLine, const QString &secondLine, const QString &de
     userInterface().showSystemError(productName(), lines.join(QStringLiteral("\r\n")));
 }
 
+// The line that says which files of this start were not opened.
+QString notOpenedText(const QStringList &files)
+{
+    return files.size() == 1 ? QStringLiteral("The file %1 was not opened.").arg(files.front())
+                             : QStringLiteral("These files were not opened: %1.").arg(files.join(QStringLiteral(", ")));
+}
+
 } // namespace
+
+void readyForHandOvers() { instance::endStarting(); }
+
+void retryWaitingHandOvers()
+{
+    if (listeningServer)
+        listeningServer->retryWaiting();
+}
 
 int handOverExitCode() { return exitCodeOfHandOver; }
 
 void setHandOverAnswerLimitMs(int limitMs) { handOverAnswerLimitMs = limitMs; }
+
+int waitingHandOverCount() { return listeningServer ? listeningServer->waitingHandOvers() : 0; }
 
 QString listeningSocketPath() { return listeningServer ? listeningServer->socketPath() : QString(); }
 
@@ -65,6 +82,8 @@ bool AlreadyRunning(const QStringList &dataFiles)
         });
         return false;
     }
+    // Another and Starting alike: a copy still starting when the wait ran
+    // out answers busy, and this start says so.
     // The running instance does not know the folder this start was made
     // in: a relative path goes over as the file it names here.
     QStringList handedOver;
@@ -92,10 +111,16 @@ bool AlreadyRunning(const QStringList &dataFiles)
         break; // the running instance brings itself to the front
     case instance::SendOutcome::Busy:
         // It brought its dialog forward; the files of this start were not
-        // opened, which a script learns from the status.
-        tell(QStringLiteral("%s is already running, but is busy."), QStringLiteral("Please try again later."));
-        if (!handedOver.isEmpty())
-            exitCodeOfHandOver = 3;
+        // opened, which the box says and a script learns from the status.
+        if (handedOver.isEmpty()) {
+            tell(QStringLiteral("%s is already running, but is busy."), QStringLiteral("Please try again later."));
+            break;
+        }
+        std::fprintf(stderr, "%s: the running program is busy and did not open %s\n", qPrintable(productName()),
+                     qPrintable(handedOver.join(QStringLiteral(", "))));
+        tell(QStringLiteral("%s is already running, but is busy."),
+             QStringLiteral("Please try again later. \r\n\r\n ") + notOpenedText(handedOver));
+        exitCodeOfHandOver = 3;
         break;
     case instance::SendOutcome::Refused: {
         // The running program has shown why; this start says so too.
@@ -108,12 +133,16 @@ bool AlreadyRunning(const QStringList &dataFiles)
         // at work without looking at its messages, or hangs.  Starting
         // another copy beside it is no way out, so the user is told what to
         // do about that one.
-        std::fprintf(stderr, "%s: the running program does not answer: %s\n", qPrintable(productName()),
-                     qPrintable(sent.details));
+        std::fprintf(stderr,
+                     "%s: the running program does not answer: %s Wait until it has finished what it is doing, then "
+                     "try again; if it never responds, close it (force it to quit) and start again.%s\n",
+                     qPrintable(productName()), qPrintable(sent.details),
+                     handedOver.isEmpty() ? "" : qPrintable(u' ' + notOpenedText(handedOver)));
         tell(QStringLiteral("%s is already running, but does not answer."),
              // Two lines, each framed as the others are.
              QStringLiteral("Wait until it has finished what it is doing, then try again. \r\n If it never responds, "
-                            "close it (force it to quit) and start again."),
+                            "close it (force it to quit) and start again.")
+                 + (handedOver.isEmpty() ? QString() : QStringLiteral(" \r\n\r\n ") + notOpenedText(handedOver)),
              sent.details);
         exitCodeOfHandOver = 3;
         break;

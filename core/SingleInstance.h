@@ -15,6 +15,20 @@
 // word.
 bool AlreadyRunning(const QStringList &dataFiles);
 
+// A start that finds the first instance still starting waits for it (at
+// most 30 seconds) and then hands its files over; several starts close
+// together all do, one after another.  The first instance says when it
+// takes files with readyForHandOvers: until then the starts wait.
+//
+// The first instance takes files from here on (its main window is made).
+void readyForHandOvers();
+
+// A later start that finds the first instance busy waits a moment for it
+// (3 seconds): the window host calls this when it may take files again (a
+// busy spell or a dialog ended), and the waiting hand-overs are offered
+// once more.
+void retryWaitingHandOvers();
+
 // What a second start ends with: 0; 2 when the running instance refused a
 // file it was handed (a name with a line break, longer than the program
 // takes); 3 when it did not answer, or answered busy to a start that named
@@ -25,6 +39,9 @@ int handOverExitCode();
 // How long a second start waits for the running instance (5 s); tests make
 // it short.
 void setHandOverAnswerLimitMs(int limitMs);
+
+// The hand-overs answered busy so far that wait for this process.
+int waitingHandOverCount();
 
 // The socket this process listens on as the first instance; empty when it
 // does not.

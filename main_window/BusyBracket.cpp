@@ -28,4 +28,6 @@ BusyBracket::~BusyBracket()
             m_keys->setFocus(Qt::OtherFocusReason);
     }
     --m_window.m_bracketDepth;
+    if (!m_window.m_busy)
+        m_window.offerWaitingHandOvers();
 }

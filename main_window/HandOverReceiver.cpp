@@ -7,6 +7,7 @@
 #include "main_window/MainWindowHost.h"
 #include "core/UserInterface.h"
 #include "base/TextFormat.h"
+#include "core/SingleInstance.h"
 #include "platform/instance/HandOver.h"
 
 #include <QApplication>
@@ -19,30 +20,37 @@ quint32 MainWindowFacets::handOverToMainWindow(quint32 tag, const QByteArray &bl
 
 quint32 TUF_Main::WMCopyData(quint32 tag, const QByteArray &block)
 {
-    // A dialog in front comes forward and the later start says the program
-    // is busy.  The program need not be the active one (the user started
-    // the second copy from the desktop), so an open modal dialog counts too.
-    bool dialogOpen = BringActiveDialogForward();
-    if (!dialogOpen) {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal != this) {
-            RestoreIfMinimised();
-            modal->raise();
-            modal->activateWindow();
-            dialogOpen = true;
+    // Starts close together (a file manager opening several files) each
+    // hand over a file: one that comes while earlier ones are opened (their
+    // questions and dialogs too) or while the command line's file waits
+    // takes its place in line behind them, so that every file opens.
+    const bool inLine = m_openingHandOvers || (DF && DF->CmdLineOpenPending);
+    if (!inLine) {
+        // A dialog in front comes forward and the later start says the
+        // program is busy.  The program need not be the active one (the
+        // user started the second copy from the desktop), so an open modal
+        // dialog counts too.
+        bool dialogOpen = BringActiveDialogForward();
+        if (!dialogOpen) {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal != this) {
+                RestoreIfMinimised();
+                modal->raise();
+                modal->activateWindow();
+                dialogOpen = true;
+            }
         }
+        if (dialogOpen || !takesArrivingFiles())
+            return handover::busyCode;
+
+        // The later start ends on this answer and leaves the front to us.
+        RestoreIfMinimised();
+        raise();
+        activateWindow();
     }
-    if (dialogOpen || !takesArrivingFiles())
-        return handover::busyCode;
 
-    // The later start ends on this answer and leaves the front to us.
-    RestoreIfMinimised();
-    raise();
-    activateWindow();
-
-    // Another program's message, or one that arrives while a handed-over
-    // file is being opened, is taken and ignored.
-    if (tag != handover::tag || !DF || DF->CopyDataPending)
+    // Another program's message is taken and ignored.
+    if (tag != handover::tag || !DF)
         return handover::acceptedCode;
     const auto paths = handover::decodeBlock(block);
     if (!paths) {
@@ -63,14 +71,36 @@ quint32 TUF_Main::WMCopyData(quint32 tag, const QByteArray &block)
         return handover::acceptedCode;
     // The open asks the user questions (which file, reopen, save changes):
     // it runs after the answer, so that the later start does not wait for
-    // them; until it starts, a further hand-over or drop is refused.
-    m_openQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this, files = paths.value()] {
-            m_openQueued = false;
-            runCommand(QString(), 0, Bracket::None, [this, &files] { openHandedOverFiles(files); });
-        },
-        Qt::QueuedConnection);
+    // them; until the line is empty, a drop is refused.
+    m_handOvers.push_back(paths.value());
+    startHandOverOpens();
     return handover::acceptedCode;
+}
+
+void TUF_Main::startHandOverOpens()
+{
+    // The command line's file opens first: its open starts the line.
+    if (m_openingHandOvers || m_handOvers.empty() || (DF && DF->CmdLineOpenPending))
+        return;
+    m_openingHandOvers = true;
+    QMetaObject::invokeMethod(this, [this] { openNextHandOver(); }, Qt::QueuedConnection);
+}
+
+void TUF_Main::openNextHandOver()
+{
+    if (m_handOvers.empty()) {
+        m_openingHandOvers = false;
+        return;
+    }
+    const QStringList files = m_handOvers.front();
+    m_handOvers.pop_front();
+    runCommand(QString(), 0, Bracket::None, [this, &files] { openHandedOverFiles(files); });
+    // Each in its turn, also after one that was refused or cancelled.
+    QMetaObject::invokeMethod(this, [this] { openNextHandOver(); }, Qt::QueuedConnection);
+}
+
+void TUF_Main::offerWaitingHandOvers()
+{
+    // After the event that ended the busy spell, not inside it.
+    QMetaObject::invokeMethod(this, [] { retryWaitingHandOvers(); }, Qt::QueuedConnection);
 }

@@ -749,6 +749,10 @@ bool TUF_Main::event(QEvent *event)
         m_shownOnce = true;
     if (event->type() == QEvent::WindowActivate || firstShow)
         QMetaObject::invokeMethod(this, &TUF_Main::FormActivate, Qt::QueuedConnection);
+    // A dialog over the window closed: a later start that waits may hand
+    // its files over now.
+    if (event->type() == QEvent::WindowUnblocked)
+        offerWaitingHandOvers();
     // A click on the window while a run has disabled it: the run's window,
     // with its Cancel, comes back in front.
     if (event->type() == QEvent::WindowActivate && m_busy && !isEnabled())
@@ -793,6 +797,8 @@ void TUF_Main::FormActivate()
             OpenCommandLineFiles();
             if (DF->NoFile)
                 DoFileNew();
+            // The files later starts handed over meanwhile, in turn.
+            startHandOverOpens();
             if (wasMaximized)
                 showMaximized();
         }

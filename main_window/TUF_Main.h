@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -219,10 +220,12 @@ public:
     // (the dialog comes forward), else comes to the front, answers that it
     // took the message and opens its file (queued, so that the later start
     // is answered at once); a message of another tag, or one that does not
-    // read as a list of paths, opens nothing.
+    // read as a list of paths, opens nothing.  Messages that come while
+    // earlier hand-overs are opened, or while the command line's file
+    // waits, are taken and opened in turn after them.
     quint32 WMCopyData(quint32 tag, const QByteArray &block);
     // True while an arrived file waits for its queued open.
-    bool isOpenQueued() const { return m_openQueued; }
+    bool isOpenQueued() const { return m_openQueued || m_openingHandOvers; }
 
 public slots:
     // The window was activated: the command-line file is opened at the
@@ -337,8 +340,17 @@ private:
     bool openArrivedFile(const QStringList &paths, const std::function<bool(const QString &path)> &open);
     void openHandedOverFiles(const QStringList &paths);
     void openDroppedFiles(const QStringList &paths);
-    bool takesArrivingFiles() const { return !m_busy && !m_openQueued; }
+    bool takesArrivingFiles() const { return !m_busy && !m_openQueued && !m_openingHandOvers; }
     bool m_openQueued = false;
+    // The hand-overs of later starts waiting for their open, oldest first,
+    // and whether they are being opened in turn.
+    void startHandOverOpens();
+    // The window may take files again (a busy spell or a dialog ended):
+    // the later starts that wait for it are offered the chance once more.
+    void offerWaitingHandOvers();
+    void openNextHandOver();
+    std::deque<QStringList> m_handOvers;
+    bool m_openingHandOvers = false;
 
     MainWindowMetrics m_metrics;
     bool m_busy = false;

@@ -489,15 +489,26 @@ void TUF_StdDlg::SetMinSize()
 // outside the client area that the geometry gives: measured on the shown
 // window, else the style's title bar and frame.  A box as high as the work
 // area had its title bar, or its buttons, off the screen.
+//
+// The frame's sides count as its title bar does: a box as wide as the work
+// area ran past it by the borders.  And above a device pixel ratio of 1 the
+// toolkit gives the frame in whole logical pixels rounded from the window
+// manager's device pixels (a border of one device pixel is half a logical
+// one at scale 2), so a box fitted to the rounded frame could end a device
+// pixel past the screen: a logical pixel more is left free on each axis.
 QRect TUF_StdDlg::clientWorkArea() const
 {
     const QRect area = workArea();
     const int shownFrame = frameGeometry().height() - geometry().height();
-    const int frame = isVisible() && shownFrame > 0
-        ? shownFrame
-        : style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4;
-    const int top = isVisible() && shownFrame > 0 ? geometry().y() - frameGeometry().y() : frame;
-    return QRect(area.x(), area.y() + top, area.width(), std::max(area.height() - frame, 1));
+    const bool frameShown = isVisible() && shownFrame > 0;
+    const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const int frame = frameShown ? shownFrame : style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border + 4;
+    const int top = frameShown ? geometry().y() - frameGeometry().y() : frame;
+    const int sides = frameShown ? frameGeometry().width() - geometry().width() : 2 * border;
+    const int left = frameShown ? geometry().x() - frameGeometry().x() : border;
+    const int roundingSlack = devicePixelRatioF() > 1.0 ? 1 : 0;
+    return QRect(area.x() + left, area.y() + top, std::max(area.width() - sides - roundingSlack, 1),
+                 std::max(area.height() - frame - roundingSlack, 1));
 }
 
 // Always exactly the minimum size, limited to the work area; a message

@@ -10,6 +10,8 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -47,6 +49,18 @@ QList<int> monthsStartingWith(const QString &letters)
         if (monthAbbreviation(month).startsWith(letters, Qt::CaseInsensitive))
             months << month;
     return months;
+}
+
+// The balloon's line for month letters that fit several months:
+// "\"Ju\" may be Jun or Jul."
+QString monthChoicesText(const QString &letters, const QList<int> &months)
+{
+    QStringList names;
+    for (const int month : months)
+        names << monthAbbreviation(month);
+    const QString last = names.takeLast();
+    return QStringLiteral("\"%1\" may be %2 or %3.")
+        .arg(letters, names.join(QStringLiteral(", ")), last);
 }
 
 bool holdsLetter(const QString &text)
@@ -98,6 +112,14 @@ bool typesNothingAlone(const QKeyEvent *event)
     case Qt::Key_unknown: return event->text().isEmpty();
     default: return false;
     }
+}
+
+// The focus leaving for a menu or another window is no end of the typing:
+// the user comes back to the same keys (a context menu closed with Escape,
+// a click on another program and back), and the typing goes on as it was.
+bool focusLeavesTypingAsItIs(const QFocusEvent *event)
+{
+    return event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
 }
 
 bool isEditKey(const QKeyEvent *event)
@@ -157,8 +179,10 @@ TvoDatePicker::TvoDatePicker(QWidget *parent)
     setCalendarPopup(true);
     setDisplayFormat(shownForm);
     setUpCalendar();
-    // A click in the box ends the typing before it moves the cursor.
+    // A click in the box ends the typing before it moves the cursor; a
+    // drop is taken whole.
     lineEdit()->installEventFilter(this);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &TvoDatePicker::takeEditedText);
 }
 
 void TvoDatePicker::setUpCalendar()
@@ -197,6 +221,7 @@ QDate TvoDatePicker::parseDate(const QString &text)
 QString TvoDatePicker::refusalText() const
 {
     return formatText(uiText(CoreText::PleaseEnterValidText), m_fieldName) + u'\n'
+        + (m_refusalReason.isEmpty() ? QString() : m_refusalReason + u'\n')
         + formatText(uiText(CoreText::ValidRangeText), formatDate(minimumDate()), formatDate(maximumDate()));
 }
 
@@ -225,8 +250,14 @@ bool TvoDatePicker::event(QEvent *event)
         // Tab moves between the parts, or on to the next control, before
         // keyPressEvent sees it: the typing starts anew there.
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-            finishTyping();
+            const bool taken = endTyping();
             m_refused = false;
+            if (!taken) {
+                // Refused: the keys stay on the refused part, selected, for
+                // the typing to start anew there ("Ju" and Tab: the month).
+                event->accept();
+                return true;
+            }
         }
     }
     return QDateEdit::event(event);
@@ -243,13 +274,24 @@ bool TvoDatePicker::eventFilter(QObject *watched, QEvent *event)
         finishTyping();
         m_refused = false; // the typing starts anew where the click puts the cursor
     }
+    if (watched == lineEdit() && event->type() == QEvent::Drop) {
+        // A dropped text is a whole date, as a paste is, never text put
+        // amid the parts where it falls.
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (drop->mimeData()->hasText() && !isReadOnly()) {
+            drop->acceptProposedAction();
+            takeText(drop->mimeData()->text(), Entry::Whole);
+        } else {
+            drop->ignore();
+        }
+        return true;
+    }
     return QDateEdit::eventFilter(watched, event);
 }
 
 void TvoDatePicker::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Paste)) {
-        hideBalloon();
         pasteText(QGuiApplication::clipboard()->text());
         event->accept();
         return;
@@ -258,8 +300,8 @@ void TvoDatePicker::keyPressEvent(QKeyEvent *event)
         event->accept(); // nothing to cut, undo or delete: a date has every part
         return;
     }
-    if (m_refused && (event->key() == Qt::Key_Backspace || typesText(event))) {
-        // After a refused key, the keys that follow it are refused too, until
+    if (m_refused && event->key() == Qt::Key_Backspace) {
+        // After a refusal, the keys that follow it are refused too, until
         // the typing starts anew: they were meant to follow the refused one.
         refuseAgain();
         event->accept();
@@ -285,8 +327,7 @@ void TvoDatePicker::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (typesText(event)) {
-        hideBalloon();
-        typeText(event->text());
+        takeText(event->text(), Entry::Typed);
         event->accept();
         return;
     }
@@ -331,22 +372,31 @@ void TvoDatePicker::typeComposed(QInputMethodEvent *event)
     // A character composed by the input method (a dead key and a letter, a
     // compose sequence) is typed as a key that types it; what it shows
     // while composing is no part of a date.
-    if (!event->commitString().isEmpty()) {
-        if (m_refused) {
-            refuseAgain();
-        } else {
-            hideBalloon();
-            typeText(event->commitString());
-        }
-    }
+    if (!event->commitString().isEmpty())
+        takeText(event->commitString(), Entry::Typed);
     event->accept();
 }
 
 void TvoDatePicker::focusOutEvent(QFocusEvent *event)
 {
+    if (m_typing && focusLeavesTypingAsItIs(event)) {
+        // Past the spin box's own handling, which would put the stored
+        // date's text back and take what is shown.
+        QCoreApplication::sendEvent(lineEdit(), event);
+        QWidget::focusOutEvent(event);
+        return;
+    }
     finishTyping();
-    m_refused = false;
+    if (!focusLeavesTypingAsItIs(event))
+        m_refused = false;
     QDateEdit::focusOutEvent(event);
+}
+
+void TvoDatePicker::focusInEvent(QFocusEvent *event)
+{
+    QDateEdit::focusInEvent(event);
+    if (m_typing)
+        showTyping(); // the typing the focus left, where it stood
 }
 
 void TvoDatePicker::mousePressEvent(QMouseEvent *event)
@@ -358,15 +408,18 @@ void TvoDatePicker::mousePressEvent(QMouseEvent *event)
 
 void TvoDatePicker::contextMenuEvent(QContextMenuEvent *event)
 {
-    finishTyping();
-    // The edit box's menu, its Paste taking a whole date and nothing that
-    // would empty a part.
+    // The menu types nothing: a typing goes on after it as it was.  It is
+    // the edit box's menu, its Paste taking a whole date (which starts the
+    // typing anew) and nothing that would empty a part.
     const std::unique_ptr<QMenu> menu(lineEdit()->createStandardContextMenu());
     for (QAction *action : menu->actions()) {
         const QString name = action->objectName();
         if (name == QLatin1String("edit-paste")) {
             QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
             connect(action, &QAction::triggered, this, [this] { pasteText(QGuiApplication::clipboard()->text()); });
+        } else if (name == QLatin1String("select-all")) {
+            // Selecting is no typing: the parts' own selection stands.
+            action->setEnabled(!m_typing);
         } else if (name == QLatin1String("edit-cut") || name == QLatin1String("edit-undo")
                    || name == QLatin1String("edit-redo") || name == QLatin1String("edit-delete")) {
             action->setEnabled(false);
@@ -478,8 +531,16 @@ void TvoDatePicker::typeCharacter(QChar character)
 bool TvoDatePicker::typeDigit(QChar digit)
 {
     m_advancedByItself = false;
-    if (digit.unicode() > u'9' || (m_part == MonthPart && holdsLetter(m_typed)))
-        return false; // other scripts' digits, or a digit after a month's letters
+    if (digit.unicode() > u'9')
+        return false; // other scripts' digits
+    if (m_part == MonthPart && holdsLetter(m_typed)) {
+        // A digit after a month's letters: the letters name no month yet
+        // when they fit several.
+        const QList<int> months = monthsStartingWith(m_typed);
+        if (months.size() > 1)
+            m_completionRefusal = monthChoicesText(m_typed, months);
+        return false;
+    }
     m_typed += digit;
     const int value = m_typed.toInt();
     if (m_part == YearPart) {
@@ -552,7 +613,14 @@ bool TvoDatePicker::completePart()
         break;
     case MonthPart:
         if (holdsLetter(m_typed)) {
-            m_month = monthsStartingWith(m_typed).value(0, m_month);
+            const QList<int> months = monthsStartingWith(m_typed);
+            if (months.size() != 1) {
+                // Letters that fit several months never take the first of them.
+                if (months.size() > 1)
+                    m_completionRefusal = monthChoicesText(m_typed, months);
+                return false;
+            }
+            m_month = months.first();
         } else {
             if (value < 1 || value > 12)
                 return false;
@@ -638,9 +706,25 @@ bool TvoDatePicker::endTyping()
 void TvoDatePicker::refuse()
 {
     const Part part = m_part;
+    // The reason the part's completion gave, if any (month letters that fit
+    // several months name them).
+    m_refusalReason = m_completionRefusal;
+    m_completionRefusal.clear();
     cancelTyping();
     m_refused = true;
     selectPart(part);
+    showBalloon(refusalText());
+}
+
+// A whole text (a paste, a drop) refused: the stored date shown whole and
+// selected, and the keys after it refused as after a refused key.
+void TvoDatePicker::refuseWhole()
+{
+    cancelTyping();
+    m_refusalReason.clear();
+    m_refused = true;
+    lineEdit()->setText(formatDate(date()));
+    selectAll();
     showBalloon(refusalText());
 }
 
@@ -688,18 +772,45 @@ void TvoDatePicker::showTyping()
         lineEdit()->setCursorPosition(start + static_cast<int>(m_typed.size()));
 }
 
-bool TvoDatePicker::pasteText(const QString &text)
+bool TvoDatePicker::pasteText(const QString &text) { return takeText(text, Entry::Whole); }
+
+// Every text that reaches the box passes here: typed keys and what an
+// input method composes (Typed), a paste from the keys, the box's menu or
+// the window's Edit menu, and a drop (Whole).  A refusal holds on each of
+// them alike: the keys typed after one are refused, and a whole text
+// refused is one too.
+bool TvoDatePicker::takeText(const QString &text, Entry entry)
 {
+    if (entry == Entry::Typed) {
+        if (m_refused) {
+            refuseAgain();
+            return false;
+        }
+        hideBalloon();
+        typeText(text);
+        return !m_refused;
+    }
+    hideBalloon();
     cancelTyping();
     m_refused = false; // a whole date: nothing of the refused typing is in it
     const QDate pasted = parseDate(text);
     if (!pasted.isValid() || pasted < minimumDate() || pasted > maximumDate()) {
-        showBalloon(refusalText());
+        refuseWhole();
         return false;
     }
     setDate(pasted);
     lineEdit()->setText(formatDate(date()));
     return true;
+}
+
+// Any other change of the edit box's text by the user (a key of the edit
+// box's own that deletes, its undo) is taken as a whole text: a date or a
+// refusal, never a part changed behind the typing.
+void TvoDatePicker::takeEditedText(const QString &text)
+{
+    if (m_showing)
+        return;
+    takeText(text, Entry::Whole);
 }
 
 void TvoDatePicker::showBalloon(const QString &text)

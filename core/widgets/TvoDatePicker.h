@@ -14,7 +14,9 @@ class TvoBalloonHint;
 //   text selected, which starts at the day); a day or month is complete after
 //   two digits, or one that no second digit could follow; a month is also
 //   typed by its abbreviation's letters ("Jan"), taken as soon as they name
-//   one month; a year is complete after four digits; a separator
+//   one month (letters that fit several, "Ju", wait for the next one, and
+//   a typing that ends there is refused, the balloon naming the months they
+//   fit); a year is complete after four digits; a separator
 //   ('-', '/', '.', ' ' or ',') ends a section, and the one typed after a
 //   section that completed by itself is passed over, so that a whole date is
 //   typed as it is shown;
@@ -29,18 +31,23 @@ class TvoBalloonHint;
 //   where the key was refused selected; the keys typed after it (characters,
 //   Backspace) are refused too, the balloon staying, until the typing starts
 //   anew: Escape, Tab, the cursor's keys, a step, a click, a paste or the
-//   focus leaving;
-// - a paste (Ctrl+V, Shift+Insert, the Edit commands through pasteText)
-//   takes a whole date in the shown form, or is refused the same way;
+//   focus leaving for another control;
+// - a paste (Ctrl+V, Shift+Insert, the box's menu, the Edit commands
+//   through pasteText) and a drop take a whole date in the shown form, or
+//   are refused the same way, the keys after them refused too: every text
+//   reaches the box through one place (takeText), so a refusal holds on
+//   each path alike;
 // - Cut, Undo, Delete and Backspace never empty a section: Backspace takes
 //   back the last digit or letter typed, Escape the whole typing;
 // - the text a key types is taken, whatever the keyboard's layout and the
 //   key's code (a Czech layout types its digits with Shift), and a key that
 //   types nothing and is no command (Shift, AltGr, Caps Lock, Ctrl, a dead
 //   key pressed alone, Alt tapped alone, which the picker keeps from the
-//   menu bar while a date is typed) leaves the typing as it is; what an input method
-//   composes is typed as those keys; the typing ends with Tab, Enter, the
-//   cursor's keys, a command, a click or the focus leaving;
+//   menu bar while a date is typed) leaves the typing as it is, and so do
+//   the Menu key, the box's menu and the focus going to another window and
+//   back; what an input method composes is typed as those keys; the typing
+//   ends with Tab, Enter, the cursor's keys, a command, a click or the
+//   focus leaving for another control;
 // - Up and Down step the part under the cursor (the part being typed taken
 //   first), Page Up and Page Down move the date a month later or earlier,
 //   Alt+Down and F4 open the calendar.
@@ -76,12 +83,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     QValidator::State validate(QString &input, int &pos) const override;
 
 private:
     enum Part { DayPart, MonthPart, YearPart };
+    // How a text reaches the box: key by key, or whole (a paste, a drop).
+    enum class Entry { Typed, Whole };
+
+    bool takeText(const QString &text, Entry entry);
+    void takeEditedText(const QString &text);
 
     void beginTyping();
     void typeText(const QString &text);
@@ -101,6 +114,7 @@ private:
     void openCalendar();
     void setUpCalendar();
     void refuse();
+    void refuseWhole();
     void refuseAgain();
     void cancelTyping();
     void showTyping();
@@ -120,4 +134,6 @@ private:
     QString m_typed;        // what is typed in the current part
     bool m_advancedByItself = false;
     bool m_refused = false; // see refuse()
+    QString m_refusalReason;     // a line of the balloon naming why, where one is told
+    QString m_completionRefusal; // the reason a part's completion just gave, for refuse()
 };

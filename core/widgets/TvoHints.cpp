@@ -1,11 +1,13 @@
 #include "core/widgets/TvoHints.h"
 
 #include "core/TvoUP.h"
+#include "core/widgets/ButtonKeys.h"
 
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QToolTip>
 
@@ -23,8 +25,12 @@ HintSettings &settings()
     return values;
 }
 
-// The delay before a hint shows is the style's wake-up delay, which the
-// toolkit asks for at every hover: the proxy answers the setting in force.
+// The application's style.  The delay before a hint shows is the style's
+// wake-up delay, which the toolkit asks for at every hover: the proxy
+// answers the setting in force.  And a button that has the keys is drawn
+// with its focus frame however they came there: the toolkit's styles draw
+// it only after the keys moved by Tab, so after a click or a button's
+// letter nothing showed where the keys were.
 class HintStyle final : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
@@ -33,6 +39,20 @@ public:
         if (hint == SH_ToolTip_WakeUpDelay)
             return settings().showDelayMs;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const bool isButton = element == CE_PushButton || element == CE_CheckBox || element == CE_RadioButton;
+        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        if (isButton && button && (button->state & State_HasFocus) && !(button->state & State_KeyboardFocusChange)) {
+            QStyleOptionButton framed(*button);
+            framed.state |= State_KeyboardFocusChange;
+            QProxyStyle::drawControl(element, &framed, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 };
 
@@ -74,6 +94,7 @@ void install()
     qApp->installEventFilter(watcher);
     if (!dynamic_cast<HintStyle *>(QApplication::style()))
         QApplication::setStyle(new HintStyle);
+    ButtonKeys::install();
 }
 
 } // namespace

@@ -11,13 +11,15 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +30,8 @@ namespace {
 
 // Held for the life of the process once this process is the first instance.
 int heldLockDescriptor = -1;
+// Held by the first instance until it takes files (endStarting).
+int heldStartDescriptor = -1;
 QPointer<InstanceServer> heldServer;
 
 QString systemError(int error)
@@ -38,6 +42,64 @@ QString systemError(int error)
 QString lockPath(const QString &folder, const QString &session)
 {
     return QDir(folder).filePath(QStringLiteral("instance-") + session + QStringLiteral(".lock"));
+}
+
+QString startLockPath(const QString &folder, const QString &session)
+{
+    return QDir(folder).filePath(QStringLiteral("instance-") + session + QStringLiteral(".start"));
+}
+
+int openLockFile(const QString &path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+enum class StartLockOutcome { Taken, TimeRanOut, Failed };
+
+// Takes the start lock, waiting at most waitMs while another start holds
+// it.  The wait is the system's: a lock of flock() goes when the last
+// descriptor of its opening is closed (by the holder, or by the system as
+// the holder ends), and that close is what inotify reports on the file,
+// so the lock is tried again on each close of the file and never on a
+// clock.  Failed leaves errno.
+StartLockOutcome takeStartLockWithin(int descriptor, const QString &path, int waitMs)
+{
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+        return StartLockOutcome::Taken;
+    if (errno != EWOULDBLOCK)
+        return StartLockOutcome::Failed;
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0)
+        return StartLockOutcome::Failed;
+    StartLockOutcome outcome = StartLockOutcome::TimeRanOut;
+    if (::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_DELETE_SELF) < 0) {
+        outcome = StartLockOutcome::Failed;
+    } else {
+        const QDeadlineTimer deadline(waitMs);
+        // Watched first, tried then: a close between the two is not missed.
+        while (true) {
+            if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+                outcome = StartLockOutcome::Taken;
+                break;
+            }
+            const qint64 remainingMs = deadline.remainingTime();
+            if (remainingMs <= 0)
+                break;
+            pollfd closes{watch, POLLIN, 0};
+            const int ready = ::poll(&closes, 1, static_cast<int>(std::min<qint64>(remainingMs, 60000)));
+            if (ready < 0 && errno != EINTR) {
+                outcome = StartLockOutcome::Failed;
+                break;
+            }
+            char events[4096];
+            while (::read(watch, events, sizeof events) > 0) {
+            }
+        }
+    }
+    const int error = errno;
+    ::close(watch);
+    errno = error;
+    return outcome;
 }
 
 // The plug-in's name without its options ("xcb:option" and "wayland;xcb"
@@ -141,7 +203,7 @@ long peerUserId(qintptr socketDescriptor)
     return static_cast<long>(credentials.uid);
 }
 
-Result<Claim> claim(const QString &session)
+Result<Claim> claim(const QString &session, int startWaitMs)
 {
     using R = Result<Claim>;
     if (heldLockDescriptor >= 0 && heldServer)
@@ -150,28 +212,61 @@ Result<Claim> claim(const QString &session)
     if (!folder)
         return R::failure(folder.error());
     if (heldLockDescriptor < 0) {
+        // Every start passes the start lock, which the first instance holds
+        // until it takes files: a start that comes while the first is still
+        // starting waits here for it, rather than being answered busy.
+        const QString startLock = startLockPath(folder.value(), session);
+        const int startDescriptor = openLockFile(startLock);
+        if (startDescriptor < 0)
+            return R::failure(QStringLiteral("The lock \"") + startLock + QStringLiteral("\" cannot be opened: ") + systemError(errno));
+        const StartLockOutcome started = takeStartLockWithin(startDescriptor, startLock, startWaitMs);
+        if (started == StartLockOutcome::Failed) {
+            const int error = errno;
+            ::close(startDescriptor);
+            return R::failure(QStringLiteral("The lock \"") + startLock + QStringLiteral("\" cannot be taken: ") + systemError(error));
+        }
+        // When the time ran out the first instance is still starting: the
+        // start goes on to the lock below and finds it held.
         const QString lock = lockPath(folder.value(), session);
-        const QByteArray path = QFile::encodeName(lock);
-        const int descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (descriptor < 0)
-            return R::failure(QStringLiteral("The lock \"") + lock + QStringLiteral("\" cannot be opened: ") + systemError(errno));
+        const int descriptor = openLockFile(lock);
+        if (descriptor < 0) {
+            const int error = errno;
+            ::close(startDescriptor);
+            return R::failure(QStringLiteral("The lock \"") + lock + QStringLiteral("\" cannot be opened: ") + systemError(error));
+        }
         if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(descriptor);
+            // The first instance took files before this start had the start
+            // lock: the next start may pass at once.
+            ::close(startDescriptor);
             if (error == EWOULDBLOCK)
-                return Claim{ClaimOutcome::Another, nullptr};
+                return Claim{started == StartLockOutcome::Taken ? ClaimOutcome::Another : ClaimOutcome::Starting, nullptr};
             return R::failure(QStringLiteral("The lock \"") + lock + QStringLiteral("\" cannot be taken: ") + systemError(error));
         }
         heldLockDescriptor = descriptor; // kept open until the process ends
+        if (started == StartLockOutcome::Taken)
+            heldStartDescriptor = startDescriptor; // until endStarting
+        else
+            ::close(startDescriptor);
     }
     auto *server = new InstanceServer(QCoreApplication::instance());
     const Status listening = server->listen(socketPathIn(folder.value(), session));
     if (!listening) {
         delete server;
+        endStarting(); // no one would ever be handed files: the starts go on alone
         return R::failure(listening.error());
     }
     heldServer = server;
     return Claim{ClaimOutcome::First, server};
+}
+
+void endStarting()
+{
+    if (heldStartDescriptor < 0)
+        return;
+    ::close(heldStartDescriptor); // the close the waiting starts see
+    heldStartDescriptor = -1;
 }
 
 InstanceServer::InstanceServer(QObject *parent) : QObject(parent), m_server(new QLocalServer(this))
@@ -275,12 +370,55 @@ void InstanceServer::onReadyRead(QLocalSocket *socket)
     // this connection is answered once, whatever arrives meanwhile.
     socket->setProperty("answered", true);
     const QPointer<QLocalSocket> guard(socket);
-    const quint32 answer = m_receiver ? m_receiver(received) : handover::busyCode;
+    const quint32 code = m_receiver ? m_receiver(received) : handover::busyCode;
     if (!guard || socket->property("dropped").toBool())
         return;
-    socket->write(handover::encodeAnswer(answer));
+    if (code == handover::busyCode) {
+        // Busy for a moment, perhaps: the start waits a while for it.
+        m_waiting.push_back({socket, received});
+        QTimer::singleShot(busyWaitMs, socket, [this, socket] { endWaiting(socket); });
+        return;
+    }
+    answer(socket, code);
+}
+
+void InstanceServer::answer(QLocalSocket *socket, quint32 code)
+{
+    socket->write(handover::encodeAnswer(code));
     socket->flush();
     socket->disconnectFromServer();
+}
+
+void InstanceServer::endWaiting(QLocalSocket *socket)
+{
+    const auto waiting = std::find_if(m_waiting.begin(), m_waiting.end(), [socket](const Waiting &each) { return each.socket == socket; });
+    if (waiting == m_waiting.end())
+        return;
+    m_waiting.erase(waiting);
+    if (!socket->property("dropped").toBool())
+        answer(socket, handover::busyCode);
+}
+
+void InstanceServer::retryWaiting()
+{
+    // Oldest first, each once: a receiver that takes one may be busy for
+    // the next (its open queued), which then waits on.
+    std::deque<Waiting> offered;
+    offered.swap(m_waiting);
+    while (!offered.empty()) {
+        Waiting each = std::move(offered.front());
+        offered.pop_front();
+        if (!each.socket || each.socket->property("dropped").toBool())
+            continue;
+        const QPointer<QLocalSocket> guard = each.socket;
+        const quint32 code = m_receiver ? m_receiver(each.message) : handover::busyCode;
+        if (!guard || guard->property("dropped").toBool())
+            continue;
+        if (code == handover::busyCode)
+            m_waiting.push_back(std::move(each));
+        else
+            answer(guard, code);
+    }
 }
 
 SendResult sendToRunningInstance(const QStringList &paths, const QString &session, int timeoutMs)
@@ -293,15 +431,11 @@ SendResult sendToRunningInstance(const QStringList &paths, const QString &sessio
         return {SendOutcome::NoAnswer, folder.error()};
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
-    // The running instance may be between taking its lock and listening.
-    while (true) {
-        socket.connectToServer(socketPathIn(folder.value(), session));
-        if (socket.waitForConnected(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1))))
-            break;
-        if (deadline.hasExpired())
-            return {SendOutcome::NoAnswer, socket.errorString()};
-        QThread::msleep(50);
-    }
+    // The running instance listens before it lets go of the start lock,
+    // which this start has passed.
+    socket.connectToServer(socketPathIn(folder.value(), session));
+    if (!socket.waitForConnected(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1))))
+        return {SendOutcome::NoAnswer, socket.errorString()};
     if (peerUserId(socket.socketDescriptor()) != static_cast<long>(::getuid()))
         return {SendOutcome::NoAnswer, QStringLiteral("The running instance belongs to another user.")};
     socket.write(message.value());

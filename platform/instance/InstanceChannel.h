@@ -23,7 +23,8 @@ class QLocalSocket;
 // every session of the user).  The first instance of a session holds an
 // exclusive lock on "instance-<session>.lock" there for as long as it runs
 // (the system drops it when the process ends, also after a crash) and
-// listens on the local socket "instance-<session>.socket".  A socket file
+// listens on the local socket "instance-<session>.socket"; every start
+// passes the start lock "instance-<session>.start" first (see claim).  A socket file
 // found by the holder of the lock was left by an instance that ended without
 // removing it, and is replaced.  Both sides check that the peer runs as this
 // user.
@@ -64,8 +65,9 @@ QString socketPathIn(const QString &folder, const QString &session);
 class InstanceServer;
 
 enum class ClaimOutcome {
-    First,   // this process holds the lock and listens
-    Another, // another process holds the lock
+    First,    // this process holds the lock and listens
+    Another,  // another process holds the lock and takes files
+    Starting, // another process holds the lock and was still starting when the wait ran out
 };
 
 struct Claim {
@@ -73,10 +75,27 @@ struct Claim {
     InstanceServer *server = nullptr; // with First: owned by the application object
 };
 
+// How long a start waits for a first instance that is still starting.
+constexpr int startWaitLimitMs = 30000;
+
 // Takes the lock, or learns that another process holds it.  Fails when the
 // folder, the lock or the socket cannot be made.  A second call in the same
 // process answers First with the same server.
-Result<Claim> claim(const QString &session);
+//
+// Starts close together (a file manager opening several files, two
+// double-clicks) meet at the start lock ("instance-<session>.start"),
+// which every start takes before the lock, and which the first instance
+// keeps until it takes files (endStarting).  A start that finds the start
+// lock held waits for it, at most startWaitMs, on the system's report of
+// the file's closing, never on a clock: so it finds the first instance
+// listening and taking files, or, when the first instance ended while
+// starting, becomes the first itself.
+Result<Claim> claim(const QString &session, int startWaitMs = startWaitLimitMs);
+
+// The first instance takes files from here on: the starts that wait at the
+// start lock go on.  Does nothing in a process that is not the first, or
+// once called.
+void endStarting();
 
 // Hands paths to the running instance and waits for its answer.
 enum class SendOutcome { Accepted, Busy, Refused, NoAnswer };
@@ -84,8 +103,7 @@ struct SendResult {
     SendOutcome outcome = SendOutcome::NoAnswer;
     QString details; // why there was no answer
 };
-// Retries the connection until timeoutMs passed (the other instance may be
-// still starting), and waits for the answer until then.  Also fails
+// Connects and waits for the answer until timeoutMs passed.  Also fails
 // (NoAnswer) when the paths cannot be encoded.
 SendResult sendToRunningInstance(const QStringList &paths, const QString &session, int timeoutMs = 5000);
 
@@ -111,26 +129,44 @@ public:
     static constexpr int maxOpenConnections = 32;
     static constexpr int connectionTimeLimitMs = 5000;
     static constexpr int listeningCheckMs = 1000;
+    // A hand-over the receiver answers busy waits this long for it (within
+    // the later start's 5 seconds): the receiver is asked again at each
+    // retryWaiting, and the start is answered busy only when the time is
+    // up.  So a copy busy for a moment (a file opening, a short command)
+    // takes the files.
+    static constexpr int busyWaitMs = 3000;
 
     // Without a receiver every hand-over is answered busy (the main window
     // installs its own once it can take files).
     void setReceiver(Receiver receiver) { m_receiver = std::move(receiver); }
     QString socketPath() const;
     int ignoredMessages() const { return m_ignored; }
+    // The receiver may take files now: the hand-overs waiting for it are
+    // offered again.
+    void retryWaiting();
     int openConnections() const { return static_cast<int>(m_open.size()); }
+    int waitingHandOvers() const { return static_cast<int>(m_waiting.size()); }
 
 private:
-    friend Result<Claim> claim(const QString &session);
+    friend Result<Claim> claim(const QString &session, int startWaitMs);
     explicit InstanceServer(QObject *parent);
     Status listen(const QString &socketPath);
     void onNewConnection();
     void onReadyRead(QLocalSocket *socket);
     void drop(QLocalSocket *socket);
     void keepListening();
+    void answer(QLocalSocket *socket, quint32 code);
+    void endWaiting(QLocalSocket *socket);
+
+    struct Waiting {
+        QPointer<QLocalSocket> socket;
+        handover::Message message;
+    };
 
     QLocalServer *m_server = nullptr;
     QString m_socketPath;
     std::deque<QPointer<QLocalSocket>> m_open; // oldest first
+    std::deque<Waiting> m_waiting;             // answered busy so far, oldest first
     Receiver m_receiver;
     int m_ignored = 0;
 };

@@ -196,6 +196,13 @@ public:
         return parseReport(line.value_or(QString()));
     }
 
+    // The clipboard holds the text, for a paste among the keys.
+    void clip(const char *text)
+    {
+        m_window.write(QStringLiteral("clip %1\n").arg(QLatin1String(text)).toUtf8());
+        EXPECT_EQ(readLine(m_window).value_or(QStringLiteral("no answer")).toStdString(), "ready");
+    }
+
     // As type, for keys that close Preview Date: the date it closed with.
     std::string closedWith(const char *date, const char *part, const QStringList &keys)
     {
@@ -353,6 +360,69 @@ TEST_F(PreviewDateKeys, KeysAfterARefusedKeyAreRefusedUntilTheTypingStartsAnew)
         EXPECT_EQ(typed.date, "2041-01-15");
         EXPECT_EQ(typed.typing, 0);
         EXPECT_EQ(typed.changes, 1);
+    }
+}
+
+// A refused paste refuses the keys after it as a refused key does; the
+// Menu key and its menu type nothing, so the typing goes on after them; and
+// letters that fit several months are refused, the balloon naming them,
+// never taken as the first of those months.
+TEST_F(PreviewDateKeys, RefusalsHoldOnEveryPathAndMenusLeaveTheTyping)
+{
+    {
+        SCOPED_TRACE("a refused paste amid a date, then the year");
+        window.clip("32-Jan-2041");
+        const Report typed = window.type(
+            "2040-10-31", "all", {QStringLiteral("type:15-Jan-"), QStringLiteral("ctrl+v"), QStringLiteral("type:2041")});
+        EXPECT_EQ(typed.date, "2040-10-31");
+        EXPECT_EQ(typed.typing, 0);
+        EXPECT_EQ(typed.changes, 0);
+        EXPECT_EQ(typed.kept, 1);
+        EXPECT_EQ(typed.balloon, kRefusal);
+    }
+    for (const char *where : {"", "main"}) {
+        SCOPED_TRACE(std::string("the Menu key amid a date, then Escape ") + where);
+        const Report typed = window.type(
+            "2040-10-31", "all",
+            {QStringLiteral("type:1"), QStringLiteral("Menu"), QStringLiteral("Escape"), QStringLiteral("type:5-Jan-2041")},
+            where);
+        EXPECT_EQ(typed.date, "2041-01-15");
+        EXPECT_EQ(typed.typing, 0);
+        EXPECT_EQ(typed.changes, 1);
+        EXPECT_EQ(typed.menu, 0);
+        EXPECT_EQ(typed.balloon, "");
+    }
+    const struct {
+        const char *letters;
+        const char *choices;
+    } months[] = {
+        {"15-Ju", "\"Ju\" may be Jun or Jul."},
+        {"15-Ma", "\"Ma\" may be Mar or May."},
+        {"15-J", "\"J\" may be Jan, Jun or Jul."},
+    };
+    for (const auto &month : months) {
+        SCOPED_TRACE(std::string("an ambiguous month, then Tab: ") + month.letters);
+        const Report typed =
+            window.type("2040-10-31", "all", {QStringLiteral("type:") + QLatin1String(month.letters), QStringLiteral("Tab")});
+        EXPECT_EQ(typed.date, "2040-10-31");
+        EXPECT_EQ(typed.typing, 0);
+        EXPECT_EQ(typed.changes, 0);
+        EXPECT_EQ(typed.balloon, std::string("Please enter a valid Cut Off Date.|") + month.choices
+                                     + "|Valid Range: 14-Sep-1752..31-Dec-9999");
+    }
+    {
+        SCOPED_TRACE("an ambiguous month, Tab, and the month typed again where Tab left the keys");
+        const Report typed =
+            window.type("2040-10-31", "all", {QStringLiteral("type:15-Ju"), QStringLiteral("Tab"), QStringLiteral("type:Jul"),
+                                                QStringLiteral("Tab")});
+        EXPECT_EQ(typed.date, "2040-07-31");
+        EXPECT_EQ(typed.changes, 1);
+    }
+    {
+        SCOPED_TRACE("the month's next letter");
+        const Report typed = window.type("2040-10-31", "all", {QStringLiteral("type:15-Jul-2041")});
+        EXPECT_EQ(typed.date, "2041-07-15");
+        EXPECT_EQ(typed.balloon, "");
     }
 }
 

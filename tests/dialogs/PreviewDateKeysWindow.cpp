@@ -8,6 +8,8 @@
 //       "options", the picker is the main window's Cut Off Date on its Home
 //       or S Curve Options tab (the sample data file open; the window is
 //       made at the first such command);
+//   clip TEXT
+//       the clipboard holds TEXT (the rest of the line); answers "ready";
 // and a press of F12, which the test types after its keys (the X server
 // hands the keys over in order, so every key before it has been taken),
 // answers with what the picker holds then:
@@ -34,6 +36,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -117,6 +120,11 @@ public:
 
     void command(const QString &line)
     {
+        if (line.startsWith(QLatin1String("clip "))) {
+            QGuiApplication::clipboard()->setText(line.mid(5));
+            answer(QStringLiteral("ready"));
+            return;
+        }
         const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
         const QString where = words.value(3);
         if (words.size() < 3 || words.size() > 4 || words[0] != QLatin1String("set")

@@ -9,6 +9,7 @@
 #include "controls/TvoGrid.h"
 #include "core/TvoAD.h"
 #include "core/TvoUP.h"
+#include "core/widgets/TvoHints.h"
 #include "core/widgets/TvoStatusImage.h"
 #include "dialogs/TUF_Options.h"
 #include "dialogs/TUF_PreviewDSF.h"
@@ -286,6 +287,33 @@ TEST_F(ActionCommands, TheKeysGoBackToThePressedButtonAfterTheCommandsWindows)
         EXPECT_EQ(keys, pressed) << (keys ? keys->objectName().toStdString() : "no control");
     }
     EXPECT_EQ(errorListShowings, 0);
+}
+
+// A button pressed by its letter takes the keys as a click does, and Return
+// and Space press the button that has them: Alt+I runs Validate, and each
+// of Return and Space after its message runs it again.
+TEST_F(ActionCommands, AButtonPressedByItsLetterKeepsTheKeysAndReturnPressesItAgain)
+{
+    promptsOff();
+    TvoHints::applyPreferences(); // the application's style and keys, as start-up sets them
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    child<QTabWidget>("PC_Main")->setCurrentIndex(0);
+    child<QTabWidget>("PC_Main")->setFocus();
+    host.messages.clear();
+    QPushButton *validate = button("BBtn_Validate");
+    QTest::keyClick(window.get(), Qt::Key_I, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.messages.size() == 1; }, 5000));
+    EXPECT_EQ(window->focusWidget(), validate)
+        << (window->focusWidget() ? window->focusWidget()->objectName().toStdString() : "no control");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        const size_t before = host.messages.size();
+        QWidget *keys = QApplication::focusWidget();
+        ASSERT_NE(keys, nullptr);
+        QTest::keyClick(keys, key);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return host.messages.size() == before + 1; }, 5000)) << key;
+        EXPECT_EQ(window->focusWidget(), validate);
+    }
 }
 
 TEST_F(ActionCommands, PreviewAndProcessAskAsThePreferenceSaysAndKeepTheTickedBox)

@@ -5,6 +5,7 @@
 #include "tests/main_window/MainWindowTestSupport.h"
 
 #include "config/TvoDF.h"
+#include "core/TvoMRUs.h"
 #include "core/SingleInstance.h"
 #include "dialogs/TUF_About.h"
 #include "dialogs/TUF_BrowseFile.h"
@@ -20,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -51,6 +55,7 @@ protected:
         MainWindowTest::SetUp();
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder()));
         ASSERT_FALSE(AlreadyRunning({})) << "this test program is the running instance";
+        readyForHandOvers();
         makeWindow();
         window->FormActivate();
     }
@@ -182,6 +187,81 @@ TEST_F(HandOverReceiverTest, BusyWindowAnswersBusyAndOpensNothing)
     expectNothingOpened();
     // Once the run has ended the same message opens the file.
     EXPECT_EQ(send(message), handover::acceptedCode);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !DF->IsUntitled; }, 5000));
+}
+
+// Starts close together (a file manager opening three selected files)
+// hand over while the first one's open still waits: each is taken and
+// opened in turn, none answered busy or dropped.
+TEST_F(HandOverReceiverTest, HandOversThatComeTogetherAreOpenedInTurn)
+{
+    QStringList files;
+    for (int n = 1; n <= 3; ++n) {
+        files << path(QStringLiteral("together %1.zave").arg(n));
+        ASSERT_TRUE(QFile::copy(sampleDataFile(), files.back()));
+    }
+    // Each open puts its file at the top of the recent files.
+    MRUs = std::make_unique<TvoMRUs>();
+    for (int n = 0; n < MRUs->getMaxCount(); ++n)
+        MRUs->Add();
+    const auto opened = [] {
+        QStringList files;
+        for (int n = 3; n >= 1; --n)
+            files << MRUs->getItems(n).getDF_DrivePathFilenameExtn();
+        return files;
+    };
+    // All three written before this program's event loop reads any.
+    std::vector<std::unique_ptr<QLocalSocket>> sockets;
+    for (const QString &file : files) {
+        sockets.push_back(std::make_unique<QLocalSocket>());
+        sockets.back()->connectToServer(listeningSocketPath());
+        ASSERT_TRUE(sockets.back()->waitForConnected(5000));
+        sockets.back()->write(handover::encode({file}).value());
+        sockets.back()->flush();
+    }
+    std::vector<QByteArray> answers(sockets.size());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            bool all = true;
+            for (size_t n = 0; n < sockets.size(); ++n) {
+                answers[n] += sockets[n]->readAll();
+                all = all && answers[n].size() >= 4;
+            }
+            return all;
+        },
+        10000));
+    for (const QByteArray &answer : answers)
+        EXPECT_EQ(handover::decodeAnswer(answer.left(4)), handover::acceptedCode);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened() == files && !window->isOpenQueued(); }, 10000));
+    EXPECT_EQ(opened(), files);
+    EXPECT_EQ(DF->getDPFE(), files.back());
+    EXPECT_FALSE(window->isBusy());
+    MRUs.reset();
+}
+
+// A start that comes while the window is busy for a moment (a short
+// command) waits for the moment's end and hands its file over.
+TEST_F(HandOverReceiverTest, AStartInABusyMomentWaitsForItsEndAndHandsOver)
+{
+    const QByteArray message = handover::encode({sampleDataFile()}).value();
+    QLocalSocket socket;
+    {
+        const BusyBracket moment(*window, BusyBracket::DisableWindow);
+        socket.connectToServer(listeningSocketPath());
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(message);
+        socket.flush();
+        EXPECT_TRUE(QTest::qWaitFor([] { return waitingHandOverCount() == 1; }, 5000));
+        EXPECT_EQ(socket.bytesAvailable(), 0) << "not answered while busy";
+    }
+    QByteArray answer;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            answer += socket.readAll();
+            return answer.size() >= 4;
+        },
+        5000));
+    EXPECT_EQ(handover::decodeAnswer(answer.left(4)), handover::acceptedCode);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !DF->IsUntitled; }, 5000));
 }
 

@@ -10,9 +10,16 @@
 //       a start of the program: prints "second" when another instance took
 //       over, else "first"; every box it showed is printed after "box:".
 //       It waits TVO_PEER_ANSWER_MS for an answer where that is set.
+//   instance_peer launch <record file> [paths...]
+//       a start as a file manager makes it: as a second start as above;
+//       as the first it prints "first", records its own paths as the
+//       first line, and is a copy still starting until the line "ready"
+//       on its standard input; then it takes hand-overs as "first accept"
+//       does, and ends with 0 at its input's end.
 #include "core/SingleInstance.h"
 #include "core/TvoWindowHost.h"
 #include "core/UserInterface.h"
+#include "tests/dialogs/StdinCommands.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -68,6 +75,7 @@ int main(int argc, char **argv)
             std::printf("second\n");
             return 1;
         }
+        readyForHandOvers();
         host.accept = arguments[1] == QLatin1String("accept");
         host.record = arguments[2];
         std::printf("ready\n");
@@ -84,6 +92,27 @@ int main(int argc, char **argv)
         std::printf(AlreadyRunning(arguments.mid(1)) ? "second\n" : "first\n");
         return handOverExitCode();
     }
-    std::fprintf(stderr, "usage: instance_peer first accept|busy|hang <record> | start [paths...]\n");
+    if (mode == QLatin1String("launch") && arguments.size() >= 2) {
+        if (AlreadyRunning(arguments.mid(2))) {
+            std::printf("second\n");
+            return handOverExitCode();
+        }
+        std::printf("first\n");
+        std::fflush(stdout);
+        host.record = arguments[1];
+        host.receiveHandOver(arguments.mid(2)); // its own files, opened first
+        host.record.clear();                     // busy while it starts
+        StdinCommands input(
+            [&host, &arguments](const QString &line) {
+                if (line != QLatin1String("ready") || !host.record.isEmpty())
+                    return;
+                host.accept = true;
+                host.record = arguments[1];
+                readyForHandOvers();
+            },
+            [] { QCoreApplication::exit(0); });
+        return app.exec();
+    }
+    std::fprintf(stderr, "usage: instance_peer first accept|busy|hang <record> | start [paths...] | launch <record> [paths...]\n");
     return 2;
 }

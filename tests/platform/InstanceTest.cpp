@@ -14,7 +14,12 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+
 #include <cerrno>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -22,6 +27,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -123,6 +130,8 @@ TEST_F(InstanceTest, BusyInstanceIsReported)
         const QString output = start(paths, paths.isEmpty() ? 0 : 3);
         EXPECT_TRUE(output.startsWith(QStringLiteral("box: Telvane ZAV Orvex is already running, but is busy. // Please try again later. ")))
             << output.toStdString();
+        // The box says which file was not opened.
+        EXPECT_EQ(output.contains(QStringLiteral("The file /d/one.zave was not opened.")), !paths.isEmpty()) << output.toStdString();
         EXPECT_TRUE(output.endsWith(QStringLiteral("second")));
     }
 }
@@ -166,11 +175,149 @@ TEST_F(InstanceTest, ACopyThatDoesNotAnswerIsToldWithWhatToDo)
     const QString output = startIn(environment, {QStringLiteral("/d/one.zave")}, 3, &errors);
     EXPECT_TRUE(output.startsWith(QStringLiteral(
         "box: Telvane ZAV Orvex is already running, but does not answer. // Wait until it has finished what it is doing, "
-        "then try again. / If it never responds, close it (force it to quit) and start again. // Details: No answer came "
-        "within 0.2 seconds. ")))
+        "then try again. / If it never responds, close it (force it to quit) and start again. // The file /d/one.zave was "
+        "not opened. // Details: No answer came within 0.2 seconds. ")))
         << output.toStdString();
     EXPECT_TRUE(output.endsWith(QStringLiteral("second")));
-    EXPECT_TRUE(errors.contains(QStringLiteral("the running program does not answer"))) << errors.toStdString();
+    // Standard error says as much, for a start from a script.
+    for (const char *said : {"the running program does not answer", "Wait until it has finished what it is doing",
+                             "close it (force it to quit) and start again", "The file /d/one.zave was not opened."})
+        EXPECT_TRUE(errors.contains(QLatin1String(said))) << said << " in " << errors.toStdString();
+}
+
+// Tells when the start lock in the channel's folder is opened, as the
+// system reports it (the reports of several openings may come as one).
+class StartLockOpenings {
+public:
+    explicit StartLockOpenings(const QString &folder)
+        : m_watch(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+    {
+        ::inotify_add_watch(m_watch, QFile::encodeName(folder).constData(), IN_OPEN);
+        m_notifier = std::make_unique<QSocketNotifier>(m_watch, QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { read(); });
+    }
+    ~StartLockOpenings()
+    {
+        m_notifier.reset();
+        ::close(m_watch);
+    }
+    std::function<void()> changed;
+
+private:
+    void read()
+    {
+        alignas(inotify_event) char buffer[4096];
+        while (::read(m_watch, buffer, sizeof buffer) > 0) {
+        }
+        if (changed)
+            changed();
+    }
+
+    int m_watch;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+// Whether the process holds the start lock's file open: a start does from
+// its claim until it has passed the lock (the first until it takes files).
+bool holdsStartLockOpen(qint64 processId)
+{
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(processId));
+    for (const QFileInfo &descriptor : descriptors.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        if (descriptor.symLinkTarget().endsWith(QLatin1String(".start")))
+            return true;
+    return false;
+}
+
+// Starts close together with no copy running (a file manager opening
+// several selected files, two double-clicks): the first start becomes the
+// running copy, and the starts that come while it is still starting wait
+// for it, then hand their files over.  Every file is opened by the first
+// copy and every start ends with 0.  The first copy is told it has started
+// only once every later start has reached the start lock (or ended): the
+// waits are on the system's reports, never on a clock.
+TEST_F(InstanceTest, StartsCloseTogetherWithNoCopyRunningAllOpenTheirFiles)
+{
+    const QString folder = QDir(m_runtime.path()).filePath(QStringLiteral("telvane-zav-orvex"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const struct {
+        const char *name;
+        int startCount;
+        bool oneAfterTheOther; // the second once the first is the running copy, still starting
+    } cases[] = {{"20 starts at once", 20, false}, {"a double-click while the first starts", 2, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int startCount = c.startCount;
+        QFile::remove(m_record);
+        StartLockOpenings openings(folder);
+        std::vector<std::unique_ptr<QProcess>> starts;
+        QStringList files;
+        const auto launch = [&] {
+            files << QStringLiteral("/d/start %1 of %2.zave").arg(files.size() + 1).arg(startCount);
+            auto process = std::make_unique<QProcess>();
+            process->setProcessEnvironment(m_environment);
+            process->start(QStringLiteral(TVO_INSTANCE_PEER), {QStringLiteral("launch"), m_record, files.back()});
+            starts.push_back(std::move(process));
+        };
+        for (int n = 0; n < (c.oneAfterTheOther ? 1 : startCount); ++n)
+            launch();
+        QEventLoop loop;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        limit.start(120000); // a failure's end only
+        QProcess *first = nullptr;
+        // The first says so; every start holds the start lock's file open
+        // (it waits there, or is the first, still starting) or has ended.
+        const auto atTheLock = [&] {
+            return std::count_if(starts.begin(), starts.end(), [](const auto &start) {
+                return start->state() == QProcess::NotRunning || holdsStartLockOpen(start->processId());
+            });
+        };
+        std::function<void()> check;
+        const auto watch = [&](QProcess *start) {
+            QObject::connect(start, &QProcess::readyReadStandardOutput, &loop, [&] { check(); });
+            QObject::connect(start, &QProcess::finished, &loop, [&] { check(); });
+        };
+        check = [&] {
+            for (const auto &start : starts)
+                if (!first && start->canReadLine() && start->peek(6) == "first\n")
+                    first = start.get();
+            if (first && static_cast<int>(starts.size()) < startCount) {
+                while (static_cast<int>(starts.size()) < startCount) {
+                    launch();
+                    watch(starts.back().get());
+                }
+            }
+            if (first && atTheLock() >= startCount)
+                loop.quit();
+        };
+        openings.changed = [&] { check(); };
+        for (const auto &start : starts)
+            watch(start.get());
+        check();
+        if (!(first && atTheLock() >= startCount))
+            loop.exec();
+        ASSERT_NE(first, nullptr) << "no start became the first";
+        first->write("ready\n");
+        EXPECT_TRUE(first->waitForBytesWritten(60000));
+        for (const auto &start : starts) {
+            if (start.get() == first)
+                continue;
+            EXPECT_TRUE(start->waitForFinished(60000));
+            const QByteArray output = start->readAllStandardOutput();
+            EXPECT_EQ(start->exitCode(), 0) << output.toStdString();
+            EXPECT_EQ(output.trimmed().toStdString(), "second");
+        }
+        first->closeWriteChannel();
+        EXPECT_TRUE(first->waitForFinished(60000));
+        EXPECT_EQ(first->exitCode(), 0);
+        QStringList opened = recorded();
+        opened.removeAll(QString());
+        opened.sort();
+        files.sort();
+        EXPECT_EQ(opened, files);
+    }
 }
 
 instance::Session sessionOf(const char *platform, const char *x11, const char *wayland = "", const char *login = "",
