@@ -707,6 +707,10 @@ Status saveInFolder(const BesideFolder &folder, const SaveTarget &target, const 
         if (const Status written = writeInPlaceWithCopy(folder, file, target.name, present, access); !written)
             return written;
     } else if (const Status replaced = file.replace(target.name); !replaced) {
+        // Refused in a shared folder: the entry that took the place
+        // meanwhile is named, with its owner.
+        if (const QString problem = folder.replaceProblem(target.name); !problem.isEmpty())
+            return Status::failure(problem);
         return replaced;
     }
     ::fsync(descriptor); // the rename on disk too; a file system that cannot says so, and the rename stands

@@ -63,7 +63,12 @@ int main(int argc, char **argv)
         return 2;
     const qint64 saveMicroseconds = std::max<qint64>(1, timer.nsecsElapsed() / 1000);
 
-    int asItWas = 0, asSaved = 0, cutShortMixed = 0, cutShortWhole = 0, faults = 0;
+    int asItWas = 0, asSaved = 0, cutShortMixed = 0, strayCopies = 0, faults = 0;
+    // Complete copies beside the file: one a kill left before the file was
+    // marked is never offered, and the next save removes it.
+    const auto copiesBeside = [&] {
+        return QDir(dir.path()).entryList({QStringLiteral(".~tvo-plan_zave-complete-*")}, QDir::Files | QDir::Hidden).size();
+    };
     for (int round = 0; round < kills && faults == 0; ++round) {
         const QByteArray before = editionBytes(edition, size);
         const QByteArray saved = editionBytes(edition + 1, size);
@@ -87,6 +92,8 @@ int main(int argc, char **argv)
             continue;
         }
         if (copy.isEmpty()) {
+            if (copiesBeside() > 0)
+                ++strayCopies;
             if (found == before) {
                 ++asItWas;
             } else if (found == saved) {
@@ -98,7 +105,7 @@ int main(int argc, char **argv)
             }
             continue;
         }
-        ++(found == before || found == saved ? cutShortWhole : cutShortMixed);
+        ++cutShortMixed;
         const QByteArray copied = bytesOf(copy);
         const Result<QString> finished = finishCutShortSave(round % 2 == 0 ? path : secondName);
         if (copied != saved || !finished || bytesOf(path) != saved || bytesOf(secondName) != saved
@@ -110,13 +117,17 @@ int main(int argc, char **argv)
         QFile::remove(finished.value());
         ++edition;
     }
+    if (faults == 0 && saveFile(path, editionBytes(++edition, size), NewFileAccess::AsUmask) && copiesBeside() > 0) {
+        ++faults;
+        std::printf("a complete save left a copy beside the file\n");
+    }
     removeSaveLeftovers(path);
     std::printf("SaveKillBench: %d kills of the save of a %lld KB file with a second name, opened by both (a save takes %.1f ms)\n", kills,
                 qlonglong(size / 1024), saveMicroseconds / 1000.0);
-    std::printf("  found as it was, nothing beside it:        %d\n", asItWas);
-    std::printf("  found as saved, nothing beside it:         %d\n", asSaved);
+    std::printf("  found as it was, no mark:                  %d\n", asItWas);
+    std::printf("  found as saved, no mark:                   %d\n", asSaved);
+    std::printf("    of these, a copy no mark names beside:   %d (removed by the next save)\n", strayCopies);
     std::printf("  cut short, a mix, the complete copy found: %d\n", cutShortMixed);
-    std::printf("  cut short, whole, the complete copy found: %d\n", cutShortWhole);
     std::printf("  a mix taken for whole, or names disagreeing: %d\n", faults);
     return faults == 0 ? 0 : 1;
 }
