@@ -278,6 +278,8 @@ Hive &loadHive(Root root)
     hive = Hive{};
     hive.root = root;
     hive.loaded = true;
+    hive.fileExisted = exists;
+    hive.signature = now;
     // A save of the file cut short while it was written in place (a file
     // with a second name): the user's own complete copy is put in place,
     // what the file held kept beside it; any other is told, and the file
@@ -297,10 +299,10 @@ Hive &loadHive(Root root)
                 return hive;
             }
             exists = ::stat(QFile::encodeName(path).constData(), &now) == 0;
+            hive.fileExisted = exists;
+            hive.signature = now;
         }
     }
-    hive.fileExisted = exists;
-    hive.signature = now;
     QByteArray bytes;
     if (exists) {
         // A file past the limit is refused on its size, before a byte of it
