@@ -3,6 +3,7 @@
 #include "base/FilePaths.h"
 #include "base/TextFormat.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -11,12 +12,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -29,6 +33,53 @@ namespace {
 QString saveReason(int error) { return error == EROFS ? readOnlyMountReason() : QString::fromLocal8Bit(std::strerror(error)); }
 
 QByteArray encoded(const QString &name) { return QFile::encodeName(name); }
+
+// A user's login name, or the number where the system knows none.
+QString userName(uid_t uid)
+{
+    struct passwd entry {};
+    struct passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr && found->pw_name != nullptr)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("user %1").arg(uid);
+}
+
+FileSystemRefusals &refusedForTests()
+{
+    static FileSystemRefusals refused;
+    return refused;
+}
+
+// The system calls a file system may refuse (FAT and exFAT have no second
+// names, no rename that replaces nothing and no modes), here so that a
+// test can refuse them as such a file system does.
+int linkEntry(int fromFolder, const char *from, int toFolder, const char *to, int flags)
+{
+    if (refusedForTests().secondNames) {
+        errno = EPERM;
+        return -1;
+    }
+    return ::linkat(fromFolder, from, toFolder, to, flags);
+}
+
+int renameEntryNoReplace(int folder, const char *from, const char *to)
+{
+    if (refusedForTests().noReplaceRename) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::renameat2(folder, from, folder, to, RENAME_NOREPLACE);
+}
+
+int changeMode(int descriptor, mode_t mode)
+{
+    if (refusedForTests().modes) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return ::fchmod(descriptor, mode);
+}
 
 // The marker and the target's name without a dot, so that no file filter
 // of the program ("*.zave", "*.~zave*", "*.xls*", ...) lists a leftover:
@@ -95,8 +146,11 @@ bool isSticky(const struct stat &folder) { return (folder.st_mode & S_ISVTX) != 
 QString anotherUsersEntryReason(const struct stat &entry)
 {
     return S_ISLNK(entry.st_mode)
-        ? QStringLiteral("it is a link that another user made in a shared folder, where only its owner may replace it; it is not followed")
-        : QStringLiteral("it is another user's file in a shared folder, where only its owner may replace it");
+        ? formatText(QStringLiteral("it is a link that another user made in a shared folder (its owner is %s), where only its owner may "
+                                    "replace it; it is not followed"),
+                     userName(entry.st_uid))
+        : formatText(QStringLiteral("it is another user's file in a shared folder (its owner is %s), where only its owner may replace it"),
+                     userName(entry.st_uid));
 }
 
 // The system's guard for links in shared folders, done here whether or not
@@ -181,11 +235,16 @@ public:
     Status create(const QString &target, mode_t mode)
     {
         // The unnamed file is named later through its /proc entry, which a
-        // process without /proc lacks.
-        if (::access("/proc/self/fd", X_OK) == 0) {
+        // process without /proc lacks, by a second name, which a file
+        // system without them (FAT, exFAT) refuses.  Either file is held
+        // locked while this save runs: a leftover no save holds is a killed
+        // save's, which the next save may remove.
+        if (::access("/proc/self/fd", X_OK) == 0 && !refusedForTests().secondNames) {
             m_descriptor = ::openat(m_folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
-            if (m_descriptor >= 0)
+            if (m_descriptor >= 0) {
+                (void)::flock(m_descriptor, LOCK_EX | LOCK_NB);
                 return {};
+            }
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
                 return Status::failure(saveReason(errno));
         }
@@ -193,6 +252,7 @@ public:
             const QString name = newTemporaryName(target);
             m_descriptor = ::openat(m_folder, encoded(name).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, mode);
             if (m_descriptor >= 0) {
+                (void)::flock(m_descriptor, LOCK_EX | LOCK_NB);
                 m_name = name;
                 return {};
             }
@@ -215,7 +275,7 @@ public:
             const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_descriptor);
             for (int attempt = 0; attempt < 100 && m_name.isEmpty(); ++attempt) {
                 const QString temporary = newTemporaryName(target);
-                if (::linkat(AT_FDCWD, self.constData(), m_folder, encoded(temporary).constData(), AT_SYMLINK_FOLLOW) == 0)
+                if (linkEntry(AT_FDCWD, self.constData(), m_folder, encoded(temporary).constData(), AT_SYMLINK_FOLLOW) == 0)
                     m_name = temporary;
                 else if (errno != EEXIST)
                     return Status::failure(saveReason(errno));
@@ -285,8 +345,9 @@ Status keepAttributes(int descriptor, const struct stat &old, const QString &sou
     }
     copyExtendedAttributes(source, followLink, descriptor);
     const mode_t mode = access == NewFileAccess::AlwaysOwnerOnly ? (S_IRUSR | S_IWUSR) : (old.st_mode & 07777);
-    if (::fchmod(descriptor, mode) != 0)
-        return Status::failure(saveReason(errno));
+    // A file system without modes (FAT, exFAT) gives every file the mode of
+    // its mount: a mode it cannot keep is no reason to refuse the save.
+    (void)changeMode(descriptor, mode);
     return {};
 }
 
@@ -296,11 +357,164 @@ std::function<void(qint64)> &inPlaceWriteHook()
     return hook;
 }
 
+// While a file is written in place it holds a mark at its end, written
+// before any of its bytes change and cut off by the last step: a reader
+// that opens the file by any of its names finds the mark and never takes
+// what the file holds for whole.  The mark names the complete copy kept
+// beside the name saved, who saved, the file it belongs to and the copy's
+// size and digest, so that only that save's copy is ever offered:
+//   "\0\ntvo cut-short save\n" "copy <path, hex>\n" "saver <uid>\n"
+//   "file <device> <inode>\n" "size <bytes>\n" "sha256 <hex>\n"
+//   "length <10 digits: the whole mark's>\n" "\0tvo cut-short save end\n"
+// The file's first bytes say so too until they are written last, so that
+// a reader that knows nothing of the mark refuses the file.
+constexpr char kMarkBegin[] = "\0\ntvo cut-short save\n";
+constexpr char kMarkEnd[] = "\0tvo cut-short save end\n";
+constexpr char kMarkHead[] = "\0tvo cut short\n";
+constexpr qint64 kMarkLengthDigits = 10;
+constexpr qint64 kLongestMark = 3 * PATH_MAX + 1024;
+
+QByteArray markPart(const char *text, size_t size) { return QByteArray(text, qsizetype(size - 1)); }
+
+struct CutShortMark {
+    QString copy;
+    uid_t saver = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    qint64 size = 0;
+    QByteArray digest; // SHA-256, as hex
+};
+
+QByteArray markBytes(const CutShortMark &mark)
+{
+    QByteArray body = markPart(kMarkBegin, sizeof kMarkBegin) + "copy " + encoded(mark.copy).toHex() + "\nsaver "
+        + QByteArray::number(mark.saver) + "\nfile " + QByteArray::number(quint64(mark.device)) + ' '
+        + QByteArray::number(quint64(mark.inode)) + "\nsize " + QByteArray::number(mark.size) + "\nsha256 " + mark.digest + "\nlength ";
+    const QByteArray end = markPart(kMarkEnd, sizeof kMarkEnd);
+    const qint64 length = body.size() + kMarkLengthDigits + 1 + end.size();
+    return body + QByteArray::number(length).rightJustified(kMarkLengthDigits, '0') + '\n' + end;
+}
+
+bool readAllAt(int descriptor, char *into, qint64 size, off_t offset)
+{
+    for (qint64 done = 0; done < size;) {
+        const ssize_t read = ::pread(descriptor, into + done, size_t(size - done), offset + done);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return false;
+        done += read;
+    }
+    return true;
+}
+
+// The mark at the end of what descriptor reads, if it holds one.
+std::optional<CutShortMark> markAtEnd(int descriptor, qint64 fileSize)
+{
+    const QByteArray end = markPart(kMarkEnd, sizeof kMarkEnd);
+    const qint64 trailer = qint64(sizeof "length ") - 1 + kMarkLengthDigits + 1 + end.size();
+    if (fileSize < trailer)
+        return std::nullopt;
+    QByteArray last(trailer, '\0');
+    if (!readAllAt(descriptor, last.data(), trailer, off_t(fileSize - trailer)) || !last.endsWith(end) || !last.startsWith("length "))
+        return std::nullopt;
+    bool read = false;
+    const qint64 length = last.mid(7, kMarkLengthDigits).toLongLong(&read);
+    if (!read || length < trailer || length > kLongestMark || length > fileSize)
+        return std::nullopt;
+    QByteArray bytes(length, '\0');
+    if (!readAllAt(descriptor, bytes.data(), length, off_t(fileSize - length)) || !bytes.startsWith(markPart(kMarkBegin, sizeof kMarkBegin)))
+        return std::nullopt;
+    CutShortMark mark;
+    int fields = 0;
+    for (const QByteArray &line : bytes.mid(qsizetype(sizeof kMarkBegin) - 1).split('\n')) {
+        const qsizetype blank = line.indexOf(' ');
+        const QByteArray key = line.left(blank);
+        const QByteArray value = line.mid(blank + 1);
+        bool number = true;
+        if (key == "copy") {
+            mark.copy = QFile::decodeName(QByteArray::fromHex(value));
+        } else if (key == "saver") {
+            mark.saver = uid_t(value.toULongLong(&number));
+        } else if (key == "file") {
+            const QList<QByteArray> parts = value.split(' ');
+            bool inode = parts.size() == 2;
+            mark.device = dev_t(parts.value(0).toULongLong(&number));
+            mark.inode = ino_t(parts.value(1).toULongLong(&inode));
+            number = number && inode;
+        } else if (key == "size") {
+            mark.size = value.toLongLong(&number);
+        } else if (key == "sha256") {
+            mark.digest = value;
+        } else {
+            continue;
+        }
+        if (!number)
+            return std::nullopt;
+        ++fields;
+    }
+    if (fields != 5 || mark.copy.isEmpty())
+        return std::nullopt;
+    return mark;
+}
+
+std::optional<CutShortMark> markOfEntry(int folder, const QString &name)
+{
+    const int descriptor = ::openat(folder, encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat status {};
+    std::optional<CutShortMark> mark;
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
+        mark = markAtEnd(descriptor, status.st_size);
+    ::close(descriptor);
+    return mark;
+}
+
+// The SHA-256 digest (as hex) and size of what descriptor reads.
+QByteArray digestOf(int descriptor, qint64 &size)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    char buffer[65536];
+    size = 0;
+    for (;;) {
+        const ssize_t read = ::pread(descriptor, buffer, sizeof buffer, off_t(size));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return {};
+        if (read == 0)
+            return hash.result().toHex();
+        hash.addData(QByteArrayView(buffer, read));
+        size += read;
+    }
+}
+
+bool writeAllAt(int descriptor, const char *bytes, qint64 size, off_t offset)
+{
+    for (qint64 done = 0; done < size;) {
+        const ssize_t written = ::pwrite(descriptor, bytes + done, size_t(size - done), offset + done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
 // Writes the complete temporary file's bytes into the file itself, for a
 // file with more than one name: the room they need is taken first, so that
-// a full disk refuses the save before the file changes.  changed tells
-// whether any byte of the file was written.
-Status writeInPlace(int folder, const QString &name, const struct stat &old, int temporary, NewFileAccess access, bool &changed)
+// a full disk refuses the save before the file changes.  The mark goes
+// after the file's last byte and is on disk before anything else changes;
+// then the file's first bytes say it is cut short, the rest is written,
+// the first bytes last, and cutting off the mark makes the file whole in
+// one step.  changed tells whether the file was changed at all.
+Status writeInPlace(int folder, const QString &name, const struct stat &old, int temporary, const CutShortMark &mark, NewFileAccess access,
+                    bool &changed)
 {
     const int file = ::openat(folder, encoded(name).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (file < 0)
@@ -310,53 +524,92 @@ Status writeInPlace(int folder, const QString &name, const struct stat &old, int
         return Status::failure(saveReason(error));
     };
     struct stat status {};
-    struct stat bytes {};
-    if (::fstat(file, &status) != 0 || ::fstat(temporary, &bytes) != 0)
+    if (::fstat(file, &status) != 0)
         return failed(errno);
     if (status.st_dev != old.st_dev || status.st_ino != old.st_ino || !S_ISREG(status.st_mode))
         return failed(EAGAIN); // something took the file's place meanwhile
-    if (bytes.st_size > 0 && ::fallocate(file, FALLOC_FL_KEEP_SIZE, 0, bytes.st_size) != 0 && errno != EOPNOTSUPP)
+    const qint64 size = mark.size;
+    const QByteArray markText = markBytes(mark);
+    const off_t markAt = off_t(std::max<qint64>(status.st_size, size));
+    if (::fallocate(file, FALLOC_FL_KEEP_SIZE, 0, markAt + markText.size()) != 0 && errno != EOPNOTSUPP)
         return failed(errno);
-    if (access == NewFileAccess::AlwaysOwnerOnly && ::fchmod(file, S_IRUSR | S_IWUSR) != 0)
+    if (access == NewFileAccess::AlwaysOwnerOnly)
+        (void)changeMode(file, S_IRUSR | S_IWUSR);
+    changed = true;
+    if (!writeAllAt(file, markText.constData(), markText.size(), markAt) || ::fdatasync(file) != 0)
+        return failed(errno);
+    const qint64 head = qint64(sizeof kMarkHead) - 1;
+    const bool headLast = size >= head;
+    if (headLast && !writeAllAt(file, kMarkHead, head, 0))
         return failed(errno);
     char buffer[65536];
-    for (off_t offset = 0; offset < bytes.st_size;) {
-        const ssize_t read = ::pread(temporary, buffer, sizeof buffer, offset);
+    for (off_t offset = headLast ? off_t(head) : 0; offset < size;) {
+        const ssize_t read = ::pread(temporary, buffer, size_t(std::min<qint64>(sizeof buffer, size - offset)), offset);
         if (read < 0 && errno == EINTR)
             continue;
         if (read <= 0)
             return failed(read < 0 ? errno : EIO);
-        changed = true;
-        if (const Status written = writeAllToDescriptor(file, QByteArrayView(buffer, read)); !written) {
-            ::close(file);
-            return written;
-        }
+        if (!writeAllAt(file, buffer, read, offset))
+            return failed(errno);
         offset += read;
         if (inPlaceWriteHook())
             inPlaceWriteHook()(offset);
     }
-    changed = true;
-    if (::ftruncate(file, bytes.st_size) != 0 || ::fsync(file) != 0)
+    if (headLast && (!readAllAt(temporary, buffer, head, 0) || !writeAllAt(file, buffer, head, 0)))
+        return failed(errno);
+    if (::fdatasync(file) != 0 || ::ftruncate(file, off_t(size)) != 0 || ::fsync(file) != 0)
         return failed(errno);
     ::close(file);
     return {};
 }
 
-// The complete copy of a file being written in place, beside it under the
-// program's marker: ".~tvo-plan_zave-complete.tmp".  It is there only
-// while the file is written, and only a kill (or a failure of the disk)
-// part of the way leaves it.
-QString completeCopyName(const QString &name) { return saveTemporaryStem(name) + QStringLiteral("complete.tmp"); }
+// The complete copies of one file (by its inode) beside its name: that of
+// plan.zave ".~tvo-plan_zave-complete-1f2e-0123456789abcdef.tmp".  One is
+// there only while the file is written in place, or after a kill or a
+// failure of the disk part of the way, which leaves the file marked.
+QString completeCopyStem(const QString &name, ino_t inode)
+{
+    return saveTemporaryStem(name) + QStringLiteral("complete-") + QString::number(quint64(inode), 16) + u'-';
+}
+
+QString newCompleteCopyName(const QString &name, ino_t inode)
+{
+    QString random;
+    for (int i = 0; i < 16; ++i)
+        random += QString::number(QRandomGenerator::global()->bounded(16), 16);
+    return completeCopyStem(name, inode) + random + QStringLiteral(".tmp");
+}
+
+// Whether no running save holds the file at name (its saver locks it).
+bool unlockedEntry(int folder, const QString &name, const struct stat &expected)
+{
+    const int descriptor = ::openat(folder, encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return false;
+    struct stat status {};
+    const bool free = ::fstat(descriptor, &status) == 0 && status.st_dev == expected.st_dev && status.st_ino == expected.st_ino
+        && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+    ::close(descriptor);
+    return free;
+}
 
 // Writes the file in place, its complete copy kept beside it until the
 // file holds every byte on disk: a save cut short at any moment leaves the
-// file as it was, or the copy beside it for the next open to find.
+// file as it was, or marked with the copy beside it for the next open.
 Status writeInPlaceWithCopy(const BesideFolder &folder, SaveTemporary &file, const QString &name, const struct stat &old,
                             NewFileAccess access)
 {
-    const QString copy = completeCopyName(name);
+    CutShortMark mark;
+    mark.copy = joined(folder.path(), newCompleteCopyName(name, old.st_ino));
+    const QString copy = lastPart(mark.copy);
     if (const QString problem = folder.replaceProblem(copy); !problem.isEmpty())
-        return Status::failure(formatText(QStringLiteral("its complete copy \"%s\" cannot be written: %s"), joined(folder.path(), copy), problem));
+        return Status::failure(formatText(QStringLiteral("its complete copy \"%s\" cannot be written: %s"), mark.copy, problem));
+    mark.digest = digestOf(file.descriptor(), mark.size);
+    if (mark.digest.isEmpty())
+        return Status::failure(saveReason(errno));
+    mark.saver = ::geteuid();
+    mark.device = old.st_dev;
+    mark.inode = old.st_ino;
     if (const Status kept = file.moveTo(name, copy); !kept)
         return kept;
     if (::fsync(folder.descriptor()) != 0 && errno != EINVAL) {
@@ -364,19 +617,37 @@ Status writeInPlaceWithCopy(const BesideFolder &folder, SaveTemporary &file, con
         folder.remove(copy);
         return Status::failure(saveReason(error));
     }
-    const int copyDescriptor = ::openat(folder.descriptor(), encoded(copy).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (copyDescriptor < 0) {
-        const int error = errno;
-        folder.remove(copy);
-        return Status::failure(saveReason(error));
-    }
     bool changed = false;
-    const Status written = writeInPlace(folder.descriptor(), name, old, copyDescriptor, access, changed);
-    ::close(copyDescriptor);
+    const Status written = writeInPlace(folder.descriptor(), name, old, file.descriptor(), mark, access, changed);
     if (!written && changed)
-        return Status::failure(formatText(QStringLiteral("%s; the complete file is kept as \"%s\""), written.error(), joined(folder.path(), copy)));
+        return Status::failure(formatText(QStringLiteral("%s; the complete file is kept as \"%s\""), written.error(), mark.copy));
     folder.remove(copy);
     return written;
+}
+
+// After a save that left the file whole (written in place, or its only
+// name replaced), the complete copies a save of it cut short left are no
+// longer needed: the one its mark named, wherever it lies, and any beside
+// the name saved that no running save holds.
+void retireCompleteCopies(const BesideFolder &folder, const QString &name, const struct stat &file, const std::optional<CutShortMark> &mark)
+{
+    if (mark && mark->device == file.st_dev && mark->inode == file.st_ino) {
+        const BesideFolder copyFolder(mark->copy);
+        struct stat copy {};
+        if (copyFolder.problem().isEmpty()
+            && ::fstatat(copyFolder.descriptor(), encoded(lastPart(mark->copy)).constData(), &copy, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(copy.st_mode) && copy.st_uid == mark->saver && unlockedEntry(copyFolder.descriptor(), lastPart(mark->copy), copy))
+            copyFolder.remove(lastPart(mark->copy));
+    }
+    const QString stem = completeCopyStem(name, file.st_ino);
+    for (const QString &found : folder.entryNames()) {
+        if (!found.startsWith(stem) || !found.endsWith(QStringLiteral(".tmp")))
+            continue;
+        struct stat copy {};
+        if (::fstatat(folder.descriptor(), encoded(found).constData(), &copy, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(copy.st_mode)
+            && folder.mayRemove(copy) && unlockedEntry(folder.descriptor(), found, copy))
+            folder.remove(found);
+    }
 }
 
 // What one save needs to know of its target.
@@ -427,14 +698,26 @@ Status saveInFolder(const BesideFolder &folder, const SaveTarget &target, const 
     // something else may have taken the file's place meanwhile.
     if (const QString problem = folder.replaceProblem(target.name); !problem.isEmpty())
         return Status::failure(problem);
-    if (target.keepSecondNames && replacing && present.st_nlink > 1
-        && ::faccessat(descriptor, encoded(target.name).constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0) {
+    // What a save of the file cut short left: retired once this save has
+    // made the file whole.
+    const std::optional<CutShortMark> mark = replacing ? markOfEntry(descriptor, target.name) : std::nullopt;
+    const bool inPlace = target.keepSecondNames && replacing && present.st_nlink > 1
+        && ::faccessat(descriptor, encoded(target.name).constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+    if (inPlace) {
         if (const Status written = writeInPlaceWithCopy(folder, file, target.name, present, access); !written)
             return written;
     } else if (const Status replaced = file.replace(target.name); !replaced) {
+        // Refused in a shared folder: the entry that took the place
+        // meanwhile is named, with its owner.
+        if (const QString problem = folder.replaceProblem(target.name); !problem.isEmpty())
+            return Status::failure(problem);
         return replaced;
     }
     ::fsync(descriptor); // the rename on disk too; a file system that cannot says so, and the rename stands
+    // A file replaced under one of several names keeps its other names,
+    // and what they hold: the copy stays theirs.
+    if (replacing && (inPlace || present.st_nlink <= 1))
+        retireCompleteCopies(folder, target.name, present, mark);
     return {};
 }
 
@@ -463,6 +746,8 @@ BesideFolder::BesideFolder(const QString &path)
 
 BesideFolder::~BesideFolder()
 {
+    for (const int lock : std::as_const(m_locks))
+        ::close(lock);
     if (m_descriptor >= 0)
         ::close(m_descriptor);
 }
@@ -495,12 +780,12 @@ QString BesideFolder::holdAside(const QString &name) const
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString aside = newTemporaryName(name);
         // A link is held as itself: never followed.
-        if (::linkat(m_descriptor, encoded(name).constData(), m_descriptor, encoded(aside).constData(), 0) == 0)
-            return aside;
+        if (linkEntry(m_descriptor, encoded(name).constData(), m_descriptor, encoded(aside).constData(), 0) == 0)
+            return lockedAside(aside);
         if (errno == EEXIST)
             continue;
         if (rename(name, aside))
-            return aside;
+            return lockedAside(aside);
         return {};
     }
     errno = EEXIST;
@@ -514,32 +799,82 @@ bool BesideFolder::rename(const QString &from, const QString &to) const
 
 bool BesideFolder::remove(const QString &name) const { return ::unlinkat(m_descriptor, encoded(name).constData(), 0) == 0; }
 
-void BesideFolder::removeLeftovers(const QString &name) const
+QStringList BesideFolder::entryNames() const
 {
+    QStringList names;
     const int listing = ::openat(m_descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0)
-        return;
+        return names;
     DIR *entries = ::fdopendir(listing);
     if (entries == nullptr) {
         ::close(listing);
-        return;
+        return names;
     }
+    while (const dirent *entry = ::readdir(entries))
+        names << QFile::decodeName(entry->d_name);
+    ::closedir(entries);
+    return names;
+}
+
+bool BesideFolder::mayRemove(const struct stat &entry) const
+{
+    if (entry.st_uid == ::geteuid())
+        return true;
+    struct stat folder {};
+    return ::fstat(m_descriptor, &folder) == 0 && ::faccessat(m_descriptor, ".", W_OK | X_OK, AT_EACCESS) == 0
+        && (!isSticky(folder) || folder.st_uid == ::geteuid() || mayOverrideStickyFolders());
+}
+
+void BesideFolder::removeLeftovers(const QString &name) const
+{
     const QString stem = saveTemporaryStem(name);
     static const QRegularExpression randomPart(QStringLiteral("^[A-Za-z0-9]{6}\\.tmp$"));
-    QStringList leftovers;
-    // Listed whole: a name filter would read brackets in the file's name as a pattern.
-    while (const dirent *entry = ::readdir(entries)) {
-        const QString found = QFile::decodeName(entry->d_name);
-        if (found.startsWith(stem) && randomPart.match(QStringView(found).sliced(stem.size())).hasMatch())
-            leftovers << found;
-    }
-    ::closedir(entries);
-    for (const QString &leftover : std::as_const(leftovers)) {
+    // Listed whole: a name filter would read brackets in the file's name as
+    // a pattern.  A leftover is a killed save's when no running save holds
+    // it locked; a teammate's goes too where the folder lets this user
+    // remove it.
+    for (const QString &found : entryNames()) {
+        if (!found.startsWith(stem) || !randomPart.match(QStringView(found).sliced(stem.size())).hasMatch())
+            continue;
         struct stat status {};
-        if (::fstatat(m_descriptor, encoded(leftover).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)
-            && status.st_uid == ::geteuid())
-            remove(leftover);
+        if (::fstatat(m_descriptor, encoded(found).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)
+            && mayRemove(status) && unlockedEntry(m_descriptor, found, status))
+            remove(found);
     }
+}
+
+bool BesideFolder::link(const QString &from, const QString &to) const
+{
+    return linkEntry(m_descriptor, encoded(from).constData(), m_descriptor, encoded(to).constData(), 0) == 0;
+}
+
+bool BesideFolder::renameNoReplace(const QString &from, const QString &to) const
+{
+    if (renameEntryNoReplace(m_descriptor, encoded(from).constData(), encoded(to).constData()) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    // A file system without that rename (exFAT, FAT through FUSE): looked
+    // at first, then renamed.
+    if (holds(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return rename(from, to);
+}
+
+QString BesideFolder::lockedAside(const QString &aside) const
+{
+    // Locked while this save runs, so that no other save takes it for a
+    // killed save's leftover.
+    const int descriptor = ::openat(m_descriptor, encoded(aside).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor >= 0) {
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            m_locks.append(descriptor);
+        else
+            ::close(descriptor);
+    }
+    return aside;
 }
 
 Result<QString> fileAtEndOfLinks(const QString &path)
@@ -598,6 +933,8 @@ Status saveFileBeside(const QString &path, const SaveWriter &write, const QStrin
 
 void setInPlaceWriteHookForTests(std::function<void(qint64 written)> hook) { inPlaceWriteHook() = std::move(hook); }
 
+void setFileSystemRefusalsForTests(FileSystemRefusals refusals) { refusedForTests() = refusals; }
+
 namespace {
 
 QByteArray bytesAt(int folder, const QString &name, struct stat *status)
@@ -614,50 +951,121 @@ QByteArray bytesAt(int folder, const QString &name, struct stat *status)
     return file.readAll();
 }
 
+// Where a recovery keeps what the file holds: "plan.zave.cut-short", or
+// the first of "plan.zave.cut-short-2", "-3", ... that is free.
+QString keptName(const BesideFolder &folder, const QString &name)
+{
+    for (int n = 1; n < 1000; ++n) {
+        const QString kept = name + QStringLiteral(".cut-short") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        if (!folder.holds(kept))
+            return kept;
+    }
+    return {};
+}
+
+// The complete copy's bytes, if they are still what the mark says that
+// save wrote; else empty, with the reason.
+QByteArray markedCopyBytes(const CutShortMark &mark, QString &problem)
+{
+    const BesideFolder folder(mark.copy);
+    struct stat status {};
+    if (!folder.problem().isEmpty() || ::fstatat(folder.descriptor(), encoded(lastPart(mark.copy)).constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        problem = QStringLiteral("its complete copy is gone");
+        return {};
+    }
+    if (S_ISREG(status.st_mode) && !unlockedEntry(folder.descriptor(), lastPart(mark.copy), status)) {
+        problem = QStringLiteral("that save is still running");
+        return {};
+    }
+    QByteArray bytes;
+    if (S_ISREG(status.st_mode) && status.st_uid == mark.saver && status.st_size == mark.size)
+        bytes = bytesAt(folder.descriptor(), lastPart(mark.copy), &status);
+    if (bytes.size() != mark.size || status.st_uid != mark.saver
+        || QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() != mark.digest) {
+        problem = QStringLiteral("its complete copy is no longer what that save wrote");
+        return {};
+    }
+    return bytes;
+}
+
 } // namespace
 
-QString cutShortSaveCopy(const QString &path)
+std::optional<CutShortSave> cutShortSave(const QString &path)
 {
     const Result<LinkEnd> end = followLinks(path);
     if (!end)
-        return {};
+        return std::nullopt;
     const BesideFolder folder(joined(end.value().folder, end.value().name));
     if (!folder.problem().isEmpty())
-        return {};
-    const QString copy = completeCopyName(end.value().name);
-    struct stat copyStatus {};
-    struct stat fileStatus {};
-    struct stat folderStatus {};
-    if (::fstatat(folder.descriptor(), encoded(copy).constData(), &copyStatus, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(copyStatus.st_mode)
-        || ::fstat(folder.descriptor(), &folderStatus) != 0)
-        return {};
-    const QByteArray fileBytes = bytesAt(folder.descriptor(), end.value().name, &fileStatus);
-    // In a shared sticky folder only a copy its saver could have made
-    // there counts: the reader's own, the file's owner's or the folder's.
-    if (isSticky(folderStatus) && copyStatus.st_uid != ::geteuid() && copyStatus.st_uid != fileStatus.st_uid
-        && copyStatus.st_uid != folderStatus.st_uid)
-        return {};
-    if (bytesAt(folder.descriptor(), copy, &copyStatus) == fileBytes && fileStatus.st_size == copyStatus.st_size) {
-        folder.remove(copy); // killed once the file was whole: nothing was cut short
-        return {};
-    }
-    return joined(folder.path(), copy);
+        return std::nullopt;
+    const int descriptor =
+        ::openat(folder.descriptor(), encoded(end.value().name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat status {};
+    std::optional<CutShortMark> mark;
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
+        mark = markAtEnd(descriptor, status.st_size);
+    ::close(descriptor);
+    if (!mark)
+        return std::nullopt;
+    CutShortSave found;
+    found.copy = mark->copy;
+    found.saver = userName(mark->saver);
+    found.savedByReader = mark->saver == ::geteuid();
+    // The mark is the file's own: one copied into another file names
+    // nothing that belongs to it.
+    if (mark->device != status.st_dev || mark->inode != status.st_ino)
+        found.problem = QStringLiteral("its mark names a complete copy of another file");
+    else
+        (void)markedCopyBytes(*mark, found.problem);
+    found.keptAs = joined(folder.path(), keptName(folder, end.value().name));
+    return found;
 }
 
-Status finishCutShortSave(const QString &path)
+QString cutShortSaveCopy(const QString &path)
 {
-    const QString copy = cutShortSaveCopy(path);
-    if (copy.isEmpty())
-        return {};
-    const BesideFolder folder(copy);
+    const std::optional<CutShortSave> found = cutShortSave(path);
+    return found ? found->copy : QString();
+}
+
+Result<QString> finishCutShortSave(const QString &path)
+{
+    const Result<LinkEnd> end = followLinks(path);
+    if (!end)
+        return Result<QString>::failure(end.error());
+    const QString target = joined(end.value().folder, end.value().name);
+    const BesideFolder folder(target);
+    if (!folder.problem().isEmpty())
+        return Result<QString>::failure(folder.problem());
     struct stat status {};
-    const QByteArray bytes = bytesAt(folder.descriptor(), lastPart(copy), &status);
-    if (bytes.size() != status.st_size)
-        return Status::failure(saveReason(EIO));
-    if (const Status saved = saveFile(path, QByteArrayView(bytes), NewFileAccess::OwnerOnly); !saved)
-        return saved;
-    // Saved whole: the copy is no longer needed (a save in place removed it already).
-    if (folder.holds(lastPart(copy)))
-        folder.remove(lastPart(copy));
-    return {};
+    const QByteArray held = bytesAt(folder.descriptor(), end.value().name, &status);
+    const int descriptor =
+        ::openat(folder.descriptor(), encoded(end.value().name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    std::optional<CutShortMark> mark;
+    if (descriptor >= 0) {
+        mark = markAtEnd(descriptor, held.size());
+        ::close(descriptor);
+    }
+    if (!mark)
+        return QString(); // nothing cut short
+    if (mark->device != status.st_dev || mark->inode != status.st_ino)
+        return Result<QString>::failure(QStringLiteral("its mark names a complete copy of another file"));
+    QString problem;
+    const QByteArray bytes = markedCopyBytes(*mark, problem);
+    if (!problem.isEmpty())
+        return Result<QString>::failure(problem);
+    // What the file holds is kept first, beside it: nothing a recovery
+    // replaces is lost.
+    const QString kept = keptName(folder, end.value().name);
+    if (kept.isEmpty())
+        return Result<QString>::failure(saveReason(EEXIST));
+    const QString keptPath = joined(folder.path(), kept);
+    if (const Status saved = saveFileBeside(keptPath, [&held](int out) { return writeAllToDescriptor(out, held); }, target); !saved)
+        return Result<QString>::failure(formatText(QStringLiteral("what it holds cannot be kept as \"%s\": %s"), keptPath, saved.error()));
+    // Saved as any save is: written in place under every name, the copy
+    // retired once the file is whole.
+    if (const Status saved = saveFile(target, QByteArrayView(bytes), NewFileAccess::OwnerOnly); !saved)
+        return Result<QString>::failure(saved.error());
+    return keptPath;
 }

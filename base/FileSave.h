@@ -4,8 +4,14 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
+
+#include <sys/types.h>
+
+struct stat;
 
 // The one way the program saves a file: the data file and its backups, the
 // output workbook and template, the settings and the desktop's file-type
@@ -42,17 +48,29 @@
 //   so that every name holds what was saved.  (One that the user may not
 //   write is replaced under the name saved: its other names are not the
 //   user's to change.)
-//   While the file is written in place its complete copy is kept beside it
-//   (".~tvo-<name with '_' for '.'>-complete.tmp"), until every byte is on
-//   disk: a save cut short there by a kill or a crash leaves the copy, and
-//   the next open finds it (cutShortSaveCopy) and never takes the file,
-//   which may hold part of the old bytes and part of the new, for whole.
+//   While the file is written in place its complete copy is kept beside
+//   the name saved (".~tvo-<name with '_' for '.'>-complete-<inode>-<random
+//   hex>.tmp", one for each save), and the file holds a mark after its
+//   last byte, written before any byte changes and cut off last: a save
+//   cut short there by a kill or a crash leaves the file marked, and the
+//   next open by any of its names finds the mark (cutShortSave) and never
+//   takes the file, which may hold part of the old bytes and part of the
+//   new, for whole.  The mark names that save's copy, its saver and digest
+//   and the file it belongs to, so that no other file's copy, no copy
+//   another hand put there and no copy a later save made stale is ever
+//   offered; the next save that makes the file whole, by any name,
+//   removes the copy.
 // - The temporary file has no name until it is complete (where the file
 //   system allows), and then one with the program's own marker
 //   (".~tvo-<name with '_' for '.'>-XXXXXX.tmp") that no file filter of the
-//   program lists.  Only such names, of regular files of the user's own,
-//   are ever removed, as leftovers of a killed save: never a file the user
-//   named.
+//   program lists.  Only such names of regular files that no running save
+//   holds (a save locks its own), of the user's own or, where the folder
+//   lets the user remove them, a teammate's, are ever removed, as leftovers
+//   of a killed save: never a file the user named.
+// - On a file system without second names, without the rename that
+//   replaces nothing or without modes (FAT, exFAT) the save does what that
+//   file system can: a backup moves by a rename, looked at first, and the
+//   file keeps the mode its mount gives.
 //
 // Nothing but a regular file is replaced: a named pipe, a device, a socket
 // or a folder at the path (or where its links lead) is refused before a
@@ -107,18 +125,34 @@ QString saveTemporaryTemplate(const QString &path);
 // A free name of that form beside path, for a file the caller makes there.
 QString newSaveTemporaryName(const QString &path);
 
-// The complete copy that a save of path cut short while it wrote the file
-// in place left beside it, or empty when there is none: the file may hold
-// part of what was saved and part of what was there.  Where the file
-// holds the copy's bytes already (the save was cut short once the file
-// was whole), the copy is removed and the answer is empty.  In a sticky
-// folder only a copy of the reader's, the file owner's or the folder
-// owner's counts.
+// What a save cut short while it wrote a file in place left.
+struct CutShortSave {
+    QString copy;           // the complete file that save wrote, beside the name saved
+    QString saver;          // who saved it (a login name)
+    bool savedByReader = false;
+    QString problem;        // why the copy cannot be put in place ("its complete copy is gone"), else empty
+    QString keptAs;         // where finishCutShortSave keeps what the file holds now
+};
+
+// The save of path cut short while it wrote the file in place, whichever
+// of the file's names path is, or nothing when the file is whole.
+std::optional<CutShortSave> cutShortSave(const QString &path);
+// Its complete copy, or empty when the file is whole.
 QString cutShortSaveCopy(const QString &path);
 
-// Saves the complete copy cutShortSaveCopy finds as path, as any save does,
-// and removes it; nothing to do where there is none.
-Status finishCutShortSave(const QString &path);
+// Keeps what path holds beside it (CutShortSave::keptAs, which it
+// returns), then saves the complete copy as path, as any save does (under
+// every name), which removes the copy; nothing to do (and empty) where the
+// file is whole.  Fails where the copy is gone or changed.
+Result<QString> finishCutShortSave(const QString &path);
+
+// For tests: a file system that refuses what FAT and exFAT refuse.
+struct FileSystemRefusals {
+    bool secondNames = false;     // hard links (EPERM), so no unnamed temporary file either
+    bool noReplaceRename = false; // the rename that replaces nothing (EINVAL)
+    bool modes = false;           // a file's mode (ENOSYS)
+};
+void setFileSystemRefusalsForTests(FileSystemRefusals refusals);
 
 // For tests: called after each part of a file written in place, with the
 // number of bytes written so far.  An empty hook removes it.
@@ -158,12 +192,25 @@ public:
     // else the entry moved there); empty on failure, with errno set.
     QString holdAside(const QString &name) const;
     bool rename(const QString &from, const QString &to) const;
+    // A second name to for from (never followed); false with errno set.
+    bool link(const QString &from, const QString &to) const;
+    // Renames from to to only where nothing is at to (EEXIST); on a file
+    // system without such a rename, to is looked at first.
+    bool renameNoReplace(const QString &from, const QString &to) const;
+    // The names the folder holds.
+    QStringList entryNames() const;
+    // Whether this user may remove the entry: the user's own, or where
+    // the folder lets a teammate's go.
+    bool mayRemove(const struct stat &entry) const;
     bool remove(const QString &name) const;
     // Removes what killed saves of name left here, as removeSaveLeftovers does.
     void removeLeftovers(const QString &name) const;
 
 private:
+    QString lockedAside(const QString &aside) const;
+
     int m_descriptor = -1;
+    mutable QList<int> m_locks; // what holdAside holds until the save is done
     QString m_path;
     QString m_problem;
 };

@@ -20,7 +20,8 @@ QByteArray backupName(const QString &path) { return QFile::encodeName(path); }
 
 QString nameOf(const QString &path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
-QString backupSystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+// The system's reason, but one text for a read-only mount, as every save says it.
+QString backupSystemReason(int error) { return error == EROFS ? readOnlyMountReason() : QString::fromLocal8Bit(std::strerror(error)); }
 
 // Whether the backup holds bytes already: a save killed after it made the
 // backup left the data file unsaved beside its own copy, and its retry must
@@ -109,10 +110,9 @@ bool DataFileBackups::isEdition(qsizetype slot) const
 // that no name of the backups is ever free for another entry to take.
 bool DataFileBackups::linkOver(const QString &from, const QString &to) const
 {
-    const int folder = m_folder->descriptor();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString copy = nameOf(newSaveTemporaryName(m_editions.first().left(m_editions.first().lastIndexOf(u'/') + 1) + from));
-        if (::linkat(folder, backupName(from).constData(), folder, backupName(copy).constData(), 0) != 0) {
+        if (!m_folder->link(from, copy)) {
             if (errno == EEXIST)
                 continue;
             return false;
@@ -157,8 +157,13 @@ Status DataFileBackups::make()
     Q_ASSERT(m_folder); // check() first
     for (const QString &edition : std::as_const(m_editions))
         m_folder->removeLeftovers(nameOf(edition)); // a killed save's held backups
-    const auto failed = [this](const QString &path, int error) {
-        const Status failure = Status::failure(formatText(QStringLiteral("Cannot move \"%s\": %s"), path, backupSystemReason(error)));
+    // A step the system refuses in a shared folder is refused for the
+    // entry that took the place meanwhile: it is named, with its owner.
+    const auto failed = [this](const QString &path, const QString &to, int error) {
+        const QString problem = error == EPERM || error == EACCES ? m_folder->replaceProblem(nameOf(to)) : QString();
+        const Status failure = problem.isEmpty()
+            ? Status::failure(formatText(QStringLiteral("Cannot move \"%s\": %s"), path, backupSystemReason(error)))
+            : Status::failure(formatText(QStringLiteral("Cannot write \"%s\": %s"), to, problem));
         undo();
         return failure;
     };
@@ -181,11 +186,11 @@ Status DataFileBackups::make()
             if (m_folder->holds(editionName(top))) {
                 m_heldTop = m_folder->holdAside(editionName(top));
                 if (m_heldTop.isEmpty())
-                    return failed(m_editions[top], errno);
+                    return failed(m_editions[top], m_editions[top], errno);
             }
             for (qsizetype slot = top - 1; slot >= 0; --slot) {
                 if (!moveUp(slot))
-                    return failed(m_editions[slot], errno);
+                    return failed(m_editions[slot], m_editions[slot + 1], errno);
             }
         }
     }
@@ -254,9 +259,7 @@ void DataFileBackups::undo()
         for (qsizetype slot = lowest; slot <= m_top && restored; ++slot) {
             if (m_firstRenamed >= 0 && slot <= m_firstRenamed) {
                 // Moved by a rename: its place below is free.
-                restored = ::renameat2(m_folder->descriptor(), backupName(editionName(slot)).constData(), m_folder->descriptor(),
-                                       backupName(editionName(slot - 1)).constData(), RENAME_NOREPLACE)
-                    == 0;
+                restored = m_folder->renameNoReplace(editionName(slot), editionName(slot - 1));
                 continue;
             }
             // Moved by a second name: the place below still holds it,

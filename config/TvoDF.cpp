@@ -73,7 +73,7 @@ const EditionInfo &editionInfo(DataFileEdition edition)
 }
 
 // Message lines with an empty line between each two.
-QStringList spaced(std::initializer_list<QString> lines)
+QStringList spaced(const QStringList &lines)
 {
     QStringList result;
     for (const QString &line : lines) {
@@ -83,6 +83,8 @@ QStringList spaced(std::initializer_list<QString> lines)
     }
     return result;
 }
+
+QStringList spaced(std::initializer_list<QString> lines) { return spaced(QStringList(lines)); }
 
 // The system's reason when the user may not read the file at path, else
 // empty (a missing file and the like are told by the open itself).
@@ -391,21 +393,36 @@ bool TvoDF::OpenDataFileCore(const QString &path, bool relocate)
     }
     // A save cut short while it wrote the file in place (a file with a
     // second name) may have left part of the old bytes and part of the
-    // new: the file is never taken for whole, and the complete file that
-    // save wrote, kept beside it, is offered in its place.
-    if (const QString copy = cutShortSaveCopy(path); !copy.isEmpty()) {
-        const QStringList lines =
-            spaced({QStringLiteral("The last save of the following Data File was cut short, and it may hold part of the old "
-                                   "content and part of the new."),
-                    path, QStringLiteral("The complete file that save wrote is kept as:"), copy,
-                    QStringLiteral("Do you want to put the complete file in its place and open it?")});
-        if (ask(QStringLiteral("UDF028"), lines, StdDlgPreset::Yes(QStringLiteral("Put the complete file in its place, and open it.")),
+    // new: whichever name opens it, the file is never taken for whole.  The
+    // complete file that save wrote, kept beside the name it saved, is
+    // offered in its place, with whose it is; what the file holds now is
+    // kept beside it.
+    if (const std::optional<CutShortSave> cutShort = cutShortSave(path)) {
+        QStringList lines{QStringLiteral("The last save of the following Data File was cut short, and it may hold part of the old "
+                                         "content and part of the new."),
+                          path, QStringLiteral("The complete file that save wrote is kept as:"), cutShort->copy};
+        if (!cutShort->savedByReader)
+            lines << formatText(QStringLiteral("That save was made by another user, %s."), cutShort->saver);
+        if (!cutShort->problem.isEmpty()) {
+            warn(QStringLiteral("UDF003"),
+                 spaced(QStringList{uiText(ConfigText::CannotOpenFollowingText), path} + lines.mid(0, 1) + lines.mid(2))
+                     + details(formatText(QStringLiteral("The complete file cannot be put in its place: %s"), cutShort->problem)),
+                 ConfigText::CannotOpenCloseHintText);
+            RestoreState();
+            return false;
+        }
+        lines << QStringLiteral("Yes keeps what the Data File holds now as:") << cutShort->keptAs
+              << QStringLiteral("then puts the complete file in its place under every name of the Data File and opens it. No opens "
+                                "nothing and keeps both files as they are.")
+              << QStringLiteral("Do you want to put the complete file in its place and open it?");
+        if (ask(QStringLiteral("UDF028"), spaced(lines),
+                StdDlgPreset::Yes(QStringLiteral("Put the complete file in its place, keep what the Data File holds now beside it, and open it.")),
                 StdDlgPreset::No(QStringLiteral("Do not open the Data File; keep both files as they are.")))
             != ModalResult::Yes) {
             RestoreState();
             return false;
         }
-        if (const Status finished = finishCutShortSave(path); !finished) {
+        if (const Result<QString> finished = finishCutShortSave(path); !finished) {
             warn(QStringLiteral("UDF003"), spaced({uiText(ConfigText::CannotOpenFollowingText), path}) + details(finished.error()),
                  ConfigText::CannotOpenCloseHintText);
             RestoreState();

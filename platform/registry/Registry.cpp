@@ -272,7 +272,7 @@ Hive &loadHive(Root root)
     if (hive.dirty)
         return hive; // our own unwritten changes are newer than the file
     struct stat now {};
-    const bool exists = ::stat(QFile::encodeName(path).constData(), &now) == 0;
+    bool exists = ::stat(QFile::encodeName(path).constData(), &now) == 0;
     if (hive.loaded && exists == hive.fileExisted && (!exists || sameSignature(now, hive.signature)))
         return hive;
     hive = Hive{};
@@ -280,6 +280,29 @@ Hive &loadHive(Root root)
     hive.loaded = true;
     hive.fileExisted = exists;
     hive.signature = now;
+    // A save of the file cut short while it was written in place (a file
+    // with a second name): the user's own complete copy is put in place,
+    // what the file held kept beside it; any other is told, and the file
+    // is neither read nor written.
+    if (exists) {
+        if (const std::optional<CutShortSave> cutShort = cutShortSave(path)) {
+            const QString said = fileLabel(root, path) + QStringLiteral(" is not read: its last save was cut short, and it may hold part "
+                                                                       "of the old settings and part of the new. The complete file that "
+                                                                       "save wrote is kept as \"")
+                + cutShort->copy + u'"';
+            if (!cutShort->savedByReader) {
+                hive.damage = said + QStringLiteral(" (saved by another user, ") + cutShort->saver + QStringLiteral(").");
+                return hive;
+            }
+            if (const Result<QString> finished = finishCutShortSave(path); !finished) {
+                hive.damage = said + QStringLiteral(", and cannot be put in its place: ") + finished.error() + u'.';
+                return hive;
+            }
+            exists = ::stat(QFile::encodeName(path).constData(), &now) == 0;
+            hive.fileExisted = exists;
+            hive.signature = now;
+        }
+    }
     QByteArray bytes;
     if (exists) {
         // A file past the limit is refused on its size, before a byte of it

@@ -1305,10 +1305,17 @@ std::shared_ptr<WorkbookApplication::OpenWorkbook> WorkbookApplication::open(con
         refuse(QStringLiteral("'%1' could not be found. Check the spelling of the file name, and verify that the file location is correct").arg(path));
     // A save cut short while it wrote the file in place (a file with a
     // second name) may have left part of the old bytes and part of the new.
-    if (const QString copy = cutShortSaveCopy(path); !copy.isEmpty())
-        refuse(QStringLiteral("'%1' cannot be opened: its last save was cut short, and it may hold part of the old content and part of "
-                              "the new. The complete workbook that save wrote is kept as '%2'")
-                   .arg(path, copy));
+    // Whichever of the file's names is opened.
+    if (const std::optional<CutShortSave> cutShort = cutShortSave(path)) {
+        QString text = QStringLiteral("'%1' cannot be opened: its last save was cut short, and it may hold part of the old content and part of "
+                                      "the new. The complete workbook that save wrote is kept as '%2'")
+                           .arg(path, cutShort->copy);
+        if (!cutShort->savedByReader)
+            text += QStringLiteral(" (saved by another user, %1)").arg(cutShort->saver);
+        if (!cutShort->problem.isEmpty())
+            text += QStringLiteral(", but %1").arg(cutShort->problem);
+        refuse(text);
+    }
 
     auto workbook = std::make_shared<OpenWorkbook>();
     workbook->path = path;

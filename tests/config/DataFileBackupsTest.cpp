@@ -1,4 +1,5 @@
 #include "config/DataFileBackups.h"
+#include "base/FileSave.h"
 #include "config/DataFileWriter.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -17,6 +18,7 @@
 #include <set>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -352,6 +354,52 @@ TEST_F(DataFileBackupsTest, AFailedDataFileWriteKeepsEveryBackupAsItWas)
         EXPECT_EQ(describe(read()), describe(before));
         EXPECT_EQ(entriesOf(m_dir.path()).filter(QStringLiteral(".~tvo-")), QStringList());
     }
+}
+
+// On a file system without second names, without the rename that
+// replaces nothing and without modes (FAT and exFAT refuse them, as the
+// seam does here), a save moves the backups up by renames and saves the
+// data file whatever mode it had; a failed one puts every backup back, and
+// leaves no held copy for the next save to remove.
+TEST_F(DataFileBackupsTest, WithoutSecondNamesModesOrTheNoReplaceRenameEveryBackupComesBack)
+{
+    setFileSystemRefusalsForTests({true, true, true});
+    write({5, 4, 3, 2, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+    ASSERT_EQ(::chmod(QFile::encodeName(slotPath(0)).constData(), 0640), 0);
+    const Editions before = read();
+    setDataFileWriteFaultForTests([&](const QString &target) -> std::optional<qint64> {
+        return target == slotPath(0) ? std::optional<qint64>(0) : std::nullopt;
+    });
+    {
+        DataFileBackups backups(slotPath(0), slotPath(1), numbered());
+        ASSERT_TRUE(backups.check());
+        ASSERT_TRUE(backups.make());
+        EXPECT_FALSE(writeDataFileBytes(slotPath(0), "6"));
+    }
+    setDataFileWriteFaultForTests({});
+    EXPECT_EQ(describe(read()), describe(before));
+    EXPECT_EQ(entriesOf(m_dir.path()).filter(QStringLiteral(".~tvo-")), QStringList());
+    EXPECT_TRUE(save(6));
+    EXPECT_TRUE(save(7));
+    setFileSystemRefusalsForTests({});
+    EXPECT_EQ(describe(read()), describe(finishedSave(finishedSave(before, 6), 7)));
+}
+
+// A save in a folder mounted read-only, its backups on, says so in the one
+// text every save gives.
+TEST_F(DataFileBackupsTest, AReadOnlyFolderIsSaidToBeSoWithTheBackupsOn)
+{
+    write({5, 4, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+    const int status = runWithReadOnlyMounts({m_dir.path()}, [&] {
+        DataFileBackups backups(slotPath(0), slotPath(1), numbered());
+        const Status checked = backups.check();
+        if (checked || !checked.error().endsWith(readOnlyMountReason()))
+            std::fprintf(stderr, "%s\n", qPrintable(checked.error()));
+        return !checked && checked.error().endsWith(readOnlyMountReason());
+    });
+    if (status == 2)
+        GTEST_SKIP() << "no right to make a mount namespace here";
+    EXPECT_EQ(status, 0);
 }
 
 // A backup gets the owner, group, mode and access control list of the data

@@ -691,14 +691,17 @@ TEST_F(TvoDFTest, ASaveThroughTwoLinksReplacesTheRealFile)
 }
 
 // A data file with a second name whose save is killed while the file is
-// written in place is never opened as if it were whole: the open says the
-// save was cut short and offers the complete file kept beside it.  No
-// opens nothing and keeps both; Yes puts the complete file in place (under
-// both names) and opens it.
+// written in place is never opened as if it were whole, by either name:
+// the open says the save was cut short, names the complete file kept
+// beside the name saved and where what the file holds will be kept, and
+// what each answer does.  No opens nothing and keeps both; Yes keeps what
+// the file holds, puts the complete file in place (under both names) and
+// opens it.
 TEST_F(TvoDFTest, ADataFileCutShortWhileWrittenInPlaceIsNeverOpenedAsWhole)
 {
     const QString file = openOwnFile();
-    const QString secondName = path(QStringLiteral("team.zave"));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("alias"))));
+    const QString secondName = path(QStringLiteral("alias/team.zave"));
     // Old content longer than the new, so that the new bytes leave old ones behind them.
     writeFile(QStringLiteral("plant.zave"), readFile(file) + "[Old]\r\nNotes=" + QByteArray(100000, 'o') + "\r\n");
     ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(secondName).constData()), 0);
@@ -716,25 +719,30 @@ TEST_F(TvoDFTest, ADataFileCutShortWhileWrittenInPlaceIsNeverOpenedAsWhole)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the save never wrote in place";
     const QByteArray mixed = readFile(file);
     ASSERT_TRUE(mixed.contains("Saved whole") && mixed.contains("ooo"));
-    const QString copy = path(QStringLiteral(".~tvo-plant_zave-complete.tmp"));
+    const QString copy = cutShortSaveCopy(file);
+    ASSERT_FALSE(copy.isEmpty());
     const QByteArray complete = readFile(copy);
     ASSERT_TRUE(complete.contains("Saved whole") && !complete.contains("ooo"));
 
     DF->setModified(false);
-    forget();
-    ui.queueAnswer(ModalResult::No);
-    EXPECT_FALSE(DF->OpenDataFileCore(file, false));
-    ASSERT_EQ(messageIds(), QStringList{QStringLiteral("UDF028")});
-    EXPECT_TRUE(ui.messages.front().lines.contains(copy));
-    EXPECT_EQ(readFile(file), mixed);
-    EXPECT_EQ(readFile(copy), complete);
+    for (const QString &name : {file, secondName}) {
+        forget();
+        ui.queueAnswer(ModalResult::No);
+        EXPECT_FALSE(DF->OpenDataFileCore(name, false));
+        ASSERT_EQ(messageIds(), QStringList{QStringLiteral("UDF028")});
+        EXPECT_TRUE(ui.messages.front().lines.contains(copy));
+        EXPECT_TRUE(ui.messages.front().lines.contains(name + QStringLiteral(".cut-short")));
+        EXPECT_EQ(readFile(file), mixed);
+        EXPECT_EQ(readFile(copy), complete);
+    }
 
     forget();
     ui.queueAnswer(ModalResult::Yes);
-    EXPECT_TRUE(DF->OpenDataFileCore(file, false)) << messageIds().join(u' ').toStdString();
+    EXPECT_TRUE(DF->OpenDataFileCore(secondName, false)) << messageIds().join(u' ').toStdString();
     EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UDF028")});
     EXPECT_EQ(readFile(file), complete);
     EXPECT_EQ(readFile(secondName), complete);
+    EXPECT_EQ(readFile(secondName + QStringLiteral(".cut-short")), mixed);
     EXPECT_EQ(SDs->getItems(1)->getDescription(), QStringLiteral("Saved whole"));
     EXPECT_FALSE(QFileInfo::exists(copy));
 }

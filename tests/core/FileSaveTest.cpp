@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,28 @@ protected:
     QStringList entries(const QString &folder = {}) const
     {
         return QDir(folder.isEmpty() ? m_dir.path() : folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    // Saves bytes as name in a child that a kill ends once the first part
+    // of the file is written in place: true when it was ended there.
+    bool saveCutShort(const QString &name, const QByteArray &bytes) const
+    {
+        const pid_t child = ::fork();
+        if (child < 0)
+            return false;
+        if (child == 0) {
+            setInPlaceWriteHookForTests([](qint64) { ::_exit(9); });
+            (void)saveFile(path(name), QByteArrayView(bytes), NewFileAccess::OwnerOnly);
+            ::_exit(0);
+        }
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 9;
+    }
+    // name with a second name (a hard link) at second, its folder made.
+    void makeWithSecondName(const QString &name, const QByteArray &bytes, const QString &second, unsigned mode = 0644) const
+    {
+        makeFileOf(path(name), bytes, {::geteuid(), ::getegid()}, mode);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path(second)).absolutePath()));
+        ASSERT_EQ(::link(QFile::encodeName(path(name)).constData(), QFile::encodeName(path(second)).constData()), 0);
     }
 
     QTemporaryDir m_dir;
@@ -126,10 +149,10 @@ TEST_F(FileSaveTest, ASaveRemovesNothingButItsOwnLeftovers)
         makeFileOf(path(name), workbook, anotherUsersOwner(), 0644);
     makeFileOf(path(QStringLiteral("Plan.xlsx")), workbook, anotherUsersOwner(), 0644);
     makeFileOf(path(QStringLiteral(".~tvo-Plan_xlsx-QaWs12.tmp")), workbook, {::geteuid(), ::getegid()}, 0600); // a killed save's
-    if (::geteuid() == 0) // another user's file under our marker is not ours to remove
-        makeFileOf(path(QStringLiteral(".~tvo-Plan_xlsx-ZxCv34.tmp")), workbook, anotherUsersOwner(), 0600);
     QStringList expected = entries();
     expected.removeOne(QStringLiteral(".~tvo-Plan_xlsx-QaWs12.tmp"));
+    // A teammate's killed save's, in a folder that lets the saver remove it.
+    makeFileOf(path(QStringLiteral(".~tvo-Plan_xlsx-ZxCv34.tmp")), workbook, anotherUsersOwner(), 0600);
 
     ASSERT_TRUE(saveFile(path(QStringLiteral("Plan.xlsx")), QByteArrayView("new"), NewFileAccess::AsUmask));
     EXPECT_EQ(entries(), expected);
@@ -256,44 +279,144 @@ TEST_F(FileSaveTest, AFileWithASecondNameKeepsIt)
 
 // A save of a file with a second name that is killed while it writes the
 // file in place (here, once its first part is written) leaves the file
-// with new bytes in front of old ones, and its complete copy beside it:
-// the next open finds the copy, and putting it in place makes both names
-// whole.  A copy left by a save killed once the file was whole is only
-// removed.
-TEST_F(FileSaveTest, ASaveKilledWhileItWritesInPlaceLeavesItsCompleteCopy)
+// holding part of the new bytes and part of the old, and its complete copy
+// beside the name saved: an open by either name finds the copy, and putting
+// it in place makes both names whole and keeps what the file held beside
+// the name opened.
+TEST_F(FileSaveTest, ASaveKilledWhileItWritesInPlaceIsFoundByEveryName)
 {
     const QByteArray before(200000, 'o');
     const QByteArray saved(150000, 'n');
-    makeFileOf(path(QStringLiteral("plan.zave")), before, {::geteuid(), ::getegid()}, 0644);
-    ASSERT_EQ(::link(QFile::encodeName(path(QStringLiteral("plan.zave"))).constData(),
-                     QFile::encodeName(path(QStringLiteral("team.zave"))).constData()),
-              0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        setInPlaceWriteHookForTests([](qint64) { ::_exit(9); });
-        (void)saveFile(path(QStringLiteral("plan.zave")), QByteArrayView(saved), NewFileAccess::OwnerOnly);
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the save never wrote in place";
-    const QByteArray mixed = readFile(QStringLiteral("plan.zave"));
+    makeWithSecondName(QStringLiteral("Plan.zave"), before, QStringLiteral("alias/Team.zave"));
+    ASSERT_TRUE(saveCutShort(QStringLiteral("Plan.zave"), saved)) << "the save never wrote in place";
+    const QByteArray mixed = readFile(QStringLiteral("Plan.zave"));
     ASSERT_NE(mixed, before);
     ASSERT_NE(mixed, saved);
-    const QString copy = path(QStringLiteral(".~tvo-plan_zave-complete.tmp"));
-    EXPECT_EQ(cutShortSaveCopy(path(QStringLiteral("team.zave"))), QString()) << "the copy lies beside the name saved";
-    EXPECT_EQ(cutShortSaveCopy(path(QStringLiteral("plan.zave"))), copy);
+    const QString copy = cutShortSaveCopy(path(QStringLiteral("Plan.zave")));
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(QFileInfo(copy).absolutePath(), m_dir.path()) << "the copy lies beside the name saved";
+    EXPECT_EQ(cutShortSaveCopy(path(QStringLiteral("alias/Team.zave"))), copy);
     EXPECT_EQ(readFile(QFileInfo(copy).fileName()), saved);
-    ASSERT_TRUE(finishCutShortSave(path(QStringLiteral("plan.zave"))));
-    EXPECT_EQ(readFile(QStringLiteral("plan.zave")), saved);
-    EXPECT_EQ(readFile(QStringLiteral("team.zave")), saved);
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("plan.zave"), QStringLiteral("team.zave")}));
 
-    // Killed after the file was whole, before its copy went.
-    makeFileOf(copy, saved, {::geteuid(), ::getegid()}, 0600);
-    EXPECT_EQ(cutShortSaveCopy(path(QStringLiteral("plan.zave"))), QString());
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("plan.zave"), QStringLiteral("team.zave")}));
+    ASSERT_TRUE(finishCutShortSave(path(QStringLiteral("alias/Team.zave"))));
+    EXPECT_EQ(readFile(QStringLiteral("Plan.zave")), saved);
+    EXPECT_EQ(readFile(QStringLiteral("alias/Team.zave")), saved);
+    EXPECT_EQ(readFile(QStringLiteral("alias/Team.zave.cut-short")), mixed) << "what the recovery replaced is kept";
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("Plan.zave"), QStringLiteral("alias")}));
+    EXPECT_EQ(cutShortSaveCopy(path(QStringLiteral("Plan.zave"))), QString());
+}
+
+// Two files whose names differ only where one has a dot and the other a
+// line never share a complete copy: the one never cut short is never
+// offered the other's, and its saves leave the other's copy alone.
+TEST_F(FileSaveTest, TwoLikeNamedFilesNeverShareACompleteCopy)
+{
+    const QByteArray saved(150000, 'n');
+    makeWithSecondName(QStringLiteral("Plan.v2.zave"), QByteArray(200000, 'o'), QStringLiteral("alias/Plan.zave"));
+    makeFileOf(path(QStringLiteral("Plan_v2.zave")), "never cut short", {::geteuid(), ::getegid()}, 0644);
+    ASSERT_TRUE(saveCutShort(QStringLiteral("Plan.v2.zave"), saved));
+    EXPECT_EQ(cutShortSaveCopy(path(QStringLiteral("Plan_v2.zave"))), QString());
+    EXPECT_NE(cutShortSaveCopy(path(QStringLiteral("Plan.v2.zave"))), QString());
+    ASSERT_TRUE(finishCutShortSave(path(QStringLiteral("Plan_v2.zave"))));
+    EXPECT_EQ(readFile(QStringLiteral("Plan_v2.zave")), "never cut short");
+    ASSERT_TRUE(saveFile(path(QStringLiteral("Plan_v2.zave")), QByteArrayView("saved again"), NewFileAccess::AsUmask));
+    ASSERT_TRUE(finishCutShortSave(path(QStringLiteral("Plan.v2.zave"))));
+    EXPECT_EQ(readFile(QStringLiteral("Plan.v2.zave")), saved);
+    EXPECT_EQ(readFile(QStringLiteral("alias/Plan.zave")), saved);
+    EXPECT_EQ(readFile(QStringLiteral("Plan_v2.zave")), "saved again");
+}
+
+// A complete save through any name retires the copy a save cut short left:
+// it is never offered over the later save, and it goes.
+TEST_F(FileSaveTest, ALaterSaveThroughTheOtherNameRetiresTheCopy)
+{
+    makeWithSecondName(QStringLiteral("Plan.zave"), QByteArray(200000, 'o'), QStringLiteral("alias/Team.zave"));
+    ASSERT_TRUE(saveCutShort(QStringLiteral("Plan.zave"), QByteArray(150000, 'n')));
+    const QByteArray later(120000, 'l');
+    ASSERT_TRUE(saveFile(path(QStringLiteral("alias/Team.zave")), QByteArrayView(later), NewFileAccess::OwnerOnly));
+    EXPECT_EQ(cutShortSaveCopy(path(QStringLiteral("Plan.zave"))), QString());
+    ASSERT_TRUE(finishCutShortSave(path(QStringLiteral("Plan.zave"))));
+    EXPECT_EQ(readFile(QStringLiteral("Plan.zave")), later);
+    EXPECT_EQ(readFile(QStringLiteral("alias/Team.zave")), later);
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("Plan.zave"), QStringLiteral("alias")}));
+}
+
+// In a team folder a copy another hand put beside the file (under the
+// name a copy has) is never offered; a copy that changed since its save
+// is not put in place; a teammate's own cut-short save is offered with
+// whose it is.
+TEST_F(FileSaveTest, OnlyTheCopyItsSaveWroteIsOfferedWithWhoseItIs)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0777), 0);
+    makeWithSecondName(QStringLiteral("Plan.zave"), QByteArray(200000, 'o'), QStringLiteral("private/Plan.zave"), 0666);
+    struct stat file {};
+    ASSERT_EQ(::stat(QFile::encodeName(path(QStringLiteral("Plan.zave"))).constData(), &file), 0);
+    for (const QString &planted : {QStringLiteral(".~tvo-Plan_zave-complete.tmp"),
+                                   QStringLiteral(".~tvo-Plan_zave-complete-%1-0123456789abcdef.tmp").arg(quint64(file.st_ino), 0, 16)})
+        makeFileOf(path(planted), "his content", anotherUsersOwner(), 0644);
+    EXPECT_EQ(cutShortSaveCopy(path(QStringLiteral("Plan.zave"))), QString());
+    EXPECT_EQ(cutShortSaveCopy(path(QStringLiteral("private/Plan.zave"))), QString());
+    ASSERT_TRUE(finishCutShortSave(path(QStringLiteral("Plan.zave"))));
+    EXPECT_EQ(readFile(QStringLiteral("private/Plan.zave")), QByteArray(200000, 'o'));
+
+    const QByteArray saved(150000, 'n');
+    if (::geteuid() == 0) {
+        const FileOwner teammate = anotherUsersOwner();
+        EXPECT_EQ(runAsUser(teammate.uid, teammate.gid, [&] { return saveCutShort(QStringLiteral("Plan.zave"), saved); }), 0);
+        const std::optional<CutShortSave> found = cutShortSave(path(QStringLiteral("private/Plan.zave")));
+        ASSERT_TRUE(found);
+        EXPECT_FALSE(found->savedByReader);
+        EXPECT_EQ(found->problem, QString());
+        EXPECT_FALSE(found->saver.isEmpty());
+    } else {
+        ASSERT_TRUE(saveCutShort(QStringLiteral("Plan.zave"), saved));
+    }
+    const QString copy = cutShortSaveCopy(path(QStringLiteral("Plan.zave")));
+    ASSERT_FALSE(copy.isEmpty());
+    const QByteArray mixed = readFile(QStringLiteral("Plan.zave"));
+    QFile changed(copy);
+    ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(changed.seek(100));
+    changed.write("his");
+    changed.close();
+    const std::optional<CutShortSave> found = cutShortSave(path(QStringLiteral("Plan.zave")));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->problem, QStringLiteral("its complete copy is no longer what that save wrote"));
+    EXPECT_FALSE(finishCutShortSave(path(QStringLiteral("Plan.zave"))));
+    EXPECT_EQ(readFile(QStringLiteral("private/Plan.zave")), mixed);
+}
+
+// A save removes what killed saves left beside the file, a teammate's
+// too where the folder lets the saver remove it; what a running save holds
+// (it locks its own) stays.
+TEST_F(FileSaveTest, TheNextSaveRemovesAKilledSavesLeftoversOnly)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0777), 0);
+    makeFileOf(path(QStringLiteral("Plan.zave")), "saved before", {::geteuid(), ::getegid()}, 0666);
+    makeFileOf(path(QStringLiteral(".~tvo-Plan_zave-AbC123.tmp")), "killed", anotherUsersOwner(), 0644);
+    makeFileOf(path(QStringLiteral(".~tvo-Plan_zave-XyZ789.tmp")), "running", anotherUsersOwner(), 0644);
+    QFile running(path(QStringLiteral(".~tvo-Plan_zave-XyZ789.tmp")));
+    ASSERT_TRUE(running.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(running.handle(), LOCK_EX | LOCK_NB), 0);
+    ASSERT_TRUE(saveFile(path(QStringLiteral("Plan.zave")), QByteArrayView("saved now"), NewFileAccess::AsUmask));
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral(".~tvo-Plan_zave-XyZ789.tmp"), QStringLiteral("Plan.zave")}));
+}
+
+// On a file system without second names, the rename that replaces nothing
+// or modes (FAT, exFAT), a save of a file whose mode it cannot keep is
+// made all the same, as often as asked.
+TEST_F(FileSaveTest, AFileSystemWithoutSecondNamesOrModesSavesAllTheSame)
+{
+    setFileSystemRefusalsForTests({true, true, true});
+    makeWithSecondName(QStringLiteral("Plan.zave"), "saved before", QStringLiteral("Team.zave"), 0640);
+    for (const char *bytes : {"first", "second"}) {
+        const Status saved = saveFile(path(QStringLiteral("Plan.zave")), QByteArrayView(bytes), NewFileAccess::OwnerOnly);
+        EXPECT_TRUE(saved) << saved.error().toStdString();
+        EXPECT_EQ(readFile(QStringLiteral("Plan.zave")), bytes);
+        EXPECT_EQ(readFile(QStringLiteral("Team.zave")), bytes);
+    }
+    setFileSystemRefusalsForTests({});
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("Plan.zave"), QStringLiteral("Team.zave")}));
 }
 
 // A file that cannot be written because its mount is read-only is said to

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/FileSave.h"
+
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -410,6 +413,38 @@ TEST_F(RegistryTest, AWriteReplacesOnlyTheSettingsFileAndKeepsWhatItWas)
         EXPECT_EQ(file.readAll(), copy) << name.toStdString();
     }
     ::umask(umask);
+}
+
+// A settings file with a second name whose write is cut short while it is
+// written in place is never read as whole: the user's own complete copy
+// is put in place (what the file held kept beside it), so the value just
+// written is read, by the file's other name too.
+TEST_F(RegistryTest, ASettingsFileCutShortWhileWrittenInPlaceIsReadAsItWasSaved)
+{
+    ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("long"), Value::string(QString(20000, u'o'))));
+    const QString settings = registry::filePath(Root::CurrentUser);
+    const QString second = QDir(m_folder.path()).filePath(QStringLiteral("second-name.json"));
+    ASSERT_EQ(::link(QFile::encodeName(settings).constData(), QFile::encodeName(second).constData()), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setInPlaceWriteHookForTests([](qint64) { ::_exit(9); });
+        (void)registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("long"), Value::string(QStringLiteral("short")));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the write never went in place";
+    const QByteArray mixed = readFile(Root::CurrentUser);
+    const std::optional<Value> value = read(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("long"));
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->text, QStringLiteral("short"));
+    QFile kept(settings + QStringLiteral(".cut-short"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), mixed);
+    QFile other(second);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), readFile(Root::CurrentUser));
 }
 
 TEST_F(RegistryTest, AnExistingFolderKeepsItsMode)

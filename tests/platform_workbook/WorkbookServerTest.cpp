@@ -8,6 +8,7 @@
 #include "platform/workbook/WorkbookFileWriter.h"
 #include "platform/workbook/ZipPackage.h"
 #include "base/FilePaths.h"
+#include "base/FileSave.h"
 #include "tests/platform_workbook/MiniWorkbook.h"
 #include "tests/platform_workbook/QtPrinting.h"
 #include "tests/platform_workbook/WorkbookTestSupport.h"
@@ -21,6 +22,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -502,15 +504,37 @@ TEST_F(WorkbookServerTest, AnOutputThroughDotDotBehindAFolderLinkIsSavedAtItsEnd
 }
 
 // An output whose save was cut short while the workbook was written in
-// place (it has a second name) is never opened as if it were whole: the
-// open says so and names the complete workbook kept beside it.
+// place (it has a second name) is never opened as if it were whole, by
+// either name: the open says so and names the complete workbook kept
+// beside the name saved.  A copy put there by another hand is no such
+// save's.
 TEST_F(WorkbookServerTest, AnOutputCutShortWhileWrittenInPlaceIsNeverOpenedAsWhole)
 {
-    const QString copy = m_dir.filePath(QStringLiteral(".~tvo-mini_xlsx-complete.tmp"));
-    writeFile(copy, miniWorkbook() + "saved whole");
-    const QString message = failure([&] { m_session.open(m_path); });
-    EXPECT_TRUE(message.contains(QStringLiteral("its last save was cut short"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(copy)) << message.toStdString();
+    const QString planted = m_dir.filePath(QStringLiteral(".~tvo-mini_xlsx-complete.tmp"));
+    writeFile(planted, miniWorkbook() + "saved whole");
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("alias"))));
+    const QString second = m_dir.filePath(QStringLiteral("alias/Team.xlsx"));
+    ASSERT_EQ(::link(QFile::encodeName(m_path).constData(), QFile::encodeName(second).constData()), 0);
+    const QString opened = failure([&] { m_session.open(second)->call(QStringLiteral("Close"), {false}); });
+    EXPECT_EQ(opened, QString()) << "a planted copy is no cut-short save's";
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setInPlaceWriteHookForTests([](qint64) { ::_exit(9); });
+        (void)saveFile(m_path, QByteArray(100000, 'n'), NewFileAccess::AsUmask);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the save never wrote in place";
+    const QString copy = cutShortSaveCopy(m_path);
+    ASSERT_FALSE(copy.isEmpty());
+    for (const QString &name : {m_path, second}) {
+        const QString message = failure([&] { m_session.open(name); });
+        EXPECT_TRUE(message.contains(QStringLiteral("its last save was cut short"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(copy)) << message.toStdString();
+    }
     EXPECT_TRUE(QFileInfo::exists(copy));
 }
 

@@ -69,18 +69,27 @@ const GalleryScene templateOverwrite(QStringLiteral("message-template-overwrite"
     return &box;
 });
 
-// A data file whose last save was cut short while it was written in place:
-// the question names the file and the complete copy beside it, both long
-// paths that must wrap whole.
-const GalleryScene cutShortSave(QStringLiteral("message-cut-short-save"), [](GalleryStage &stage) -> QWidget * {
+// A data file whose last save was cut short while it was written in place,
+// by a teammate: the question names the file, the complete copy beside it
+// and where what the file holds is kept, long paths that must wrap whole,
+// and says what each answer does.
+const GalleryScene cutShortSaveScene(QStringLiteral("message-cut-short-save"), [](GalleryStage &stage) -> QWidget * {
     auto &box = stage.make<TUF_StdDlg>();
     box.MessageLines = {QStringLiteral("The last save of the following Data File was cut short, and it may hold part of the old "
                                        "content and part of the new."),
                         QString(), QStringLiteral("/home/planner/Team Plans/Office Tower Schedule Definitions.zave"), QString(),
                         QStringLiteral("The complete file that save wrote is kept as:"), QString(),
-                        QStringLiteral("/home/planner/Team Plans/.~tvo-Office Tower Schedule Definitions_zave-complete.tmp"), QString(),
+                        QStringLiteral("/home/planner/Team Plans/.~tvo-Office Tower Schedule Definitions_zave-complete-3c41a-"
+                                       "9f2b6d0e17a4c835.tmp"),
+                        QString(), QStringLiteral("That save was made by another user, alex."), QString(),
+                        QStringLiteral("Yes keeps what the Data File holds now as:"), QString(),
+                        QStringLiteral("/home/planner/Team Plans/Office Tower Schedule Definitions.zave.cut-short"), QString(),
+                        QStringLiteral("then puts the complete file in its place under every name of the Data File and opens it. No "
+                                       "opens nothing and keeps both files as they are."),
+                        QString(),
                         QStringLiteral("Do you want to put the complete file in its place and open it?")};
-    const StdDlgButton yes = StdDlgPreset::Yes(QStringLiteral("Put the complete file in its place, and open it."));
+    const StdDlgButton yes =
+        StdDlgPreset::Yes(QStringLiteral("Put the complete file in its place, keep what the Data File holds now beside it, and open it."));
     const StdDlgButton no = StdDlgPreset::No(QStringLiteral("Do not open the Data File; keep both files as they are."));
     box.SetupStdDlg_MR(sdkQuestion, QStringLiteral("UDF028"), yes.hint, yes.caption, yes.modalResult, yes.glyph, no.hint, no.caption,
                        no.modalResult, no.glyph);
