@@ -151,8 +151,10 @@ TEST_F(FileSaveTest, ASaveRemovesNothingButItsOwnLeftovers)
     makeFileOf(path(QStringLiteral(".~tvo-Plan_xlsx-QaWs12.tmp")), workbook, {::geteuid(), ::getegid()}, 0600); // a killed save's
     QStringList expected = entries();
     expected.removeOne(QStringLiteral(".~tvo-Plan_xlsx-QaWs12.tmp"));
-    // A teammate's killed save's, in a folder that lets the saver remove it.
-    makeFileOf(path(QStringLiteral(".~tvo-Plan_xlsx-ZxCv34.tmp")), workbook, anotherUsersOwner(), 0600);
+    // A teammate's killed save's, in a folder that lets the saver remove it:
+    // made with the mode of the file it was to replace, so that the saver
+    // can open it to see that no save holds it.
+    makeFileOf(path(QStringLiteral(".~tvo-Plan_xlsx-ZxCv34.tmp")), workbook, anotherUsersOwner(), 0644);
 
     ASSERT_TRUE(saveFile(path(QStringLiteral("Plan.xlsx")), QByteArrayView("new"), NewFileAccess::AsUmask));
     EXPECT_EQ(entries(), expected);
