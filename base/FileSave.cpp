@@ -572,6 +572,18 @@ QString completeCopyStem(const QString &name, ino_t inode)
     return saveTemporaryStem(name) + QStringLiteral("complete-") + QString::number(quint64(inode), 16) + u'-';
 }
 
+// Whether copy's last part is a complete copy's name of the file with that
+// inode, as newCompleteCopyName makes it: a mark is read from the file's
+// bytes, which anyone who may write the file could have written, so the
+// copy it names is read or removed only where the program could have made
+// it.
+bool namesACompleteCopyOf(const QString &copy, ino_t inode)
+{
+    static const QRegularExpression form(QStringLiteral("^\\.~tvo-.+-complete-([0-9a-f]+)-[0-9a-f]{16}\\.tmp$"));
+    const QRegularExpressionMatch match = form.match(lastPart(copy));
+    return match.hasMatch() && match.captured(1) == QString::number(quint64(inode), 16);
+}
+
 QString newCompleteCopyName(const QString &name, ino_t inode)
 {
     QString random;
@@ -631,12 +643,12 @@ Status writeInPlaceWithCopy(const BesideFolder &folder, SaveTemporary &file, con
 // the name saved that no running save holds.
 void retireCompleteCopies(const BesideFolder &folder, const QString &name, const struct stat &file, const std::optional<CutShortMark> &mark)
 {
-    if (mark && mark->device == file.st_dev && mark->inode == file.st_ino) {
+    if (mark && mark->device == file.st_dev && mark->inode == file.st_ino && namesACompleteCopyOf(mark->copy, file.st_ino)) {
         const BesideFolder copyFolder(mark->copy);
         struct stat copy {};
         if (copyFolder.problem().isEmpty()
             && ::fstatat(copyFolder.descriptor(), encoded(lastPart(mark->copy)).constData(), &copy, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISREG(copy.st_mode) && copy.st_uid == mark->saver && unlockedEntry(copyFolder.descriptor(), lastPart(mark->copy), copy))
+            && S_ISREG(copy.st_mode) && copy.st_uid == mark->saver && copy.st_size == mark->size && unlockedEntry(copyFolder.descriptor(), lastPart(mark->copy), copy))
             copyFolder.remove(lastPart(mark->copy));
     }
     const QString stem = completeCopyStem(name, file.st_ino);
@@ -1015,7 +1027,7 @@ std::optional<CutShortSave> cutShortSave(const QString &path)
     found.savedByReader = mark->saver == ::geteuid();
     // The mark is the file's own: one copied into another file names
     // nothing that belongs to it.
-    if (mark->device != status.st_dev || mark->inode != status.st_ino)
+    if (mark->device != status.st_dev || mark->inode != status.st_ino || !namesACompleteCopyOf(mark->copy, status.st_ino))
         found.problem = QStringLiteral("its mark names a complete copy of another file");
     else
         (void)markedCopyBytes(*mark, found.problem);
@@ -1049,7 +1061,7 @@ Result<QString> finishCutShortSave(const QString &path)
     }
     if (!mark)
         return QString(); // nothing cut short
-    if (mark->device != status.st_dev || mark->inode != status.st_ino)
+    if (mark->device != status.st_dev || mark->inode != status.st_ino || !namesACompleteCopyOf(mark->copy, status.st_ino))
         return Result<QString>::failure(QStringLiteral("its mark names a complete copy of another file"));
     QString problem;
     const QByteArray bytes = markedCopyBytes(*mark, problem);

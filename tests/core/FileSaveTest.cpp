@@ -2,6 +2,7 @@
 #include "base/FileSave.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -386,6 +387,38 @@ TEST_F(FileSaveTest, OnlyTheCopyItsSaveWroteIsOfferedWithWhoseItIs)
     EXPECT_EQ(found->problem, QStringLiteral("its complete copy is no longer what that save wrote"));
     EXPECT_FALSE(finishCutShortSave(path(QStringLiteral("Plan.zave"))));
     EXPECT_EQ(readFile(QStringLiteral("private/Plan.zave")), mixed);
+}
+
+// A mark is the file's bytes, which anyone who may write the file could
+// have written: one that names another file of the reader's, of its very
+// size and digest and with the file's own inode, is never read as a
+// complete copy, and the next whole save removes nothing it names.
+TEST_F(FileSaveTest, AMarkWrittenIntoAFileNamesNothingButTheProgramsOwnCopy)
+{
+    makeWithSecondName(QStringLiteral("Plan.zave"), "the plan", QStringLiteral("private/Plan.zave"));
+    const QByteArray work("my own work");
+    makeFileOf(path(QStringLiteral("private/thesis.txt")), work, {::geteuid(), ::getegid()}, 0600);
+    struct stat file {};
+    ASSERT_EQ(::stat(QFile::encodeName(path(QStringLiteral("Plan.zave"))).constData(), &file), 0);
+    QByteArray mark = QByteArray("\0\ntvo cut-short save\n", 21) + "copy " + QFile::encodeName(path(QStringLiteral("private/thesis.txt"))).toHex()
+        + "\nsaver " + QByteArray::number(::geteuid()) + "\nfile " + QByteArray::number(quint64(file.st_dev)) + ' '
+        + QByteArray::number(quint64(file.st_ino)) + "\nsize " + QByteArray::number(work.size()) + "\nsha256 "
+        + QCryptographicHash::hash(work, QCryptographicHash::Sha256).toHex() + "\nlength ";
+    const QByteArray end("\0tvo cut-short save end\n", 24);
+    mark += QByteArray::number(mark.size() + 11 + end.size()).rightJustified(10, '0') + '\n' + end;
+    {
+        QFile planted(path(QStringLiteral("Plan.zave")));
+        ASSERT_TRUE(planted.open(QIODevice::Append));
+        ASSERT_EQ(planted.write(mark), mark.size());
+    }
+
+    const std::optional<CutShortSave> found = cutShortSave(path(QStringLiteral("private/Plan.zave")));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->problem, QStringLiteral("its mark names a complete copy of another file"));
+    EXPECT_FALSE(finishCutShortSave(path(QStringLiteral("Plan.zave"))));
+    ASSERT_TRUE(saveFile(path(QStringLiteral("Plan.zave")), QByteArrayView("saved whole"), NewFileAccess::AsUmask));
+    EXPECT_EQ(readFile(QStringLiteral("private/Plan.zave")), "saved whole");
+    EXPECT_EQ(readFile(QStringLiteral("private/thesis.txt")), work);
 }
 
 // A save removes what killed saves left beside the file, a teammate's
