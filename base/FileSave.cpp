@@ -458,15 +458,18 @@ std::optional<CutShortMark> markAtEnd(int descriptor, qint64 fileSize)
     return mark;
 }
 
-std::optional<CutShortMark> markOfEntry(int folder, const QString &name)
+// The mark at the end of the regular file at name, if it holds one; the
+// file's status into status where given.
+std::optional<CutShortMark> markOfEntry(int folder, const QString &name, struct stat *status = nullptr)
 {
     const int descriptor = ::openat(folder, encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0)
         return std::nullopt;
-    struct stat status {};
+    struct stat own {};
+    struct stat &file = status ? *status : own;
     std::optional<CutShortMark> mark;
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
-        mark = markAtEnd(descriptor, status.st_size);
+    if (::fstat(descriptor, &file) == 0 && S_ISREG(file.st_mode))
+        mark = markAtEnd(descriptor, file.st_size);
     ::close(descriptor);
     return mark;
 }
@@ -584,6 +587,14 @@ bool namesACompleteCopyOf(const QString &copy, ino_t inode)
     return match.hasMatch() && match.captured(1) == QString::number(quint64(inode), 16);
 }
 
+// Whether mark is the file's own: one copied into another file, or one
+// naming a file the program would not have made, names nothing that
+// belongs to it.
+bool markIsTheFilesOwn(const CutShortMark &mark, const struct stat &file)
+{
+    return mark.device == file.st_dev && mark.inode == file.st_ino && namesACompleteCopyOf(mark.copy, file.st_ino);
+}
+
 QString newCompleteCopyName(const QString &name, ino_t inode)
 {
     QString random;
@@ -643,7 +654,7 @@ Status writeInPlaceWithCopy(const BesideFolder &folder, SaveTemporary &file, con
 // the name saved that no running save holds.
 void retireCompleteCopies(const BesideFolder &folder, const QString &name, const struct stat &file, const std::optional<CutShortMark> &mark)
 {
-    if (mark && mark->device == file.st_dev && mark->inode == file.st_ino && namesACompleteCopyOf(mark->copy, file.st_ino)) {
+    if (mark && markIsTheFilesOwn(*mark, file)) {
         const BesideFolder copyFolder(mark->copy);
         struct stat copy {};
         if (copyFolder.problem().isEmpty()
@@ -1010,24 +1021,15 @@ std::optional<CutShortSave> cutShortSave(const QString &path)
     const BesideFolder folder(joined(end.value().folder, end.value().name));
     if (!folder.problem().isEmpty())
         return std::nullopt;
-    const int descriptor =
-        ::openat(folder.descriptor(), encoded(end.value().name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0)
-        return std::nullopt;
     struct stat status {};
-    std::optional<CutShortMark> mark;
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
-        mark = markAtEnd(descriptor, status.st_size);
-    ::close(descriptor);
+    const std::optional<CutShortMark> mark = markOfEntry(folder.descriptor(), end.value().name, &status);
     if (!mark)
         return std::nullopt;
     CutShortSave found;
     found.copy = mark->copy;
     found.saver = userName(mark->saver);
     found.savedByReader = mark->saver == ::geteuid();
-    // The mark is the file's own: one copied into another file names
-    // nothing that belongs to it.
-    if (mark->device != status.st_dev || mark->inode != status.st_ino || !namesACompleteCopyOf(mark->copy, status.st_ino))
+    if (!markIsTheFilesOwn(*mark, status))
         found.problem = QStringLiteral("its mark names a complete copy of another file");
     else
         (void)markedCopyBytes(*mark, found.problem);
@@ -1052,16 +1054,10 @@ Result<QString> finishCutShortSave(const QString &path)
         return Result<QString>::failure(folder.problem());
     struct stat status {};
     const QByteArray held = bytesAt(folder.descriptor(), end.value().name, &status);
-    const int descriptor =
-        ::openat(folder.descriptor(), encoded(end.value().name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    std::optional<CutShortMark> mark;
-    if (descriptor >= 0) {
-        mark = markAtEnd(descriptor, held.size());
-        ::close(descriptor);
-    }
+    const std::optional<CutShortMark> mark = markOfEntry(folder.descriptor(), end.value().name);
     if (!mark)
         return QString(); // nothing cut short
-    if (mark->device != status.st_dev || mark->inode != status.st_ino || !namesACompleteCopyOf(mark->copy, status.st_ino))
+    if (!markIsTheFilesOwn(*mark, status))
         return Result<QString>::failure(QStringLiteral("its mark names a complete copy of another file"));
     QString problem;
     const QByteArray bytes = markedCopyBytes(*mark, problem);
