@@ -32,9 +32,12 @@ bool startsWith(QByteArrayView bytes, std::initializer_list<unsigned char> mark)
     return true;
 }
 
+// The file's byte-order mark is taken off before: what follows it is text,
+// and a second mark there is the character U+FEFF, kept as the count of
+// lines made of the bytes keeps it (the decoder would drop it unasked).
 QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes)
 {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }
 

@@ -556,6 +556,32 @@ TEST_F(IniDocumentTest, ParseAndReadingStopAtTheLimits)
     }
 }
 
+// A file is read by its one byte-order mark: a second mark behind it is the
+// character U+FEFF at the start of the first line, which then names no
+// section, in the parse as in the count of sections and lines by the bytes.
+TEST_F(IniDocumentTest, ASecondByteOrderMarkIsACharacterOfTheText)
+{
+    const QString text = QStringLiteral("[S]\r\nK=1\r\n[T]\r\nL=2\r\n");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {{"UTF-8", kUtf8Bom + kUtf8Bom + text.toUtf8()}, {"UTF-16", utf16Text(QChar(0xFEFF) + text)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString problem;
+        EXPECT_EQ(decodeIniBytes(c.bytes, nullptr, &problem), QChar(0xFEFF) + text);
+        EXPECT_EQ(problem, QString());
+        IniDocument document;
+        document.setLimits({1, 8});
+        document.loadBytes(c.bytes);
+        EXPECT_FALSE(document.sectionExists(QStringLiteral("S")));
+        EXPECT_TRUE(document.sectionExists(QStringLiteral("T")));
+        EXPECT_EQ(document.limitPassed(), IniDocument::LimitPassed::None);
+    }
+    IniLimitCount count({1, 8});
+    EXPECT_TRUE(count.countBytes(cases[0].bytes, true));
+}
+
 TEST_F(IniDocumentTest, UnreadableFileFailsTheOpen)
 {
     const QString locked = writeFile(QStringLiteral("locked.zave"), "[S]\nK=1\n");

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -103,17 +104,33 @@ TEST_F(IniFuzzTest, DamagedDataFilesNeverCrashTheReader)
 // The inputs the fuzz target keeps as regression cases: a file the open
 // refuses (its decoding problem) is never written back, so the target's
 // round trip is checked only where the open accepts; where it accepts, the
-// document written and read again is the same.
+// document written and read again is the same.  The count of sections and
+// lines made of the bytes as they are read stops where the parse stops,
+// wherever the reading is cut in two.
 TEST_F(IniFuzzTest, FuzzRegressionsAreRefusedOrComeBackTheSame)
 {
     const QDir corpus(QStringLiteral(TVO_SOURCE_DIR "/fuzz/corpus/data_file"));
     const QStringList names = corpus.entryList(QDir::Files);
     ASSERT_TRUE(names.contains(QStringLiteral("regression-lone-surrogate-round-trip")));
+    ASSERT_TRUE(names.contains(QStringLiteral("regression-two-byte-order-marks")));
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
         QFile file(corpus.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray input = file.readAll().mid(1); // the first byte chooses the extension
+        const IniDocument::Limits limits{3, 8};
+        IniDocument limited;
+        limited.setLimits(limits);
+        limited.loadBytes(input);
+        if (!input.startsWith("\xFF\xFE") && !input.startsWith("\xFE\xFF")) { // UTF-16 is counted by the parse alone
+            for (const qsizetype split : {qsizetype(0), qsizetype(5), input.size() / 2, input.size()}) {
+                IniLimitCount count(limits);
+                if (count.countBytes(QByteArrayView(input).first(std::min(split, input.size())), false))
+                    count.countBytes(input, true);
+                EXPECT_EQ(count.passed(), limited.limitPassed()) << split;
+                EXPECT_EQ(count.passedAtLine(), limited.limitPassedAtLine()) << split;
+            }
+        }
         IniDocument document;
         document.loadBytes(input);
         if (name == QLatin1String("regression-lone-surrogate-round-trip")) {
