@@ -44,8 +44,8 @@ bool backupHolds(const BesideFolder &folder, const QString &backup, const QByteA
 
 } // namespace
 
-DataFileBackups::DataFileBackups(QString dataFile, QString backup, QStringList numbered)
-    : m_dataFile(std::move(dataFile)), m_numbered(!numbered.isEmpty())
+DataFileBackups::DataFileBackups(QString dataFile, QString backup, QStringList numbered, Numbering numbering)
+    : m_dataFile(std::move(dataFile)), m_numbered(!numbered.isEmpty()), m_numbering(numbering)
 {
     m_editions << backup << numbered;
 }
@@ -60,11 +60,6 @@ Status DataFileBackups::check()
         return Status::failure(formatText(QStringLiteral("Cannot write \"%s\": %s"), backup, m_folder->problem()));
     if (::faccessat(m_folder->descriptor(), ".", W_OK | X_OK, AT_EACCESS) != 0)
         return Status::failure(formatText(QStringLiteral("Cannot write \"%s\": %s"), backup, backupSystemReason(errno)));
-    for (const QString &edition : std::as_const(m_editions)) {
-        // A link is the program's to move or replace as itself: never followed.
-        if (const QString problem = m_folder->replaceProblem(nameOf(edition)); !problem.isEmpty())
-            return Status::failure(formatText(QStringLiteral("Cannot write \"%s\": %s"), edition, problem));
-    }
     // Through links: a link whose file is gone has nothing to back up.
     struct stat data {};
     struct stat atBackup {};
@@ -73,6 +68,17 @@ Status DataFileBackups::check()
     m_dataExists = ::stat(backupName(m_dataFile).constData(), &data) == 0 && !backupIsData;
     m_dataOwner = m_dataExists ? data.st_uid : ::geteuid();
     m_dataGroup = m_dataExists ? data.st_gid : ::getegid();
+    // A saver who keeps no numbered backups leaves their names alone unless
+    // a teammate's (or an earlier setting's) editions are there.
+    if (m_numbered && m_numbering == Numbering::WhereFound && !holdsNumberedEdition()) {
+        m_editions.resize(1);
+        m_numbered = false;
+    }
+    for (const QString &edition : std::as_const(m_editions)) {
+        // A link is the program's to move or replace as itself: never followed.
+        if (const QString problem = m_folder->replaceProblem(nameOf(edition)); !problem.isEmpty())
+            return Status::failure(formatText(QStringLiteral("Cannot write \"%s\": %s"), edition, problem));
+    }
     if (m_dataExists) {
         Result<QByteArray> bytes = readDataFileForCopy(m_dataFile);
         if (!bytes)
@@ -104,6 +110,16 @@ bool DataFileBackups::isEdition(qsizetype slot) const
         || !S_ISREG(entry.st_mode) || (entry.st_uid != ::geteuid() && entry.st_uid != m_dataOwner && entry.st_gid != m_dataGroup))
         return false;
     return slot + 1 >= m_editions.size() || !sameFile(editionName(slot), editionName(slot + 1));
+}
+
+// Whether a numbered backup the program made is beside the data file.
+bool DataFileBackups::holdsNumberedEdition() const
+{
+    for (qsizetype slot = 1; slot < m_editions.size(); ++slot) {
+        if (isEdition(slot))
+            return true;
+    }
+    return false;
 }
 
 // A second name for from at to, which it replaces: from keeps its name, so

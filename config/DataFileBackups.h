@@ -39,17 +39,27 @@ class BesideFolder;
 // never put back over another entry.  Where the backup already holds what
 // the data file holds (a save killed once its backups were made, or a save
 // of what was just saved), nothing moves: one edition is never kept twice.
+//
+// Numbered backups are each user's own setting, but the editions beside a
+// file are all its users': where the saver keeps none and a teammate does,
+// the numbered editions beside the file move up all the same, so that no
+// save drops an edition because two users' settings differ.
 class DataFileBackups {
 public:
+    enum class Numbering {
+        Kept,      // the saver keeps numbered backups
+        WhereFound // the saver keeps none: they move up where the program's are beside the file
+    };
     // backup: the data file's backup; numbered: the numbered backups from
     // the most recent (1) to the oldest, empty when none are kept.
-    DataFileBackups(QString dataFile, QString backup, QStringList numbered);
+    DataFileBackups(QString dataFile, QString backup, QStringList numbered, Numbering numbering = Numbering::Kept);
     // Undoes what make() did unless keep() was called.
     ~DataFileBackups();
     DataFileBackups(const DataFileBackups &) = delete;
     DataFileBackups &operator=(const DataFileBackups &) = delete;
 
-    // Reads the data file and looks at every backup: a backup that is
+    // Reads the data file and looks at every backup (with WhereFound, the
+    // numbered ones only where one of them is an edition): a backup that is
     // something other than a file or a link (a named pipe, a device, a
     // folder), another user's entry in a sticky folder, a data file that
     // cannot be read, or a folder where the backups cannot be written
@@ -68,6 +78,7 @@ private:
     QString editionName(qsizetype slot) const;
     bool sameFile(const QString &first, const QString &second) const;
     bool isEdition(qsizetype slot) const;
+    bool holdsNumberedEdition() const;
     bool linkOver(const QString &from, const QString &to) const;
     bool moveUp(qsizetype slot);
     void putBack(QString &held, const QString &name);
@@ -76,6 +87,7 @@ private:
     std::unique_ptr<BesideFolder> m_folder; // the backups' folder, opened by check()
     QStringList m_editions; // the backup, then the numbered backups
     bool m_numbered = false;
+    Numbering m_numbering = Numbering::Kept;
     bool m_dataExists = false;
     uid_t m_dataOwner = 0;  // a backup the program made is the saver's, the data file owner's,
     gid_t m_dataGroup = 0;  // or, made by another of the team, in the data file's group

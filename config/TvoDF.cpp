@@ -725,14 +725,17 @@ std::unique_ptr<DataFileBackups> TvoDF::BackupDataFile()
     // read or move is checked before any of them moves.
     FileExistsLogged(uiText(ConfigText::DataFileLabel), DPFE);
     FileExistsLogged(backupLabel, backupPath(DPFE, 0));
+    // Numbered backups are the user's own setting; a teammate's numbered
+    // editions beside the file move up at this user's save all the same.
+    const bool keepsNumbered = UP && UP->IncBackup;
     QStringList numbered;
-    if (UP && UP->IncBackup) {
-        for (int n = 1; n <= 9; ++n) {
-            numbered << backupPath(DPFE, n);
+    for (int n = 1; n <= 9; ++n) {
+        numbered << backupPath(DPFE, n);
+        if (keepsNumbered)
             FileExistsLogged(backupLabel, numbered.last());
-        }
     }
-    auto backups = std::make_unique<DataFileBackups>(DPFE, backupPath(DPFE, 0), numbered);
+    auto backups = std::make_unique<DataFileBackups>(
+        DPFE, backupPath(DPFE, 0), numbered, keepsNumbered ? DataFileBackups::Numbering::Kept : DataFileBackups::Numbering::WhereFound);
     if (const Status checked = backups->check(); !checked)
         throw TvoError(checked.error());
     if (const Status made = backups->make(); !made)

@@ -36,6 +36,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -154,6 +155,8 @@ void TUF_Options::buildControls()
     CB_UP_PurgeMRU = checkBox(QStringLiteral("CB_UP_PurgeMRU"), this);
     CB_UP_BackupDF = checkBox(QStringLiteral("CB_UP_BackupDF"), this);
     CB_UP_IncBackup = checkBox(QStringLiteral("CB_UP_IncBackup"), this);
+    Lbl_UP_IncBackup_Whose = label(QStringLiteral("Lbl_UP_IncBackup_Whose"), this);
+    Lbl_UP_IncBackup_Whose->setWordWrap(true);
     auto *btffPanel = captionPanel(QStringLiteral("Pnl_UP_BTFF"), this);
     DDL_UP_ImportTaskFldValCount = numberList(QStringLiteral("DDL_UP_ImportTaskFldValCount"), 0, 5, 1, this);
     DDL_UP_ImportTaskFldValCount->setFixedWidth(scaledWidth(50) + 24);
@@ -169,10 +172,18 @@ void TUF_Options::buildControls()
     incremental->setContentsMargins(20, 0, 0, 0);
     incremental->addWidget(CB_UP_IncBackup);
     right->addLayout(incremental, 4, 0, 1, 2);
-    right->addWidget(btffPanel, 5, 0, 1, 2);
-    right->addWidget(countLabel, 6, 0);
-    right->addWidget(DDL_UP_ImportTaskFldValCount, 6, 1, Qt::AlignLeft);
-    right->setRowStretch(7, 1);
+    // The backup settings are the user's, the backups beside a file its
+    // team's: said under the check box, in line with its caption.
+    auto *whose = new QHBoxLayout;
+    whose->setContentsMargins(20 + style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, CB_UP_IncBackup)
+                                  + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, CB_UP_IncBackup),
+                              0, 0, 0);
+    whose->addWidget(Lbl_UP_IncBackup_Whose);
+    right->addLayout(whose, 5, 0, 1, 2);
+    right->addWidget(btffPanel, 6, 0, 1, 2);
+    right->addWidget(countLabel, 7, 0);
+    right->addWidget(DDL_UP_ImportTaskFldValCount, 7, 1, Qt::AlignLeft);
+    right->setRowStretch(8, 1);
     right->setColumnStretch(1, 1);
 
     auto *middle = new QFrame(this);
@@ -330,6 +341,8 @@ void TUF_Options::SetCaptions()
     CB_UP_PurgeMRU->setText(framed(formatText(uiText(388), productName())));
     CB_UP_BackupDF->setText(caption(389));
     CB_UP_IncBackup->setText(caption(390));
+    Lbl_UP_IncBackup_Whose->setText(QStringLiteral("Each user's own setting. Numbered backups already beside a data file move "
+                                                   "up at your saves even with this off."));
     CB_UP_PromptOnCreateOFFolder->setText(caption(409));
     CB_UP_PromptOnOverwriteOF->setText(caption(410));
     BBtn_Reset->setText(caption(411));
@@ -465,6 +478,7 @@ void TUF_Options::UpdateControls()
     if (m_loading)
         return;
     CB_UP_IncBackup->setEnabled(CB_UP_BackupDF->isChecked());
+    Lbl_UP_IncBackup_Whose->setEnabled(CB_UP_BackupDF->isChecked());
     const bool templateOther = DDL_UP_DefaultTF->currentIndex() == TemplateOther;
     TB_UP_DefaultTF->setReadOnly(!templateOther);
     TB_UP_DefaultTF->setBackgroundRole(templateOther ? QPalette::Base : QPalette::Button);

@@ -45,6 +45,7 @@ public:
     QCheckBox *CB_UP_PurgeMRU = nullptr;
     QCheckBox *CB_UP_BackupDF = nullptr;
     QCheckBox *CB_UP_IncBackup = nullptr;
+    QLabel *Lbl_UP_IncBackup_Whose = nullptr; // whose the backup settings are
     QComboBox *DDL_UP_ImportTaskFldValCount = nullptr;
     QComboBox *DDL_UP_DefaultTF = nullptr;
     QLineEdit *TB_UP_DefaultTF = nullptr;

@@ -110,9 +110,9 @@ protected:
         }
     }
     // One save as the data file's Save makes it.
-    bool save(int n)
+    bool save(int n, DataFileBackups::Numbering numbering = DataFileBackups::Numbering::Kept)
     {
-        DataFileBackups backups(slotPath(0), slotPath(1), numbered());
+        DataFileBackups backups(slotPath(0), slotPath(1), numbered(), numbering);
         if (!backups.check() || !backups.make() || !writeDataFileBytes(slotPath(0), QByteArray::number(n)))
             return false;
         backups.keep();
@@ -456,6 +456,43 @@ TEST_F(DataFileBackupsTest, ASaveFillsAFreePlaceFirstAndMovesNothingWithNothingT
         EXPECT_EQ(describe(read()), describe(c.after));
         EXPECT_EQ(entriesOf(m_dir.path()).filter(QStringLiteral(".~tvo-")), QStringList());
     }
+}
+
+// A saver who keeps no numbered backups moves the numbered editions beside
+// the file up as one who keeps them does; where none is there (a link at a
+// numbered name is none), only the backup is replaced and the numbered
+// names are left as they are.
+TEST_F(DataFileBackupsTest, ASaverWhoKeepsNoNumberedBackupsMovesTheOnesBesideTheFile)
+{
+    constexpr std::nullopt_t none = std::nullopt;
+    const struct {
+        const char *state;
+        Editions before;
+        Editions after; // of a save numbered 11
+    } cases[] = {
+        {"a teammate's nine editions", {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, none}, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {"every place taken", {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {"one numbered edition above a free place", {10, 9, none, none, 8, none, none, none, none, none, none},
+         {11, 10, 9, none, 8, none, none, none, none, none, none}},
+        {"no numbered edition", {10, 9, none, none, none, none, none, none, none, none, none},
+         {11, 10, none, none, none, none, none, none, none, none, none}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        write(c.before);
+        ASSERT_TRUE(save(11, DataFileBackups::Numbering::WhereFound));
+        EXPECT_EQ(describe(read()), describe(c.after));
+    }
+    const QString neighbours = m_dir.filePath(QStringLiteral("neighbours.txt"));
+    ASSERT_TRUE(writeDataFileBytes(neighbours, "the neighbour's"));
+    ASSERT_TRUE(QFile::link(neighbours, slotPath(3)));
+    ASSERT_TRUE(save(12, DataFileBackups::Numbering::WhereFound));
+    const Editions after = read();
+    EXPECT_EQ(after[0], 12);
+    EXPECT_EQ(after[1], 11);
+    EXPECT_FALSE(after[2]);
+    EXPECT_TRUE(QFileInfo(slotPath(3)).isSymLink());
+    EXPECT_EQ(fileBytes(neighbours), "the neighbour's");
 }
 
 // An entry at a backup's name that the program did not make there (a link

@@ -494,6 +494,35 @@ TEST_F(TvoDFTest, BackupsRotateWhenNumbered)
     EXPECT_TRUE(DF->MustSaveAs(false));
 }
 
+// Numbered backups are each user's own setting, the editions beside a file
+// its team's: a member who keeps none, saving twice beside the nine editions
+// a teammate keeps, moves them up as the teammate's own saves would; the
+// newest edition is never replaced, and only a full set drops its oldest.
+TEST_F(TvoDFTest, ASaverWithoutNumberedBackupsMovesATeammatesEditionsUp)
+{
+    const QString file = openOwnFile();
+    UP->setIncBackup(false);
+    const auto backup = [&](int n) { return TvoDF::backupPath(file, n); };
+    const auto edition = [](int n) { return "edition " + QByteArray::number(n); };
+    for (int n = 0; n <= 8; ++n)
+        makeFileOf(backup(n), edition(n), anotherUserOfOurGroup(), 0660);
+    QByteArrayList saved{readFile(file)};
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE(save);
+        SDs->getItems(1)->setDescription(QStringLiteral("Saved %1").arg(save));
+        DF->setModified(true);
+        forget();
+        ASSERT_TRUE(DF->Save()) << messageIds().join(u' ').toStdString();
+        // Newest first: what this member's saves replaced, then the teammate's editions.
+        QByteArrayList expected(saved.crbegin(), saved.crend());
+        for (int n = 0; expected.size() < 10; ++n)
+            expected << edition(n);
+        for (int n = 0; n <= 9; ++n)
+            EXPECT_EQ(readFile(backup(n)), expected[n]) << n;
+        saved << readFile(file);
+    }
+}
+
 // A save refused because a numbered backup is no file, or cannot be
 // looked at, moves no backup, however often it is tried; an edition the
 // user may not read (another user's) moves as the others do.

@@ -168,6 +168,7 @@ TEST_F(Options, SavingStoresWhatTheChoicesShow)
     dialog->CB_UP_BackupDF->setChecked(false);
     dialog->CB_UP_IncBackup->setChecked(true);
     EXPECT_FALSE(dialog->CB_UP_IncBackup->isEnabled()); // disabled, its tick kept
+    EXPECT_FALSE(dialog->Lbl_UP_IncBackup_Whose->isEnabled()); // and the words on whose setting it is with it
     dialog->SaveOptions();
     const TvoUPValues stored = storedPreferences();
     EXPECT_EQ(stored.DefaultTFDDLItemIndex, 1);
