@@ -32,13 +32,34 @@ bool startsWith(QByteArrayView bytes, std::initializer_list<unsigned char> mark)
     return true;
 }
 
-// The file's byte-order mark is taken off before: what follows it is text,
-// and a second mark there is the character U+FEFF, kept as the count of
-// lines made of the bytes keeps it (the decoder would drop it unasked).
+// The marks are the caller's to take off: all of them, where the decoder
+// would take one.
 QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes)
 {
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
+}
+
+// A file's byte-order mark may stand there more than once (a tool that put
+// its own mark before the one the file had): every mark at the start is
+// the one mark, and the text begins after the last, for the parse and for
+// the count of lines made of the bytes alike.
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+qsizetype utf8MarksLength(QByteArrayView bytes)
+{
+    qsizetype length = 0;
+    while (bytes.sliced(length).startsWith(QByteArrayView(kUtf8Mark)))
+        length += 3;
+    return length;
+}
+
+QString withoutLeadingMarks(QString text)
+{
+    qsizetype marks = 0;
+    while (marks < text.size() && text[marks] == QChar(0xFEFF))
+        ++marks;
+    return marks == 0 ? text : text.remove(0, marks);
 }
 
 bool isAscii(QByteArrayView bytes)
@@ -191,17 +212,17 @@ QString decodeIniBytes(const QByteArray &bytes, IniEncoding *encoding, QString *
         problem->clear();
     if (startsWith(bytes, {0xFF, 0xFE})) {
         found = IniEncoding::Utf16LE;
-        text = decodeWith(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2));
+        text = withoutLeadingMarks(decodeWith(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2)));
         if (problem)
             *problem = utf16Problem(text, bytes.size());
     } else if (startsWith(bytes, {0xFE, 0xFF})) {
         found = IniEncoding::Utf16BE;
-        text = decodeWith(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
+        text = withoutLeadingMarks(decodeWith(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2)));
         if (problem)
             *problem = utf16Problem(text, bytes.size());
     } else if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
         found = IniEncoding::Utf8Bom;
-        const QByteArrayView body = QByteArrayView(bytes).sliced(3);
+        const QByteArrayView body = QByteArrayView(bytes).sliced(utf8MarksLength(bytes));
         const bool ascii = isAscii(body);
         text = decodeUtf8(body, ascii, progress);
         // Plain ASCII, as a data file mostly is, is sound UTF-8 throughout.
@@ -342,13 +363,20 @@ bool IniLimitCount::admit(bool isSection, qsizetype lineNumber)
 bool IniLimitCount::countBytes(QByteArrayView bytes, bool atEnd)
 {
     if (m_counted == 0) {
-        // UTF-16 is counted as it is parsed; a UTF-8 mark is no part of the first line.
-        if (bytes.size() < 3 && !atEnd)
+        // UTF-16 is counted as it is parsed; the UTF-8 marks are no part of
+        // the first line, and what was read may end inside one or before one
+        // more.
+        if (bytes.size() < 2 && !atEnd)
             return true;
-        if (startsWith(bytes, {0xFF, 0xFE}) || startsWith(bytes, {0xFE, 0xFF}))
+        if (startsWith(bytes, {0xFF, 0xFE}) || startsWith(bytes, {0xFE, 0xFF})) {
             m_counted = -1;
-        else if (startsWith(bytes, {0xEF, 0xBB, 0xBF}))
-            m_counted = 3;
+        } else {
+            const qsizetype marks = utf8MarksLength(bytes);
+            const QByteArrayView after = bytes.sliced(marks);
+            if (!atEnd && after.size() < 3 && QByteArrayView(kUtf8Mark).startsWith(after))
+                return true;
+            m_counted = marks;
+        }
     }
     if (m_counted < 0 || m_passed != IniDocument::LimitPassed::None)
         return m_passed == IniDocument::LimitPassed::None;

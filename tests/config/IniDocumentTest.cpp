@@ -556,30 +556,43 @@ TEST_F(IniDocumentTest, ParseAndReadingStopAtTheLimits)
     }
 }
 
-// A file is read by its one byte-order mark: a second mark behind it is the
-// character U+FEFF at the start of the first line, which then names no
-// section, in the parse as in the count of sections and lines by the bytes.
-TEST_F(IniDocumentTest, ASecondByteOrderMarkIsACharacterOfTheText)
+// A byte-order mark that stands at the start more than once (a tool put its
+// own before the file's) is the one mark: the text begins after the last,
+// in the parse as in the count of sections and lines made of the bytes,
+// wherever the reading is cut in two, and the open reads the file.
+TEST_F(IniDocumentTest, RepeatedByteOrderMarksAreTheOneMark)
 {
     const QString text = QStringLiteral("[S]\r\nK=1\r\n[T]\r\nL=2\r\n");
+    const QChar mark(0xFEFF);
     const struct {
         const char *name;
         QByteArray bytes;
-    } cases[] = {{"UTF-8", kUtf8Bom + kUtf8Bom + text.toUtf8()}, {"UTF-16", utf16Text(QChar(0xFEFF) + text)}};
+    } cases[] = {{"UTF-8, two marks", kUtf8Bom + kUtf8Bom + text.toUtf8()},
+                 {"UTF-8, three marks", kUtf8Bom + kUtf8Bom + kUtf8Bom + text.toUtf8()},
+                 {"UTF-16, two marks", utf16Text(mark + text)},
+                 {"UTF-16, three marks", utf16Text(QString(2, mark) + text)}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QString problem;
-        EXPECT_EQ(decodeIniBytes(c.bytes, nullptr, &problem), QChar(0xFEFF) + text);
+        EXPECT_EQ(decodeIniBytes(c.bytes, nullptr, &problem), text);
         EXPECT_EQ(problem, QString());
         IniDocument document;
         document.setLimits({1, 8});
         document.loadBytes(c.bytes);
-        EXPECT_FALSE(document.sectionExists(QStringLiteral("S")));
-        EXPECT_TRUE(document.sectionExists(QStringLiteral("T")));
-        EXPECT_EQ(document.limitPassed(), IniDocument::LimitPassed::None);
+        EXPECT_EQ(document.limitPassed(), IniDocument::LimitPassed::Sections);
+        EXPECT_EQ(document.limitPassedAtLine(), 3);
+        if (c.bytes.startsWith(kUtf8Bom)) {
+            for (qsizetype split = 0; split <= c.bytes.size(); ++split) {
+                IniLimitCount count({1, 8});
+                EXPECT_FALSE(count.countBytes(QByteArrayView(c.bytes).first(split), false) && count.countBytes(c.bytes, true));
+                EXPECT_EQ(count.passed(), IniDocument::LimitPassed::Sections) << split;
+                EXPECT_EQ(count.passedAtLine(), 3) << split;
+            }
+        }
+        ASSERT_TRUE(IniOpenForRead(writeFile(QStringLiteral("marks.zave"), c.bytes)));
+        EXPECT_EQ(IniReadString(QStringLiteral("S"), QStringLiteral("K"), {}), QStringLiteral("1"));
+        IniClose(false);
     }
-    IniLimitCount count({1, 8});
-    EXPECT_TRUE(count.countBytes(cases[0].bytes, true));
 }
 
 TEST_F(IniDocumentTest, UnreadableFileFailsTheOpen)
