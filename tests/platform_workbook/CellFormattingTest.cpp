@@ -119,6 +119,8 @@ TEST(CellFormattingTest, DisplayedTextTakesTheRegionalSettingsWhenAsked)
         {german, 45366, "yyyy-mm-dd", QStringLiteral("2024-03-15")},
         {german, 45366, "dd-mmm-yyyy", QStringLiteral("15-Mar-2024")},
         {arabic, 45366, "dd-mmm-yyyy", QStringLiteral("15-Mar-2024")},
+        // The template's dates fix their language: shown as without the tag.
+        {arabic, 45366, "[$-409]dd-mmm-yyyy", QStringLiteral("15-Mar-2024")},
         {german, 60, "m/d/yyyy", QStringLiteral("2/29/1900")}, // the day that never was keeps its stored form
         {german, 2.25, "# ?/?", QStringLiteral("2 1/4")},
         {arabic, 1.5, "# ?/?", arabic.toString(1) + u' ' + arabic.toString(1) + u'/' + arabic.toString(2)},

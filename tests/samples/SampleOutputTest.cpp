@@ -817,6 +817,48 @@ QString variedTemplate(const QString &python, const QString &folder, const QStri
     return path;
 }
 
+// Every date of the printed report sheets prints as the program shows it,
+// whatever the language LibreOffice runs in: the template's date formats fix
+// their language ("[$-409]dd-mmm-yyyy"), so that no viewer prints another
+// month's name (under fa_IR a solar month's, "15-مهر-2042", on the Gregorian
+// day and year; under ja_JP "15-7月-2042"; under ar_EG and ur_PK their own
+// names).  Each date cell's text as the program's own formatting shows it is
+// among the words printed on its sheet's pages.
+void expectDatesPrintedAsShown(const QString &output, const std::map<QString, std::vector<const PrintedPage *>> &pages,
+                               const QStringList &sheetNames)
+{
+    QFile file(output);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto book = WorkbookDocument::fromPackage(file.readAll());
+    ASSERT_TRUE(book);
+    for (const QString &sheetName : sheetNames) {
+        const int sheet = (*book)->sheetIndexByName(sheetName);
+        ASSERT_GE(sheet, 0);
+        ASSERT_TRUE(pages.count(sheetName)) << sheetName.toStdString() << " printed no page";
+        QStringList printed;
+        for (const PrintedPage *page : pages.at(sheetName))
+            printed += page->text;
+        const auto used = (*book)->usedRange(sheet);
+        int dates = 0;
+        for (int row = 1; row <= used.lastRow; ++row) {
+            for (int column = used.firstColumn; column <= used.lastColumn; ++column) {
+                const Cell *cell = (*book)->cell(sheet, row, column);
+                if (!cell || cell->kind != CellKind::Number)
+                    continue;
+                const QString code = (*book)->numberFormatOf(sheet, row, column);
+                if (!NumberFormat::isDateFormat(code))
+                    continue;
+                const QString shown = NumberFormat::formatNumber((*book)->value2(sheet, row, column).toDouble(), code);
+                EXPECT_TRUE(printed.contains(shown))
+                    << sheetName.toStdString() << " prints its date " << shown.toStdString() << " (" << code.toStdString()
+                    << ") otherwise: " << printed.join(u' ').left(600).toStdString();
+                ++dates;
+            }
+        }
+        EXPECT_GT(dates, 0) << sheetName.toStdString() << " holds no date";
+    }
+}
+
 // The outputs print as a report a person reads: LibreOffice prints the
 // sample's output (its Microsoft Project XML twin is laid out alike), one
 // of 200 tasks with long lists of invalid fields and long names in Latin,
@@ -941,6 +983,7 @@ TEST_F(SampleOutput, OutputsPrintOnReadablePages)
         // The report on a page, then thirteen pages of one chart each.
         for (const QString &sheet : summaries)
             EXPECT_EQ(pages.at(sheet).size(), 14u) << sheet.toStdString();
+        expectDatesPrintedAsShown(output, pages, summaries + QStringList{QStringLiteral("Task Summary")});
     }
 }
 
@@ -1315,6 +1358,7 @@ void PrintedWithFontSet::printTaskRows(const std::function<QString(const QString
         const auto pages = pagesBySheet(printed.pages);
         ASSERT_TRUE(pages.count(QStringLiteral("Task Summary")));
         const auto [lowest, highest] = expectRowsFitTheirTexts(printed.rows, lineMorePoints);
+        expectDatesPrintedAsShown(output, pages, {QStringLiteral("Task Summary")});
         int overDrawn = 0;
         const int notes = expectTaskTextsPrinted(output, pages.at(QStringLiteral("Task Summary")), printed.rows, overDrawn);
         EXPECT_EQ(overDrawn, 0) << "rows cut at the greatest height print a line over the next task";

@@ -1,7 +1,8 @@
 """Checks that the two sample schedules hold the same work tasks: every row of
 the Excel task sheet is a task of the Microsoft Project XML file with the
 same name, dates, work, cost and progress, and the XML file's other tasks are
-its summaries."""
+its summaries.  The task sheet's dates show the same month names in any
+viewer's language."""
 import datetime
 import sys
 import xml.etree.ElementTree as ET
@@ -11,6 +12,8 @@ try:
 except ImportError:
     print("openpyxl is not installed: skipped")
     sys.exit(77)
+
+from date_formats import unfixed_date_cells
 
 NS = {"p": "http://schemas.microsoft.com/project"}
 
@@ -55,7 +58,11 @@ def project_tasks(path):
 
 
 def sheet_tasks(path):
-    sheet = openpyxl.load_workbook(path)["Task_Table1"]
+    workbook = openpyxl.load_workbook(path)
+    unfixed = unfixed_date_cells(workbook)
+    if unfixed:
+        fail(f"dates formatted in the viewer's language: {unfixed[:5]} ({len(unfixed)} cells)")
+    sheet = workbook["Task_Table1"]
     tasks = {}
     for row in sheet.iter_rows(min_row=2, values_only=True):
         (task_id, name, _wbs, _discipline, _area, bs, bf, bes, bef, bls, blf, bwork, bcost,

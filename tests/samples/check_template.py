@@ -1,8 +1,9 @@
 """Opens the default template workbook in a real peer (openpyxl) and checks
 what a run relies on: the five report worksheets, the two tables the engine
 grows, and charts whose ranges lie on the Chart Data day table.  Every chart
-draws the cut-off line from the Chart Data cut-off points, and percentages
-read as percentages on the axes and in the day table."""
+draws the cut-off line from the Chart Data cut-off points, percentages read
+as percentages on the axes and in the day table, and every date shows the
+same month names in any viewer's language."""
 import re
 import sys
 import zipfile
@@ -13,6 +14,8 @@ try:
 except ImportError:
     print("openpyxl is not installed: skipped")
     sys.exit(77)
+
+from date_formats import is_fixed, unfixed_date_cells
 
 SHEETS = ["Project Summary", "Task Summary", "Baseline Summary", "Target Summary", "Chart Data"]
 RANGE = re.compile(r"^'Chart Data'!\$([A-Z]+)\$8:\$\1\$9$")
@@ -71,6 +74,13 @@ def check_chart_xml(name, root):
         fail(f"{name}: the cut-off axis is not a hidden 0 to 1 axis on the right")
     if plot.find(C + "dateAx") is None:
         fail(f"{name}: the chart's dates are not on a date axis")
+    # The dates on the axis and in the cached points show the same month
+    # names in every viewer's language.
+    date_codes = [axis.find(C + "numFmt").get("formatCode") for axis in plot.findall(C + "dateAx")]
+    date_codes += [code.text for code in plot.iter(C + "formatCode")]
+    unfixed = [code for code in date_codes if not is_fixed(code)]
+    if unfixed:
+        fail(f"{name}: dates formatted in the viewer's language: {unfixed}")
     primary = [axis for axis in plot.findall(C + "valAx") if val(axis, "axId") not in (x_id, y_id)]
     number_format = primary[0].find(C + "numFmt").get("formatCode")
     if title.startswith("%") != number_format.endswith("%"):
@@ -249,6 +259,10 @@ def main(path):
         fail(f"Chart Data spans {data.max_row} rows and {data.max_column} columns")
     if data["A8"].is_date is False or data["J4"].value != 0 or data["J5"].value != 1:
         fail("Chart Data placeholders are not in place")
+
+    unfixed = unfixed_date_cells(workbook)
+    if unfixed:
+        fail(f"dates formatted in the viewer's language: {unfixed[:5]} ({len(unfixed)} cells)")
 
     # The day table: the percent columns (%% S curves and histograms) show
     # percentages, the others plain numbers.

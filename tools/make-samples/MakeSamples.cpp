@@ -315,8 +315,11 @@ bool writeExcel(const std::string &path, const std::vector<Task> &tasks)
     format_set_pattern(head, LXW_PATTERN_SOLID);
     format_set_bg_color(head, 0xDDEBF7);
     format_set_border(head, LXW_BORDER_THIN);
+    // The dates show the same month names in every spreadsheet program and
+    // language: the format's language is fixed to English (United States),
+    // locale id 409, as the template's dates are.
     lxw_format *date = workbook_add_format(workbook);
-    format_set_num_format(date, "dd-mmm-yyyy");
+    format_set_num_format(date, "[$-409]dd-mmm-yyyy");
     lxw_format *hours = workbook_add_format(workbook);
     format_set_num_format(hours, "#,##0");
     lxw_format *money = workbook_add_format(workbook);

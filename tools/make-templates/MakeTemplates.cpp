@@ -158,11 +158,25 @@ private:
     std::map<std::string, lxw_format *> m_formats;
 };
 
+// A date format of the template shows the same month names in every
+// spreadsheet program and language that opens or prints the workbook: its
+// language is fixed to English (United States) by the locale tag the
+// spreadsheet programs write for a format of a fixed language.  Without it a
+// program shows "mmm" in its own language, or in its system's: a Persian
+// LibreOffice prints 15 July 2042 with the name of a solar month, "15-مهر-2042".
+// The tag is the hexadecimal locale id (409), which every Excel and
+// LibreOffice read; LibreOffice does not read a language tag ("[$-en-US]")
+// there and shows the day's number instead.
+std::string fixedLanguageDate(const std::string &pattern)
+{
+    return "[$-409]" + pattern;
+}
+
 // The worksheet number format for a layout field's format.
 std::string numberFormatOf(const TvoRF &field)
 {
     if (field.ValueType == TvoRF::TypeDate)
-        return utf8(field.Format).empty() ? "dd-mmm-yyyy" : utf8(field.Format.toLower());
+        return fixedLanguageDate(utf8(field.Format).empty() ? "dd-mmm-yyyy" : utf8(field.Format.toLower()));
     if (field.Format == QLatin1String("%d"))
         return "0";
     if (field.Format == QLatin1String("%n"))
@@ -344,7 +358,7 @@ void writeDayTable(lxw_worksheet *sheet, FormatCache &formats, const QDate &plac
             worksheet_write_string(sheet, 6, static_cast<lxw_col_t>(col++), kind, headFormat);
     }
 
-    lxw_format *dateFormat = formats.plain("dd-mmm-yyyy");
+    lxw_format *dateFormat = formats.plain(fixedLanguageDate("dd-mmm-yyyy").c_str());
     lxw_format *valueFormat = formats.plain("#,##0.00");
     lxw_format *percentFormat = formats.plain("0.00%");
     const double firstDay = static_cast<double>(QDate(1899, 12, 30).daysTo(placeholder));
@@ -425,7 +439,7 @@ lxw_chart *makeChart(lxw_workbook *workbook, int quantity, const std::vector<int
     chart_axis_set_num_format(chart->y_axis, q.numberFormat);
     chart_axis_set_name(chart->x_axis, "Date");
     // A full date on each tick: the ticks need not fall on the first of a month.
-    chart_axis_set_num_format(chart->x_axis, "dd-mmm-yy");
+    chart_axis_set_num_format(chart->x_axis, fixedLanguageDate("dd-mmm-yy").c_str());
     chart_axis_set_label_position(chart->x_axis, LXW_CHART_AXIS_LABEL_POSITION_LOW);
     chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
     chart_show_blanks_as(chart, LXW_CHART_BLANKS_AS_GAP);
@@ -543,7 +557,7 @@ pugi::xml_node addCutOffSeries(pugi::xml_node scatter, unsigned index, double pl
     addValue(series.append_child("c:marker"), "c:symbol", "none");
     pugi::xml_node dates = series.append_child("c:xVal").append_child("c:numRef");
     dates.append_child("c:f").text().set("'Chart Data'!$I$4:$I$5");
-    addNumCache(dates, "dd-mmm-yyyy", {placeholderDay, placeholderDay});
+    addNumCache(dates, fixedLanguageDate("dd-mmm-yyyy").c_str(), {placeholderDay, placeholderDay});
     pugi::xml_node values = series.append_child("c:yVal").append_child("c:numRef");
     values.append_child("c:f").text().set("'Chart Data'!$J$4:$J$5");
     addNumCache(values, "General", {0, 1});
