@@ -222,9 +222,11 @@ TvoDatePicker::TvoDatePicker(QWidget *parent)
     // The wheel never gives it the keys: a page scrolled with the wheel
     // passes over it (wheelEvent).
     setFocusPolicy(Qt::StrongFocus);
-    // The edit box's mouse, menu and drop are the picker's
+    // The edit box's mouse, menu and drops are the picker's
     // (takeEditBoxEvent).
     lineEdit()->installEventFilter(this);
+    // The spin box keeps drops from its edit box; the picker takes them.
+    lineEdit()->setAcceptDrops(true);
     connect(lineEdit(), &QLineEdit::textEdited, this, &TvoDatePicker::takeEditedText);
 }
 
@@ -346,6 +348,18 @@ bool TvoDatePicker::takeEditBoxEvent(QEvent *event)
         // The Menu key's menu as the right button's.
         contextMenuEvent(static_cast<QContextMenuEvent *>(event));
         return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        // A text may be dropped, the cursor staying where the typing left
+        // it; files are the window's (the main window opens a data file
+        // dropped anywhere on it).
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (drag->mimeData()->hasText() && !drag->mimeData()->hasUrls() && !isReadOnly())
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
     case QEvent::Drop: {
         // A dropped text is a whole date, as a paste is, never text put
         // amid the parts where it falls.

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QInputMethodEvent>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -272,6 +274,31 @@ TEST_F(DatePicker, APasteTakesAWholeDateOrIsRefusedSayingWhy)
                 EXPECT_EQ(balloon->lastText().toStdString(), std::string("Please enter a valid Cut Off Date.\n") + c.reason
                                                                  + "\nValid Range: 14-Sep-1752..31-Dec-9999");
             }
+        }
+    }
+    // A text dragged over the box may be dropped, and the drop is taken as
+    // a paste is, amid a typing too; its refusal names the dropped text, and
+    // the keys after it are refused.
+    for (const char *dropped : {"15-Jan-2041", "32-Jan-2041"}) {
+        SCOPED_TRACE(std::string(dropped) + " dropped");
+        clickInto(0);
+        typeAsKeyboard(picker, QStringLiteral("1"));
+        QMimeData text;
+        text.setText(QString::fromLatin1(dropped));
+        const QPointF at(box()->rect().center());
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box(), &drop);
+        typeAsKeyboard(picker, QStringLiteral("7"));
+        other->setFocus();
+        const bool taken = dropped == std::string("15-Jan-2041");
+        EXPECT_EQ(picker->date(), taken ? QDate(2041, 1, 15) : stored);
+        if (!taken) {
+            EXPECT_EQ(balloon->lastText().toStdString(),
+                      "Please enter a valid Cut Off Date.\nThe dropped text \"32-Jan-2041\" was refused: its day, month and "
+                      "year name no day of the calendar.\nValid Range: 14-Sep-1752..31-Dec-9999");
         }
     }
 }
