@@ -16,6 +16,7 @@
 #include "core/TvoWMs.h"
 #include "core/TvoWindowHost.h"
 #include "core/UserInterface.h"
+#include "core/widgets/MenuBarKeys.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/TvoBalloonHint.h"
 #include "core/widgets/TvoDatePicker.h"
@@ -268,6 +269,7 @@ void TUF_Main::createMenus()
     connect(action("MI_Edit_Paste"), &QAction::triggered, this, [this] { editCommand(EditPaste); });
     connect(action("MI_Edit_Undo"), &QAction::triggered, this, [this] { editCommand(EditUndo); });
     connectFileCommands();
+    MenuBarKeys::install(bar);
 }
 
 void TUF_Main::createToolBar()

@@ -40,8 +40,18 @@ void TvoBalloonHint::showAt(const QRect &anchorOnScreen, const QString &text)
         m_label->setAttribute(Qt::WA_ShowWithoutActivating);
     }
     m_lastText = text;
+    m_label->setWordWrap(false);
     m_label->setText(text);
-    m_label->adjustSize();
+    // Its lines whole (adjustSize would cut a window to two thirds of the
+    // screen), and a note wider than the work area (a long reason on a
+    // small screen at a large scale) wrapped at the work area's width.
+    const int room = workArea().width();
+    if (m_label->sizeHint().width() <= room) {
+        m_label->resize(m_label->sizeHint());
+    } else {
+        m_label->setWordWrap(true);
+        m_label->resize(room, m_label->heightForWidth(room));
+    }
     m_label->move(placedOnWorkArea(anchorOnScreen, m_label->size()).topLeft());
     m_label->show();
     m_hideTimer.start();

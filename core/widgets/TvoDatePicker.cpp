@@ -1,8 +1,10 @@
 #include "core/widgets/TvoDatePicker.h"
 
+#include "base/DaySerial.h"
 #include "base/TextFormat.h"
 #include "core/CoreTexts.h"
 #include "core/TvoUILs.h"
+#include "core/Utilities.h"
 #include "core/widgets/TvoBalloonHint.h"
 
 #include <QAction>
@@ -22,9 +24,9 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QWheelEvent>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -114,12 +116,20 @@ bool typesNothingAlone(const QKeyEvent *event)
     }
 }
 
-// The focus leaving for a menu or another window is no end of the typing:
-// the user comes back to the same keys (a context menu closed with Escape,
+// Why the focus left the box: for a menu or a popup (the box's own, the
+// menu bar's, opened by the mouse or by Alt and a letter, the menu bar
+// moving between its menus), or for another window.  None of them ends the
+// typing: the user comes back to the same keys (a menu closed with Escape,
 // a click on another program and back), and the typing goes on as it was.
-bool focusLeavesTypingAsItIs(const QFocusEvent *event)
+bool focusLeftForAWhile(const QFocusEvent *event)
 {
-    return event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
+    switch (event->reason()) {
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+    case Qt::ActiveWindowFocusReason:
+    case Qt::NoFocusReason: return true;
+    default: return false;
+    }
 }
 
 bool isEditKey(const QKeyEvent *event)
@@ -144,14 +154,9 @@ bool stepsDate(const QKeyEvent *event)
     }
 }
 
-// The keys that end a typing and then do their own work: those that move
-// the cursor or confirm, and commands (a character's key with Ctrl, Alt or
-// Meta: Ctrl+A, Ctrl+C).  Tab, Escape, the steps and the edit keys are
-// handled on their own.  Any other key that types no text (Shift, AltGr,
-// Caps Lock, Ctrl or a dead key pressed alone, compose, a function key)
-// leaves a typing as it is: the characters of a layout often come with one
-// of them pressed first.
-bool endsTyping(const QKeyEvent *event)
+// The keys that move the cursor or confirm, and commands (a character's key
+// with Ctrl, Alt or Meta: Ctrl+A, Ctrl+C).
+bool movesOrCommands(const QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
@@ -167,6 +172,41 @@ bool endsTyping(const QKeyEvent *event)
     return isCharacterKey && (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
+// The one rule of when a typing ends: only when the user finishes it or
+// leaves the box for another control of this program by choice.
+// - The keys that finish it: Tab and Shift+Tab, Return and Enter, the
+//   cursor's keys, Home and End, a step (Up, Down, Page Up, Page Down, and
+//   the wheel, which reaches the picker only where it has the keys), the
+//   calendar's keys (Alt+Down, F4), a command (Ctrl, Alt or Meta with a
+//   character's key, the edit keys apart).
+// - A press of the left button in the box, which puts the cursor where it
+//   falls (or, on the arrow, opens the calendar).
+// - The focus leaving for another control: Tab, a click, a shortcut, the
+//   window closing.
+// Nothing else ends it: a key that types nothing (Shift, AltGr, a dead key,
+// Alt tapped alone, the Menu key), a menu (the box's own by any button or
+// key, the menu bar's by the mouse or Alt and a letter), a popup, another
+// window, a mouse button that types nothing (the right one opens the box's
+// menu).  Escape and Backspace are the typing's own keys, and a text that
+// comes in whole (any paste, the middle button's too, a drop) starts the
+// typing anew (takeText).
+bool endsTyping(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            return true;
+        return stepsDate(key) || opensCalendar(key) || (movesOrCommands(key) && !isEditKey(key));
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: return static_cast<const QMouseEvent *>(event)->button() == Qt::LeftButton;
+    case QEvent::Wheel: return true;
+    case QEvent::FocusOut: return !focusLeftForAWhile(static_cast<const QFocusEvent *>(event));
+    default: return false;
+    }
+}
+
 } // namespace
 
 TvoDatePicker::TvoDatePicker(QWidget *parent)
@@ -179,9 +219,14 @@ TvoDatePicker::TvoDatePicker(QWidget *parent)
     setCalendarPopup(true);
     setDisplayFormat(shownForm);
     setUpCalendar();
-    // A click in the box ends the typing before it moves the cursor; a
-    // drop is taken whole.
+    // The wheel never gives it the keys: a page scrolled with the wheel
+    // passes over it (wheelEvent).
+    setFocusPolicy(Qt::StrongFocus);
+    // The edit box's mouse, menu and drops are the picker's
+    // (takeEditBoxEvent).
     lineEdit()->installEventFilter(this);
+    // The spin box keeps drops from its edit box; the picker takes them.
+    lineEdit()->setAcceptDrops(true);
     connect(lineEdit(), &QLineEdit::textEdited, this, &TvoDatePicker::takeEditedText);
 }
 
@@ -270,29 +315,71 @@ bool TvoDatePicker::eventFilter(QObject *watched, QEvent *event)
     // the arrows and Enter.
     if (event->type() == QEvent::Show && calendarWidget() && watched == calendarWidget()->window())
         calendarWidget()->setFocus(Qt::PopupFocusReason);
-    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress) {
-        finishTyping();
-        m_refused = false; // the typing starts anew where the click puts the cursor
+    if (watched == lineEdit() && takeEditBoxEvent(event))
+        return true;
+    return QDateEdit::eventFilter(watched, event);
+}
+
+// The edit box's mouse, menu and drop, which the picker takes as its own:
+// true when the event is taken.
+bool TvoDatePicker::takeEditBoxEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // The middle button pastes as it is released, and puts no cursor.
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton)
+            return true;
+        if (endsTyping(event)) {
+            finishTyping();
+            m_refused = false; // the typing starts anew where the click puts the cursor
+        }
+        return false;
     }
-    if (watched == lineEdit() && event->type() == QEvent::Drop) {
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::MiddleButton)
+            return false;
+        // The middle button's paste: the text last selected (the X primary
+        // selection), a whole date as any paste.
+        if (QGuiApplication::clipboard()->supportsSelection())
+            takeText(QGuiApplication::clipboard()->text(QClipboard::Selection), Entry::Pasted);
+        return true;
+    case QEvent::ContextMenu:
+        // The Menu key's menu as the right button's.
+        contextMenuEvent(static_cast<QContextMenuEvent *>(event));
+        return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        // A text may be dropped, the cursor staying where the typing left
+        // it; files are the window's (the main window opens a data file
+        // dropped anywhere on it).
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (drag->mimeData()->hasText() && !drag->mimeData()->hasUrls() && !isReadOnly())
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
         // A dropped text is a whole date, as a paste is, never text put
         // amid the parts where it falls.
         auto *drop = static_cast<QDropEvent *>(event);
         if (drop->mimeData()->hasText() && !isReadOnly()) {
             drop->acceptProposedAction();
-            takeText(drop->mimeData()->text(), Entry::Whole);
+            takeText(drop->mimeData()->text(), Entry::Dropped);
         } else {
             drop->ignore();
         }
         return true;
     }
-    return QDateEdit::eventFilter(watched, event);
+    default: return false;
+    }
 }
 
 void TvoDatePicker::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Paste)) {
-        pasteText(QGuiApplication::clipboard()->text());
+        takeText(QGuiApplication::clipboard()->text(), Entry::Pasted);
         event->accept();
         return;
     }
@@ -379,53 +466,99 @@ void TvoDatePicker::typeComposed(QInputMethodEvent *event)
 
 void TvoDatePicker::focusOutEvent(QFocusEvent *event)
 {
-    if (m_typing && focusLeavesTypingAsItIs(event)) {
-        // Past the spin box's own handling, which would put the stored
-        // date's text back and take what is shown.
-        QCoreApplication::sendEvent(lineEdit(), event);
-        QWidget::focusOutEvent(event);
+    if (!endsTyping(event)) {
+        if (m_typing) {
+            // Past the spin box's own handling, which would put the stored
+            // date's text back and take what is shown.
+            QCoreApplication::sendEvent(lineEdit(), event);
+            QWidget::focusOutEvent(event);
+            return;
+        }
+        QDateEdit::focusOutEvent(event);
         return;
     }
     finishTyping();
-    if (!focusLeavesTypingAsItIs(event))
-        m_refused = false;
+    m_refused = false;
     QDateEdit::focusOutEvent(event);
 }
 
 void TvoDatePicker::focusInEvent(QFocusEvent *event)
 {
-    QDateEdit::focusInEvent(event);
+    if (event->reason() == Qt::BacktabFocusReason) {
+        // Shift+Tab into the box selects as Tab does: the day, where a
+        // whole date is typed from, and the next Shift+Tab leaves the box.
+        QFocusEvent asByTab(QEvent::FocusIn, Qt::TabFocusReason);
+        QDateEdit::focusInEvent(&asByTab);
+    } else {
+        QDateEdit::focusInEvent(event);
+    }
     if (m_typing)
         showTyping(); // the typing the focus left, where it stood
 }
 
 void TvoDatePicker::mousePressEvent(QMouseEvent *event)
 {
+    // A press on the box's frame or arrow: the right button's menu follows
+    // (contextMenuEvent), the middle one has nothing to paste into.
+    if (!endsTyping(event)) {
+        event->accept();
+        return;
+    }
     finishTyping();
     m_refused = false;
     QDateEdit::mousePressEvent(event);
 }
 
+void TvoDatePicker::wheelEvent(QWheelEvent *event)
+{
+    // The wheel over a picker that has not the keys scrolls the page it
+    // stands on, never the date it passes over.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    // A step, as Up and Down: the part being typed taken first.
+    const Part part = m_typing ? m_part : partAtCursor();
+    m_refused = false;
+    hideBalloon();
+    if (!endTyping()) {
+        event->accept();
+        return;
+    }
+    selectPart(part);
+    QDateEdit::wheelEvent(event);
+}
+
 void TvoDatePicker::contextMenuEvent(QContextMenuEvent *event)
 {
-    // The menu types nothing: a typing goes on after it as it was.  It is
-    // the edit box's menu, its Paste taking a whole date (which starts the
-    // typing anew) and nothing that would empty a part.
-    const std::unique_ptr<QMenu> menu(lineEdit()->createStandardContextMenu());
-    for (QAction *action : menu->actions()) {
-        const QString name = action->objectName();
-        if (name == QLatin1String("edit-paste")) {
-            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-            connect(action, &QAction::triggered, this, [this] { pasteText(QGuiApplication::clipboard()->text()); });
-        } else if (name == QLatin1String("select-all")) {
-            // Selecting is no typing: the parts' own selection stands.
-            action->setEnabled(!m_typing);
-        } else if (name == QLatin1String("edit-cut") || name == QLatin1String("edit-undo")
-                   || name == QLatin1String("edit-redo") || name == QLatin1String("edit-delete")) {
-            action->setEnabled(false);
-        }
-    }
-    menu->exec(event->globalPos());
+    // The box's one menu, however it opens (the right button, the Menu key):
+    // it types nothing, so a typing goes on after it as it was.  It holds an
+    // edit box's commands, its Paste taking a whole date (which starts the
+    // typing anew) and nothing enabled that would empty a part.
+    QMenu menu;
+    menu.setObjectName(QStringLiteral("PM_DatePicker"));
+    const auto add = [&menu](const QString &text, QKeySequence::StandardKey key, bool enabled) {
+        QAction *action = menu.addAction(text + u'\t' + QKeySequence(key).toString(QKeySequence::NativeText));
+        action->setEnabled(enabled);
+        return action;
+    };
+    add(QLineEdit::tr("&Undo"), QKeySequence::Undo, false);
+    add(QLineEdit::tr("&Redo"), QKeySequence::Redo, false);
+    menu.addSeparator();
+    add(QLineEdit::tr("Cu&t"), QKeySequence::Cut, false);
+    QAction *copy = add(QLineEdit::tr("&Copy"), QKeySequence::Copy, lineEdit()->hasSelectedText());
+    connect(copy, &QAction::triggered, lineEdit(), &QLineEdit::copy);
+    const bool canPaste = !isReadOnly() && !QGuiApplication::clipboard()->text().isEmpty();
+    QAction *paste = add(QLineEdit::tr("&Paste"), QKeySequence::Paste, canPaste);
+    connect(paste, &QAction::triggered, this, [this] { takeText(QGuiApplication::clipboard()->text(), Entry::Pasted); });
+    menu.addAction(QLineEdit::tr("Delete"))->setEnabled(false);
+    menu.addSeparator();
+    // Selecting is no typing: while a date is typed, its parts' own
+    // selection stands.
+    QAction *selectWhole = add(QLineEdit::tr("Select All"), QKeySequence::SelectAll, !m_typing);
+    connect(selectWhole, &QAction::triggered, this, &QAbstractSpinBox::selectAll);
+    menu.exec(event->globalPos());
+    event->accept();
 }
 
 // Up and Down step the part under the cursor, the part being typed taken
@@ -717,11 +850,12 @@ void TvoDatePicker::refuse()
 }
 
 // A whole text (a paste, a drop) refused: the stored date shown whole and
-// selected, and the keys after it refused as after a refused key.
-void TvoDatePicker::refuseWhole()
+// selected, and the keys after it refused as after a refused key.  reason:
+// the balloon's line that names the text and why, where one is told.
+void TvoDatePicker::refuseWhole(const QString &reason)
 {
     cancelTyping();
-    m_refusalReason.clear();
+    m_refusalReason = reason;
     m_refused = true;
     lineEdit()->setText(formatDate(date()));
     selectAll();
@@ -772,15 +906,18 @@ void TvoDatePicker::showTyping()
         lineEdit()->setCursorPosition(start + static_cast<int>(m_typed.size()));
 }
 
-bool TvoDatePicker::pasteText(const QString &text) { return takeText(text, Entry::Whole); }
+bool TvoDatePicker::pasteText(const QString &text) { return takeText(text, Entry::Pasted); }
 
 // Every text that reaches the box passes here: typed keys and what an
-// input method composes (Typed), a paste from the keys, the box's menu or
-// the window's Edit menu, and a drop (Whole).  A refusal holds on each of
-// them alike: the keys typed after one are refused, and a whole text
+// input method composes (Typed), every paste (Ctrl+V, Shift+Insert, the
+// box's menu, the middle button, the window's Edit commands), a drop and
+// the edit box's own change of its text (whole).  A refusal holds on each
+// of them alike: the keys typed after one are refused, and a whole text
 // refused is one too.
 bool TvoDatePicker::takeText(const QString &text, Entry entry)
 {
+    if (isReadOnly())
+        return false;
     if (entry == Entry::Typed) {
         if (m_refused) {
             refuseAgain();
@@ -795,7 +932,7 @@ bool TvoDatePicker::takeText(const QString &text, Entry entry)
     m_refused = false; // a whole date: nothing of the refused typing is in it
     const QDate pasted = parseDate(text);
     if (!pasted.isValid() || pasted < minimumDate() || pasted > maximumDate()) {
-        refuseWhole();
+        refuseWhole(wholeTextRefusal(text, entry));
         return false;
     }
     setDate(pasted);
@@ -810,7 +947,39 @@ void TvoDatePicker::takeEditedText(const QString &text)
 {
     if (m_showing)
         return;
-    takeText(text, Entry::Whole);
+    takeText(text, Entry::Edited);
+}
+
+// The balloon's line for a pasted or dropped text refused: "The pasted
+// text "32-Jan-2041" was refused: its day, month and year name no day of
+// the calendar."  The reasons are those the program's date reader gives
+// for any date text; a text it reads as a date in another form is told the
+// form the box takes, with that date written so.
+QString TvoDatePicker::wholeTextRefusal(const QString &text, Entry entry) const
+{
+    if (entry != Entry::Pasted && entry != Entry::Dropped)
+        return {};
+    const QDate inShownForm = parseDate(text);
+    QString why;
+    if (inShownForm.isValid()) {
+        why = inShownForm < minimumDate()
+            ? QStringLiteral("it lies before %1").arg(formatDate(minimumDate()))
+            : QStringLiteral("it lies after %1").arg(formatDate(maximumDate()));
+    } else {
+        const DateTextReading reading = ReadDateText(text);
+        why = reading.day ? QStringLiteral("the box takes a date as it shows one (%1)")
+                                .arg(formatDate(DaySerial::toDateTime(*reading.day).date()))
+                          : dateTextFaultText(reading);
+    }
+    // The text on one line, and a long one cut short: a clipboard may hold
+    // a page.
+    constexpr int longestShown = 40;
+    QString shown = text.simplified();
+    if (shown.size() > longestShown)
+        shown = shown.left(longestShown - 1).trimmed() + QChar(0x2026);
+    const QString what = entry == Entry::Pasted ? QStringLiteral("pasted") : QStringLiteral("dropped");
+    return shown.isEmpty() ? QStringLiteral("The %1 text was refused: %2.").arg(what, why)
+                           : QStringLiteral("The %1 text \"%2\" was refused: %3.").arg(what, shown, why);
 }
 
 void TvoDatePicker::showBalloon(const QString &text)

@@ -32,25 +32,35 @@ class TvoBalloonHint;
 //   Backspace) are refused too, the balloon staying, until the typing starts
 //   anew: Escape, Tab, the cursor's keys, a step, a click, a paste or the
 //   focus leaving for another control;
-// - a paste (Ctrl+V, Shift+Insert, the box's menu, the Edit commands
-//   through pasteText) and a drop take a whole date in the shown form, or
-//   are refused the same way, the keys after them refused too: every text
-//   reaches the box through one place (takeText), so a refusal holds on
-//   each path alike;
+// - a paste (Ctrl+V, Shift+Insert, the box's menu, the middle button's X
+//   selection, the Edit commands through pasteText) and a drop take a whole
+//   date in the shown form, or are refused the same way, the balloon saying
+//   that the pasted or dropped text was refused and why (the program's date
+//   reader's reasons), the keys after them refused too: every text reaches
+//   the box through one place (takeText), so a refusal holds on each path
+//   alike;
 // - Cut, Undo, Delete and Backspace never empty a section: Backspace takes
 //   back the last digit or letter typed, Escape the whole typing;
 // - the text a key types is taken, whatever the keyboard's layout and the
-//   key's code (a Czech layout types its digits with Shift), and a key that
-//   types nothing and is no command (Shift, AltGr, Caps Lock, Ctrl, a dead
-//   key pressed alone, Alt tapped alone, which the picker keeps from the
-//   menu bar while a date is typed) leaves the typing as it is, and so do
-//   the Menu key, the box's menu and the focus going to another window and
-//   back; what an input method composes is typed as those keys; the typing
-//   ends with Tab, Enter, the cursor's keys, a command, a click or the
-//   focus leaving for another control;
+//   key's code (a Czech layout types its digits with Shift); what an input
+//   method composes is typed as those keys;
+// - one rule (endsTyping in the source) decides when a typing ends: only
+//   when the user finishes it (Tab, Enter, the cursor's keys, a step, a
+//   command, a left click in the box) or leaves the box for another control
+//   (the focus going by Tab, a click, a shortcut, the window closing).  A
+//   key that types nothing (Shift, AltGr, Caps Lock, Ctrl, a dead key, Alt
+//   tapped alone, which the picker keeps from the menu bar while a date is
+//   typed), every menu (the box's own by the right button or the Menu key,
+//   one menu whichever way it opens; the menu bar's by the mouse or Alt and
+//   a letter), a popup, another window and a mouse button that types
+//   nothing leave the typing as it is;
 // - Up and Down step the part under the cursor (the part being typed taken
-//   first), Page Up and Page Down move the date a month later or earlier,
-//   Alt+Down and F4 open the calendar.
+//   first), and so does the wheel, but only in a picker that has the keys:
+//   over another it scrolls the page, and it never takes the keys; Page Up
+//   and Page Down move the date a month later or earlier, Alt+Down and F4
+//   open the calendar;
+// - Tab and Shift+Tab into the box select alike: a date is typed from its
+//   day.
 class TvoDatePicker : public QDateEdit {
     Q_OBJECT
 public:
@@ -86,15 +96,19 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     QValidator::State validate(QString &input, int &pos) const override;
 
 private:
     enum Part { DayPart, MonthPart, YearPart };
-    // How a text reaches the box: key by key, or whole (a paste, a drop).
-    enum class Entry { Typed, Whole };
+    // How a text reaches the box: key by key, or whole (any paste, a drop,
+    // the edit box's own change of its text).
+    enum class Entry { Typed, Pasted, Dropped, Edited };
 
     bool takeText(const QString &text, Entry entry);
     void takeEditedText(const QString &text);
+    bool takeEditBoxEvent(QEvent *event);
+    QString wholeTextRefusal(const QString &text, Entry entry) const;
 
     void beginTyping();
     void typeText(const QString &text);
@@ -114,7 +128,7 @@ private:
     void openCalendar();
     void setUpCalendar();
     void refuse();
-    void refuseWhole();
+    void refuseWhole(const QString &reason);
     void refuseAgain();
     void cancelTyping();
     void showTyping();

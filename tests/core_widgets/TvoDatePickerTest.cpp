@@ -7,14 +7,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -233,27 +237,68 @@ TEST_F(DatePicker, EditKeysNeverEmptyAPart)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
 }
 
-TEST_F(DatePicker, APasteTakesAWholeDateOrIsRefused)
+// A refused paste says so, and why, in the words of the program's date
+// reader; a date it reads in another form is shown as the box takes it.
+TEST_F(DatePicker, APasteTakesAWholeDateOrIsRefusedSayingWhy)
 {
     struct Case {
         const char *pasted;
         QDate expected;
+        const char *reason; // the balloon's line between the field's and the range's
     };
-    const Case cases[] = {{"15-Jan-2041", QDate(2041, 1, 15)},
-                          {" 7 March 2041 ", QDate(2041, 3, 7)},
-                          {"3x", stored},
-                          {"31-Feb-2041", stored},
-                          {"15-Jan-41", stored},
-                          {"2041-01-15", stored}};
+    const Case cases[] = {
+        {"15-Jan-2041", QDate(2041, 1, 15), ""},
+        {" 7 March 2041 ", QDate(2041, 3, 7), ""},
+        {"3x", stored, "The pasted text \"3x\" was refused: it has two characters or fewer."},
+        {"31-Feb-2041", stored,
+         "The pasted text \"31-Feb-2041\" was refused: its day, month and year name no day of the calendar."},
+        {"15-Jxn-2041", stored,
+         "The pasted text \"15-Jxn-2041\" was refused: \"Jxn\" is neither a month's name nor another word of a date."},
+        {"2041-01-15", stored, "The pasted text \"2041-01-15\" was refused: the box takes a date as it shows one (15-Jan-2041)."},
+        {"13-Sep-1752", stored, "The pasted text \"13-Sep-1752\" was refused: it lies before 14-Sep-1752."},
+        {"", stored, "The pasted text was refused: it is empty."},
+        {"A whole line of text\nand a second one, far longer than a date", stored,
+         "The pasted text \"A whole line of text and a second one,\u2026\" was refused: \"whole\" is neither a month's name "
+         "nor another word of a date."},
+    };
     for (const auto &[key, modifiers] : {std::pair{Qt::Key_V, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ShiftModifier}}) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.pasted) + (key == Qt::Key_V ? " by Ctrl+V" : " by Shift+Insert"));
             clickInto(4); // a paste replaces the whole date wherever the cursor is
-            QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
             QTest::keyClick(picker, key, modifiers);
             EXPECT_EQ(picker->date(), c.expected);
             EXPECT_EQ(picker->text(), TvoDatePicker::formatDate(c.expected));
             EXPECT_EQ(balloon->isShown(), c.expected == stored);
+            if (c.expected == stored) {
+                EXPECT_EQ(balloon->lastText().toStdString(), std::string("Please enter a valid Cut Off Date.\n") + c.reason
+                                                                 + "\nValid Range: 14-Sep-1752..31-Dec-9999");
+            }
+        }
+    }
+    // A text dragged over the box may be dropped, and the drop is taken as
+    // a paste is, amid a typing too; its refusal names the dropped text, and
+    // the keys after it are refused.
+    for (const char *dropped : {"15-Jan-2041", "32-Jan-2041"}) {
+        SCOPED_TRACE(std::string(dropped) + " dropped");
+        clickInto(0);
+        typeAsKeyboard(picker, QStringLiteral("1"));
+        QMimeData text;
+        text.setText(QString::fromLatin1(dropped));
+        const QPointF at(box()->rect().center());
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box(), &drop);
+        typeAsKeyboard(picker, QStringLiteral("7"));
+        other->setFocus();
+        const bool taken = dropped == std::string("15-Jan-2041");
+        EXPECT_EQ(picker->date(), taken ? QDate(2041, 1, 15) : stored);
+        if (!taken) {
+            EXPECT_EQ(balloon->lastText().toStdString(),
+                      "Please enter a valid Cut Off Date.\nThe dropped text \"32-Jan-2041\" was refused: its day, month and "
+                      "year name no day of the calendar.\nValid Range: 14-Sep-1752..31-Dec-9999");
         }
     }
 }
@@ -299,6 +344,41 @@ TEST_F(DatePicker, AKeyThatTypesNothingLeavesTheTypingAsItIs)
         EXPECT_TRUE(balloon->isShown());
         EXPECT_EQ(picker->date(), stored);
     }
+}
+
+// The box's menu is one, whichever way it opens (the right button over the
+// edit box, the Menu key to the box with the keys): the same commands in the
+// same state, none that would empty a part, and it leaves the typing.
+TEST_F(DatePicker, TheBoxsMenuIsTheSameByTheMouseAndByTheKeys)
+{
+    QApplication::clipboard()->setText(QStringLiteral("15-Jan-2041"));
+    const auto commandsOfMenu = [this](QContextMenuEvent::Reason reason) {
+        QStringList commands;
+        // Read as the menu shows, then closed: the event loop runs in its exec.
+        QTimer::singleShot(0, picker, [&commands] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (const QAction *action : menu->actions())
+                if (!action->isSeparator())
+                    commands << action->text().section(u'\t', 0, 0) + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+            menu->close();
+        });
+        const QPoint at = box()->rect().center();
+        QContextMenuEvent event(reason, at, box()->mapToGlobal(at));
+        QApplication::sendEvent(reason == QContextMenuEvent::Mouse ? static_cast<QWidget *>(box()) : picker, &event);
+        return commands;
+    };
+    clickInto(0);
+    typeAsKeyboard(picker, QStringLiteral("1"));
+    const QStringList byMouse = commandsOfMenu(QContextMenuEvent::Mouse);
+    const QStringList byKeys = commandsOfMenu(QContextMenuEvent::Keyboard);
+    EXPECT_EQ(byMouse, byKeys);
+    EXPECT_EQ(byMouse.join(QStringLiteral(", ")).toStdString(),
+              "&Undo (off), &Redo (off), Cu&t (off), &Copy (off), &Paste, Delete (off), Select All (off)");
+    EXPECT_TRUE(picker->isTyping());
+    typeAsKeyboard(picker, QStringLiteral("5-Jan-2041"));
+    EXPECT_EQ(picker->date(), QDate(2041, 1, 15));
 }
 
 // A Czech keyboard types its digits with Shift, on keys that type letters

@@ -26,6 +26,10 @@ namespace {
 constexpr int kWaitMs = 60000;
 
 const char *const kRefusal = "Please enter a valid Cut Off Date.|Valid Range: 14-Sep-1752..31-Dec-9999";
+// A paste of "32-Jan-2041" refused.
+const char *const kPasteRefusal =
+    "Please enter a valid Cut Off Date.|The pasted text \"32-Jan-2041\" was refused: its day, month and year name no "
+    "day of the calendar.|Valid Range: 14-Sep-1752..31-Dec-9999";
 
 // One line of a program's standard output, or nothing when none came in time.
 std::optional<QString> readLine(QProcess &program, int waitMs = kWaitMs)
@@ -137,7 +141,8 @@ struct Report {
     int shifts = -1;
     int calendar = -1;
     int kept = -1; // a balloon shown, and no key hid it since
-    int menu = -1; // the menu bar has the keyboard
+    int menu = -1; // the menu bar or a menu has the keyboard
+    int focus = -1; // the picker has the keys
     std::string balloon;
 };
 
@@ -145,13 +150,13 @@ Report parseReport(const QString &line)
 {
     static const QRegularExpression form(
         QStringLiteral("^date=(\\S*) typing=(\\d) changes=(\\d+) shifts=(\\d+) calendar=(\\d) kept=(\\d) menu=(\\d) "
-                       "balloon=(.*)$"));
+                       "focus=(\\d) balloon=(.*)$"));
     const QRegularExpressionMatch match = form.match(line);
     if (!match.hasMatch())
         return {};
     return {match.captured(1).toStdString(), match.captured(2).toInt(), match.captured(3).toInt(),
             match.captured(4).toInt(), match.captured(5).toInt(),   match.captured(6).toInt(),
-            match.captured(7).toInt(), match.captured(8).toStdString()};
+            match.captured(7).toInt(), match.captured(8).toInt(),   match.captured(9).toStdString()};
 }
 
 // The Preview Date window on the display, typed into by xdotool.
@@ -183,9 +188,12 @@ public:
     }
 
     // The picker holds the date with the cursor in the part, then takes the
-    // keys: "type:TEXT" types the text, anything else names keys as
-    // xdotool's key command does ("Up", "alt+Down").  In the main window
-    // when `where` is "main".
+    // keys: "type:TEXT" types the text, "click:N" clicks mouse button N
+    // with the pointer on the picker's edit box (2 the middle button, 3 the
+    // right one, 4 and 5 the wheel up and down), anything else names keys
+    // as xdotool's key command does ("Up", "alt+Down").  In the main
+    // window when `where` is "main" (its Home tab) or "options" (its S
+    // Curve Options tab).
     Report type(const char *date, const char *part, const QStringList &keys, const char *where = "")
     {
         if (!setAndPress(date, part, keys, where))
@@ -197,11 +205,9 @@ public:
     }
 
     // The clipboard holds the text, for a paste among the keys.
-    void clip(const char *text)
-    {
-        m_window.write(QStringLiteral("clip %1\n").arg(QLatin1String(text)).toUtf8());
-        EXPECT_EQ(readLine(m_window).value_or(QStringLiteral("no answer")).toStdString(), "ready");
-    }
+    void clip(const char *text) { ask(QStringLiteral("clip ") + QLatin1String(text), "ready"); }
+    // The X primary selection holds the text, for the middle button's paste.
+    void select(const char *text) { ask(QStringLiteral("sel ") + QLatin1String(text), "ready"); }
 
     // As type, for keys that close Preview Date: the date it closed with.
     std::string closedWith(const char *date, const char *part, const QStringList &keys)
@@ -224,7 +230,9 @@ private:
         if (ready != QStringLiteral("ready"))
             return false;
         for (const QString &key : keys) {
-            if (key.startsWith(QLatin1String("type:")))
+            if (key.startsWith(QLatin1String("click:")))
+                clickOnPicker(key.mid(6));
+            else if (key.startsWith(QLatin1String("type:")))
                 m_display.run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                                                           QStringLiteral("--"), key.mid(5)});
             else
@@ -233,7 +241,28 @@ private:
         return true;
     }
 
-private:
+    // The pointer moved onto the picker, where the window says it is, and
+    // the button clicked there.
+    void clickOnPicker(const QString &button)
+    {
+        const QStringList at = ask(QStringLiteral("where")).split(u' ');
+        if (at.size() != 3 || at[0] != QLatin1String("at")) {
+            ADD_FAILURE() << "where is the picker? " << at.join(u' ').toStdString();
+            return;
+        }
+        m_display.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), at[1], at[2], QStringLiteral("click"), button});
+    }
+
+    QString ask(const QString &command, const char *expected = nullptr)
+    {
+        m_window.write((command + u'\n').toUtf8());
+        const QString answer = readLine(m_window).value_or(QStringLiteral("no answer"));
+        if (expected) {
+            EXPECT_EQ(answer.toStdString(), expected) << command.toStdString();
+        }
+        return answer;
+    }
+
     const TestDisplay &m_display;
     QProcess m_window;
 };
@@ -378,7 +407,7 @@ TEST_F(PreviewDateKeys, RefusalsHoldOnEveryPathAndMenusLeaveTheTyping)
         EXPECT_EQ(typed.typing, 0);
         EXPECT_EQ(typed.changes, 0);
         EXPECT_EQ(typed.kept, 1);
-        EXPECT_EQ(typed.balloon, kRefusal);
+        EXPECT_EQ(typed.balloon, kPasteRefusal);
     }
     for (const char *where : {"", "main"}) {
         SCOPED_TRACE(std::string("the Menu key amid a date, then Escape ") + where);
@@ -423,6 +452,97 @@ TEST_F(PreviewDateKeys, RefusalsHoldOnEveryPathAndMenusLeaveTheTyping)
         const Report typed = window.type("2040-10-31", "all", {QStringLiteral("type:15-Jul-2041")});
         EXPECT_EQ(typed.date, "2041-07-15");
         EXPECT_EQ(typed.balloon, "");
+    }
+}
+
+// Every menu and every mouse button that types nothing leaves a typing as
+// it is: the box's menu by the right button or the Menu key, the menu bar's
+// by Alt and its letter (Escape gives the keys back at once).  Each paste
+// (the box's menu, the Edit menu, the middle button's X selection) takes a
+// whole date, or is refused saying why, the keys after it refused too.
+TEST_F(PreviewDateKeys, MenusAndMouseButtonsLeaveTheTypingAndEveryPasteTakesAWholeDate)
+{
+    const QString year = QStringLiteral("type:2041");
+    const QString dayAndRest = QStringLiteral("type:5-Jan-2041");
+    const QString toTheYear = QStringLiteral("type:15-Jan-");
+    const struct {
+        const char *what;
+        const char *where;
+        const char *clip;      // the clipboard's text, when set
+        const char *selection; // the X primary selection's, when set
+        QStringList keys;
+        const char *date;
+        int changes;
+        const char *balloon;
+    } cases[] = {
+        {"a right-click, Escape", "", nullptr, nullptr,
+         {QStringLiteral("type:1"), QStringLiteral("click:3"), QStringLiteral("Escape"), dayAndRest}, "2041-01-15", 1, ""},
+        {"a right-click, Escape", "main", nullptr, nullptr,
+         {QStringLiteral("type:1"), QStringLiteral("click:3"), QStringLiteral("Escape"), dayAndRest}, "2041-01-15", 1, ""},
+        {"a right-click, Escape", "options", nullptr, nullptr,
+         {QStringLiteral("type:1"), QStringLiteral("click:3"), QStringLiteral("Escape"), dayAndRest}, "2041-01-15", 1, ""},
+        {"Alt+E, Escape before the year", "main", nullptr, nullptr,
+         {toTheYear, QStringLiteral("alt+e"), QStringLiteral("Escape"), year}, "2041-01-15", 1, ""},
+        {"Alt+E, Escape amid the day", "main", nullptr, nullptr,
+         {QStringLiteral("type:1"), QStringLiteral("alt+e"), QStringLiteral("Escape"), dayAndRest}, "2041-01-15", 1, ""},
+        {"Alt+E, a refused Paste", "main", "32-Jan-2041", nullptr,
+         {toTheYear, QStringLiteral("alt+e"), QStringLiteral("p"), year}, "2040-10-31", 0, kPasteRefusal},
+        {"the middle button's refused paste", "", nullptr, "32-Jan-2041", {toTheYear, QStringLiteral("click:2"), year},
+         "2040-10-31", 0, kPasteRefusal},
+        {"the middle button's refused paste", "main", nullptr, "32-Jan-2041", {toTheYear, QStringLiteral("click:2"), year},
+         "2040-10-31", 0, kPasteRefusal},
+        {"the middle button's refused paste", "options", nullptr, "32-Jan-2041",
+         {toTheYear, QStringLiteral("click:2"), year}, "2040-10-31", 0, kPasteRefusal},
+        {"the middle button's paste", "options", nullptr, "15-Jan-2041", {QStringLiteral("click:2")}, "2041-01-15", 1, ""},
+        {"the Menu key's Paste amid the day", "", "15-Jan-2041", nullptr,
+         {QStringLiteral("type:1"), QStringLiteral("Menu"), QStringLiteral("p")}, "2041-01-15", 1, ""},
+        {"the Menu key's refused Paste", "main", "32-Jan-2041", nullptr, {QStringLiteral("Menu"), QStringLiteral("p")},
+         "2040-10-31", 0, kPasteRefusal},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " in " + (*c.where ? c.where : "Preview Date"));
+        if (c.clip)
+            window.clip(c.clip);
+        if (c.selection)
+            window.select(c.selection);
+        const Report typed = window.type("2040-10-31", "all", c.keys, c.where);
+        EXPECT_EQ(typed.date, c.date);
+        EXPECT_EQ(typed.typing, 0);
+        EXPECT_EQ(typed.changes, c.changes);
+        EXPECT_EQ(typed.menu, 0);
+        EXPECT_EQ(typed.kept, *c.balloon ? 1 : 0);
+        EXPECT_EQ(typed.balloon, c.balloon);
+    }
+}
+
+// The wheel steps a picker's date only where the user has put the keys in
+// it: a page scrolled past it leaves it as it is.  Shift+Tab into a picker
+// selects as Tab does, so that a whole date is typed over the one shown.
+TEST_F(PreviewDateKeys, TheWheelStepsOnlyThePickerWithTheKeysAndShiftTabSelectsAsTab)
+{
+    for (const char *where : {"", "main"}) {
+        SCOPED_TRACE(std::string("the wheel over a picker the keys left ") + where);
+        const Report wheeled =
+            window.type("2026-07-07", "year", {QStringLiteral("Tab"), QStringLiteral("click:5"), QStringLiteral("click:5")}, where);
+        EXPECT_EQ(wheeled.date, "2026-07-07");
+        EXPECT_EQ(wheeled.changes, 0);
+        EXPECT_EQ(wheeled.focus, 0);
+    }
+    {
+        SCOPED_TRACE("the wheel over the picker with the keys");
+        const Report wheeled = window.type("2040-10-31", "day", {QStringLiteral("click:5")});
+        EXPECT_EQ(wheeled.date, "2040-10-30");
+        EXPECT_EQ(wheeled.changes, 1);
+    }
+    for (const char *where : {"", "main"}) {
+        SCOPED_TRACE(std::string("Shift+Tab back into the picker, and a whole date ") + where);
+        const Report typed = window.type(
+            "2040-10-31", "year", {QStringLiteral("Tab"), QStringLiteral("shift+Tab"), QStringLiteral("type:15-Jan-2041")},
+            where);
+        EXPECT_EQ(typed.date, "2041-01-15");
+        EXPECT_EQ(typed.typing, 0);
+        EXPECT_EQ(typed.changes, 1);
+        EXPECT_EQ(typed.focus, 1);
     }
 }
 

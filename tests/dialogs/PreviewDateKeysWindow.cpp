@@ -10,15 +10,21 @@
 //       made at the first such command);
 //   clip TEXT
 //       the clipboard holds TEXT (the rest of the line); answers "ready";
+//   sel TEXT
+//       the X primary selection, which the middle button pastes, holds TEXT;
+//       answers "ready";
+//   where
+//       answers "at X Y": the middle of the picker's edit box on the screen,
+//       in the screen's pixels, for the test's pointer;
 // and a press of F12, which the test types after its keys (the X server
 // hands the keys over in order, so every key before it has been taken),
 // answers with what the picker holds then:
 //   date=YYYY-MM-DD typing=0|1 changes=N shifts=N calendar=0|1 kept=0|1
-//   menu=0|1 balloon=TEXT
+//   menu=0|1 focus=0|1 balloon=TEXT
 // (changes: the date changes told since "set"; shifts: the Shift presses
 // the window saw; kept: a balloon was shown since "set" and no key hid it
 // since it last showed; menu: the menu bar or one of its menus has the
-// keyboard; balloon: the text of the balloon shown since "set", its line
+// keyboard; focus: the picker has the keys; balloon: the text of the balloon shown since "set", its line
 // breaks as '|', empty when none was shown).  When the Preview Date window
 // closes (its Ok, Cancel), it answers at once
 //   closed result=N date=YYYY-MM-DD
@@ -120,9 +126,17 @@ public:
 
     void command(const QString &line)
     {
-        if (line.startsWith(QLatin1String("clip "))) {
-            QGuiApplication::clipboard()->setText(line.mid(5));
+        if (line.startsWith(QLatin1String("clip ")) || line.startsWith(QLatin1String("sel "))) {
+            const bool selection = line.startsWith(QLatin1String("sel "));
+            QGuiApplication::clipboard()->setText(line.mid(line.indexOf(u' ') + 1),
+                                                  selection ? QClipboard::Selection : QClipboard::Clipboard);
             answer(QStringLiteral("ready"));
+            return;
+        }
+        if (line == QLatin1String("where")) {
+            const QWidget *box = picker()->findChild<QLineEdit *>();
+            const QPoint middle = box->mapToGlobal(box->rect().center()) * box->devicePixelRatio();
+            answer(QStringLiteral("at %1 %2").arg(middle.x()).arg(middle.y()));
             return;
         }
         const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
@@ -241,7 +255,7 @@ private:
         const QString text = m_balloonSeen ? balloon()->lastText().replace(u'\n', u'|') : QString();
         const bool toMenu = qobject_cast<QMenuBar *>(QApplication::focusWidget())
             || qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        answer(QStringLiteral("date=%1 typing=%2 changes=%3 shifts=%4 calendar=%5 kept=%6 menu=%7 balloon=%8")
+        answer(QStringLiteral("date=%1 typing=%2 changes=%3 shifts=%4 calendar=%5 kept=%6 menu=%7 focus=%8 balloon=%9")
                    .arg(picker()->date().toString(Qt::ISODate))
                    .arg(picker()->isTyping() ? 1 : 0)
                    .arg(m_changes)
@@ -249,6 +263,7 @@ private:
                    .arg(calendar && calendar->isVisible() ? 1 : 0)
                    .arg(!text.isEmpty() && !m_balloonHiddenByKey ? 1 : 0)
                    .arg(toMenu ? 1 : 0)
+                   .arg(picker()->hasFocus() ? 1 : 0)
                    .arg(text));
     }
 

@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -29,18 +30,22 @@ protected:
         bool entered = false;
         bool accepted = false;
     };
-    // Drags urls over the window and drops them there, as the desktop does.
-    Drop drop(const QList<QUrl> &urls)
+    // Drags urls over the window (or a control of it) and drops them
+    // there, as the desktop does.
+    Drop drop(const QList<QUrl> &urls, QWidget *over = nullptr)
     {
         QMimeData data;
         data.setUrls(urls);
+        // A file manager gives the paths as text too.
+        data.setText(urls.value(0).toLocalFile());
+        QWidget *target = over ? over : window.get();
         Drop result;
-        QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.get(), &enter);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
         result.entered = enter.isAccepted();
-        QDropEvent dropped(QPointF(40, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         dropped.ignore();
-        QCoreApplication::sendEvent(window.get(), &dropped);
+        QCoreApplication::sendEvent(target, &dropped);
         result.accepted = dropped.isAccepted();
         return result;
     }
@@ -64,6 +69,23 @@ TEST_F(DroppedFilesTest, OneFileOpensAfterTheDropHasEnded)
     EXPECT_GT(SDs->Count(), 0);
     EXPECT_FALSE(window->isBusy());
     EXPECT_TRUE(window->acceptDrops());
+}
+
+// A date picker takes a dropped date, never a file: a data file dropped on
+// the Cut Off Date opens as anywhere on the window.
+TEST_F(DroppedFilesTest, AFileDroppedOnADatePickerOpens)
+{
+    const QString first = sampleDataFile();
+    ASSERT_TRUE(drop(files({first})).accepted);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DF->getDPFE() == first && !window->isBusy(); }, 5000));
+    const QString second = path(QStringLiteral("Second.zave"));
+    ASSERT_TRUE(QFile::copy(first, second));
+    auto *box = window->findChild<QWidget *>(QStringLiteral("DTP_PD_CutOffDate"))->findChild<QLineEdit *>();
+    ASSERT_TRUE(box->isEnabled()); // a disabled box is passed over
+    const Drop result = drop(files({second}), box);
+    EXPECT_TRUE(result.entered);
+    EXPECT_TRUE(result.accepted);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return DF->getDPFE() == second; }, 5000));
 }
 
 TEST_F(DroppedFilesTest, OneFileIsCheckedBeforeItOpens)
