@@ -80,6 +80,11 @@ bool AlreadyRunning(const QStringList &dataFiles)
             TvoWindowHost *host = windowHost();
             return host ? host->receiveHandOverMessage(message.tag, message.block) : handover::busyCode;
         });
+        // The start has the answer and has told its user: the files open.
+        listeningServer->setTaker([](const handover::Message &message) {
+            if (TvoWindowHost *host = windowHost())
+                host->takeHandOverMessage(message.tag, message.block);
+        });
         return false;
     }
     // Another and Starting alike: a copy still starting when the wait ran
