@@ -371,7 +371,7 @@ void expectWordKept(const QString &file, const StartWord &word, const QStringLis
     SCOPED_TRACE(file.toStdString() + ": " + word.output.toStdString());
     if (taken.contains(file)) {
         EXPECT_EQ(word.exitCode, 0);
-        EXPECT_EQ(word.output.trimmed(), QStringLiteral("second"));
+        EXPECT_EQ(word.output.trimmed().toStdString(), "second");
     } else {
         EXPECT_EQ(word.exitCode, 3);
         EXPECT_TRUE(word.output.contains(QStringLiteral("The file ") + file + QStringLiteral(" was not opened.")));
@@ -395,7 +395,7 @@ TEST_F(InstanceTest, ACopyStoppedPastTheStartsWaitOpensNothingOfThatStart)
     const StartWord later = runStart(m_environment, laterFile);
     QStringList taken = recordedOnceTaken(laterFile);
     taken.removeAll(QString());
-    EXPECT_EQ(taken, QStringList{laterFile}) << m_firstSaid.toStdString();
+    EXPECT_EQ(taken.join(u'|').toStdString(), laterFile.toStdString()) << m_firstSaid.toStdString();
     expectWordKept(stoppedFile, stopped, taken);
     expectWordKept(laterFile, later, taken);
 }
@@ -433,18 +433,24 @@ TEST_F(InstanceTest, ACopyOnALoadedCoreOpensExactlyTheFilesItsStartsSayWereOpene
 {
     startFirst("accept");
     const auto copy = static_cast<pid_t>(m_first.processId());
+    // The first processor this test may use.
+    cpu_set_t mine;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof mine, &mine), 0);
+    int core = 0;
+    while (!CPU_ISSET(core, &mine))
+        ++core;
     cpu_set_t firstCore;
     CPU_ZERO(&firstCore);
-    CPU_SET(0, &firstCore);
+    CPU_SET(core, &firstCore);
     ASSERT_EQ(::sched_setaffinity(copy, sizeof firstCore, &firstCore), 0);
     ASSERT_EQ(::setpriority(PRIO_PROCESS, static_cast<id_t>(copy), 19), 0);
     QProcessEnvironment environment = m_environment;
-    environment.insert(QStringLiteral("TVO_PEER_ANSWER_MS"), QStringLiteral("20"));
+    environment.insert(QStringLiteral("TVO_PEER_ANSWER_MS"), QStringLiteral("5"));
     QStringList files;
     std::vector<StartWord> words;
     {
-        const LoadedCore load(0);
-        for (int n = 1; n <= 6; ++n) {
+        const LoadedCore load(core);
+        for (int n = 1; n <= 8; ++n) {
             files << QStringLiteral("/d/loaded %1.zave").arg(n);
             words.push_back(runStart(environment, files.back()));
         }
