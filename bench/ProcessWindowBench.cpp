@@ -222,6 +222,7 @@ public:
     {
         return handOverToMainWindow(tag, block);
     }
+    void takeHandOverMessage(quint32 tag, const QByteArray &block) override { takeHandOverForMainWindow(tag, block); }
     ProcessMainWindow *processMainWindow() override { return headless ? nullptr : MainWindowFacets::processMainWindow(); }
     ProcessSummaryForm *summaryForm() override { return headless ? nullptr : MainWindowFacets::summaryForm(); }
     ProcessDatePreviewForm *datePreviewForm() override { return headless ? nullptr : MainWindowFacets::datePreviewForm(); }

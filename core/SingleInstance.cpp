@@ -38,11 +38,15 @@ void tell(const QString &firstLine, const QString &secondLine, const QString &de
     userInterface().showSystemError(productName(), lines.join(QStringLiteral("\r\n")));
 }
 
-// The line that says which files of this start were not opened.
-QString notOpenedText(const QStringList &files)
+// The line that says which files of this start were not opened; in a box
+// several files are named one a line, each framed as the box's lines are.
+QString notOpenedText(const QStringList &files, bool inBox = false)
 {
-    return files.size() == 1 ? QStringLiteral("The file %1 was not opened.").arg(files.front())
-                             : QStringLiteral("These files were not opened: %1.").arg(files.join(QStringLiteral(", ")));
+    if (files.size() == 1)
+        return QStringLiteral("The file %1 was not opened.").arg(files.front());
+    if (inBox)
+        return QStringLiteral("These files were not opened: \r\n   ") + files.join(QStringLiteral(" \r\n   "));
+    return QStringLiteral("These files were not opened: %1.").arg(files.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -79,6 +83,11 @@ bool AlreadyRunning(const QStringList &dataFiles)
         listeningServer->setReceiver([](const handover::Message &message) {
             TvoWindowHost *host = windowHost();
             return host ? host->receiveHandOverMessage(message.tag, message.block) : handover::busyCode;
+        });
+        // The start has the answer and has told its user: the files open.
+        listeningServer->setTaker([](const handover::Message &message) {
+            if (TvoWindowHost *host = windowHost())
+                host->takeHandOverMessage(message.tag, message.block);
         });
         return false;
     }
@@ -119,7 +128,7 @@ bool AlreadyRunning(const QStringList &dataFiles)
         std::fprintf(stderr, "%s: the running program is busy and did not open %s\n", qPrintable(productName()),
                      qPrintable(handedOver.join(QStringLiteral(", "))));
         tell(QStringLiteral("%s is already running, but is busy."),
-             QStringLiteral("Please try again later. \r\n\r\n ") + notOpenedText(handedOver));
+             QStringLiteral("Please try again later. \r\n\r\n ") + notOpenedText(handedOver, true));
         exitCodeOfHandOver = 3;
         break;
     case instance::SendOutcome::Refused: {
@@ -142,7 +151,7 @@ bool AlreadyRunning(const QStringList &dataFiles)
              // Two lines, each framed as the others are.
              QStringLiteral("Wait until it has finished what it is doing, then try again. \r\n If it never responds, "
                             "close it (force it to quit) and start again.")
-                 + (handedOver.isEmpty() ? QString() : QStringLiteral(" \r\n\r\n ") + notOpenedText(handedOver)),
+                 + (handedOver.isEmpty() ? QString() : QStringLiteral(" \r\n\r\n ") + notOpenedText(handedOver, true)),
              sent.details);
         exitCodeOfHandOver = 3;
         break;

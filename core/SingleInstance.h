@@ -8,8 +8,10 @@
 // alone: each display has its own first instance.
 //
 // The first instance listens for later starts from here on; the window host
-// receives the files they hand over (TvoWindowHost::receiveHandOver), and
-// without a host they are answered busy.  A check that cannot be made is
+// answers them (TvoWindowHost::receiveHandOverMessage) and opens the files
+// of each start that has its accepted answer (takeHandOverMessage), never
+// those of a start that gave up first; without a host they are answered
+// busy.  So a start says its files were opened exactly when they are.  A check that cannot be made is
 // told to the user and the start goes on as the only instance; a second
 // start that gets no answer says so.  No outcome ends the process without a
 // word.

@@ -60,5 +60,13 @@ quint32 TvoWindowHost::receiveHandOverMessage(quint32 tag, const QByteArray &blo
                                                                   productName(), paths.error()));
         return handover::refusedCode;
     }
-    return receiveHandOver(paths.value()) ? handover::acceptedCode : handover::busyCode;
+    return takesHandOvers() ? handover::acceptedCode : handover::busyCode;
+}
+
+void TvoWindowHost::takeHandOverMessage(quint32 tag, const QByteArray &block)
+{
+    if (tag != handover::tag)
+        return;
+    if (const auto paths = handover::decodeBlock(block))
+        receiveHandOver(paths.value());
 }

@@ -39,19 +39,23 @@ public:
     virtual BrowseCaches *browseCaches() { return nullptr; }
     // The recent-files items of the File menu and of the Open button.
     virtual TvoMRUMenu *recentFilesMenu() { return nullptr; }
-    // The data files a later start of the program hands over: true when
-    // taken, false when busy (the later start says so).
-    virtual bool receiveHandOver(const QStringList &paths)
-    {
-        (void)paths;
-        return false;
-    }
+    // Whether the data files of a later start are taken now; false answers
+    // busy (the later start says so).
+    virtual bool takesHandOvers() const { return false; }
+    // The data files a later start of the program handed over, to be
+    // opened: the later start has been answered that they are taken.
+    virtual void receiveHandOver(const QStringList &paths) { (void)paths; }
     // A message from a later start as it arrived: its tag and its block of
     // paths, not yet read; answers the code the later start gets
-    // (platform/instance/HandOver.h).  By default a well-formed message of
-    // ours goes to receiveHandOver and anything else is answered busy; the
-    // main window answers and reads the message itself.
+    // (platform/instance/HandOver.h) and opens nothing yet.  By default a
+    // well-formed message of ours is answered accepted when takesHandOvers,
+    // anything else busy; the main window answers and reads the message
+    // itself.
     virtual quint32 receiveHandOverMessage(quint32 tag, const QByteArray &block);
+    // The message answered accepted, once its start has said it has the
+    // answer (and has told its user the files are taken): its files are
+    // opened now.  By default a message of ours goes to receiveHandOver.
+    virtual void takeHandOverMessage(quint32 tag, const QByteArray &block);
 };
 
 // The installed host; nullptr when none (a test of a lower layer alone, a

@@ -18,6 +18,12 @@ quint32 MainWindowFacets::handOverToMainWindow(quint32 tag, const QByteArray &bl
     return window ? window->WMCopyData(tag, block) : handover::busyCode;
 }
 
+void MainWindowFacets::takeHandOverForMainWindow(quint32 tag, const QByteArray &block)
+{
+    if (TUF_Main *window = mainWindow())
+        window->takeHandOver(tag, block);
+}
+
 quint32 TUF_Main::WMCopyData(quint32 tag, const QByteArray &block)
 {
     // Starts close together (a file manager opening several files) each
@@ -67,14 +73,23 @@ quint32 TUF_Main::WMCopyData(quint32 tag, const QByteArray &block)
             Qt::QueuedConnection);
         return handover::refusedCode;
     }
-    if (paths->isEmpty())
-        return handover::acceptedCode;
+    // Opened once the later start has the answer (takeHandOver), never for
+    // a start that gave up before it came.
+    return handover::acceptedCode;
+}
+
+void TUF_Main::takeHandOver(quint32 tag, const QByteArray &block)
+{
+    if (tag != handover::tag || !DF)
+        return;
+    const auto paths = handover::decodeBlock(block);
+    if (!paths || paths->isEmpty())
+        return;
     // The open asks the user questions (which file, reopen, save changes):
     // it runs after the answer, so that the later start does not wait for
     // them; until the line is empty, a drop is refused.
     m_handOvers.push_back(paths.value());
     startHandOverOpens();
-    return handover::acceptedCode;
 }
 
 void TUF_Main::startHandOverOpens()

@@ -57,6 +57,8 @@ public:
     // A later start's message for the main window (HandOverReceiver.cpp):
     // the window's answer, busy while there is no window.
     quint32 handOverToMainWindow(quint32 tag, const QByteArray &block);
+    // Its files, once the later start has the accepted answer.
+    void takeHandOverForMainWindow(quint32 tag, const QByteArray &block);
 
 private:
     QPointer<TUF_Main> m_window;
@@ -72,4 +74,5 @@ public:
     {
         return handOverToMainWindow(tag, block);
     }
+    void takeHandOverMessage(quint32 tag, const QByteArray &block) override { takeHandOverForMainWindow(tag, block); }
 };

@@ -217,13 +217,16 @@ public:
     void RefreshAfterOpen();
     // A message of a later start of the program (its tag and its block, not
     // yet read): answers busy while the window is busy or a dialog is open
-    // (the dialog comes forward), else comes to the front, answers that it
-    // took the message and opens its file (queued, so that the later start
-    // is answered at once); a message of another tag, or one that does not
-    // read as a list of paths, opens nothing.  Messages that come while
-    // earlier hand-overs are opened, or while the command line's file
-    // waits, are taken and opened in turn after them.
+    // (the dialog comes forward), else comes to the front and answers that
+    // it takes the message; nothing is opened yet.  Messages that come
+    // while earlier hand-overs are opened, or while the command line's file
+    // waits, are taken too.
     quint32 WMCopyData(quint32 tag, const QByteArray &block);
+    // The files of a message answered accepted, once its start has the
+    // answer: they open (queued) in turn after those before them; a
+    // message of another tag, or one that does not read as a list of
+    // paths, opens nothing.
+    void takeHandOver(quint32 tag, const QByteArray &block);
     // True while an arrived file waits for its queued open.
     bool isOpenQueued() const { return m_openQueued || m_openingHandOvers; }
 

@@ -6,7 +6,6 @@
 #include "core/widgets/TvoForm.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 namespace {
 
@@ -22,10 +21,11 @@ void keepInFrontOfTheSplash(QWidget &box)
 
 void QtUserInterface::showSystemError(const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
+    // A box of its own, also when the program's message box is open.
+    TUF_StdDlg box(nullptr, false);
     keepInFrontOfTheSplash(box);
     TvoForm::ownByMainWindow(box);
+    box.SetupSystemMessage(title, text);
     box.exec();
 }
 

@@ -351,7 +351,8 @@ void TUF_StdDlg::FormatStdDlgMessage(int kind)
     for (QLabel *image : m_kindImages)
         image->hide();
     if (kind >= sdkCritical && kind <= sdkQuestion) {
-        setWindowTitle(framed(formatText(uiText(titleTextIds[kind - 1]), productName())));
+        setWindowTitle(m_systemTitle.isEmpty() ? framed(formatText(uiText(titleTextIds[kind - 1]), productName()))
+                                               : m_systemTitle);
         m_kindImages[static_cast<size_t>(kind - 1)]->show();
     }
 
@@ -587,9 +588,36 @@ StdDlgAnswer TUF_StdDlg::showMessage(const StdDlgMessage &message)
         else
             m_buttons[static_cast<size_t>(slot)]->hide();
     }
+    m_systemTitle.clear();
     finishSetup(message.kind, message.messageId);
     StdDlgAnswer answer;
     answer.modalResult = exec();
     answer.checkBoxChecked = message.checkBoxCaption.has_value() && isCheckBoxChecked();
     return answer;
+}
+
+void TUF_StdDlg::SetupSystemMessage(const QString &title, const QString &text)
+{
+    // Its lines come framed by a space each, as the box frames its own.
+    MessageLines.clear();
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QString line : lines.split(u'\n')) {
+        if (line.startsWith(u' '))
+            line.remove(0, 1);
+        if (line.endsWith(u' '))
+            line.chop(1);
+        MessageLines << line;
+    }
+    m_pnlCheckBox->hide();
+    hideUnusedButtons(Right);
+    // Its texts are fixed, and so is its button: no catalogue, no glyph.
+    QPushButton *ok = m_buttons[Right];
+    ok->setText(QStringLiteral("OK"));
+    ok->setIcon(QIcon());
+    ok->setToolTip(QString());
+    ok->show();
+    m_modalResults[Right] = ModalResult::Ok;
+    m_systemTitle = title;
+    finishSetup(sdkCritical, QString());
 }

@@ -59,6 +59,11 @@ public:
     // Prepares message with the matching builder, shows it modally and
     // returns the answer (the pressed button and the check box).
     StdDlgAnswer showMessage(const StdDlgMessage &message);
+    // A system error (shown without the catalogue: the single-instance
+    // check of a start, a start-up step that failed, an index out of
+    // range): the title and the text as given and one OK button, fitted to
+    // the screen as every box.  Shown with exec().
+    void SetupSystemMessage(const QString &title, const QString &text);
 
     bool isCheckBoxChecked() const;
     // The memo's lines as shown.
@@ -116,4 +121,5 @@ private:
     bool m_ignoreCheckBoxClick = false;
     bool m_memoScrolls = false;
     bool m_startupWindow = true;
+    QString m_systemTitle; // a system error's title, given whole
 };

@@ -127,8 +127,22 @@ bool TvoForm::event(QEvent *event)
     if (event->type() == QEvent::Show)
         ownByMainWindow(*this);
     const bool handled = QDialog::event(event);
-    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+    // The window manager frames a window before it shows it, and may move
+    // it, or not: the first paint and the activation come after the frame,
+    // whenever a loaded machine gets to them.
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Paint:
+    case QEvent::WindowActivate:
         frameMayBeKnown();
+        break;
+    case QEvent::Hide:
+        m_awaitingFrame = false;
+        break;
+    default:
+        break;
+    }
     return handled;
 }
 
@@ -145,9 +159,11 @@ void TvoForm::frameMayBeKnown()
 {
     if (!m_awaitingFrame || !isVisible() || !windowHandle() || windowHandle()->frameMargins() == m_fitMargins)
         return;
-    m_awaitingFrame = false;
-    // Fitted anew whatever the geometry now says: the window system may
-    // still be reporting a size from before the fit.
+    // Fitted anew at each frame that differs from the one the last fit
+    // counted (a window manager may give it in steps), whatever the
+    // geometry now says: the window system may still be reporting a size
+    // from before the fit.
+    m_fitMargins = windowHandle()->frameMargins();
     QMetaObject::invokeMethod(this, [this] {
         if (isVisible() && !isMaximized())
             refitToFrame();

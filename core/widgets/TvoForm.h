@@ -62,9 +62,10 @@ protected:
     static QString caption(int textId);
 
     // A window fitted before the window manager framed it counted no frame,
-    // or another one.  Called after a fit: once the window's frame differs
-    // from the one the fit counted (on a move, a resize, or at the latest a
-    // second after), refitToFrame() fits it again, once.
+    // or another one.  Called after a fit: each time the window's frame
+    // differs from the one the last fit counted (seen on a move, a resize,
+    // a paint, the activation, or a second after), refitToFrame() fits it
+    // again, until the window is hidden.
     void watchFrame();
     virtual void refitToFrame() {}
 

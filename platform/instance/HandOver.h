@@ -11,7 +11,13 @@
 // (32-bit, big-endian), then the block: each path as UTF-16 (little-endian)
 // followed by one 0 character, then one more 0 character.  With no paths the
 // block is a single 0 character.  The block may not exceed maxBlockBytes.
-// Answer: one 32-bit big-endian code.
+// Answer: one 32-bit big-endian code.  After acceptedCode the start, if it
+// still waits, writes takenCode (4 bytes the same way) and tells its user
+// that the running instance took its files: the running instance opens them
+// only on that word, and drops the message when the start closes the
+// connection without it or its own wait ends first.  So a start that gave up
+// (its time ran out, it was ended) never has its files opened behind its
+// word that they were not.
 //
 // The running instance reads a block within its declared length only: a
 // block whose paths are not ended inside it, or that holds more than
@@ -22,6 +28,7 @@ constexpr quint32 tag = 0x5A415645;   // "ZAVE"
 constexpr quint32 acceptedCode = 543145; // the running instance took the message
 constexpr quint32 busyCode = 245;        // it cannot take one now
 constexpr quint32 refusedCode = 4045;    // it cannot take a file the message names (the running program says why)
+constexpr quint32 takenCode = 543146;    // the start's word after acceptedCode: it says the files are taken
 constexpr qsizetype headerBytes = 8;
 constexpr qsizetype maxBlockBytes = 256 * 1024;
 constexpr int maxPaths = 1000;

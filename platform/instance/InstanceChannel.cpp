@@ -319,6 +319,9 @@ void InstanceServer::onNewConnection()
             drop(oldest);
         }
         m_open.push_back(socket);
+        // A start that goes before its word has arrived leaves its files
+        // untaken; the word it wrote before it went is read first.
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { readConfirmation(socket, true); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (peerUserId(socket->socketDescriptor()) != static_cast<long>(::getuid())) {
             drop(socket);
@@ -335,6 +338,10 @@ void InstanceServer::drop(QLocalSocket *socket)
 {
     if (!socket || socket->property("dropped").toBool())
         return;
+    if (std::any_of(m_unconfirmed.begin(), m_unconfirmed.end(), [socket](const Waiting &each) { return each.socket == socket; })) {
+        readConfirmation(socket, true);
+        return;
+    }
     socket->setProperty("dropped", true);
     if (!socket->property("answered").toBool()) {
         socket->setProperty("answered", true);
@@ -348,8 +355,10 @@ void InstanceServer::drop(QLocalSocket *socket)
 
 void InstanceServer::onReadyRead(QLocalSocket *socket)
 {
-    if (socket->property("answered").toBool())
+    if (socket->property("answered").toBool()) {
+        readConfirmation(socket, false);
         return;
+    }
     if (socket->bytesAvailable() < handover::headerBytes)
         return;
     const qsizetype blockBytes = handover::announcedBlockBytes(socket->peek(handover::headerBytes));
@@ -375,18 +384,56 @@ void InstanceServer::onReadyRead(QLocalSocket *socket)
         return;
     if (code == handover::busyCode) {
         // Busy for a moment, perhaps: the start waits a while for it.
-        m_waiting.push_back({socket, received});
+        m_waiting.push_back({socket, received, {}});
         QTimer::singleShot(busyWaitMs, socket, [this, socket] { endWaiting(socket); });
         return;
     }
-    answer(socket, code);
+    answer(socket, code, received);
 }
 
-void InstanceServer::answer(QLocalSocket *socket, quint32 code)
+void InstanceServer::answer(QLocalSocket *socket, quint32 code, const handover::Message &message)
 {
+    // Accepted: the connection stays open for the start's word, on which
+    // alone the files are taken.
+    if (code == handover::acceptedCode)
+        m_unconfirmed.push_back({socket, message, {}});
     socket->write(handover::encodeAnswer(code));
     socket->flush();
-    socket->disconnectFromServer();
+    if (code != handover::acceptedCode)
+        socket->disconnectFromServer();
+}
+
+void InstanceServer::readConfirmation(QLocalSocket *socket, bool lastLook)
+{
+    const auto unconfirmed = std::find_if(m_unconfirmed.begin(), m_unconfirmed.end(),
+                                          [socket](const Waiting &each) { return each.socket == socket; });
+    if (unconfirmed == m_unconfirmed.end())
+        return;
+    QByteArray word = unconfirmed->partialWord;
+    word += socket->read(4 - word.size());
+    const int descriptor = static_cast<int>(socket->socketDescriptor());
+    if (lastLook && descriptor >= 0) {
+        // From here on the start's word cannot arrive: its write fails, and
+        // it says the files were not opened.  A word written before is read
+        // now.  (A socket closed by the start has nothing left unread: it
+        // was read before the close was seen.)
+        ::shutdown(descriptor, SHUT_RD);
+        char rest[4];
+        ssize_t got = 0;
+        while (word.size() < 4 && (got = ::recv(descriptor, rest, static_cast<size_t>(4 - word.size()), MSG_DONTWAIT)) > 0)
+            word.append(rest, got);
+    }
+    if (word.size() < 4 && !lastLook) {
+        unconfirmed->partialWord = word; // the rest is still to come
+        return;
+    }
+    const handover::Message message = std::move(unconfirmed->message);
+    m_unconfirmed.erase(unconfirmed);
+    socket->setProperty("dropped", true);
+    socket->abort();
+    socket->deleteLater();
+    if (handover::decodeAnswer(word.left(4)) == handover::takenCode && m_taker)
+        m_taker(message);
 }
 
 void InstanceServer::endWaiting(QLocalSocket *socket)
@@ -396,7 +443,7 @@ void InstanceServer::endWaiting(QLocalSocket *socket)
         return;
     m_waiting.erase(waiting);
     if (!socket->property("dropped").toBool())
-        answer(socket, handover::busyCode);
+        answer(socket, handover::busyCode, {});
 }
 
 void InstanceServer::retryWaiting()
@@ -417,7 +464,7 @@ void InstanceServer::retryWaiting()
         if (code == handover::busyCode)
             m_waiting.push_back(std::move(each));
         else
-            answer(guard, code);
+            answer(guard, code, each.message);
     }
 }
 
@@ -447,7 +494,16 @@ SendResult sendToRunningInstance(const QStringList &paths, const QString &sessio
         answer += socket.read(4 - answer.size());
     }
     switch (handover::decodeAnswer(answer)) {
-    case handover::acceptedCode: return {SendOutcome::Accepted, {}};
+    case handover::acceptedCode: {
+        // The running instance takes the files on this word only; once it
+        // is written they are taken, whenever the running instance reads it.
+        // It cannot be written once that one has stopped waiting for it.
+        const QByteArray word = handover::encodeAnswer(handover::takenCode);
+        const int descriptor = static_cast<int>(socket.socketDescriptor());
+        if (descriptor >= 0 && ::send(descriptor, word.constData(), static_cast<size_t>(word.size()), MSG_NOSIGNAL | MSG_DONTWAIT) == word.size())
+            return {SendOutcome::Accepted, {}};
+        return {SendOutcome::NoAnswer, QStringLiteral("The running instance stopped waiting for this start.")};
+    }
     case handover::busyCode: return {SendOutcome::Busy, {}};
     case handover::refusedCode: return {SendOutcome::Refused, {}};
     default:

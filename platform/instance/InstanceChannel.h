@@ -97,14 +97,18 @@ Result<Claim> claim(const QString &session, int startWaitMs = startWaitLimitMs);
 // once called.
 void endStarting();
 
-// Hands paths to the running instance and waits for its answer.
+// Hands paths to the running instance and waits for its answer; on
+// Accepted this start has also said so to the running instance, which then
+// opens the files (and only then).
 enum class SendOutcome { Accepted, Busy, Refused, NoAnswer };
 struct SendResult {
     SendOutcome outcome = SendOutcome::NoAnswer;
     QString details; // why there was no answer
 };
 // Connects and waits for the answer until timeoutMs passed.  Also fails
-// (NoAnswer) when the paths cannot be encoded.
+// (NoAnswer) when the paths cannot be encoded, and when the running
+// instance stopped waiting for this start's word after accepting (it then
+// opens nothing).
 SendResult sendToRunningInstance(const QStringList &paths, const QString &session, int timeoutMs = 5000);
 
 // The listening side.  Each connection from this user that delivers one
@@ -112,7 +116,12 @@ SendResult sendToRunningInstance(const QStringList &paths, const QString &sessio
 // nothing more, within the time limit is handed to the receiver, whose code
 // is the answer; anything else is dropped without an answer.  The receiver
 // checks the tag and reads the block itself (handover::decodeBlock), since
-// it answers even a message it then ignores.
+// it answers even a message it then ignores.  The receiver only answers:
+// a message answered accepted goes to the taker once its start has said
+// handover::takenCode, and is dropped untaken when the start closes the
+// connection without it or the connection's time limit passes first (the
+// server then stops the start's word from arriving before it looks, so
+// the two sides never differ on whether the files were taken).
 //
 // Whoever connects can hold connections open, so their cost is bounded:
 // at most maxOpenConnections are open at once (a new one drops the oldest,
@@ -125,6 +134,8 @@ class InstanceServer : public QObject {
 public:
     // Answers handover::acceptedCode or handover::busyCode.
     using Receiver = std::function<quint32(const handover::Message &message)>;
+    // Opens the files of a message whose start has its accepted answer.
+    using Taker = std::function<void(const handover::Message &message)>;
 
     static constexpr int maxOpenConnections = 32;
     static constexpr int connectionTimeLimitMs = 5000;
@@ -139,6 +150,7 @@ public:
     // Without a receiver every hand-over is answered busy (the main window
     // installs its own once it can take files).
     void setReceiver(Receiver receiver) { m_receiver = std::move(receiver); }
+    void setTaker(Taker taker) { m_taker = std::move(taker); }
     QString socketPath() const;
     int ignoredMessages() const { return m_ignored; }
     // The receiver may take files now: the hand-overs waiting for it are
@@ -146,6 +158,8 @@ public:
     void retryWaiting();
     int openConnections() const { return static_cast<int>(m_open.size()); }
     int waitingHandOvers() const { return static_cast<int>(m_waiting.size()); }
+    // Accepted hand-overs whose start has not yet said it has the answer.
+    int unconfirmedHandOvers() const { return static_cast<int>(m_unconfirmed.size()); }
 
 private:
     friend Result<Claim> claim(const QString &session, int startWaitMs);
@@ -155,19 +169,25 @@ private:
     void onReadyRead(QLocalSocket *socket);
     void drop(QLocalSocket *socket);
     void keepListening();
-    void answer(QLocalSocket *socket, quint32 code);
+    void answer(QLocalSocket *socket, quint32 code, const handover::Message &message);
     void endWaiting(QLocalSocket *socket);
+    // Takes or drops an accepted hand-over on its start's word; lastLook:
+    // the start went or its time is up, and what came so far decides.
+    void readConfirmation(QLocalSocket *socket, bool lastLook);
 
     struct Waiting {
         QPointer<QLocalSocket> socket;
         handover::Message message;
+        QByteArray partialWord; // the start's word as far as it came
     };
 
     QLocalServer *m_server = nullptr;
     QString m_socketPath;
     std::deque<QPointer<QLocalSocket>> m_open; // oldest first
     std::deque<Waiting> m_waiting;             // answered busy so far, oldest first
+    std::deque<Waiting> m_unconfirmed;         // answered accepted, not yet taken
     Receiver m_receiver;
+    Taker m_taker;
     int m_ignored = 0;
 };
 

@@ -59,7 +59,7 @@ TEST(TvoWindowHost, HigherLayersFindTheirFacetOnTheHost)
     EXPECT_EQ(facet->answer(), 42);
     EXPECT_EQ(host.fileDialogs(), nullptr); // a facet it does not give stays headless
     EXPECT_EQ(fileDialogs().choose({}), std::nullopt);
-    EXPECT_FALSE(host.receiveHandOver({QStringLiteral("/a.zave")})); // busy
+    EXPECT_FALSE(host.takesHandOvers()); // busy
 }
 
 TEST(TvoWindowHost, InstallersNestAndAHostThatGoesFirstUnhooksItself)

@@ -7,6 +7,7 @@
 #include "core/widgets/QtWindowHost.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/TUF_Progress.h"
+#include "core/widgets/TUF_StdDlg.h"
 #include "core/widgets/WindowMetrics.h"
 #include "platform/taskbar/TaskbarProgress.h"
 #include "tests/support/TestEnvironment.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
@@ -106,10 +106,10 @@ TEST_F(TUF_ProgressTest, TheInternalErrorBoxIsOwnedByTheMainWindowToo)
     bool seen = false;
     QTimer::singleShot(0, [&] {
         for (QWidget *window : QApplication::topLevelWidgets())
-            if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible()) {
+            if (auto *box = qobject_cast<TUF_StdDlg *>(window); box && box->isVisible()) {
                 seen = true;
                 owner = box->windowHandle()->transientParent();
-                box->done(QMessageBox::Ok);
+                box->done(ModalResult::Ok);
             }
     });
     QtUserInterface().showSystemError(QStringLiteral("Telvane ZAV Orvex"), QStringLiteral("Index out of range."));

@@ -3,6 +3,7 @@
 #include "core/StdDlg.h"
 #include "core/TvoAD.h"
 #include "core/TvoUILs.h"
+#include "core/widgets/QtUserInterface.h"
 #include "core/widgets/QtWindowHost.h"
 #include "core/widgets/ScreenMetrics.h"
 #include "core/widgets/TUF_StdDlg.h"
@@ -420,6 +421,41 @@ TEST_F(TUF_StdDlgTest, TakesItsMinimumSizeAndScrollsWhenTallerThanTheWorkArea)
     EXPECT_GE(m_box->y(), 16);
     EXPECT_EQ(m_box->findChild<QPlainTextEdit *>(QStringLiteral("Memo_StdDlg"))->verticalScrollBarPolicy(),
               Qt::ScrollBarAlwaysOn);
+}
+
+// A system error (a later start's busy box naming 50 files, made without
+// the catalogue) is fitted as every box: on the work area with its OK
+// button, its text scrolled, its title and lines as given.
+TEST_F(TUF_StdDlgTest, ASystemErrorOfAnyLengthFitsTheWorkArea)
+{
+    m_box.reset();
+    setWorkAreaForTests(QRect(0, 0, 512, 384));
+    QStringList lines{QStringLiteral(" Telvane ZAV Orvex is already running, but is busy. "), QString(),
+                      QStringLiteral(" These files were not opened: ")};
+    for (int n = 1; n <= 50; ++n)
+        lines << QStringLiteral("   /d/Schedule %1.zave ").arg(n);
+    bool seen = false;
+    whenShown([&](TUF_StdDlg &box) {
+        seen = true;
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("Telvane ZAV Orvex"));
+        // Each line framed once, as the box frames its own; wider lines wrap.
+        EXPECT_TRUE(box.memoLines().value(1).startsWith(QStringLiteral(" Telvane ZAV Orvex is already "))) << box.memoLines().value(1).toStdString();
+        EXPECT_TRUE(box.memoLines().contains(QStringLiteral("   /d/Schedule 49.zave ")));
+        EXPECT_GE(box.y(), 0);
+        EXPECT_LE(box.y() + box.height(), 384);
+        EXPECT_LE(box.width(), 512);
+        EXPECT_EQ(box.findChild<QPlainTextEdit *>(QStringLiteral("Memo_StdDlg"))->verticalScrollBarPolicy(),
+                  Qt::ScrollBarAlwaysOn);
+        QPushButton *ok = button(box, "BBtn_R");
+        EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+        EXPECT_TRUE(ok->isVisible());
+        EXPECT_TRUE(box.rect().contains(QRect(ok->mapTo(&box, QPoint(0, 0)), ok->size())));
+        EXPECT_TRUE(button(box, "BBtn_L")->isHidden());
+        EXPECT_TRUE(button(box, "BBtn_M")->isHidden());
+        pressEscape(box);
+    });
+    QtUserInterface().showSystemError(QStringLiteral("Telvane ZAV Orvex"), lines.join(QStringLiteral("\r\n")));
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(TUF_StdDlgTest, ButtonsKeepTheirSlotsFromTheRight)

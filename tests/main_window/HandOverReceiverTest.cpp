@@ -87,8 +87,15 @@ protected:
     }
     static Start startProgram(const QStringList &arguments) { return start(QStringLiteral(TVO_PROGRAM), arguments); }
 
-    // Writes a message straight to the socket; the answer, 0 when the
-    // connection was dropped without one.
+    // A start's word after the accepted answer: it has the answer.
+    static void confirm(QLocalSocket &socket)
+    {
+        socket.write(handover::encodeAnswer(handover::takenCode));
+        socket.flush();
+    }
+
+    // Writes a message straight to the socket, as a start does; the answer,
+    // 0 when the connection was dropped without one.
     static quint32 send(const QByteArray &message)
     {
         QLocalSocket socket;
@@ -105,7 +112,10 @@ protected:
                 return answer.size() >= 4 || socket.state() == QLocalSocket::UnconnectedState;
             },
             8000);
-        return handover::decodeAnswer(answer.left(4));
+        const quint32 code = handover::decodeAnswer(answer.left(4));
+        if (code == handover::acceptedCode)
+            confirm(socket);
+        return code;
     }
 
     // Lets queued work run, then: nothing was opened, asked or shown.
@@ -232,6 +242,8 @@ TEST_F(HandOverReceiverTest, HandOversThatComeTogetherAreOpenedInTurn)
         10000));
     for (const QByteArray &answer : answers)
         EXPECT_EQ(handover::decodeAnswer(answer.left(4)), handover::acceptedCode);
+    for (const auto &socket : sockets)
+        confirm(*socket);
     EXPECT_TRUE(QTest::qWaitFor([&] { return opened() == files && !window->isOpenQueued(); }, 10000));
     EXPECT_EQ(opened(), files);
     EXPECT_EQ(DF->getDPFE(), files.back());
@@ -262,6 +274,7 @@ TEST_F(HandOverReceiverTest, AStartInABusyMomentWaitsForItsEndAndHandsOver)
         },
         5000));
     EXPECT_EQ(handover::decodeAnswer(answer.left(4)), handover::acceptedCode);
+    confirm(socket);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !DF->IsUntitled; }, 5000));
 }
 
@@ -309,6 +322,25 @@ TEST_F(HandOverReceiverTest, ForeignAndMalformedMessagesOpenNothing)
         ASSERT_TRUE(socket.waitForConnected(5000));
         socket.write(handover::encode({file}).value().left(12));
         socket.flush();
+        socket.disconnectFromServer();
+    }
+    expectNothingOpened();
+    // A start that goes with the accepted answer but without its word (it
+    // gave up and told its user the file was not opened): nothing.
+    {
+        QLocalSocket socket;
+        socket.connectToServer(listeningSocketPath());
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(handover::encode({file}).value());
+        socket.flush();
+        QByteArray answer;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                answer += socket.readAll();
+                return answer.size() >= 4;
+            },
+            8000));
+        EXPECT_EQ(handover::decodeAnswer(answer.left(4)), handover::acceptedCode);
         socket.disconnectFromServer();
     }
     expectNothingOpened();

@@ -32,6 +32,7 @@ public:
     {
         return handOverToMainWindow(tag, block);
     }
+    void takeHandOverMessage(quint32 tag, const QByteArray &block) override { takeHandOverForMainWindow(tag, block); }
 };
 
 // Every main-window test: the catalogue, an English locale, a fixed day,

@@ -1,8 +1,9 @@
 // Plays one side of the single-instance check for the two-process tests.
 //
 //   instance_peer first accept|busy|hang <record file>
-//       becomes the running instance; records each hand-over as one line of
-//       its paths joined by '|' and answers as told; prints "ready".  With
+//       becomes the running instance; answers as told, and records each
+//       hand-over it takes as one line of its paths joined by '|' (and
+//       prints that line after "took "); prints "ready".  With
 //       hang it then never looks at its messages again, as a copy that
 //       hangs.  With TVO_PEER_OPEN_FILES set, it may hold that many
 //       descriptors at most.
@@ -34,14 +35,17 @@ namespace {
 class PeerHost final : public TvoWindowHost, public UserInterface {
 public:
     UserInterface *userInterface() override { return this; }
-    bool receiveHandOver(const QStringList &paths) override
+    bool takesHandOvers() const override { return accept && !record.isEmpty(); }
+    void receiveHandOver(const QStringList &paths) override
     {
         if (record.isEmpty())
-            return false;
+            return;
         QFile file(record);
         if (file.open(QIODevice::Append))
             file.write(paths.join(u'|').toUtf8() + "\n");
-        return accept;
+        file.close(); // recorded before it says so
+        std::printf("took %s\n", qPrintable(paths.join(u'|')));
+        std::fflush(stdout);
     }
 
     void showSystemError(const QString &, const QString &text) override

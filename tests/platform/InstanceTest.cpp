@@ -18,7 +18,12 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <pthread.h>
+#include <sched.h>
+#include <thread>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -32,6 +37,16 @@
 #include <vector>
 
 namespace {
+
+// Reads the running copy's output into said until it says it took this
+// file.  The copy reads its connections in the order they came, so a later
+// start's file taken means every earlier start's connection has been
+// answered and taken or dropped.
+void untilTaken(QProcess &copy, const QString &file, QString &said)
+{
+    while (!said.contains(QStringLiteral("took ") + file + u'\n') && copy.waitForReadyRead(60000))
+        said += QString::fromUtf8(copy.readAll());
+}
 
 // Two processes of the program meet over the channel in a folder of this test.
 class InstanceTest : public ::testing::Test {
@@ -79,6 +94,14 @@ protected:
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
 
+    // The files recorded once the running copy took this one: a start
+    // ends on its word, which the copy reads after.
+    QStringList recordedOnceTaken(const QString &file)
+    {
+        untilTaken(m_first, file, m_firstSaid);
+        return recorded();
+    }
+
     QStringList recorded() const
     {
         QFile file(m_record);
@@ -108,6 +131,7 @@ protected:
     QProcessEnvironment m_environment;
     QString m_record;
     QProcess m_first;
+    QString m_firstSaid; // what the first said after "ready"
 };
 
 TEST_F(InstanceTest, SecondStartHandsOverItsPathsAndEnds)
@@ -117,7 +141,7 @@ TEST_F(InstanceTest, SecondStartHandsOverItsPathsAndEnds)
     EXPECT_EQ(start({QStringLiteral("/d/one.zave")}), QStringLiteral("second"));
     EXPECT_EQ(start({QStringLiteral("/d/a b.zave"), QStringLiteral("/d/R&D ü.zave"), QStringLiteral("/d/c.~zave3")}),
               QStringLiteral("second"));
-    EXPECT_EQ(recorded(), (QStringList{QString(), QStringLiteral("/d/one.zave"),
+    EXPECT_EQ(recordedOnceTaken(QStringLiteral("/d/a b.zave|/d/R&D ü.zave|/d/c.~zave3")), (QStringList{QString(), QStringLiteral("/d/one.zave"),
                                        QStringLiteral("/d/a b.zave|/d/R&D ü.zave|/d/c.~zave3"), QString()}));
 }
 
@@ -159,7 +183,7 @@ TEST_F(InstanceTest, StartsHandOverOnlyToTheCopyOnTheirOwnDisplay)
         EXPECT_EQ(startIn(c.environment, {QString::fromLatin1("/d/%1.zave").arg(QLatin1String(c.name))}),
                   QLatin1String(c.outcome));
     }
-    EXPECT_EQ(recorded(), (QStringList{QStringLiteral("/d/the same display.zave"), QStringLiteral("/d/its first screen.zave"),
+    EXPECT_EQ(recordedOnceTaken(QStringLiteral("/d/through the local socket.zave")), (QStringList{QStringLiteral("/d/the same display.zave"), QStringLiteral("/d/its first screen.zave"),
                                        QStringLiteral("/d/through the local socket.zave"), QString()}));
 }
 
@@ -309,6 +333,10 @@ TEST_F(InstanceTest, StartsCloseTogetherWithNoCopyRunningAllOpenTheirFiles)
             EXPECT_EQ(start->exitCode(), 0) << output.toStdString();
             EXPECT_EQ(output.trimmed().toStdString(), "second");
         }
+        // Each start ended on its word, which the first reads after.
+        QString said;
+        for (const QString &file : files)
+            untilTaken(*first, file, said);
         first->closeWriteChannel();
         EXPECT_TRUE(first->waitForFinished(60000));
         EXPECT_EQ(first->exitCode(), 0);
@@ -318,6 +346,123 @@ TEST_F(InstanceTest, StartsCloseTogetherWithNoCopyRunningAllOpenTheirFiles)
         files.sort();
         EXPECT_EQ(opened, files);
     }
+}
+
+// What a start said: its status and its output, the box among it.
+struct StartWord {
+    int exitCode = -1;
+    QString output;
+};
+
+StartWord runStart(const QProcessEnvironment &environment, const QString &file)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TVO_INSTANCE_PEER), {QStringLiteral("start"), file});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+}
+
+// A start says its file was opened (0, "second") exactly when the copy
+// took it, and that it was not (3, naming the file) exactly when it did
+// not.
+void expectWordKept(const QString &file, const StartWord &word, const QStringList &taken)
+{
+    SCOPED_TRACE(file.toStdString() + ": " + word.output.toStdString());
+    if (taken.contains(file)) {
+        EXPECT_EQ(word.exitCode, 0);
+        EXPECT_EQ(word.output.trimmed().toStdString(), "second");
+    } else {
+        EXPECT_EQ(word.exitCode, 3);
+        EXPECT_TRUE(word.output.contains(QStringLiteral("The file ") + file + QStringLiteral(" was not opened.")));
+    }
+}
+
+// A copy stopped while a start waits for it (the system's stop signal) is
+// given up by the start, which says the file was not opened; the copy,
+// continued once the start has ended, reads the start's message but never
+// opens its file.  The next start is served as ever.
+TEST_F(InstanceTest, ACopyStoppedPastTheStartsWaitOpensNothingOfThatStart)
+{
+    startFirst("accept");
+    QProcessEnvironment environment = m_environment;
+    environment.insert(QStringLiteral("TVO_PEER_ANSWER_MS"), QStringLiteral("200"));
+    const QString stoppedFile = QStringLiteral("/d/while stopped.zave");
+    const QString laterFile = QStringLiteral("/d/later.zave");
+    ASSERT_EQ(::kill(static_cast<pid_t>(m_first.processId()), SIGSTOP), 0);
+    const StartWord stopped = runStart(environment, stoppedFile);
+    ASSERT_EQ(::kill(static_cast<pid_t>(m_first.processId()), SIGCONT), 0);
+    const StartWord later = runStart(m_environment, laterFile);
+    QStringList taken = recordedOnceTaken(laterFile);
+    taken.removeAll(QString());
+    EXPECT_EQ(taken.join(u'|').toStdString(), laterFile.toStdString()) << m_firstSaid.toStdString();
+    expectWordKept(stoppedFile, stopped, taken);
+    expectWordKept(laterFile, later, taken);
+}
+
+// Keeps one processor busy while it lives, on a thread of this test.
+class LoadedCore {
+public:
+    explicit LoadedCore(int core)
+        : m_thread([this, core] {
+              cpu_set_t only;
+              CPU_ZERO(&only);
+              CPU_SET(core, &only);
+              ::pthread_setaffinity_np(::pthread_self(), sizeof only, &only);
+              while (!m_stop.load(std::memory_order_relaxed)) {
+              }
+          })
+    {
+    }
+    ~LoadedCore()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// A copy that shares a busy processor at the lowest priority answers late
+// or in time, as the processor lets it: whichever it is, each start's word
+// (its status and its box) is what the copy did with its file.  The starts
+// wait a short time, so that some give up.
+TEST_F(InstanceTest, ACopyOnALoadedCoreOpensExactlyTheFilesItsStartsSayWereOpened)
+{
+    startFirst("accept");
+    const auto copy = static_cast<pid_t>(m_first.processId());
+    // The first processor this test may use.
+    cpu_set_t mine;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof mine, &mine), 0);
+    int core = 0;
+    while (!CPU_ISSET(core, &mine))
+        ++core;
+    cpu_set_t firstCore;
+    CPU_ZERO(&firstCore);
+    CPU_SET(core, &firstCore);
+    ASSERT_EQ(::sched_setaffinity(copy, sizeof firstCore, &firstCore), 0);
+    ASSERT_EQ(::setpriority(PRIO_PROCESS, static_cast<id_t>(copy), 19), 0);
+    QProcessEnvironment environment = m_environment;
+    environment.insert(QStringLiteral("TVO_PEER_ANSWER_MS"), QStringLiteral("5"));
+    QStringList files;
+    std::vector<StartWord> words;
+    {
+        const LoadedCore load(core);
+        for (int n = 1; n <= 8; ++n) {
+            files << QStringLiteral("/d/loaded %1.zave").arg(n);
+            words.push_back(runStart(environment, files.back()));
+        }
+    }
+    const QString lastFile = QStringLiteral("/d/after the load.zave");
+    const StartWord last = runStart(m_environment, lastFile);
+    QStringList taken = recordedOnceTaken(lastFile);
+    taken.removeAll(QString());
+    EXPECT_TRUE(taken.contains(lastFile)) << m_firstSaid.toStdString();
+    for (size_t n = 0; n < words.size(); ++n)
+        expectWordKept(files[static_cast<qsizetype>(n)], words[n], taken);
+    expectWordKept(lastFile, last, taken);
 }
 
 instance::Session sessionOf(const char *platform, const char *x11, const char *wayland = "", const char *login = "",
@@ -400,7 +545,7 @@ TEST_F(InstanceTest, SocketLeftByACrashIsRecovered)
     EXPECT_EQ(start({QStringLiteral("/d/one.zave")}), QStringLiteral("first"));
     startFirst("accept");
     EXPECT_EQ(start({QStringLiteral("/d/two.zave")}), QStringLiteral("second"));
-    EXPECT_EQ(recorded().value(0), QStringLiteral("/d/two.zave"));
+    EXPECT_EQ(recordedOnceTaken(QStringLiteral("/d/two.zave")).value(0), QStringLiteral("/d/two.zave"));
 }
 
 TEST_F(InstanceTest, MalformedMessagesAreIgnored)
@@ -418,7 +563,7 @@ TEST_F(InstanceTest, MalformedMessagesAreIgnored)
         EXPECT_EQ(socket.readAll(), QByteArray());
     }
     EXPECT_EQ(start({QStringLiteral("/d/y.zave")}), QStringLiteral("second"));
-    EXPECT_EQ(recorded().value(0), QStringLiteral("/d/y.zave"));
+    EXPECT_EQ(recordedOnceTaken(QStringLiteral("/d/y.zave")).value(0), QStringLiteral("/d/y.zave"));
 }
 
 TEST_F(InstanceTest, CheckThatCannotBeMadeIsReported)
@@ -484,7 +629,7 @@ TEST_F(InstanceTest, IdleConnectionsCannotSilenceTheInstance)
     for (int descriptor : idle)
         ::close(descriptor);
     EXPECT_EQ(start({QStringLiteral("/d/two.zave")}), QStringLiteral("second"));
-    EXPECT_EQ(recorded().mid(0, 2), (QStringList{QStringLiteral("/d/one.zave"), QStringLiteral("/d/two.zave")}));
+    EXPECT_EQ(recordedOnceTaken(QStringLiteral("/d/two.zave")).mid(0, 2), (QStringList{QStringLiteral("/d/one.zave"), QStringLiteral("/d/two.zave")}));
 }
 
 // The server closes itself when it cannot accept a connection; it listens again.

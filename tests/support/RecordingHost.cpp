@@ -177,10 +177,9 @@ RecordingHost::RecordingHost() : m_installer(*this) {}
 
 RecordingHost::~RecordingHost() = default;
 
-bool RecordingHost::receiveHandOver(const QStringList &paths)
+void RecordingHost::receiveHandOver(const QStringList &paths)
 {
     handOvers.push_back(paths);
-    return acceptHandOver;
 }
 
 void RecordingHost::showSystemError(const QString &title, const QString &text) { systemErrors.push_back({title, text}); }

@@ -147,7 +147,8 @@ public:
     FileDialogs *fileDialogs() override { return &dialogs; }
     BrowseCaches *browseCaches() override { return recordCaches ? &caches : nullptr; }
     TvoMRUMenu *recentFilesMenu() override { return &recentFiles; }
-    bool receiveHandOver(const QStringList &paths) override;
+    bool takesHandOvers() const override { return acceptHandOver; }
+    void receiveHandOver(const QStringList &paths) override;
 
     // UserInterface
     void showSystemError(const QString &title, const QString &text) override;

@@ -96,4 +96,20 @@ const GalleryScene cutShortSaveScene(QStringLiteral("message-cut-short-save"), [
     return &box;
 });
 
+// A later start of the program that named 50 files, each with a long path,
+// finds the running copy busy: its box (a system message, made before the
+// catalogue) names every file.  Far taller than a small screen: it
+// scrolls, its title bar and OK button on the screen.
+const GalleryScene startBusyFiftyFiles(QStringLiteral("message-start-busy-50-files"), [](GalleryStage &stage) -> QWidget * {
+    auto &box = stage.make<TUF_StdDlg>(nullptr, false);
+    QStringList files;
+    for (int n = 1; n <= 50; ++n)
+        files << QStringLiteral("/home/planner/Team Plans/Office Tower/Schedule Definitions %1 of 50.zave").arg(n);
+    box.SetupSystemMessage(QStringLiteral("Telvane ZAV Orvex"),
+                           QStringLiteral(" Telvane ZAV Orvex is already running, but is busy. \r\n\r\n Please try again later. "
+                                          "\r\n\r\n These files were not opened: \r\n   ")
+                               + files.join(QStringLiteral(" \r\n   ")) + u' ');
+    return &box;
+});
+
 } // namespace
