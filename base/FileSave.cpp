@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -12,8 +13,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
@@ -25,6 +28,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -81,12 +86,54 @@ int changeMode(int descriptor, mode_t mode)
     return ::fchmod(descriptor, mode);
 }
 
+// The longest name of a folder's entry, in bytes, on the file systems the
+// program saves to.
+constexpr qsizetype kLongestNameBytes = NAME_MAX;
+
+// The first characters of text whose UTF-8 takes at most limit bytes: a
+// character is never cut in two.
+QString cutToBytes(const QString &text, qsizetype limit)
+{
+    qsizetype bytes = 0;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
+        const qsizetype length = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+        if (bytes + length > limit)
+            break;
+        bytes += length;
+        at += pair ? 2 : 1;
+    }
+    return text.left(at);
+}
+
+// part of whole, fitted to leave suffixBytes for the rest of a name; the
+// digest is whole's, so that two names that begin alike differ.
+QString fittedPart(const QString &part, const QString &whole, qsizetype suffixBytes)
+{
+    if (encoded(part).size() + suffixBytes <= kLongestNameBytes)
+        return part;
+    const QString tag = u'~' + QString::fromLatin1(QCryptographicHash::hash(encoded(whole), QCryptographicHash::Sha256).toHex().left(8));
+    return cutToBytes(part, kLongestNameBytes - suffixBytes - tag.size()) + tag;
+}
+
+// What the program's names beside a file add to the part of its name they
+// keep, in bytes: ".~tvo-" and "-" around it, and at most
+// "complete-<inode, 16 hex>-<16 hex>.tmp" after it.
+constexpr qsizetype kStemAroundBytes = 7;
+constexpr qsizetype kLongestStemEndBytes = 46;
+
 // The marker and the target's name without a dot, so that no file filter
 // of the program ("*.zave", "*.~zave*", "*.xls*", ...) lists a leftover:
-// ".~tvo-plant_~zave3-".
+// ".~tvo-plant_~zave3-".  At most 120 characters of the name, and no more
+// bytes than leave room for the longest of the program's names.
 QString saveTemporaryStem(const QString &fileName)
 {
     QString name = fileName.left(120);
+    if (name.size() == 120 && name.back().isHighSurrogate())
+        name.chop(1);
+    name = fittedPart(name, fileName, kStemAroundBytes + kLongestStemEndBytes);
     name.replace(u'.', u'_');
     return QStringLiteral(".~tvo-") + name + u'-';
 }
@@ -365,6 +412,7 @@ std::function<void(qint64)> &inPlaceWriteHook()
 // size and digest, so that only that save's copy is ever offered:
 //   "\0\ntvo cut-short save\n" "copy <path, hex>\n" "saver <uid>\n"
 //   "file <device> <inode>\n" "size <bytes>\n" "sha256 <hex>\n"
+//   "name <the path saved, hex>\n" (where the user's way on is told)
 //   "length <10 digits: the whole mark's>\n" "\0tvo cut-short save end\n"
 // The file's first bytes say so too until they are written last, so that
 // a reader that knows nothing of the mark refuses the file.
@@ -372,7 +420,7 @@ constexpr char kMarkBegin[] = "\0\ntvo cut-short save\n";
 constexpr char kMarkEnd[] = "\0tvo cut-short save end\n";
 constexpr char kMarkHead[] = "\0tvo cut short\n";
 constexpr qint64 kMarkLengthDigits = 10;
-constexpr qint64 kLongestMark = 3 * PATH_MAX + 1024;
+constexpr qint64 kLongestMark = 5 * PATH_MAX + 1024;
 
 QByteArray markPart(const char *text, size_t size) { return QByteArray(text, qsizetype(size - 1)); }
 
@@ -383,13 +431,14 @@ struct CutShortMark {
     ino_t inode = 0;
     qint64 size = 0;
     QByteArray digest; // SHA-256, as hex
+    QString savedAs;   // the path the save wrote through (a mark of an earlier build has none)
 };
 
 QByteArray markBytes(const CutShortMark &mark)
 {
     QByteArray body = markPart(kMarkBegin, sizeof kMarkBegin) + "copy " + encoded(mark.copy).toHex() + "\nsaver "
         + QByteArray::number(mark.saver) + "\nfile " + QByteArray::number(quint64(mark.device)) + ' '
-        + QByteArray::number(quint64(mark.inode)) + "\nsize " + QByteArray::number(mark.size) + "\nsha256 " + mark.digest + "\nlength ";
+        + QByteArray::number(quint64(mark.inode)) + "\nsize " + QByteArray::number(mark.size) + "\nsha256 " + mark.digest + "\nname " + encoded(mark.savedAs).toHex() + "\nlength ";
     const QByteArray end = markPart(kMarkEnd, sizeof kMarkEnd);
     const qint64 length = body.size() + kMarkLengthDigits + 1 + end.size();
     return body + QByteArray::number(length).rightJustified(kMarkLengthDigits, '0') + '\n' + end;
@@ -446,6 +495,9 @@ std::optional<CutShortMark> markAtEnd(int descriptor, qint64 fileSize)
             mark.size = value.toLongLong(&number);
         } else if (key == "sha256") {
             mark.digest = value;
+        } else if (key == "name") {
+            mark.savedAs = QFile::decodeName(QByteArray::fromHex(value));
+            continue;
         } else {
             continue;
         }
@@ -582,7 +634,9 @@ QString completeCopyStem(const QString &name, ino_t inode)
 // it.
 bool namesACompleteCopyOf(const QString &copy, ino_t inode)
 {
-    static const QRegularExpression form(QStringLiteral("^\\.~tvo-.+-complete-([0-9a-f]+)-[0-9a-f]{16}\\.tmp$"));
+    // Any byte the file's name may hold, a line break included.
+    static const QRegularExpression form(QStringLiteral("^\\.~tvo-.+-complete-([0-9a-f]+)-[0-9a-f]{16}\\.tmp$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = form.match(lastPart(copy));
     return match.hasMatch() && match.captured(1) == QString::number(quint64(inode), 16);
 }
@@ -633,6 +687,7 @@ Status writeInPlaceWithCopy(const BesideFolder &folder, SaveTemporary &file, con
     mark.saver = ::geteuid();
     mark.device = old.st_dev;
     mark.inode = old.st_ino;
+    mark.savedAs = joined(folder.path(), name);
     if (const Status kept = file.moveTo(name, copy); !kept)
         return kept;
     if (::fsync(folder.descriptor()) != 0 && errno != EINVAL) {
@@ -691,7 +746,7 @@ Status saveInFolder(const BesideFolder &folder, const SaveTarget &target, const 
     const int descriptor = folder.descriptor();
     const QByteArray name = encoded(target.name);
     struct stat present {};
-    const bool replacing = ::fstatat(descriptor, name.constData(), &present, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(present.st_mode);
+    bool replacing = ::fstatat(descriptor, name.constData(), &present, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(present.st_mode);
     struct stat source {};
     const bool hasSource = !target.attributesSource.isEmpty()
         && (target.followSource ? ::stat(encoded(target.attributesSource).constData(), &source)
@@ -717,6 +772,14 @@ Status saveInFolder(const BesideFolder &folder, const SaveTarget &target, const 
     }
     if (::fsync(file.descriptor()) != 0)
         return Status::failure(saveReason(errno));
+    // No other save of the file runs from here until it is whole: one that
+    // does waits, and then the file is looked at anew.
+    FileSaveHold hold;
+    if (replacing) {
+        if (const Status held = hold.takeIn(folder, target.name); !held)
+            return held;
+        replacing = ::fstatat(descriptor, name.constData(), &present, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(present.st_mode);
+    }
     // Looked at again just before the rename: the writing took a while, and
     // something else may have taken the file's place meanwhile.
     if (const QString problem = folder.replaceProblem(target.name); !problem.isEmpty())
@@ -744,7 +807,222 @@ Status saveInFolder(const BesideFolder &folder, const SaveTarget &target, const 
     return {};
 }
 
+// The files this thread holds for saving: a save inside a hold of the
+// same file (the data file's save, held around its backups) goes on.
+struct HeldFile {
+    dev_t device;
+    ino_t inode;
+    int descriptor;
+    int count;
+};
+
+std::vector<HeldFile> &heldFiles()
+{
+    thread_local std::vector<HeldFile> held;
+    return held;
+}
+
+struct SaveWait {
+    int limitMilliseconds = 30000;
+    std::function<void()> waiting;
+};
+
+SaveWait &saveWait()
+{
+    static SaveWait wait;
+    return wait;
+}
+
+// The hold is a lock of the open file (one per open, not per process, so
+// that no other open of the file in this process lets it go) on one byte
+// far past any file's end: it keeps out other saves only, never a program
+// that locks what the file holds.
+constexpr off_t kHoldOffset = std::numeric_limits<off_t>::max() - 1;
+
+bool lockForSave(int descriptor)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kHoldOffset;
+    lock.l_len = 1;
+    return ::fcntl(descriptor, F_OFD_SETLK, &lock) == 0;
+}
+
+// Told when the file changes as a save lets it go: its last write-open
+// closes (the lock goes with it), or its name is moved or removed.
+class HoldWatch {
+public:
+    HoldWatch() : m_notify(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {}
+    ~HoldWatch()
+    {
+        if (m_notify >= 0)
+            ::close(m_notify);
+    }
+    HoldWatch(const HoldWatch &) = delete;
+    HoldWatch &operator=(const HoldWatch &) = delete;
+
+    // Watches the file open at descriptor (found again at path where the
+    // process has no /proc).
+    void watch(int descriptor, const QByteArray &path)
+    {
+        constexpr uint32_t events = IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+        if (m_notify < 0)
+            return;
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(descriptor);
+        if (::inotify_add_watch(m_notify, self.constData(), events) < 0)
+            (void)::inotify_add_watch(m_notify, path.constData(), events | IN_DONT_FOLLOW);
+    }
+    // Waits up to milliseconds for a change, then takes what was told.
+    // Without a watch (the system's limit of them reached) it waits a
+    // short while instead.
+    void wait(qint64 milliseconds)
+    {
+        if (m_notify < 0) {
+            ::poll(nullptr, 0, int(std::min<qint64>(milliseconds, 50)));
+            return;
+        }
+        pollfd told{m_notify, POLLIN, 0};
+        if (::poll(&told, 1, int(std::min<qint64>(milliseconds, INT_MAX))) > 0)
+            drain();
+    }
+    void drain()
+    {
+        char events[4096];
+        while (m_notify >= 0 && ::read(m_notify, events, sizeof events) > 0) {
+        }
+    }
+
+private:
+    int m_notify;
+};
+
 } // namespace
+
+QString beingSavedReason(const QString &saver)
+{
+    return saver.isEmpty()
+        ? QStringLiteral("it is being saved by another program; try again once that save is done")
+        : formatText(QStringLiteral("it is being saved by another program (by %s); try again once that save is done"), saver);
+}
+
+void setSaveWaitForTests(int limitMilliseconds, std::function<void()> waiting)
+{
+    saveWait().limitMilliseconds = limitMilliseconds < 0 ? 30000 : limitMilliseconds;
+    saveWait().waiting = std::move(waiting);
+}
+
+QString fittedName(const QString &name, qsizetype suffixBytes) { return fittedPart(name, name, suffixBytes); }
+
+Status FileSaveHold::take(const QString &path)
+{
+    release();
+    const Result<LinkEnd> end = followLinks(path);
+    if (!end)
+        return {}; // the save says what is wrong
+    const BesideFolder folder(joined(end.value().folder, end.value().name));
+    if (!folder.problem().isEmpty())
+        return {};
+    return takeIn(folder, end.value().name);
+}
+
+Status FileSaveHold::takeIn(const BesideFolder &folder, const QString &name)
+{
+    release();
+    const QByteArray entry = encoded(name);
+    const QByteArray path = encoded(joined(folder.path(), name));
+    HoldWatch watch;
+    QElapsedTimer waited;
+    waited.start();
+    bool toldWaiting = false;
+    int descriptor = -1;
+    struct stat file {};
+    const auto closeFile = [&descriptor, &watch] {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        descriptor = -1;
+        watch.drain(); // what closing it told
+    };
+    for (;;) {
+        if (descriptor < 0) {
+            // Opened for writing, which the lock needs: a file the user may
+            // not write is replaced by a rename, never written in place,
+            // and a rename mixes nothing.
+            descriptor = ::openat(folder.descriptor(), entry.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+            if (descriptor < 0)
+                return {};
+            if (::fstat(descriptor, &file) != 0 || !S_ISREG(file.st_mode)) {
+                closeFile();
+                return {};
+            }
+            for (HeldFile &held : heldFiles()) {
+                if (held.device == file.st_dev && held.inode == file.st_ino) {
+                    ++held.count;
+                    closeFile();
+                    m_device = file.st_dev;
+                    m_inode = file.st_ino;
+                    m_held = true;
+                    return {};
+                }
+            }
+            watch.watch(descriptor, path); // before the lock is tried: no release is missed
+        }
+        if (lockForSave(descriptor)) {
+            // The file may have been replaced while this save waited: then
+            // the one at the name now is held instead.
+            struct stat now {};
+            if (::fstatat(folder.descriptor(), entry.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == file.st_dev
+                && now.st_ino == file.st_ino) {
+                heldFiles().push_back({file.st_dev, file.st_ino, descriptor, 1});
+                m_device = file.st_dev;
+                m_inode = file.st_ino;
+                m_held = true;
+                return {};
+            }
+            closeFile();
+            continue;
+        }
+        if (errno != EAGAIN && errno != EACCES) {
+            closeFile(); // a file system without locks: saved as before
+            return {};
+        }
+        const qint64 left = saveWait().limitMilliseconds - waited.elapsed();
+        if (left <= 0) {
+            // Whose the other save is, where its mark says so (it writes the
+            // file in place).
+            const std::optional<CutShortMark> mark = markOfEntry(folder.descriptor(), name);
+            closeFile();
+            return Status::failure(beingSavedReason(mark ? userName(mark->saver) : QString()));
+        }
+        if (!toldWaiting && saveWait().waiting) {
+            toldWaiting = true;
+            saveWait().waiting();
+        }
+        watch.wait(left);
+        // Moved or removed meanwhile: the file at the name is held instead.
+        struct stat now {};
+        if (::fstatat(folder.descriptor(), entry.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != file.st_dev
+            || now.st_ino != file.st_ino)
+            closeFile();
+    }
+}
+
+void FileSaveHold::release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    std::vector<HeldFile> &held = heldFiles();
+    for (auto it = held.begin(); it != held.end(); ++it) {
+        if (it->device != m_device || it->inode != m_inode)
+            continue;
+        if (--it->count == 0) {
+            ::close(it->descriptor); // lets the lock go, and tells who waits
+            held.erase(it);
+        }
+        return;
+    }
+}
 
 QString readOnlyMountReason() { return QStringLiteral("it is on a file system mounted read-only"); }
 
@@ -978,8 +1256,10 @@ QByteArray bytesAt(int folder, const QString &name, struct stat *status)
 // the first of "plan.zave.cut-short-2", "-3", ... that is free.
 QString keptName(const BesideFolder &folder, const QString &name)
 {
+    // Room for ".cut-short-999" after the name.
+    const QString fitted = fittedName(name, 14);
     for (int n = 1; n < 1000; ++n) {
-        const QString kept = name + QStringLiteral(".cut-short") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        const QString kept = fitted + QStringLiteral(".cut-short") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
         if (!folder.holds(kept))
             return kept;
     }
@@ -1029,10 +1309,12 @@ std::optional<CutShortSave> cutShortSave(const QString &path)
     found.copy = mark->copy;
     found.saver = userName(mark->saver);
     found.savedByReader = mark->saver == ::geteuid();
-    if (!markIsTheFilesOwn(*mark, status))
+    if (!markIsTheFilesOwn(*mark, status)) {
         found.problem = QStringLiteral("its mark names a complete copy of another file");
-    else
+    } else {
+        found.savedAs = mark->savedAs; // only a mark the program could have written is told
         (void)markedCopyBytes(*mark, found.problem);
+    }
     found.keptAs = joined(folder.path(), keptName(folder, end.value().name));
     return found;
 }
@@ -1052,6 +1334,11 @@ Result<QString> finishCutShortSave(const QString &path)
     const BesideFolder folder(target);
     if (!folder.problem().isEmpty())
         return Result<QString>::failure(folder.problem());
+    // Two recoveries, or a recovery and a save, never run at once: the one
+    // that waited finds the file whole.
+    FileSaveHold hold;
+    if (const Status taken = hold.takeIn(folder, end.value().name); !taken)
+        return Result<QString>::failure(taken.error());
     struct stat status {};
     const QByteArray held = bytesAt(folder.descriptor(), end.value().name, &status);
     const std::optional<CutShortMark> mark = markOfEntry(folder.descriptor(), end.value().name);
