@@ -479,8 +479,8 @@ TEST_F(FileSaveTest, EveryNameTheFileSystemTakesIsSavedAndRecovered)
     const QString cyrillic = QString(125, QChar(0x0434)) + QStringLiteral(".zave");          // 255 bytes
     const QString chinese = QString(83, QChar(0x8ba1)) + QStringLiteral("a.zave");           // 255 bytes
     const QString lineBreak = QStringLiteral("Plan\n2026.zave");
-    for (const QString &name : {cyrillic, chinese, lineBreak}) {
-        SCOPED_TRACE(name.left(8).toStdString());
+    // Each name is tried whole, whatever the one before it did.
+    const auto saveAndRecover = [this](const QString &name) {
         ASSERT_LE(QFile::encodeName(name).size(), 255);
         ASSERT_TRUE(saveFile(path(name), QByteArrayView("alone"), NewFileAccess::OwnerOnly));
         ASSERT_TRUE(saveFile(path(name), QByteArrayView("alone again"), NewFileAccess::OwnerOnly));
@@ -500,6 +500,10 @@ TEST_F(FileSaveTest, EveryNameTheFileSystemTakesIsSavedAndRecovered)
         EXPECT_EQ(readFile(name), saved);
         EXPECT_EQ(readFile(QStringLiteral("Team.zave")), saved);
         EXPECT_EQ(entries().size(), 3) << "the file, its second name and what the recovery kept";
+    };
+    for (const QString &name : {cyrillic, chinese, lineBreak}) {
+        SCOPED_TRACE(name.left(8).toStdString());
+        saveAndRecover(name);
         for (const QString &entry : entries())
             ASSERT_TRUE(QFile::remove(path(entry)));
     }
