@@ -5,7 +5,7 @@
 // file holds one whole save under both names, and whether every save that
 // said it succeeded is found in the file or in a backup beside either name.
 // A file that holds neither save, names that disagree, or a save that said
-// it succeeded and is nowhere fail the run at the first one.
+// it succeeded and is nowhere fail the run (the first few are told).
 //   SaveRaceBench [tries] [kilobytes]   (1,000 tries of a 256 KB file unless asked)
 #include "base/FileSave.h"
 #include "config/DataFileBackups.h"
@@ -61,13 +61,14 @@ bool saveAsTheProgramDoes(const QString &path, const QByteArray &bytes)
     return true;
 }
 
-// Starts a save in a child that begins when go is closed.
-pid_t startSave(int go, const QString &path, const QByteArray &bytes)
+// Starts a save in a child that begins when the pipe go is closed.
+pid_t startSave(const int go[2], const QString &path, const QByteArray &bytes)
 {
     const pid_t child = ::fork();
     if (child == 0) {
+        ::close(go[1]); // else the pipe is never closed
         char byte = 0;
-        (void)!::read(go, &byte, 1);
+        (void)!::read(go[0], &byte, 1);
         ::_exit(saveAsTheProgramDoes(path, bytes) ? 0 : 1);
     }
     return child;
@@ -97,14 +98,14 @@ int main(int argc, char **argv)
     int wholeAsFirst = 0, wholeAsSecond = 0, mixed = 0, saidAndFound = 0, saidAndLost = 0, refused = 0;
     QElapsedTimer timer;
     timer.start();
-    for (int round = 0; round < tries && mixed == 0 && saidAndLost == 0; ++round) {
+    for (int round = 0; round < tries; ++round) {
         const QByteArray first = saveBytes(2 * round + 2, size);
         const QByteArray second = saveBytes(2 * round + 3, size);
         int go[2];
         if (::pipe2(go, O_CLOEXEC) != 0)
             return 2;
-        const pid_t one = startSave(go[0], path, first);
-        const pid_t other = startSave(go[0], secondName, second);
+        const pid_t one = startSave(go, path, first);
+        const pid_t other = startSave(go, secondName, second);
         ::close(go[0]);
         ::close(go[1]); // both begin at once
         const bool firstSaid = succeeded(one);
@@ -113,8 +114,8 @@ int main(int argc, char **argv)
 
         const QByteArray found = bytesOf(path);
         if (bytesOf(secondName) != found || (found != first && found != second)) {
-            ++mixed;
-            std::printf("try %d: the file holds no one whole save (%lld bytes) under both names\n", round, qlonglong(found.size()));
+            if (++mixed <= 3)
+                std::printf("try %d: the file holds no one whole save (%lld bytes) under both names\n", round, qlonglong(found.size()));
             continue;
         }
         found == first ? ++wholeAsFirst : ++wholeAsSecond;
@@ -125,8 +126,8 @@ int main(int argc, char **argv)
             if (found == *bytes || backups[0] == *bytes || backups[1] == *bytes) {
                 ++saidAndFound;
             } else {
-                ++saidAndLost;
-                std::printf("try %d: a save said it succeeded and is neither in the file nor in a backup\n", round);
+                if (++saidAndLost <= 3)
+                    std::printf("try %d: a save said it succeeded and is neither in the file nor in a backup\n", round);
             }
         }
     }
