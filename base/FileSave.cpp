@@ -342,6 +342,12 @@ private:
     QString m_name;
 };
 
+// Where a save that writes a file in place keeps its complete copy, on the
+// file itself from before the copy has its name until it is gone: a save
+// killed before its mark is written leaves a copy no mark names, which the
+// next save by any of the file's names, in any folder, finds by it.
+constexpr char kCopyAttribute[] = "user.tvo.complete-copy";
+
 // The extended attributes of source (its access control list among them)
 // on the new file.  Those the system keeps for itself (security.*: labels,
 // file capabilities) are its own to set; one the file system or the user's
@@ -360,7 +366,7 @@ void copyExtendedAttributes(const QString &source, bool followLink, int descript
     if (listed <= 0)
         return;
     for (const QByteArray &name : names.left(listed).split('\0')) {
-        if (name.isEmpty() || name.startsWith("security."))
+        if (name.isEmpty() || name.startsWith("security.") || name == kCopyAttribute)
             continue;
         const auto get = [&](void *value, size_t valueSize) {
             return followLink ? ::getxattr(path.constData(), name.constData(), value, valueSize)
@@ -688,11 +694,22 @@ Status writeInPlaceWithCopy(const BesideFolder &folder, SaveTemporary &file, con
     mark.device = old.st_dev;
     mark.inode = old.st_ino;
     mark.savedAs = joined(folder.path(), name);
-    if (const Status kept = file.moveTo(name, copy); !kept)
+    // Where the file system keeps no such attribute the copy is found by
+    // the next save beside this name only.
+    const QByteArray filePath = encoded(mark.savedAs);
+    const bool told = ::lsetxattr(filePath.constData(), kCopyAttribute, encoded(mark.copy).constData(), size_t(encoded(mark.copy).size()), 0) == 0;
+    const auto untell = [&] {
+        if (told)
+            (void)::lremovexattr(filePath.constData(), kCopyAttribute);
+    };
+    if (const Status kept = file.moveTo(name, copy); !kept) {
+        untell();
         return kept;
+    }
     if (::fsync(folder.descriptor()) != 0 && errno != EINVAL) {
         const int error = errno;
         folder.remove(copy);
+        untell();
         return Status::failure(saveReason(error));
     }
     bool changed = false;
@@ -700,6 +717,7 @@ Status writeInPlaceWithCopy(const BesideFolder &folder, SaveTemporary &file, con
     if (!written && changed)
         return Status::failure(formatText(QStringLiteral("%s; the complete file is kept as \"%s\""), written.error(), mark.copy));
     folder.remove(copy);
+    untell();
     return written;
 }
 
@@ -707,7 +725,8 @@ Status writeInPlaceWithCopy(const BesideFolder &folder, SaveTemporary &file, con
 // name replaced), the complete copies a save of it cut short left are no
 // longer needed: the one its mark named, wherever it lies, and any beside
 // the name saved that no running save holds.
-void retireCompleteCopies(const BesideFolder &folder, const QString &name, const struct stat &file, const std::optional<CutShortMark> &mark)
+void retireCompleteCopies(const BesideFolder &folder, const QString &name, const struct stat &file, const std::optional<CutShortMark> &mark,
+                          const QString &toldCopy)
 {
     if (mark && markIsTheFilesOwn(*mark, file)) {
         const BesideFolder copyFolder(mark->copy);
@@ -716,6 +735,18 @@ void retireCompleteCopies(const BesideFolder &folder, const QString &name, const
             && ::fstatat(copyFolder.descriptor(), encoded(lastPart(mark->copy)).constData(), &copy, AT_SYMLINK_NOFOLLOW) == 0
             && S_ISREG(copy.st_mode) && copy.st_uid == mark->saver && copy.st_size == mark->size && unlockedEntry(copyFolder.descriptor(), lastPart(mark->copy), copy))
             copyFolder.remove(lastPart(mark->copy));
+    }
+    // The copy the file's attribute names, left beside another of its
+    // names by a save killed before its mark: as anyone who may write the
+    // file could have set it, only a file named as this file's copies are,
+    // that no running save holds and that this user may remove goes.
+    if (!toldCopy.isEmpty() && namesACompleteCopyOf(toldCopy, file.st_ino)) {
+        const BesideFolder copyFolder(toldCopy);
+        struct stat copy {};
+        if (copyFolder.problem().isEmpty()
+            && ::fstatat(copyFolder.descriptor(), encoded(lastPart(toldCopy)).constData(), &copy, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(copy.st_mode) && copyFolder.mayRemove(copy) && unlockedEntry(copyFolder.descriptor(), lastPart(toldCopy), copy))
+            copyFolder.remove(lastPart(toldCopy));
     }
     const QString stem = completeCopyStem(name, file.st_ino);
     for (const QString &found : folder.entryNames()) {
@@ -726,6 +757,14 @@ void retireCompleteCopies(const BesideFolder &folder, const QString &name, const
             && folder.mayRemove(copy) && unlockedEntry(folder.descriptor(), found, copy))
             folder.remove(found);
     }
+}
+
+// The complete copy a file's attribute names, else empty.
+QString toldCompleteCopy(const QString &path)
+{
+    char value[PATH_MAX];
+    const ssize_t size = ::lgetxattr(encoded(path).constData(), kCopyAttribute, value, sizeof value);
+    return size > 0 ? QFile::decodeName(QByteArray(value, size)) : QString();
 }
 
 // What one save needs to know of its target.
@@ -787,6 +826,7 @@ Status saveInFolder(const BesideFolder &folder, const SaveTarget &target, const 
     // What a save of the file cut short left: retired once this save has
     // made the file whole.
     const std::optional<CutShortMark> mark = replacing ? markOfEntry(descriptor, target.name) : std::nullopt;
+    const QString toldCopy = replacing ? toldCompleteCopy(joined(folder.path(), target.name)) : QString();
     const bool inPlace = target.keepSecondNames && replacing && present.st_nlink > 1
         && ::faccessat(descriptor, encoded(target.name).constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
     if (inPlace) {
@@ -803,7 +843,7 @@ Status saveInFolder(const BesideFolder &folder, const SaveTarget &target, const 
     // A file replaced under one of several names keeps its other names,
     // and what they hold: the copy stays theirs.
     if (replacing && (inPlace || present.st_nlink <= 1))
-        retireCompleteCopies(folder, target.name, present, mark);
+        retireCompleteCopies(folder, target.name, present, mark, toldCopy);
     return {};
 }
 

@@ -60,7 +60,10 @@ class BesideFolder;
 //   and the file it belongs to, so that no other file's copy, no copy
 //   another hand put there and no copy a later save made stale is ever
 //   offered; the next save that makes the file whole, by any name,
-//   removes the copy.
+//   removes the copy.  The file names its copy in an extended attribute
+//   too (user.tvo.complete-copy) from before the copy has its name, so that
+//   a copy a kill left before the mark was written is removed by the next
+//   save through any of the file's names, in any folder.
 // - The temporary file has no name until it is complete (where the file
 //   system allows), and then one with the program's own marker
 //   (".~tvo-<name with '_' for '.'>-XXXXXX.tmp") that no file filter of the

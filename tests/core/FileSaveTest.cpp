@@ -18,6 +18,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -436,6 +437,27 @@ TEST_F(FileSaveTest, TheNextSaveRemovesAKilledSavesLeftoversOnly)
     ASSERT_EQ(::flock(running.handle(), LOCK_EX | LOCK_NB), 0);
     ASSERT_TRUE(saveFile(path(QStringLiteral("Plan.zave")), QByteArrayView("saved now"), NewFileAccess::AsUmask));
     EXPECT_EQ(entries(), (QStringList{QStringLiteral(".~tvo-Plan_zave-XyZ789.tmp"), QStringLiteral("Plan.zave")}));
+}
+
+// A save killed once it named its complete copy and before it marked the
+// file leaves a copy that no mark names beside the name it saved, and
+// names it on the file itself: the next save through the other name, in
+// another folder, removes it.
+TEST_F(FileSaveTest, ALaterSaveThroughAnotherFolderRemovesAStrayCopy)
+{
+    makeWithSecondName(QStringLiteral("Plan.zave"), QByteArray(200000, 'o'), QStringLiteral("alias/Team.zave"));
+    struct stat file {};
+    ASSERT_EQ(::stat(QFile::encodeName(path(QStringLiteral("Plan.zave"))).constData(), &file), 0);
+    const QString stray = path(QStringLiteral(".~tvo-Plan_zave-complete-%1-0123456789abcdef.tmp").arg(quint64(file.st_ino), 0, 16));
+    makeFileOf(stray, QByteArray(150000, 'n'), {::geteuid(), ::getegid()}, 0600);
+    const QByteArray named = QFile::encodeName(stray);
+    const QByteArray plan = QFile::encodeName(path(QStringLiteral("Plan.zave")));
+    if (::lsetxattr(plan.constData(), "user.tvo.complete-copy", named.constData(), size_t(named.size()), 0) != 0)
+        GTEST_SKIP() << "the file system here keeps no extended attributes of users";
+    ASSERT_TRUE(saveFile(path(QStringLiteral("alias/Team.zave")), QByteArrayView("saved through the other name"), NewFileAccess::OwnerOnly));
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("Plan.zave"), QStringLiteral("alias")}));
+    EXPECT_EQ(readFile(QStringLiteral("Plan.zave")), "saved through the other name");
+    EXPECT_LT(::lgetxattr(plan.constData(), "user.tvo.complete-copy", nullptr, 0), 0) << "the file still names a copy";
 }
 
 // Two programs save one file with a second name at the same moment, by
