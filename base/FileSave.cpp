@@ -893,7 +893,7 @@ bool lockForSave(int descriptor)
 // closes (the lock goes with it), or its name is moved or removed.
 class HoldWatch {
 public:
-    HoldWatch() : m_notify(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {}
+    HoldWatch() = default;
     ~HoldWatch()
     {
         if (m_notify >= 0)
@@ -908,10 +908,15 @@ public:
     {
         constexpr uint32_t events = IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
         if (m_notify < 0)
+            m_notify = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (m_notify < 0)
             return;
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(descriptor);
-        if (::inotify_add_watch(m_notify, self.constData(), events) < 0)
-            (void)::inotify_add_watch(m_notify, path.constData(), events | IN_DONT_FOLLOW);
+        if (::inotify_add_watch(m_notify, self.constData(), events) < 0
+            && ::inotify_add_watch(m_notify, path.constData(), events | IN_DONT_FOLLOW) < 0) {
+            ::close(m_notify); // nothing to be told by: waited for a short while at a time
+            m_notify = -1;
+        }
     }
     // Waits up to milliseconds for a change, then takes what was told.
     // Without a watch (the system's limit of them reached) it waits a
@@ -934,7 +939,7 @@ public:
     }
 
 private:
-    int m_notify;
+    int m_notify = -1;
 };
 
 } // namespace
@@ -975,13 +980,15 @@ Status FileSaveHold::takeIn(const BesideFolder &folder, const QString &name)
     QElapsedTimer waited;
     waited.start();
     bool toldWaiting = false;
+    bool watching = false;
     int descriptor = -1;
     struct stat file {};
-    const auto closeFile = [&descriptor, &watch] {
+    const auto closeFile = [&] {
         if (descriptor >= 0)
             ::close(descriptor);
         descriptor = -1;
         watch.drain(); // what closing it told
+        watching = false;
     };
     for (;;) {
         if (descriptor < 0) {
@@ -1005,7 +1012,6 @@ Status FileSaveHold::takeIn(const BesideFolder &folder, const QString &name)
                     return {};
                 }
             }
-            watch.watch(descriptor, path); // before the lock is tried: no release is missed
         }
         if (lockForSave(descriptor)) {
             // The file may have been replaced while this save waited: then
@@ -1025,6 +1031,13 @@ Status FileSaveHold::takeIn(const BesideFolder &folder, const QString &name)
         if (errno != EAGAIN && errno != EACCES) {
             closeFile(); // a file system without locks: saved as before
             return {};
+        }
+        if (!watching) {
+            // Watched from now, and the lock tried again at once: a release
+            // between the two tries is not missed.
+            watch.watch(descriptor, path);
+            watching = true;
+            continue;
         }
         const qint64 left = saveWait().limitMilliseconds - waited.elapsed();
         if (left <= 0) {
