@@ -889,6 +889,20 @@ bool lockForSave(int descriptor)
     return ::fcntl(descriptor, F_OFD_SETLK, &lock) == 0;
 }
 
+// Whether what keeps the lock from this save is another program's lock of
+// the whole file (a process's own lock, which names its process; a save's
+// names none): a program that has the file open, not a save of it, which
+// this save does not wait for, as it never did.
+bool lockedByAnotherProgram(int descriptor)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kHoldOffset;
+    lock.l_len = 1;
+    return ::fcntl(descriptor, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK && lock.l_pid > 0;
+}
+
 // Told when the file changes as a save lets it go: its last write-open
 // closes (the lock goes with it), or its name is moved or removed.
 class HoldWatch {
@@ -1028,8 +1042,8 @@ Status FileSaveHold::takeIn(const BesideFolder &folder, const QString &name)
             closeFile();
             continue;
         }
-        if (errno != EAGAIN && errno != EACCES) {
-            closeFile(); // a file system without locks: saved as before
+        if ((errno != EAGAIN && errno != EACCES) || lockedByAnotherProgram(descriptor)) {
+            closeFile(); // a file system without locks, or a program that has it open: saved as before
             return {};
         }
         if (!watching) {

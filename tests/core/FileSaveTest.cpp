@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -491,6 +492,20 @@ TEST_F(FileSaveTest, TwoSavesOfOneFileAtOnceNeverMix)
     EXPECT_TRUE(refused.secondSucceeded) << "the save that may not wait was not refused as being saved by " << saver.toStdString();
     EXPECT_EQ(readFile(QStringLiteral("Plan.zave")), first);
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("Plan.zave"), QStringLiteral("alias")}));
+
+    // A program that has the file open under a lock of its own (no save)
+    // is not waited for, as it never was.
+    QFile reader(path(QStringLiteral("Plan.zave")));
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    struct flock whole {};
+    whole.l_type = F_RDLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(reader.handle(), F_SETLK, &whole), 0);
+    setSaveWaitForTests(0, {});
+    const Status besideReader = saveFile(path(QStringLiteral("alias/Team.zave")), QByteArrayView("beside a reader"), NewFileAccess::OwnerOnly);
+    setSaveWaitForTests(-1, {});
+    EXPECT_TRUE(besideReader) << besideReader.error().toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("Plan.zave")), "beside a reader");
 }
 
 // Every name the file system takes (255 bytes, in any script, a line break
