@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -12,8 +13,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
@@ -25,6 +28,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -81,12 +86,54 @@ int changeMode(int descriptor, mode_t mode)
     return ::fchmod(descriptor, mode);
 }
 
+// The longest name of a folder's entry, in bytes, on the file systems the
+// program saves to.
+constexpr qsizetype kLongestNameBytes = NAME_MAX;
+
+// The first characters of text whose UTF-8 takes at most limit bytes: a
+// character is never cut in two.
+QString cutToBytes(const QString &text, qsizetype limit)
+{
+    qsizetype bytes = 0;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
+        const qsizetype length = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+        if (bytes + length > limit)
+            break;
+        bytes += length;
+        at += pair ? 2 : 1;
+    }
+    return text.left(at);
+}
+
+// part of whole, fitted to leave suffixBytes for the rest of a name; the
+// digest is whole's, so that two names that begin alike differ.
+QString fittedPart(const QString &part, const QString &whole, qsizetype suffixBytes)
+{
+    if (encoded(part).size() + suffixBytes <= kLongestNameBytes)
+        return part;
+    const QString tag = u'~' + QString::fromLatin1(QCryptographicHash::hash(encoded(whole), QCryptographicHash::Sha256).toHex().left(8));
+    return cutToBytes(part, kLongestNameBytes - suffixBytes - tag.size()) + tag;
+}
+
+// What the program's names beside a file add to the part of its name they
+// keep, in bytes: ".~tvo-" and "-" around it, and at most
+// "complete-<inode, 16 hex>-<16 hex>.tmp" after it.
+constexpr qsizetype kStemAroundBytes = 7;
+constexpr qsizetype kLongestStemEndBytes = 46;
+
 // The marker and the target's name without a dot, so that no file filter
 // of the program ("*.zave", "*.~zave*", "*.xls*", ...) lists a leftover:
-// ".~tvo-plant_~zave3-".
+// ".~tvo-plant_~zave3-".  At most 120 characters of the name, and no more
+// bytes than leave room for the longest of the program's names.
 QString saveTemporaryStem(const QString &fileName)
 {
     QString name = fileName.left(120);
+    if (name.size() == 120 && name.back().isHighSurrogate())
+        name.chop(1);
+    name = fittedPart(name, fileName, kStemAroundBytes + kLongestStemEndBytes);
     name.replace(u'.', u'_');
     return QStringLiteral(".~tvo-") + name + u'-';
 }
@@ -295,6 +342,12 @@ private:
     QString m_name;
 };
 
+// Where a save that writes a file in place keeps its complete copy, on the
+// file itself from before the copy has its name until it is gone: a save
+// killed before its mark is written leaves a copy no mark names, which the
+// next save by any of the file's names, in any folder, finds by it.
+constexpr char kCopyAttribute[] = "user.tvo.complete-copy";
+
 // The extended attributes of source (its access control list among them)
 // on the new file.  Those the system keeps for itself (security.*: labels,
 // file capabilities) are its own to set; one the file system or the user's
@@ -313,7 +366,7 @@ void copyExtendedAttributes(const QString &source, bool followLink, int descript
     if (listed <= 0)
         return;
     for (const QByteArray &name : names.left(listed).split('\0')) {
-        if (name.isEmpty() || name.startsWith("security."))
+        if (name.isEmpty() || name.startsWith("security.") || name == kCopyAttribute)
             continue;
         const auto get = [&](void *value, size_t valueSize) {
             return followLink ? ::getxattr(path.constData(), name.constData(), value, valueSize)
@@ -365,6 +418,7 @@ std::function<void(qint64)> &inPlaceWriteHook()
 // size and digest, so that only that save's copy is ever offered:
 //   "\0\ntvo cut-short save\n" "copy <path, hex>\n" "saver <uid>\n"
 //   "file <device> <inode>\n" "size <bytes>\n" "sha256 <hex>\n"
+//   "name <the path saved, hex>\n" (where the user's way on is told)
 //   "length <10 digits: the whole mark's>\n" "\0tvo cut-short save end\n"
 // The file's first bytes say so too until they are written last, so that
 // a reader that knows nothing of the mark refuses the file.
@@ -372,7 +426,7 @@ constexpr char kMarkBegin[] = "\0\ntvo cut-short save\n";
 constexpr char kMarkEnd[] = "\0tvo cut-short save end\n";
 constexpr char kMarkHead[] = "\0tvo cut short\n";
 constexpr qint64 kMarkLengthDigits = 10;
-constexpr qint64 kLongestMark = 3 * PATH_MAX + 1024;
+constexpr qint64 kLongestMark = 5 * PATH_MAX + 1024;
 
 QByteArray markPart(const char *text, size_t size) { return QByteArray(text, qsizetype(size - 1)); }
 
@@ -383,13 +437,14 @@ struct CutShortMark {
     ino_t inode = 0;
     qint64 size = 0;
     QByteArray digest; // SHA-256, as hex
+    QString savedAs;   // the path the save wrote through (a mark of an earlier build has none)
 };
 
 QByteArray markBytes(const CutShortMark &mark)
 {
     QByteArray body = markPart(kMarkBegin, sizeof kMarkBegin) + "copy " + encoded(mark.copy).toHex() + "\nsaver "
         + QByteArray::number(mark.saver) + "\nfile " + QByteArray::number(quint64(mark.device)) + ' '
-        + QByteArray::number(quint64(mark.inode)) + "\nsize " + QByteArray::number(mark.size) + "\nsha256 " + mark.digest + "\nlength ";
+        + QByteArray::number(quint64(mark.inode)) + "\nsize " + QByteArray::number(mark.size) + "\nsha256 " + mark.digest + "\nname " + encoded(mark.savedAs).toHex() + "\nlength ";
     const QByteArray end = markPart(kMarkEnd, sizeof kMarkEnd);
     const qint64 length = body.size() + kMarkLengthDigits + 1 + end.size();
     return body + QByteArray::number(length).rightJustified(kMarkLengthDigits, '0') + '\n' + end;
@@ -446,6 +501,9 @@ std::optional<CutShortMark> markAtEnd(int descriptor, qint64 fileSize)
             mark.size = value.toLongLong(&number);
         } else if (key == "sha256") {
             mark.digest = value;
+        } else if (key == "name") {
+            mark.savedAs = QFile::decodeName(QByteArray::fromHex(value));
+            continue;
         } else {
             continue;
         }
@@ -582,7 +640,9 @@ QString completeCopyStem(const QString &name, ino_t inode)
 // it.
 bool namesACompleteCopyOf(const QString &copy, ino_t inode)
 {
-    static const QRegularExpression form(QStringLiteral("^\\.~tvo-.+-complete-([0-9a-f]+)-[0-9a-f]{16}\\.tmp$"));
+    // Any byte the file's name may hold, a line break included.
+    static const QRegularExpression form(QStringLiteral("^\\.~tvo-.+-complete-([0-9a-f]+)-[0-9a-f]{16}\\.tmp$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = form.match(lastPart(copy));
     return match.hasMatch() && match.captured(1) == QString::number(quint64(inode), 16);
 }
@@ -633,11 +693,23 @@ Status writeInPlaceWithCopy(const BesideFolder &folder, SaveTemporary &file, con
     mark.saver = ::geteuid();
     mark.device = old.st_dev;
     mark.inode = old.st_ino;
-    if (const Status kept = file.moveTo(name, copy); !kept)
+    mark.savedAs = joined(folder.path(), name);
+    // Where the file system keeps no such attribute the copy is found by
+    // the next save beside this name only.
+    const QByteArray filePath = encoded(mark.savedAs);
+    const bool told = ::lsetxattr(filePath.constData(), kCopyAttribute, encoded(mark.copy).constData(), size_t(encoded(mark.copy).size()), 0) == 0;
+    const auto untell = [&] {
+        if (told)
+            (void)::lremovexattr(filePath.constData(), kCopyAttribute);
+    };
+    if (const Status kept = file.moveTo(name, copy); !kept) {
+        untell();
         return kept;
+    }
     if (::fsync(folder.descriptor()) != 0 && errno != EINVAL) {
         const int error = errno;
         folder.remove(copy);
+        untell();
         return Status::failure(saveReason(error));
     }
     bool changed = false;
@@ -645,6 +717,7 @@ Status writeInPlaceWithCopy(const BesideFolder &folder, SaveTemporary &file, con
     if (!written && changed)
         return Status::failure(formatText(QStringLiteral("%s; the complete file is kept as \"%s\""), written.error(), mark.copy));
     folder.remove(copy);
+    untell();
     return written;
 }
 
@@ -652,7 +725,8 @@ Status writeInPlaceWithCopy(const BesideFolder &folder, SaveTemporary &file, con
 // name replaced), the complete copies a save of it cut short left are no
 // longer needed: the one its mark named, wherever it lies, and any beside
 // the name saved that no running save holds.
-void retireCompleteCopies(const BesideFolder &folder, const QString &name, const struct stat &file, const std::optional<CutShortMark> &mark)
+void retireCompleteCopies(const BesideFolder &folder, const QString &name, const struct stat &file, const std::optional<CutShortMark> &mark,
+                          const QString &toldCopy)
 {
     if (mark && markIsTheFilesOwn(*mark, file)) {
         const BesideFolder copyFolder(mark->copy);
@@ -661,6 +735,18 @@ void retireCompleteCopies(const BesideFolder &folder, const QString &name, const
             && ::fstatat(copyFolder.descriptor(), encoded(lastPart(mark->copy)).constData(), &copy, AT_SYMLINK_NOFOLLOW) == 0
             && S_ISREG(copy.st_mode) && copy.st_uid == mark->saver && copy.st_size == mark->size && unlockedEntry(copyFolder.descriptor(), lastPart(mark->copy), copy))
             copyFolder.remove(lastPart(mark->copy));
+    }
+    // The copy the file's attribute names, left beside another of its
+    // names by a save killed before its mark: as anyone who may write the
+    // file could have set it, only a file named as this file's copies are,
+    // that no running save holds and that this user may remove goes.
+    if (!toldCopy.isEmpty() && namesACompleteCopyOf(toldCopy, file.st_ino)) {
+        const BesideFolder copyFolder(toldCopy);
+        struct stat copy {};
+        if (copyFolder.problem().isEmpty()
+            && ::fstatat(copyFolder.descriptor(), encoded(lastPart(toldCopy)).constData(), &copy, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(copy.st_mode) && copyFolder.mayRemove(copy) && unlockedEntry(copyFolder.descriptor(), lastPart(toldCopy), copy))
+            copyFolder.remove(lastPart(toldCopy));
     }
     const QString stem = completeCopyStem(name, file.st_ino);
     for (const QString &found : folder.entryNames()) {
@@ -671,6 +757,14 @@ void retireCompleteCopies(const BesideFolder &folder, const QString &name, const
             && folder.mayRemove(copy) && unlockedEntry(folder.descriptor(), found, copy))
             folder.remove(found);
     }
+}
+
+// The complete copy a file's attribute names, else empty.
+QString toldCompleteCopy(const QString &path)
+{
+    char value[PATH_MAX];
+    const ssize_t size = ::lgetxattr(encoded(path).constData(), kCopyAttribute, value, sizeof value);
+    return size > 0 ? QFile::decodeName(QByteArray(value, size)) : QString();
 }
 
 // What one save needs to know of its target.
@@ -691,7 +785,7 @@ Status saveInFolder(const BesideFolder &folder, const SaveTarget &target, const 
     const int descriptor = folder.descriptor();
     const QByteArray name = encoded(target.name);
     struct stat present {};
-    const bool replacing = ::fstatat(descriptor, name.constData(), &present, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(present.st_mode);
+    bool replacing = ::fstatat(descriptor, name.constData(), &present, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(present.st_mode);
     struct stat source {};
     const bool hasSource = !target.attributesSource.isEmpty()
         && (target.followSource ? ::stat(encoded(target.attributesSource).constData(), &source)
@@ -717,6 +811,14 @@ Status saveInFolder(const BesideFolder &folder, const SaveTarget &target, const 
     }
     if (::fsync(file.descriptor()) != 0)
         return Status::failure(saveReason(errno));
+    // No other save of the file runs from here until it is whole: one that
+    // does waits, and then the file is looked at anew.
+    FileSaveHold hold;
+    if (replacing) {
+        if (const Status held = hold.takeIn(folder, target.name); !held)
+            return held;
+        replacing = ::fstatat(descriptor, name.constData(), &present, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(present.st_mode);
+    }
     // Looked at again just before the rename: the writing took a while, and
     // something else may have taken the file's place meanwhile.
     if (const QString problem = folder.replaceProblem(target.name); !problem.isEmpty())
@@ -724,6 +826,7 @@ Status saveInFolder(const BesideFolder &folder, const SaveTarget &target, const 
     // What a save of the file cut short left: retired once this save has
     // made the file whole.
     const std::optional<CutShortMark> mark = replacing ? markOfEntry(descriptor, target.name) : std::nullopt;
+    const QString toldCopy = replacing ? toldCompleteCopy(joined(folder.path(), target.name)) : QString();
     const bool inPlace = target.keepSecondNames && replacing && present.st_nlink > 1
         && ::faccessat(descriptor, encoded(target.name).constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
     if (inPlace) {
@@ -740,11 +843,253 @@ Status saveInFolder(const BesideFolder &folder, const SaveTarget &target, const 
     // A file replaced under one of several names keeps its other names,
     // and what they hold: the copy stays theirs.
     if (replacing && (inPlace || present.st_nlink <= 1))
-        retireCompleteCopies(folder, target.name, present, mark);
+        retireCompleteCopies(folder, target.name, present, mark, toldCopy);
     return {};
 }
 
+// The files this thread holds for saving: a save inside a hold of the
+// same file (the data file's save, held around its backups) goes on.
+struct HeldFile {
+    dev_t device;
+    ino_t inode;
+    int descriptor;
+    int count;
+};
+
+std::vector<HeldFile> &heldFiles()
+{
+    thread_local std::vector<HeldFile> held;
+    return held;
+}
+
+struct SaveWait {
+    int limitMilliseconds = 30000;
+    std::function<void()> waiting;
+};
+
+SaveWait &saveWait()
+{
+    static SaveWait wait;
+    return wait;
+}
+
+// The hold is a lock of the open file (one per open, not per process, so
+// that no other open of the file in this process lets it go) on one byte
+// far past any file's end: it keeps out other saves only, never a program
+// that locks what the file holds.
+constexpr off_t kHoldOffset = std::numeric_limits<off_t>::max() - 1;
+
+bool lockForSave(int descriptor)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kHoldOffset;
+    lock.l_len = 1;
+    return ::fcntl(descriptor, F_OFD_SETLK, &lock) == 0;
+}
+
+// Whether what keeps the lock from this save is another program's lock of
+// the whole file (a process's own lock, which names its process; a save's
+// names none): a program that has the file open, not a save of it, which
+// this save does not wait for, as it never did.
+bool lockedByAnotherProgram(int descriptor)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kHoldOffset;
+    lock.l_len = 1;
+    return ::fcntl(descriptor, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK && lock.l_pid > 0;
+}
+
+// Told when the file changes as a save lets it go: its last write-open
+// closes (the lock goes with it), or its name is moved or removed.
+class HoldWatch {
+public:
+    HoldWatch() = default;
+    ~HoldWatch()
+    {
+        if (m_notify >= 0)
+            ::close(m_notify);
+    }
+    HoldWatch(const HoldWatch &) = delete;
+    HoldWatch &operator=(const HoldWatch &) = delete;
+
+    // Watches the file open at descriptor (found again at path where the
+    // process has no /proc).
+    void watch(int descriptor, const QByteArray &path)
+    {
+        constexpr uint32_t events = IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+        if (m_notify < 0)
+            m_notify = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (m_notify < 0)
+            return;
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(descriptor);
+        if (::inotify_add_watch(m_notify, self.constData(), events) < 0
+            && ::inotify_add_watch(m_notify, path.constData(), events | IN_DONT_FOLLOW) < 0) {
+            ::close(m_notify); // nothing to be told by: waited for a short while at a time
+            m_notify = -1;
+        }
+    }
+    // Waits up to milliseconds for a change, then takes what was told.
+    // Without a watch (the system's limit of them reached) it waits a
+    // short while instead.
+    void wait(qint64 milliseconds)
+    {
+        if (m_notify < 0) {
+            ::poll(nullptr, 0, int(std::min<qint64>(milliseconds, 50)));
+            return;
+        }
+        pollfd told{m_notify, POLLIN, 0};
+        if (::poll(&told, 1, int(std::min<qint64>(milliseconds, INT_MAX))) > 0)
+            drain();
+    }
+    void drain()
+    {
+        char events[4096];
+        while (m_notify >= 0 && ::read(m_notify, events, sizeof events) > 0) {
+        }
+    }
+
+private:
+    int m_notify = -1;
+};
+
 } // namespace
+
+QString beingSavedReason(const QString &saver)
+{
+    return saver.isEmpty()
+        ? QStringLiteral("it is being saved by another program; try again once that save is done")
+        : formatText(QStringLiteral("it is being saved by another program (by %s); try again once that save is done"), saver);
+}
+
+void setSaveWaitForTests(int limitMilliseconds, std::function<void()> waiting)
+{
+    saveWait().limitMilliseconds = limitMilliseconds < 0 ? 30000 : limitMilliseconds;
+    saveWait().waiting = std::move(waiting);
+}
+
+QString fittedName(const QString &name, qsizetype suffixBytes) { return fittedPart(name, name, suffixBytes); }
+
+Status FileSaveHold::take(const QString &path)
+{
+    release();
+    const Result<LinkEnd> end = followLinks(path);
+    if (!end)
+        return {}; // the save says what is wrong
+    const BesideFolder folder(joined(end.value().folder, end.value().name));
+    if (!folder.problem().isEmpty())
+        return {};
+    return takeIn(folder, end.value().name);
+}
+
+Status FileSaveHold::takeIn(const BesideFolder &folder, const QString &name)
+{
+    release();
+    const QByteArray entry = encoded(name);
+    const QByteArray path = encoded(joined(folder.path(), name));
+    HoldWatch watch;
+    QElapsedTimer waited;
+    waited.start();
+    bool toldWaiting = false;
+    bool watching = false;
+    int descriptor = -1;
+    struct stat file {};
+    const auto closeFile = [&] {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        descriptor = -1;
+        watch.drain(); // what closing it told
+        watching = false;
+    };
+    for (;;) {
+        if (descriptor < 0) {
+            // Opened for writing, which the lock needs: a file the user may
+            // not write is replaced by a rename, never written in place,
+            // and a rename mixes nothing.
+            descriptor = ::openat(folder.descriptor(), entry.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+            if (descriptor < 0)
+                return {};
+            if (::fstat(descriptor, &file) != 0 || !S_ISREG(file.st_mode)) {
+                closeFile();
+                return {};
+            }
+            for (HeldFile &held : heldFiles()) {
+                if (held.device == file.st_dev && held.inode == file.st_ino) {
+                    ++held.count;
+                    closeFile();
+                    m_device = file.st_dev;
+                    m_inode = file.st_ino;
+                    m_held = true;
+                    return {};
+                }
+            }
+        }
+        if (lockForSave(descriptor)) {
+            // The file may have been replaced while this save waited: then
+            // the one at the name now is held instead.
+            struct stat now {};
+            if (::fstatat(folder.descriptor(), entry.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == file.st_dev
+                && now.st_ino == file.st_ino) {
+                heldFiles().push_back({file.st_dev, file.st_ino, descriptor, 1});
+                m_device = file.st_dev;
+                m_inode = file.st_ino;
+                m_held = true;
+                return {};
+            }
+            closeFile();
+            continue;
+        }
+        if ((errno != EAGAIN && errno != EACCES) || lockedByAnotherProgram(descriptor)) {
+            closeFile(); // a file system without locks, or a program that has it open: saved as before
+            return {};
+        }
+        if (!watching) {
+            // Watched from now, and the lock tried again at once: a release
+            // between the two tries is not missed.
+            watch.watch(descriptor, path);
+            watching = true;
+            continue;
+        }
+        const qint64 left = saveWait().limitMilliseconds - waited.elapsed();
+        if (left <= 0) {
+            // Whose the other save is, where its mark says so (it writes the
+            // file in place).
+            const std::optional<CutShortMark> mark = markOfEntry(folder.descriptor(), name);
+            closeFile();
+            return Status::failure(beingSavedReason(mark ? userName(mark->saver) : QString()));
+        }
+        if (!toldWaiting && saveWait().waiting) {
+            toldWaiting = true;
+            saveWait().waiting();
+        }
+        watch.wait(left);
+        // Moved or removed meanwhile: the file at the name is held instead.
+        struct stat now {};
+        if (::fstatat(folder.descriptor(), entry.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != file.st_dev
+            || now.st_ino != file.st_ino)
+            closeFile();
+    }
+}
+
+void FileSaveHold::release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    std::vector<HeldFile> &held = heldFiles();
+    for (auto it = held.begin(); it != held.end(); ++it) {
+        if (it->device != m_device || it->inode != m_inode)
+            continue;
+        if (--it->count == 0) {
+            ::close(it->descriptor); // lets the lock go, and tells who waits
+            held.erase(it);
+        }
+        return;
+    }
+}
 
 QString readOnlyMountReason() { return QStringLiteral("it is on a file system mounted read-only"); }
 
@@ -978,8 +1323,10 @@ QByteArray bytesAt(int folder, const QString &name, struct stat *status)
 // the first of "plan.zave.cut-short-2", "-3", ... that is free.
 QString keptName(const BesideFolder &folder, const QString &name)
 {
+    // Room for ".cut-short-999" after the name.
+    const QString fitted = fittedName(name, 14);
     for (int n = 1; n < 1000; ++n) {
-        const QString kept = name + QStringLiteral(".cut-short") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        const QString kept = fitted + QStringLiteral(".cut-short") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
         if (!folder.holds(kept))
             return kept;
     }
@@ -1029,10 +1376,12 @@ std::optional<CutShortSave> cutShortSave(const QString &path)
     found.copy = mark->copy;
     found.saver = userName(mark->saver);
     found.savedByReader = mark->saver == ::geteuid();
-    if (!markIsTheFilesOwn(*mark, status))
+    if (!markIsTheFilesOwn(*mark, status)) {
         found.problem = QStringLiteral("its mark names a complete copy of another file");
-    else
+    } else {
+        found.savedAs = mark->savedAs; // only a mark the program could have written is told
         (void)markedCopyBytes(*mark, found.problem);
+    }
     found.keptAs = joined(folder.path(), keptName(folder, end.value().name));
     return found;
 }
@@ -1052,6 +1401,11 @@ Result<QString> finishCutShortSave(const QString &path)
     const BesideFolder folder(target);
     if (!folder.problem().isEmpty())
         return Result<QString>::failure(folder.problem());
+    // Two recoveries, or a recovery and a save, never run at once: the one
+    // that waited finds the file whole.
+    FileSaveHold hold;
+    if (const Status taken = hold.takeIn(folder, end.value().name); !taken)
+        return Result<QString>::failure(taken.error());
     struct stat status {};
     const QByteArray held = bytesAt(folder.descriptor(), end.value().name, &status);
     const std::optional<CutShortMark> mark = markOfEntry(folder.descriptor(), end.value().name);

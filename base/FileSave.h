@@ -12,6 +12,7 @@
 #include <sys/types.h>
 
 struct stat;
+class BesideFolder;
 
 // The one way the program saves a file: the data file and its backups, the
 // output workbook and template, the settings and the desktop's file-type
@@ -59,7 +60,10 @@ struct stat;
 //   and the file it belongs to, so that no other file's copy, no copy
 //   another hand put there and no copy a later save made stale is ever
 //   offered; the next save that makes the file whole, by any name,
-//   removes the copy.
+//   removes the copy.  The file names its copy in an extended attribute
+//   too (user.tvo.complete-copy) from before the copy has its name, so that
+//   a copy a kill left before the mark was written is removed by the next
+//   save through any of the file's names, in any folder.
 // - The temporary file has no name until it is complete (where the file
 //   system allows), and then one with the program's own marker
 //   (".~tvo-<name with '_' for '.'>-XXXXXX.tmp") that no file filter of the
@@ -71,6 +75,21 @@ struct stat;
 //   replaces nothing or without modes (FAT, exFAT) the save does what that
 //   file system can: a backup moves by a rename, looked at first, and the
 //   file keeps the mode its mount gives.
+//
+// - Two saves of one file never run at once, by any of its names, any
+//   users and any processes: each holds the file (a lock on the file
+//   itself, FileSaveHold) while it replaces it or writes it in place, and
+//   a save that finds it held waits for the other to finish, woken when
+//   the other lets it go, up to a limit (30 s); past it the save is
+//   refused, the file as the other save leaves it ("it is being saved by
+//   another program (by alice); try again once that save is done").  So
+//   the file always ends as one whole save, and a save that says it
+//   succeeded has put its bytes in the file.
+// - The names the program makes beside a file (temporary files, complete
+//   copies, what a recovery keeps, backups) fit the file system's limit of
+//   255 bytes a name whatever the script: a name too long for them is cut
+//   at a character's end and given a short digest of the whole name
+//   (fittedName), so that two long names never share them.
 //
 // Nothing but a regular file is replaced: a named pipe, a device, a socket
 // or a folder at the path (or where its links lead) is refused before a
@@ -105,6 +124,50 @@ Status saveFile(const QString &path, QByteArrayView bytes, NewFileAccess access)
 // copies under the program's marker beside it.
 Status saveFileBeside(const QString &path, const SaveWriter &write, const QString &copiedFile);
 
+// Holds the file that a path leads to for one save: while it is held no
+// other save of it (by any of its names, any users, other processes) runs.
+// saveFile holds the file it replaces by itself; a caller that reads the
+// file and makes its backups before the save (the data file) holds it
+// around all of that.  A thread that holds a file holds it again at no
+// cost: the save inside goes on.  A file that is not there, or that the
+// user may not write (which a save then replaces by a rename, never in
+// place), or on a file system without locks, is saved without a hold.
+class FileSaveHold {
+public:
+    FileSaveHold() = default;
+    ~FileSaveHold() { release(); }
+    FileSaveHold(const FileSaveHold &) = delete;
+    FileSaveHold &operator=(const FileSaveHold &) = delete;
+
+    // Takes the file at the end of path's links, waiting while another
+    // save holds it (up to the limit); fails with the reason for the
+    // user's message where it could not be taken.
+    Status take(const QString &path);
+    // The same for name in folder (the form the save itself uses).
+    Status takeIn(const BesideFolder &folder, const QString &name);
+    void release();
+
+private:
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    bool m_held = false;
+};
+
+// The reason a save gives when another save holds the file past the
+// limit; saver is the other save's user where known, else empty.
+QString beingSavedReason(const QString &saver);
+
+// For tests: how long a save waits for another save of its file (in
+// milliseconds, 30,000 unless set; a negative limit restores it), and what
+// it calls once when it begins to wait.
+void setSaveWaitForTests(int limitMilliseconds, std::function<void()> waiting);
+
+// name, fitted so that it and a suffix of suffixBytes more bytes make a
+// name the file system takes (255 bytes): a name that fits is kept as it
+// is; a longer one is cut in bytes at a character's end and ends with
+// "~" and eight hex digits of its digest.
+QString fittedName(const QString &name, qsizetype suffixBytes);
+
 // Whether what path leads to is on a file system mounted read-only (a
 // read-only mount, or a bind mount of the file itself made read-only).
 bool onReadOnlyMount(const QString &path);
@@ -128,6 +191,7 @@ QString newSaveTemporaryName(const QString &path);
 // What a save cut short while it wrote a file in place left.
 struct CutShortSave {
     QString copy;           // the complete file that save wrote, beside the name saved
+    QString savedAs;        // the name that save wrote through (empty where its mark does not say)
     QString saver;          // who saved it (a login name)
     bool savedByReader = false;
     QString problem;        // why the copy cannot be put in place ("its complete copy is gone"), else empty

@@ -99,6 +99,25 @@ QString unreadableReason(const QString &path)
     return error == EACCES || error == EPERM ? QString::fromLocal8Bit(std::strerror(error)) : QString();
 }
 
+// What the user can do with a data file cut short whose complete copy
+// cannot be put in place: go on from its backup where one is beside it,
+// else from the complete copy where it is still there.
+QStringList cutShortWayOn(const QString &path, const CutShortSave &cutShort)
+{
+    // Beside the name opened, else beside the name that save wrote through.
+    for (const QString &name : {path, cutShort.savedAs}) {
+        const QString backup = name.isEmpty() ? QString() : TvoDF::backupPath(name, 0);
+        if (!backup.isEmpty() && QFileInfo(backup).isFile())
+            return {QStringLiteral("Its backup holds the Data File as it was before a save:"), backup,
+                    QStringLiteral("To go on from there, open the backup and save it under the Data File's name with Save As.")};
+    }
+    if (QFileInfo(cutShort.copy).isFile())
+        return {QStringLiteral("No backup of it is kept. To go on, open the complete file that save wrote, check it, and save it "
+                               "under the Data File's name with Save As.")};
+    return {QStringLiteral("No backup of it is kept, and the complete file is gone. To go on, rename the Data File and make it "
+                           "anew.")};
+}
+
 // The "Details" block of a failure message.
 QStringList details(const QString &message)
 {
@@ -403,10 +422,16 @@ bool TvoDF::OpenDataFileCore(const QString &path, bool relocate)
                           path, QStringLiteral("The complete file that save wrote is kept as:"), cutShort->copy};
         if (!cutShort->savedByReader)
             lines << formatText(QStringLiteral("That save was made by another user, %s."), cutShort->saver);
-        if (!cutShort->problem.isEmpty()) {
+        // On a read-only mount the complete file cannot be put in place:
+        // that is said with the rest, before any question.
+        const QString problem = !cutShort->problem.isEmpty() ? cutShort->problem
+            : onReadOnlyMount(path)                          ? readOnlyMountReason()
+                                                             : QString();
+        if (!problem.isEmpty()) {
             warn(QStringLiteral("UDF003"),
-                 spaced(QStringList{uiText(ConfigText::CannotOpenFollowingText), path} + lines.mid(0, 1) + lines.mid(2))
-                     + details(formatText(QStringLiteral("The complete file cannot be put in its place: %s"), cutShort->problem)),
+                 spaced(QStringList{uiText(ConfigText::CannotOpenFollowingText), path} + lines.mid(0, 1) + lines.mid(2)
+                        + cutShortWayOn(path, *cutShort))
+                     + details(formatText(QStringLiteral("The complete file cannot be put in its place: %s"), problem)),
                  ConfigText::CannotOpenCloseHintText);
             RestoreState();
             return false;
@@ -423,7 +448,9 @@ bool TvoDF::OpenDataFileCore(const QString &path, bool relocate)
             return false;
         }
         if (const Result<QString> finished = finishCutShortSave(path); !finished) {
-            warn(QStringLiteral("UDF003"), spaced({uiText(ConfigText::CannotOpenFollowingText), path}) + details(finished.error()),
+            warn(QStringLiteral("UDF003"),
+                 spaced(QStringList{uiText(ConfigText::CannotOpenFollowingText), path} + cutShortWayOn(path, *cutShort))
+                     + details(finished.error()),
                  ConfigText::CannotOpenCloseHintText);
             RestoreState();
             return false;
@@ -675,6 +702,12 @@ bool TvoDF::WriteDataFile(bool allowBackup)
         // a folder) written over or backed up: it is said what it is.
         if (const Status target = checkPathForWriting(DPFE); !target)
             throw TvoError(formatText(QStringLiteral("Cannot write \"%s\": %s"), DPFE, target.error()));
+        // No other save of the data file (another program's, by any of its
+        // names) runs while its backups are made and it is written: the
+        // backup holds the save before this one, and the file this one.
+        FileSaveHold hold;
+        if (const Status held = hold.take(DPFE); !held)
+            throw TvoError(formatText(QStringLiteral("Cannot write \"%s\": %s"), DPFE, held.error()));
         std::unique_ptr<DataFileBackups> backups;
         if (allowBackup && UP && UP->BackupDF) {
             try {
@@ -714,7 +747,10 @@ QString TvoDF::backupPath(const QString &path, int n)
     const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
     const qsizetype dot = path.lastIndexOf(u'.');
     const QString stem = dot >= nameStart ? path.left(dot) : path;
-    return stem + QStringLiteral(".~zave") + (n > 0 ? QString::number(n) : QString());
+    // A name too long for the file system with ".~zave9" after it (255
+    // bytes a name) is cut, with a digest of it, for all its backups alike;
+    // every other name's backups keep their names.
+    return path.left(nameStart) + fittedName(stem.mid(nameStart), 7) + QStringLiteral(".~zave") + (n > 0 ? QString::number(n) : QString());
 }
 
 std::unique_ptr<DataFileBackups> TvoDF::BackupDataFile()

@@ -290,12 +290,15 @@ Hive &loadHive(Root root)
                                                                        "of the old settings and part of the new. The complete file that "
                                                                        "save wrote is kept as \"")
                 + cutShort->copy + u'"';
+            // The way on: the complete file in its place, else the defaults.
+            const QString wayOn = QStringLiteral(" To go on, copy the complete file over \"") + path
+                + QStringLiteral("\", or remove that file: the program then starts from its default settings.");
             if (!cutShort->savedByReader) {
-                hive.damage = said + QStringLiteral(" (saved by another user, ") + cutShort->saver + QStringLiteral(").");
+                hive.damage = said + QStringLiteral(" (saved by another user, ") + cutShort->saver + QStringLiteral(").") + wayOn;
                 return hive;
             }
             if (const Result<QString> finished = finishCutShortSave(path); !finished) {
-                hive.damage = said + QStringLiteral(", and cannot be put in its place: ") + finished.error() + u'.';
+                hive.damage = said + QStringLiteral(", and cannot be put in its place: ") + finished.error() + u'.' + wayOn;
                 return hive;
             }
             exists = ::stat(QFile::encodeName(path).constData(), &now) == 0;

@@ -1314,6 +1314,10 @@ std::shared_ptr<WorkbookApplication::OpenWorkbook> WorkbookApplication::open(con
             text += QStringLiteral(" (saved by another user, %1)").arg(cutShort->saver);
         if (!cutShort->problem.isEmpty())
             text += QStringLiteral(", but %1").arg(cutShort->problem);
+        // The way on: the complete workbook, where it is whole, else a new one.
+        text += cutShort->problem.isEmpty()
+            ? QStringLiteral(". To go on, copy the complete workbook over '%1', or remove '%1' and write it anew").arg(path)
+            : QStringLiteral(". To go on, remove or rename '%1' and write it anew").arg(path);
         refuse(text);
     }
 

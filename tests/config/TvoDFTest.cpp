@@ -776,4 +776,116 @@ TEST_F(TvoDFTest, ADataFileCutShortWhileWrittenInPlaceIsNeverOpenedAsWhole)
     EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
+// A data file cut short whose complete file cannot be put in its place is
+// refused by every name with the way on: on a read-only mount that it is
+// mounted so, before any question; where the complete file changed since,
+// its backup (beside the name that save wrote through) and how to take it.
+TEST_F(TvoDFTest, ACutShortDataFileThatCannotBeRecoveredSaysTheWayOn)
+{
+    const QString file = openOwnFile();
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("alias"))));
+    const QString secondName = path(QStringLiteral("alias/team.zave"));
+    writeFile(QStringLiteral("plant.zave"), readFile(file) + "[Old]\r\nNotes=" + QByteArray(100000, 'o') + "\r\n");
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(secondName).constData()), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setInPlaceWriteHookForTests([](qint64) { ::_exit(9); });
+        DF->setModified(true);
+        (void)DF->Save();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the save never wrote in place";
+    const QString copy = cutShortSaveCopy(file);
+    ASSERT_FALSE(copy.isEmpty());
+    DF->setModified(false);
+    const auto refusedWith = [&](const QString &name, const QString &text) {
+        forget();
+        return !DF->OpenDataFileCore(name, false) && messageIds() == QStringList{QStringLiteral("UDF003")}
+            && ui.messages.front().lines.join(u'\n').contains(text);
+    };
+
+    const int mounted = runWithReadOnlyMounts({QFileInfo(file).absolutePath()}, [&] { return refusedWith(file, readOnlyMountReason()); });
+    if (mounted != 2) {
+        EXPECT_EQ(mounted, 0) << "a cut-short file on a read-only mount is not refused as such";
+    }
+
+    QFile changed(copy);
+    ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(changed.seek(100));
+    changed.write("changed");
+    changed.close();
+    for (const QString &name : {file, secondName}) {
+        EXPECT_TRUE(refusedWith(name, TvoDF::backupPath(file, 0))) << ui.messages.front().lines.join(u' ').toStdString();
+        EXPECT_TRUE(ui.messages.front().lines.join(u' ').contains(QStringLiteral("open the backup and save it")));
+    }
+}
+
+// Data files named with the longest names the file system takes (255
+// bytes) in Cyrillic and in Chinese are saved and their numbered backups
+// rotated, through one name and then, written in place, through a second
+// name in another folder.
+TEST_F(TvoDFTest, ADataFileWithTheLongestNameInAnyScriptIsSavedAndBackedUp)
+{
+    openOwnFile();
+    UP->setIncBackup(true);
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("alias"))));
+    for (const QString &name : {QString(125, QChar(0x0434)) + QStringLiteral(".zave"), QString(83, QChar(0x8ba1)) + QStringLiteral("a.zave")}) {
+        SCOPED_TRACE(name.left(4).toStdString());
+        ASSERT_EQ(QFile::encodeName(name).size(), 255);
+        const QString file = path(name);
+        const QString secondName = path(QStringLiteral("alias/") + name);
+        const auto save = [&](const QString &through, int n) {
+            DF->DPFE = through;
+            SDs->getItems(1)->setDescription(QStringLiteral("Save %1").arg(n));
+            DF->setModified(true);
+            return DF->Save();
+        };
+        for (int n = 0; n < 3; ++n)
+            ASSERT_TRUE(save(file, n)) << ui.messages.back().lines.join(u' ').toStdString();
+        ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(secondName).constData()), 0);
+        ASSERT_TRUE(save(secondName, 3)) << ui.messages.back().lines.join(u' ').toStdString();
+        EXPECT_TRUE(readFile(file).contains("Save 3"));
+        EXPECT_EQ(readFile(secondName), readFile(file));
+        EXPECT_TRUE(readFile(TvoDF::backupPath(file, 0)).contains("Save 1"));
+        EXPECT_TRUE(readFile(TvoDF::backupPath(file, 1)).contains("Save 0"));
+        EXPECT_TRUE(readFile(TvoDF::backupPath(secondName, 0)).contains("Save 2"));
+        EXPECT_LE(QFile::encodeName(QFileInfo(TvoDF::backupPath(file, 9)).fileName()).size(), 255);
+    }
+}
+
+// Two programs save one data file at the same moment, by its two names,
+// with numbered backups: the one that comes second waits until the first
+// has made its backups and written the file, so that the file holds the
+// second save whole under both names and the second's backup the first
+// save; both said they succeeded.
+TEST_F(TvoDFTest, TwoSavesOfOneDataFileAtOnceNeverMix)
+{
+    const QString file = openOwnFile();
+    UP->setIncBackup(true);
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("alias"))));
+    const QString secondName = path(QStringLiteral("alias/team.zave"));
+    writeFile(QStringLiteral("plant.zave"), readFile(file) + "[Old]\r\nNotes=" + QByteArray(100000, 'o') + "\r\n");
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(secondName).constData()), 0);
+    const auto save = [this](const QString &name, const QString &description) {
+        return [this, name, description] {
+            DF->DPFE = name;
+            SDs->getItems(1)->setDescription(description);
+            DF->setModified(true);
+            return DF->Save();
+        };
+    };
+    const SaveRace race = raceTwoSaves(save(file, QStringLiteral("First save") + QString(60000, u'f')), save(secondName, QStringLiteral("Second save")));
+    ASSERT_TRUE(race.firstWroteInPlace);
+    EXPECT_TRUE(race.secondWaited);
+    EXPECT_TRUE(race.firstSucceeded && race.secondSucceeded);
+    const QByteArray saved = readFile(file);
+    EXPECT_TRUE(saved.contains("Second save") && !saved.contains("First save") && !saved.contains("ooo"));
+    EXPECT_EQ(readFile(secondName), saved);
+    const QByteArray backup = readFile(TvoDF::backupPath(secondName, 0));
+    EXPECT_TRUE(backup.contains("First save") && !backup.contains("Second save") && !backup.contains("ooo"));
+}
+
 } // namespace

@@ -14,9 +14,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -435,6 +438,112 @@ TEST_F(FileSaveTest, TheNextSaveRemovesAKilledSavesLeftoversOnly)
     ASSERT_EQ(::flock(running.handle(), LOCK_EX | LOCK_NB), 0);
     ASSERT_TRUE(saveFile(path(QStringLiteral("Plan.zave")), QByteArrayView("saved now"), NewFileAccess::AsUmask));
     EXPECT_EQ(entries(), (QStringList{QStringLiteral(".~tvo-Plan_zave-XyZ789.tmp"), QStringLiteral("Plan.zave")}));
+}
+
+// A save killed once it named its complete copy and before it marked the
+// file leaves a copy that no mark names beside the name it saved, and
+// names it on the file itself: the next save through the other name, in
+// another folder, removes it.
+TEST_F(FileSaveTest, ALaterSaveThroughAnotherFolderRemovesAStrayCopy)
+{
+    makeWithSecondName(QStringLiteral("Plan.zave"), QByteArray(200000, 'o'), QStringLiteral("alias/Team.zave"));
+    struct stat file {};
+    ASSERT_EQ(::stat(QFile::encodeName(path(QStringLiteral("Plan.zave"))).constData(), &file), 0);
+    const QString stray = path(QStringLiteral(".~tvo-Plan_zave-complete-%1-0123456789abcdef.tmp").arg(quint64(file.st_ino), 0, 16));
+    makeFileOf(stray, QByteArray(150000, 'n'), {::geteuid(), ::getegid()}, 0600);
+    const QByteArray named = QFile::encodeName(stray);
+    const QByteArray plan = QFile::encodeName(path(QStringLiteral("Plan.zave")));
+    if (::lsetxattr(plan.constData(), "user.tvo.complete-copy", named.constData(), size_t(named.size()), 0) != 0)
+        GTEST_SKIP() << "the file system here keeps no extended attributes of users";
+    ASSERT_TRUE(saveFile(path(QStringLiteral("alias/Team.zave")), QByteArrayView("saved through the other name"), NewFileAccess::OwnerOnly));
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("Plan.zave"), QStringLiteral("alias")}));
+    EXPECT_EQ(readFile(QStringLiteral("Plan.zave")), "saved through the other name");
+    EXPECT_LT(::lgetxattr(plan.constData(), "user.tvo.complete-copy", nullptr, 0), 0) << "the file still names a copy";
+}
+
+// Two programs save one file with a second name at the same moment, by
+// either name: the one that comes second waits for the first, and the file
+// ends as its whole save under both names; both say they succeeded, and
+// nothing is left beside.  One that may not wait is refused, says that
+// another program saves the file and whose save it is, and changes nothing.
+TEST_F(FileSaveTest, TwoSavesOfOneFileAtOnceNeverMix)
+{
+    const QByteArray first(150000, 'f');
+    const QByteArray second(90000, 's');
+    makeWithSecondName(QStringLiteral("Plan.zave"), QByteArray(200000, 'o'), QStringLiteral("alias/Team.zave"));
+    const auto save = [this](const char *name, const QByteArray &bytes) {
+        return [this, name, &bytes] { return bool(saveFile(path(QString::fromLatin1(name)), QByteArrayView(bytes), NewFileAccess::OwnerOnly)); };
+    };
+    const SaveRace race = raceTwoSaves(save("Plan.zave", first), save("alias/Team.zave", second));
+    ASSERT_TRUE(race.firstWroteInPlace);
+    EXPECT_TRUE(race.secondWaited) << "the second save did not wait for the first";
+    EXPECT_TRUE(race.firstSucceeded);
+    EXPECT_TRUE(race.secondSucceeded);
+    EXPECT_EQ(readFile(QStringLiteral("Plan.zave")), second);
+    EXPECT_EQ(readFile(QStringLiteral("alias/Team.zave")), second);
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("Plan.zave"), QStringLiteral("alias")}));
+
+    const QString saver = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    const SaveRace refused = raceTwoSaves(save("alias/Team.zave", first), [&] {
+        const Status saved = saveFile(path(QStringLiteral("Plan.zave")), QByteArrayView(second), NewFileAccess::OwnerOnly);
+        return !saved && saved.error() == beingSavedReason(saver);
+    }, 0);
+    EXPECT_TRUE(refused.firstSucceeded);
+    EXPECT_TRUE(refused.secondSucceeded) << "the save that may not wait was not refused as being saved by " << saver.toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("Plan.zave")), first);
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("Plan.zave"), QStringLiteral("alias")}));
+
+    // A program that has the file open under a lock of its own (no save)
+    // is not waited for, as it never was.
+    QFile reader(path(QStringLiteral("Plan.zave")));
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    struct flock whole {};
+    whole.l_type = F_RDLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(reader.handle(), F_SETLK, &whole), 0);
+    setSaveWaitForTests(0, {});
+    const Status besideReader = saveFile(path(QStringLiteral("alias/Team.zave")), QByteArrayView("beside a reader"), NewFileAccess::OwnerOnly);
+    setSaveWaitForTests(-1, {});
+    EXPECT_TRUE(besideReader) << besideReader.error().toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("Plan.zave")), "beside a reader");
+}
+
+// Every name the file system takes (255 bytes, in any script, a line break
+// in it too) is saved, and with a second name written in place, cut short
+// and recovered by its other name: the program's names beside it fit.
+TEST_F(FileSaveTest, EveryNameTheFileSystemTakesIsSavedAndRecovered)
+{
+    const QString cyrillic = QString(125, QChar(0x0434)) + QStringLiteral(".zave");          // 255 bytes
+    const QString chinese = QString(83, QChar(0x8ba1)) + QStringLiteral("a.zave");           // 255 bytes
+    const QString lineBreak = QStringLiteral("Plan\n2026.zave");
+    // Each name is tried whole, whatever the one before it did.
+    const auto saveAndRecover = [this](const QString &name) {
+        ASSERT_LE(QFile::encodeName(name).size(), 255);
+        ASSERT_TRUE(saveFile(path(name), QByteArrayView("alone"), NewFileAccess::OwnerOnly));
+        ASSERT_TRUE(saveFile(path(name), QByteArrayView("alone again"), NewFileAccess::OwnerOnly));
+        EXPECT_EQ(readFile(name), "alone again");
+        EXPECT_EQ(entries(), QStringList{name});
+
+        ASSERT_EQ(::link(QFile::encodeName(path(name)).constData(), QFile::encodeName(path(QStringLiteral("Team.zave"))).constData()), 0);
+        const QByteArray saved(150000, 'n');
+        const Status inPlace = saveFile(path(name), QByteArrayView(QByteArray(200000, 'o')), NewFileAccess::OwnerOnly);
+        ASSERT_TRUE(inPlace) << inPlace.error().toStdString();
+        ASSERT_TRUE(saveCutShort(name, saved));
+        const std::optional<CutShortSave> found = cutShortSave(path(QStringLiteral("Team.zave")));
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->problem, QString());
+        const Result<QString> finished = finishCutShortSave(path(name));
+        ASSERT_TRUE(finished) << finished.error().toStdString();
+        EXPECT_EQ(readFile(name), saved);
+        EXPECT_EQ(readFile(QStringLiteral("Team.zave")), saved);
+        EXPECT_EQ(entries().size(), 3) << "the file, its second name and what the recovery kept";
+    };
+    for (const QString &name : {cyrillic, chinese, lineBreak}) {
+        SCOPED_TRACE(name.left(8).toStdString());
+        saveAndRecover(name);
+        for (const QString &entry : entries())
+            ASSERT_TRUE(QFile::remove(path(entry)));
+    }
 }
 
 // On a file system without second names, the rename that replaces nothing

@@ -447,6 +447,30 @@ TEST_F(RegistryTest, ASettingsFileCutShortWhileWrittenInPlaceIsReadAsItWasSaved)
     EXPECT_EQ(other.readAll(), readFile(Root::CurrentUser));
 }
 
+// Two programs write one settings file with a second name at the same
+// moment: the second waits for the first, and the file is read whole by
+// both names, with the second's value.
+TEST_F(RegistryTest, TwoWritesOfOneSettingsFileAtOnceNeverMix)
+{
+    ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("long"), Value::string(QString(200000, u'o'))));
+    const QString settings = registry::filePath(Root::CurrentUser);
+    const QString second = QDir(m_folder.path()).filePath(QStringLiteral("second-name.json"));
+    ASSERT_EQ(::link(QFile::encodeName(settings).constData(), QFile::encodeName(second).constData()), 0);
+    const auto write = [](const QString &text) {
+        return [text] { return bool(registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("long"), Value::string(text))); };
+    };
+    const SaveRace race = raceTwoSaves(write(QString(150000, u'f')), write(QStringLiteral("second")));
+    ASSERT_TRUE(race.firstWroteInPlace);
+    EXPECT_TRUE(race.secondWaited);
+    EXPECT_TRUE(race.firstSucceeded && race.secondSucceeded);
+    const std::optional<Value> value = read(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("long"));
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->text, QStringLiteral("second"));
+    QFile other(second);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), readFile(Root::CurrentUser));
+}
+
 TEST_F(RegistryTest, AnExistingFolderKeepsItsMode)
 {
     const QByteArray folder = QFile::encodeName(m_folder.path());

@@ -538,6 +538,32 @@ TEST_F(WorkbookServerTest, AnOutputCutShortWhileWrittenInPlaceIsNeverOpenedAsWho
     EXPECT_TRUE(QFileInfo::exists(copy));
 }
 
+// Two programs write one output with a second name at the same moment, by
+// either name: the second waits for the first, and the output opens as
+// the second's whole workbook by both names.
+TEST_F(WorkbookServerTest, TwoWritesOfOneOutputAtOnceNeverMix)
+{
+    const QByteArray first = miniWorkbook() + QByteArray(150000, 'f');
+    const QByteArray second = miniWorkbook();
+    writeFile(m_path, miniWorkbook() + QByteArray(200000, 'o'));
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("alias"))));
+    const QString secondName = m_dir.filePath(QStringLiteral("alias/Team.xlsx"));
+    ASSERT_EQ(::link(QFile::encodeName(m_path).constData(), QFile::encodeName(secondName).constData()), 0);
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        return [path, &bytes] { return bool(writeWorkbookFile(path, bytes, {})); };
+    };
+    const SaveRace race = raceTwoSaves(write(m_path, first), write(secondName, second));
+    ASSERT_TRUE(race.firstWroteInPlace);
+    EXPECT_TRUE(race.secondWaited);
+    EXPECT_TRUE(race.firstSucceeded && race.secondSucceeded);
+    for (const QString &name : {m_path, secondName}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), second);
+        EXPECT_EQ(failure([&] { m_session.open(name)->call(QStringLiteral("Close"), {false}); }), QString());
+    }
+}
+
 TEST_F(WorkbookServerTest, ColumnsRowsFiltersAndPanesChangeAsAsked)
 {
     auto workbook = m_session.open(m_path);

@@ -1,5 +1,6 @@
 #include "tests/support/TestEnvironment.h"
 
+#include "base/FileSave.h"
 #include "core/TvoUILs.h"
 #include "platform/registry/Registry.h"
 
@@ -373,4 +374,66 @@ QString ownerAndMode(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return {};
     return QStringLiteral("%1:%2 %3").arg(status.st_uid).arg(status.st_gid).arg(status.st_mode & 07777, 4, 8, QLatin1Char('0'));
+}
+
+namespace {
+
+bool exitedWith(pid_t child, int code)
+{
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
+} // namespace
+
+SaveRace raceTwoSaves(const std::function<bool()> &first, const std::function<bool()> &second, int secondWaitMilliseconds)
+{
+    SaveRace race;
+    int paused[2], resume[2], waiting[2];
+    if (::pipe2(paused, O_CLOEXEC) != 0 || ::pipe2(resume, O_CLOEXEC) != 0 || ::pipe2(waiting, O_CLOEXEC) != 0)
+        return race;
+    const pid_t firstSaver = ::fork();
+    if (firstSaver == 0) {
+        ::close(paused[0]);
+        ::close(resume[1]);
+        ::close(waiting[0]);
+        ::close(waiting[1]);
+        bool told = false;
+        setInPlaceWriteHookForTests([&](qint64) {
+            if (std::exchange(told, true))
+                return;
+            char byte = 'p';
+            (void)!::write(paused[1], &byte, 1);
+            (void)!::read(resume[0], &byte, 1);
+        });
+        ::_exit(first() ? 0 : 1);
+    }
+    ::close(paused[1]);
+    ::close(resume[0]);
+    char byte = 0;
+    race.firstWroteInPlace = firstSaver > 0 && ::read(paused[0], &byte, 1) == 1;
+    pid_t secondSaver = -1;
+    if (race.firstWroteInPlace) {
+        secondSaver = ::fork();
+        if (secondSaver == 0) {
+            ::close(waiting[0]);
+            const int told = waiting[1];
+            setSaveWaitForTests(secondWaitMilliseconds, [told] {
+                char waits = 'w';
+                (void)!::write(told, &waits, 1);
+            });
+            ::_exit(second() ? 0 : 1);
+        }
+    }
+    ::close(waiting[1]);
+    // A byte once second waits; the end of the pipe once it has ended.
+    race.secondWaited = secondSaver > 0 && ::read(waiting[0], &byte, 1) == 1;
+    byte = 'g';
+    (void)!::write(resume[1], &byte, 1);
+    ::close(resume[1]);
+    ::close(paused[0]);
+    ::close(waiting[0]);
+    race.firstSucceeded = exitedWith(firstSaver, 0);
+    race.secondSucceeded = exitedWith(secondSaver, 0);
+    return race;
 }

@@ -103,6 +103,19 @@ int runAsUser(uid_t uid, gid_t gid, const std::function<bool()> &what);
 // make the mounts (root's right to mount is needed), 3 when it was lost.
 int runWithReadOnlyMounts(const QStringList &paths, const std::function<bool()> &what);
 
+// Two saves of one file at the same moment, each in a process of its own:
+// first runs until it has written the first part of the file in place and
+// stays there; second starts then, and first goes on once second waits for
+// it (or has ended, where nothing made it wait).  second waits up to
+// secondWaitMilliseconds (the program's limit unless given).
+struct SaveRace {
+    bool firstWroteInPlace = false;
+    bool secondWaited = false;
+    bool firstSucceeded = false; // what each function answered: its save said it succeeded
+    bool secondSucceeded = false;
+};
+SaveRace raceTwoSaves(const std::function<bool()> &first, const std::function<bool()> &second, int secondWaitMilliseconds = -1);
+
 // Gives path an access control list (as setfacl does): the owner's and the
 // other users' rights as its mode has them, read for the owning group, and
 // read and write for the user uid ("u:UID:rw"), which makes the list's mask

@@ -69,6 +69,31 @@ const GalleryScene templateOverwrite(QStringLiteral("message-template-overwrite"
     return &box;
 });
 
+// A data file cut short whose complete copy changed since: the refusal
+// says the way on, the backup beside the name that save wrote through and
+// how to take it, long paths that must wrap whole.
+const GalleryScene cutShortRefusedScene(QStringLiteral("message-cut-short-refused"), [](GalleryStage &stage) -> QWidget * {
+    auto &box = stage.make<TUF_StdDlg>();
+    box.MessageLines = {QStringLiteral("The following Data File could not be opened."), QString(),
+                        QStringLiteral("/home/planner/Team Plans/Office Tower Schedule Definitions.zave"), QString(),
+                        QStringLiteral("The last save of the following Data File was cut short, and it may hold part of the old "
+                                       "content and part of the new."),
+                        QString(), QStringLiteral("The complete file that save wrote is kept as:"), QString(),
+                        QStringLiteral("/home/planner/Team Plans/.~tvo-Office Tower Schedule Definitions_zave-complete-3c41a-"
+                                       "9f2b6d0e17a4c835.tmp"),
+                        QString(), QStringLiteral("That save was made by another user, alex."), QString(),
+                        QStringLiteral("Its backup holds the Data File as it was before a save:"), QString(),
+                        QStringLiteral("/home/planner/Team Plans/Office Tower Schedule Definitions.~zave"), QString(),
+                        QStringLiteral("To go on from there, open the backup and save it under the Data File's name with Save As."),
+                        QString(),
+                        QStringLiteral("Details: The complete file cannot be put in its place: its complete copy is no longer what that "
+                                       "save wrote"),
+                        QString()};
+    box.SetupStdDlg_R(sdkWarning, QStringLiteral("UDF003"), QStringLiteral("Close Dialogue."), QStringLiteral("&Close"),
+                      ModalResult::Close, 12);
+    return &box;
+});
+
 // A data file whose last save was cut short while it was written in place,
 // by a teammate: the question names the file, the complete copy beside it
 // and where what the file holds is kept, long paths that must wrap whole,
