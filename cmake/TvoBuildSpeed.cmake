@@ -10,8 +10,12 @@
 # therefore keep distinct names for their file-local helpers and constants
 # (two anonymous namespaces of one batch are one namespace).  Off by default:
 # an edit to one file recompiles its whole batch, which is slow while
-# working.  (Precompiled headers were tried: with GCC each file then reads a
-# header image of about 170 MB, which costs as much as the parsing it saves.)
+# working.  (Precompiled headers for every file were tried: with GCC each
+# file then reads a header image of about 170 MB, which costs as much as the
+# parsing it saves.  In a unity build a test program is one compiler run:
+# there one image of the test framework's and Qt's headers, made once for
+# every test program, saves far more than reading it costs:
+# TVO_TEST_PRECOMPILED_HEADERS.)
 
 option(TVO_UNITY_BUILD "Compile each target's files in batches (a whole build costs far less; an edit costs more)" OFF)
 set(TVO_UNITY_BUILD_BATCH_SIZE 0 CACHE STRING "Files a unity batch holds (0: a target's files in one batch)")
@@ -20,6 +24,8 @@ if(TVO_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TVO_UNITY_BUILD_BATCH_SIZE})
 endif()
+option(TVO_TEST_PRECOMPILED_HEADERS "Compile the test programs with one precompiled header of the test framework and Qt (on with TVO_UNITY_BUILD)"
+       ${TVO_UNITY_BUILD})
 
 # tvo_compile_alone(files...)
 # Files whose file-local names repeat those of another file of their target

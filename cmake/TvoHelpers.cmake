@@ -89,6 +89,19 @@ endfunction()
 # Empty it to debug a suite with its variables.
 set(TVO_TEST_COMPILE_OPTIONS "-O0;-g1" CACHE STRING "Compile options of the test suites' own sources")
 
+# tvo_test_settings(TARGET)
+# The compile settings every test program shares (and the precompiled test
+# headers are made with, tests/support/CMakeLists.txt).  Qt's test module
+# defines the program's folders for QFINDTESTDATA, which no suite uses: they
+# are left undefined, so that one precompiled header serves every folder.
+function(tvo_test_settings name)
+  target_compile_options(${name} PRIVATE ${TVO_WARNINGS} ${TVO_TEST_COMPILE_OPTIONS}
+                         -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+  target_compile_definitions(${name} PRIVATE
+    TVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TVO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+endfunction()
+
 # tvo_test(NAME sources... LINKS libs... [GUI] [JPEG] [TIMEOUT seconds])
 # JPEG: the program reads JPEG pictures through Qt's plugin (it shows the
 # main window); see TVO_JPEG_SANITIZER_OPTION.  TIMEOUT: each suite's limit
@@ -96,7 +109,6 @@ set(TVO_TEST_COMPILE_OPTIONS "-O0;-g1" CACHE STRING "Compile options of the test
 function(tvo_test name)
   cmake_parse_arguments(ARG "GUI;JPEG" "TIMEOUT" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${TVO_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE test_main_gui Qt6::Widgets Qt6::Test)
@@ -104,10 +116,21 @@ function(tvo_test name)
     target_link_libraries(${name} PRIVATE test_main_core)
   endif()
   target_link_libraries(${name} PRIVATE test_support)
-  target_compile_options(${name} PRIVATE ${TVO_TEST_COMPILE_OPTIONS})
-  target_compile_definitions(${name} PRIVATE
-    TVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    TVO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+  tvo_test_settings(${name})
+  if(TVO_TEST_PRECOMPILED_HEADERS)
+    # A header image that does not fit the program's settings is parsed as
+    # text instead, with a warning (not an error) that says so.  Qt's moc
+    # output of the program, mostly empty, reads no image: reading it costs
+    # about a second.
+    target_compile_options(${name} PRIVATE -Wno-error=invalid-pch)
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    if(ARG_GUI)
+      target_precompile_headers(${name} REUSE_FROM test_headers_gui)
+    else()
+      target_precompile_headers(${name} REUSE_FROM test_headers_core)
+    endif()
+  endif()
   set(modification "")
   if(ARG_JPEG)
     set(modification ${TVO_JPEG_SANITIZER_OPTION})

@@ -24,7 +24,13 @@ seconds=${FUZZ_SECONDS:-25}
 targets=${FUZZ_TARGETS:-data_file registry xlsx_package xlsx_part office_crypto schedule_xml hand_over}
 shared=${TVO_SHARED_DIR:-$root/../shared}/fixtures
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVO_FUZZ=ON "$@" >/dev/null
+# Line tables only (as -g1): a report still names every frame's file and
+# line, inlined frames too, and the build costs about a twelfth less
+# processor time than with full debugging information (304 s against 332 s
+# on a loaded machine, three jobs).
+flags="-O2 -gline-tables-only -DNDEBUG"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" -DTVO_FUZZ=ON "$@" >/dev/null
 cmake --build "$build_dir" --parallel "${JOBS:-$(nproc)}" --target fuzzers
 
 # Seeds from the repository's own files (and ../shared when present); a
