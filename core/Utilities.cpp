@@ -470,6 +470,7 @@ void addOtherDateWords(QSet<QString> &words, const QLocale &locale)
 struct DateWords {
     std::vector<std::pair<QString, int>> months;
     QSet<QString> others;
+    QSet<QString> monthNames; // the words of months
 };
 
 const DateWords &dateWordsOf(const QLocale &locale)
@@ -493,6 +494,9 @@ const DateWords &dateWordsOf(const QLocale &locale)
         }
         std::stable_sort(table.months.begin() + english, table.months.end(), longestFirst);
         addOtherDateWords(table.others, locale);
+        table.monthNames.clear();
+        for (const auto &entry : table.months)
+            table.monthNames.insert(entry.first);
         QHash<QString, std::uint8_t> weekdays;
         addWeekdayWords(weekdays, localeData);
         for (auto word = weekdays.cbegin(); word != weekdays.cend(); ++word)
@@ -517,6 +521,11 @@ struct AllLanguagesDateWords {
     QHash<QString, std::uint8_t> weekdays;
     // The words between a long date's fields in every language ("de").
     QSet<QString> linking;
+    // The weekdays' names of more than one word ("th 3", Tuesday in
+    // Vietnamese; Hebrew "יום ג׳"), longest first.
+    std::vector<QString> weekdaysOfWords;
+    // The names of two months in two languages ("listopad", "maa").
+    QSet<QString> monthsOfLanguagesApart;
 };
 
 const AllLanguagesDateWords &dateWordsOfAllLanguages()
@@ -554,14 +563,21 @@ const AllLanguagesDateWords &dateWordsOfAllLanguages()
             if (const QString plain = plainWord(word); !plain.isEmpty())
                 all.linking.insert(plain);
         }
-        for (auto word = all.weekdays.cbegin(); word != all.weekdays.cend(); ++word)
+        for (auto word = all.weekdays.cbegin(); word != all.weekdays.cend(); ++word) {
             all.others.insert(word.key());
+            if (word.key().contains(u' '))
+                all.weekdaysOfWords.push_back(word.key());
+        }
+        std::sort(all.weekdaysOfWords.begin(), all.weekdaysOfWords.end(), [](const QString &a, const QString &b) {
+            return a.size() != b.size() ? a.size() > b.size() : a < b;
+        });
         for (const QString &word : std::as_const(all.linking))
             all.others.insert(word);
         for (auto word = months.cbegin(); word != months.cend(); ++word) {
             if (!ambiguous.contains(word.key()))
                 all.months.emplace_back(word.key(), word.value());
         }
+        all.monthsOfLanguagesApart = ambiguous;
         // Longest first, and in one order on every run.
         std::sort(all.months.begin(), all.months.end(), [](const auto &a, const auto &b) {
             return a.first.size() != b.first.size() ? a.first.size() > b.first.size() : a.first < b.first;
@@ -829,16 +845,31 @@ bool isWeekdayWord(const QString &word, const QLocale &locale)
 // The day of a date's numbers and month (0: by number), every other word
 // of it a weekday's name, which must name that day's weekday, or a word
 // between a long date's fields.
-DateReading dayOfDateParts(const QString &text, int month, const QString &input, const QString &written, const QLocale &locale,
+DateReading dayOfDateParts(const QString &dateText, int month, const QString &input, const QString &written, const QLocale &locale,
                            const DateCalendar &calendar)
 {
     static const QRegularExpression splitRe(QStringLiteral("[\\s/\\-.,]+"));
     const AllLanguagesDateWords &all = dateWordsOfAllLanguages();
     QStringList numbers;
     std::vector<std::pair<QString, std::uint8_t>> weekdaysNamed; // as written, the weekdays it may name
+    // A weekday's name of several words first: it may hold a number.
+    QString text = dateText;
+    for (const QString &name : all.weekdaysOfWords) {
+        if (const qsizetype at = wholeWordAt(text, name); at >= 0) {
+            weekdaysNamed.emplace_back(written.mid(at, name.size()), all.weekdays.value(name));
+            text.replace(at, name.size(), QString(name.size(), u' '));
+        }
+    }
     for (const QString &part : text.split(splitRe, Qt::SkipEmptyParts)) {
         if (allLatinDigits(part)) {
             numbers.append(part);
+        } else if (all.monthsOfLanguagesApart.contains(part) && !dateWordsOf(locale).others.contains(part)
+                   && !dateWordsOf(locale).monthNames.contains(part)) {
+            // A name of two months in two languages that the locale's own
+            // words hold neither as a month's nor as another word: no reading
+            // may take it for a weekday's or a word of a long date
+            // ("Sab, 18 Maa 2031": May in Luganda, no July of another).
+            return dateFault(DateTextFault::MonthOfLanguagesApart, wordAsWritten(written, part, splitRe));
         } else if (isWeekdayWord(part, locale)) {
             weekdaysNamed.emplace_back(wordAsWritten(written, part, splitRe), all.weekdays.value(part));
         } else if (!dateWordsOf(locale).others.contains(part) && !all.others.contains(part)) {
@@ -870,7 +901,7 @@ DateReading dayOfDateParts(const QString &text, int month, const QString &input,
         // Where a year of four digits stands first or last, the text was
         // meant as a date, and its comma is at fault ("2031,05,06").
         static const QRegularExpression commaBetweenRe(QStringLiteral("\\d\\s*,\\s*\\d"));
-        if (commaBetweenRe.match(input).hasMatch())
+        if (commaBetweenRe.match(text).hasMatch())
             return numbers[0].size() == 4 || numbers[2].size() == 4 ? dateFault(DateTextFault::Separator, QStringLiteral(","))
                                                                      : dateFault(DateTextFault::Form);
         const bool marked = input.contains(u'.') || input.contains(u'/') || input.contains(u'-');
@@ -928,7 +959,7 @@ DateReading parseDatePart(const QString &input, const QString &written, const QL
         if (const qsizetype at = wholeWordAt(text, eraWord); at >= 0) {
             if (withEra.era != DateEra::Unwritten)
                 return dateFault(DateTextFault::BuddhistEra);
-            text.replace(at, eraWord.size(), QStringLiteral(" "));
+            text.replace(at, eraWord.size(), QString(eraWord.size(), u' '));
             withEra.era = era;
         }
     }
@@ -960,7 +991,7 @@ DateReading dayOfDateWords(const QString &text, const QString &input, const QStr
     for (const MonthWord &word : monthWords) {
         months.insert(word.month);
         QString rest = text;
-        rest.replace(word.at, word.size, QStringLiteral(" "));
+        rest.replace(word.at, word.size, QString(word.size, u' '));
         const DateReading reading = dayOfDateParts(rest, word.month, input, written, locale, calendar);
         if (reading.when) {
             if (read && read->when->date() != reading.when->date())
@@ -1013,6 +1044,28 @@ QString withPlainDigits(const QString &text)
             plain.append(c);
     }
     return plain;
+}
+
+// The month's and weekday's names of ICU's data for the locale where Qt's
+// differ, each with Qt's name of the same month or day and form (the name
+// in full, then abbreviated), longest first.
+std::vector<std::pair<QString, QString>> icuNamesForQtNames(const QLocale &locale)
+{
+    std::vector<std::pair<QString, QString>> names;
+    const LocaleDate::DateNames icu = LocaleDate::dateNamesOfLocaleData(locale);
+    const auto add = [&names](const QStringList &icuNames, const QString &full, const QString &abbreviated) {
+        const QString qt[] = {full, abbreviated};
+        for (qsizetype at = 0; at < std::min<qsizetype>(icuNames.size(), 2); ++at) {
+            if (!icuNames[at].isEmpty() && !qt[at].isEmpty() && icuNames[at].compare(qt[at], Qt::CaseInsensitive) != 0)
+                names.emplace_back(LocaleDate::withPlainBlanks(icuNames[at]), qt[at]);
+        }
+    };
+    for (int month = 1; month <= 12; ++month)
+        add(icu.months[month - 1], locale.monthName(month, QLocale::LongFormat), locale.monthName(month, QLocale::ShortFormat));
+    for (int day = 1; day <= 7; ++day)
+        add(icu.weekdays[day - 1], locale.dayName(day, QLocale::LongFormat), locale.dayName(day, QLocale::ShortFormat));
+    std::stable_sort(names.begin(), names.end(), [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
+    return names;
 }
 
 DateReading readDateTime(const QString &input)
@@ -1101,19 +1154,31 @@ DateReading readDateTime(const QString &input)
     // The locale's own dates as it writes them, with words glued to their
     // numbers: short, medium and long, with the weekday and without.  The
     // last locale's patterns are kept.
+    // The names ICU's data writes where Qt's own differ ("maiatza" in
+    // "2031(e)ko maiatzaren 6(a)", Qt's "maiatzak") stand for Qt's, which
+    // the patterns read.
     thread_local std::optional<QLocale> patternsLocale;
     thread_local QStringList patterns;
+    thread_local std::vector<std::pair<QString, QString>> otherNames; // ICU's name, Qt's; longest first
     if (!patternsLocale || *patternsLocale != locale) {
         patterns = LocaleDate::datePatternsToRead(locale);
+        otherNames = icuNamesForQtNames(locale);
         patternsLocale = locale;
     }
-    const QString plainBlanks = LocaleDate::withPlainBlanks(trimmed);
-    for (const QString &pattern : std::as_const(patterns)) {
-        const QDate own = locale.toDate(plainBlanks, pattern);
-        if (own.isValid()) {
-            const DateReading checked = dayInCalendar(own.year(), 4, own.month(), own.day(), pattern.contains(QStringLiteral("MMM")), calendar);
-            if (checked.when || checked.fault == DateTextFault::OtherCalendar || checked.fault == DateTextFault::BuddhistEra)
-                return checked;
+    QStringList texts{trimmed};
+    QString withQtNames = trimmed;
+    for (const auto &[icuName, qtName] : otherNames)
+        withQtNames.replace(icuName, qtName, Qt::CaseInsensitive);
+    if (withQtNames != trimmed)
+        texts << withQtNames;
+    for (const QString &candidate : std::as_const(texts)) {
+        for (const QString &pattern : std::as_const(patterns)) {
+            const QDate own = locale.toDate(candidate, pattern);
+            if (own.isValid()) {
+                const DateReading checked = dayInCalendar(own.year(), 4, own.month(), own.day(), pattern.contains(QStringLiteral("MMM")), calendar);
+                if (checked.when || checked.fault == DateTextFault::OtherCalendar || checked.fault == DateTextFault::BuddhistEra)
+                    return checked;
+            }
         }
     }
     return reading;
@@ -1205,6 +1270,9 @@ QString dateTextFaultText(const DateTextReading &reading)
         return reading.number.value && *reading.number.value < 0
             ? QStringLiteral("as a day number, it lies before 1 January 100")
             : QStringLiteral("as a day number, it lies past 31 December 9999");
+    case DateTextFault::MonthOfLanguagesApart:
+        return formatText(QStringLiteral("\"%s\" names different months in different languages, and none in this "
+                                         "locale's"), reading.word);
     case DateTextFault::EndOfDay:
         return formatText(QStringLiteral("\"%s\" is the end of the day, which the ISO form writes as the next day's "
                                          "start too: a date names the day by a time within it (T00:00:00 to T23:59:59)"),

@@ -59,6 +59,7 @@ enum class DateTextFault {
     Separator,   // a sign between numbers that joins no date's ("2031:05:06")
     BlanksOnly,  // numbers with only blanks between them, the year not first ("6 5 2031")
     DayNumberOutOfRange, // a number read as a day number, before the year 100 or after 9999
+    MonthOfLanguagesApart, // a name of two months in two languages, neither the locale's ("15 listopad 2031" in Germany)
     EndOfDay,    // the ISO form's end of the day, "T24:00:00", which is the next day's start too
     BuddhistEra, // a year that may be of the Buddhist era ("6 พ.ค. 2574", "06/05/2574" under Thai), or such an era's two-digit year
     Weekday,     // a weekday's name that is not the day's ("Mon, 6 May 2031": 6 May 2031 is a Tuesday)

@@ -533,6 +533,11 @@ TEST_F(UtilitiesTest, EveryWordOfADateAgreesWithTheDay)
         {"Jan, 6 maj 2031", none, DateTextFault::TwoMonths, "\"Jan\" and \"maj\" name two months"},
         {"6 May 2031 June", none, DateTextFault::TwoMonths, "\"May\" and \"June\" name two months"},
         {"Tuesday 6 Mya 2031", none, DateTextFault::UnknownWord, "\"Mya\" is neither"},
+        // May in Luganda, another month elsewhere: never a weekday's name
+        // that makes "Sab" a month.
+        {"Sab, 18 Maa 2031", none, DateTextFault::MonthOfLanguagesApart, "\"Maa\" names different months in different languages"},
+        {"Th 3, 06.05.2031", QDate(2031, 5, 6), DateTextFault::None, ""}, // Tuesday in Vietnamese
+        {"Th 4, 06.05.2031", none, DateTextFault::Weekday, "\"Th 4\" is no name of the weekday of 6 May 2031"},
     };
     for (const std::string &name : setupLocales()) {
         SCOPED_TRACE(name);
@@ -634,6 +639,44 @@ TEST_F(UtilitiesTest, DatesWithEveryKindOfBlankHyphenAndFullWidthForm)
                 EXPECT_EQ(read, c.when);
             else
                 EXPECT_FALSE(read) << read->toString(Qt::ISODate).toStdString();
+        }
+    }
+}
+
+// Each locale's own forms read at home, as either of the system's sources
+// of names writes them (Qt's data and ICU's name some months and weekdays
+// otherwise), and so do the schedule's dates as the program shows them
+// (the weekday's short name and the short date with the year in full).
+TEST_F(UtilitiesTest, OwnFormsOfBothSourcesAndTheScheduleDisplayReadAtHome)
+{
+    const struct {
+        const char *locale, *text;
+        QDate date;
+    } own[] = {
+        {"eu_ES", "2031(e)ko maiatzaren 6(a)", QDate(2031, 5, 6)},
+        {"eu_ES", "2031(e)ko maiatzaren 6(a), asteartea", QDate(2031, 5, 6)},
+        {"da_DK", "tirs. den 6. maj 2031", QDate(2031, 5, 6)},
+        {"bn_BD", "১৫ জুল, ২০৩১", QDate(2031, 7, 15)},
+        {"bn_BD", "১৫ সেপ, ২০৩১", QDate(2031, 9, 15)},
+        {"bg_BG", "6.05.31\u00A0г.", QDate(2031, 5, 6)},
+        {"ko_KR", "31. 5. 6.", QDate(2031, 5, 6)},
+        {"th_TH", "6 พ.ค. พ.ศ. 2574", QDate(2031, 5, 6)},
+        {"sv_SE", "2031-05-06 08.30", QDate(2031, 5, 6)},
+    };
+    for (const auto &c : own) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.text);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const DateTextReading reading = ReadDateText(QString::fromUtf8(c.text));
+        EXPECT_EQ(reading.day, DaySerial::fromDate(c.date)) << dateTextFaultText(reading).toStdString();
+    }
+    for (const std::string &name : setupLocales()) {
+        SCOPED_TRACE(name);
+        const QLocale locale(QString::fromStdString(name));
+        QLocale::setDefault(locale);
+        for (const QDate day : {QDate(2031, 5, 6), QDate(2031, 8, 9), QDate(2031, 12, 28)}) {
+            const QString shown = locale.toString(day, QStringLiteral("ddd ")) + LocaleDate::shortDateText(day, locale);
+            const DateTextReading reading = ReadDateText(shown);
+            EXPECT_EQ(reading.day, DaySerial::fromDate(day)) << shown.toStdString() << ": " << dateTextFaultText(reading).toStdString();
         }
     }
 }
