@@ -1,5 +1,6 @@
 #include "base/LocaleDate.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <unicode/udat.h>
@@ -316,9 +317,22 @@ DateNames dateNamesOfLocaleData(const QLocale &locale)
 AllDateNames dateNamesOfAllLocaleData()
 {
     AllDateNames all;
+    // One locale of each language and script: a country's variant names
+    // its months and weekdays as the language does, and asking ICU for
+    // every variant's formats costs a noticeable moment.
     const int32_t count = uloc_countAvailable();
+    QSet<QByteArray> languages;
     for (int32_t index = 0; index < count; ++index) {
         const char *name = uloc_getAvailable(index);
+        char language[32] = {};
+        char script[32] = {};
+        UErrorCode status = U_ZERO_ERROR;
+        uloc_getLanguage(name, language, sizeof language - 1, &status);
+        uloc_getScript(name, script, sizeof script - 1, &status);
+        const QByteArray key = QByteArray(language) + '_' + script;
+        if (U_FAILURE(status) || languages.contains(key))
+            continue;
+        languages.insert(key);
         all.locales.push_back(dateNamesOfIcuLocale(name));
         const QByteArray gregorian = QByteArray(name) + "@calendar=gregorian";
         for (const UDateFormatStyle style : {UDAT_FULL, UDAT_LONG, UDAT_MEDIUM, UDAT_SHORT}) {

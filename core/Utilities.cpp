@@ -849,21 +849,23 @@ DateReading dayOfDateParts(const QString &dateText, int month, const QString &in
                            const DateCalendar &calendar)
 {
     static const QRegularExpression splitRe(QStringLiteral("[\\s/\\-.,]+"));
-    const AllLanguagesDateWords &all = dateWordsOfAllLanguages();
+    // Every language's words, made when a date first holds a word.
+    const auto all = [] () -> const AllLanguagesDateWords & { return dateWordsOfAllLanguages(); };
     QStringList numbers;
     std::vector<std::pair<QString, std::uint8_t>> weekdaysNamed; // as written, the weekdays it may name
     // A weekday's name of several words first: it may hold a number.
     QString text = dateText;
-    for (const QString &name : all.weekdaysOfWords) {
+    const bool hasLetters = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+    for (const QString &name : hasLetters ? all().weekdaysOfWords : std::vector<QString>()) {
         if (const qsizetype at = wholeWordAt(text, name); at >= 0) {
-            weekdaysNamed.emplace_back(written.mid(at, name.size()), all.weekdays.value(name));
+            weekdaysNamed.emplace_back(written.mid(at, name.size()), all().weekdays.value(name));
             text.replace(at, name.size(), QString(name.size(), u' '));
         }
     }
     for (const QString &part : text.split(splitRe, Qt::SkipEmptyParts)) {
         if (allLatinDigits(part)) {
             numbers.append(part);
-        } else if (all.monthsOfLanguagesApart.contains(part) && !dateWordsOf(locale).others.contains(part)
+        } else if (all().monthsOfLanguagesApart.contains(part) && !dateWordsOf(locale).others.contains(part)
                    && !dateWordsOf(locale).monthNames.contains(part)) {
             // A name of two months in two languages that the locale's own
             // words hold neither as a month's nor as another word: no reading
@@ -871,8 +873,8 @@ DateReading dayOfDateParts(const QString &dateText, int month, const QString &in
             // ("Sab, 18 Maa 2031": May in Luganda, no July of another).
             return dateFault(DateTextFault::MonthOfLanguagesApart, wordAsWritten(written, part, splitRe));
         } else if (isWeekdayWord(part, locale)) {
-            weekdaysNamed.emplace_back(wordAsWritten(written, part, splitRe), all.weekdays.value(part));
-        } else if (!dateWordsOf(locale).others.contains(part) && !all.others.contains(part)) {
+            weekdaysNamed.emplace_back(wordAsWritten(written, part, splitRe), all().weekdays.value(part));
+        } else if (!dateWordsOf(locale).others.contains(part) && !all().others.contains(part)) {
             const QString asWritten = wordAsWritten(written, part, splitRe);
             const QString sign = signInPart(asWritten);
             if (!sign.isEmpty())
