@@ -506,6 +506,56 @@ const DateWords &dateWordsOf(const QLocale &locale)
     return table;
 }
 
+bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c.isMark(); }
+
+// Names of several words or with signs among them ("th 3", "พ.ค."), found
+// by their first word: a text is searched at each of its words for the
+// names that begin with it, not for every name.
+struct NamesByFirstWord {
+    QHash<QString, std::vector<std::pair<QString, int>>> names; // longest first under each word
+
+    static QString firstWord(const QString &name)
+    {
+        qsizetype end = 0;
+        while (end < name.size() && isWordCharacter(name[end]))
+            ++end;
+        return name.left(end);
+    }
+    void add(const QString &name, int value)
+    {
+        auto &list = names[firstWord(name)];
+        list.emplace_back(name, value);
+        std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
+    }
+    // Each name standing whole in text, with where it stands: at most one
+    // at each word, the longest.
+    template <typename Found>
+    void find(const QString &text, Found found) const
+    {
+        for (qsizetype at = 0; at < text.size();) {
+            if (!isWordCharacter(text[at])) {
+                ++at;
+                continue;
+            }
+            qsizetype end = at;
+            while (end < text.size() && isWordCharacter(text[end]))
+                ++end;
+            const auto list = names.constFind(text.mid(at, end - at));
+            if (list != names.constEnd()) {
+                for (const auto &[name, value] : *list) {
+                    const qsizetype after = at + name.size();
+                    if (QStringView(text).mid(at).startsWith(name)
+                        && (after == text.size() || !isWordCharacter(text[after]) || !isWordCharacter(name.back()))) {
+                        found(at, name, value);
+                        break;
+                    }
+                }
+            }
+            at = end;
+        }
+    }
+};
+
 // The month names of every language the system knows, each naming one month
 // in every language that has it, longest first; a name of two months in two
 // languages ("listopad" is November in Czech and October in Croatian) is
@@ -523,7 +573,12 @@ struct AllLanguagesDateWords {
     QSet<QString> linking;
     // The weekdays' names of more than one word ("th 3", Tuesday in
     // Vietnamese; Hebrew "יום ג׳"), longest first.
-    std::vector<QString> weekdaysOfWords;
+    NamesByFirstWord weekdaysOfWords; // the value: the weekdays, as in weekdays
+    // The month names of months split: those of word characters alone by
+    // the word, the others (of several words, or with full stops: Thai
+    // "พ.ค.") longest first.
+    QHash<QString, int> monthOfWord;
+    NamesByFirstWord monthsOfParts;
     // The names of two months in two languages ("listopad", "maa").
     QSet<QString> monthsOfLanguagesApart;
 };
@@ -566,11 +621,8 @@ const AllLanguagesDateWords &dateWordsOfAllLanguages()
         for (auto word = all.weekdays.cbegin(); word != all.weekdays.cend(); ++word) {
             all.others.insert(word.key());
             if (word.key().contains(u' '))
-                all.weekdaysOfWords.push_back(word.key());
+                all.weekdaysOfWords.add(word.key(), word.value());
         }
-        std::sort(all.weekdaysOfWords.begin(), all.weekdaysOfWords.end(), [](const QString &a, const QString &b) {
-            return a.size() != b.size() ? a.size() > b.size() : a < b;
-        });
         for (const QString &word : std::as_const(all.linking))
             all.others.insert(word);
         for (auto word = months.cbegin(); word != months.cend(); ++word) {
@@ -578,6 +630,12 @@ const AllLanguagesDateWords &dateWordsOfAllLanguages()
                 all.months.emplace_back(word.key(), word.value());
         }
         all.monthsOfLanguagesApart = ambiguous;
+        for (const auto &entry : all.months) {
+            if (std::all_of(entry.first.begin(), entry.first.end(), isWordCharacter))
+                all.monthOfWord.insert(entry.first, entry.second);
+            else
+                all.monthsOfParts.add(entry.first, entry.second);
+        }
         // Longest first, and in one order on every run.
         std::sort(all.months.begin(), all.months.end(), [](const auto &a, const auto &b) {
             return a.first.size() != b.first.size() ? a.first.size() > b.first.size() : a.first < b.first;
@@ -587,7 +645,6 @@ const AllLanguagesDateWords &dateWordsOfAllLanguages()
     return table;
 }
 
-bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c.isMark(); }
 
 // Where word stands whole in text (no letter, mark or digit joined to it on
 // either side); -1 where it does not.
@@ -824,13 +881,30 @@ std::vector<MonthWord> monthWordsIn(const QString &text, const QLocale &locale)
             return at < word.at + word.size && word.at < at + size;
         });
     };
-    for (const auto *months : {&dateWordsOf(locale).months, &dateWordsOfAllLanguages().months}) {
-        for (const auto &[word, month] : *months) {
-            for (qsizetype at = wholeWordAt(text, word); at >= 0; at = wholeWordAt(text, word, at + 1)) {
-                if (!overlaps(at, word.size()))
-                    found.push_back({at, word.size(), month});
-            }
+    const AllLanguagesDateWords &all = dateWordsOfAllLanguages();
+    for (const auto &[word, month] : dateWordsOf(locale).months) {
+        for (qsizetype at = wholeWordAt(text, word); at >= 0; at = wholeWordAt(text, word, at + 1)) {
+            if (!overlaps(at, word.size()))
+                found.push_back({at, word.size(), month});
         }
+    }
+    all.monthsOfParts.find(text, [&](qsizetype at, const QString &word, int month) {
+        if (!overlaps(at, word.size()))
+            found.push_back({at, word.size(), month});
+    });
+    // Every language's names of one word, by the text's words.
+    for (qsizetype at = 0; at < text.size();) {
+        if (!isWordCharacter(text[at])) {
+            ++at;
+            continue;
+        }
+        qsizetype end = at;
+        while (end < text.size() && isWordCharacter(text[end]))
+            ++end;
+        const auto month = all.monthOfWord.constFind(text.mid(at, end - at));
+        if (month != all.monthOfWord.constEnd() && !overlaps(at, end - at))
+            found.push_back({at, end - at, month.value()});
+        at = end;
     }
     std::sort(found.begin(), found.end(), [](const MonthWord &a, const MonthWord &b) { return a.at < b.at; });
     return found;
@@ -856,11 +930,14 @@ DateReading dayOfDateParts(const QString &dateText, int month, const QString &in
     // A weekday's name of several words first: it may hold a number.
     QString text = dateText;
     const bool hasLetters = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
-    for (const QString &name : hasLetters ? all().weekdaysOfWords : std::vector<QString>()) {
-        if (const qsizetype at = wholeWordAt(text, name); at >= 0) {
-            weekdaysNamed.emplace_back(written.mid(at, name.size()), all().weekdays.value(name));
-            text.replace(at, name.size(), QString(name.size(), u' '));
-        }
+    if (hasLetters) {
+        std::vector<std::pair<qsizetype, qsizetype>> spans;
+        all().weekdaysOfWords.find(text, [&](qsizetype at, const QString &name, int weekdays) {
+            weekdaysNamed.emplace_back(written.mid(at, name.size()), static_cast<std::uint8_t>(weekdays));
+            spans.emplace_back(at, name.size());
+        });
+        for (const auto &[at, size] : spans)
+            text.replace(at, size, QString(size, u' '));
     }
     for (const QString &part : text.split(splitRe, Qt::SkipEmptyParts)) {
         if (allLatinDigits(part)) {
