@@ -910,9 +910,10 @@ std::vector<MonthWord> monthWordsIn(const QString &text, const QLocale &locale)
     return found;
 }
 
-bool isWeekdayWord(const QString &word, const QLocale &locale)
+// A word that names a weekday in some language and is no word between a
+// long date's fields in any.
+bool isWeekdayWord(const QString &word)
 {
-    Q_UNUSED(locale);
     return dateWordsOfAllLanguages().weekdays.contains(word) && !dateWordsOfAllLanguages().linking.contains(word);
 }
 
@@ -949,7 +950,7 @@ DateReading dayOfDateParts(const QString &dateText, int month, const QString &in
             // may take it for a weekday's or a word of a long date
             // ("Sab, 18 Maa 2031": May in Luganda, no July of another).
             return dateFault(DateTextFault::MonthOfLanguagesApart, wordAsWritten(written, part, splitRe));
-        } else if (isWeekdayWord(part, locale)) {
+        } else if (isWeekdayWord(part)) {
             weekdaysNamed.emplace_back(wordAsWritten(written, part, splitRe), all().weekdays.value(part));
         } else if (!dateWordsOf(locale).others.contains(part) && !all().others.contains(part)) {
             const QString asWritten = wordAsWritten(written, part, splitRe);
@@ -1078,7 +1079,7 @@ DateReading dayOfDateWords(const QString &text, const QString &input, const QStr
             read = reading;
         } else if (reading.fault == DateTextFault::Weekday) {
             weekdayFault = weekdayFault.value_or(reading);
-        } else if (!isWeekdayWord(text.mid(word.at, word.size), locale)) {
+        } else if (!isWeekdayWord(text.mid(word.at, word.size))) {
             monthOnlyFault = monthOnlyFault.value_or(reading);
         }
     }
