@@ -840,9 +840,9 @@ QString signInPart(const QString &part)
 void orderNumbers(const QStringList &numbers, bool fullStops, bool fullStopLast, const QLocale &locale, int &day, int &month, int &year,
                   int &yearDigits)
 {
-    // A full stop after each number, the year of two digits first, is
-    // Korea's short date ("31. 5. 6." is 6 May 2031), and no locale writes
-    // a day first so.
+    // A full stop and a blank after each number, the year of two digits
+    // first, is Korea's short date ("31. 5. 6." is 6 May 2031), and no
+    // locale writes a day first so.
     fullStopLast = fullStopLast && numbers[2].size() <= 2;
     DateOrder order = fullStops ? (fullStopLast ? DateOrder::YearMonthDay : DateOrder::DayMonthYear) : localeDateOrder(locale);
     if (numbers[0].size() > 2)
@@ -923,7 +923,8 @@ bool isWeekdayWord(const QString &word)
 DateReading dayOfDateParts(const QString &dateText, int month, const QString &input, const QString &written, const QLocale &locale,
                            const DateCalendar &calendar)
 {
-    static const QRegularExpression splitRe(QStringLiteral("[\\s/\\-.,]+"));
+    // (U+060C: the Arabic comma, after a weekday's name in Arabic script.)
+    static const QRegularExpression splitRe(QStringLiteral("[\\s/\\-.,\u060C]+"));
     // Every language's words, made when a date first holds a word.
     const auto all = [] () -> const AllLanguagesDateWords & { return dateWordsOfAllLanguages(); };
     QStringList numbers;
@@ -993,9 +994,17 @@ DateReading dayOfDateParts(const QString &dateText, int month, const QString &in
         if (!marked && numbers[0].size() <= 2)
             return dateFault(DateTextFault::BlanksOnly);
         const bool fullStops = input.contains(u'.') && !input.contains(u'/') && !input.contains(u'-');
-        static const QRegularExpression stopAfterLastNumberRe(QStringLiteral("\\d\\.$"));
-        const bool stopAfterLast = fullStops && stopAfterLastNumberRe.match(input.trimmed()).hasMatch();
+        // Korea's short date: a full stop and a blank after each number but
+        // the last, and a full stop after it ("31. 5. 6."); Serbia writes
+        // its day first without the blanks ("6.5.31.").
+        static const QRegularExpression koreanShortDateRe(QStringLiteral("^\\d{1,2}\\.\\s+\\d{1,2}\\.\\s+\\d{1,2}\\.$"));
+        const bool stopAfterLast = fullStops && koreanShortDateRe.match(input.trimmed()).hasMatch();
         orderNumbers(numbers, fullStops, stopAfterLast, locale, day, month, year, yearDigits);
+        // Under the Thai locale a short date's two-digit year is of either
+        // era: Qt's writes the Gregorian one ("6/5/31"), ICU's the Buddhist
+        // one ("6/5/74").
+        if (calendar.thaiLocale && !fullStops && yearDigits <= 2 && calendar.era == DateEra::Unwritten)
+            return dateFault(DateTextFault::BuddhistEra);
     }
     if (yearDigits > 4)
         return dateFault(DateTextFault::OutOfRange);
@@ -1089,7 +1098,7 @@ DateReading dayOfDateWords(const QString &text, const QString &input, const QStr
         // Two months named, or a word that may be either with no other
         // word to tell: no one day.
         QStringList words;
-        static const QRegularExpression splitRe(QStringLiteral("[\\s/\\-.,]+"));
+        static const QRegularExpression splitRe(QStringLiteral("[\\s/\\-.,\u060C]+"));
         for (const MonthWord &word : monthWords)
             words << wordAsWritten(written, text.mid(word.at, word.size), splitRe);
         words.removeDuplicates();

@@ -580,6 +580,7 @@ TEST_F(UtilitiesTest, BuddhistEraYearsAreNeverReadAsGregorianYears)
         {"6 พ.ค. พ.ศ. 74", none, none},
         {"๖/๕/๒๕๗๔", none, none},
         {"06/05/2574", QDate(2574, 6, 5), none}, // en_US's order elsewhere
+        {"6/5/74", QDate(1974, 6, 5), none},     // Qt's Thai short date writes the Gregorian year so, ICU's the Buddhist
         {"2574-05-06", QDate(2574, 5, 6), QDate(2574, 5, 6)}, // the ISO form is Gregorian
     };
     for (const char *name : {"en_US", "de_DE", "th_TH"}) {
@@ -591,6 +592,8 @@ TEST_F(UtilitiesTest, BuddhistEraYearsAreNeverReadAsGregorianYears)
             QDate expected = locale.language() == QLocale::Thai ? c.atThai : c.date;
             if (c.text == std::string("06/05/2574") && locale.language() == QLocale::German)
                 expected = QDate(2574, 5, 6);
+            if (c.text == std::string("6/5/74") && locale.language() == QLocale::German)
+                expected = QDate(1974, 5, 6);
             const DateTextReading reading = ReadDateText(QString::fromUtf8(c.text));
             if (expected.isValid()) {
                 EXPECT_EQ(reading.day, DaySerial::fromDate(expected)) << dateTextFaultText(reading).toStdString();
@@ -620,6 +623,7 @@ TEST_F(UtilitiesTest, DatesWithEveryKindOfBlankHyphenAndFullWidthForm)
         {"2031年\u30005月\u30006日", QDateTime(may6, QTime(0, 0))},
         {"31. 5. 6.", QDateTime(may6, QTime(0, 0))},
         {"31. 10. 1.", QDateTime(QDate(2031, 10, 1), QTime(0, 0))},
+        {"6.5.31.", QDateTime(may6, QTime(0, 0))}, // Serbia's short date
         {"２０３１／０５／０６", QDateTime(may6, QTime(0, 0))},
         {"２０３１－０５－０６", QDateTime(may6, QTime(0, 0))},
         {"2031\u201005\u201006", QDateTime(may6, QTime(0, 0))},
