@@ -1,8 +1,10 @@
 #include "base/LocaleDate.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <unicode/udat.h>
+#include <unicode/uloc.h>
 
 #include <optional>
 #include <vector>
@@ -245,12 +247,119 @@ QStringList withNamesInFullAndAbbreviated(const QString &pattern)
     return patterns;
 }
 
+// The names of one kind of the date format's symbols (from index first,
+// count of them).
+QStringList icuSymbols(UDateFormat *format, UDateFormatSymbolType type, int first, int count)
+{
+    QStringList names;
+    for (int index = first; index < first + count; ++index) {
+        UChar name[128];
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t size = udat_getSymbols(format, type, index, name, 128, &status);
+        names << (U_SUCCESS(status) && size > 0 && size <= 128 ? icuText(name, size) : QString());
+    }
+    return names;
+}
+
+DateNames dateNamesOfIcuLocale(const char *name)
+{
+    DateNames names;
+    UErrorCode status = U_ZERO_ERROR;
+    const QByteArray gregorian = QByteArray(name) + "@calendar=gregorian";
+    UDateFormat *format = udat_open(UDAT_NONE, UDAT_FULL, gregorian.constData(), nullptr, 0, nullptr, 0, &status);
+    if (U_FAILURE(status)) {
+        if (format)
+            udat_close(format);
+        return names;
+    }
+    for (const UDateFormatSymbolType type : {UDAT_MONTHS, UDAT_SHORT_MONTHS, UDAT_STANDALONE_MONTHS, UDAT_STANDALONE_SHORT_MONTHS}) {
+        const QStringList months = icuSymbols(format, type, 0, 12);
+        for (int month = 0; month < 12; ++month)
+            names.months[month] << months[month];
+    }
+    // ICU counts weekdays from Sunday, 1.
+    for (const UDateFormatSymbolType type : {UDAT_WEEKDAYS, UDAT_SHORT_WEEKDAYS, UDAT_STANDALONE_WEEKDAYS, UDAT_STANDALONE_SHORT_WEEKDAYS}) {
+        const QStringList weekdays = icuSymbols(format, type, 1, 7);
+        for (int day = 0; day < 7; ++day)
+            names.weekdays[(day + 6) % 7] << weekdays[day];
+    }
+    udat_close(format);
+    for (QStringList &list : names.months) {
+        list.removeAll(QString());
+        list.removeDuplicates();
+    }
+    for (QStringList &list : names.weekdays) {
+        list.removeAll(QString());
+        list.removeDuplicates();
+    }
+    return names;
+}
+
+// The quoted words of a pattern of the locale data ("'den'", "'г'.").
+void addQuotedWords(QStringList &words, const QString &pattern)
+{
+    const QStringList parts = QString(pattern).replace(QStringLiteral("''"), QString()).split(u'\'');
+    for (qsizetype i = 1; i < parts.size(); i += 2)
+        words << withPlainBlanks(parts[i]).split(u' ', Qt::SkipEmptyParts);
+}
+
 } // namespace
+
+DateNames dateNamesOfLocaleData(const QLocale &locale)
+{
+    if (locale.language() == QLocale::C)
+        return DateNames();
+    QByteArray name = icuLocaleName(locale);
+    name.chop(int(sizeof("@calendar=gregorian")) - 1);
+    return dateNamesOfIcuLocale(name.constData());
+}
+
+AllDateNames dateNamesOfAllLocaleData()
+{
+    AllDateNames all;
+    // One locale of each language and script: a country's variant names
+    // its months and weekdays as the language does, and asking ICU for
+    // every variant's formats costs a noticeable moment.
+    const int32_t count = uloc_countAvailable();
+    QSet<QByteArray> languages;
+    for (int32_t index = 0; index < count; ++index) {
+        const char *name = uloc_getAvailable(index);
+        char language[32] = {};
+        char script[32] = {};
+        UErrorCode status = U_ZERO_ERROR;
+        uloc_getLanguage(name, language, sizeof language - 1, &status);
+        uloc_getScript(name, script, sizeof script - 1, &status);
+        const QByteArray key = QByteArray(language) + '_' + script;
+        if (U_FAILURE(status) || languages.contains(key))
+            continue;
+        languages.insert(key);
+        all.locales.push_back(dateNamesOfIcuLocale(name));
+        const QByteArray gregorian = QByteArray(name) + "@calendar=gregorian";
+        for (const UDateFormatStyle style : {UDAT_FULL, UDAT_LONG, UDAT_MEDIUM, UDAT_SHORT}) {
+            UErrorCode status = U_ZERO_ERROR;
+            UDateFormat *format = udat_open(UDAT_NONE, style, gregorian.constData(), nullptr, 0, nullptr, 0, &status);
+            if (U_FAILURE(status)) {
+                if (format)
+                    udat_close(format);
+                continue;
+            }
+            UChar pattern[256];
+            const int32_t size = udat_toPattern(format, false, pattern, 256, &status);
+            if (U_SUCCESS(status) && size > 0 && size <= 256)
+                addQuotedWords(all.linkingWords, icuText(pattern, size));
+            udat_close(format);
+        }
+    }
+    all.linkingWords.removeDuplicates();
+    return all;
+}
 
 QString withPlainBlanks(QString text)
 {
-    for (const QChar blank : {QChar(0x00A0), QChar(0x202F), QChar(0x2009), QChar(0x2007)})
-        text.replace(blank, u' ');
+    for (QChar &c : text) {
+        if (c.category() == QChar::Separator_Space)
+            c = u' ';
+    }
     return text;
 }
 

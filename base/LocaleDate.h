@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 // Dates as a window shows them to the user: the user's short date with the
 // year in four digits ("28.07.2026" in Germany, "7/28/2026" in the United
@@ -38,8 +41,28 @@ QString shortDateTimeText(const QDateTime &when, const QLocale &locale = QLocale
 // a text with withPlainBlanks.  No pattern twice.
 QStringList datePatternsToRead(const QLocale &locale = QLocale());
 
-// The text with its no-break, narrow no-break, thin and figure spaces as
-// spaces.
+// The names of the months and weekdays as the locale data of the system's
+// ICU writes them (the CLDR's, where Qt's own data may name them otherwise:
+// Danish "tirs." beside Qt's "tir."), in the Gregorian calendar: each in
+// full and abbreviated, as a date writes it and standing alone.  months[0]
+// is January; weekdays[0] Monday, as Qt numbers them from 1.
+struct DateNames {
+    QStringList months[12];
+    QStringList weekdays[7];
+};
+DateNames dateNamesOfLocaleData(const QLocale &locale);
+
+// The same for every locale the system's ICU holds data for, and the
+// words its date patterns hold between their fields ("den" of Danish
+// "EEEE 'den' d. MMMM y"), each once.
+struct AllDateNames {
+    std::vector<DateNames> locales;
+    QStringList linkingWords;
+};
+AllDateNames dateNamesOfAllLocaleData();
+
+// The text with its blanks of every kind (no-break, narrow no-break, thin,
+// figure, ideographic spaces ...) as spaces.
 QString withPlainBlanks(QString text);
 
 } // namespace LocaleDate

@@ -20,6 +20,7 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -403,22 +404,63 @@ void addMonthWords(std::vector<std::pair<QString, int>> &words, const QLocale &l
     }
 }
 
-// The other words a date may hold: the names of the weekdays and the words
-// of the locale's long date ("de" in "6 de mayo de 2031", "г." after a
-// Russian year).
-void addOtherDateWords(QSet<QString> &words, const QLocale &locale)
+// The month names of the locale data of the system's ICU, which may name
+// them otherwise than Qt's own ("জুল" for July in Bangladesh).
+void addMonthWords(std::vector<std::pair<QString, int>> &words, const LocaleDate::DateNames &names)
+{
+    for (int month = 1; month <= 12; ++month) {
+        for (const QString &name : names.months[month - 1]) {
+            if (const QString word = plainWord(name); !word.isEmpty())
+                words.emplace_back(word, month);
+        }
+    }
+}
+
+void addWeekdayWords(QHash<QString, std::uint8_t> &words, const LocaleDate::DateNames &names)
+{
+    for (int day = 1; day <= 7; ++day) {
+        for (const QString &name : names.weekdays[day - 1]) {
+            if (const QString word = plainWord(name); !word.isEmpty())
+                words[word] |= std::uint8_t(1u << (day - 1));
+        }
+    }
+}
+
+// The names of the weekdays as a locale writes them (Qt's day numbers, 1
+// Monday to 7 Sunday), in full and abbreviated, as a heading and in a date.
+void addWeekdayWords(QHash<QString, std::uint8_t> &words, const QLocale &locale)
 {
     for (int day = 1; day <= 7; ++day) {
         for (const QString &name : {locale.dayName(day, QLocale::LongFormat), locale.standaloneDayName(day, QLocale::LongFormat),
-                                    locale.dayName(day, QLocale::ShortFormat), locale.standaloneDayName(day, QLocale::ShortFormat)})
-            words.insert(plainWord(name));
+                                    locale.dayName(day, QLocale::ShortFormat), locale.standaloneDayName(day, QLocale::ShortFormat)}) {
+            const QString word = plainWord(name);
+            if (!word.isEmpty())
+                words[word] |= std::uint8_t(1u << (day - 1));
+        }
     }
+}
+
+// The words of the locale's long date between its fields ("de" in "6 de
+// mayo de 2031", "г." after a Russian year).
+void addLinkingWords(QSet<QString> &words, const QLocale &locale)
+{
     const QStringList quoted = locale.dateFormat(QLocale::LongFormat).split(u'\'');
     for (qsizetype i = 1; i < quoted.size(); i += 2) {
         for (const QString &word : quoted[i].split(u' ', Qt::SkipEmptyParts))
             words.insert(plainWord(word));
     }
     words.remove(QString());
+}
+
+// The other words a date may hold: the names of the weekdays and the words
+// of the locale's long date.
+void addOtherDateWords(QSet<QString> &words, const QLocale &locale)
+{
+    QHash<QString, std::uint8_t> weekdays;
+    addWeekdayWords(weekdays, locale);
+    for (auto word = weekdays.cbegin(); word != weekdays.cend(); ++word)
+        words.insert(word.key());
+    addLinkingWords(words, locale);
 }
 
 // The locale's month words, then English ones of the United States and of
@@ -428,6 +470,7 @@ void addOtherDateWords(QSet<QString> &words, const QLocale &locale)
 struct DateWords {
     std::vector<std::pair<QString, int>> months;
     QSet<QString> others;
+    QSet<QString> monthNames; // the words of months
 };
 
 const DateWords &dateWordsOf(const QLocale &locale)
@@ -441,6 +484,8 @@ const DateWords &dateWordsOf(const QLocale &locale)
         table.months.clear();
         table.others.clear();
         addMonthWords(table.months, locale);
+        const LocaleDate::DateNames localeData = LocaleDate::dateNamesOfLocaleData(locale);
+        addMonthWords(table.months, localeData);
         std::stable_sort(table.months.begin(), table.months.end(), longestFirst);
         const auto english = static_cast<std::ptrdiff_t>(table.months.size());
         for (const QLocale &other : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::English, QLocale::UnitedKingdom)}) {
@@ -449,10 +494,67 @@ const DateWords &dateWordsOf(const QLocale &locale)
         }
         std::stable_sort(table.months.begin() + english, table.months.end(), longestFirst);
         addOtherDateWords(table.others, locale);
+        table.monthNames.clear();
+        for (const auto &entry : table.months)
+            table.monthNames.insert(entry.first);
+        QHash<QString, std::uint8_t> weekdays;
+        addWeekdayWords(weekdays, localeData);
+        for (auto word = weekdays.cbegin(); word != weekdays.cend(); ++word)
+            table.others.insert(word.key());
         tableLocale = locale;
     }
     return table;
 }
+
+bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c.isMark(); }
+
+// Names of several words or with signs among them ("th 3", "พ.ค."), found
+// by their first word: a text is searched at each of its words for the
+// names that begin with it, not for every name.
+struct NamesByFirstWord {
+    QHash<QString, std::vector<std::pair<QString, int>>> names; // longest first under each word
+
+    static QString firstWord(const QString &name)
+    {
+        qsizetype end = 0;
+        while (end < name.size() && isWordCharacter(name[end]))
+            ++end;
+        return name.left(end);
+    }
+    void add(const QString &name, int value)
+    {
+        auto &list = names[firstWord(name)];
+        list.emplace_back(name, value);
+        std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
+    }
+    // Each name standing whole in text, with where it stands: at most one
+    // at each word, the longest.
+    template <typename Found>
+    void find(const QString &text, Found found) const
+    {
+        for (qsizetype at = 0; at < text.size();) {
+            if (!isWordCharacter(text[at])) {
+                ++at;
+                continue;
+            }
+            qsizetype end = at;
+            while (end < text.size() && isWordCharacter(text[end]))
+                ++end;
+            const auto list = names.constFind(text.mid(at, end - at));
+            if (list != names.constEnd()) {
+                for (const auto &[name, value] : *list) {
+                    const qsizetype after = at + name.size();
+                    if (QStringView(text).mid(at).startsWith(name)
+                        && (after == text.size() || !isWordCharacter(text[after]) || !isWordCharacter(name.back()))) {
+                        found(at, name, value);
+                        break;
+                    }
+                }
+            }
+            at = end;
+        }
+    }
+};
 
 // The month names of every language the system knows, each naming one month
 // in every language that has it, longest first; a name of two months in two
@@ -463,6 +565,22 @@ const DateWords &dateWordsOf(const QLocale &locale)
 struct AllLanguagesDateWords {
     std::vector<std::pair<QString, int>> months;
     QSet<QString> others;
+    // Each weekday's name in every language, with the weekdays it names
+    // (bit 0 Monday to bit 6 Sunday): "mar" is Tuesday in Spanish, Italian
+    // and Albanian alike, "sa" Saturday in German and Sunday in Finnish.
+    QHash<QString, std::uint8_t> weekdays;
+    // The words between a long date's fields in every language ("de").
+    QSet<QString> linking;
+    // The weekdays' names of more than one word ("th 3", Tuesday in
+    // Vietnamese; Hebrew "יום ג׳"), longest first.
+    NamesByFirstWord weekdaysOfWords; // the value: the weekdays, as in weekdays
+    // The month names of months split: those of word characters alone by
+    // the word, the others (of several words, or with full stops: Thai
+    // "พ.ค.") longest first.
+    QHash<QString, int> monthOfWord;
+    NamesByFirstWord monthsOfParts;
+    // The names of two months in two languages ("listopad", "maa").
+    QSet<QString> monthsOfLanguagesApart;
 };
 
 const AllLanguagesDateWords &dateWordsOfAllLanguages()
@@ -471,9 +589,7 @@ const AllLanguagesDateWords &dateWordsOfAllLanguages()
         AllLanguagesDateWords all;
         QHash<QString, int> months;
         QSet<QString> ambiguous;
-        for (const QLocale &locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
-            std::vector<std::pair<QString, int>> words;
-            addMonthWords(words, locale);
+        const auto addMonths = [&months, &ambiguous](const std::vector<std::pair<QString, int>> &words) {
             for (const auto &[word, month] : words) {
                 const auto found = months.constFind(word);
                 if (found == months.constEnd())
@@ -481,11 +597,44 @@ const AllLanguagesDateWords &dateWordsOfAllLanguages()
                 else if (found.value() != month)
                     ambiguous.insert(word);
             }
+        };
+        for (const QLocale &locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+            std::vector<std::pair<QString, int>> words;
+            addMonthWords(words, locale);
+            addMonths(words);
             addOtherDateWords(all.others, locale);
+            addWeekdayWords(all.weekdays, locale);
+            addLinkingWords(all.linking, locale);
         }
+        // And the names and words of the system's ICU's locale data.
+        const LocaleDate::AllDateNames localeData = LocaleDate::dateNamesOfAllLocaleData();
+        for (const LocaleDate::DateNames &names : localeData.locales) {
+            std::vector<std::pair<QString, int>> words;
+            addMonthWords(words, names);
+            addMonths(words);
+            addWeekdayWords(all.weekdays, names);
+        }
+        for (const QString &word : localeData.linkingWords) {
+            if (const QString plain = plainWord(word); !plain.isEmpty())
+                all.linking.insert(plain);
+        }
+        for (auto word = all.weekdays.cbegin(); word != all.weekdays.cend(); ++word) {
+            all.others.insert(word.key());
+            if (word.key().contains(u' '))
+                all.weekdaysOfWords.add(word.key(), word.value());
+        }
+        for (const QString &word : std::as_const(all.linking))
+            all.others.insert(word);
         for (auto word = months.cbegin(); word != months.cend(); ++word) {
             if (!ambiguous.contains(word.key()))
                 all.months.emplace_back(word.key(), word.value());
+        }
+        all.monthsOfLanguagesApart = ambiguous;
+        for (const auto &entry : all.months) {
+            if (std::all_of(entry.first.begin(), entry.first.end(), isWordCharacter))
+                all.monthOfWord.insert(entry.first, entry.second);
+            else
+                all.monthsOfParts.add(entry.first, entry.second);
         }
         // Longest first, and in one order on every run.
         std::sort(all.months.begin(), all.months.end(), [](const auto &a, const auto &b) {
@@ -496,13 +645,12 @@ const AllLanguagesDateWords &dateWordsOfAllLanguages()
     return table;
 }
 
-bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c.isMark(); }
 
 // Where word stands whole in text (no letter, mark or digit joined to it on
 // either side); -1 where it does not.
-qsizetype wholeWordAt(const QString &text, const QString &word)
+qsizetype wholeWordAt(const QString &text, const QString &word, qsizetype from = 0)
 {
-    for (qsizetype at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1)) {
+    for (qsizetype at = text.indexOf(word, from); at >= 0; at = text.indexOf(word, at + 1)) {
         const qsizetype end = at + word.size();
         if ((at == 0 || !isWordCharacter(text[at - 1])) && (end == text.size() || !isWordCharacter(text[end])))
             return at;
@@ -554,6 +702,7 @@ struct DateReading {
     std::optional<QDateTime> when;
     DateTextFault fault = DateTextFault::None;
     QString word;
+    QDate date; // Weekday: the day the rest of the text names
 };
 
 DateReading dateFault(DateTextFault fault, const QString &word = QString())
@@ -569,9 +718,16 @@ DateReading dateFault(DateTextFault fault, const QString &word = QString())
 // digits lunar ones too.
 enum class DateDigits { Latin, Persian, ArabicIndic };
 
+// The era a Thai date may write before its year: the Buddhist era ("พ.ศ.",
+// 543 years before the Gregorian year) or the Christian one ("ค.ศ.").
+enum class DateEra { Unwritten, Buddhist, Christian };
+
 struct DateCalendar {
     DateDigits digits = DateDigits::Latin;
     bool solarLocale = false; // the locale's country keeps the solar calendar
+    bool thaiText = false;    // Thai letters or digits: its year may be of the Buddhist era
+    bool thaiLocale = false;  // the C library's Thai short date writes the Buddhist year ("06/05/2574")
+    DateEra era = DateEra::Unwritten;
 };
 
 DateCalendar dateCalendarOf(const QString &text, const QLocale &locale)
@@ -584,6 +740,8 @@ DateCalendar dateCalendarOf(const QString &text, const QLocale &locale)
             calendar.digits = DateDigits::ArabicIndic;
     }
     calendar.solarLocale = locale.territory() == QLocale::Iran || locale.territory() == QLocale::Afghanistan;
+    calendar.thaiText = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0E00 && c.unicode() <= 0x0E7F; });
+    calendar.thaiLocale = locale.language() == QLocale::Thai;
     return calendar;
 }
 
@@ -597,8 +755,26 @@ constexpr int firstGregorianYearOfPersianDigits = 1600;
 // ones (solar or lunar) or under a solar locale (either); a two-digit year
 // in those digits is refused too.  byName: the month was named (the
 // Gregorian months' names), so no solar date.
+// The first year of the Buddhist era written in four digits that a
+// Gregorian date of a schedule never holds: the Buddhist year 2400 is the
+// Gregorian 1857.
+constexpr int firstBuddhistEraYear = 2400;
+constexpr int buddhistEraYearsBeforeGregorian = 543;
+
 DateReading dayInCalendar(int year, int yearDigits, int month, int day, bool byName, const DateCalendar &calendar)
 {
+    // A Buddhist year written as one ("พ.ศ. 2574") is the Gregorian year 543
+    // years on; a year that may be one (a Thai date's, or one of 2400 or
+    // more where the locale writes the Buddhist year) is refused.
+    if (calendar.era == DateEra::Buddhist) {
+        if (yearDigits != 4)
+            return dateFault(DateTextFault::BuddhistEra);
+        year -= buddhistEraYearsBeforeGregorian;
+    } else if (calendar.era == DateEra::Unwritten) {
+        const bool mayBeBuddhist = yearDigits > 2 && year >= firstBuddhistEraYear;
+        if ((calendar.thaiText && (yearDigits <= 2 || mayBeBuddhist)) || (calendar.thaiLocale && mayBeBuddhist))
+            return dateFault(DateTextFault::BuddhistEra);
+    }
     const bool earlyYear = yearDigits <= 2 || year < firstGregorianYearOfPersianDigits;
     if (earlyYear && calendar.digits != DateDigits::Latin && (yearDigits <= 2 || calendar.digits == DateDigits::ArabicIndic || byName))
         return dateFault(DateTextFault::OtherCalendar);
@@ -661,10 +837,14 @@ QString signInPart(const QString &part)
 // full stops between them day, month, year on every machine (no locale
 // writes the month first so); a year of four digits first or last wherever
 // it stands; else in the locale's order.
-void orderNumbers(const QStringList &numbers, bool fullStops, const QLocale &locale, int &day, int &month, int &year,
+void orderNumbers(const QStringList &numbers, bool fullStops, bool fullStopLast, const QLocale &locale, int &day, int &month, int &year,
                   int &yearDigits)
 {
-    DateOrder order = fullStops ? DateOrder::DayMonthYear : localeDateOrder(locale);
+    // A full stop and a blank after each number, the year of two digits
+    // first, is Korea's short date ("31. 5. 6." is 6 May 2031), and no
+    // locale writes a day first so.
+    fullStopLast = fullStopLast && numbers[2].size() <= 2;
+    DateOrder order = fullStops ? (fullStopLast ? DateOrder::YearMonthDay : DateOrder::DayMonthYear) : localeDateOrder(locale);
     if (numbers[0].size() > 2)
         order = DateOrder::YearMonthDay;
     else if (numbers[2].size() > 2 && order == DateOrder::YearMonthDay)
@@ -683,57 +863,97 @@ void orderNumbers(const QStringList &numbers, bool fullStops, const QLocale &loc
     }
 }
 
-// A date without its time: three numbers, or a month's name and two
-// numbers, with weekday names and the words of the locale's long date among
-// them.  A month's name is the locale's, else English, else one that names
-// that month in every language that has it ("června" under any locale).
-DateReading parseDatePart(const QString &input, const QString &written, const QLocale &locale, const DateCalendar &calendar)
-{
-    QString text = foldedWord(input);
-    QString rest;
-    if (const auto marked = markedYearMonthDay(text, rest)) {
-        static const QRegularExpression wordsAfterRe(QStringLiteral("[\\s,()]+"));
-        for (const QString &part : rest.split(wordsAfterRe, Qt::SkipEmptyParts)) {
-            if (!dateWordsOf(locale).others.contains(plainWord(part)) && !dateWordsOfAllLanguages().others.contains(plainWord(part)))
-                return dateFault(DateTextFault::UnknownWord, wordAsWritten(written, part, wordsAfterRe));
-        }
-        const auto &[year, month, day] = *marked;
-        return dayInCalendar(year.toInt(), static_cast<int>(year.size()), month.toInt(), day.toInt(), false, calendar);
-    }
+// A month's name where a date's text holds it.
+struct MonthWord {
+    qsizetype at = 0;
+    qsizetype size = 0;
     int month = 0;
-    // A month's word that also names a weekday ("mar", March and Tuesday
-    // in Spanish and Italian) is the month only where no other month's word
-    // stands in the text ("mar, 6 de may de 2031").
-    const auto takeMonth = [&text, &month](const std::vector<std::pair<QString, int>> &months, const QSet<QString> &others) {
-        std::optional<std::pair<qsizetype, const std::pair<QString, int> *>> weekdayToo;
-        for (const auto &entry : months) {
-            const qsizetype at = wholeWordAt(text, entry.first);
-            if (at < 0)
-                continue;
-            if (!others.contains(entry.first)) {
-                month = entry.second;
-                text.replace(at, entry.first.size(), QStringLiteral(" "));
-                return;
-            }
-            if (!weekdayToo)
-                weekdayToo.emplace(at, &entry);
-        }
-        if (weekdayToo) {
-            month = weekdayToo->second->second;
-            text.replace(weekdayToo->first, weekdayToo->second->first.size(), QStringLiteral(" "));
-        }
+};
+
+// Every month's name standing whole in the folded text, each part of the
+// text taken once: the locale's words, then English, then those naming one
+// month in every language (longest first in each).
+std::vector<MonthWord> monthWordsIn(const QString &text, const QLocale &locale)
+{
+    std::vector<MonthWord> found;
+    const auto overlaps = [&found](qsizetype at, qsizetype size) {
+        return std::any_of(found.begin(), found.end(), [at, size](const MonthWord &word) {
+            return at < word.at + word.size && word.at < at + size;
+        });
     };
-    const bool hasWords = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
-    if (hasWords)
-        takeMonth(dateWordsOf(locale).months, dateWordsOf(locale).others);
-    if (hasWords && month == 0)
-        takeMonth(dateWordsOfAllLanguages().months, dateWordsOfAllLanguages().others);
-    static const QRegularExpression splitRe(QStringLiteral("[\\s/\\-.,]+"));
+    const AllLanguagesDateWords &all = dateWordsOfAllLanguages();
+    for (const auto &[word, month] : dateWordsOf(locale).months) {
+        for (qsizetype at = wholeWordAt(text, word); at >= 0; at = wholeWordAt(text, word, at + 1)) {
+            if (!overlaps(at, word.size()))
+                found.push_back({at, word.size(), month});
+        }
+    }
+    all.monthsOfParts.find(text, [&](qsizetype at, const QString &word, int month) {
+        if (!overlaps(at, word.size()))
+            found.push_back({at, word.size(), month});
+    });
+    // Every language's names of one word, by the text's words.
+    for (qsizetype at = 0; at < text.size();) {
+        if (!isWordCharacter(text[at])) {
+            ++at;
+            continue;
+        }
+        qsizetype end = at;
+        while (end < text.size() && isWordCharacter(text[end]))
+            ++end;
+        const auto month = all.monthOfWord.constFind(text.mid(at, end - at));
+        if (month != all.monthOfWord.constEnd() && !overlaps(at, end - at))
+            found.push_back({at, end - at, month.value()});
+        at = end;
+    }
+    std::sort(found.begin(), found.end(), [](const MonthWord &a, const MonthWord &b) { return a.at < b.at; });
+    return found;
+}
+
+// A word that names a weekday in some language and is no word between a
+// long date's fields in any.
+bool isWeekdayWord(const QString &word)
+{
+    return dateWordsOfAllLanguages().weekdays.contains(word) && !dateWordsOfAllLanguages().linking.contains(word);
+}
+
+// The day of a date's numbers and month (0: by number), every other word
+// of it a weekday's name, which must name that day's weekday, or a word
+// between a long date's fields.
+DateReading dayOfDateParts(const QString &dateText, int month, const QString &input, const QString &written, const QLocale &locale,
+                           const DateCalendar &calendar)
+{
+    // (U+060C: the Arabic comma, after a weekday's name in Arabic script.)
+    static const QRegularExpression splitRe(QStringLiteral("[\\s/\\-.,\u060C]+"));
+    // Every language's words, made when a date first holds a word.
+    const auto all = [] () -> const AllLanguagesDateWords & { return dateWordsOfAllLanguages(); };
     QStringList numbers;
+    std::vector<std::pair<QString, std::uint8_t>> weekdaysNamed; // as written, the weekdays it may name
+    // A weekday's name of several words first: it may hold a number.
+    QString text = dateText;
+    const bool hasLetters = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+    if (hasLetters) {
+        std::vector<std::pair<qsizetype, qsizetype>> spans;
+        all().weekdaysOfWords.find(text, [&](qsizetype at, const QString &name, int weekdays) {
+            weekdaysNamed.emplace_back(written.mid(at, name.size()), static_cast<std::uint8_t>(weekdays));
+            spans.emplace_back(at, name.size());
+        });
+        for (const auto &[at, size] : spans)
+            text.replace(at, size, QString(size, u' '));
+    }
     for (const QString &part : text.split(splitRe, Qt::SkipEmptyParts)) {
         if (allLatinDigits(part)) {
             numbers.append(part);
-        } else if (!dateWordsOf(locale).others.contains(part) && !dateWordsOfAllLanguages().others.contains(part)) {
+        } else if (all().monthsOfLanguagesApart.contains(part) && !dateWordsOf(locale).others.contains(part)
+                   && !dateWordsOf(locale).monthNames.contains(part)) {
+            // A name of two months in two languages that the locale's own
+            // words hold neither as a month's nor as another word: no reading
+            // may take it for a weekday's or a word of a long date
+            // ("Sab, 18 Maa 2031": May in Luganda, no July of another).
+            return dateFault(DateTextFault::MonthOfLanguagesApart, wordAsWritten(written, part, splitRe));
+        } else if (isWeekdayWord(part)) {
+            weekdaysNamed.emplace_back(wordAsWritten(written, part, splitRe), all().weekdays.value(part));
+        } else if (!dateWordsOf(locale).others.contains(part) && !all().others.contains(part)) {
             const QString asWritten = wordAsWritten(written, part, splitRe);
             const QString sign = signInPart(asWritten);
             if (!sign.isEmpty())
@@ -759,9 +979,12 @@ DateReading parseDatePart(const QString &input, const QString &written, const QL
         // stand with a comma between them ("1,2,3"), and numbers with only
         // blanks between them are a date only where they are no number
         // ("1 23 456" is 123456, "6 5 2031" a date).
+        // Where a year of four digits stands first or last, the text was
+        // meant as a date, and its comma is at fault ("2031,05,06").
         static const QRegularExpression commaBetweenRe(QStringLiteral("\\d\\s*,\\s*\\d"));
-        if (commaBetweenRe.match(input).hasMatch())
-            return dateFault(DateTextFault::Form);
+        if (commaBetweenRe.match(text).hasMatch())
+            return numbers[0].size() == 4 || numbers[2].size() == 4 ? dateFault(DateTextFault::Separator, QStringLiteral(","))
+                                                                     : dateFault(DateTextFault::Form);
         const bool marked = input.contains(u'.') || input.contains(u'/') || input.contains(u'-');
         if (!marked && readNumberTextReason(input).value)
             return dateFault(DateTextFault::Form);
@@ -771,11 +994,124 @@ DateReading parseDatePart(const QString &input, const QString &written, const QL
         if (!marked && numbers[0].size() <= 2)
             return dateFault(DateTextFault::BlanksOnly);
         const bool fullStops = input.contains(u'.') && !input.contains(u'/') && !input.contains(u'-');
-        orderNumbers(numbers, fullStops, locale, day, month, year, yearDigits);
+        // Korea's short date: a full stop and a blank after each number but
+        // the last, and a full stop after it ("31. 5. 6."); Serbia writes
+        // its day first without the blanks ("6.5.31.").
+        static const QRegularExpression koreanShortDateRe(QStringLiteral("^\\d{1,2}\\.\\s+\\d{1,2}\\.\\s+\\d{1,2}\\.$"));
+        const bool stopAfterLast = fullStops && koreanShortDateRe.match(input.trimmed()).hasMatch();
+        orderNumbers(numbers, fullStops, stopAfterLast, locale, day, month, year, yearDigits);
+        // Under the Thai locale a short date's two-digit year is of either
+        // era: Qt's writes the Gregorian one ("6/5/31"), ICU's the Buddhist
+        // one ("6/5/74").
+        if (calendar.thaiLocale && !fullStops && yearDigits <= 2 && calendar.era == DateEra::Unwritten)
+            return dateFault(DateTextFault::BuddhistEra);
     }
     if (yearDigits > 4)
-        return dateFault(DateTextFault::Form);
-    return dayInCalendar(year, yearDigits, month, day, byName, calendar);
+        return dateFault(DateTextFault::OutOfRange);
+    DateReading reading = dayInCalendar(year, yearDigits, month, day, byName, calendar);
+    if (reading.when) {
+        const int weekday = reading.when->date().dayOfWeek();
+        for (const auto &[word, weekdays] : weekdaysNamed) {
+            if (!(weekdays & (1u << (weekday - 1)))) {
+                DateReading wrong = dateFault(DateTextFault::Weekday, word);
+                wrong.date = reading.when->date();
+                return wrong;
+            }
+        }
+    }
+    return reading;
+}
+
+DateReading dayOfDateWords(const QString &text, const QString &input, const QString &written, const QLocale &locale,
+                           const DateCalendar &calendar);
+
+// A date without its time: three numbers, or a month's name and two
+// numbers, with weekday names and the words of the locale's long date among
+// them.  A month's name is the locale's, else English, else one that names
+// that month in every language that has it ("června" under any locale).
+DateReading parseDatePart(const QString &input, const QString &written, const QLocale &locale, const DateCalendar &calendar)
+{
+    QString text = foldedWord(input);
+    QString rest;
+    if (const auto marked = markedYearMonthDay(text, rest)) {
+        static const QRegularExpression wordsAfterRe(QStringLiteral("[\\s,()]+"));
+        for (const QString &part : rest.split(wordsAfterRe, Qt::SkipEmptyParts)) {
+            if (!dateWordsOf(locale).others.contains(plainWord(part)) && !dateWordsOfAllLanguages().others.contains(plainWord(part)))
+                return dateFault(DateTextFault::UnknownWord, wordAsWritten(written, part, wordsAfterRe));
+        }
+        const auto &[year, month, day] = *marked;
+        return dayInCalendar(year.toInt(), static_cast<int>(year.size()), month.toInt(), day.toInt(), false, calendar);
+    }
+    DateCalendar withEra = calendar;
+    for (const auto &[eraWord, era] : {std::pair{QStringLiteral("\u0E1E.\u0E28."), DateEra::Buddhist},
+                                       std::pair{QStringLiteral("\u0E04.\u0E28."), DateEra::Christian}}) {
+        if (const qsizetype at = wholeWordAt(text, eraWord); at >= 0) {
+            if (withEra.era != DateEra::Unwritten)
+                return dateFault(DateTextFault::BuddhistEra);
+            text.replace(at, eraWord.size(), QString(eraWord.size(), u' '));
+            withEra.era = era;
+        }
+    }
+    return dayOfDateWords(text, input, written, locale, withEra);
+}
+
+// A date's words and numbers once its era is taken out.
+DateReading dayOfDateWords(const QString &text, const QString &input, const QString &written, const QLocale &locale,
+                           const DateCalendar &calendar)
+{
+    const bool hasWords = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+    const std::vector<MonthWord> monthWords = hasWords ? monthWordsIn(text, locale) : std::vector<MonthWord>();
+    // Without a month's name: its words are weekdays' names or words between
+    // a long date's fields ("Sat 8/9/2031" where "sat" names a month too).
+    DateReading byNumbers = dayOfDateParts(text, 0, input, written, locale, calendar);
+    if (monthWords.empty() || byNumbers.when)
+        return byNumbers;
+    // A word that names a month may name a weekday too ("mar", March and
+    // Tuesday in Spanish, Italian and Albanian): each month's name is tried
+    // as the month, the other words as what else they may be, and the text
+    // is that day only where one reading holds ("mar, 6 may 2031" is 6 May,
+    // a Tuesday; "Mar, 30 sht 2031" 30 September).
+    std::optional<DateReading> read;
+    bool twoDays = false;
+    std::optional<DateReading> weekdayFault, monthOnlyFault;
+    if (byNumbers.fault == DateTextFault::Weekday)
+        weekdayFault = byNumbers;
+    QSet<int> months;
+    for (const MonthWord &word : monthWords) {
+        months.insert(word.month);
+        QString rest = text;
+        rest.replace(word.at, word.size, QString(word.size, u' '));
+        const DateReading reading = dayOfDateParts(rest, word.month, input, written, locale, calendar);
+        if (reading.when) {
+            if (read && read->when->date() != reading.when->date())
+                twoDays = true;
+            read = reading;
+        } else if (reading.fault == DateTextFault::Weekday) {
+            weekdayFault = weekdayFault.value_or(reading);
+        } else if (!isWeekdayWord(text.mid(word.at, word.size))) {
+            monthOnlyFault = monthOnlyFault.value_or(reading);
+        }
+    }
+    if (read && !twoDays)
+        return *read;
+    if (twoDays || months.size() >= 2) {
+        // Two months named, or a word that may be either with no other
+        // word to tell: no one day.
+        QStringList words;
+        static const QRegularExpression splitRe(QStringLiteral("[\\s/\\-.,\u060C]+"));
+        for (const MonthWord &word : monthWords)
+            words << wordAsWritten(written, text.mid(word.at, word.size), splitRe);
+        words.removeDuplicates();
+        return dateFault(DateTextFault::TwoMonths, words.join(QStringLiteral("\" and \"")));
+    }
+    // Why the one month's reading fails: a weekday that is not the day's
+    // first, then the word that is only a month's name, then the reading
+    // that takes a word of a weekday and a month as the weekday.
+    if (weekdayFault)
+        return *weekdayFault;
+    if (monthOnlyFault)
+        return *monthOnlyFault;
+    return byNumbers;
 }
 
 // A date as a locale writes it may use other digits (Arabic-Indic, Persian)
@@ -787,14 +1123,45 @@ QString withPlainDigits(const QString &text)
     for (const QChar c : text) {
         if (c == QChar(0x200E) || c == QChar(0x200F) || c == QChar(0x061C))
             continue;
-        plain.append(c.isDigit() ? QChar(u'0' + c.digitValue()) : c);
+        if (c.isDigit())
+            plain.append(QChar(u'0' + c.digitValue()));
+        else if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E) // full-width signs and letters: "２０３１／０５／０６"
+            plain.append(QChar(c.unicode() - 0xFEE0));
+        else if ((c.unicode() >= 0x2010 && c.unicode() <= 0x2013) || c == QChar(0x2212) || c == QChar(0xFE63))
+            plain.append(u'-'); // a hyphen, a non-breaking hyphen, a figure or en dash, a minus sign
+        else
+            plain.append(c);
     }
     return plain;
 }
 
+// The month's and weekday's names of ICU's data for the locale where Qt's
+// differ, each with Qt's name of the same month or day and form (the name
+// in full, then abbreviated), longest first.
+std::vector<std::pair<QString, QString>> icuNamesForQtNames(const QLocale &locale)
+{
+    std::vector<std::pair<QString, QString>> names;
+    const LocaleDate::DateNames icu = LocaleDate::dateNamesOfLocaleData(locale);
+    const auto add = [&names](const QStringList &icuNames, const QString &full, const QString &abbreviated) {
+        const QString qt[] = {full, abbreviated};
+        for (qsizetype at = 0; at < std::min<qsizetype>(icuNames.size(), 2); ++at) {
+            if (!icuNames[at].isEmpty() && !qt[at].isEmpty() && icuNames[at].compare(qt[at], Qt::CaseInsensitive) != 0)
+                names.emplace_back(LocaleDate::withPlainBlanks(icuNames[at]), qt[at]);
+        }
+    };
+    for (int month = 1; month <= 12; ++month)
+        add(icu.months[month - 1], locale.monthName(month, QLocale::LongFormat), locale.monthName(month, QLocale::ShortFormat));
+    for (int day = 1; day <= 7; ++day)
+        add(icu.weekdays[day - 1], locale.dayName(day, QLocale::LongFormat), locale.dayName(day, QLocale::ShortFormat));
+    std::stable_sort(names.begin(), names.end(), [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
+    return names;
+}
+
 DateReading readDateTime(const QString &input)
 {
-    const QString trimmed = trimText(input);
+    // Blanks of every kind are spaces (a no-break space between a date's
+    // numbers, an ideographic one after a CJK date's marker).
+    const QString trimmed = trimText(LocaleDate::withPlainBlanks(input));
     const QString text = withPlainDigits(trimmed);
     if (text.isEmpty())
         return dateFault(DateTextFault::Empty);
@@ -807,15 +1174,27 @@ DateReading readDateTime(const QString &input)
     // every numeric date below.
     const DaySerial::IsoReading iso = DaySerial::readIsoText(text);
     switch (iso.status) {
-    case DaySerial::IsoReading::Status::NotIso:
+    case DaySerial::IsoReading::Status::NotIso: {
+        // The ISO form's date, then no "T" and a blank, but other signs
+        // ("2031-05-06t08:00:00", "2031-05-06Z"): the part after the date
+        // is at fault.  A year of more than four digits lies past 9999.
+        static const QRegularExpression isoThenRe(QStringLiteral("^(\\d{4,})-\\d{2}-\\d{2}([^\\s].*)?$"));
+        const QRegularExpressionMatch then = isoThenRe.match(text);
+        if (then.hasMatch() && then.captured(1).size() > 4)
+            return dateFault(DateTextFault::OutOfRange);
+        if (then.hasMatch() && !then.captured(2).isEmpty())
+            return dateFault(DateTextFault::Time, trimmed.right(then.captured(2).size()));
         break;
+    }
     case DaySerial::IsoReading::Status::NoSuchDay:
         return dateFault(DateTextFault::NoSuchDay);
     case DaySerial::IsoReading::Status::NoTime:
+        if (iso.timeText.startsWith(QStringLiteral("T24:00")))
+            return dateFault(DateTextFault::EndOfDay, trimmed.right(iso.timeText.size()));
         return dateFault(DateTextFault::Time, trimmed.right(iso.timeText.size()));
     case DaySerial::IsoReading::Status::Read: {
         DateReading reading;
-        if (calendar.digits != DateDigits::Latin)
+        if (calendar.digits != DateDigits::Latin || calendar.thaiText)
             reading = dayInCalendar(iso.date.year(), 4, iso.date.month(), iso.date.day(), false, calendar);
         else
             reading.when = QDateTime(iso.date, QTime(0, 0));
@@ -833,13 +1212,22 @@ DateReading readDateTime(const QString &input)
     }
 
     // "<date> <time>": try the longest time suffix that parses.
+    // Hours and minutes with a full stop between them follow a date
+    // without full stops ("2031-05-06 08.30", as Lithuania and Sweden write
+    // them).
     static const QRegularExpression timeSuffix(
-        QStringLiteral("\\s+(\\d{1,2}:\\d{2}(?::\\d{2}(?:[.,]\\d{1,3})?)?(?:\\s*[AaPp][Mm])?)$"));
+        QStringLiteral("\\s+(\\d{1,2}[:.]\\d{2}(?::\\d{2}(?:[.,]\\d{1,3})?)?(?:\\s*[AaPp][Mm])?)$"));
     QString datePart = text;
     QTime time(0, 0);
-    const QRegularExpressionMatch m = timeSuffix.match(text);
+    QRegularExpressionMatch m = timeSuffix.match(text);
+    const bool timeWithFullStop = m.hasMatch() && m.captured(1).indexOf(u'.') == m.captured(1).indexOf(QRegularExpression(QStringLiteral("\\D")));
+    if (timeWithFullStop && text.left(m.capturedStart(0)).contains(u'.'))
+        m = QRegularExpressionMatch();
     if (m.hasMatch()) {
-        const auto parsed = parseTimePart(m.captured(1));
+        QString timeText = m.captured(1);
+        if (timeWithFullStop)
+            timeText[timeText.indexOf(u'.')] = u':';
+        const auto parsed = parseTimePart(timeText);
         if (!parsed)
             return dateFault(DateTextFault::Form);
         time = *parsed;
@@ -850,24 +1238,36 @@ DateReading readDateTime(const QString &input)
         reading.when->setTime(time);
         return reading;
     }
-    if (reading.fault == DateTextFault::OtherCalendar || m.hasMatch())
+    if (reading.fault == DateTextFault::OtherCalendar || reading.fault == DateTextFault::BuddhistEra || m.hasMatch())
         return reading;
     // The locale's own dates as it writes them, with words glued to their
     // numbers: short, medium and long, with the weekday and without.  The
     // last locale's patterns are kept.
+    // The names ICU's data writes where Qt's own differ ("maiatza" in
+    // "2031(e)ko maiatzaren 6(a)", Qt's "maiatzak") stand for Qt's, which
+    // the patterns read.
     thread_local std::optional<QLocale> patternsLocale;
     thread_local QStringList patterns;
+    thread_local std::vector<std::pair<QString, QString>> otherNames; // ICU's name, Qt's; longest first
     if (!patternsLocale || *patternsLocale != locale) {
         patterns = LocaleDate::datePatternsToRead(locale);
+        otherNames = icuNamesForQtNames(locale);
         patternsLocale = locale;
     }
-    const QString plainBlanks = LocaleDate::withPlainBlanks(trimmed);
-    for (const QString &pattern : std::as_const(patterns)) {
-        const QDate own = locale.toDate(plainBlanks, pattern);
-        if (own.isValid()) {
-            const DateReading checked = dayInCalendar(own.year(), 4, own.month(), own.day(), pattern.contains(QStringLiteral("MMM")), calendar);
-            if (checked.when || checked.fault == DateTextFault::OtherCalendar)
-                return checked;
+    QStringList texts{trimmed};
+    QString withQtNames = trimmed;
+    for (const auto &[icuName, qtName] : otherNames)
+        withQtNames.replace(icuName, qtName, Qt::CaseInsensitive);
+    if (withQtNames != trimmed)
+        texts << withQtNames;
+    for (const QString &candidate : std::as_const(texts)) {
+        for (const QString &pattern : std::as_const(patterns)) {
+            const QDate own = locale.toDate(candidate, pattern);
+            if (own.isValid()) {
+                const DateReading checked = dayInCalendar(own.year(), 4, own.month(), own.day(), pattern.contains(QStringLiteral("MMM")), calendar);
+                if (checked.when || checked.fault == DateTextFault::OtherCalendar || checked.fault == DateTextFault::BuddhistEra)
+                    return checked;
+            }
         }
     }
     return reading;
@@ -921,6 +1321,7 @@ DateTextReading ReadDateText(const QString &text)
     }
     reading.fault = date.fault;
     reading.word = date.word;
+    reading.date = date.date;
     // A text of digits, marks and signs that is no date was meant as a day
     // number: why it is none tells more ("8399,").
     if (date.fault == DateTextFault::Form && !holdsLetter(trimmed) && !number.value
@@ -958,6 +1359,22 @@ QString dateTextFaultText(const DateTextReading &reading)
         return reading.number.value && *reading.number.value < 0
             ? QStringLiteral("as a day number, it lies before 1 January 100")
             : QStringLiteral("as a day number, it lies past 31 December 9999");
+    case DateTextFault::MonthOfLanguagesApart:
+        return formatText(QStringLiteral("\"%s\" names different months in different languages, and none in this "
+                                         "locale's"), reading.word);
+    case DateTextFault::EndOfDay:
+        return formatText(QStringLiteral("\"%s\" is the end of the day, which the ISO form writes as the next day's "
+                                         "start too: a date names the day by a time within it (T00:00:00 to T23:59:59)"),
+                          reading.word);
+    case DateTextFault::BuddhistEra:
+        return QStringLiteral("its year, written so, may be of the Buddhist era rather than the Gregorian (a Buddhist "
+                              "year is written after \u0E1E.\u0E28., as in 6 \u0E1E.\u0E04. \u0E1E.\u0E28. 2574)");
+    case DateTextFault::Weekday:
+        return formatText(QStringLiteral("\"%s\" is no name of the weekday of %s, a %s"), reading.word,
+                          DaySerial::fixedDateText(reading.date, QStringLiteral("d MMMM yyyy")),
+                          DaySerial::fixedDateText(reading.date, QStringLiteral("dddd")));
+    case DateTextFault::TwoMonths:
+        return formatText(QStringLiteral("\"%s\" name two months, where a date names one"), reading.word);
     }
     return QString();
 }

@@ -59,12 +59,19 @@ enum class DateTextFault {
     Separator,   // a sign between numbers that joins no date's ("2031:05:06")
     BlanksOnly,  // numbers with only blanks between them, the year not first ("6 5 2031")
     DayNumberOutOfRange, // a number read as a day number, before the year 100 or after 9999
+    MonthOfLanguagesApart, // a name of two months in two languages, neither the locale's ("15 listopad 2031" in Germany)
+    EndOfDay,    // the ISO form's end of the day, "T24:00:00", which is the next day's start too
+    BuddhistEra, // a year that may be of the Buddhist era ("6 พ.ค. 2574", "06/05/2574" under Thai), or such an era's two-digit year
+    Weekday,     // a weekday's name that is not the day's ("Mon, 6 May 2031": 6 May 2031 is a Tuesday)
+    TwoMonths,   // two months' names, or a word that may be a month or a weekday with nothing to tell which
 };
 
 struct DateTextReading {
     std::optional<double> day; // the whole day (day serial)
     DateTextFault fault = DateTextFault::None;
-    QString word;                // UnknownWord, Time, Separator: the part at fault, as the text writes it
+    QString word;                // UnknownWord, Time, Separator, Weekday: the part at fault, as the text writes it;
+                                 // TwoMonths: the months' names, quoted and joined by commas
+    QDate date;                  // Weekday: the day the rest of the text names
     NumberTextReading number;    // DayNumber: why it is no number
 };
 
@@ -87,7 +94,13 @@ struct DateTextReading {
 // whose year is below 1600 is a date of the solar calendar ("۱۴۱۰/۲/۱۶" is
 // 6 May 2031); such a year in Arabic-Indic digits, a two-digit year in
 // either, or, under a locale of Iran or Afghanistan, in other digits but the
-// ISO form ("1410/02/16"), is refused.  The day, or why the text is none.
+// ISO form ("1410/02/16"), is refused.  Every word agrees with the day: a
+// weekday's name (any language's, Qt's or ICU's) must be that day's, a word
+// that may be a month or a weekday ("mar") is what the whole text makes it,
+// two months' names make no date.  A Buddhist year after "พ.ศ." is the
+// Gregorian year 543 on; one that may be such a year unwritten is refused.
+// Blanks of every kind, hyphens of every kind and full-width forms are the
+// plain ones.  The day, or why the text is none.
 DateTextReading ReadDateText(const QString &text);
 // The reason in a few words, in English as the program's own notes are.
 QString dateTextFaultText(const DateTextReading &reading);

@@ -21,8 +21,9 @@ namespace {
 using Texts = std::vector<QString> TvoProcess::*;
 using Numbers = std::vector<double> TvoProcess::*;
 
-// Where each map row's value is stored: a date text (a leading weekday
-// removed) or a number; rows 1 and 2 (Task ID, Task Name) are read apart.
+// Where each map row's value is stored: a date text (as its source holds
+// it, a weekday's name and all: the date reader checks the weekday, and a
+// warning quotes the whole text) or a number; rows 1 and 2 (Task ID, Task Name) are read apart.
 struct MapRowTarget {
     Texts dateTexts;
     Numbers numbers;
@@ -81,7 +82,7 @@ void TvoProcess::storeMapValue(int mapRow, int t, const QString &text, double nu
 {
     const MapRowTarget &target = targetOf(mapRow);
     if (target.dateTexts) {
-        (this->*target.dateTexts)[t] = StripWeekday(text);
+        (this->*target.dateTexts)[t] = text;
         if (refused && static_cast<size_t>(t) < DateRowsRefused.size())
             DateRowsRefused[t] |= std::uint32_t(1) << mapRow;
     } else if (target.numbers) {

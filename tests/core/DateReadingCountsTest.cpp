@@ -3,12 +3,23 @@
 #include "base/DaySerial.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "base/LocaleDate.h"
+
+#include <QFile>
 #include <QLocale>
+#include <QSet>
+#include <QTimeZone>
 #include <QStringList>
 
+#include <unicode/udat.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +105,141 @@ TEST(DateReadingCounts, DISABLED_OverSetupLocales)
     show("numbers with only blanks", blanks);
     show("long dates, names in full or abbreviated", ownForms);
     std::printf("%-40s texts %6d  naming the part at fault %6d\n", "refusals' reasons", reasons.texts, reasonsRight);
+    QLocale::setDefault(QLocale::c());
+}
+
+// Every locale of the machine: each name the C library can make a locale
+// of (/usr/share/i18n/SUPPORTED), as Qt and the system's ICU read it, once
+// each; a name neither knows (Qt's answer the C locale) is left out.  Qt's
+// and ICU's locale data need no locale generated.
+std::vector<std::pair<std::string, QLocale>> machineLocales()
+{
+    std::vector<std::pair<std::string, QLocale>> locales;
+    QFile supported(QStringLiteral("/usr/share/i18n/SUPPORTED"));
+    if (!supported.open(QIODevice::ReadOnly))
+        return locales;
+    QSet<QString> seen;
+    for (const QByteArray &line : supported.readAll().split('\n')) {
+        QString name = QString::fromLatin1(line.split(' ').value(0));
+        name = name.section(u'.', 0, 0).section(u'@', 0, 0);
+        if (name.isEmpty())
+            continue;
+        const QLocale locale(name);
+        const QString key = locale.name() + u'/' + QLocale::scriptToCode(locale.script());
+        if (locale.language() == QLocale::C || seen.contains(key))
+            continue;
+        seen.insert(key);
+        locales.emplace_back(name.toStdString(), locale);
+    }
+    return locales;
+}
+
+// The full, long, medium and short dates ICU writes for the locale, in its
+// own calendar (Thai: the Buddhist era's) and in the Gregorian one.
+QStringList icuDateTexts(const std::string &name, const QDate &date)
+{
+    QStringList texts;
+    for (const char *calendar : {"", "@calendar=gregorian"}) {
+        const std::string icuName = name + calendar;
+        for (const UDateFormatStyle style : {UDAT_FULL, UDAT_LONG, UDAT_MEDIUM, UDAT_SHORT}) {
+            UErrorCode status = U_ZERO_ERROR;
+            const UChar zone[] = {u'U', u'T', u'C'};
+            UDateFormat *format = udat_open(UDAT_NONE, style, icuName.c_str(), zone, 3, nullptr, 0, &status);
+            if (U_FAILURE(status)) {
+                if (format)
+                    udat_close(format);
+                continue;
+            }
+            const UDate when = static_cast<UDate>(QDateTime(date, QTime(12, 0), QTimeZone::utc()).toMSecsSinceEpoch());
+            UChar text[256];
+            const int32_t size = udat_format(format, when, text, 256, nullptr, &status);
+            if (U_SUCCESS(status) && size > 0 && size < 256)
+                texts << QString(reinterpret_cast<const QChar *>(text), size);
+            udat_close(format);
+        }
+    }
+    return texts;
+}
+
+// Each locale's own forms of twelve dates (the 14th to the 25th of each
+// month of 2031, so that no day could be a month): the patterns it reads
+// (Qt's long date, the CLDR's forms with names in full and abbreviated, the
+// short date with the year in full), its short date as Qt writes it, the
+// forms ICU writes, and the schedule's display form ("Di. 06.05.2031"),
+// read under every locale of the machine: as meant, refused, or another day.
+// Slices for parallel runs: DATE_COUNTS_SLICE=i/n reads under every n-th
+// locale from the i-th.
+TEST(DateReadingCounts, DISABLED_OverEveryLocaleOfTheMachine)
+{
+    const std::vector<std::pair<std::string, QLocale>> locales = machineLocales();
+    ASSERT_FALSE(locales.empty());
+    struct Text {
+        QString text;
+        QDate date;
+        std::size_t home;
+    };
+    std::vector<Text> texts;
+    for (std::size_t home = 0; home < locales.size(); ++home) {
+        const QLocale &locale = locales[home].second;
+        QSet<QString> own;
+        for (int month = 1; month <= 12; ++month) {
+            const QDate date(2031, month, 13 + month);
+            QStringList forms;
+            for (const QString &pattern : LocaleDate::datePatternsToRead(locale))
+                forms << locale.toString(date, pattern);
+            forms << locale.toString(date, QLocale::ShortFormat);
+            forms << locale.toString(date, QStringLiteral("ddd ")) + LocaleDate::shortDateText(date, locale);
+            forms << icuDateTexts(locales[home].first, date);
+            for (const QString &form : std::as_const(forms)) {
+                if (!own.contains(form)) {
+                    own.insert(form);
+                    texts.push_back({form, date, home});
+                }
+            }
+        }
+    }
+    std::size_t first = 0, step = 1;
+    if (const char *slice = std::getenv("DATE_COUNTS_SLICE"))
+        std::sscanf(slice, "%zu/%zu", &first, &step);
+    // Another day of a text of numbers alone is the locale's order of a
+    // date with slashes or dashes and a two-digit year ("14/01/31"), which
+    // the rules keep; of a text with words, a fault.
+    long long read = 0, refused = 0, other = 0, otherNumbers = 0, homeRead = 0, homeRefused = 0, homeOther = 0;
+    // DATE_COUNTS_HOME=1: each locale's own forms at home only (a minute).
+    const bool homeOnly = std::getenv("DATE_COUNTS_HOME") != nullptr;
+    std::map<std::string, int> examples;
+    for (std::size_t at = first; at < locales.size(); at += step) {
+        QLocale::setDefault(locales[at].second);
+        for (const Text &text : texts) {
+            if (homeOnly && text.home != at)
+                continue;
+            const DateTextReading reading = ReadDateText(text.text);
+            const bool home = text.home == at;
+            if (!reading.day) {
+                ++refused;
+                homeRefused += home;
+                if (home && examples["refused at home"]++ < 40)
+                    std::printf("refused at home %s: %s (%s)\n", locales[at].first.c_str(), text.text.toUtf8().constData(),
+                                dateTextFaultText(reading).toUtf8().constData());
+            } else if (*reading.day == DaySerial::fromDate(text.date)) {
+                ++read;
+                homeRead += home;
+            } else {
+                ++other;
+                homeOther += home;
+                const bool numbersAlone = std::none_of(text.text.begin(), text.text.end(), [](QChar c) { return c.isLetter(); });
+                otherNumbers += numbersAlone;
+                if ((home || !numbersAlone) && examples[locales[text.home].first]++ < 2)
+                    std::printf("another day under %s: %s of %s read as %s\n", locales[at].first.c_str(),
+                                text.text.toUtf8().constData(), locales[text.home].first.c_str(),
+                                DaySerial::toDate(static_cast<long long>(*reading.day)).toString(Qt::ISODate).toUtf8().constData());
+            }
+        }
+    }
+    std::printf("%zu locales of the machine, %zu own forms\n", locales.size(), texts.size());
+    std::printf("under every locale: read as meant %lld  refused %lld  another day %lld (of numbers alone %lld)\n", read,
+                refused, other, otherNumbers);
+    std::printf("at home:            read as meant %lld  refused %lld  another day %lld\n", homeRead, homeRefused, homeOther);
     QLocale::setDefault(QLocale::c());
 }
 

@@ -97,7 +97,8 @@ TEST_F(UtilitiesTest, DateTexts)
         {"4/1/22", true},          {"12/31/2024 5:30 PM", true}, {"2024-03-01", true},
         {"1 Jan 2024", true},      {"Jan 15, 2024", true},       {"45000", true},
         {"10:30", true},           {"13/31/2024", false},        {"ab", false},
-        {"12", false},             {"not a date", false},        {"Tue 4/1/22", true},
+        {"12", false},             {"not a date", false},        {"Fri 4/1/22", true},
+        {"Tue 4/1/22", false}, // 1 April 2022 is a Friday
         // Dates run from the year 100 to 9999, whatever form names them.
         {"0100-01-01", true},      {"0099-12-31", false},        {"0001-01-01", false},
         {"9999-12-31", true},      {"2958465", true},            {"2958466", false},
@@ -253,7 +254,7 @@ TEST_F(UtilitiesTest, DateTextsReadAlikeUnderEveryLocale)
         {"2031.5.6", may6, {}},
         {"2031. 05. 06.", may6, {}},
         {"6.5.2031 08:30", may6, {}},
-        {"31. 5. 6.", QDate(2006, 5, 31), {}}, // even where the short date is "yy. M. d." (Korea)
+        {"31. 5. 6.", may6, {}}, // a full stop after each number, as Korea's short date writes it
         {"2031/5/6", may6, {}},
         {"2031-05-06", may6, {}},
         // A day number, as any number text is read.
@@ -504,6 +505,186 @@ TEST_F(UtilitiesTest, EachLocaleReadsItsDatesWithNamesInFullOrAbbreviated)
     }
 }
 
+// Every word of a date agrees with the day read, the same under every
+// locale: a weekday's name must be that day's; a word that names a month
+// and a weekday ("mar": March in English, Tuesday in Spanish, Italian and
+// Albanian) is decided by the whole text; two months' names, or a word that
+// is neither, make no date.
+TEST_F(UtilitiesTest, EveryWordOfADateAgreesWithTheDay)
+{
+    const QDate none;
+    const struct {
+        const char *text;
+        QDate date;
+        DateTextFault fault; // where none
+        const char *words;
+    } cases[] = {
+        {"Mar, 30 sht 2031", QDate(2031, 9, 30), DateTextFault::None, ""},
+        {"Mar, 6 maj 2031", QDate(2031, 5, 6), DateTextFault::None, ""},
+        {"mar, 6 may 2042", QDate(2042, 5, 6), DateTextFault::None, ""},
+        {"mar, 6 de may de 2031", QDate(2031, 5, 6), DateTextFault::None, ""},
+        {"Tuesday, May 6, 2031", QDate(2031, 5, 6), DateTextFault::None, ""},
+        {"Sun 19.05.2019", QDate(2019, 5, 19), DateTextFault::None, ""},
+        {"Di. 06.05.2031", QDate(2031, 5, 6), DateTextFault::None, ""},
+        {"6 Mayıs 2031 Salı", QDate(2031, 5, 6), DateTextFault::None, ""},
+        {"Mon, 6 May 2031", none, DateTextFault::Weekday, "\"Mon\" is no name of the weekday of 6 May 2031, a Tuesday"},
+        {"Mar, 30 mar 2031", none, DateTextFault::Weekday, "\"Mar\" is no name of the weekday of 30 March 2031, a Sunday"},
+        {"Sat 19.05.2019", none, DateTextFault::Weekday, "\"Sat\" is no name of the weekday of 19 May 2019, a Sunday"},
+        {"Jan, 6 maj 2031", none, DateTextFault::TwoMonths, "\"Jan\" and \"maj\" name two months"},
+        {"6 May 2031 June", none, DateTextFault::TwoMonths, "\"May\" and \"June\" name two months"},
+        {"Tuesday 6 Mya 2031", none, DateTextFault::UnknownWord, "\"Mya\" is neither"},
+        // May in Luganda, another month elsewhere: never a weekday's name
+        // that makes "Sab" a month.
+        {"Sab, 18 Maa 2031", none, DateTextFault::MonthOfLanguagesApart, "\"Maa\" names different months in different languages"},
+        {"Th 3, 06.05.2031", QDate(2031, 5, 6), DateTextFault::None, ""}, // Tuesday in Vietnamese
+        {"Th 4, 06.05.2031", none, DateTextFault::Weekday, "\"Th 4\" is no name of the weekday of 6 May 2031"},
+    };
+    for (const std::string &name : setupLocales()) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromStdString(name)));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.text);
+            const DateTextReading reading = ReadDateText(QString::fromUtf8(c.text));
+            if (c.date.isValid()) {
+                EXPECT_EQ(reading.day, DaySerial::fromDate(c.date)) << dateTextFaultText(reading).toStdString();
+                continue;
+            }
+            EXPECT_FALSE(reading.day.has_value()) << DaySerial::toDate(static_cast<long long>(*reading.day)).toString(Qt::ISODate).toStdString();
+            EXPECT_EQ(reading.fault, c.fault);
+            EXPECT_TRUE(dateTextFaultText(reading).contains(QString::fromUtf8(c.words))) << dateTextFaultText(reading).toStdString();
+        }
+    }
+}
+
+// A year of the Buddhist era is never read as a Gregorian year: written
+// after its era ("พ.ศ.") it is the Gregorian year 543 years on; a Thai
+// date's year that may be one (2400 or more, or two digits), and under the
+// Thai locale a year of 2400 or more (its C library's short date writes the
+// Buddhist year), is refused with the reason.
+TEST_F(UtilitiesTest, BuddhistEraYearsAreNeverReadAsGregorianYears)
+{
+    const QDate may6(2031, 5, 6);
+    const QDate none;
+    const struct {
+        const char *text;
+        QDate date;
+        QDate atThai;
+    } cases[] = {
+        {"6 พฤษภาคม พ.ศ. 2574", may6, may6},
+        {"6 พ.ค. พ.ศ. 2574", may6, may6},
+        {"6 พฤษภาคม ค.ศ. 2031", may6, may6},
+        {"6 พ.ค. 2031", may6, may6},
+        {"6 พฤษภาคม 2574", none, none},
+        {"6 พ.ค. 2574", none, none},
+        {"6 พ.ค. 74", none, none},
+        {"6 พ.ค. พ.ศ. 74", none, none},
+        {"๖/๕/๒๕๗๔", none, none},
+        {"06/05/2574", QDate(2574, 6, 5), none}, // en_US's order elsewhere
+        {"6/5/74", QDate(1974, 6, 5), none},     // Qt's Thai short date writes the Gregorian year so, ICU's the Buddhist
+        {"2574-05-06", QDate(2574, 5, 6), QDate(2574, 5, 6)}, // the ISO form is Gregorian
+    };
+    for (const char *name : {"en_US", "de_DE", "th_TH"}) {
+        SCOPED_TRACE(name);
+        const QLocale locale{QString::fromLatin1(name)};
+        QLocale::setDefault(locale);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.text);
+            QDate expected = locale.language() == QLocale::Thai ? c.atThai : c.date;
+            if (c.text == std::string("06/05/2574") && locale.language() == QLocale::German)
+                expected = QDate(2574, 5, 6);
+            if (c.text == std::string("6/5/74") && locale.language() == QLocale::German)
+                expected = QDate(1974, 5, 6);
+            const DateTextReading reading = ReadDateText(QString::fromUtf8(c.text));
+            if (expected.isValid()) {
+                EXPECT_EQ(reading.day, DaySerial::fromDate(expected)) << dateTextFaultText(reading).toStdString();
+            } else {
+                EXPECT_FALSE(reading.day.has_value()) << DaySerial::toDate(static_cast<long long>(*reading.day)).toString(Qt::ISODate).toStdString();
+                EXPECT_EQ(reading.fault, DateTextFault::BuddhistEra);
+                EXPECT_TRUE(dateTextFaultText(reading).contains(QStringLiteral("Buddhist era")));
+            }
+        }
+    }
+}
+
+// Blanks of every kind are blanks, full-width digits and signs and every
+// hyphen are the plain ones, a time may have a full stop after a date
+// without any, and Korea's short date reads as it writes it, all under
+// every locale.
+TEST_F(UtilitiesTest, DatesWithEveryKindOfBlankHyphenAndFullWidthForm)
+{
+    const QDate may6(2031, 5, 6);
+    const struct {
+        const char *text;
+        QDateTime when;
+    } cases[] = {
+        {"6.\u00A05.\u00A02031", QDateTime(may6, QTime(0, 0))},
+        {"6.05.31\u00A0г.", QDateTime(may6, QTime(0, 0))},
+        {"6\u202FMay\u20092031", QDateTime(may6, QTime(0, 0))},
+        {"2031年\u30005月\u30006日", QDateTime(may6, QTime(0, 0))},
+        {"31. 5. 6.", QDateTime(may6, QTime(0, 0))},
+        {"31. 10. 1.", QDateTime(QDate(2031, 10, 1), QTime(0, 0))},
+        {"6.5.31.", QDateTime(may6, QTime(0, 0))}, // Serbia's short date
+        {"２０３１／０５／０６", QDateTime(may6, QTime(0, 0))},
+        {"２０３１－０５－０６", QDateTime(may6, QTime(0, 0))},
+        {"2031\u201005\u201006", QDateTime(may6, QTime(0, 0))},
+        {"2031\u201105\u201106", QDateTime(may6, QTime(0, 0))},
+        {"2031\u201305\u201306", QDateTime(may6, QTime(0, 0))},
+        {"2031\u221205\u221206", QDateTime(may6, QTime(0, 0))},
+        {"2031-05-06 08.30", QDateTime(may6, QTime(8, 30))},
+        {"6.5.2031 08.30", QDateTime()},
+    };
+    for (const std::string &name : setupLocales()) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromStdString(name)));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.text);
+            const auto read = ParseDateTimeText(QString::fromUtf8(c.text));
+            if (c.when.isValid())
+                EXPECT_EQ(read, c.when);
+            else
+                EXPECT_FALSE(read) << read->toString(Qt::ISODate).toStdString();
+        }
+    }
+}
+
+// Each locale's own forms read at home, as either of the system's sources
+// of names writes them (Qt's data and ICU's name some months and weekdays
+// otherwise), and so do the schedule's dates as the program shows them
+// (the weekday's short name and the short date with the year in full).
+TEST_F(UtilitiesTest, OwnFormsOfBothSourcesAndTheScheduleDisplayReadAtHome)
+{
+    const struct {
+        const char *locale, *text;
+        QDate date;
+    } own[] = {
+        {"eu_ES", "2031(e)ko maiatzaren 6(a)", QDate(2031, 5, 6)},
+        {"eu_ES", "2031(e)ko maiatzaren 6(a), asteartea", QDate(2031, 5, 6)},
+        {"da_DK", "tirs. den 6. maj 2031", QDate(2031, 5, 6)},
+        {"bn_BD", "১৫ জুল, ২০৩১", QDate(2031, 7, 15)},
+        {"bn_BD", "১৫ সেপ, ২০৩১", QDate(2031, 9, 15)},
+        {"bg_BG", "6.05.31\u00A0г.", QDate(2031, 5, 6)},
+        {"ko_KR", "31. 5. 6.", QDate(2031, 5, 6)},
+        {"th_TH", "6 พ.ค. พ.ศ. 2574", QDate(2031, 5, 6)},
+        {"sv_SE", "2031-05-06 08.30", QDate(2031, 5, 6)},
+    };
+    for (const auto &c : own) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.text);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const DateTextReading reading = ReadDateText(QString::fromUtf8(c.text));
+        EXPECT_EQ(reading.day, DaySerial::fromDate(c.date)) << dateTextFaultText(reading).toStdString();
+    }
+    for (const std::string &name : setupLocales()) {
+        SCOPED_TRACE(name);
+        const QLocale locale(QString::fromStdString(name));
+        QLocale::setDefault(locale);
+        for (const QDate day : {QDate(2031, 5, 6), QDate(2031, 8, 9), QDate(2031, 12, 28)}) {
+            const QString shown = locale.toString(day, QStringLiteral("ddd ")) + LocaleDate::shortDateText(day, locale);
+            const DateTextReading reading = ReadDateText(shown);
+            EXPECT_EQ(reading.day, DaySerial::fromDate(day)) << shown.toStdString() << ": " << dateTextFaultText(reading).toStdString();
+        }
+    }
+}
+
 // A number text in a date field has one reading everywhere, the number
 // reader's: grouped digits are a day number, never a date in the locale's
 // order; numbers with commas between them are no date.
@@ -559,6 +740,13 @@ TEST_F(UtilitiesTest, DateTextSaysWhyItIsNoDate)
         {"2031:05:06", DateTextFault::Separator, "\":\" stands between its numbers"},
         {"2031(05)06", DateTextFault::Separator, "\"(\" stands between its numbers"},
         {"6 5 2031", DateTextFault::BlanksOnly, "only blanks stand between its numbers"},
+        {"2031,05,06", DateTextFault::Separator, "\",\" stands between its numbers"},
+        {"2031-05-06t08:00:00", DateTextFault::Time, "\"t08:00:00\" is no time as the ISO form writes one"},
+        {"2031-05-06Z", DateTextFault::Time, "\"Z\" is no time as the ISO form writes one"},
+        {"10000-01-01", DateTextFault::OutOfRange, "outside the years 100 to 9999"},
+        {"2031-05-06T24:00:00", DateTextFault::EndOfDay, "\"T24:00:00\" is the end of the day"},
+        {"6 Mya ค.ศ. 2031", DateTextFault::UnknownWord, "\"Mya\" is neither"},
+        {"6\u00A0Mya\u00A02031", DateTextFault::UnknownWord, "\"Mya\" is neither"},
     };
     for (const std::string &name : setupLocales()) {
         SCOPED_TRACE(name);

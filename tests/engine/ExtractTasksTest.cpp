@@ -685,6 +685,37 @@ TEST_F(ExtractTasks, NumberTextsThatAreNoNumberAreNamedWithTheirReason)
     }
 }
 
+// A date text that is no date is quoted whole in the task's warning, its
+// weekday's name and all, and a weekday's name that is not the day's makes
+// no date.
+TEST_F(ExtractTasks, DateTextsThatAreNoDateAreQuotedWhole)
+{
+    const struct {
+        const char *cell;
+        QString text;
+    } texts[] = {
+        {"K2", QStringLiteral("Sun 19/05/2019")}, // the 19th month in the United States' order
+        {"L2", QStringLiteral("Mon 2024-03-12")},
+    };
+    QString data = taskSheetData(handSchedule(), 1);
+    for (const auto &t : texts) {
+        const QString start = QStringLiteral("<c r=\"%1\"").arg(QLatin1String(t.cell));
+        const qsizetype at = data.indexOf(start);
+        ASSERT_GE(at, 0) << t.cell;
+        data.replace(at, data.indexOf(QStringLiteral("</c>"), at) + 4 - at, textCell(QLatin1String(t.cell), t.text));
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    useExcel(writeFile(QStringLiteral("Weekdays.xlsx"), buildWorkbook({{QStringLiteral("Tasks"), data}})));
+    extract();
+    engine->ValidateEnabledKinds();
+    QLocale::setDefault(QLocale::c());
+    const QString &warnings = engine->TaskWarnings[1];
+    EXPECT_TRUE(warnings.contains(QStringLiteral("Start Date \"Sun 19/05/2019\" is no date: its day, month and year name no "
+                                                 "day of the calendar"))) << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains(QStringLiteral("Finish Date \"Mon 2024-03-12\" is no date: \"Mon\" is no name of the "
+                                                 "weekday of 12 March 2024, a Tuesday"))) << warnings.toStdString();
+}
+
 // A task sheet written in Sweden (no-break spaces between thousands, decimal
 // commas) makes the same run on every machine: its texts have one reading.
 TEST_F(ExtractTasks, SwedishSheetMakesTheSameRunUnderEveryLocale)
