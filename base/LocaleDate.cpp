@@ -199,14 +199,11 @@ std::optional<QString> patternOfLocaleData(const QString &pattern, UDateFormat *
     return out;
 }
 
-// The locale's full, long, medium and short dates as its data (the CLDR's,
-// through the system's ICU) writes them, in QLocale's form.
-QStringList datePatternsOfLocaleData(const QLocale &locale)
+// Calls with each of the full, long, medium and short date patterns that
+// ICU holds for the locale name (as ICU writes them) and its format.
+template <typename WithPattern>
+void forEachDatePatternOfIcu(const QByteArray &name, WithPattern withPattern)
 {
-    QStringList patterns;
-    if (locale.language() == QLocale::C)
-        return patterns;
-    const QByteArray name = icuLocaleName(locale);
     for (const UDateFormatStyle style : {UDAT_FULL, UDAT_LONG, UDAT_MEDIUM, UDAT_SHORT}) {
         UErrorCode status = U_ZERO_ERROR;
         UDateFormat *format = udat_open(UDAT_NONE, style, name.constData(), nullptr, 0, nullptr, 0, &status);
@@ -217,12 +214,23 @@ QStringList datePatternsOfLocaleData(const QLocale &locale)
         }
         UChar pattern[256];
         const int32_t size = udat_toPattern(format, false, pattern, 256, &status);
-        if (U_SUCCESS(status) && size > 0 && size <= 256) {
-            if (const std::optional<QString> converted = patternOfLocaleData(icuText(pattern, size), format))
-                patterns << *converted;
-        }
+        if (U_SUCCESS(status) && size > 0 && size <= 256)
+            withPattern(icuText(pattern, size), format);
         udat_close(format);
     }
+}
+
+// The locale's full, long, medium and short dates as its data (the CLDR's,
+// through the system's ICU) writes them, in QLocale's form.
+QStringList datePatternsOfLocaleData(const QLocale &locale)
+{
+    QStringList patterns;
+    if (locale.language() == QLocale::C)
+        return patterns;
+    forEachDatePatternOfIcu(icuLocaleName(locale), [&](const QString &pattern, UDateFormat *format) {
+        if (const std::optional<QString> converted = patternOfLocaleData(pattern, format))
+            patterns << *converted;
+    });
     return patterns;
 }
 
@@ -334,21 +342,8 @@ AllDateNames dateNamesOfAllLocaleData()
             continue;
         languages.insert(key);
         all.locales.push_back(dateNamesOfIcuLocale(name));
-        const QByteArray gregorian = QByteArray(name) + "@calendar=gregorian";
-        for (const UDateFormatStyle style : {UDAT_FULL, UDAT_LONG, UDAT_MEDIUM, UDAT_SHORT}) {
-            UErrorCode status = U_ZERO_ERROR;
-            UDateFormat *format = udat_open(UDAT_NONE, style, gregorian.constData(), nullptr, 0, nullptr, 0, &status);
-            if (U_FAILURE(status)) {
-                if (format)
-                    udat_close(format);
-                continue;
-            }
-            UChar pattern[256];
-            const int32_t size = udat_toPattern(format, false, pattern, 256, &status);
-            if (U_SUCCESS(status) && size > 0 && size <= 256)
-                addQuotedWords(all.linkingWords, icuText(pattern, size));
-            udat_close(format);
-        }
+        forEachDatePatternOfIcu(QByteArray(name) + "@calendar=gregorian",
+                                [&](const QString &pattern, UDateFormat *) { addQuotedWords(all.linkingWords, pattern); });
     }
     all.linkingWords.removeDuplicates();
     return all;

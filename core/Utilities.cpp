@@ -508,6 +508,23 @@ const DateWords &dateWordsOf(const QLocale &locale)
 
 bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c.isMark(); }
 
+// Calls with where each word of text begins and ends (one past its end).
+template <typename WithWord>
+void forEachWord(const QString &text, WithWord withWord)
+{
+    for (qsizetype at = 0; at < text.size();) {
+        if (!isWordCharacter(text[at])) {
+            ++at;
+            continue;
+        }
+        qsizetype end = at;
+        while (end < text.size() && isWordCharacter(text[end]))
+            ++end;
+        withWord(at, end);
+        at = end;
+    }
+}
+
 // Names of several words or with signs among them ("th 3", "พ.ค."), found
 // by their first word: a text is searched at each of its words for the
 // names that begin with it, not for every name.
@@ -532,27 +549,19 @@ struct NamesByFirstWord {
     template <typename Found>
     void find(const QString &text, Found found) const
     {
-        for (qsizetype at = 0; at < text.size();) {
-            if (!isWordCharacter(text[at])) {
-                ++at;
-                continue;
-            }
-            qsizetype end = at;
-            while (end < text.size() && isWordCharacter(text[end]))
-                ++end;
+        forEachWord(text, [&](qsizetype at, qsizetype end) {
             const auto list = names.constFind(text.mid(at, end - at));
-            if (list != names.constEnd()) {
-                for (const auto &[name, value] : *list) {
-                    const qsizetype after = at + name.size();
-                    if (QStringView(text).mid(at).startsWith(name)
-                        && (after == text.size() || !isWordCharacter(text[after]) || !isWordCharacter(name.back()))) {
-                        found(at, name, value);
-                        break;
-                    }
+            if (list == names.constEnd())
+                return;
+            for (const auto &[name, value] : *list) {
+                const qsizetype after = at + name.size();
+                if (QStringView(text).mid(at).startsWith(name)
+                    && (after == text.size() || !isWordCharacter(text[after]) || !isWordCharacter(name.back()))) {
+                    found(at, name, value);
+                    break;
                 }
             }
-            at = end;
-        }
+        });
     }
 };
 
@@ -893,19 +902,11 @@ std::vector<MonthWord> monthWordsIn(const QString &text, const QLocale &locale)
             found.push_back({at, word.size(), month});
     });
     // Every language's names of one word, by the text's words.
-    for (qsizetype at = 0; at < text.size();) {
-        if (!isWordCharacter(text[at])) {
-            ++at;
-            continue;
-        }
-        qsizetype end = at;
-        while (end < text.size() && isWordCharacter(text[end]))
-            ++end;
+    forEachWord(text, [&](qsizetype at, qsizetype end) {
         const auto month = all.monthOfWord.constFind(text.mid(at, end - at));
         if (month != all.monthOfWord.constEnd() && !overlaps(at, end - at))
             found.push_back({at, end - at, month.value()});
-        at = end;
-    }
+    });
     std::sort(found.begin(), found.end(), [](const MonthWord &a, const MonthWord &b) { return a.at < b.at; });
     return found;
 }
