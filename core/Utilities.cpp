@@ -849,10 +849,12 @@ QString signInPart(const QString &part)
 void orderNumbers(const QStringList &numbers, bool fullStops, bool fullStopLast, const QLocale &locale, int &day, int &month, int &year,
                   int &yearDigits)
 {
-    // A full stop and a blank after each number, the year of two digits
-    // first, is Korea's short date ("31. 5. 6." is 6 May 2031), and no
-    // locale writes a day first so.
-    fullStopLast = fullStopLast && numbers[2].size() <= 2;
+    // A full stop and a blank after each number, all of two digits at
+    // most, is Korea's short date, year first ("31. 5. 6." is 6 May 2031),
+    // and Bosnia's Croatian one, day first ("6. 5. 31."): such a date
+    // follows the locale's order as a two-digit year with solidi does, the
+    // year first where the locale writes it first, else the day.
+    fullStopLast = fullStopLast && numbers[2].size() <= 2 && localeDateOrder(locale) == DateOrder::YearMonthDay;
     DateOrder order = fullStops ? (fullStopLast ? DateOrder::YearMonthDay : DateOrder::DayMonthYear) : localeDateOrder(locale);
     if (numbers[0].size() > 2)
         order = DateOrder::YearMonthDay;
@@ -1158,6 +1160,10 @@ std::vector<std::pair<QString, QString>> icuNamesForQtNames(const QLocale &local
     return names;
 }
 
+// Characters of the longest text read as a date, blanks and a time
+// included: the longest forms of the locales' data are under 80.
+constexpr qsizetype longestDateText = 200;
+
 DateReading readDateTime(const QString &input)
 {
     // Blanks of every kind are spaces (a no-break space between a date's
@@ -1166,6 +1172,11 @@ DateReading readDateTime(const QString &input)
     const QString text = withPlainDigits(trimmed);
     if (text.isEmpty())
         return dateFault(DateTextFault::Empty);
+    // No date of any language is this long: a longer text (a cell of a
+    // page's text, a clipboard's page) is refused before its words are
+    // looked at, which costs more than in proportion to its length.
+    if (text.size() > longestDateText)
+        return dateFault(DateTextFault::Form);
     const QLocale locale;
     const DateCalendar calendar = dateCalendarOf(trimmed, locale);
 

@@ -254,7 +254,14 @@ TEST_F(UtilitiesTest, DateTextsReadAlikeUnderEveryLocale)
         {"2031.5.6", may6, {}},
         {"2031. 05. 06.", may6, {}},
         {"6.5.2031 08:30", may6, {}},
-        {"31. 5. 6.", may6, {}}, // a full stop after each number, as Korea's short date writes it
+        // A full stop and a blank after each number of two digits: the
+        // locale's order, year first where it writes the year first.
+        {"31. 5. 6.", QDate(2006, 5, 31),
+         {{"ko_KR", may6}, {"ja_JP", may6}, {"zh_CN", may6}, {"hu_HU", may6}, {"sv_SE", may6}, {"fa_IR", may6}, {"ps_AF", may6},
+          {"mn_MN", may6}}},
+        {"6. 5. 31.", may6,
+         {{"ko_KR", QDate(2006, 5, 31)}, {"ja_JP", QDate(2006, 5, 31)}, {"zh_CN", QDate(2006, 5, 31)}, {"hu_HU", QDate(2006, 5, 31)},
+          {"sv_SE", QDate(2006, 5, 31)}, {"fa_IR", QDate(2006, 5, 31)}, {"ps_AF", QDate(2006, 5, 31)}, {"mn_MN", QDate(2006, 5, 31)}}},
         {"2031/5/6", may6, {}},
         {"2031-05-06", may6, {}},
         // A day number, as any number text is read.
@@ -608,8 +615,7 @@ TEST_F(UtilitiesTest, BuddhistEraYearsAreNeverReadAsGregorianYears)
 
 // Blanks of every kind are blanks, full-width digits and signs and every
 // hyphen are the plain ones, a time may have a full stop after a date
-// without any, and Korea's short date reads as it writes it, all under
-// every locale.
+// without any, all under every locale.
 TEST_F(UtilitiesTest, DatesWithEveryKindOfBlankHyphenAndFullWidthForm)
 {
     const QDate may6(2031, 5, 6);
@@ -621,8 +627,6 @@ TEST_F(UtilitiesTest, DatesWithEveryKindOfBlankHyphenAndFullWidthForm)
         {"6.05.31\u00A0г.", QDateTime(may6, QTime(0, 0))},
         {"6\u202FMay\u20092031", QDateTime(may6, QTime(0, 0))},
         {"2031年\u30005月\u30006日", QDateTime(may6, QTime(0, 0))},
-        {"31. 5. 6.", QDateTime(may6, QTime(0, 0))},
-        {"31. 10. 1.", QDateTime(QDate(2031, 10, 1), QTime(0, 0))},
         {"6.5.31.", QDateTime(may6, QTime(0, 0))}, // Serbia's short date
         {"２０３１／０５／０６", QDateTime(may6, QTime(0, 0))},
         {"２０３１－０５－０６", QDateTime(may6, QTime(0, 0))},
@@ -664,6 +668,9 @@ TEST_F(UtilitiesTest, OwnFormsOfBothSourcesAndTheScheduleDisplayReadAtHome)
         {"bn_BD", "১৫ সেপ, ২০৩১", QDate(2031, 9, 15)},
         {"bg_BG", "6.05.31\u00A0г.", QDate(2031, 5, 6)},
         {"ko_KR", "31. 5. 6.", QDate(2031, 5, 6)},
+        {"ko_KR", "31. 10. 1.", QDate(2031, 10, 1)},
+        {"hr_BA", "6. 5. 31.", QDate(2031, 5, 6)},
+        {"hr_BA", "13. 5. 31.", QDate(2031, 5, 13)},
         {"th_TH", "6 พ.ค. พ.ศ. 2574", QDate(2031, 5, 6)},
         {"sv_SE", "2031-05-06 08.30", QDate(2031, 5, 6)},
     };
@@ -759,6 +766,14 @@ TEST_F(UtilitiesTest, DateTextSaysWhyItIsNoDate)
             EXPECT_TRUE(dateTextFaultText(reading).contains(QString::fromUtf8(c.words))) << dateTextFaultText(reading).toStdString();
         }
     }
+    // A page of text (a clipboard's, a cell's) is no date, however many of
+    // its words are dates' words.
+    QString page = QStringLiteral("Tue, 6 May 2031");
+    while (page.size() <= 200)
+        page += QStringLiteral(" Mar, 6 May 2031");
+    const DateTextReading reading = ReadDateText(page);
+    EXPECT_FALSE(reading.day.has_value());
+    EXPECT_EQ(reading.fault, DateTextFault::Form);
 }
 
 TEST_F(UtilitiesTest, ReportingChecks)
