@@ -739,13 +739,15 @@ void retireCompleteCopies(const BesideFolder &folder, const QString &name, const
     // The copy the file's attribute names, left beside another of its
     // names by a save killed before its mark: as anyone who may write the
     // file could have set it, only a file named as this file's copies are,
-    // that no running save holds and that this user may remove goes.
+    // on the file's own file system (the copy is renamed beside one of its
+    // names), that no running save holds and that this user may remove goes.
     if (!toldCopy.isEmpty() && namesACompleteCopyOf(toldCopy, file.st_ino)) {
         const BesideFolder copyFolder(toldCopy);
         struct stat copy {};
         if (copyFolder.problem().isEmpty()
             && ::fstatat(copyFolder.descriptor(), encoded(lastPart(toldCopy)).constData(), &copy, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISREG(copy.st_mode) && copyFolder.mayRemove(copy) && unlockedEntry(copyFolder.descriptor(), lastPart(toldCopy), copy))
+            && S_ISREG(copy.st_mode) && copy.st_dev == file.st_dev && copyFolder.mayRemove(copy)
+            && unlockedEntry(copyFolder.descriptor(), lastPart(toldCopy), copy))
             copyFolder.remove(lastPart(toldCopy));
     }
     const QString stem = completeCopyStem(name, file.st_ino);
@@ -762,9 +764,13 @@ void retireCompleteCopies(const BesideFolder &folder, const QString &name, const
 // The complete copy a file's attribute names, else empty.
 QString toldCompleteCopy(const QString &path)
 {
+    // Anyone who may write the file may set it: a value the program would
+    // not have written (a NUL in it, a relative path) names nothing.
     char value[PATH_MAX];
     const ssize_t size = ::lgetxattr(encoded(path).constData(), kCopyAttribute, value, sizeof value);
-    return size > 0 ? QFile::decodeName(QByteArray(value, size)) : QString();
+    if (size <= 0 || value[0] != '/' || std::memchr(value, '\0', size_t(size)) != nullptr)
+        return {};
+    return QFile::decodeName(QByteArray(value, size));
 }
 
 // What one save needs to know of its target.

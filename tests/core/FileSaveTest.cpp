@@ -461,6 +461,32 @@ TEST_F(FileSaveTest, ALaterSaveThroughAnotherFolderRemovesAStrayCopy)
     EXPECT_LT(::lgetxattr(plan.constData(), "user.tvo.complete-copy", nullptr, 0), 0) << "the file still names a copy";
 }
 
+// A value of that attribute the program would not have written (a NUL in
+// it, a relative path) names no copy: the file it seems to name stays.
+TEST_F(FileSaveTest, AStrayCopyNamedOddlyByTheFileIsKept)
+{
+    const QByteArray plan = QFile::encodeName(path(QStringLiteral("Plan.zave")));
+    for (const bool relative : {false, true}) {
+        SCOPED_TRACE(relative ? "relative path" : "NUL in it");
+        QFile::remove(path(QStringLiteral("Plan.zave")));
+        QFile::remove(path(QStringLiteral("alias/Team.zave")));
+        makeWithSecondName(QStringLiteral("Plan.zave"), QByteArray(200000, 'o'), QStringLiteral("alias/Team.zave"));
+        struct stat file {};
+        ASSERT_EQ(::stat(plan.constData(), &file), 0);
+        const QString name = QStringLiteral(".~tvo-Plan_zave-complete-%1-0123456789abcdef.tmp").arg(quint64(file.st_ino), 0, 16);
+        const QString stray = path(name);
+        makeFileOf(stray, QByteArray(150000, 'n'), {::geteuid(), ::getegid()}, 0600);
+        const QByteArray named = relative ? QFile::encodeName(QDir::current().relativeFilePath(stray))
+                                          : QFile::encodeName(stray) + QByteArray("\0x", 2);
+        if (::lsetxattr(plan.constData(), "user.tvo.complete-copy", named.constData(), size_t(named.size()), 0) != 0)
+            GTEST_SKIP() << "the file system here keeps no extended attributes of users";
+        ASSERT_TRUE(saveFile(path(QStringLiteral("alias/Team.zave")), QByteArrayView("saved through the other name"), NewFileAccess::OwnerOnly));
+        EXPECT_EQ(entries(), (QStringList{name, QStringLiteral("Plan.zave"), QStringLiteral("alias")}));
+        EXPECT_EQ(readFile(QStringLiteral("Plan.zave")), "saved through the other name");
+        ASSERT_EQ(::unlink(QFile::encodeName(stray).constData()), 0);
+    }
+}
+
 // Two programs save one file with a second name at the same moment, by
 // either name: the one that comes second waits for the first, and the file
 // ends as its whole save under both names; both say they succeeded, and
