@@ -290,9 +290,12 @@ Hive &loadHive(Root root)
                                                                        "of the old settings and part of the new. The complete file that "
                                                                        "save wrote is kept as \"")
                 + cutShort->copy + u'"';
-            // The way on: the complete file in its place, else the defaults.
-            const QString wayOn = QStringLiteral(" To go on, copy the complete file over \"") + path
-                + QStringLiteral("\", or remove that file: the program then starts from its default settings.");
+            // The way on: the complete file in its place, where it is whole,
+            // else the defaults.
+            const QString wayOn = cutShort->problem.isEmpty()
+                ? QStringLiteral(" To go on, copy the complete file over \"") + path
+                    + QStringLiteral("\", or remove that file: the program then starts from its default settings.")
+                : QStringLiteral(" To go on, remove or rename \"") + path + QStringLiteral("\": the program then starts from its default settings.");
             if (!cutShort->savedByReader) {
                 hive.damage = said + QStringLiteral(" (saved by another user, ") + cutShort->saver + QStringLiteral(").") + wayOn;
                 return hive;

@@ -447,6 +447,36 @@ TEST_F(RegistryTest, ASettingsFileCutShortWhileWrittenInPlaceIsReadAsItWasSaved)
     EXPECT_EQ(other.readAll(), readFile(Root::CurrentUser));
 }
 
+// One whose complete copy is gone since is not read, and the way on the
+// message gives is the defaults: no copy that is gone.
+TEST_F(RegistryTest, ASettingsFileCutShortWhoseCopyIsGoneIsNotRead)
+{
+    ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("long"), Value::string(QString(20000, u'o'))));
+    const QString settings = registry::filePath(Root::CurrentUser);
+    const QString second = QDir(m_folder.path()).filePath(QStringLiteral("second-name.json"));
+    ASSERT_EQ(::link(QFile::encodeName(settings).constData(), QFile::encodeName(second).constData()), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setInPlaceWriteHookForTests([](qint64) { ::_exit(9); });
+        (void)registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("long"), Value::string(QStringLiteral("short")));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the write never went in place";
+    const QString copy = cutShortSaveCopy(settings);
+    ASSERT_FALSE(copy.isEmpty());
+    ASSERT_EQ(::unlink(QFile::encodeName(copy).constData()), 0);
+    EXPECT_FALSE(registry::readValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("long")));
+    const QString problem = registry::fileProblem(Root::CurrentUser);
+    EXPECT_TRUE(problem.contains(QStringLiteral("its complete copy is gone"))) << problem.toStdString();
+    EXPECT_TRUE(problem.endsWith(QStringLiteral(" To go on, remove or rename \"") + settings
+                                 + QStringLiteral("\": the program then starts from its default settings.")))
+        << problem.toStdString();
+    EXPECT_FALSE(problem.contains(QStringLiteral("copy the complete file over"))) << problem.toStdString();
+}
+
 // Two programs write one settings file with a second name at the same
 // moment: the second waits for the first, and the file is read whole by
 // both names, with the second's value.
