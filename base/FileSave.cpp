@@ -947,8 +947,11 @@ public:
             ::poll(nullptr, 0, int(std::min<qint64>(milliseconds, 50)));
             return;
         }
+        // At most a short while too: the close is told before its lock
+        // goes, so a try woken by it may still find the lock, and no
+        // further change may come.
         pollfd told{m_notify, POLLIN, 0};
-        if (::poll(&told, 1, int(std::min<qint64>(milliseconds, INT_MAX))) > 0)
+        if (::poll(&told, 1, int(std::min<qint64>(milliseconds, 100))) > 0)
             drain();
     }
     void drain()
