@@ -18,6 +18,7 @@
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
@@ -882,7 +883,9 @@ SaveWait &saveWait()
 // The hold is a lock of the open file (one per open, not per process, so
 // that no other open of the file in this process lets it go) on one byte
 // far past any file's end: it keeps out other saves only, never a program
-// that locks what the file holds.
+// that locks what the file holds.  The save also takes a lock of flock()
+// on the same open: while another program locks the whole file, which
+// covers that byte too, saves keep apart by that lock instead.
 constexpr off_t kHoldOffset = std::numeric_limits<off_t>::max() - 1;
 
 bool lockForSave(int descriptor)
@@ -907,6 +910,18 @@ bool lockedByAnotherProgram(int descriptor)
     lock.l_start = kHoldOffset;
     lock.l_len = 1;
     return ::fcntl(descriptor, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK && lock.l_pid > 0;
+}
+
+// Whether a lock of flock() on the file is apart from locks of fcntl(), as
+// on local file systems; network file systems make it one of those.
+bool flockApartFromFcntl(int descriptor)
+{
+    constexpr long kNfs = 0x6969, kSmb = 0x517B, kCifs = long(0xFF534D42), kSmb2 = long(0xFE534D42);
+    struct statfs fileSystem {};
+    if (::fstatfs(descriptor, &fileSystem) != 0)
+        return false;
+    const long type = long(fileSystem.f_type);
+    return type != kNfs && type != kSmb && type != kCifs && type != kSmb2;
 }
 
 // Told when the file changes as a save lets it go: its last write-open
@@ -1036,7 +1051,31 @@ Status FileSaveHold::takeIn(const BesideFolder &folder, const QString &name)
                 }
             }
         }
-        if (lockForSave(descriptor)) {
+        bool held = lockForSave(descriptor);
+        if (held) {
+            // Where this is refused, the lock in the way is another
+            // program's own (a save would hold the first lock too): not
+            // waited for, as before.
+            if (flockApartFromFcntl(descriptor))
+                (void)::flock(descriptor, LOCK_EX | LOCK_NB);
+        } else if (errno != EAGAIN && errno != EACCES) {
+            closeFile(); // a file system without locks: saved as before
+            return {};
+        } else if (lockedByAnotherProgram(descriptor)) {
+            // Another program's lock of the whole file covers the hold's
+            // byte too: saves keep apart by the other lock alone, which
+            // is independent of that program's.
+            if (!flockApartFromFcntl(descriptor)) {
+                closeFile(); // saved as before
+                return {};
+            }
+            held = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+            if (!held && errno != EWOULDBLOCK) {
+                closeFile();
+                return {};
+            }
+        }
+        if (held) {
             // The file may have been replaced while this save waited: then
             // the one at the name now is held instead.
             struct stat now {};
@@ -1050,10 +1089,6 @@ Status FileSaveHold::takeIn(const BesideFolder &folder, const QString &name)
             }
             closeFile();
             continue;
-        }
-        if ((errno != EAGAIN && errno != EACCES) || lockedByAnotherProgram(descriptor)) {
-            closeFile(); // a file system without locks, or a program that has it open: saved as before
-            return {};
         }
         if (!watching) {
             // Watched from now, and the lock tried again at once: a release

@@ -534,6 +534,37 @@ TEST_F(FileSaveTest, TwoSavesOfOneFileAtOnceNeverMix)
     EXPECT_EQ(readFile(QStringLiteral("Plan.zave")), "beside a reader");
 }
 
+// While a third program keeps the whole file locked (reading or writing
+// it), which covers every byte of it, two saves of it at once still never
+// mix: the second waits for the first.
+TEST_F(FileSaveTest, TwoSavesNeverMixWhileAnotherProgramLocksTheFile)
+{
+    const QByteArray first(150000, 'f');
+    const QByteArray second(90000, 's');
+    const auto save = [this](const char *name, const QByteArray &bytes) {
+        return [this, name, &bytes] { return bool(saveFile(path(QString::fromLatin1(name)), QByteArrayView(bytes), NewFileAccess::OwnerOnly)); };
+    };
+    for (const short type : {short(F_RDLCK), short(F_WRLCK)}) {
+        SCOPED_TRACE(type == F_RDLCK ? "read lock" : "write lock");
+        QFile::remove(path(QStringLiteral("Plan.zave")));
+        QFile::remove(path(QStringLiteral("alias/Team.zave")));
+        makeWithSecondName(QStringLiteral("Plan.zave"), QByteArray(200000, 'o'), QStringLiteral("alias/Team.zave"));
+        QFile program(path(QStringLiteral("Plan.zave")));
+        ASSERT_TRUE(program.open(QIODevice::ReadWrite));
+        struct flock whole {};
+        whole.l_type = type;
+        whole.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(program.handle(), F_SETLK, &whole), 0);
+        const SaveRace race = raceTwoSaves(save("Plan.zave", first), save("alias/Team.zave", second));
+        ASSERT_TRUE(race.firstWroteInPlace);
+        EXPECT_TRUE(race.secondWaited) << "the second save did not wait for the first";
+        EXPECT_TRUE(race.firstSucceeded && race.secondSucceeded);
+        EXPECT_EQ(readFile(QStringLiteral("Plan.zave")), second);
+        EXPECT_EQ(readFile(QStringLiteral("alias/Team.zave")), second);
+        EXPECT_EQ(entries(), (QStringList{QStringLiteral("Plan.zave"), QStringLiteral("alias")}));
+    }
+}
+
 // Every name the file system takes (255 bytes, in any script, a line break
 // in it too) is saved, and with a second name written in place, cut short
 // and recovered by its other name: the program's names beside it fit.
