@@ -65,6 +65,10 @@ void TUF_Main::dropEvent(QDropEvent *event)
             if (m_busy)
                 return;
             runCommand(QString(), 0, Bracket::None, [this, &paths] { openDroppedFiles(paths); });
+            // Hand-overs that waited for this open (one refused before its
+            // bracket offers them nothing).
+            if (m_handOversWait && !m_busy)
+                offerWaitingHandOvers();
         },
         Qt::QueuedConnection);
 }

@@ -107,6 +107,14 @@ void TUF_Main::openNextHandOver()
         m_openingHandOvers = false;
         return;
     }
+    // Never inside a run, a dialog or a dropped file's open: the line
+    // waits, the later starts still taken into it, and goes on when they
+    // end (offerWaitingHandOvers).
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (m_busy || m_openQueued || (modal && modal != this)) {
+        m_handOversWait = true;
+        return;
+    }
     const QStringList files = m_handOvers.front();
     m_handOvers.pop_front();
     runCommand(QString(), 0, Bracket::None, [this, &files] { openHandedOverFiles(files); });
@@ -117,5 +125,14 @@ void TUF_Main::openNextHandOver()
 void TUF_Main::offerWaitingHandOvers()
 {
     // After the event that ended the busy spell, not inside it.
-    QMetaObject::invokeMethod(this, [] { retryWaitingHandOvers(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            retryWaitingHandOvers();
+            if (m_handOversWait) {
+                m_handOversWait = false;
+                QMetaObject::invokeMethod(this, [this] { openNextHandOver(); }, Qt::QueuedConnection);
+            }
+        },
+        Qt::QueuedConnection);
 }

@@ -818,6 +818,8 @@ void TUF_Main::FormActivate()
         setAcceptDrops(true);
     }
     m_busy = false;
+    if (m_handOversWait)
+        offerWaitingHandOvers();
 }
 
 // The page control takes the keys at the window's first activation.  A

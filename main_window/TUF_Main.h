@@ -223,7 +223,8 @@ public:
     // waits, are taken too.
     quint32 WMCopyData(quint32 tag, const QByteArray &block);
     // The files of a message answered accepted, once its start has the
-    // answer: they open (queued) in turn after those before them; a
+    // answer: they open (queued) in turn after those before them, never
+    // inside a run, a dialog or another open (they wait for its end); a
     // message of another tag, or one that does not read as a list of
     // paths, opens nothing.
     void takeHandOver(quint32 tag, const QByteArray &block);
@@ -354,6 +355,9 @@ private:
     void openNextHandOver();
     std::deque<QStringList> m_handOvers;
     bool m_openingHandOvers = false;
+    // The line's next open came while the window was busy, a dialog was
+    // open or a dropped file waited for its open: it goes on when they end.
+    bool m_handOversWait = false;
 
     MainWindowMetrics m_metrics;
     bool m_busy = false;

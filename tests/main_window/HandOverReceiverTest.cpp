@@ -200,6 +200,65 @@ TEST_F(HandOverReceiverTest, BusyWindowAnswersBusyAndOpensNothing)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !DF->IsUntitled; }, 5000));
 }
 
+// The window became busy (a run, a dialog) between its accepted answer and
+// the start's word that it has the answer: the files wait for its end and
+// are opened then, not inside it.
+TEST_F(HandOverReceiverTest, AHandOverConfirmedWhileBusyOpensWhenTheBusySpellEnds)
+{
+    const QString file = sampleDataFile();
+    const auto accepted = [&](QLocalSocket &socket) {
+        socket.connectToServer(listeningSocketPath());
+        if (!socket.waitForConnected(5000))
+            return false;
+        socket.write(handover::encode({file}).value());
+        socket.flush();
+        QByteArray answer;
+        (void)QTest::qWaitFor(
+            [&] {
+                answer += socket.readAll();
+                return answer.size() >= 4;
+            },
+            8000);
+        return handover::decodeAnswer(answer.left(4)) == handover::acceptedCode;
+    };
+    // The word comes inside, then the queued work of the moment runs.
+    const auto confirmedInside = [&](QLocalSocket &socket) {
+        confirm(socket);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->isOpenQueued(); }, 5000));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(DF->IsUntitled) << "opened inside the busy spell";
+    };
+    {
+        SCOPED_TRACE("a run");
+        QLocalSocket socket;
+        ASSERT_TRUE(accepted(socket));
+        {
+            const BusyBracket run(*window, BusyBracket::DisableWindow);
+            confirmedInside(socket);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return DF->getDPFE() == file && !window->isOpenQueued(); }, 5000));
+        EXPECT_FALSE(window->isBusy());
+    }
+    window->DoFileNew();
+    ASSERT_TRUE(DF->IsUntitled);
+    {
+        SCOPED_TRACE("a dialog");
+        QLocalSocket socket;
+        ASSERT_TRUE(accepted(socket));
+        TUF_About about;
+        bool inside = false;
+        host.queueDialog(QStringLiteral("UF_About"), [&](TvoDialog &dialog) {
+            inside = true;
+            confirmedInside(socket);
+            return dialog.cancelResult();
+        });
+        about.ShowModal();
+        EXPECT_TRUE(inside);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return DF->getDPFE() == file && !window->isOpenQueued(); }, 5000));
+    }
+}
+
 // Starts close together (a file manager opening three selected files)
 // hand over while the first one's open still waits: each is taken and
 // opened in turn, none answered busy or dropped.
