@@ -888,13 +888,20 @@ SaveWait &saveWait()
 // covers that byte too, saves keep apart by that lock instead.
 constexpr off_t kHoldOffset = std::numeric_limits<off_t>::max() - 1;
 
-bool lockForSave(int descriptor)
+// A write lock of the hold's byte, to take or to look at.
+struct flock holdLock()
 {
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     lock.l_start = kHoldOffset;
     lock.l_len = 1;
+    return lock;
+}
+
+bool lockForSave(int descriptor)
+{
+    struct flock lock = holdLock();
     return ::fcntl(descriptor, F_OFD_SETLK, &lock) == 0;
 }
 
@@ -904,11 +911,7 @@ bool lockForSave(int descriptor)
 // this save does not wait for, as it never did.
 bool lockedByAnotherProgram(int descriptor)
 {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = kHoldOffset;
-    lock.l_len = 1;
+    struct flock lock = holdLock();
     return ::fcntl(descriptor, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK && lock.l_pid > 0;
 }
 

@@ -59,6 +59,26 @@ protected:
         forget();
         return file;
     }
+    // The open data file, its content on disk made longer than the new (so
+    // that the new bytes leave old ones behind them) and given the second
+    // name secondName, then saved by a process killed as the save writes
+    // in place.
+    void saveKilledInPlace(const QString &file, const QString &secondName)
+    {
+        writeFile(QStringLiteral("plant.zave"), readFile(file) + "[Old]\r\nNotes=" + QByteArray(100000, 'o') + "\r\n");
+        ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(secondName).constData()), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setInPlaceWriteHookForTests([](qint64) { ::_exit(9); });
+            DF->setModified(true);
+            (void)DF->Save();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the save never wrote in place";
+    }
     void forget()
     {
         ui.messages.clear();
@@ -731,21 +751,8 @@ TEST_F(TvoDFTest, ADataFileCutShortWhileWrittenInPlaceIsNeverOpenedAsWhole)
     const QString file = openOwnFile();
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("alias"))));
     const QString secondName = path(QStringLiteral("alias/team.zave"));
-    // Old content longer than the new, so that the new bytes leave old ones behind them.
-    writeFile(QStringLiteral("plant.zave"), readFile(file) + "[Old]\r\nNotes=" + QByteArray(100000, 'o') + "\r\n");
-    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(secondName).constData()), 0);
     SDs->getItems(1)->setDescription(QStringLiteral("Saved whole"));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        setInPlaceWriteHookForTests([](qint64) { ::_exit(9); });
-        DF->setModified(true);
-        (void)DF->Save();
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the save never wrote in place";
+    ASSERT_NO_FATAL_FAILURE(saveKilledInPlace(file, secondName));
     const QByteArray mixed = readFile(file);
     ASSERT_TRUE(mixed.contains("Saved whole") && mixed.contains("ooo"));
     const QString copy = cutShortSaveCopy(file);
@@ -785,19 +792,7 @@ TEST_F(TvoDFTest, ACutShortDataFileThatCannotBeRecoveredSaysTheWayOn)
     const QString file = openOwnFile();
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("alias"))));
     const QString secondName = path(QStringLiteral("alias/team.zave"));
-    writeFile(QStringLiteral("plant.zave"), readFile(file) + "[Old]\r\nNotes=" + QByteArray(100000, 'o') + "\r\n");
-    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(secondName).constData()), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        setInPlaceWriteHookForTests([](qint64) { ::_exit(9); });
-        DF->setModified(true);
-        (void)DF->Save();
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the save never wrote in place";
+    ASSERT_NO_FATAL_FAILURE(saveKilledInPlace(file, secondName));
     const QString copy = cutShortSaveCopy(file);
     ASSERT_FALSE(copy.isEmpty());
     DF->setModified(false);

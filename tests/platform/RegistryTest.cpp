@@ -60,6 +60,26 @@ protected:
         return value ? value.value() : std::nullopt;
     }
 
+    // The settings file with a long value, given the second name second,
+    // then written with a short one by a process killed as its write goes
+    // in place.
+    void writeKilledInPlace(const QString &second)
+    {
+        ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("long"), Value::string(QString(20000, u'o'))));
+        const QString settings = registry::filePath(Root::CurrentUser);
+        ASSERT_EQ(::link(QFile::encodeName(settings).constData(), QFile::encodeName(second).constData()), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setInPlaceWriteHookForTests([](qint64) { ::_exit(9); });
+            (void)registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("long"), Value::string(QStringLiteral("short")));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the write never went in place";
+    }
+
     QTemporaryDir m_folder;
 };
 
@@ -421,20 +441,9 @@ TEST_F(RegistryTest, AWriteReplacesOnlyTheSettingsFileAndKeepsWhatItWas)
 // written is read, by the file's other name too.
 TEST_F(RegistryTest, ASettingsFileCutShortWhileWrittenInPlaceIsReadAsItWasSaved)
 {
-    ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("long"), Value::string(QString(20000, u'o'))));
     const QString settings = registry::filePath(Root::CurrentUser);
     const QString second = QDir(m_folder.path()).filePath(QStringLiteral("second-name.json"));
-    ASSERT_EQ(::link(QFile::encodeName(settings).constData(), QFile::encodeName(second).constData()), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        setInPlaceWriteHookForTests([](qint64) { ::_exit(9); });
-        (void)registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("long"), Value::string(QStringLiteral("short")));
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the write never went in place";
+    ASSERT_NO_FATAL_FAILURE(writeKilledInPlace(second));
     const QByteArray mixed = readFile(Root::CurrentUser);
     const std::optional<Value> value = read(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("long"));
     ASSERT_TRUE(value);
@@ -451,20 +460,9 @@ TEST_F(RegistryTest, ASettingsFileCutShortWhileWrittenInPlaceIsReadAsItWasSaved)
 // message gives is the defaults: no copy that is gone.
 TEST_F(RegistryTest, ASettingsFileCutShortWhoseCopyIsGoneIsNotRead)
 {
-    ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("long"), Value::string(QString(20000, u'o'))));
     const QString settings = registry::filePath(Root::CurrentUser);
     const QString second = QDir(m_folder.path()).filePath(QStringLiteral("second-name.json"));
-    ASSERT_EQ(::link(QFile::encodeName(settings).constData(), QFile::encodeName(second).constData()), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        setInPlaceWriteHookForTests([](qint64) { ::_exit(9); });
-        (void)registry::writeValue(Root::CurrentUser, QStringLiteral("K"), QStringLiteral("long"), Value::string(QStringLiteral("short")));
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the write never went in place";
+    ASSERT_NO_FATAL_FAILURE(writeKilledInPlace(second));
     const QString copy = cutShortSaveCopy(settings);
     ASSERT_FALSE(copy.isEmpty());
     ASSERT_EQ(::unlink(QFile::encodeName(copy).constData()), 0);
