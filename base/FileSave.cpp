@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -17,6 +18,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
@@ -880,6 +882,39 @@ SaveWait &saveWait()
     return wait;
 }
 
+SaveWaitWatcher &saveWaitWatcher()
+{
+    thread_local SaveWaitWatcher watcher;
+    return watcher;
+}
+
+// The user of the process that holds a save's lock of flock() on the file
+// (device and inode), as the system's list of locks names it: the one
+// save that holds the file now, never one a mark names from before.
+QString saverHoldingFile(dev_t device, ino_t inode)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray file = QByteArray::number(major(device), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(minor(device), 16).rightJustified(2, '0') + ':' + QByteArray::number(quint64(inode));
+    const QList<QByteArray> lines = locks.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        // "1: FLOCK  ADVISORY  WRITE 4242 08:01:1234 0 EOF"
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields[1] != "FLOCK" || fields[3] != "WRITE" || fields[5] != file)
+            continue;
+        bool isNumber = false;
+        const int pid = fields[4].toInt(&isNumber);
+        if (!isNumber || pid <= 0)
+            continue;
+        struct stat process {};
+        if (::stat(QByteArray("/proc/" + QByteArray::number(pid)).constData(), &process) == 0)
+            return userName(process.st_uid);
+    }
+    return {};
+}
+
 // The hold is a lock of the open file (one per open, not per process, so
 // that no other open of the file in this process lets it go) on one byte
 // far past any file's end: it keeps out other saves only, never a program
@@ -992,6 +1027,18 @@ QString beingSavedReason(const QString &saver)
         : formatText(QStringLiteral("it is being saved by another program (by %s); try again once that save is done"), saver);
 }
 
+SaveWaitWatcher setSaveWaitWatcher(SaveWaitWatcher watcher) { return std::exchange(saveWaitWatcher(), std::move(watcher)); }
+
+QString saveWaitCancelledReason() { return QStringLiteral("the save was cancelled while it waited for another save of the file"); }
+
+QString saverHolding(const QString &path)
+{
+    struct stat file {};
+    if (::stat(encoded(path).constData(), &file) != 0)
+        return {};
+    return saverHoldingFile(file.st_dev, file.st_ino);
+}
+
 void setSaveWaitForTests(int limitMilliseconds, std::function<void()> waiting)
 {
     saveWait().limitMilliseconds = limitMilliseconds < 0 ? 30000 : limitMilliseconds;
@@ -1022,6 +1069,15 @@ Status FileSaveHold::takeIn(const BesideFolder &folder, const QString &name)
     waited.start();
     bool toldWaiting = false;
     bool watching = false;
+    // What the watcher was told; it is told too when the wait ends.
+    std::optional<SaveWaitState> watched;
+    const auto endWatch = qScopeGuard([&] {
+        if (watched.has_value() && saveWaitWatcher()) {
+            watched->ended = true;
+            watched->waitedMilliseconds = waited.elapsed();
+            (void)saveWaitWatcher()(*watched);
+        }
+    });
     int descriptor = -1;
     struct stat file {};
     const auto closeFile = [&] {
@@ -1102,17 +1158,29 @@ Status FileSaveHold::takeIn(const BesideFolder &folder, const QString &name)
         }
         const qint64 left = saveWait().limitMilliseconds - waited.elapsed();
         if (left <= 0) {
-            // Whose the other save is, where its mark says so (it writes the
-            // file in place).
-            const std::optional<CutShortMark> mark = markOfEntry(folder.descriptor(), name);
+            // Whose the other save is: the one that holds the file now.
+            const QString saver = saverHoldingFile(file.st_dev, file.st_ino);
             closeFile();
-            return Status::failure(beingSavedReason(mark ? userName(mark->saver) : QString()));
+            return Status::failure(beingSavedReason(saver));
         }
         if (!toldWaiting && saveWait().waiting) {
             toldWaiting = true;
             saveWait().waiting();
         }
-        watch.wait(left);
+        if (const SaveWaitWatcher &watcher = saveWaitWatcher()) {
+            // Told at short steps, so that a window goes on answering.
+            if (!watched.has_value())
+                watched = SaveWaitState{QString::fromLocal8Bit(path), saverHoldingFile(file.st_dev, file.st_ino), 0,
+                                        saveWait().limitMilliseconds, false};
+            watch.wait(std::min<qint64>(left, 20));
+            watched->waitedMilliseconds = waited.elapsed();
+            if (!watcher(*watched)) {
+                closeFile();
+                return Status::failure(saveWaitCancelledReason());
+            }
+        } else {
+            watch.wait(left);
+        }
         // Moved or removed meanwhile: the file at the name is held instead.
         struct stat now {};
         if (::fstatat(folder.descriptor(), entry.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != file.st_dev

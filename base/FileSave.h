@@ -157,6 +157,32 @@ private:
 // limit; saver is the other save's user where known, else empty.
 QString beingSavedReason(const QString &saver);
 
+// What a save that waits for another save of its file tells this thread's
+// watcher, at short steps while it waits and once when the wait ends: the
+// file it waits for, whose save holds it (a login name, where the system
+// says), and how long it has waited of its limit.
+struct SaveWaitState {
+    QString file;
+    QString saver;
+    qint64 waitedMilliseconds = 0;
+    qint64 limitMilliseconds = 0;
+    bool ended = false;
+};
+// Answers false to give the wait up: the save is refused with
+// saveWaitCancelledReason() and writes nothing.  A window sets one so that
+// it answers, repaints and offers Cancel while its saves wait.
+using SaveWaitWatcher = std::function<bool(const SaveWaitState &state)>;
+// Sets the watcher of the calling thread's saves (empty: none, a save
+// waits without a word); returns the one it replaces.
+SaveWaitWatcher setSaveWaitWatcher(SaveWaitWatcher watcher);
+// The reason of a save whose wait was given up ("the save was cancelled
+// while it waited for another save of the file").
+QString saveWaitCancelledReason();
+
+// The user whose save holds the file at path now (a login name), where the
+// system says; else empty.
+QString saverHolding(const QString &path);
+
 // For tests: how long a save waits for another save of its file (in
 // milliseconds, 30,000 unless set; a negative limit restores it), and what
 // it calls once when it begins to wait.
