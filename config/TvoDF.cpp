@@ -19,11 +19,13 @@
 #include "base/Errors.h"
 #include "base/FilePaths.h"
 #include "base/FileSave.h"
+#include "base/LocaleDate.h"
 #include "base/TextFormat.h"
 #include "config/ConfigTexts.h"
 #include "core/CoreTexts.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -488,6 +490,10 @@ bool TvoDF::OpenDataFileCore(const QString &path, bool relocate)
         RestoreState();
         definitionHost().refreshDefinitionsList();
     };
+    // What the file holds is taken before it is read: a save of it later
+    // asks where another program saved it since (a change between the two
+    // asks too, which is the safe side).
+    const std::optional<DataFileSnapshot> read = DataFileSnapshot::of(path);
     try {
         IniOpenForRead(path);
         if (!ReadDataFileHeader(path)) {
@@ -509,6 +515,7 @@ bool TvoDF::OpenDataFileCore(const QString &path, bool relocate)
         putBack();
         return false;
     }
+    m_read = read;
     return true;
 }
 
@@ -690,6 +697,65 @@ bool holdsOpenPassword(const TvoSDs &list)
 bool TvoDF::WriteDataFile(bool allowBackup)
 {
     SaveState();
+    // What the file must still hold for this save to replace it.
+    std::optional<DataFileSnapshot> expected;
+    for (;;) {
+        if (allowBackup) {
+            switch (askIfChangedSinceRead(expected)) {
+            case ChangeAnswer::Replace: break;
+            case ChangeAnswer::SaveAs: return SaveAs();
+            case ChangeAnswer::Cancel: RestoreState(); return false;
+            }
+        }
+        // Saved again by another program between the question and this
+        // save's hold: asked anew.
+        const WriteOutcome outcome = writeDataFileOnce(allowBackup, expected);
+        if (outcome != WriteOutcome::ChangedMeanwhile)
+            return outcome == WriteOutcome::Written;
+    }
+}
+
+TvoDF::ChangeAnswer TvoDF::askIfChangedSinceRead(std::optional<DataFileSnapshot> &expected)
+{
+    expected.reset();
+    // Only a file this program read or wrote by this path is compared: a
+    // file first saved here, or one Save As was told to replace, is not.
+    if (!m_read || m_read->path != DPFE)
+        return ChangeAnswer::Replace;
+    if (m_read->stillAt(DPFE)) {
+        expected = m_read;
+        return ChangeAnswer::Replace;
+    }
+    const std::optional<DataFileSnapshot> now = DataFileSnapshot::of(DPFE);
+    if (!now)
+        return ChangeAnswer::Replace; // the save says why it cannot be written
+    const QString saver = dataFileSaver(DPFE, now->digest);
+    const QString when = LocaleDate::shortDateTimeText(now->changed());
+    QStringList lines{QStringLiteral("The following Data File was saved by another program since you opened it or last saved it:"),
+                      DPFE,
+                      saver.isEmpty() ? formatText(QStringLiteral("It was last saved on %s."), when)
+                                      : formatText(QStringLiteral("It was last saved on %s by %s."), when, saver)};
+    lines << (UP && UP->BackupDF
+                  ? QStringLiteral("Replace saves your definitions over that save, which is then kept in the Backup Data File.")
+                  : QStringLiteral("Replace saves your definitions over that save, which is then lost: no backup is made."))
+          << QStringLiteral("Save As saves your definitions under another name and leaves this Data File as it is. Cancel "
+                            "saves nothing.")
+          << QStringLiteral("Do you want to replace the Data File?");
+    const int answer = ask(QStringLiteral("UDF029"), spaced(lines),
+                           StdDlgButton{QStringLiteral("Save your definitions over the other program's save."), true,
+                                        QStringLiteral("&Replace"), ModalResult::Yes, 46},
+                           StdDlgButton{QStringLiteral("Save your definitions under another name; leave this Data File as it is."),
+                                        true, QStringLiteral("Save &As..."), ModalResult::Retry, -1},
+                           StdDlgPreset::Cancel(QStringLiteral("Save nothing; keep this Data File as it is.")));
+    if (answer == ModalResult::Yes) {
+        expected = now;
+        return ChangeAnswer::Replace;
+    }
+    return answer == ModalResult::Retry ? ChangeAnswer::SaveAs : ChangeAnswer::Cancel;
+}
+
+TvoDF::WriteOutcome TvoDF::writeDataFileOnce(bool allowBackup, const std::optional<DataFileSnapshot> &expected)
+{
     showProgress(true);
     bool backupFailed = false;
     try {
@@ -706,8 +772,22 @@ bool TvoDF::WriteDataFile(bool allowBackup)
         // names) runs while its backups are made and it is written: the
         // backup holds the save before this one, and the file this one.
         FileSaveHold hold;
-        if (const Status held = hold.take(DPFE); !held)
+        if (const Status held = hold.take(DPFE); !held) {
+            // Given up by the user while it waited for another save: nothing
+            // was written, and nothing more is said.
+            if (held.error() == saveWaitCancelledReason()) {
+                showProgress(false);
+                IniClose(false);
+                RestoreState();
+                return WriteOutcome::Failed;
+            }
             throw TvoError(formatText(QStringLiteral("Cannot write \"%s\": %s"), DPFE, held.error()));
+        }
+        if (expected && !expected->stillAt(DPFE)) {
+            showProgress(false);
+            IniClose(false);
+            return WriteOutcome::ChangedMeanwhile;
+        }
         std::unique_ptr<DataFileBackups> backups;
         if (allowBackup && UP && UP->BackupDF) {
             try {
@@ -727,6 +807,10 @@ bool TvoDF::WriteDataFile(bool allowBackup)
             throw TvoError(written.error());
         if (backups)
             backups->keep();
+        // What this save wrote is what the next save compares with.
+        const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+        noteDataFileSaver(DPFE, digest);
+        m_read = DataFileSnapshot::written(DPFE, bytes);
     } catch (const TvoError &error) {
         showProgress(false);
         IniClose(false);
@@ -735,11 +819,11 @@ bool TvoDF::WriteDataFile(bool allowBackup)
             lines << QString() << uiText(ConfigText::CannotCreateBackupText);
         warn(QStringLiteral("UDF020"), lines + details(error.message()), ConfigText::CannotSaveCloseHintText);
         RestoreState();
-        return false;
+        return WriteOutcome::Failed;
     }
     Modified = false;
     showProgress(false);
-    return true;
+    return WriteOutcome::Written;
 }
 
 QString TvoDF::backupPath(const QString &path, int n)

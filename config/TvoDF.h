@@ -1,10 +1,12 @@
 #pragma once
 
 #include "config/DataFileSections.h"
+#include "config/DataFileSnapshot.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DataFileBackups;
@@ -69,6 +71,10 @@ public:
     // Reading and writing.
     bool OpenDataFileCore(const QString &path, bool relocate);
     bool ReadDataFileHeader(const QString &path);
+    // Writes the open definitions to DPFE.  A save of the open file
+    // (allowBackup) over one that another program saved since this one
+    // read or last wrote it asks first: replace it, save under another name
+    // (Save As) or cancel, which writes nothing.
     bool WriteDataFile(bool allowBackup);
     // Checks and makes the backups of the save about to be written; they
     // are put back as they were unless the caller keeps them once the data
@@ -124,6 +130,10 @@ private:
         bool valid = true;
     };
 
+    enum class WriteOutcome { Written, Failed, ChangedMeanwhile };
+    enum class ChangeAnswer { Replace, SaveAs, Cancel };
+    WriteOutcome writeDataFileOnce(bool allowBackup, const std::optional<DataFileSnapshot> &expected);
+    ChangeAnswer askIfChangedSinceRead(std::optional<DataFileSnapshot> &expected);
     bool openCommand(const QString &path, bool relocate, bool updateRecentFiles, bool askFileName);
     bool commonStart(bool allowCancel);
     QString pathKindProblem() const;
@@ -141,6 +151,8 @@ private:
     void showProgress(bool visible);
 
     State m_saved;
+    // What the open data file held when it was read or last written here.
+    std::optional<DataFileSnapshot> m_read;
     std::vector<FileEntry> m_fileList;
 };
 

@@ -1,3 +1,4 @@
+#include "config/DataFileSnapshot.h"
 #include "config/DataFileWriter.h"
 #include "config/INI_Utils.h"
 #include "config/TvoDF.h"
@@ -8,9 +9,11 @@
 #include "base/TextFormat.h"
 #include "core/TvoUP.h"
 #include "core/UserInterface.h"
+#include "base/FileSave.h"
 #include "tests/config/TvoDFTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +22,7 @@
 #include <cstring>
 #include <functional>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +75,7 @@ protected:
         ASSERT_GE(child, 0);
         if (child == 0) {
             setInPlaceWriteHookForTests([](qint64) { ::_exit(9); });
+            ui.queueAnswer(ModalResult::Yes); // the file changed here since it was read: replace it
             DF->setModified(true);
             (void)DF->Save();
             ::_exit(0);
@@ -132,6 +137,74 @@ TEST_F(TvoDFTest, SaveThenOpenGivesBackEveryDefinition)
     ASSERT_TRUE(DF->SaveAs());
     EXPECT_EQ(readFile(second), readFile(first));
     EXPECT_TRUE(ownerOnly(first));
+}
+
+// A save never replaces without asking a data file that another program
+// saved since this one read or last wrote it: the question names the file,
+// when it was saved and by whom; Cancel writes nothing, Replace writes over
+// it (its save kept in the backup), Save As leaves it as it is.  A file
+// saved again with the same bytes is no change.
+TEST_F(TvoDFTest, ASaveOverAnotherProgramsSaveAsksFirst)
+{
+    const QString file = openOwnFile();
+    const QString ours = QStringLiteral("Plant shutdown");
+    ASSERT_TRUE(readFile(file).contains(ours.toUtf8()));
+    ASSERT_TRUE(saveFile(file, readFile(file), NewFileAccess::AsUmask)); // a new file of the same bytes
+    DF->setModified(true);
+    ASSERT_TRUE(DF->Save());
+    EXPECT_TRUE(ui.messages.empty()) << messageIds().join(u' ').toStdString();
+
+    // Another program of ours saves the file with another description.
+    const auto anotherSave = [&](const QByteArray &description) {
+        QByteArray theirs = readFile(file);
+        theirs.replace(ours.toUtf8(), description);
+        EXPECT_TRUE(saveFile(file, theirs, NewFileAccess::AsUmask));
+        noteDataFileSaver(file, QCryptographicHash::hash(theirs, QCryptographicHash::Sha256));
+        DF->setModified(true);
+        forget();
+        return theirs;
+    };
+    const QString question = QStringLiteral("UDF029");
+
+    // Cancel, Escape and the close button alike: nothing is written.
+    QByteArray theirs = anotherSave("Their shutdown");
+    ASSERT_TRUE(DF->getDPFE() == file);
+    EXPECT_FALSE(DF->Save());
+    EXPECT_EQ(messageIds(), QStringList{question});
+    EXPECT_EQ(readFile(file), theirs);
+    EXPECT_TRUE(DF->Modified);
+    ASSERT_FALSE(ui.messages.empty());
+    const QString text = ui.messages.front().lines.join(u'\n');
+    EXPECT_TRUE(text.contains(file));
+    // By whom, where that save noted it (a file system with extended attributes).
+    const QString saver = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    if (!dataFileSaver(file, QCryptographicHash::hash(theirs, QCryptographicHash::Sha256)).isEmpty()) {
+        EXPECT_TRUE(text.contains(QStringLiteral(" by %1.").arg(saver))) << text.toStdString();
+    }
+
+    // Replace: ours in the file, theirs in its backup; the next save asks nothing.
+    forget();
+    ui.queueAnswer(ModalResult::Yes);
+    EXPECT_TRUE(DF->Save());
+    EXPECT_EQ(messageIds(), QStringList{question});
+    EXPECT_TRUE(readFile(file).contains(ours.toUtf8()));
+    EXPECT_EQ(readFile(TvoDF::backupPath(file, 0)), theirs);
+    forget();
+    DF->setModified(true);
+    EXPECT_TRUE(DF->Save());
+    EXPECT_TRUE(ui.messages.empty()) << messageIds().join(u' ').toStdString();
+
+    // Save As: ours under the name chosen, the file as the other save left it.
+    theirs = anotherSave("Another shutdown");
+    const QString mine = path(QStringLiteral("mine.zave"));
+    ui.queueAnswer(ModalResult::Retry);
+    window.saveAnswers = {mine};
+    EXPECT_TRUE(DF->Save());
+    EXPECT_EQ(messageIds(), QStringList{question});
+    EXPECT_EQ(readFile(file), theirs);
+    EXPECT_EQ(DF->getDPFE(), mine);
+    EXPECT_TRUE(readFile(mine).contains(ours.toUtf8()));
+    EXPECT_FALSE(DF->Modified);
 }
 
 // Definitions with 0, 2 and 5 filter rows: 19 map rows and 4 parts each.
@@ -868,6 +941,7 @@ TEST_F(TvoDFTest, TwoSavesOfOneDataFileAtOnceNeverMix)
         return [this, name, description] {
             DF->DPFE = name;
             SDs->getItems(1)->setDescription(description);
+            ui.queueAnswer(ModalResult::Yes); // the file changed here since it was read: replace it
             DF->setModified(true);
             return DF->Save();
         };
