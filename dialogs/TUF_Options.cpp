@@ -341,8 +341,8 @@ void TUF_Options::SetCaptions()
     CB_UP_PurgeMRU->setText(framed(formatText(uiText(388), productName())));
     CB_UP_BackupDF->setText(caption(389));
     CB_UP_IncBackup->setText(caption(390));
-    Lbl_UP_IncBackup_Whose->setText(QStringLiteral("Each user's own setting. Numbered backups already beside a data file move "
-                                                   "up at your saves even with this off."));
+    Lbl_UP_IncBackup_Whose->setText(QStringLiteral("Both backup settings are each user's own. Numbered backups already beside a "
+                                                   "data file move up at your saves even with this off."));
     CB_UP_PromptOnCreateOFFolder->setText(caption(409));
     CB_UP_PromptOnOverwriteOF->setText(caption(410));
     BBtn_Reset->setText(caption(411));
