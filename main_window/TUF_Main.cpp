@@ -25,6 +25,8 @@
 #include "core/widgets/TvoStatusImage.h"
 #include "core/widgets/WindowMetrics.h"
 #include "main_window/BusyBracket.h"
+#include "main_window/SaveWaitBox.h"
+#include "base/FileSave.h"
 #include "main_window/KeysBack.h"
 #include "main_window/DataSourceFilterTab.h"
 #include "main_window/DataSourceMapTab.h"
@@ -142,6 +144,9 @@ TUF_Main::TUF_Main(QWidget *parent)
     const QStringList arguments = QCoreApplication::arguments();
     m_commandLineFiles = arguments.mid(1);
 
+    // Saves made on the window's thread wait for another program's save
+    // of their file with the window answering.
+    setSaveWaitWatcher([this](const SaveWaitState &state) { return watchSaveWait(state); });
     m_balloon = new TvoBalloonHint(this);
     m_balloon->setObjectName(QStringLiteral("BH_Main"));
     createMenus();
@@ -193,6 +198,7 @@ TUF_Main::~TUF_Main()
     // Destroy handler: no hand-over is accepted any more, then every global goes.
     setAcceptDrops(false);
     m_busy = true;
+    setSaveWaitWatcher({});
     if (auto *facets = windowHostAs<MainWindowFacets>(); facets && facets->mainWindow() == this)
         facets->setMainWindow(nullptr);
     FreeGlobalObjects();
@@ -1459,4 +1465,44 @@ void TUF_Main::setCutOffDatePickers(double cutOffDate)
             const QSignalBlocker quiet(picker);
             picker->setDate(date);
         }
+}
+
+// ---------------------------------------------------------------- a save's wait
+
+namespace {
+int saveWaitBoxDelay = 250;
+}
+
+void TUF_Main::setSaveWaitBoxDelayForTests(int milliseconds) { saveWaitBoxDelay = milliseconds < 0 ? 250 : milliseconds; }
+
+bool TUF_Main::watchSaveWait(const SaveWaitState &state)
+{
+    // A save made inside the wait's own events (none of the window's
+    // commands: they wait behind the box) waits without a box of its own.
+    if (m_inSaveWaitEvents)
+        return true;
+    if (state.ended) {
+        if (m_saveWaitBox)
+            m_saveWaitBox->hide();
+        m_saveWaitBox.reset();
+        m_saveWaitBusy.reset();
+        return true;
+    }
+    // A short wait shows nothing: the window only goes on repainting.
+    if (!m_saveWaitBox && state.waitedMilliseconds >= saveWaitBoxDelay) {
+        m_saveWaitBusy = std::make_unique<BusyBracket>(*this);
+        m_saveWaitBox = std::make_unique<SaveWaitBox>(isVisible() ? this : nullptr);
+        m_saveWaitBox->showState(state);
+        m_saveWaitBox->show();
+        m_saveWaitBox->raise();
+        m_saveWaitBox->activateWindow();
+    }
+    if (m_saveWaitBox)
+        m_saveWaitBox->showState(state);
+    m_inSaveWaitEvents = true;
+    // Until the box shows, what the user does waits for the save: only
+    // paints, timers and the program's own messages are taken.
+    QCoreApplication::processEvents(m_saveWaitBox ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, 20);
+    m_inSaveWaitEvents = false;
+    return !m_saveWaitBox || !m_saveWaitBox->cancelled();
 }

@@ -13,9 +13,13 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class BusyBracket;
 class DataSourceFilterTab;
+class SaveWaitBox;
+struct SaveWaitState;
 class DataSourceMapTab;
 class HomeTab;
 class MainStatusBar;
@@ -362,6 +366,20 @@ private:
     MainWindowMetrics m_metrics;
     bool m_busy = false;
     int m_bracketDepth = 0;
+
+public:
+    // For tests: how long a save waits for another save before its box
+    // shows (250 ms unless set; a negative delay restores it).
+    static void setSaveWaitBoxDelayForTests(int milliseconds);
+
+private:
+    // A save of the window's waits for another program's save of its file:
+    // the window answers and repaints meanwhile, and once the wait lasts
+    // shows its box (busy, as for a dialog); false once it was cancelled.
+    bool watchSaveWait(const SaveWaitState &state);
+    std::unique_ptr<SaveWaitBox> m_saveWaitBox;
+    std::unique_ptr<BusyBracket> m_saveWaitBusy;
+    bool m_inSaveWaitEvents = false;
     int m_activeTab = 0;
     bool m_keyboardCues = false;
     bool m_shownOnce = false;

@@ -11,6 +11,8 @@
 #include "dialogs/TvoColumnList.h"
 
 #include "core/TvoAD.h"
+#include "base/FileSave.h"
+#include "main_window/TUF_Main.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -28,8 +31,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <grp.h>
@@ -536,6 +541,7 @@ TEST_F(SharedFolderSaveTest, SaveNeverWritesThroughALinkPlantedAtTheBackupsPath)
     } cases[] = {{"root", 0, 65534}, {"an ordinary user", 65534, 65533}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.saver);
+        trigger("MI_File_New"); // the file made anew below is opened anew
         makeFileOf(notes, "private notes", {c.uid, c.uid}, 0600);
         QFile::remove(planted);
         ASSERT_EQ(::symlink(QFile::encodeName(notes).constData(), QFile::encodeName(planted).constData()), 0);
@@ -558,6 +564,67 @@ TEST_F(SharedFolderSaveTest, SaveNeverWritesThroughALinkPlantedAtTheBackupsPath)
         EXPECT_EQ(QDir(path(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                   (QStringList{QStringLiteral("Plan.zave"), QStringLiteral("Plan.~zave")}));
     }
+}
+
+// A save that waits for another program's save of its file never stops
+// the window: it repaints and answers meanwhile, a box names the file, and
+// its Cancel gives the save up, with nothing written and nothing more said.
+TEST_F(SharedFolderSaveTest, ASaveWaitingForAnotherSaveLeavesTheWindowAnsweringAndCanBeCancelled)
+{
+    const QString plan = sampleCopy(QStringLiteral("Plan.zave"), {::geteuid(), ::getegid()}, 0644);
+    host.dialogs.openAnswers = {plan};
+    trigger("MI_File_Open");
+    ASSERT_EQ(DF->getDPFE(), plan);
+    // Another save holds the file, as a save's hold does.
+    const int other = ::open(QFile::encodeName(plan).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = std::numeric_limits<off_t>::max() - 1;
+    lock.l_len = 1;
+    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
+    setSaveWaitForTests(30000, {});
+    TUF_Main::setSaveWaitBoxDelayForTests(0);
+
+    bool saving = false;
+    bool answered = false;
+    QString boxFile;
+    WindowPaints paints(window.get(), [&] { return saving; });
+    // What the window is asked while the save waits: a repaint, then the box's Cancel.
+    QTimer::singleShot(0, window.get(), [&] {
+        answered = saving;
+        window->update();
+        QTimer::singleShot(0, window.get(), [&] {
+            auto *box = window->findChild<QWidget *>(QStringLiteral("UF_SaveWait"));
+            ASSERT_TRUE(box && box->isVisible());
+            EXPECT_TRUE(box->isModal());
+            boxFile = box->findChild<QLabel *>(QStringLiteral("Lbl_SaveWait_File"))->text();
+            QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("BBtn_SaveWait_Cancel")), Qt::LeftButton);
+        });
+    });
+    host.messages.clear();
+    DF->setModified(true);
+    saving = true;
+    trigger("MI_File_Save");
+    saving = false;
+    setSaveWaitForTests(-1, {});
+    TUF_Main::setSaveWaitBoxDelayForTests(-1);
+    ::close(other);
+
+    EXPECT_TRUE(answered) << "the window answered only after the save";
+    EXPECT_GT(paints.count, 0) << "the window did not repaint while the save waited";
+    EXPECT_EQ(boxFile, plan);
+    EXPECT_TRUE(host.messages.empty()) << messageIds().join(u' ').toStdString();
+    EXPECT_TRUE(DF->Modified);
+    EXPECT_EQ(fileBytes(plan), sampleBytes);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("Plan.~zave"))));
+    EXPECT_EQ(window->findChild<QWidget *>(QStringLiteral("UF_SaveWait")), nullptr);
+    EXPECT_FALSE(window->isBusy());
+    // The other save done, the next save goes on.
+    trigger("MI_File_Save");
+    EXPECT_FALSE(DF->Modified) << messageIds().join(u' ').toStdString();
+    EXPECT_NE(fileBytes(plan), sampleBytes);
 }
 
 // A save whose data-file write fails (a full disk) keeps the previous

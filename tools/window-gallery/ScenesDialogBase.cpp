@@ -121,6 +121,26 @@ const GalleryScene cutShortSaveScene(QStringLiteral("message-cut-short-save"), [
     return &box;
 });
 
+// A save over a data file that a teammate's copy saved since it was read:
+// when, by whom, what each of the three answers does.
+const GalleryScene changedSinceReadScene(QStringLiteral("message-changed-since-read"), [](GalleryStage &stage) -> QWidget * {
+    auto &box = stage.make<TUF_StdDlg>();
+    box.MessageLines = {QStringLiteral("The following Data File was saved by another program since you opened it or last saved it:"),
+                        QString(), QStringLiteral("/home/planner/Team Plans/Office Tower Schedule Definitions.zave"), QString(),
+                        QStringLiteral("It was last saved on 17/12/2026 13:05 by alex."), QString(),
+                        QStringLiteral("Replace saves your definitions over that save, which is then kept in the Backup Data File."),
+                        QString(),
+                        QStringLiteral("Save As saves your definitions under another name and leaves this Data File as it is. Cancel "
+                                       "saves nothing."),
+                        QString(), QStringLiteral("Do you want to replace the Data File?")};
+    box.SetupStdDlg_LMR(sdkQuestion, QStringLiteral("UDF029"), QStringLiteral("Save your definitions over the other program's save."),
+                        QStringLiteral("&Replace"), ModalResult::Yes, 46,
+                        QStringLiteral("Save your definitions under another name; leave this Data File as it is."),
+                        QStringLiteral("Save &As..."), ModalResult::Retry, -1, QStringLiteral("Save nothing; keep this Data File as it is."),
+                        QStringLiteral("Cancel"), ModalResult::Cancel, 10);
+    return &box;
+});
+
 // A later start of the program that named 50 files, each with a long path,
 // finds the running copy busy: its box (a system message, made before the
 // catalogue) names every file.  Far taller than a small screen: it

@@ -9,6 +9,8 @@
 #include "config/TvoSDs.h"
 #include "core/TvoAD.h"
 #include "core/widgets/QtFileDialogs.h"
+#include "base/FileSave.h"
+#include "main_window/SaveWaitBox.h"
 #include "tests/dialogs/DialogTestHost.h"
 
 #include <QDir>
@@ -73,6 +75,15 @@ const GalleryScene saveAsBesideFolder(QStringLiteral("file-save-as-beside-folder
     auto &dialog = stage.make<QFileDialog>();
     prepareFileDialog(dialog, world.host.dialogs.requests.front());
     return &dialog;
+});
+
+// A save that waits for a teammate's save of its data file: which file,
+// whose save, the limit, Cancel; eleven seconds of thirty gone.
+const GalleryScene saveWaitScene(QStringLiteral("save-wait"), [](GalleryStage &stage) -> QWidget * {
+    auto &box = stage.make<SaveWaitBox>();
+    box.showState(SaveWaitState{QStringLiteral("/home/planner/Team Plans/Office Tower Schedule Definitions.zave"),
+                                QStringLiteral("alex"), 11000, 30000, false});
+    return &box;
 });
 
 } // namespace
