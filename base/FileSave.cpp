@@ -908,9 +908,19 @@ QString saverHoldingFile(dev_t device, ino_t inode)
         const int pid = fields[4].toInt(&isNumber);
         if (!isNumber || pid <= 0)
             continue;
-        struct stat process {};
-        if (::stat(QByteArray("/proc/" + QByteArray::number(pid)).constData(), &process) == 0)
-            return userName(process.st_uid);
+        // Its user as the system's status of it says (the process's own
+        // folder may be root's, once its user changed).
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &entry : status.readAll().split('\n')) {
+            // "Uid:\t1000\t1000\t1000\t1000": real, effective, saved, file system.
+            const QList<QByteArray> ids = entry.simplified().split(' ');
+            if (ids.size() >= 3 && ids[0] == "Uid:") {
+                const uint uid = ids[2].toUInt(&isNumber);
+                return isNumber ? userName(uid_t(uid)) : QString();
+            }
+        }
     }
     return {};
 }
@@ -1030,14 +1040,6 @@ QString beingSavedReason(const QString &saver)
 SaveWaitWatcher setSaveWaitWatcher(SaveWaitWatcher watcher) { return std::exchange(saveWaitWatcher(), std::move(watcher)); }
 
 QString saveWaitCancelledReason() { return QStringLiteral("the save was cancelled while it waited for another save of the file"); }
-
-QString saverHolding(const QString &path)
-{
-    struct stat file {};
-    if (::stat(encoded(path).constData(), &file) != 0)
-        return {};
-    return saverHoldingFile(file.st_dev, file.st_ino);
-}
 
 void setSaveWaitForTests(int limitMilliseconds, std::function<void()> waiting)
 {
@@ -1170,10 +1172,12 @@ Status FileSaveHold::takeIn(const BesideFolder &folder, const QString &name)
         if (const SaveWaitWatcher &watcher = saveWaitWatcher()) {
             // Told at short steps, so that a window goes on answering.
             if (!watched.has_value())
-                watched = SaveWaitState{QString::fromLocal8Bit(path), saverHoldingFile(file.st_dev, file.st_ino), 0,
-                                        saveWait().limitMilliseconds, false};
+                watched = SaveWaitState{joined(folder.path(), name), {}, 0, saveWait().limitMilliseconds, false};
+            // Whose save holds the file, looked at again each second: another may take it over.
+            if (watched->waitedMilliseconds == 0 || waited.elapsed() / 1000 != watched->waitedMilliseconds / 1000)
+                watched->saver = saverHoldingFile(file.st_dev, file.st_ino);
             watch.wait(std::min<qint64>(left, 20));
-            watched->waitedMilliseconds = waited.elapsed();
+            watched->waitedMilliseconds = std::max<qint64>(1, waited.elapsed());
             if (!watcher(*watched)) {
                 closeFile();
                 return Status::failure(saveWaitCancelledReason());
@@ -1496,6 +1500,7 @@ std::optional<CutShortSave> cutShortSave(const QString &path)
     } else {
         found.savedAs = mark->savedAs; // only a mark the program could have written is told
         (void)markedCopyBytes(*mark, found.problem);
+        found.stillRunning = found.problem == QStringLiteral("that save is still running");
     }
     found.keptAs = joined(folder.path(), keptName(folder, end.value().name));
     return found;

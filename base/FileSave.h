@@ -179,10 +179,6 @@ SaveWaitWatcher setSaveWaitWatcher(SaveWaitWatcher watcher);
 // while it waited for another save of the file").
 QString saveWaitCancelledReason();
 
-// The user whose save holds the file at path now (a login name), where the
-// system says; else empty.
-QString saverHolding(const QString &path);
-
 // For tests: how long a save waits for another save of its file (in
 // milliseconds, 30,000 unless set; a negative limit restores it), and what
 // it calls once when it begins to wait.
@@ -220,6 +216,7 @@ struct CutShortSave {
     QString savedAs;        // the name that save wrote through (empty where its mark does not say)
     QString saver;          // who saved it (a login name)
     bool savedByReader = false;
+    bool stillRunning = false; // that save still writes the file (its process is stopped or slow): nothing was cut short
     QString problem;        // why the copy cannot be put in place ("its complete copy is gone"), else empty
     QString keptAs;         // where finishCutShortSave keeps what the file holds now
 };

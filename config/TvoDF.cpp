@@ -419,6 +419,18 @@ bool TvoDF::OpenDataFileCore(const QString &path, bool relocate)
     // offered in its place, with whose it is; what the file holds now is
     // kept beside it.
     if (const std::optional<CutShortSave> cutShort = cutShortSave(path)) {
+        // A save that still writes the file (by another of its names) was
+        // cut short by nothing: the file is whole once it is done.
+        if (cutShort->stillRunning) {
+            warn(QStringLiteral("UDF003"),
+                 spaced({uiText(ConfigText::CannotOpenFollowingText), path,
+                         formatText(QStringLiteral("It is being saved by another program (by %s) right now. Open it once that "
+                                                   "save is done."),
+                                    cutShort->saver)}),
+                 ConfigText::CannotOpenCloseHintText);
+            RestoreState();
+            return false;
+        }
         QStringList lines{QStringLiteral("The last save of the following Data File was cut short, and it may hold part of the old "
                                          "content and part of the new."),
                           path, QStringLiteral("The complete file that save wrote is kept as:"), cutShort->copy};

@@ -812,6 +812,52 @@ TEST_F(TvoDFTest, ASaveThroughTwoLinksReplacesTheRealFile)
     EXPECT_EQ(QDir(path(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.zave")});
 }
 
+// A save that still writes the file in place (stopped by its other name) is
+// not taken for one cut short: an open meanwhile says the file is being
+// saved, by whom, and to open it once that is done; then it opens whole.
+TEST_F(TvoDFTest, AnOpenWhileASaveStillWritesTheFileSaysItIsBeingSaved)
+{
+    const QString file = openOwnFile();
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("alias"))));
+    const QString secondName = path(QStringLiteral("alias/team.zave"));
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(secondName).constData()), 0);
+    int told[2], go[2];
+    ASSERT_EQ(::pipe(told), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setInPlaceWriteHookForTests([&](qint64) {
+            char byte = 0;
+            (void)!::write(told[1], "w", 1);
+            (void)!::read(go[0], &byte, 1);
+        });
+        SDs->getItems(1)->setDescription(QStringLiteral("Saved whole") + QString(60000, u's'));
+        DF->setModified(true);
+        ::_exit(DF->Save() ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(told[0], &byte, 1), 1);
+    forget();
+    ui.queueAnswer(ModalResult::Yes); // open the file that is open again
+    EXPECT_FALSE(DF->OpenDroppedFile(secondName));
+    (void)!::write(go[1], "ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg", 64);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(messageIds(), (QStringList{QStringLiteral("UDF024"), QStringLiteral("UDF003")}));
+    const QString text = ui.messages.back().lines.join(u' ');
+    const QString saver = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    EXPECT_TRUE(text.contains(QStringLiteral("It is being saved by another program (by %1) right now").arg(saver))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("cut short"))) << text.toStdString();
+    forget();
+    ui.queueAnswer(ModalResult::Yes);
+    EXPECT_TRUE(DF->OpenDroppedFile(secondName)) << messageIds().join(u' ').toStdString();
+    EXPECT_TRUE(readFile(file).contains("Saved whole"));
+    for (int end : {told[0], told[1], go[0], go[1]})
+        ::close(end);
+}
+
 // A data file with a second name whose save is killed while the file is
 // written in place is never opened as if it were whole, by either name:
 // the open says the save was cut short, names the complete file kept

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -15,6 +17,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -485,6 +488,71 @@ TEST_F(FileSaveTest, AStrayCopyNamedOddlyByTheFileIsKept)
         EXPECT_EQ(readFile(QStringLiteral("Plan.zave")), "saved through the other name");
         ASSERT_EQ(::unlink(QFile::encodeName(stray).constData()), 0);
     }
+}
+
+// A save that finds the file held names the user whose save holds it now,
+// not the saver a mark of an earlier killed save names; a watcher of the
+// wait is told the file and that user at its steps, and once when the
+// wait ends, and gives the save up when it answers so.
+TEST_F(FileSaveTest, AWaitNamesTheSaveThatHoldsTheFileNowAndCanBeGivenUp)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "run as root, as CI runs the tests";
+    ASSERT_EQ(::chmod(QFile::encodeName(path(QString())).constData(), 0755), 0);
+    makeWithSecondName(QStringLiteral("Plan.zave"), QByteArray(200000, 'o'), QStringLiteral("alias/Team.zave"), 0666);
+    ASSERT_TRUE(saveCutShort(QStringLiteral("Plan.zave"), QByteArray(150000, 'n'))); // a mark naming root is left
+    const QByteArray held = readFile(QStringLiteral("Plan.zave"));
+    const QString other = QString::fromLocal8Bit(::getpwuid(65534)->pw_name);
+
+    int told[2], go[2];
+    ASSERT_EQ(::pipe(told), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        FileSaveHold hold;
+        const bool taken = dropped && hold.take(path(QStringLiteral("Plan.zave")));
+        (void)!::write(told[1], taken ? "h" : "x", 1);
+        char byte = 0;
+        (void)!::read(go[0], &byte, 1);
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(told[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 'h') << "the other user's save could not hold the file";
+
+    setSaveWaitForTests(0, {});
+    const Status refused = saveFile(path(QStringLiteral("Plan.zave")), QByteArrayView("mine"), NewFileAccess::OwnerOnly);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.error(), beingSavedReason(other));
+
+    setSaveWaitForTests(30000, {});
+    std::vector<SaveWaitState> states;
+    const SaveWaitWatcher before = setSaveWaitWatcher([&](const SaveWaitState &state) {
+        states.push_back(state);
+        return states.size() < 3;
+    });
+    const Status cancelled = saveFile(path(QStringLiteral("alias/Team.zave")), QByteArrayView("mine"), NewFileAccess::OwnerOnly);
+    setSaveWaitWatcher(before);
+    setSaveWaitForTests(-1, {});
+    (void)!::write(go[1], "g", 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(cancelled.error(), saveWaitCancelledReason());
+    ASSERT_EQ(states.size(), 4u);
+    for (const SaveWaitState &state : states) {
+        EXPECT_EQ(state.file, path(QStringLiteral("alias/Team.zave"))); // the name the save went through
+        EXPECT_EQ(state.saver, other);
+        EXPECT_EQ(state.limitMilliseconds, 30000);
+    }
+    EXPECT_FALSE(states[2].ended);
+    EXPECT_TRUE(states[3].ended);
+    EXPECT_EQ(readFile(QStringLiteral("Plan.zave")), held);
+    for (int end : {told[0], told[1], go[0], go[1]})
+        ::close(end);
 }
 
 // Two programs save one file with a second name at the same moment, by
