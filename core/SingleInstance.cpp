@@ -49,6 +49,30 @@ QString notOpenedText(const QStringList &files, bool inBox = false)
     return QStringLiteral("These files were not opened: %1.").arg(files.join(QStringLiteral(", ")));
 }
 
+// Why the running copy could never open file, else empty: trying again
+// later helps no file that is not there or that this user may not read.
+QString neverOpensReason(const QString &file)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return QStringLiteral("it does not exist");
+    if (info.isDir())
+        return QStringLiteral("it is a folder, not a file");
+    if (!info.isFile())
+        return QStringLiteral("it is not a file");
+    if (!info.isReadable())
+        return QStringLiteral("you may not read it");
+    return {};
+}
+
+// The line that names the files of this start no copy can open, with why.
+QString cannotOpenText(const QStringList &filesWithReasons)
+{
+    if (filesWithReasons.size() == 1)
+        return QStringLiteral("The file %1 cannot be opened.").arg(filesWithReasons.front());
+    return QStringLiteral("These files cannot be opened: \r\n   ") + filesWithReasons.join(QStringLiteral(" \r\n   "));
+}
+
 } // namespace
 
 void readyForHandOvers() { instance::endStarting(); }
@@ -127,8 +151,26 @@ bool AlreadyRunning(const QStringList &dataFiles)
         }
         std::fprintf(stderr, "%s: the running program is busy and did not open %s\n", qPrintable(productName()),
                      qPrintable(handedOver.join(QStringLiteral(", "))));
-        tell(QStringLiteral("%s is already running, but is busy."),
-             QStringLiteral("Please try again later. \r\n\r\n ") + notOpenedText(handedOver, true));
+        {
+            // A file no copy can open is told so, not to be tried again later.
+            QStringList later, never;
+            for (const QString &file : handedOver) {
+                const QString reason = neverOpensReason(file);
+                if (reason.isEmpty())
+                    later << file;
+                else
+                    never << QStringLiteral("%1 (%2)").arg(file, reason);
+            }
+            if (never.isEmpty())
+                tell(QStringLiteral("%s is already running, but is busy."),
+                     QStringLiteral("Please try again later. \r\n\r\n ") + notOpenedText(handedOver, true));
+            else if (later.isEmpty())
+                tell(QStringLiteral("%s is already running, but cannot open the files of this start."), cannotOpenText(never));
+            else
+                tell(QStringLiteral("%s is already running, but is busy."),
+                     QStringLiteral("Please try again later. \r\n\r\n ") + notOpenedText(later, true) + QStringLiteral(" \r\n\r\n ")
+                         + cannotOpenText(never));
+        }
         exitCodeOfHandOver = 3;
         break;
     case instance::SendOutcome::Refused: {

@@ -145,19 +145,37 @@ TEST_F(InstanceTest, SecondStartHandsOverItsPathsAndEnds)
                                        QStringLiteral("/d/a b.zave|/d/R&D ü.zave|/d/c.~zave3"), QString()}));
 }
 
-// Busy: the files of the start were not opened, which its status says.
+// Busy: the files of the start were not opened, which its status says; a
+// file that no copy could open (not there) is told so, never to be tried
+// again later.
 TEST_F(InstanceTest, BusyInstanceIsReported)
 {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString one = folder.filePath(QStringLiteral("one.zave"));
+    QFile file(one);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString gone = folder.filePath(QStringLiteral("gone.zave"));
     startFirst("busy");
-    for (const QStringList &paths : {QStringList{QStringLiteral("/d/one.zave")}, QStringList{}}) {
+    const QString busy = QStringLiteral("box: Telvane ZAV Orvex is already running, but is busy. // Please try again later. ");
+    for (const QStringList &paths : {QStringList{one}, QStringList{}}) {
         SCOPED_TRACE(paths.size());
         const QString output = start(paths, paths.isEmpty() ? 0 : 3);
-        EXPECT_TRUE(output.startsWith(QStringLiteral("box: Telvane ZAV Orvex is already running, but is busy. // Please try again later. ")))
-            << output.toStdString();
+        EXPECT_TRUE(output.startsWith(busy)) << output.toStdString();
         // The box says which file was not opened.
-        EXPECT_EQ(output.contains(QStringLiteral("The file /d/one.zave was not opened.")), !paths.isEmpty()) << output.toStdString();
+        EXPECT_EQ(output.contains(QStringLiteral("The file %1 was not opened.").arg(one)), !paths.isEmpty()) << output.toStdString();
         EXPECT_TRUE(output.endsWith(QStringLiteral("second")));
     }
+    QString output = start({gone}, 3);
+    EXPECT_TRUE(output.startsWith(QStringLiteral("box: Telvane ZAV Orvex is already running, but cannot open the files of this start. // "
+                                                 "The file %1 (it does not exist) cannot be opened.").arg(gone)))
+        << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("try again"))) << output.toStdString();
+    output = start({one, gone}, 3);
+    EXPECT_TRUE(output.startsWith(busy)) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("The file %1 was not opened.").arg(one))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("The file %1 (it does not exist) cannot be opened.").arg(gone))) << output.toStdString();
 }
 
 // Every session of a user shares the runtime folder (and without one the
