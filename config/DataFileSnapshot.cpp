@@ -26,12 +26,13 @@ qint64 changeTimeNs(const struct stat &status)
 
 QByteArray digestOf(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
 
-// The bytes of the regular file open at descriptor, with its status.
-std::optional<QByteArray> readAll(int descriptor, struct stat &status)
+// The digest of the regular file open at descriptor, read a part at a
+// time (a data file may be large), with its status.
+std::optional<QByteArray> digestOfFile(int descriptor, struct stat &status)
 {
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    QByteArray bytes;
+    QCryptographicHash digest(QCryptographicHash::Sha256);
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
@@ -40,8 +41,8 @@ std::optional<QByteArray> readAll(int descriptor, struct stat &status)
         if (got < 0)
             return std::nullopt;
         if (got == 0)
-            return bytes;
-        bytes.append(buffer, got);
+            return digest.result();
+        digest.addData(QByteArrayView(buffer, got));
     }
 }
 
@@ -58,11 +59,11 @@ std::optional<DataFileSnapshot> DataFileSnapshot::of(const QString &path)
     if (descriptor < 0)
         return std::nullopt;
     struct stat status {};
-    const std::optional<QByteArray> bytes = readAll(descriptor, status);
+    const std::optional<QByteArray> digest = digestOfFile(descriptor, status);
     ::close(descriptor);
-    if (!bytes)
+    if (!digest)
         return std::nullopt;
-    return DataFileSnapshot{path, status.st_dev, status.st_ino, qint64(status.st_size), changeTimeNs(status), digestOf(*bytes)};
+    return DataFileSnapshot{path, status.st_dev, status.st_ino, qint64(status.st_size), changeTimeNs(status), *digest};
 }
 
 std::optional<DataFileSnapshot> DataFileSnapshot::written(const QString &path, const QByteArray &bytes)
