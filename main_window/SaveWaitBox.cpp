@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 SaveWaitBox::SaveWaitBox(QWidget *parent)
     : TvoForm(0, QStringLiteral("UF_SaveWait"), parent)
 {
@@ -58,7 +60,8 @@ void SaveWaitBox::SetMinSize()
 {
     // Room for a path of some length on one line; a longer one wraps, and
     // the box is as tall as its lines are at that width.
-    const int width = scaledWidth(420);
+    // On a small screen, no wider than it (with room for a frame): the path wraps.
+    const int width = std::min(scaledWidth(420), windowWorkArea().width() - 24);
     setMinimumWidth(width);
     setMinimumHeight(layout()->totalHeightForWidth(width));
 }
@@ -67,9 +70,10 @@ void SaveWaitBox::fitLines()
 {
     const int width = std::max(this->width(), minimumWidth());
     const int height = layout()->totalHeightForWidth(width);
-    setMinimumHeight(height);
-    if (this->height() < height)
-        resize(width, height);
+    if (height != minimumHeight()) {
+        setMinimumHeight(height);
+        FitToWorkArea(); // centred again at its new size
+    }
 }
 
 void SaveWaitBox::showState(const SaveWaitState &state)
