@@ -6,6 +6,7 @@
 // layout types its digits with Shift, a dead key composes through the
 // input method, Alt tapped alone reaches the menu bar's own handling, and
 // the keys pass through the X server's keyboard map and Qt's reading of it.
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -14,11 +15,16 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -633,6 +639,106 @@ TEST(QuestionKeys, ReturnAnswersAQuestionWithItsDefaultButton)
         SCOPED_TRACE(std::string(c.question) + ' ' + c.keys.join(u' ').toStdString());
         EXPECT_EQ(box.answer(c.question, c.keys), c.answer);
     }
+}
+
+// The program's own Save of a data file that another save holds, with the X
+// server's own events: the window answers while the save waits (30 s at
+// most), its box shows the wait, and a click on the box's Cancel is
+// answered at once (the window was once frozen for the whole wait); the
+// file stays as it was.
+TEST(SaveWaitClicks, AClickOnCancelIsAnsweredWhileASaveWaits)
+{
+    for (const char *program : {"Xvfb", "openbox", "xdotool"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            << program << " is missing: scripts/setup.sh installs it (scripts/debian-packages.txt)";
+    TestDisplay display;
+    const QString failure = display.start();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString plan = folder.filePath(QStringLiteral("Plan.zave"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TVO_SAMPLE_DATA_FILE), plan));
+    QFile(plan).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile original(plan);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+
+    QProcessEnvironment environment = display.environment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("registry"))));
+    environment.insert(QStringLiteral("TVO_REGISTRY_DIR"), folder.filePath(QStringLiteral("registry")));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(TVO_PROGRAM), {plan});
+    ASSERT_TRUE(program.waitForStarted());
+    // Runs xdotool to its end; its output.
+    const auto xdotool = [&](const QStringList &arguments, int waitMs = kWaitMs) {
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.start(QStringLiteral("xdotool"), arguments);
+        if (!run.waitForFinished(waitMs)) {
+            run.kill();
+            run.waitForFinished();
+            return QString();
+        }
+        return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+    };
+    const QString title = QStringLiteral("^Telvane ZAV Orvex$");
+    const QString boxTitle = QStringLiteral("^ Waiting for Another Save $");
+
+    // Another save holds the file (its hold and its flock()).
+    const int other = ::open(QFile::encodeName(plan).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = std::numeric_limits<off_t>::max() - 1;
+    lock.l_len = 1;
+    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+
+    // The window (not the splash of the same title) takes the keys once it
+    // has started: Ctrl+S to the program's window until the box shows.
+    QString box;
+    for (int tries = 0; tries < 20 && box.isEmpty(); ++tries) {
+        const QString window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--name"), title}).section(u'\n', -1);
+        if (!window.isEmpty()) {
+            xdotool({QStringLiteral("windowactivate"), window}, 5000);
+            xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")}, 5000);
+        }
+        box = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                       boxTitle}, 3000).section(u'\n', 0, 0);
+    }
+    ASSERT_FALSE(box.isEmpty()) << "no box showed the wait";
+    const QString shell = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), box});
+    const int width = QRegularExpression(QStringLiteral("WIDTH=(\\d+)")).match(shell).captured(1).toInt();
+    const int height = QRegularExpression(QStringLiteral("HEIGHT=(\\d+)")).match(shell).captured(1).toInt();
+    ASSERT_GT(width, 40);
+    // Cancel, at the box's lower right.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), box, QString::number(width - 40),
+             QString::number(height - 22)});
+    QElapsedTimer answered;
+    answered.start();
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    // Gone once the click is answered: looked at until then.
+    QProcess gone;
+    gone.setProcessEnvironment(environment);
+    gone.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                      QStringLiteral("while xdotool search --onlyvisible --name '%1' >/dev/null; do :; done").arg(boxTitle)});
+    ASSERT_TRUE(gone.waitForFinished(kWaitMs));
+    const qint64 elapsed = answered.elapsed();
+    ::close(other);
+    program.terminate();
+    if (!program.waitForFinished(10000))
+        program.kill();
+    program.waitForFinished();
+    // Within a second on an idle machine (0.14 s measured); well within the 30 s wait on a loaded one.
+    EXPECT_LT(elapsed, 5000) << "the click on Cancel was answered only after the wait";
+    QFile after(plan);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
 }
 
 } // namespace
