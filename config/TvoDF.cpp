@@ -32,6 +32,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::unique_ptr<TvoDF> DF;
@@ -99,23 +100,49 @@ QString unreadableReason(const QString &path)
     return error == EACCES || error == EPERM ? QString::fromLocal8Bit(std::strerror(error)) : QString();
 }
 
+// The backup that holds a data file cut short as it was before a save:
+// beside the name opened, else beside the name that save wrote through;
+// empty where none is kept.
+QString cutShortBackup(const QString &path, const CutShortSave &cutShort)
+{
+    for (const QString &name : {path, cutShort.savedAs}) {
+        const QString backup = name.isEmpty() ? QString() : TvoDF::backupPath(name, 0);
+        if (!backup.isEmpty() && QFileInfo(backup).isFile())
+            return backup;
+    }
+    return {};
+}
+
 // What the user can do with a data file cut short whose complete copy
 // cannot be put in place: go on from its backup where one is beside it,
 // else from the complete copy where it is still there.
 QStringList cutShortWayOn(const QString &path, const CutShortSave &cutShort)
 {
-    // Beside the name opened, else beside the name that save wrote through.
-    for (const QString &name : {path, cutShort.savedAs}) {
-        const QString backup = name.isEmpty() ? QString() : TvoDF::backupPath(name, 0);
-        if (!backup.isEmpty() && QFileInfo(backup).isFile())
-            return {QStringLiteral("Its backup holds the Data File as it was before a save:"), backup,
-                    QStringLiteral("To go on from there, open the backup and save it under the Data File's name with Save As.")};
-    }
+    if (const QString backup = cutShortBackup(path, cutShort); !backup.isEmpty())
+        return {QStringLiteral("Its backup holds the Data File as it was before a save:"), backup,
+                QStringLiteral("To go on from there, open the backup and save it under the Data File's name with Save As.")};
     if (QFileInfo(cutShort.copy).isFile())
         return {QStringLiteral("No backup of it is kept. To go on, open the complete file that save wrote, check it, and save it "
                                "under the Data File's name with Save As.")};
     return {QStringLiteral("No backup of it is kept, and the complete file is gone. To go on, rename the Data File and make it "
                            "anew.")};
+}
+
+// A free name beside the complete file of a save cut short under which a
+// save over the data file keeps it: the data file's name with ".complete"
+// before its extension ("-2", "-3", ... where taken), a name the program
+// opens as a data file.
+QString keptCompleteName(const BesideFolder &folder, const QString &dataFileName)
+{
+    const qsizetype dot = dataFileName.lastIndexOf(u'.');
+    // Room for ".complete-999.zave" after the stem.
+    const QString stem = fittedName(dot > 0 ? dataFileName.left(dot) : dataFileName, 18);
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = stem + QStringLiteral(".complete") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + u'.' + kExtension;
+        if (!folder.holds(name))
+            return name;
+    }
+    return {};
 }
 
 // The "Details" block of a failure message.
@@ -687,6 +714,61 @@ bool holdsOpenPassword(const TvoSDs &list)
 
 } // namespace
 
+namespace {
+
+// A save over a data file whose last save was cut short while it wrote the
+// file in place asks first, and keeps what that save left: the backup,
+// which holds the last whole save, is not made from what the file holds
+// now (DataFileBackups moves nothing for such a file); what the file holds
+// now is kept beside it, as an open's recovery keeps it; and the complete
+// file that save wrote, which a save that makes the file whole would
+// remove, is kept under a data file's name beside where it lies.  False
+// where the user answers No: then nothing is saved and nothing moves.
+bool keepWhatASaveCutShortLeft(const QString &path, const CutShortSave &cutShort)
+{
+    // Only the file's own copy (its mark passed every check, or named the
+    // name saved, which a mark copied from another file does not) is kept:
+    // another file's copy is that file's way on.
+    const BesideFolder copyFolder(cutShort.copy);
+    const QString copyName = cutShort.copy.mid(cutShort.copy.lastIndexOf(u'/') + 1);
+    struct stat copy {};
+    const bool ownCopy = (cutShort.problem.isEmpty() || !cutShort.savedAs.isEmpty()) && copyFolder.problem().isEmpty()
+        && ::fstatat(copyFolder.descriptor(), QFile::encodeName(copyName).constData(), &copy, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(copy.st_mode);
+    const QString keptName = ownCopy ? keptCompleteName(copyFolder, path.mid(path.lastIndexOf(u'/') + 1)) : QString();
+    const QString keptCopy = keptName.isEmpty() ? QString() : copyFolder.path() + u'/' + keptName;
+    QStringList lines{QStringLiteral("The last save of the following Data File was cut short, and it may hold part of the old "
+                                     "content and part of the new."),
+                      path};
+    if (!cutShort.savedByReader)
+        lines << formatText(QStringLiteral("That save was made by another user, %s."), cutShort.saver);
+    if (const QString backup = cutShortBackup(path, cutShort); !backup.isEmpty())
+        lines << QStringLiteral("Its backup holds the Data File as it was before a save, and stays as it is:") << backup;
+    if (!keptCopy.isEmpty())
+        lines << QStringLiteral("The complete file that save wrote will be kept as:") << keptCopy;
+    lines << QStringLiteral("What the Data File holds now will be kept as:") << cutShort.keptAs
+          << QStringLiteral("Yes keeps these files, then saves the Data File over what it holds now without making a backup of it. "
+                            "No saves nothing and keeps the files as they are.")
+          << QStringLiteral("Do you want to save the Data File?");
+    if (ask(QStringLiteral("UDF030"), spaced(lines),
+            StdDlgPreset::Yes(QStringLiteral("Keep the backup, the complete file and what the Data File holds now, and save it.")),
+            StdDlgPreset::No(QStringLiteral("Do not save the Data File; keep the files as they are.")))
+        != ModalResult::Yes)
+        return false;
+    const Result<QByteArray> held = readDataFileForCopy(path);
+    if (!held)
+        throw TvoError(held.error());
+    const auto writeHeld = [&held](int out) { return writeAllToDescriptor(out, held.value()); };
+    if (const Status kept = saveFileBeside(cutShort.keptAs, writeHeld, path); !kept)
+        throw TvoError(formatText(QStringLiteral("What the Data File holds now cannot be kept as \"%s\": %s"), cutShort.keptAs, kept.error()));
+    if (ownCopy && (keptName.isEmpty() || !copyFolder.renameNoReplace(copyName, keptName)))
+        throw TvoError(formatText(QStringLiteral("The complete file \"%s\" cannot be kept as \"%s\": %s"), cutShort.copy,
+                                  keptCopy.isEmpty() ? cutShort.copy : keptCopy, QString::fromLocal8Bit(std::strerror(keptName.isEmpty() ? EEXIST : errno))));
+    return true;
+}
+
+} // namespace
+
 bool TvoDF::WriteDataFile(bool allowBackup)
 {
     SaveState();
@@ -708,6 +790,17 @@ bool TvoDF::WriteDataFile(bool allowBackup)
         FileSaveHold hold;
         if (const Status held = hold.take(DPFE); !held)
             throw TvoError(formatText(QStringLiteral("Cannot write \"%s\": %s"), DPFE, held.error()));
+        // Never over a file cut short without asking, nor without keeping
+        // the last whole save's backup and the complete file that save wrote.
+        if (const std::optional<CutShortSave> cutShort = cutShortSave(DPFE)) {
+            showProgress(false);
+            if (!keepWhatASaveCutShortLeft(DPFE, *cutShort)) {
+                IniClose(false);
+                RestoreState();
+                return false;
+            }
+            showProgress(true);
+        }
         std::unique_ptr<DataFileBackups> backups;
         if (allowBackup && UP && UP->BackupDF) {
             try {
