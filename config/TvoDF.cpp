@@ -716,27 +716,34 @@ bool holdsOpenPassword(const TvoSDs &list)
 
 namespace {
 
-// A save over a data file whose last save was cut short while it wrote the
-// file in place asks first, and keeps what that save left: the backup,
-// which holds the last whole save, is not made from what the file holds
-// now (DataFileBackups moves nothing for such a file); what the file holds
-// now is kept beside it, as an open's recovery keeps it; and the complete
-// file that save wrote, which a save that makes the file whole would
-// remove, is kept under a data file's name beside where it lies.  False
-// where the user answers No: then nothing is saved and nothing moves.
-bool keepWhatASaveCutShortLeft(const QString &path, const CutShortSave &cutShort)
+// The complete file a save cut short left, where it is the file's own:
+// its mark passed every check, or named the name saved (a mark copied from
+// another file does neither); another file's copy is that file's way on.
+// Empty where there is none to keep.
+QString ownCompleteCopy(const CutShortSave &cutShort)
 {
-    // Only the file's own copy (its mark passed every check, or named the
-    // name saved, which a mark copied from another file does not) is kept:
-    // another file's copy is that file's way on.
-    const BesideFolder copyFolder(cutShort.copy);
-    const QString copyName = cutShort.copy.mid(cutShort.copy.lastIndexOf(u'/') + 1);
+    if (!cutShort.problem.isEmpty() && cutShort.savedAs.isEmpty())
+        return {};
     struct stat copy {};
-    const bool ownCopy = (cutShort.problem.isEmpty() || !cutShort.savedAs.isEmpty()) && copyFolder.problem().isEmpty()
-        && ::fstatat(copyFolder.descriptor(), QFile::encodeName(copyName).constData(), &copy, AT_SYMLINK_NOFOLLOW) == 0
-        && S_ISREG(copy.st_mode);
-    const QString keptName = ownCopy ? keptCompleteName(copyFolder, path.mid(path.lastIndexOf(u'/') + 1)) : QString();
-    const QString keptCopy = keptName.isEmpty() ? QString() : copyFolder.path() + u'/' + keptName;
+    if (::lstat(QFile::encodeName(cutShort.copy).constData(), &copy) != 0 || !S_ISREG(copy.st_mode))
+        return {};
+    return cutShort.copy;
+}
+
+QString keptCompletePath(const QString &path, const QString &copy)
+{
+    const BesideFolder folder(copy);
+    const QString name = folder.problem().isEmpty() ? keptCompleteName(folder, path.mid(path.lastIndexOf(u'/') + 1)) : QString();
+    return name.isEmpty() ? QString() : folder.path() + u'/' + name;
+}
+
+// A save over a data file whose last save was cut short while it wrote the
+// file in place asks first, saying what it keeps: the backup, which holds
+// the last whole save (DataFileBackups makes none of such a file), the
+// complete file that save wrote and what the file holds now.  False where
+// the user answers No: then nothing is saved and nothing moves.
+bool askToSaveOverCutShort(const QString &path, const CutShortSave &cutShort)
+{
     QStringList lines{QStringLiteral("The last save of the following Data File was cut short, and it may hold part of the old "
                                      "content and part of the new."),
                       path};
@@ -744,27 +751,37 @@ bool keepWhatASaveCutShortLeft(const QString &path, const CutShortSave &cutShort
         lines << formatText(QStringLiteral("That save was made by another user, %s."), cutShort.saver);
     if (const QString backup = cutShortBackup(path, cutShort); !backup.isEmpty())
         lines << QStringLiteral("Its backup holds the Data File as it was before a save, and stays as it is:") << backup;
-    if (!keptCopy.isEmpty())
-        lines << QStringLiteral("The complete file that save wrote will be kept as:") << keptCopy;
+    if (const QString copy = ownCompleteCopy(cutShort); !copy.isEmpty())
+        lines << QStringLiteral("The complete file that save wrote will be kept as:") << keptCompletePath(path, copy);
     lines << QStringLiteral("What the Data File holds now will be kept as:") << cutShort.keptAs
           << QStringLiteral("Yes keeps these files, then saves the Data File over what it holds now without making a backup of it. "
                             "No saves nothing and keeps the files as they are.")
           << QStringLiteral("Do you want to save the Data File?");
-    if (ask(QStringLiteral("UDF030"), spaced(lines),
-            StdDlgPreset::Yes(QStringLiteral("Keep the backup, the complete file and what the Data File holds now, and save it.")),
-            StdDlgPreset::No(QStringLiteral("Do not save the Data File; keep the files as they are.")))
-        != ModalResult::Yes)
-        return false;
+    return ask(QStringLiteral("UDF030"), spaced(lines),
+               StdDlgPreset::Yes(QStringLiteral("Keep the backup, the complete file and what the Data File holds now, and save it.")),
+               StdDlgPreset::No(QStringLiteral("Do not save the Data File; keep the files as they are.")))
+        == ModalResult::Yes;
+}
+
+// Keeps what the file holds now beside it, as an open's recovery keeps it,
+// and the complete file that save wrote, which a save that makes the file
+// whole would remove, under a data file's name beside where it lies.
+void keepWhatASaveCutShortLeft(const QString &path, const CutShortSave &cutShort)
+{
     const Result<QByteArray> held = readDataFileForCopy(path);
     if (!held)
         throw TvoError(held.error());
     const auto writeHeld = [&held](int out) { return writeAllToDescriptor(out, held.value()); };
     if (const Status kept = saveFileBeside(cutShort.keptAs, writeHeld, path); !kept)
         throw TvoError(formatText(QStringLiteral("What the Data File holds now cannot be kept as \"%s\": %s"), cutShort.keptAs, kept.error()));
-    if (ownCopy && (keptName.isEmpty() || !copyFolder.renameNoReplace(copyName, keptName)))
-        throw TvoError(formatText(QStringLiteral("The complete file \"%s\" cannot be kept as \"%s\": %s"), cutShort.copy,
-                                  keptCopy.isEmpty() ? cutShort.copy : keptCopy, QString::fromLocal8Bit(std::strerror(keptName.isEmpty() ? EEXIST : errno))));
-    return true;
+    const QString copy = ownCompleteCopy(cutShort);
+    if (copy.isEmpty())
+        return;
+    const QString kept = keptCompletePath(path, copy);
+    const BesideFolder folder(copy);
+    if (kept.isEmpty() || !folder.renameNoReplace(copy.mid(copy.lastIndexOf(u'/') + 1), kept.mid(kept.lastIndexOf(u'/') + 1)))
+        throw TvoError(formatText(QStringLiteral("The complete file \"%s\" cannot be kept as \"%s\": %s"), copy, kept.isEmpty() ? copy : kept,
+                                  QString::fromLocal8Bit(std::strerror(kept.isEmpty() ? EEXIST : errno))));
 }
 
 } // namespace
@@ -791,15 +808,18 @@ bool TvoDF::WriteDataFile(bool allowBackup)
         if (const Status held = hold.take(DPFE); !held)
             throw TvoError(formatText(QStringLiteral("Cannot write \"%s\": %s"), DPFE, held.error()));
         // Never over a file cut short without asking, nor without keeping
-        // the last whole save's backup and the complete file that save wrote.
+        // the last whole save's backup and the complete file that save
+        // wrote.  Looked at once the file is held: before, a save running
+        // in place marks the file as one cut short does.
         if (const std::optional<CutShortSave> cutShort = cutShortSave(DPFE)) {
             showProgress(false);
-            if (!keepWhatASaveCutShortLeft(DPFE, *cutShort)) {
+            if (!askToSaveOverCutShort(DPFE, *cutShort)) {
                 IniClose(false);
                 RestoreState();
                 return false;
             }
             showProgress(true);
+            keepWhatASaveCutShortLeft(DPFE, *cutShort);
         }
         std::unique_ptr<DataFileBackups> backups;
         if (allowBackup && UP && UP->BackupDF) {
