@@ -66,6 +66,10 @@ Status DataFileBackups::check()
     const bool backupIsData = ::fstatat(m_folder->descriptor(), backupName(nameOf(backup)).constData(), &atBackup, AT_SYMLINK_NOFOLLOW) == 0
         && ::stat(backupName(m_dataFile).constData(), &data) == 0 && data.st_dev == atBackup.st_dev && data.st_ino == atBackup.st_ino;
     m_dataExists = ::stat(backupName(m_dataFile).constData(), &data) == 0 && !backupIsData;
+    // A data file whose last save was cut short holds part of the old
+    // content and part of the new: it is no edition, and the backup keeps
+    // the last whole save.
+    m_dataCutShort = m_dataExists && cutShortSave(m_dataFile).has_value();
     m_dataOwner = m_dataExists ? data.st_uid : ::geteuid();
     m_dataGroup = m_dataExists ? data.st_gid : ::getegid();
     // A saver who keeps no numbered backups leaves their names alone unless
@@ -79,7 +83,7 @@ Status DataFileBackups::check()
         if (const QString problem = m_folder->replaceProblem(nameOf(edition)); !problem.isEmpty())
             return Status::failure(formatText(QStringLiteral("Cannot write \"%s\": %s"), edition, problem));
     }
-    if (m_dataExists) {
+    if (m_dataExists && !m_dataCutShort) {
         Result<QByteArray> bytes = readDataFileForCopy(m_dataFile);
         if (!bytes)
             return Status::failure(bytes.error());
@@ -184,9 +188,9 @@ Status DataFileBackups::make()
         return failure;
     };
     const QString &backup = m_editions.first();
-    // Nothing to back up (a new data file), or the backups were made by the
-    // save that made this copy: no backup moves.
-    if (m_backupIsCurrent || !m_dataExists)
+    // Nothing to back up (a new data file, or one cut short), or the
+    // backups were made by the save that made this copy: no backup moves.
+    if (m_backupIsCurrent || !m_dataExists || m_dataCutShort)
         return {};
     if (m_numbered) {
         // The editions below the first free place move up into it; only

@@ -39,6 +39,9 @@ class BesideFolder;
 // never put back over another entry.  Where the backup already holds what
 // the data file holds (a save killed once its backups were made, or a save
 // of what was just saved), nothing moves: one edition is never kept twice.
+// Nor does anything move where the data file's last save was cut short
+// while it wrote the file in place: the file holds part of two saves, and
+// the backup keeps the last whole one.
 //
 // Numbered backups are each user's own setting, but the editions beside a
 // file are all its users': where the saver keeps none and a teammate does,
@@ -92,6 +95,7 @@ private:
     uid_t m_dataOwner = 0;  // a backup the program made is the saver's, the data file owner's,
     gid_t m_dataGroup = 0;  // or, made by another of the team, in the data file's group
     bool m_backupIsCurrent = false; // the backup holds the data file's bytes already
+    bool m_dataCutShort = false;    // the data file's last save was cut short: no edition
     QByteArray m_dataBytes;
     qsizetype m_top = -1;    // the place the rotation moved the editions up into
     qsizetype m_stepsDone = 0;

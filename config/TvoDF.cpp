@@ -34,6 +34,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::unique_ptr<TvoDF> DF;
@@ -101,23 +102,49 @@ QString unreadableReason(const QString &path)
     return error == EACCES || error == EPERM ? QString::fromLocal8Bit(std::strerror(error)) : QString();
 }
 
+// The backup that holds a data file cut short as it was before a save:
+// beside the name opened, else beside the name that save wrote through;
+// empty where none is kept.
+QString cutShortBackup(const QString &path, const CutShortSave &cutShort)
+{
+    for (const QString &name : {path, cutShort.savedAs}) {
+        const QString backup = name.isEmpty() ? QString() : TvoDF::backupPath(name, 0);
+        if (!backup.isEmpty() && QFileInfo(backup).isFile())
+            return backup;
+    }
+    return {};
+}
+
 // What the user can do with a data file cut short whose complete copy
 // cannot be put in place: go on from its backup where one is beside it,
 // else from the complete copy where it is still there.
 QStringList cutShortWayOn(const QString &path, const CutShortSave &cutShort)
 {
-    // Beside the name opened, else beside the name that save wrote through.
-    for (const QString &name : {path, cutShort.savedAs}) {
-        const QString backup = name.isEmpty() ? QString() : TvoDF::backupPath(name, 0);
-        if (!backup.isEmpty() && QFileInfo(backup).isFile())
-            return {QStringLiteral("Its backup holds the Data File as it was before a save:"), backup,
-                    QStringLiteral("To go on from there, open the backup and save it under the Data File's name with Save As.")};
-    }
+    if (const QString backup = cutShortBackup(path, cutShort); !backup.isEmpty())
+        return {QStringLiteral("Its backup holds the Data File as it was before a save:"), backup,
+                QStringLiteral("To go on from there, open the backup and save it under the Data File's name with Save As.")};
     if (QFileInfo(cutShort.copy).isFile())
         return {QStringLiteral("No backup of it is kept. To go on, open the complete file that save wrote, check it, and save it "
                                "under the Data File's name with Save As.")};
     return {QStringLiteral("No backup of it is kept, and the complete file is gone. To go on, rename the Data File and make it "
                            "anew.")};
+}
+
+// A free name beside the complete file of a save cut short under which a
+// save over the data file keeps it: the data file's name with ".complete"
+// before its extension ("-2", "-3", ... where taken), a name the program
+// opens as a data file.
+QString keptCompleteName(const BesideFolder &folder, const QString &dataFileName)
+{
+    const qsizetype dot = dataFileName.lastIndexOf(u'.');
+    // Room for ".complete-999.zave" after the stem.
+    const QString stem = fittedName(dot > 0 ? dataFileName.left(dot) : dataFileName, 18);
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = stem + QStringLiteral(".complete") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + u'.' + kExtension;
+        if (!folder.holds(name))
+            return name;
+    }
+    return {};
 }
 
 // The "Details" block of a failure message.
@@ -706,6 +733,78 @@ bool holdsOpenPassword(const TvoSDs &list)
 
 } // namespace
 
+namespace {
+
+// The complete file a save cut short left, where it is the file's own:
+// its mark passed every check, or named the name saved (a mark copied from
+// another file does neither); another file's copy is that file's way on.
+// Empty where there is none to keep.
+QString ownCompleteCopy(const CutShortSave &cutShort)
+{
+    if (!cutShort.problem.isEmpty() && cutShort.savedAs.isEmpty())
+        return {};
+    struct stat copy {};
+    if (::lstat(QFile::encodeName(cutShort.copy).constData(), &copy) != 0 || !S_ISREG(copy.st_mode))
+        return {};
+    return cutShort.copy;
+}
+
+QString keptCompletePath(const QString &path, const QString &copy)
+{
+    const BesideFolder folder(copy);
+    const QString name = folder.problem().isEmpty() ? keptCompleteName(folder, path.mid(path.lastIndexOf(u'/') + 1)) : QString();
+    return name.isEmpty() ? QString() : folder.path() + u'/' + name;
+}
+
+// A save over a data file whose last save was cut short while it wrote the
+// file in place asks first, saying what it keeps: the backup, which holds
+// the last whole save (DataFileBackups makes none of such a file), the
+// complete file that save wrote and what the file holds now.  False where
+// the user answers No: then nothing is saved and nothing moves.
+bool askToSaveOverCutShort(const QString &path, const CutShortSave &cutShort)
+{
+    QStringList lines{QStringLiteral("The last save of the following Data File was cut short, and it may hold part of the old "
+                                     "content and part of the new."),
+                      path};
+    if (!cutShort.savedByReader)
+        lines << formatText(QStringLiteral("That save was made by another user, %s."), cutShort.saver);
+    if (const QString backup = cutShortBackup(path, cutShort); !backup.isEmpty())
+        lines << QStringLiteral("Its backup holds the Data File as it was before a save, and stays as it is:") << backup;
+    if (const QString copy = ownCompleteCopy(cutShort); !copy.isEmpty())
+        lines << QStringLiteral("The complete file that save wrote will be kept as:") << keptCompletePath(path, copy);
+    lines << QStringLiteral("What the Data File holds now will be kept as:") << cutShort.keptAs
+          << QStringLiteral("Yes keeps these files, then saves the Data File over what it holds now without making a backup of it. "
+                            "No saves nothing and keeps the files as they are.")
+          << QStringLiteral("Do you want to save the Data File?");
+    return ask(QStringLiteral("UDF030"), spaced(lines),
+               StdDlgPreset::Yes(QStringLiteral("Keep the backup, the complete file and what the Data File holds now, and save it.")),
+               StdDlgPreset::No(QStringLiteral("Do not save the Data File; keep the files as they are.")))
+        == ModalResult::Yes;
+}
+
+// Keeps what the file holds now beside it, as an open's recovery keeps it,
+// and the complete file that save wrote, which a save that makes the file
+// whole would remove, under a data file's name beside where it lies.
+void keepWhatASaveCutShortLeft(const QString &path, const CutShortSave &cutShort)
+{
+    const Result<QByteArray> held = readDataFileForCopy(path);
+    if (!held)
+        throw TvoError(held.error());
+    const auto writeHeld = [&held](int out) { return writeAllToDescriptor(out, held.value()); };
+    if (const Status kept = saveFileBeside(cutShort.keptAs, writeHeld, path); !kept)
+        throw TvoError(formatText(QStringLiteral("What the Data File holds now cannot be kept as \"%s\": %s"), cutShort.keptAs, kept.error()));
+    const QString copy = ownCompleteCopy(cutShort);
+    if (copy.isEmpty())
+        return;
+    const QString kept = keptCompletePath(path, copy);
+    const BesideFolder folder(copy);
+    if (kept.isEmpty() || !folder.renameNoReplace(copy.mid(copy.lastIndexOf(u'/') + 1), kept.mid(kept.lastIndexOf(u'/') + 1)))
+        throw TvoError(formatText(QStringLiteral("The complete file \"%s\" cannot be kept as \"%s\": %s"), copy, kept.isEmpty() ? copy : kept,
+                                  QString::fromLocal8Bit(std::strerror(kept.isEmpty() ? EEXIST : errno))));
+}
+
+} // namespace
+
 bool TvoDF::WriteDataFile(bool allowBackup)
 {
     SaveState();
@@ -799,6 +898,20 @@ TvoDF::WriteOutcome TvoDF::writeDataFileOnce(bool allowBackup, const std::option
             showProgress(false);
             IniClose(false);
             return WriteOutcome::ChangedMeanwhile;
+        }
+        // Never over a file cut short without asking, nor without keeping
+        // the last whole save's backup and the complete file that save
+        // wrote.  Looked at once the file is held: before, a save running
+        // in place marks the file as one cut short does.
+        if (const std::optional<CutShortSave> cutShort = cutShortSave(DPFE)) {
+            showProgress(false);
+            if (!askToSaveOverCutShort(DPFE, *cutShort)) {
+                IniClose(false);
+                RestoreState();
+                return WriteOutcome::Failed;
+            }
+            showProgress(true);
+            keepWhatASaveCutShortLeft(DPFE, *cutShort);
         }
         std::unique_ptr<DataFileBackups> backups;
         if (allowBackup && UP && UP->BackupDF) {

@@ -31,8 +31,10 @@ std::optional<registry::Value> fetch(RegRootKey rootKey, const QString &key, con
 QString readString(RegRootKey rootKey, const QString &key, const QString &name, const QString &defaultValue, registry::View view)
 {
     const auto value = fetch(rootKey, key, name, view);
-    if (!value)
+    if (!value) {
+        registry::rememberDefault(rootKey, key, name, registry::Value::string(defaultValue));
         return defaultValue;
+    }
     if (value->kind != registry::Kind::String && value->kind != registry::Kind::ExpandString)
         throwInvalidType(name);
     return value->text; // an expandable string is returned as stored
@@ -111,8 +113,10 @@ QString RegReadString(RegRootKey rootKey, const QString &key, const QString &nam
 qint32 RegReadInteger(RegRootKey rootKey, const QString &key, const QString &name, qint32 defaultValue)
 {
     const auto value = fetch(rootKey, key, name, registry::View::Process);
-    if (!value)
+    if (!value) {
+        registry::rememberDefault(rootKey, key, name, registry::Value::dword(defaultValue));
         return defaultValue;
+    }
     if (value->kind == registry::Kind::QWord)
         throw RegistryError(quotedName(QStringLiteral("Failed to get data for '%s'"), name));
     if (value->kind != registry::Kind::DWord)

@@ -7,15 +7,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <map>
 #include <string_view>
@@ -39,18 +43,44 @@ struct StoredKey {
     QList<StoredValue> values;  // in the order written
 };
 
+// A change this process made to a root's file: made on what the file holds
+// when it is written, so that another program's values written meanwhile
+// stay.
+struct Change {
+    // SetDefault: a value the process took the default of, written back as
+    // it took it: stored only where the file still holds no such value.
+    enum class Kind { SetValue, SetDefault, CreateKey, DeleteKey };
+    Kind kind = Kind::SetValue;
+    QString key; // the key's path in the file, as given
+    QString name;
+    Value value;
+};
+
 // One root's file, as read.
 struct Hive {
     Root root = Root::CurrentUser;
     QMap<QString, StoredKey> keys; // by lower-case path; parents are listed too
     QString damage;                // why the file cannot be used; empty when sound
     bool dirty = false;            // changed inside a batch, not yet written
+    QList<Change> changes;         // what made it dirty, in order
     bool loaded = false;
     struct stat signature {};
     bool fileExisted = false;
 };
 
 std::map<QString, Hive> hives; // by file path
+
+// A value of a root's file as this process last read or wrote it: a
+// write of what the process knows the value to be is no change of its, and
+// is not written over what another program wrote or removed since.
+struct SeenValue {
+    std::optional<Value> value; // empty where it read none
+    bool defaultTaken = false;  // it read none, and the caller took value as its default
+};
+// By file path, then by key and name in lower case.
+std::map<QString, QHash<QString, SeenValue>> seenValues;
+
+QString seenEntry(const QString &key, const QString &name) { return key.toLower() + u'\n' + name.toLower(); }
 
 WriteFault &writeFault()
 {
@@ -264,20 +294,15 @@ QByteArray serialiseHive(const Hive &hive, Root root)
     return QJsonDocument(top).toJson(QJsonDocument::Compact);
 }
 
-// The hive of a file root, read again when the file changed on disk.
-Hive &loadHive(Root root)
+// What a root's file holds now (the machine's built-in default where it has
+// none), or why it cannot be used.
+Hive readHiveFile(Root root, const QString &path)
 {
-    const QString path = filePath(root);
-    Hive &hive = hives[path];
-    if (hive.dirty)
-        return hive; // our own unwritten changes are newer than the file
-    struct stat now {};
-    bool exists = ::stat(QFile::encodeName(path).constData(), &now) == 0;
-    if (hive.loaded && exists == hive.fileExisted && (!exists || sameSignature(now, hive.signature)))
-        return hive;
-    hive = Hive{};
+    Hive hive;
     hive.root = root;
     hive.loaded = true;
+    struct stat now {};
+    bool exists = ::stat(QFile::encodeName(path).constData(), &now) == 0;
     hive.fileExisted = exists;
     hive.signature = now;
     // A save of the file cut short while it was written in place (a file
@@ -314,7 +339,7 @@ Hive &loadHive(Root root)
         // A file past the limit is refused on its size, before a byte of it
         // is read, and left as it is: reading it would cost many times its
         // size at every settings write.
-        const auto tooLarge = [&](const QString &problem) -> Hive & {
+        const auto tooLarge = [&](const QString &problem) {
             hive.damage = fileLabel(root, path) + QStringLiteral(" is not read: ") + problem + u'.';
             return hive;
         };
@@ -358,6 +383,87 @@ Hive &loadHive(Root root)
     return hive;
 }
 
+// The hive of a file root, read again when the file changed on disk.
+Hive &loadHive(Root root)
+{
+    const QString path = filePath(root);
+    Hive &hive = hives[path];
+    if (hive.dirty)
+        return hive; // our own unwritten changes are newer than the file
+    struct stat now {};
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &now) == 0;
+    if (hive.loaded && exists == hive.fileExisted && (!exists || sameSignature(now, hive.signature)))
+        return hive;
+    hive = readHiveFile(root, path);
+    return hive;
+}
+
+void applyChange(Hive &hive, const Change &change)
+{
+    const QString lower = lowerKey(change.key);
+    switch (change.kind) {
+    case Change::Kind::SetValue:
+    case Change::Kind::SetDefault: {
+        addKeyWithParents(hive, change.key);
+        StoredKey &stored = hive.keys[lower];
+        for (StoredValue &existing : stored.values) {
+            if (existing.name.compare(change.name, Qt::CaseInsensitive) == 0) {
+                if (change.kind == Change::Kind::SetValue)
+                    existing.value = change.value;
+                return;
+            }
+        }
+        stored.values.append(StoredValue{change.name, change.value});
+        return;
+    }
+    case Change::Kind::CreateKey:
+        addKeyWithParents(hive, change.key);
+        return;
+    case Change::Kind::DeleteKey:
+        for (auto it = hive.keys.begin(); it != hive.keys.end();) {
+            if (it.key() == lower || it.key().startsWith(lower + u'\\'))
+                it = hive.keys.erase(it);
+            else
+                ++it;
+        }
+        return;
+    }
+}
+
+// Where the user's file is missing, it is made as an empty root (which is
+// what a missing file reads as) in one step that replaces nothing, so that
+// two programs writing their first settings at once both hold it: the one
+// that comes second finds the file and waits for the other's write.  The
+// file made, to be taken away again where the write fails.
+std::optional<struct stat> makeEmptyFileWhereNone(const QString &path, Root root)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) == 0 || errno != ENOENT)
+        return std::nullopt;
+    Hive empty;
+    const QByteArray bytes = serialiseHive(empty, root);
+    const QString temporary = newSaveTemporaryName(path);
+    const int descriptor = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (descriptor < 0)
+        return std::nullopt; // the save says what is wrong
+    const bool written = writeAllToDescriptor(descriptor, bytes).ok() && ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    const BesideFolder folder(path);
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    const QString temporaryName = temporary.mid(temporary.lastIndexOf(u'/') + 1);
+    if (!written || !folder.problem().isEmpty() || !folder.renameNoReplace(temporaryName, name)) {
+        (void)::unlink(QFile::encodeName(temporary).constData());
+        return std::nullopt;
+    }
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return status;
+}
+
+// Writes this process's changes on what the file holds now: read again
+// while the file is held, so that no other program's write comes between
+// the read and the write, and what another program wrote or removed since
+// this one read the file stays as it left it.
 Status flushHive(const QString &path, Hive &hive)
 {
     const QString folder = QFileInfo(path).absolutePath();
@@ -368,15 +474,42 @@ Status flushHive(const QString &path, Hive &hive)
         // at (a shared folder, say) keeps the mode it has.
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    const auto failed = [&](const QString &reason) {
+    const std::optional<struct stat> made = makeEmptyFileWhereNone(path, hive.root);
+    const auto forget = [&] {
+        if (made) {
+            // None was there: none is left, unless another program's write took it meanwhile.
+            struct stat now {};
+            if (::lstat(QFile::encodeName(path).constData(), &now) == 0 && now.st_dev == made->st_dev && now.st_ino == made->st_ino)
+                (void)::unlink(QFile::encodeName(path).constData());
+        }
         // The unwritten change is forgotten: the file, kept as it was, is
-        // what the next call (and the next start) reads.
+        // what the next call (and the next start) reads, and a write of
+        // the same value again is a change once more.
+        QHash<QString, SeenValue> &seen = seenValues[path];
+        for (const Change &change : std::as_const(hive.changes))
+            if (change.kind == Change::Kind::SetValue || change.kind == Change::Kind::SetDefault)
+                seen.remove(seenEntry(change.key, change.name));
+        hive.changes.clear();
         hive.dirty = false;
         hive.loaded = false;
+    };
+    const auto failed = [&](const QString &reason) {
+        forget();
         return Status::failure(fileLabel(hive.root, path) + QStringLiteral(" cannot be written: ") + reason
                                + QStringLiteral(". The settings it held are kept."));
     };
-    const QByteArray bytes = serialiseHive(hive, hive.root);
+    FileSaveHold hold;
+    if (const Status held = hold.take(path); !held)
+        return failed(held.error());
+    Hive merged = readHiveFile(hive.root, path);
+    if (!merged.damage.isEmpty()) {
+        forget();
+        hive = std::move(merged); // told by every call that needs the file
+        return Status::failure(hive.damage);
+    }
+    for (const Change &change : std::as_const(hive.changes))
+        applyChange(merged, change);
+    const QByteArray bytes = serialiseHive(merged, merged.root);
     if (const QString problem = sizeProblem(bytes.size(), true); !problem.isEmpty())
         return failed(problem);
     qint64 length = bytes.size();
@@ -399,8 +532,8 @@ Status flushHive(const QString &path, Hive &hive)
     // gets the user's usual mode (the settings hold no secret).
     if (const Status saved = saveFile(path, write, NewFileAccess::AsUmask); !saved)
         return failed(saved.error());
-    hive.dirty = false;
-    hive.fileExisted = ::stat(QFile::encodeName(path).constData(), &hive.signature) == 0;
+    merged.fileExisted = ::stat(QFile::encodeName(path).constData(), &merged.signature) == 0;
+    hive = std::move(merged);
     return {};
 }
 
@@ -464,8 +597,10 @@ Result<Hive *> writableHive(Root fileRoot)
     return hiveFor(fileRoot);
 }
 
-Status afterChange(Root fileRoot, Hive &hive)
+Status afterChange(Root fileRoot, Hive &hive, Change change)
 {
+    applyChange(hive, change);
+    hive.changes.append(std::move(change));
     hive.dirty = true;
     if (batchDepth > 0)
         return {};
@@ -541,12 +676,20 @@ Result<std::optional<Value>> readValue(Root root, const QString &key, const QStr
             continue;
         if (!hive)
             return R::failure(hive.error());
+        std::optional<Value> value;
         const auto found = hive.value()->keys.constFind(lowerKey(location.key));
-        if (found == hive.value()->keys.constEnd())
-            continue;
-        for (const StoredValue &stored : found->values)
-            if (stored.name.compare(name, Qt::CaseInsensitive) == 0)
-                return R(std::optional<Value>(stored.value));
+        if (found != hive.value()->keys.constEnd()) {
+            for (const StoredValue &stored : found->values) {
+                if (stored.name.compare(name, Qt::CaseInsensitive) == 0) {
+                    value = stored.value;
+                    break;
+                }
+            }
+        }
+        if (location.fileRoot == Root::CurrentUser)
+            seenValues[filePath(Root::CurrentUser)].insert(seenEntry(location.key, name), SeenValue{value, false});
+        if (value)
+            return R(std::move(value));
     }
     return R(std::optional<Value>());
 }
@@ -616,8 +759,7 @@ Status createKey(Root root, const QString &key)
         return Status::failure(hive.error());
     if (location.key.isEmpty() || hive.value()->keys.contains(lowerKey(location.key)))
         return {};
-    addKeyWithParents(*hive.value(), location.key);
-    return afterChange(location.fileRoot, *hive.value());
+    return afterChange(location.fileRoot, *hive.value(), Change{Change::Kind::CreateKey, location.key, {}, {}});
 }
 
 Status writeValue(Root root, const QString &key, const QString &name, const Value &value)
@@ -628,19 +770,16 @@ Status writeValue(Root root, const QString &key, const QString &name, const Valu
     auto hive = writableHive(location.fileRoot);
     if (!hive)
         return Status::failure(hive.error());
-    addKeyWithParents(*hive.value(), location.key);
-    StoredKey &stored = hive.value()->keys[lowerKey(location.key)];
-    bool replaced = false;
-    for (StoredValue &existing : stored.values) {
-        if (existing.name.compare(name, Qt::CaseInsensitive) == 0) {
-            existing.value = value;
-            replaced = true;
-            break;
-        }
-    }
-    if (!replaced)
-        stored.values.append(StoredValue{name, value});
-    return afterChange(location.fileRoot, *hive.value());
+    // What this process read (or wrote) as the value: writing it again is
+    // no change, and leaves what another program made of it since.  The
+    // default it took for a missing one is stored only where the value is
+    // still missing.
+    SeenValue &seen = seenValues[filePath(location.fileRoot)][seenEntry(location.key, name)];
+    if (seen.value == value && !seen.defaultTaken)
+        return {};
+    const Change::Kind kind = seen.value == value ? Change::Kind::SetDefault : Change::Kind::SetValue;
+    seen = SeenValue{value, false};
+    return afterChange(location.fileRoot, *hive.value(), Change{kind, location.key, name, value});
 }
 
 Status deleteKey(Root root, const QString &key)
@@ -653,15 +792,29 @@ Status deleteKey(Root root, const QString &key)
         return Status::failure(hive.error());
     const QString lower = lowerKey(location.key);
     bool removed = false;
-    for (auto it = hive.value()->keys.begin(); it != hive.value()->keys.end();) {
-        if (it.key() == lower || it.key().startsWith(lower + u'\\')) {
-            it = hive.value()->keys.erase(it);
-            removed = true;
-        } else {
-            ++it;
-        }
+    for (auto it = hive.value()->keys.constBegin(); it != hive.value()->keys.constEnd() && !removed; ++it)
+        removed = it.key() == lower || it.key().startsWith(lower + u'\\');
+    if (!removed)
+        return {};
+    // Its values are gone, as far as this process knows.
+    QHash<QString, SeenValue> &seen = seenValues[filePath(location.fileRoot)];
+    for (auto it = seen.begin(); it != seen.end(); ++it) {
+        const QString entryKey = it.key().left(it.key().indexOf(u'\n'));
+        if (entryKey == lower || entryKey.startsWith(lower + u'\\'))
+            it.value() = SeenValue{};
     }
-    return removed ? afterChange(location.fileRoot, *hive.value()) : Status();
+    return afterChange(location.fileRoot, *hive.value(), Change{Change::Kind::DeleteKey, location.key, {}, {}});
+}
+
+void rememberDefault(Root root, const QString &key, const QString &name, const Value &value)
+{
+    const Location location = writeLocation(root, key);
+    if (location.fileRoot != Root::CurrentUser || location.key.isEmpty())
+        return;
+    QHash<QString, SeenValue> &seen = seenValues[filePath(location.fileRoot)];
+    const auto found = seen.find(seenEntry(location.key, name));
+    if (found != seen.end() && !found.value().value)
+        found.value() = SeenValue{value, true};
 }
 
 void setProcessIs32Bit(bool is32Bit) { simulate32Bit = is32Bit; }

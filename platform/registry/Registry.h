@@ -75,6 +75,16 @@ Result<bool> keyExists(Root root, const QString &key, View view = View::Process)
 Result<QStringList> valueNames(Root root, const QString &key, View view = View::Process);
 Result<QStringList> subkeyNames(Root root, const QString &key, View view = View::Process);
 
+// Writes merge, as a registry keeps each value: a write of the file makes
+// this process's changes (values set, keys made or removed) on what the file
+// holds at that moment, read again while the file is held against every
+// other save of it, so that two programs (one user's two sessions) writing
+// at once both keep their values, and a value or key another program
+// removed is not brought back.  Writing a value as this process last read
+// or wrote it is no change: the file keeps what another program made of it
+// since.  Writing the default the caller took for a value it read as
+// missing stores it only where the file still holds no such value.
+
 // Stores a value, creating the key and every missing key above it.
 // HKEY_LOCAL_MACHINE is read-only; a damaged file is never rewritten.  A
 // write that fails (a full disk) leaves the file as it was and forgets the
@@ -83,6 +93,10 @@ Status writeValue(Root root, const QString &key, const QString &name, const Valu
 Status createKey(Root root, const QString &key);
 // Removes a key with its subkeys; removing a missing key succeeds.
 Status deleteKey(Root root, const QString &key);
+// Tells that the caller took value as the default of a value it has just
+// read as missing: a later write of that value by this process stores it
+// only where the value is still missing then.
+void rememberDefault(Root root, const QString &key, const QString &name, const Value &value);
 
 // Where the roots' files are (the HKEY_LOCAL_MACHINE file may be absent).
 QString filePath(Root root);

@@ -937,6 +937,63 @@ TEST_F(TvoDFTest, ACutShortDataFileThatCannotBeRecoveredSaysTheWayOn)
     }
 }
 
+// A save over a data file whose last save was cut short while it wrote the
+// file in place asks first: No saves nothing and moves nothing; Yes keeps
+// the backup, which holds the last whole save, as it is (no backup is made
+// of the half-written file), keeps the complete file that save wrote under
+// a data file's name and what the file held beside it, then saves.
+TEST_F(TvoDFTest, ASaveOverADataFileCutShortKeepsTheLastWholeSaveAndTheCompleteFile)
+{
+    const QString file = openOwnFile();
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("alias"))));
+    const QString secondName = path(QStringLiteral("alias/team.zave"));
+    SDs->getItems(1)->setDescription(QStringLiteral("Killed save"));
+    ASSERT_NO_FATAL_FAILURE(saveKilledInPlace(file, secondName));
+    const QString backup = TvoDF::backupPath(file, 0);
+    const QByteArray lastWhole = readFile(backup);
+    ASSERT_TRUE(lastWhole.contains("ooo")); // the file as it was before the killed save
+    const QByteArray mixed = readFile(file);
+    const QString copy = cutShortSaveCopy(file);
+    ASSERT_FALSE(copy.isEmpty());
+    const QByteArray complete = readFile(copy);
+    ASSERT_TRUE(complete.contains("Killed save"));
+    const QString keptCopy = path(QStringLiteral("plant.complete.zave"));
+    const QString keptHeld = file + QStringLiteral(".cut-short");
+
+    SDs->getItems(1)->setDescription(QStringLiteral("Saved after"));
+    DF->setModified(true);
+    forget();
+    ui.queueAnswer(ModalResult::No);
+    EXPECT_FALSE(DF->Save());
+    ASSERT_EQ(messageIds(), QStringList{QStringLiteral("UDF030")});
+    for (const QString &named : {backup, keptCopy, keptHeld})
+        EXPECT_TRUE(ui.messages.front().lines.contains(named)) << named.toStdString();
+    EXPECT_TRUE(DF->Modified);
+    EXPECT_EQ(readFile(file), mixed);
+    EXPECT_EQ(readFile(backup), lastWhole);
+    EXPECT_EQ(readFile(copy), complete);
+    EXPECT_FALSE(QFileInfo::exists(keptCopy) || QFileInfo::exists(keptHeld));
+
+    forget();
+    ui.queueAnswer(ModalResult::Yes);
+    EXPECT_TRUE(DF->Save()) << messageIds().join(u' ').toStdString();
+    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UDF030")});
+    EXPECT_FALSE(cutShortSave(file));
+    EXPECT_TRUE(readFile(file).contains("Saved after"));
+    EXPECT_EQ(readFile(secondName), readFile(file));
+    EXPECT_EQ(readFile(backup), lastWhole);
+    EXPECT_EQ(readFile(keptCopy), complete);
+    EXPECT_EQ(readFile(keptHeld), mixed);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+
+    // The next save is an ordinary one: the file just saved becomes the backup.
+    const QByteArray saved = readFile(file);
+    forget();
+    ASSERT_TRUE(DF->Save());
+    EXPECT_TRUE(messageIds().isEmpty()) << messageIds().join(u' ').toStdString();
+    EXPECT_EQ(readFile(backup), saved);
+}
+
 // Data files named with the longest names the file system takes (255
 // bytes) in Cyrillic and in Chinese are saved and their numbered backups
 // rotated, through one name and then, written in place, through a second

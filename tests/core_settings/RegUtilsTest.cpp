@@ -1,6 +1,8 @@
 #include "SettingsTestSupport.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -91,6 +93,38 @@ TEST_F(RegUtilsTest, ErrorBoxesHaveThreeFramedLines)
                              "\r\n\r\n Details: why "));
     EXPECT_TRUE(ui.systemErrors[1].text.startsWith(QStringLiteral(" Unable to save your settings. ")));
     EXPECT_TRUE(ui.systemErrors[1].text.endsWith(QStringLiteral(" Details:  ")));
+}
+
+// The program writes every setting back at its end: one whose value it
+// read as missing and took the default of is written back as no change,
+// so a value another program stored meanwhile stays.
+TEST_F(RegUtilsTest, ADefaultWrittenBackLeavesAnotherProgramsValue)
+{
+    ASSERT_TRUE(RegWriteInteger(HKEY_CURRENT_USER, key, QStringLiteral("Set"), 1));
+    EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, key, QStringLiteral("Count"), 3), 3);
+    EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, key, QStringLiteral("Name"), QStringLiteral("def")), QStringLiteral("def"));
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        bool written = false;
+        try {
+            written = RegWriteInteger(HKEY_CURRENT_USER, key, QStringLiteral("Count"), 4)
+                && RegWriteString(HKEY_CURRENT_USER, key, QStringLiteral("Name"), QStringLiteral("theirs"));
+        } catch (...) {
+        }
+        ::_exit(written ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(RunSettingsSave([] {
+        RegWriteInteger(HKEY_CURRENT_USER, key, QStringLiteral("Count"), 3);
+        RegWriteString(HKEY_CURRENT_USER, key, QStringLiteral("Name"), QStringLiteral("def"));
+        RegWriteInteger(HKEY_CURRENT_USER, key, QStringLiteral("Set"), 2);
+    }));
+    EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, key, QStringLiteral("Count"), 0), 4);
+    EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, key, QStringLiteral("Name"), {}), QStringLiteral("theirs"));
+    EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, key, QStringLiteral("Set"), 0), 2);
 }
 
 } // namespace

@@ -499,6 +499,87 @@ TEST_F(RegistryTest, TwoWritesOfOneSettingsFileAtOnceNeverMix)
     EXPECT_EQ(other.readAll(), readFile(Root::CurrentUser));
 }
 
+// Two programs (one user's two sessions) read the settings, then each writes
+// every setting as a program does at its end, one of them changed, at the
+// same moment: both changes are kept, and a key one of them removed is not
+// brought back by the other's write of what it read.
+TEST_F(RegistryTest, TwoProgramsWritingTheSettingsAtOnceKeepEachOthersChanges)
+{
+    const QString key = QStringLiteral("Software\\Settings");
+    ASSERT_TRUE(registry::writeValue(Root::CurrentUser, key, QStringLiteral("long"), Value::string(QString(150000, u'o'))));
+    ASSERT_TRUE(registry::writeValue(Root::CurrentUser, key, QStringLiteral("P"), Value::dword(1)));
+    ASSERT_TRUE(registry::writeValue(Root::CurrentUser, key, QStringLiteral("Q"), Value::dword(1)));
+    ASSERT_TRUE(registry::writeValue(Root::CurrentUser, QStringLiteral("Software\\Gone"), QStringLiteral("R"), Value::dword(1)));
+    const QString settings = registry::filePath(Root::CurrentUser);
+    const QString second = QDir(m_folder.path()).filePath(QStringLiteral("second-name.json"));
+    ASSERT_EQ(::link(QFile::encodeName(settings).constData(), QFile::encodeName(second).constData()), 0);
+    // What both programs read at their start.
+    for (const QString &name : {QStringLiteral("long"), QStringLiteral("P"), QStringLiteral("Q")})
+        ASSERT_TRUE(read(Root::CurrentUser, key, name));
+    ASSERT_TRUE(read(Root::CurrentUser, QStringLiteral("Software\\Gone"), QStringLiteral("R")));
+    const auto writeAll = [key](qint32 p, qint32 q, bool removeGone) {
+        return [=] {
+            registry::Batch batch;
+            bool ok = true;
+            if (removeGone)
+                ok = ok && registry::deleteKey(Root::CurrentUser, QStringLiteral("Software\\Gone"));
+            else
+                ok = ok && registry::writeValue(Root::CurrentUser, QStringLiteral("Software\\Gone"), QStringLiteral("R"), Value::dword(1));
+            ok = ok && registry::writeValue(Root::CurrentUser, key, QStringLiteral("long"), Value::string(QString(150000, u'o')));
+            ok = ok && registry::writeValue(Root::CurrentUser, key, QStringLiteral("P"), Value::dword(p));
+            ok = ok && registry::writeValue(Root::CurrentUser, key, QStringLiteral("Q"), Value::dword(q));
+            return ok && batch.commit();
+        };
+    };
+    const SaveRace race = raceTwoSaves(writeAll(2, 1, true), writeAll(1, 2, false));
+    ASSERT_TRUE(race.firstWroteInPlace);
+    EXPECT_TRUE(race.secondWaited);
+    EXPECT_TRUE(race.firstSucceeded && race.secondSucceeded);
+    EXPECT_EQ(read(Root::CurrentUser, key, QStringLiteral("P")), Value::dword(2));
+    EXPECT_EQ(read(Root::CurrentUser, key, QStringLiteral("Q")), Value::dword(2));
+    EXPECT_FALSE(registry::keyExists(Root::CurrentUser, QStringLiteral("Software\\Gone")).value());
+}
+
+// A program that holds its writes in a batch while another program writes
+// the file writes its own changes on what the file holds by then: the
+// other's value stays, and so does a value it wrote where this one took
+// the default of a missing one.
+TEST_F(RegistryTest, ABatchIsWrittenOnWhatTheFileHoldsWhenItIsWritten)
+{
+    const QString key = QStringLiteral("Software\\Settings");
+    ASSERT_TRUE(registry::writeValue(Root::CurrentUser, key, QStringLiteral("Mine"), Value::dword(1)));
+    ASSERT_FALSE(read(Root::CurrentUser, key, QStringLiteral("Theirs")));
+    ASSERT_FALSE(read(Root::CurrentUser, key, QStringLiteral("Default")));
+    registry::rememberDefault(Root::CurrentUser, key, QStringLiteral("Default"), Value::dword(5));
+    // The other program writes once this one's batch holds its changes.
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        ::close(go[1]);
+        char byte = 0;
+        const bool told = ::read(go[0], &byte, 1) == 1;
+        registry::Batch theirs;
+        const bool written = told && registry::writeValue(Root::CurrentUser, key, QStringLiteral("Theirs"), Value::dword(3))
+            && registry::writeValue(Root::CurrentUser, key, QStringLiteral("Default"), Value::dword(7));
+        ::_exit(written && theirs.commit() ? 0 : 1);
+    }
+    ::close(go[0]);
+    registry::Batch batch;
+    ASSERT_TRUE(registry::writeValue(Root::CurrentUser, key, QStringLiteral("Mine"), Value::dword(2)));
+    ASSERT_TRUE(registry::writeValue(Root::CurrentUser, key, QStringLiteral("Default"), Value::dword(5)));
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    ::close(go[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(batch.commit());
+    EXPECT_EQ(read(Root::CurrentUser, key, QStringLiteral("Mine")), Value::dword(2));
+    EXPECT_EQ(read(Root::CurrentUser, key, QStringLiteral("Theirs")), Value::dword(3));
+    EXPECT_EQ(read(Root::CurrentUser, key, QStringLiteral("Default")), Value::dword(7));
+}
+
 TEST_F(RegistryTest, AnExistingFolderKeepsItsMode)
 {
     const QByteArray folder = QFile::encodeName(m_folder.path());

@@ -141,6 +141,33 @@ const GalleryScene changedSinceReadScene(QStringLiteral("message-changed-since-r
     return &box;
 });
 
+// A save over a data file that a teammate's save cut short: the question
+// names the file, the backup kept as it is, where the complete copy and
+// what the file holds will be kept (long paths that must wrap whole), and
+// says what each answer does.
+const GalleryScene saveOverCutShortScene(QStringLiteral("message-save-over-cut-short"), [](GalleryStage &stage) -> QWidget * {
+    auto &box = stage.make<TUF_StdDlg>();
+    box.MessageLines = {QStringLiteral("The last save of the following Data File was cut short, and it may hold part of the old "
+                                       "content and part of the new."),
+                        QString(), QStringLiteral("/home/planner/Team Plans/Office Tower Schedule Definitions.zave"), QString(),
+                        QStringLiteral("That save was made by another user, alex."), QString(),
+                        QStringLiteral("Its backup holds the Data File as it was before a save, and stays as it is:"), QString(),
+                        QStringLiteral("/home/planner/Team Plans/Office Tower Schedule Definitions.~zave"), QString(),
+                        QStringLiteral("The complete file that save wrote will be kept as:"), QString(),
+                        QStringLiteral("/home/planner/Team Plans/Office Tower Schedule Definitions.complete.zave"), QString(),
+                        QStringLiteral("What the Data File holds now will be kept as:"), QString(),
+                        QStringLiteral("/home/planner/Team Plans/Office Tower Schedule Definitions.zave.cut-short"), QString(),
+                        QStringLiteral("Yes keeps these files, then saves the Data File over what it holds now without making a backup "
+                                       "of it. No saves nothing and keeps the files as they are."),
+                        QString(), QStringLiteral("Do you want to save the Data File?")};
+    const StdDlgButton yes =
+        StdDlgPreset::Yes(QStringLiteral("Keep the backup, the complete file and what the Data File holds now, and save it."));
+    const StdDlgButton no = StdDlgPreset::No(QStringLiteral("Do not save the Data File; keep the files as they are."));
+    box.SetupStdDlg_MR(sdkQuestion, QStringLiteral("UDF030"), yes.hint, yes.caption, yes.modalResult, yes.glyph, no.hint, no.caption,
+                       no.modalResult, no.glyph);
+    return &box;
+});
+
 // A later start of the program that named 50 files, each with a long path,
 // finds the running copy busy: its box (a system message, made before the
 // catalogue) names every file.  Far taller than a small screen: it
