@@ -7,6 +7,7 @@
 #include <unicode/uloc.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace LocaleDate {
@@ -52,6 +53,37 @@ QString shortDateTimeText(const QDateTime &when, const QLocale &locale)
     if (when.time() == QTime(0, 0))
         return date;
     return date + QLatin1Char(' ') + locale.toString(when.time(), locale.timeFormat(QLocale::ShortFormat));
+}
+
+QStringList literalsOfPattern(const QString &pattern)
+{
+    QStringList literals;
+    QString literal;
+    bool quoted = false;
+    const auto end = [&] {
+        if (!literal.trimmed().isEmpty())
+            literals << withPlainBlanks(literal);
+        literal.clear();
+    };
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'\'') {
+            if (i + 1 < pattern.size() && pattern[i + 1] == u'\'') {
+                literal += c;
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+            continue;
+        }
+        if (!quoted && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))) {
+            end();
+            continue;
+        }
+        literal += c;
+    }
+    end();
+    return literals;
 }
 
 namespace {
@@ -341,9 +373,13 @@ AllDateNames dateNamesOfAllLocaleData()
         if (U_FAILURE(status) || languages.contains(key))
             continue;
         languages.insert(key);
-        all.locales.push_back(dateNamesOfIcuLocale(name));
+        DateNames names = dateNamesOfIcuLocale(name);
+        names.locale = QString::fromLatin1(name);
         forEachDatePatternOfIcu(QByteArray(name) + "@calendar=gregorian",
-                                [&](const QString &pattern, UDateFormat *) { addQuotedWords(all.linkingWords, pattern); });
+                                [&](const QString &pattern, UDateFormat *) { addQuotedWords(names.linkingWords, pattern); });
+        names.linkingWords.removeDuplicates();
+        all.linkingWords << names.linkingWords;
+        all.locales.push_back(std::move(names));
     }
     all.linkingWords.removeDuplicates();
     return all;
