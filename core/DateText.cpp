@@ -685,10 +685,17 @@ LanguageReading readInLanguage(const DateLanguage &language, const QString &text
     std::optional<DateReading> weekdayFault, otherFault;
     int monthWords = 0;
     const auto tryMonth = [&](int month, qsizetype monthItem) {
+        // Weekdays' names that name no one day together are no reading
+        // ("جمعه د": Friday, and Monday in Uzbek, where Pashto's "د" is "of").
+        std::uint8_t weekdays = 0x7F;
         for (qsizetype i = 0; i < static_cast<qsizetype>(items.size()); ++i) {
             if (i != monthItem && !items[i].meaning.weekdays && !items[i].meaning.linking)
                 return;
+            if (i != monthItem && items[i].meaning.weekdays && !items[i].meaning.linking)
+                weekdays &= items[i].meaning.weekdays;
         }
+        if (!weekdays)
+            return;
         const DateReading reading = dayOf(numbers, month, numbersText);
         if (!reading.when) {
             if (!otherFault || otherFault->fault == DateTextFault::Form)
