@@ -53,6 +53,9 @@ struct DateNames {
     QStringList linkingWords; // dateNamesOfAllLocaleData: the words its date patterns hold between their fields
 };
 DateNames dateNamesOfLocaleData(const QLocale &locale);
+// The same for the locale ICU names so ("de", "sr_Latn"), with its name and
+// the words its date patterns hold between their fields.
+DateNames dateNamesAndWordsOfLocaleData(const QString &name);
 
 // The same for every locale the system's ICU holds data for, and the
 // words its date patterns hold between their fields ("den" of Danish

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -161,6 +162,16 @@ QString dateLanguageKey(const QLocale &locale)
     return QLocale::languageToCode(locale.language()) + u'_' + QLocale::scriptToCode(locale.script());
 }
 
+// A language's name in English, with its script where it is not the
+// language's first ("Serbian (Latin)").
+QString dateLanguageName(const QLocale &locale)
+{
+    const QString language = QLocale::languageToString(locale.language());
+    return QLocale(locale.language()).script() == locale.script()
+        ? language
+        : language + QStringLiteral(" (") + QLocale::scriptToString(locale.script()) + u')';
+}
+
 DateWordMeaning monthMeaning(int month) { return {std::uint16_t(1u << (month - 1)), 0, false}; }
 DateWordMeaning weekdayMeaning(int day) { return {0, std::uint8_t(1u << (day - 1)), false}; }
 
@@ -207,8 +218,8 @@ void addNamesOfLocaleData(DateLanguage &language, const LocaleDate::DateNames &n
         language.addLinking(word);
 }
 
-// Every language the system knows, made once, when a date first holds a
-// word.
+// Every language the system knows, made once, when a date's words are
+// neither of the locale's language nor English.
 const DateLanguages &dateLanguages()
 {
     static const DateLanguages table = [] {
@@ -223,12 +234,7 @@ const DateLanguages &dateLanguages()
             return all.languages[found.value()];
         };
         const auto keyOf = dateLanguageKey;
-        const auto nameOf = [](const QLocale &locale) {
-            const QString language = QLocale::languageToString(locale.language());
-            const QLocale plain(locale.language());
-            return plain.script() == locale.script() ? language
-                                                     : language + QStringLiteral(" (") + QLocale::scriptToString(locale.script()) + u')';
-        };
+        const auto nameOf = dateLanguageName;
         for (const QLocale &locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
             if (locale.language() == QLocale::C)
                 continue;
@@ -263,6 +269,38 @@ const DateLanguages &dateLanguages()
         return all;
     }();
     return table;
+}
+
+// The locale's language alone, as the table of every language holds it (its
+// every country's names in Qt's data, the language's and the locale's own in
+// ICU's): the locale's language and English are asked first, and a text of
+// either reads without the table of every language.  The last few are kept.
+const DateLanguage &dateLanguageAlone(const QLocale &locale)
+{
+    thread_local std::vector<std::pair<QString, std::unique_ptr<DateLanguage>>> made;
+    const QString key = dateLanguageKey(locale);
+    for (const auto &[madeKey, language] : made) {
+        if (madeKey == key)
+            return *language;
+    }
+    auto language = std::make_unique<DateLanguage>();
+    language->name = dateLanguageName(locale);
+    if (locale.language() != QLocale::C) {
+        for (const QLocale &each : QLocale::matchingLocales(locale.language(), locale.script(), QLocale::AnyTerritory))
+            addNamesOfLocale(*language, each);
+        QString icuName = QLocale::languageToCode(locale.language());
+        if (QLocale(locale.language()).script() != locale.script())
+            icuName += u'_' + QLocale::scriptToCode(locale.script());
+        const bool hebrew = locale.language() == QLocale::Hebrew;
+        addNamesOfLocaleData(*language, LocaleDate::dateNamesAndWordsOfLocaleData(icuName), hebrew);
+        if (locale.territory() != QLocale::AnyTerritory)
+            addNamesOfLocaleData(*language, LocaleDate::dateNamesAndWordsOfLocaleData(icuName + u'_' + QLocale::territoryToCode(locale.territory())),
+                                 hebrew);
+    }
+    if (made.size() >= 4)
+        made.erase(made.begin());
+    made.emplace_back(key, std::move(language));
+    return *made.back().second;
 }
 // A two-digit year is taken in the window 1950 to 2049, the system's own
 // default: a planner writing "31" means 2031.
@@ -774,6 +812,19 @@ LanguageReading readInLanguage(const DateLanguage &language, const QString &text
 // day in Morisyen and Sunday in Filipino).
 DateReading readByLanguages(const QString &text, const QString &written, const QLocale &locale, const DayOfNumbers &dayOf)
 {
+    // The locale's language and English first.
+    for (const QLocale &first : {locale, QLocale(QLocale::English, QLocale::LatinScript, QLocale::UnitedStates)}) {
+        if (first.language() == QLocale::C)
+            continue;
+        const LanguageReading reading = readInLanguage(dateLanguageAlone(first), text, written, dayOf);
+        if (reading.day) {
+            DateReading day;
+            day.when = QDateTime(*reading.day, QTime(0, 0));
+            return day;
+        }
+        if (reading.weekdayDisagrees)
+            return reading.fault;
+    }
     const DateLanguages &all = dateLanguages();
     // The languages that write every word of the text.
     std::optional<std::vector<int>> candidates;
@@ -816,26 +867,6 @@ DateReading readByLanguages(const QString &text, const QString &written, const Q
     std::vector<Read> read;
     QStringList disagreeing;
     std::optional<DateReading> weekdayFault, otherFault;
-    // The locale's language and English first.
-    thread_local std::optional<QLocale> firstLocale;
-    thread_local std::array<int, 2> first{-1, -1};
-    if (!firstLocale || *firstLocale != locale) {
-        first = {all.indexOfKey.value(dateLanguageKey(locale), -1),
-                 all.indexOfKey.value(dateLanguageKey(QLocale(QLocale::English, QLocale::LatinScript, QLocale::UnitedStates)), -1)};
-        firstLocale = locale;
-    }
-    for (const int index : first) {
-        if (index < 0 || !std::binary_search(candidates->begin(), candidates->end(), index))
-            continue;
-        const LanguageReading reading = readInLanguage(all.languages[index], text, written, dayOf);
-        if (reading.day) {
-            DateReading day;
-            day.when = QDateTime(*reading.day, QTime(0, 0));
-            return day;
-        }
-        if (reading.weekdayDisagrees)
-            return reading.fault;
-    }
     for (const int index : *candidates) {
         const DateLanguage &language = all.languages[index];
         const LanguageReading reading = readInLanguage(language, text, written, dayOf);
