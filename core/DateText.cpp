@@ -54,7 +54,9 @@ QString foldedWord(const QString &word)
 QString plainWord(const QString &name)
 {
     QString word = foldedWord(name.trimmed());
-    while (word.endsWith(u'.'))
+    // And the signs that end a word so in other scripts (Tibetan's tsheg:
+    // "ཟླ་").
+    while (!word.isEmpty() && !word.back().isLetterOrNumber() && !word.back().isMark() && !word.back().isSpace())
         word.chop(1);
     return word;
 }
@@ -117,6 +119,11 @@ struct DateLanguage {
         const QString word = plainWord(name);
         if (word.isEmpty() || allLatinDigits(word))
             return;
+        // The signs that end its names ("׳" of Hebrew "ינו׳") stand in its dates.
+        for (const QChar c : QStringView(name.trimmed()).mid(word.size())) {
+            if (!c.isSpace())
+                signs.insert(c);
+        }
         if (std::all_of(word.begin(), word.end(), isWordCharacter)) {
             words[word].add(meaning);
             return;
@@ -645,7 +652,11 @@ bool partingSign(QChar c)
 // its names blanked.
 using DayOfNumbers = std::function<DateReading(const QStringList &numbers, int month, const QString &numbersText)>;
 
-LanguageReading readInLanguage(const DateLanguage &language, const QString &text, const QString &written, const DayOfNumbers &dayOf)
+// numbersRead: the text's numbers are read already (the words after a CJK
+// date's markers, before the ISO form), so that a word between a date's
+// fields that is a weekday's name too can be only the weekday.
+LanguageReading readInLanguage(const DateLanguage &language, const QString &text, const QString &written, const DayOfNumbers &dayOf,
+                               bool numbersRead)
 {
     LanguageReading result;
     std::vector<DateItem> items;
@@ -725,15 +736,29 @@ LanguageReading readInLanguage(const DateLanguage &language, const QString &text
     const auto tryMonth = [&](int month, qsizetype monthItem) {
         // Weekdays' names that name no one day together are no reading
         // ("جمعه د": Friday, and Monday in Uzbek, where Pashto's "د" is "of").
-        std::uint8_t weekdays = 0x7F;
+        // A word that is a weekday's name and a word between the fields of
+        // the same language ("월", Monday and the month's marker in Korean;
+        // Dzongkha's "ཟླ་") is the weekday after the date's numbers are read,
+        // where no other word names one.
+        std::uint8_t weekdays = 0x7F, linkingWeekdays = 0x7F;
+        bool named = false, linkingNamed = false;
         for (qsizetype i = 0; i < static_cast<qsizetype>(items.size()); ++i) {
-            if (i != monthItem && !items[i].meaning.weekdays && !items[i].meaning.linking)
+            const DateWordMeaning &meaning = items[i].meaning;
+            if (i == monthItem)
+                continue;
+            if (!meaning.weekdays && !meaning.linking)
                 return;
-            if (i != monthItem && items[i].meaning.weekdays && !items[i].meaning.linking)
-                weekdays &= items[i].meaning.weekdays;
+            if (meaning.weekdays && !meaning.linking) {
+                weekdays &= meaning.weekdays;
+                named = true;
+            } else if (meaning.weekdays) {
+                linkingWeekdays &= meaning.weekdays;
+                linkingNamed = true;
+            }
         }
-        if (!weekdays)
+        if (named && !weekdays)
             return;
+        const bool checkLinking = numbersRead && !named && linkingNamed && linkingWeekdays;
         const DateReading reading = dayOf(numbers, month, numbersText);
         if (!reading.when) {
             if (!otherFault || otherFault->fault == DateTextFault::Form)
@@ -743,7 +768,7 @@ LanguageReading readInLanguage(const DateLanguage &language, const QString &text
         const QDate date = reading.when->date();
         for (qsizetype i = 0; i < static_cast<qsizetype>(items.size()); ++i) {
             const DateWordMeaning &meaning = items[i].meaning;
-            if (i == monthItem || !meaning.weekdays || meaning.linking)
+            if (i == monthItem || !meaning.weekdays || (meaning.linking && !checkLinking))
                 continue;
             if (!(meaning.weekdays & (1u << (date.dayOfWeek() - 1)))) {
                 if (!weekdayFault) {
@@ -810,13 +835,14 @@ LanguageReading readInLanguage(const DateLanguage &language, const QString &text
 // is refused naming them ("6 May 2031" is English, whatever "May" is in
 // Basaa; "Lin 6/1/2031" is no date where 6 January is a Monday, Lin that
 // day in Morisyen and Sunday in Filipino).
-DateReading readByLanguages(const QString &text, const QString &written, const QLocale &locale, const DayOfNumbers &dayOf)
+DateReading readByLanguages(const QString &text, const QString &written, const QLocale &locale, const DayOfNumbers &dayOf,
+                            bool numbersRead = false)
 {
     // The locale's language and English first.
     for (const QLocale &first : {locale, QLocale(QLocale::English, QLocale::LatinScript, QLocale::UnitedStates)}) {
         if (first.language() == QLocale::C)
             continue;
-        const LanguageReading reading = readInLanguage(dateLanguageAlone(first), text, written, dayOf);
+        const LanguageReading reading = readInLanguage(dateLanguageAlone(first), text, written, dayOf, numbersRead);
         if (reading.day) {
             DateReading day;
             day.when = QDateTime(*reading.day, QTime(0, 0));
@@ -869,7 +895,7 @@ DateReading readByLanguages(const QString &text, const QString &written, const Q
     std::optional<DateReading> weekdayFault, otherFault;
     for (const int index : *candidates) {
         const DateLanguage &language = all.languages[index];
-        const LanguageReading reading = readInLanguage(language, text, written, dayOf);
+        const LanguageReading reading = readInLanguage(language, text, written, dayOf, numbersRead);
         if (reading.day) {
             auto same = std::find_if(read.begin(), read.end(), [&](const Read &r) { return r.day == *reading.day; });
             if (same == read.end())
@@ -978,7 +1004,7 @@ DateReading parseDatePart(const QString &input, const QString &written, const QL
         // A weekday's name after the markers is that day's: "2031年5月6日火曜日".
         return readByLanguages(rest, written, locale, [&](const QStringList &numbers, int month, const QString &) {
             return numbers.isEmpty() && month == 0 ? reading : dateFault(DateTextFault::Form);
-        });
+        }, true);
     }
     const DayOfNumbers dayOf = [&](const QStringList &numbers, int month, const QString &numbersText) {
         return dayOfNumbers(numbers, month, numbersText, input, locale, withEra);
@@ -1065,7 +1091,7 @@ DateReading readDateTime(const QString &input)
             DateReading reading = readByLanguages(foldedWord(before.captured(1)), trimmed, locale,
                                                   [&](const QStringList &numbers, int month, const QString &) {
                 return numbers.isEmpty() && month == 0 ? day : dateFault(DateTextFault::Form);
-            });
+            }, true);
             if (reading.when)
                 reading.when->setTime(tail.time);
             return reading;

@@ -207,6 +207,8 @@ TEST(DateReadingCounts, DISABLED_OverEveryLocaleOfTheMachine)
     long long read = 0, refused = 0, other = 0, otherNumbers = 0, homeRead = 0, homeRefused = 0, homeOther = 0;
     // DATE_COUNTS_HOME=1: each locale's own forms at home only (a minute).
     const bool homeOnly = std::getenv("DATE_COUNTS_HOME") != nullptr;
+    // DATE_COUNTS_EXAMPLES=n: the first n refusals at home shown (40).
+    const int exampleCount = std::getenv("DATE_COUNTS_EXAMPLES") ? std::atoi(std::getenv("DATE_COUNTS_EXAMPLES")) : 40;
     std::map<std::string, int> examples;
     for (std::size_t at = first; at < locales.size(); at += step) {
         QLocale::setDefault(locales[at].second);
@@ -218,7 +220,7 @@ TEST(DateReadingCounts, DISABLED_OverEveryLocaleOfTheMachine)
             if (!reading.day) {
                 ++refused;
                 homeRefused += home;
-                if (home && examples["refused at home"]++ < 40)
+                if (home && examples["refused at home"]++ < exampleCount)
                     std::printf("refused at home %s: %s (%s)\n", locales[at].first.c_str(), text.text.toUtf8().constData(),
                                 dateTextFaultText(reading).toUtf8().constData());
             } else if (*reading.day == DaySerial::fromDate(text.date)) {
