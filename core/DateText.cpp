@@ -348,6 +348,7 @@ struct DateReading {
     std::optional<QDateTime> when;
     DateTextFault fault = DateTextFault::None;
     QString word;
+    QString calendar; // OtherEra: the calendar's name
     QDate date; // Weekday: the day the rest of the text names
 };
 
@@ -367,7 +368,7 @@ enum class DateDigits { Latin, Persian, ArabicIndic };
 // The era a date may write beside its year: the Buddhist era ("พ.ศ.", 543
 // years before the Gregorian year), the Republic of China's ("民國", 1911
 // years after it) or the Christian one ("ค.ศ.").
-enum class DateEra { Unwritten, Buddhist, RepublicOfChina, Christian };
+enum class DateEra { Unwritten, Buddhist, RepublicOfChina, Christian, Unread };
 
 struct DateCalendar {
     DateDigits digits = DateDigits::Latin;
@@ -942,6 +943,7 @@ DateReading readByLanguages(const QString &text, const QString &written, const Q
 struct EraWord {
     QString word;
     DateEra era;
+    const char *calendar = nullptr; // Unread: the calendar's name
 };
 
 const std::vector<EraWord> &eraWords()
@@ -955,6 +957,11 @@ const std::vector<EraWord> &eraWords()
         {QStringLiteral("\u6C11\u56FD"), DateEra::RepublicOfChina}, // 民国
         {QStringLiteral("\u0E04.\u0E28."), DateEra::Christian},       // ค.ศ.
         {QStringLiteral("\u0E84.\u0EAA."), DateEra::Christian},       // ຄ.ສ.
+        // Eras of calendars whose months are not the Gregorian ones.
+        {QStringLiteral("\u0647\u0640"), DateEra::Unread, "Islamic"}, // هـ
+        {QStringLiteral("ap"), DateEra::Unread, "Persian"},
+        {QStringLiteral("\u4EE4\u548C"), DateEra::Unread, "Japanese"}, // 令和
+        {QStringLiteral("\u5E73\u6210"), DateEra::Unread, "Japanese"}, // 平成
     };
     return words;
 }
@@ -989,6 +996,11 @@ DateReading parseDatePart(const QString &input, const QString &written, const QL
     DateCalendar withEra = calendar;
     for (const EraWord &era : eraWords()) {
         for (qsizetype at = eraWordAt(text, era.word); at >= 0; at = eraWordAt(text, era.word)) {
+            if (era.era == DateEra::Unread) {
+                DateReading other = dateFault(DateTextFault::OtherEra, wordAsWritten(written, era.word));
+                other.calendar = QString::fromLatin1(era.calendar);
+                return other;
+            }
             if (withEra.era != DateEra::Unwritten && withEra.era != era.era)
                 return dateFault(DateTextFault::Era, wordAsWritten(written, era.word));
             text.replace(at, era.word.size(), QString(era.word.size(), u' '));
@@ -1172,6 +1184,7 @@ DateReading readDateTime(const QString &input)
     case DateTextFault::LanguagesApart:
     case DateTextFault::YearDigits:
     case DateTextFault::Era:
+    case DateTextFault::OtherEra:
         return reading;
     default:
         break;
@@ -1263,6 +1276,7 @@ DateTextReading ReadDateText(const QString &text)
     reading.fault = date.fault;
     reading.word = date.word;
     reading.date = date.date;
+    reading.calendar = date.calendar;
     // A text of digits, marks and signs that is no date was meant as a day
     // number: why it is none tells more ("8399,").
     if (date.fault == DateTextFault::Form && !holdsLetter(trimmed) && !number.value
@@ -1318,10 +1332,19 @@ QString dateTextFaultText(const DateTextReading &reading)
     case DateTextFault::WordsOfLanguagesApart:
         return formatText(QStringLiteral("\"%s\" are words of different languages, where a date's words are of one"),
                           reading.word);
-    case DateTextFault::YearDigits:
-        return formatText(QStringLiteral("its year has %s digits, where a year has four, or two (a year of the Republic "
-                                         "of China is written after \u6C11\u570B, as in \u6C11\u570B120\u5E745\u67086\u65E5)"),
-                          reading.word);
+    case DateTextFault::YearDigits: {
+        static const char *const counts[] = {"no digit", "one digit", "two digits", "three digits", "four digits", "five digits"};
+        const int count = reading.word.toInt();
+        const QString digits = count >= 0 && count <= 5 ? QString::fromLatin1(counts[count]) : reading.word + QStringLiteral(" digits");
+        return formatText(QStringLiteral("its year has %s, where a year has four, or two%s"), digits,
+                          count == 3 ? QStringLiteral(" (a year of the Republic of China is written after \u6C11\u570B, as in "
+                                                      "\u6C11\u570B120\u5E745\u67086\u65E5)")
+                                     : QString());
+    }
+    case DateTextFault::OtherEra:
+        return formatText(QStringLiteral("\"%s\" is the era of the %s calendar: a date is read in the Gregorian one, or "
+                                         "after the Buddhist era or the Republic of China's"),
+                          reading.word, reading.calendar);
     case DateTextFault::Era:
         return formatText(QStringLiteral("\"%s\" names a second era beside its year"), reading.word);
     }

@@ -39,6 +39,7 @@ enum class DateTextFault {
     WordsOfLanguagesApart, // no one language writes every word of it ("Sun, Mar 29, 2032": "Sun" is no Spanish word)
     YearDigits,  // a year of one, three, five or more digits ("6 May 120")
     Era,         // two eras ("6 May 2574 BE ค.ศ.")
+    OtherEra,    // the era of a calendar that is not read ("٢٠ رمضان ١٤٥٢ هـ", "AP 1409 Dey 24")
 };
 
 struct DateTextReading {
@@ -49,6 +50,7 @@ struct DateTextReading {
                                  // words, joined by '", "'; LanguagesApart: each day with its languages;
                                  // YearDigits: the year's count of digits
     QDate date;                  // Weekday: the day the rest of the text names
+    QString calendar;            // OtherEra: the calendar's name in English ("Islamic")
     NumberTextReading number;    // DayNumber: why it is no number
 };
 

@@ -88,11 +88,11 @@ TEST_F(DateTextTest, WordsAreOfOneLanguageAndTheWeekdayAgrees)
 TEST_F(DateTextTest, YearsOfOtherLengthsAndCalendars)
 {
     const DateTextCase cases[] = {
-        {"zh_TW", "120/05/06", none, DateTextFault::YearDigits, "its year has 3 digits"},
-        {"en_US", "120/5/6", none, DateTextFault::YearDigits, "3 digits"},
-        {"zh_TW", "120年5月6日", none, DateTextFault::YearDigits, "3 digits"},
-        {"en_US", "6.5.1", none, DateTextFault::YearDigits, "1 digits"},
-        {"en_US", "6 May 20311", none, DateTextFault::YearDigits, "5 digits"},
+        {"zh_TW", "120/05/06", none, DateTextFault::YearDigits, "its year has three digits, where a year has four, or two (a year of the Republic of China"},
+        {"en_US", "120/5/6", none, DateTextFault::YearDigits, "three digits"},
+        {"zh_TW", "120年5月6日", none, DateTextFault::YearDigits, "three digits"},
+        {"en_US", "6.5.1", none, DateTextFault::YearDigits, "its year has one digit, where a year has four, or two"},
+        {"en_US", "6 May 20311", none, DateTextFault::YearDigits, "five digits"},
         {"zh_TW", "民國120年5月6日", QDate(2031, 5, 6), DateTextFault::None, ""},
         {"en_US", "民國120/5/6", QDate(2031, 5, 6), DateTextFault::None, ""},
         // Lao's short date and its month with its Buddhist year, the era unwritten.
@@ -106,6 +106,10 @@ TEST_F(DateTextTest, YearsOfOtherLengthsAndCalendars)
         // Two-digit years with hyphens are of either era under the Thai locale.
         {"th_TH", "10-May-31", none, DateTextFault::BuddhistEra, "Buddhist era"},
         {"en_US", "10-May-31", QDate(2031, 5, 10), DateTextFault::None, ""},
+        // Eras of calendars whose months are not read are named.
+        {"ar_SA", "٢٠ رمضان ١٤٥٢ هـ", none, DateTextFault::OtherEra, "\"هـ\" is the era of the Islamic calendar"},
+        {"fa_IR", "AP 1409 Dey 24", none, DateTextFault::OtherEra, "\"AP\" is the era of the Persian calendar"},
+        {"ja_JP", "令和13年5月6日", none, DateTextFault::OtherEra, "\"令和\" is the era of the Japanese calendar"},
     };
     for (const DateTextCase &c : cases)
         expectReading(c);
