@@ -627,6 +627,7 @@ struct DateItem {
     qsizetype at = 0;
     qsizetype size = 0;
     DateWordMeaning meaning;
+    bool beforeNumber = false; // a number or a month's name follows it, signs between them or none ("ཟླ་༡")
 };
 
 // How one language reads a date's text: the one day its words and numbers
@@ -725,6 +726,13 @@ LanguageReading readInLanguage(const DateLanguage &language, const QString &text
     }
 
     result.accounted = true;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        qsizetype after = items[i].at + items[i].size;
+        while (after < n && !isWordCharacter(text[after]) && !text[after].isSpace())
+            ++after;
+        const bool monthNext = i + 1 < items.size() && items[i + 1].at == after && items[i + 1].meaning.months;
+        items[i].beforeNumber = (after < n && text[after].isDigit()) || monthNext;
+    }
     QString numbersText = text;
     for (const DateItem &item : items)
         numbersText.replace(item.at, item.size, QString(item.size, u' '));
@@ -739,8 +747,9 @@ LanguageReading readInLanguage(const DateLanguage &language, const QString &text
         // ("جمعه د": Friday, and Monday in Uzbek, where Pashto's "د" is "of").
         // A word that is a weekday's name and a word between the fields of
         // the same language ("월", Monday and the month's marker in Korean;
-        // Dzongkha's "ཟླ་") is the weekday after the date's numbers are read,
-        // where no other word names one.
+        // Dzongkha's "ཟླ་") is the weekday where no other word names one,
+        // unless a number or a month follows it as it follows a marker
+        // ("ཟླ་༡", "ཟླ་ཟླ་དངཔ་").
         std::uint8_t weekdays = 0x7F, linkingWeekdays = 0x7F;
         bool named = false, linkingNamed = false;
         for (qsizetype i = 0; i < static_cast<qsizetype>(items.size()); ++i) {
@@ -752,14 +761,14 @@ LanguageReading readInLanguage(const DateLanguage &language, const QString &text
             if (meaning.weekdays && !meaning.linking) {
                 weekdays &= meaning.weekdays;
                 named = true;
-            } else if (meaning.weekdays) {
+            } else if (meaning.weekdays && (numbersRead || !items[i].beforeNumber)) {
                 linkingWeekdays &= meaning.weekdays;
                 linkingNamed = true;
             }
         }
         if (named && !weekdays)
             return;
-        const bool checkLinking = numbersRead && !named && linkingNamed && linkingWeekdays;
+        const bool checkLinking = !named && linkingNamed && linkingWeekdays;
         const DateReading reading = dayOf(numbers, month, numbersText);
         if (!reading.when) {
             if (!otherFault || otherFault->fault == DateTextFault::Form)
@@ -769,7 +778,8 @@ LanguageReading readInLanguage(const DateLanguage &language, const QString &text
         const QDate date = reading.when->date();
         for (qsizetype i = 0; i < static_cast<qsizetype>(items.size()); ++i) {
             const DateWordMeaning &meaning = items[i].meaning;
-            if (i == monthItem || !meaning.weekdays || (meaning.linking && !checkLinking))
+            if (i == monthItem || !meaning.weekdays
+                || (meaning.linking && (!checkLinking || (!numbersRead && items[i].beforeNumber))))
                 continue;
             if (!(meaning.weekdays & (1u << (date.dayOfWeek() - 1)))) {
                 if (!weekdayFault) {
