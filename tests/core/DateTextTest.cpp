@@ -71,6 +71,12 @@ TEST_F(DateTextTest, WordsAreOfOneLanguageAndTheWeekdayAgrees)
         {"ja_JP", "2031年5月6日(水)", none, DateTextFault::Weekday, "\"水\""},
         {"en_US", "2031年5月6日(火)", QDate(2031, 5, 6), DateTextFault::None, ""},
         {"en_US", "2031년 5월 6일 화요일", QDate(2031, 5, 6), DateTextFault::None, ""},
+        // A weekday's name that is a marker of the date too: the weekday
+        // where it stands as one, the marker before a number or a month.
+        {"ko_KR", "2031년 1월 14일 월", none, DateTextFault::Weekday, "\"월\" is no name of the weekday of 14 January 2031"},
+        {"dz_BT", "ཟླ་, སྤྱི་ལོ་༢༠༣༡ ཟླ་དངཔ་ ཚེས་༡༤", none, DateTextFault::Weekday, "of 14 January 2031, a Tuesday"},
+        {"dz_BT", "སྤྱི་ལོ་༢༠༣༡ ཟླ་ཟླ་དངཔ་ ཚེས་༡༤", QDate(2031, 1, 14), DateTextFault::None, ""},
+        {"dz_BT", "སྤྱི་ལོ་༢༠༣༡ ཟླ་༡ ཚེས་༡༤", QDate(2031, 1, 14), DateTextFault::None, ""},
         // Own forms whose words another language would split or blame.
         {"az_AZ", "B.e. 31.03.2031", QDate(2031, 3, 31), DateTextFault::None, ""},
         {"uz_UZ", "Pay, 31-iyul, 2031", QDate(2031, 7, 31), DateTextFault::None, ""},
