@@ -7,6 +7,7 @@
 #include <unicode/uloc.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace LocaleDate {
@@ -52,6 +53,37 @@ QString shortDateTimeText(const QDateTime &when, const QLocale &locale)
     if (when.time() == QTime(0, 0))
         return date;
     return date + QLatin1Char(' ') + locale.toString(when.time(), locale.timeFormat(QLocale::ShortFormat));
+}
+
+QStringList literalsOfPattern(const QString &pattern)
+{
+    QStringList literals;
+    QString literal;
+    bool quoted = false;
+    const auto end = [&] {
+        if (!literal.trimmed().isEmpty())
+            literals << withPlainBlanks(literal);
+        literal.clear();
+    };
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'\'') {
+            if (i + 1 < pattern.size() && pattern[i + 1] == u'\'') {
+                literal += c;
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+            continue;
+        }
+        if (!quoted && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))) {
+            end();
+            continue;
+        }
+        literal += c;
+    }
+    end();
+    return literals;
 }
 
 namespace {
@@ -269,17 +301,9 @@ QStringList icuSymbols(UDateFormat *format, UDateFormatSymbolType type, int firs
     return names;
 }
 
-DateNames dateNamesOfIcuLocale(const char *name)
+// The month's and weekday's names of a date format of ICU.
+void addNamesOfIcuFormat(DateNames &names, UDateFormat *format)
 {
-    DateNames names;
-    UErrorCode status = U_ZERO_ERROR;
-    const QByteArray gregorian = QByteArray(name) + "@calendar=gregorian";
-    UDateFormat *format = udat_open(UDAT_NONE, UDAT_FULL, gregorian.constData(), nullptr, 0, nullptr, 0, &status);
-    if (U_FAILURE(status)) {
-        if (format)
-            udat_close(format);
-        return names;
-    }
     for (const UDateFormatSymbolType type : {UDAT_MONTHS, UDAT_SHORT_MONTHS, UDAT_STANDALONE_MONTHS, UDAT_STANDALONE_SHORT_MONTHS}) {
         const QStringList months = icuSymbols(format, type, 0, 12);
         for (int month = 0; month < 12; ++month)
@@ -291,7 +315,6 @@ DateNames dateNamesOfIcuLocale(const char *name)
         for (int day = 0; day < 7; ++day)
             names.weekdays[(day + 6) % 7] << weekdays[day];
     }
-    udat_close(format);
     for (QStringList &list : names.months) {
         list.removeAll(QString());
         list.removeDuplicates();
@@ -300,18 +323,50 @@ DateNames dateNamesOfIcuLocale(const char *name)
         list.removeAll(QString());
         list.removeDuplicates();
     }
+}
+
+DateNames dateNamesOfIcuLocale(const char *name)
+{
+    DateNames names;
+    UErrorCode status = U_ZERO_ERROR;
+    const QByteArray gregorian = QByteArray(name) + "@calendar=gregorian";
+    UDateFormat *format = udat_open(UDAT_NONE, UDAT_FULL, gregorian.constData(), nullptr, 0, nullptr, 0, &status);
+    if (U_FAILURE(status)) {
+        if (format)
+            udat_close(format);
+        return names;
+    }
+    addNamesOfIcuFormat(names, format);
+    udat_close(format);
     return names;
 }
 
-// The quoted words of a pattern of the locale data ("'den'", "'г'.").
+// The words a pattern of the locale data holds between its fields ("'den'",
+// "'г'.", Pashto's unquoted "د").
 void addQuotedWords(QStringList &words, const QString &pattern)
 {
-    const QStringList parts = QString(pattern).replace(QStringLiteral("''"), QString()).split(u'\'');
-    for (qsizetype i = 1; i < parts.size(); i += 2)
-        words << withPlainBlanks(parts[i]).split(u' ', Qt::SkipEmptyParts);
+    for (const QString &literal : literalsOfPattern(pattern))
+        words << literal.split(u' ', Qt::SkipEmptyParts);
 }
 
 } // namespace
+
+DateNames dateNamesAndWordsOfLocaleData(const QString &name)
+{
+    // The full date's format holds the names too: one format fewer to open.
+    DateNames names;
+    names.locale = name;
+    bool named = false;
+    forEachDatePatternOfIcu(name.toLatin1() + "@calendar=gregorian", [&](const QString &pattern, UDateFormat *format) {
+        if (!named) {
+            addNamesOfIcuFormat(names, format);
+            named = true;
+        }
+        addQuotedWords(names.linkingWords, pattern);
+    });
+    names.linkingWords.removeDuplicates();
+    return names;
+}
 
 DateNames dateNamesOfLocaleData(const QLocale &locale)
 {
@@ -341,9 +396,9 @@ AllDateNames dateNamesOfAllLocaleData()
         if (U_FAILURE(status) || languages.contains(key))
             continue;
         languages.insert(key);
-        all.locales.push_back(dateNamesOfIcuLocale(name));
-        forEachDatePatternOfIcu(QByteArray(name) + "@calendar=gregorian",
-                                [&](const QString &pattern, UDateFormat *) { addQuotedWords(all.linkingWords, pattern); });
+        DateNames names = dateNamesAndWordsOfLocaleData(QString::fromLatin1(name));
+        all.linkingWords << names.linkingWords;
+        all.locales.push_back(std::move(names));
     }
     all.linkingWords.removeDuplicates();
     return all;

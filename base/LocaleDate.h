@@ -49,17 +49,27 @@ QStringList datePatternsToRead(const QLocale &locale = QLocale());
 struct DateNames {
     QStringList months[12];
     QStringList weekdays[7];
+    QString locale;           // ICU's name of the locale ("sr_Latn")
+    QStringList linkingWords; // dateNamesOfAllLocaleData: the words its date patterns hold between their fields
 };
 DateNames dateNamesOfLocaleData(const QLocale &locale);
+// The same for the locale ICU names so ("de", "sr_Latn"), with its name and
+// the words its date patterns hold between their fields.
+DateNames dateNamesAndWordsOfLocaleData(const QString &name);
 
 // The same for every locale the system's ICU holds data for, and the
 // words its date patterns hold between their fields ("den" of Danish
-// "EEEE 'den' d. MMMM y"), each once.
+// "EEEE 'den' d. MMMM y"), each once, and each locale's own.
 struct AllDateNames {
     std::vector<DateNames> locales;
     QStringList linkingWords;
 };
 AllDateNames dateNamesOfAllLocaleData();
+
+// The texts a date pattern (Qt's or ICU's) writes between its fields,
+// quoted or not ("de" of "d 'de' MMMM", "د" of Pashto's "dddd د yyyy"), each
+// with its blanks as spaces.
+QStringList literalsOfPattern(const QString &pattern);
 
 // The text with its blanks of every kind (no-break, narrow no-break, thin,
 // figure, ideographic spaces ...) as spaces.

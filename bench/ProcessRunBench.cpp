@@ -2,8 +2,12 @@
 // years with every curve kind, both quantities, the percent curves and the
 // task progress on, from the task table to the saved output workbook made
 // from the default template.  Prints the time of each part and the peak memory.
+// The dates are texts of one form: "numbers" (06/05/2031, as a task sheet's
+// text cell holds it), "cells" (2031-05-06, as a date cell's value travels to
+// the run) or "words" (Tue 6 May 2031); with words, the first such text's
+// reading is timed apart, with the memory it takes.
 //
-//   ProcessRunBench [task count] [years] [template]
+//   ProcessRunBench [task count] [years] [template | -] [numbers | cells | words]
 #include "bench/BenchSupport.h"
 #include "config/TvoDF.h"
 #include "config/TvoSDs.h"
@@ -11,6 +15,7 @@
 #include "core/TvoAD.h"
 #include "core/TvoUILs.h"
 #include "core/TvoUP.h"
+#include "core/Utilities.h"
 #include "base/Clock.h"
 #include "base/DaySerial.h"
 #include "engine/TvoProcess.h"
@@ -31,10 +36,18 @@
 namespace {
 
 // The task table as an extraction leaves it: every kind's dates as texts, quantities as numbers.
-void fillSchedule(TvoProcess &engine, int taskCount, int spanDays)
+void fillSchedule(TvoProcess &engine, int taskCount, int spanDays, const QString &form)
 {
     const QDate first(2020, 1, 1);
-    auto text = [&](int offset) { return first.addDays(offset).toString(QStringLiteral("dd/MM/yyyy")); };
+    const QLocale english(QLocale::English, QLocale::UnitedKingdom);
+    auto text = [&](int offset) {
+        const QDate day = first.addDays(offset);
+        if (form == QLatin1String("cells"))
+            return DaySerial::isoText(DaySerial::fromDate(day));
+        if (form == QLatin1String("words"))
+            return english.toString(day, QStringLiteral("ddd d MMMM yyyy"));
+        return day.toString(QStringLiteral("dd/MM/yyyy"));
+    };
     Lcg random;
     engine.SizeTaskTable(taskCount);
     for (int t = 1; t <= taskCount; ++t) {
@@ -70,8 +83,10 @@ int main(int argc, char **argv)
     const int years = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const int spanDays = 365 * years + 1;
     // The default template beside the sources, or the one given.
-    const QString templatePath = argc > 3 ? QString::fromLocal8Bit(argv[3])
-                                          : QCoreApplication::applicationDirPath() + QStringLiteral("/../../Templates/Telvane_ZAV_Orvex_Template.xlsx");
+    const QString templatePath = argc > 3 && QLatin1String(argv[3]) != QLatin1String("-")
+        ? QString::fromLocal8Bit(argv[3])
+        : QCoreApplication::applicationDirPath() + QStringLiteral("/../../Templates/Telvane_ZAV_Orvex_Template.xlsx");
+    const QString form = argc > 4 ? QString::fromLatin1(argv[4]) : QStringLiteral("numbers");
 
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     Clock::setFixedNow(QDateTime(QDate(2022, 6, 15), QTime(12, 0)));
@@ -101,6 +116,14 @@ int main(int argc, char **argv)
     options.setMHPPPD(8);
     options.setCutOffDate(DaySerial::fromDate(QDate(2022, 6, 15)));
 
+    if (form == QLatin1String("words")) {
+        // The first text with words makes the languages' tables.
+        const long tablesBefore = peakKilobytes();
+        const auto firstStarted = std::chrono::steady_clock::now();
+        const bool read = ReadDateText(QStringLiteral("Tue 6 May 2031")).day.has_value();
+        std::printf("  %-34s %9.1f ms, %.1f MB more peak memory%s\n", "first text with words", msSince(firstStarted),
+                    (peakKilobytes() - tablesBefore) / 1024.0, read ? "" : " (not read)");
+    }
     const long before = peakKilobytes();
     TvoProcess engine;
     double readingMs = 0;
@@ -108,10 +131,11 @@ int main(int argc, char **argv)
     engine.Reading.OpenWorkbooks = [] {};
     engine.Reading.ExtractTasksXL = [&] {
         const auto started = std::chrono::steady_clock::now();
-        fillSchedule(engine, taskCount, spanDays);
+        fillSchedule(engine, taskCount, spanDays, form);
         readingMs = msSince(started);
     };
-    std::printf("Process run benchmark: %d tasks over %d years, every curve kind, man hours and cost\n", taskCount, years);
+    std::printf("Process run benchmark: %d tasks over %d years, every curve kind, man hours and cost, dates as %s\n", taskCount,
+                years, qPrintable(form));
     std::printf("(the task table is filled as an extraction leaves it; reading a workbook or a schedule is not timed)\n");
     const auto started = std::chrono::steady_clock::now();
     const bool succeeded = engine.ProcessDefinition(SDs->ActiveSD());

@@ -198,13 +198,13 @@ void TvoProcess::validateTasksOf(int kind)
             const bool startUsable = start && *start != 0 && !scheduleDateRefused(traits.startRow, j);
             const bool finishUsable = finish && *finish != 0 && !scheduleDateRefused(traits.finishRow, j);
             // A text that is no date says why in the task's warnings.
-            if (startText.isEmpty()) {
+            if (startReading.fault == DateTextFault::Empty) { // empty, or blanks alone
                 reasons.append({traits.startRow, UndefinedText});
             } else if (!startUsable) {
                 reasons.append({traits.startRow, InvalidText});
                 warnNoDate(traits.startRow, j, startText, startReading);
             }
-            if (finishText.isEmpty()) {
+            if (finishReading.fault == DateTextFault::Empty) { // empty, or blanks alone
                 reasons.append({traits.finishRow, UndefinedText});
             } else if (!finishUsable) {
                 reasons.append({traits.finishRow, InvalidText});

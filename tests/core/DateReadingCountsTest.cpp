@@ -207,6 +207,8 @@ TEST(DateReadingCounts, DISABLED_OverEveryLocaleOfTheMachine)
     long long read = 0, refused = 0, other = 0, otherNumbers = 0, homeRead = 0, homeRefused = 0, homeOther = 0;
     // DATE_COUNTS_HOME=1: each locale's own forms at home only (a minute).
     const bool homeOnly = std::getenv("DATE_COUNTS_HOME") != nullptr;
+    // DATE_COUNTS_EXAMPLES=n: the first n refusals at home shown (40).
+    const int exampleCount = std::getenv("DATE_COUNTS_EXAMPLES") ? std::atoi(std::getenv("DATE_COUNTS_EXAMPLES")) : 40;
     std::map<std::string, int> examples;
     for (std::size_t at = first; at < locales.size(); at += step) {
         QLocale::setDefault(locales[at].second);
@@ -218,7 +220,7 @@ TEST(DateReadingCounts, DISABLED_OverEveryLocaleOfTheMachine)
             if (!reading.day) {
                 ++refused;
                 homeRefused += home;
-                if (home && examples["refused at home"]++ < 40)
+                if (home && examples["refused at home"]++ < exampleCount)
                     std::printf("refused at home %s: %s (%s)\n", locales[at].first.c_str(), text.text.toUtf8().constData(),
                                 dateTextFaultText(reading).toUtf8().constData());
             } else if (*reading.day == DaySerial::fromDate(text.date)) {
@@ -240,6 +242,123 @@ TEST(DateReadingCounts, DISABLED_OverEveryLocaleOfTheMachine)
     std::printf("under every locale: read as meant %lld  refused %lld  another day %lld (of numbers alone %lld)\n", read,
                 refused, other, otherNumbers);
     std::printf("at home:            read as meant %lld  refused %lld  another day %lld\n", homeRead, homeRefused, homeOther);
+    QLocale::setDefault(QLocale::c());
+}
+
+// A pattern with its weekday's field, or its month's name, written as
+// another day's or month's name: "dddd" becomes "'Thursday'".
+QString withNameOf(QString pattern, const QString &field, const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    quoted = u'\'' + quoted + u'\'';
+    // Outside quotes only, the longest field first.
+    QString out;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < pattern.size();) {
+        if (pattern[i] == u'\'') {
+            inQuotes = !inQuotes;
+            out += pattern[i++];
+            continue;
+        }
+        if (!inQuotes && QStringView(pattern).mid(i).startsWith(field)
+            && (i + field.size() == pattern.size() || pattern[i + field.size()] != field[0])) {
+            out += quoted;
+            i += field.size();
+            continue;
+        }
+        out += pattern[i++];
+    }
+    return out;
+}
+
+// Each locale's own forms (as above, Qt's patterns) as written, with the
+// weekday's name changed to each other day's, and with the month's name
+// swapped for each other month's: a changed text reads only as the day its
+// words name (a swapped month with no weekday), or is refused.  Read at home
+// and under every n-th other locale (DATE_COUNTS_STRIDE, 8 unless set).
+TEST(DateReadingCounts, DISABLED_ChangedWeekdaysAndMonthsOverEveryLocale)
+{
+    const std::vector<std::pair<std::string, QLocale>> locales = machineLocales();
+    ASSERT_FALSE(locales.empty());
+    std::size_t stride = 8;
+    if (const char *text = std::getenv("DATE_COUNTS_STRIDE"))
+        stride = std::max<std::size_t>(1, std::strtoul(text, nullptr, 10));
+    struct Text {
+        QString text;
+        QDate date; // invalid: no day (the weekday is not the day's)
+        std::size_t home;
+        int kind;   // 0 as written, 1 weekday changed, 2 month swapped
+    };
+    std::vector<Text> texts;
+    for (std::size_t home = 0; home < locales.size(); ++home) {
+        const QLocale &locale = locales[home].second;
+        QSet<QString> own;
+        const auto add = [&](const QString &text, const QDate &date, int kind) {
+            if (!own.contains(text)) {
+                own.insert(text);
+                texts.push_back({text, date, home, kind});
+            }
+        };
+        for (int month = 1; month <= 12; ++month) {
+            const QDate date(2031, month, 13 + month);
+            for (const QString &pattern : LocaleDate::datePatternsToRead(locale)) {
+                add(locale.toString(date, pattern), date, 0);
+                for (const char *field : {"dddd", "ddd"}) {
+                    if (!pattern.contains(QLatin1String(field)) || (QLatin1String(field) == QLatin1String("ddd") && pattern.contains(QLatin1String("dddd"))))
+                        continue;
+                    for (int day = 1; day <= 7; ++day) {
+                        if (day == date.dayOfWeek())
+                            continue;
+                        const QString name = QLatin1String(field) == QLatin1String("dddd") ? locale.dayName(day) : locale.dayName(day, QLocale::ShortFormat);
+                        add(locale.toString(date, withNameOf(pattern, QLatin1String(field), name)), QDate(), 1);
+                    }
+                }
+                for (const char *field : {"MMMM", "MMM"}) {
+                    if (!pattern.contains(QLatin1String(field)) || (QLatin1String(field) == QLatin1String("MMM") && pattern.contains(QLatin1String("MMMM"))))
+                        continue;
+                    const bool weekday = pattern.contains(QLatin1String("ddd"));
+                    for (int other = 1; other <= 12; ++other) {
+                        if (other == month)
+                            continue;
+                        const QDate named(2031, other, date.day());
+                        const QString name = QLatin1String(field) == QLatin1String("MMMM") ? locale.monthName(other) : locale.monthName(other, QLocale::ShortFormat);
+                        add(locale.toString(date, withNameOf(pattern, QLatin1String(field), name)),
+                            !weekday || named.dayOfWeek() == date.dayOfWeek() ? named : QDate(), 2);
+                    }
+                }
+            }
+        }
+    }
+    const char *kinds[] = {"as written", "weekday changed", "month swapped"};
+    long long read[3] = {}, refused[3] = {}, other[3] = {}, homeRead[3] = {}, homeRefused[3] = {}, homeOther[3] = {};
+    std::map<std::string, int> examples;
+    for (std::size_t at = 0; at < locales.size(); ++at) {
+        QLocale::setDefault(locales[at].second);
+        for (const Text &text : texts) {
+            const bool home = text.home == at;
+            if (!home && (at + text.home) % stride != 0)
+                continue;
+            const DateTextReading reading = ReadDateText(text.text);
+            if (!reading.day) {
+                ++(home ? homeRefused : refused)[text.kind];
+            } else if (text.date.isValid() && *reading.day == DaySerial::fromDate(text.date)) {
+                ++(home ? homeRead : read)[text.kind];
+            } else {
+                ++(home ? homeOther : other)[text.kind];
+                if (examples[std::string(kinds[text.kind]) + locales[text.home].first]++ < 1)
+                    std::printf("another day under %s (%s): %s of %s read as %s\n", locales[at].first.c_str(), kinds[text.kind],
+                                text.text.toUtf8().constData(), locales[text.home].first.c_str(),
+                                DaySerial::toDate(static_cast<long long>(*reading.day)).toString(Qt::ISODate).toUtf8().constData());
+            }
+        }
+    }
+    std::printf("%zu locales of the machine, %zu texts, other locales every %zu-th\n", locales.size(), texts.size(), stride);
+    for (int kind = 0; kind < 3; ++kind) {
+        std::printf("%-16s at home: read as meant %lld  refused %lld  another day %lld;  elsewhere: read as meant %lld  refused "
+                    "%lld  another day %lld\n",
+                    kinds[kind], homeRead[kind], homeRefused[kind], homeOther[kind], read[kind], refused[kind], other[kind]);
+    }
     QLocale::setDefault(QLocale::c());
 }
 

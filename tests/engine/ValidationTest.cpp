@@ -64,6 +64,9 @@ const ValidationCase validationCases[] = {
      "Baseline Finish Date \"abc\" is no date: \"abc\" is neither a month's name nor another word of a date", 0, 0},
     {"BothUndefined", Kind::BL, baselineTask("", ""), false, false,
      "Baseline Start Date (Undefined), Baseline Finish Date (Undefined)", "", 0, 0},
+    // A cell of blanks alone, of any kind, is as unset as an empty one.
+    {"BlanksAloneAreUndefined", Kind::BL, baselineTask("   ", "\u00a0\u3000"), false, false,
+     "Baseline Start Date (Undefined), Baseline Finish Date (Undefined)", "", 0, 0},
     {"TwoCharactersAreNoDate", Kind::BL, baselineTask("12", march(1)), false, false, "Baseline Start Date (Invalid)",
      "Baseline Start Date \"12\" is no date: it has two characters or fewer", 0, 0},
     {"DayZeroIsNoDate", Kind::BL, baselineTask("30/12/1899", march(1)), false, false, "Baseline Start Date (Invalid)",
