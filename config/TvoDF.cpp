@@ -708,6 +708,10 @@ bool TvoDF::WriteDataFile(bool allowBackup)
         FileSaveHold hold;
         if (const Status held = hold.take(DPFE); !held)
             throw TvoError(formatText(QStringLiteral("Cannot write \"%s\": %s"), DPFE, held.error()));
+        // What a killed save left of the backups goes with the next save,
+        // whether or not this one makes backups.
+        for (int n = 0; n <= 9; ++n)
+            removeSaveLeftovers(backupPath(DPFE, n));
         std::unique_ptr<DataFileBackups> backups;
         if (allowBackup && UP && UP->BackupDF) {
             try {
