@@ -1146,10 +1146,23 @@ OtherSaves otherSaves(int descriptor, bool writable, const BesideFolder &folder,
         const std::optional<CutShortMark> mark = markOfEntry(folder.descriptor(), name);
         noteOther(others, HoldKind::Byte, {}, ownKind, ownPart, mark ? std::optional<uid_t>(mark->saver) : std::nullopt);
     }
-    const ssize_t size = ::flistxattr(descriptor, nullptr, 0);
-    QByteArray names(std::max<ssize_t>(size, 0), '\0');
-    const ssize_t listed = size > 0 ? ::flistxattr(descriptor, names.data(), size_t(names.size())) : 0;
-    for (const QByteArray &attribute : names.left(std::max<ssize_t>(listed, 0)).split('\0')) {
+    // Listed again where another save's mark came between the size and
+    // the list: a list cut short would miss the mark.
+    QByteArray names;
+    for (;;) {
+        const ssize_t size = ::flistxattr(descriptor, nullptr, 0);
+        names = QByteArray(std::max<ssize_t>(size, 0), '\0');
+        const ssize_t listed = size > 0 ? ::flistxattr(descriptor, names.data(), size_t(names.size())) : 0;
+        if (listed >= 0) {
+            names.truncate(listed);
+            break;
+        }
+        if (errno != ERANGE) {
+            names.clear();
+            break;
+        }
+    }
+    for (const QByteArray &attribute : names.split('\0')) {
         if (!attribute.startsWith(kSavingAttributePrefix))
             continue;
         const QByteArray part = attribute.mid(qsizetype(sizeof kSavingAttributePrefix) - 1);

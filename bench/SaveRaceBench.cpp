@@ -177,6 +177,7 @@ bool runSeries(Series series, int tries, qsizetype size, Counts &counts)
     for (int round = 0; round < tries; ++round) {
         const QByteArray first = saveBytes(2 * round + 2, size);
         const QByteArray second = saveBytes(2 * round + 3, size);
+        const QByteArray before = bytesOf(secondName);
         int reader = -1;
         if (series == Series::Reader) {
             reader = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
@@ -198,10 +199,11 @@ bool runSeries(Series series, int tries, qsizetype size, Counts &counts)
 
         const QByteArray found = bytesOf(path);
         // The teammate's save replaces the name it saved through: the other
-        // name keeps the file the owner wrote in place.
+        // name keeps the file the owner wrote in place, or, where the
+        // owner's save came second and replaced the teammate's, what it held.
         const QByteArray atSecond = bytesOf(secondName);
         if ((!teammate && atSecond != found) || (found != first && found != second)
-            || (teammate && atSecond != found && atSecond != first)) {
+            || (teammate && atSecond != found && atSecond != first && atSecond != before)) {
             if (++counts.mixed <= 3)
                 std::printf("try %d: the file holds no one whole save (%lld bytes) under both names\n", round, qlonglong(found.size()));
         } else {
