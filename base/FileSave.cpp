@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -1067,7 +1068,12 @@ MarkSaver readSaverText(const QByteArray &text)
     const int pid = known ? parts[1].toInt(&isPid) : 0;
     saver.user = uid_t(user);
     const quint64 start = known ? parts[2].toULongLong() : 0;
-    saver.live = known && isPid && pid > 0 && parts[3] == bootId() && start != 0 && processStart(pid) == start;
+    if (!known || !isPid || pid <= 0 || parts[3] != bootId())
+        return saver;
+    // Where the process cannot be looked at (no /proc, or another user's
+    // hidden), whether it runs at all.
+    const quint64 now = processStart(pid);
+    saver.live = now != 0 ? now == start : (::kill(pid, 0) == 0 || errno == EPERM);
     return saver;
 }
 
