@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -351,6 +352,10 @@ private:
 // next save by any of the file's names, in any folder, finds by it.
 constexpr char kCopyAttribute[] = "user.tvo.complete-copy";
 
+// What a save holding a file it cannot lock puts on the file (followed by
+// its own random part): it is that save's, never carried to another file.
+constexpr char kSavingAttributePrefix[] = "user.tvo.saving.";
+
 // The extended attributes of source (its access control list among them)
 // on the new file.  Those the system keeps for itself (security.*: labels,
 // file capabilities) are its own to set; one the file system or the user's
@@ -369,7 +374,7 @@ void copyExtendedAttributes(const QString &source, bool followLink, int descript
     if (listed <= 0)
         return;
     for (const QByteArray &name : names.left(listed).split('\0')) {
-        if (name.isEmpty() || name.startsWith("security.") || name == kCopyAttribute)
+        if (name.isEmpty() || name.startsWith("security.") || name == kCopyAttribute || name.startsWith(kSavingAttributePrefix))
             continue;
         const auto get = [&](void *value, size_t valueSize) {
             return followLink ? ::getxattr(path.constData(), name.constData(), value, valueSize)
@@ -856,6 +861,16 @@ Status saveInFolder(const BesideFolder &folder, const SaveTarget &target, const 
     return {};
 }
 
+// What a save puts on the file it holds, so that every other save of it
+// finds it held.
+enum class HoldKind {
+    None,
+    Byte,      // its lock of the hold's byte
+    Attribute, // its attribute on the file (another program's lock covers the byte)
+    Entry,     // its entry beside the name saved (a save that may replace the file but not write it)
+    Flock,     // its lock of flock() alone (where the file system keeps no attributes)
+};
+
 // The files this thread holds for saving: a save inside a hold of the
 // same file (the data file's save, held around its backups) goes on.
 struct HeldFile {
@@ -863,6 +878,9 @@ struct HeldFile {
     ino_t inode;
     int descriptor;
     int count;
+    HoldKind kind;
+    QByteArray mark;   // the attribute's name, or the entry's
+    int folder;        // where the entry is (-1 for the other kinds)
 };
 
 std::vector<HeldFile> &heldFiles()
@@ -928,9 +946,23 @@ QString saverHoldingFile(dev_t device, ino_t inode)
 // The hold is a lock of the open file (one per open, not per process, so
 // that no other open of the file in this process lets it go) on one byte
 // far past any file's end: it keeps out other saves only, never a program
-// that locks what the file holds.  The save also takes a lock of flock()
-// on the same open: while another program locks the whole file, which
-// covers that byte too, saves keep apart by that lock instead.
+// that locks what the file holds.  Only a write lock of exactly that byte
+// with no process named (a lock of the open file) is a save's: every other
+// lock there (a reader's lock of the byte or of the whole file, a lock of
+// another program's of the whole file) is another program's, which no save
+// waits for.  Where such a lock keeps the byte from a save, the save marks
+// the file with an attribute instead, which only a user who may write the
+// file may put there; a save by a user who may replace the file through its
+// folder but not write it marks it by an entry beside its name, which only
+// a user who may write the folder may make.  Each save puts its mark first
+// and then looks for the others' marks: the marks rank (an entry above an
+// attribute above the byte, and among marks of one kind by their random
+// parts), a save that finds one above its own takes its own away and
+// waits, and one that finds only marks below its own keeps its own and
+// waits for them to go.  Two saves thus never both go on, and one always
+// does.  A mark names its saver's process as the system knows it at this
+// boot: one that a killed save left is passed over, and removed where this
+// user may.
 constexpr off_t kHoldOffset = std::numeric_limits<off_t>::max() - 1;
 
 // A write lock of the hold's byte, to take or to look at.
@@ -950,14 +982,21 @@ bool lockForSave(int descriptor)
     return ::fcntl(descriptor, F_OFD_SETLK, &lock) == 0;
 }
 
-// Whether what keeps the lock from this save is another program's lock of
-// the whole file (a process's own lock, which names its process; a save's
-// names none): a program that has the file open, not a save of it, which
-// this save does not wait for, as it never did.
-bool lockedByAnotherProgram(int descriptor)
+// Whether what keeps the hold's byte from this save is another save's
+// lock of it (a write lock of that one byte, of an open file, not of a
+// process); where it is, the lock's own name says nothing of its saver.
+bool byteHeldBySave(int descriptor)
 {
     struct flock lock = holdLock();
-    return ::fcntl(descriptor, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK && lock.l_pid > 0;
+    return ::fcntl(descriptor, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_WRLCK && lock.l_start == kHoldOffset && lock.l_len == 1
+        && lock.l_pid == -1;
+}
+
+void unlockByte(int descriptor)
+{
+    struct flock lock = holdLock();
+    lock.l_type = F_UNLCK;
+    (void)::fcntl(descriptor, F_OFD_SETLK, &lock);
 }
 
 // Whether a lock of flock() on the file is apart from locks of fcntl(), as
@@ -1028,6 +1067,191 @@ private:
     int m_notify = -1;
 };
 
+// This boot of the system, so that a mark of an earlier boot is stale.
+QByteArray bootId()
+{
+    static const QByteArray boot = [] {
+        QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray("-");
+    }();
+    return boot;
+}
+
+// When the process pid began, in the system's ticks since boot; 0 where
+// it is not running (or there is no /proc).
+quint64 processStart(pid_t pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = file.read(4096);
+    // The fields after the command's name, which may hold blanks and
+    // brackets: the state is the first, the start the twentieth.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 1).simplified().split(' ');
+    return fields.size() > 19 ? fields[19].toULongLong() : 0;
+}
+
+// What a mark says of its save: "<user> <process> <its start> <boot>".
+QByteArray saverText()
+{
+    return QByteArray::number(::geteuid()) + ' ' + QByteArray::number(::getpid()) + ' ' + QByteArray::number(processStart(::getpid()))
+        + ' ' + bootId();
+}
+
+struct MarkSaver {
+    uid_t user = 0;
+    bool live = false;
+};
+
+MarkSaver readSaverText(const QByteArray &text)
+{
+    const QList<QByteArray> parts = text.trimmed().split(' ');
+    MarkSaver saver;
+    bool known = parts.size() == 4;
+    const uint user = known ? parts[0].toUInt(&known) : 0;
+    bool isPid = false;
+    const int pid = known ? parts[1].toInt(&isPid) : 0;
+    saver.user = uid_t(user);
+    const quint64 start = known ? parts[2].toULongLong() : 0;
+    if (!known || !isPid || pid <= 0 || parts[3] != bootId())
+        return saver;
+    // Where the process cannot be looked at (no /proc, or another user's
+    // hidden), whether it runs at all.
+    const quint64 now = processStart(pid);
+    saver.live = now != 0 ? now == start : (::kill(pid, 0) == 0 || errno == EPERM);
+    return saver;
+}
+
+// Drawn from the system each time: a process forked from another draws
+// apart from it.
+QByteArray newMarkPart()
+{
+    QByteArray random;
+    for (int i = 0; i < 16; ++i)
+        random += QByteArray::number(QRandomGenerator::system()->bounded(16), 16);
+    return random;
+}
+
+// The entry a save that may not write the file puts beside its name.
+QString holdEntryStem(const QString &name) { return saveTemporaryStem(name) + QStringLiteral("saving-"); }
+QString holdEntryName(const QString &name, const QByteArray &part) { return holdEntryStem(name) + QString::fromLatin1(part) + QStringLiteral(".tmp"); }
+
+// Puts the entry name, whole at once: a save that finds it finds what it
+// says, never an empty file on its way to being written.
+bool putHoldEntry(int folder, const QString &name)
+{
+    const QByteArray text = saverText();
+    const QByteArray entry = encoded(name);
+    const auto written = [&](int descriptor) {
+        (void)::fchmod(descriptor, 0644); // every saver of the file reads it, whatever the umask
+        return ::write(descriptor, text.constData(), size_t(text.size())) == text.size();
+    };
+    int descriptor = -1;
+    if (::access("/proc/self/fd", X_OK) == 0 && !refusedForTests().secondNames)
+        descriptor = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (descriptor >= 0) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(descriptor);
+        const bool put = written(descriptor) && ::linkat(AT_FDCWD, self.constData(), folder, entry.constData(), AT_SYMLINK_FOLLOW) == 0;
+        ::close(descriptor);
+        return put;
+    }
+    // Written under a name no save looks at, then given its own.
+    const QByteArray writing = entry.chopped(4) + ".new";
+    descriptor = ::openat(folder, writing.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return false;
+    const bool put = written(descriptor) && ::renameat(folder, writing.constData(), folder, entry.constData()) == 0;
+    ::close(descriptor);
+    if (!put)
+        ::unlinkat(folder, writing.constData(), 0);
+    return put;
+}
+
+// The marks of other saves of the file, as this save finds them.
+struct OtherSaves {
+    bool any = false;
+    bool above = false; // one ranks above this save's own mark
+    std::optional<uid_t> saver;
+};
+
+int rankOf(HoldKind kind) { return kind == HoldKind::Entry ? 2 : kind == HoldKind::Attribute ? 1 : 0; }
+
+void noteOther(OtherSaves &others, HoldKind kind, const QByteArray &part, HoldKind ownKind, const QByteArray &ownPart,
+               std::optional<uid_t> saver)
+{
+    others.any = true;
+    if (rankOf(kind) > rankOf(ownKind) || (kind == ownKind && part > ownPart))
+        others.above = true;
+    if (!others.saver)
+        others.saver = saver;
+}
+
+// Looks for the marks of other saves of the file open at descriptor
+// (name in folder), this save's own being of kind ownKind with random part
+// ownPart; stale ones are removed where this user may.
+OtherSaves otherSaves(int descriptor, bool writable, const BesideFolder &folder, const QString &name, HoldKind ownKind,
+                      const QByteArray &ownPart)
+{
+    OtherSaves others;
+    if (ownKind != HoldKind::Byte && byteHeldBySave(descriptor)) {
+        const std::optional<CutShortMark> mark = markOfEntry(folder.descriptor(), name);
+        noteOther(others, HoldKind::Byte, {}, ownKind, ownPart, mark ? std::optional<uid_t>(mark->saver) : std::nullopt);
+    }
+    // Listed again where another save's mark came between the size and
+    // the list: a list cut short would miss the mark.
+    QByteArray names;
+    for (;;) {
+        const ssize_t size = ::flistxattr(descriptor, nullptr, 0);
+        names = QByteArray(std::max<ssize_t>(size, 0), '\0');
+        const ssize_t listed = size > 0 ? ::flistxattr(descriptor, names.data(), size_t(names.size())) : 0;
+        if (listed >= 0) {
+            names.truncate(listed);
+            break;
+        }
+        if (errno != ERANGE) {
+            names.clear();
+            break;
+        }
+    }
+    for (const QByteArray &attribute : names.split('\0')) {
+        if (!attribute.startsWith(kSavingAttributePrefix))
+            continue;
+        const QByteArray part = attribute.mid(qsizetype(sizeof kSavingAttributePrefix) - 1);
+        if (ownKind == HoldKind::Attribute && part == ownPart)
+            continue;
+        char value[256];
+        const ssize_t length = ::fgetxattr(descriptor, attribute.constData(), value, sizeof value);
+        const MarkSaver saver = length > 0 ? readSaverText(QByteArray(value, length)) : MarkSaver{};
+        if (saver.live)
+            noteOther(others, HoldKind::Attribute, part, ownKind, ownPart, saver.user);
+        else if (writable)
+            (void)::fremovexattr(descriptor, attribute.constData());
+    }
+    const QString stem = holdEntryStem(name);
+    const QString own = ownKind == HoldKind::Entry ? holdEntryName(name, ownPart) : QString();
+    for (const QString &found : folder.entryNames()) {
+        if (!found.startsWith(stem) || !found.endsWith(QStringLiteral(".tmp")) || found == own)
+            continue;
+        const int entry = ::openat(folder.descriptor(), encoded(found).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (entry < 0)
+            continue;
+        struct stat status {};
+        char text[256];
+        const bool regular = ::fstat(entry, &status) == 0 && S_ISREG(status.st_mode);
+        const ssize_t length = regular ? ::read(entry, text, sizeof text) : -1;
+        ::close(entry);
+        if (!regular)
+            continue;
+        // A mark names its own maker, the entry's owner.
+        const MarkSaver saver = length > 0 ? readSaverText(QByteArray(text, length)) : MarkSaver{};
+        if (saver.live && saver.user == status.st_uid)
+            noteOther(others, HoldKind::Entry, encoded(found.mid(stem.size()).chopped(4)), ownKind, ownPart, saver.user);
+        else if (folder.mayRemove(status))
+            folder.remove(found);
+    }
+    return others;
+}
+
 } // namespace
 
 QString beingSavedReason(const QString &saver)
@@ -1081,20 +1305,45 @@ Status FileSaveHold::takeIn(const BesideFolder &folder, const QString &name)
         }
     });
     int descriptor = -1;
+    bool writable = false;
     struct stat file {};
+    HoldKind kind = HoldKind::None;
+    const QByteArray part = newMarkPart();
+    const QByteArray attribute = kSavingAttributePrefix + part;
+    const QString holdEntry = holdEntryName(name, part);
+    // This save's mark taken away: another save ranks above it, or the
+    // file it marked is no longer the one at the name.
+    const auto dropMark = [&] {
+        if (kind == HoldKind::Byte || kind == HoldKind::Flock) {
+            if (kind == HoldKind::Byte)
+                unlockByte(descriptor);
+            (void)::flock(descriptor, LOCK_UN);
+        } else if (kind == HoldKind::Attribute) {
+            (void)::fremovexattr(descriptor, attribute.constData());
+        } else if (kind == HoldKind::Entry) {
+            folder.remove(holdEntry);
+        }
+        kind = HoldKind::None;
+    };
     const auto closeFile = [&] {
-        if (descriptor >= 0)
+        if (descriptor >= 0) {
+            dropMark();
             ::close(descriptor);
+        }
         descriptor = -1;
         watch.drain(); // what closing it told
         watching = false;
     };
     for (;;) {
         if (descriptor < 0) {
-            // Opened for writing, which the lock needs: a file the user may
-            // not write is replaced by a rename, never written in place,
-            // and a rename mixes nothing.
+            // Opened for writing where the user may write the file; a user
+            // who may only replace it through its folder (by a rename,
+            // which mixes nothing) holds it all the same, by an entry
+            // beside its name.
             descriptor = ::openat(folder.descriptor(), entry.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+            writable = descriptor >= 0;
+            if (descriptor < 0 && (errno == EACCES || errno == EPERM))
+                descriptor = ::openat(folder.descriptor(), entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
             if (descriptor < 0)
                 return {};
             if (::fstat(descriptor, &file) != 0 || !S_ISREG(file.st_mode)) {
@@ -1112,37 +1361,57 @@ Status FileSaveHold::takeIn(const BesideFolder &folder, const QString &name)
                 }
             }
         }
-        bool held = lockForSave(descriptor);
-        if (held) {
-            // Where this is refused, the lock in the way is another
-            // program's own (a save would hold the first lock too): not
-            // waited for, as before.
-            if (flockApartFromFcntl(descriptor))
-                (void)::flock(descriptor, LOCK_EX | LOCK_NB);
-        } else if (errno != EAGAIN && errno != EACCES) {
-            closeFile(); // a file system without locks: saved as before
-            return {};
-        } else if (lockedByAnotherProgram(descriptor)) {
-            // Another program's lock of the whole file covers the hold's
-            // byte too: saves keep apart by the other lock alone, which
-            // is independent of that program's.
-            if (!flockApartFromFcntl(descriptor)) {
-                closeFile(); // saved as before
+        if (kind == HoldKind::None) {
+            if (!writable) {
+                // A user who may not write the folder either cannot save
+                // the file at all: the save says why.
+                if (!putHoldEntry(folder.descriptor(), holdEntry)) {
+                    closeFile();
+                    return {};
+                }
+                kind = HoldKind::Entry;
+            } else if (lockForSave(descriptor)) {
+                kind = HoldKind::Byte;
+                // Where a file system keeps no attributes, a save that
+                // another program's lock keeps from the byte holds the file
+                // by this lock alone (below).
+                if (flockApartFromFcntl(descriptor))
+                    (void)::flock(descriptor, LOCK_EX | LOCK_NB);
+            } else if (errno != EAGAIN && errno != EACCES) {
+                closeFile(); // a file system without locks: saved as before
                 return {};
-            }
-            held = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
-            if (!held && errno != EWOULDBLOCK) {
-                closeFile();
-                return {};
+            } else if (!byteHeldBySave(descriptor)) {
+                // Another program's lock (a reader's too) covers the byte:
+                // this save marks the file otherwise.
+                if (::fsetxattr(descriptor, attribute.constData(), saverText().constData(), size_t(saverText().size()), XATTR_CREATE) == 0) {
+                    kind = HoldKind::Attribute;
+                } else if (errno != ENOTSUP || !flockApartFromFcntl(descriptor)) {
+                    closeFile(); // saved as before
+                    return {};
+                } else if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+                    kind = HoldKind::Flock;
+                } else if (errno != EWOULDBLOCK) {
+                    closeFile();
+                    return {};
+                }
             }
         }
-        if (held) {
+        OtherSaves others;
+        if (kind == HoldKind::None)
+            others.any = true; // another save holds the byte
+        else if (kind != HoldKind::Flock)
+            others = otherSaves(descriptor, writable, folder, name, kind, part);
+        if (others.above)
+            dropMark();
+        if (!others.any) {
             // The file may have been replaced while this save waited: then
             // the one at the name now is held instead.
             struct stat now {};
             if (::fstatat(folder.descriptor(), entry.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == file.st_dev
                 && now.st_ino == file.st_ino) {
-                heldFiles().push_back({file.st_dev, file.st_ino, descriptor, 1});
+                heldFiles().push_back({file.st_dev, file.st_ino, descriptor, 1, kind,
+                                       kind == HoldKind::Entry ? encoded(holdEntry) : attribute,
+                                       kind == HoldKind::Entry ? ::fcntl(folder.descriptor(), F_DUPFD_CLOEXEC, 0) : -1});
                 m_device = file.st_dev;
                 m_inode = file.st_ino;
                 m_held = true;
@@ -1152,16 +1421,17 @@ Status FileSaveHold::takeIn(const BesideFolder &folder, const QString &name)
             continue;
         }
         if (!watching) {
-            // Watched from now, and the lock tried again at once: a release
-            // between the two tries is not missed.
+            // Watched from now, and the marks looked at again at once: a
+            // release between the two looks is not missed.
             watch.watch(descriptor, path);
             watching = true;
             continue;
         }
         const qint64 left = saveWait().limitMilliseconds - waited.elapsed();
         if (left <= 0) {
-            // Whose the other save is: the one that holds the file now.
-            const QString saver = saverHoldingFile(file.st_dev, file.st_ino);
+            // Whose the other save is: the one that holds the file now, by
+            // its mark where it holds the file by one, else by its lock.
+            const QString saver = others.saver ? userName(*others.saver) : saverHoldingFile(file.st_dev, file.st_ino);
             closeFile();
             return Status::failure(beingSavedReason(saver));
         }
@@ -1175,7 +1445,7 @@ Status FileSaveHold::takeIn(const BesideFolder &folder, const QString &name)
                 watched = SaveWaitState{joined(folder.path(), name), {}, 0, saveWait().limitMilliseconds, false};
             // Whose save holds the file, looked at again each second: another may take it over.
             if (watched->waitedMilliseconds == 0 || waited.elapsed() / 1000 != watched->waitedMilliseconds / 1000)
-                watched->saver = saverHoldingFile(file.st_dev, file.st_ino);
+                watched->saver = others.saver ? userName(*others.saver) : saverHoldingFile(file.st_dev, file.st_ino);
             watch.wait(std::min<qint64>(left, 20));
             watched->waitedMilliseconds = std::max<qint64>(1, waited.elapsed());
             if (!watcher(*watched)) {
@@ -1203,6 +1473,14 @@ void FileSaveHold::release()
         if (it->device != m_device || it->inode != m_inode)
             continue;
         if (--it->count == 0) {
+            // The mark goes before the lock: a save that finds the file
+            // free finds no stale mark of this one.
+            if (it->kind == HoldKind::Attribute)
+                (void)::fremovexattr(it->descriptor, it->mark.constData());
+            if (it->folder >= 0) {
+                ::unlinkat(it->folder, it->mark.constData(), 0);
+                ::close(it->folder);
+            }
             ::close(it->descriptor); // lets the lock go, and tells who waits
             held.erase(it);
         }

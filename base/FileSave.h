@@ -84,7 +84,10 @@ class BesideFolder;
 //   refused, the file as the other save leaves it ("it is being saved by
 //   another program (by alice); try again once that save is done").  So
 //   the file always ends as one whole save, and a save that says it
-//   succeeded has put its bytes in the file.
+//   succeeded has put its bytes in the file.  Only a save holds a save
+//   back: a lock that any other program takes (one who may only read the
+//   file included) is never waited for, and a save by a user who may
+//   replace the file through its folder but not write it holds it too.
 // - The names the program makes beside a file (temporary files, complete
 //   copies, what a recovery keeps, backups) fit the file system's limit of
 //   255 bytes a name whatever the script: a name too long for them is cut
@@ -129,9 +132,13 @@ Status saveFileBeside(const QString &path, const SaveWriter &write, const QStrin
 // saveFile holds the file it replaces by itself; a caller that reads the
 // file and makes its backups before the save (the data file) holds it
 // around all of that.  A thread that holds a file holds it again at no
-// cost: the save inside goes on.  A file that is not there, or that the
-// user may not write (which a save then replaces by a rename, never in
-// place), or on a file system without locks, is saved without a hold.
+// cost: the save inside goes on.  A save holds the file by a lock of its
+// own; where another program's lock keeps that out, by an attribute on the
+// file; a user who may not write the file (whose save then replaces it by
+// a rename, never in place) holds it by an entry beside the name saved
+// (".~tvo-<name with '_' for '.'>-saving-<random hex>.tmp").  A file that
+// is not there, on a file system without locks, or where the user may
+// write neither the file nor its folder is saved without a hold.
 class FileSaveHold {
 public:
     FileSaveHold() = default;

@@ -913,6 +913,10 @@ TvoDF::WriteOutcome TvoDF::writeDataFileOnce(bool allowBackup, const std::option
             showProgress(true);
             keepWhatASaveCutShortLeft(DPFE, *cutShort);
         }
+        // What a killed save left of the backups goes with the next save,
+        // whether or not this one makes backups.
+        for (int n = 0; n <= 9; ++n)
+            removeSaveLeftovers(backupPath(DPFE, n));
         std::unique_ptr<DataFileBackups> backups;
         if (allowBackup && UP && UP->BackupDF) {
             try {

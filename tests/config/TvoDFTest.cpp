@@ -616,6 +616,22 @@ TEST_F(TvoDFTest, ASaverWithoutNumberedBackupsMovesATeammatesEditionsUp)
     }
 }
 
+// What a killed save left beside the data file of its backups (their
+// temporary files, the backups it held aside) goes with the next save,
+// one that makes no backups too.
+TEST_F(TvoDFTest, TheNextSaveRemovesWhatAKilledSaveLeftOfItsBackups)
+{
+    const QString file = openOwnFile();
+    UP->setBackupDF(false);
+    const QStringList left{QStringLiteral(".~tvo-plant_~zave-AbC123.tmp"), QStringLiteral(".~tvo-plant_~zave4-x9Y8z7.tmp")};
+    for (const QString &name : left)
+        writeFile(name, QByteArray(4096, 'b'));
+    DF->setModified(true);
+    forget();
+    ASSERT_TRUE(DF->Save()) << messageIds().join(u' ').toStdString();
+    EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("plant.zave")});
+}
+
 // A save refused because a numbered backup is no file, or cannot be
 // looked at, moves no backup, however often it is tried; an edition the
 // user may not read (another user's) moves as the others do.

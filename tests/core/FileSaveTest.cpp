@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -631,6 +632,174 @@ TEST_F(FileSaveTest, TwoSavesNeverMixWhileAnotherProgramLocksTheFile)
         EXPECT_EQ(readFile(QStringLiteral("alias/Team.zave")), second);
         EXPECT_EQ(entries(), (QStringList{QStringLiteral("Plan.zave"), QStringLiteral("alias")}));
     }
+}
+
+// A lock that a user who may only read the file can take (of its hold's
+// byte, of the whole file, of flock()) never holds a save back, and while
+// such a lock stays two saves at once still keep apart.
+TEST_F(FileSaveTest, AReadersLockNeverHoldsASaveBack)
+{
+    const QByteArray first(150000, 'f');
+    const QByteArray second(90000, 's');
+    const auto save = [this](const char *name, const QByteArray &bytes) {
+        return [this, name, &bytes] { return bool(saveFile(path(QString::fromLatin1(name)), QByteArrayView(bytes), NewFileAccess::OwnerOnly)); };
+    };
+    enum Kind { OpenFileByte, OpenFileWhole, ProcessWhole, FlockShared, FlockExclusive };
+    const std::pair<Kind, const char *> kinds[] = {{OpenFileByte, "a read lock of the open file on the hold's byte"},
+                                                   {OpenFileWhole, "a read lock of the open file on the whole file"},
+                                                   {ProcessWhole, "a read lock of the process on the whole file"},
+                                                   {FlockShared, "a shared lock of flock()"},
+                                                   {FlockExclusive, "an exclusive lock of flock()"}};
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0); // the reader may read, not write, it
+    for (const auto &[kind, what] : kinds) {
+        SCOPED_TRACE(what);
+        QFile::remove(path(QStringLiteral("Plan.zave")));
+        QFile::remove(path(QStringLiteral("alias/Team.zave")));
+        makeWithSecondName(QStringLiteral("Plan.zave"), QByteArray(200000, 'o'), QStringLiteral("alias/Team.zave"));
+        // The reader: another user (where the test may become one), the
+        // file open for reading only, its lock held until the pipe closes.
+        int held[2], done[2];
+        ASSERT_EQ(::pipe(held), 0);
+        ASSERT_EQ(::pipe(done), 0);
+        const FileOwner reader = anotherUsersOwner();
+        const QByteArray file = QFile::encodeName(path(QStringLiteral("Plan.zave")));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(held[0]);
+            ::close(done[1]);
+            if (::getuid() == 0 && (::setgid(reader.gid) != 0 || ::setuid(reader.uid) != 0))
+                ::_exit(2);
+            const int descriptor = ::open(file.constData(), O_RDONLY);
+            struct flock lock {};
+            lock.l_type = F_RDLCK;
+            lock.l_whence = SEEK_SET;
+            if (kind == OpenFileByte) {
+                lock.l_start = std::numeric_limits<off_t>::max() - 1;
+                lock.l_len = 1;
+            }
+            const bool locked = descriptor >= 0
+                && (kind == FlockShared      ? ::flock(descriptor, LOCK_SH) == 0
+                    : kind == FlockExclusive ? ::flock(descriptor, LOCK_EX) == 0
+                                             : ::fcntl(descriptor, kind == ProcessWhole ? F_SETLK : F_OFD_SETLK, &lock) == 0);
+            char byte = locked ? 'l' : 'n';
+            (void)!::write(held[1], &byte, 1);
+            (void)!::read(done[0], &byte, 1);
+            ::_exit(0);
+        }
+        ::close(held[1]);
+        ::close(done[0]);
+        char byte = 0;
+        ASSERT_EQ(::read(held[0], &byte, 1), 1);
+        ::close(held[0]);
+        ASSERT_EQ(byte, 'l');
+
+        setSaveWaitForTests(0, {});
+        const Status alone = saveFile(path(QStringLiteral("Plan.zave")), QByteArrayView("beside a reader"), NewFileAccess::OwnerOnly);
+        setSaveWaitForTests(-1, {});
+        EXPECT_TRUE(alone) << alone.error().toStdString();
+        if (alone) {
+            EXPECT_EQ(readFile(QStringLiteral("alias/Team.zave")), "beside a reader");
+            const SaveRace race = raceTwoSaves(save("Plan.zave", first), save("alias/Team.zave", second));
+            ASSERT_TRUE(race.firstWroteInPlace);
+            EXPECT_TRUE(race.secondWaited) << "the second save did not wait for the first";
+            EXPECT_TRUE(race.firstSucceeded && race.secondSucceeded);
+            EXPECT_EQ(readFile(QStringLiteral("Plan.zave")), second);
+            EXPECT_EQ(readFile(QStringLiteral("alias/Team.zave")), second);
+            EXPECT_EQ(entries(), (QStringList{QStringLiteral("Plan.zave"), QStringLiteral("alias")}));
+        }
+        ::close(done[1]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+}
+
+// A program that takes and drops its lock of the whole file (writing or
+// reading it) lets no two saves run together: a save that began under the
+// lock still holds the file once the lock is gone.
+TEST_F(FileSaveTest, TwoSavesNeverMixWhenAnotherProgramDropsItsLockBetweenThem)
+{
+    const QByteArray first(150000, 'f');
+    const QByteArray second(90000, 's');
+    for (const short type : {short(F_RDLCK), short(F_WRLCK)}) {
+        SCOPED_TRACE(type == F_RDLCK ? "read lock" : "write lock");
+        QFile::remove(path(QStringLiteral("Plan.zave")));
+        QFile::remove(path(QStringLiteral("alias/Team.zave")));
+        makeWithSecondName(QStringLiteral("Plan.zave"), QByteArray(200000, 'o'), QStringLiteral("alias/Team.zave"));
+        // The program: a process of its own that locks the whole file,
+        // and drops the lock when told, just before the second save.
+        int told[2], answered[2];
+        ASSERT_EQ(::pipe(told), 0);
+        ASSERT_EQ(::pipe(answered), 0);
+        const QByteArray file = QFile::encodeName(path(QStringLiteral("Plan.zave")));
+        const pid_t program = ::fork();
+        if (program == 0) {
+            ::close(told[1]);
+            ::close(answered[0]);
+            const int descriptor = ::open(file.constData(), type == F_RDLCK ? O_RDONLY : O_RDWR);
+            struct flock whole {};
+            whole.l_type = type;
+            whole.l_whence = SEEK_SET;
+            char byte = descriptor >= 0 && ::fcntl(descriptor, F_SETLK, &whole) == 0 ? 'l' : 'n';
+            (void)!::write(answered[1], &byte, 1);
+            while (::read(told[0], &byte, 1) == 1) {
+                whole.l_type = F_UNLCK;
+                byte = ::fcntl(descriptor, F_SETLK, &whole) == 0 ? 'd' : 'n';
+                (void)!::write(answered[1], &byte, 1);
+            }
+            ::_exit(0);
+        }
+        ::close(told[0]);
+        ::close(answered[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(answered[0], &byte, 1), 1);
+        ASSERT_EQ(byte, 'l');
+        const SaveRace race = raceTwoSaves(
+            [&] { return bool(saveFile(path(QStringLiteral("Plan.zave")), QByteArrayView(first), NewFileAccess::OwnerOnly)); },
+            [&] {
+                char reply = 'd';
+                return ::write(told[1], &reply, 1) == 1 && ::read(answered[0], &reply, 1) == 1 && reply == 'd'
+                    && saveFile(path(QStringLiteral("alias/Team.zave")), QByteArrayView(second), NewFileAccess::OwnerOnly);
+            });
+        ::close(told[1]);
+        ::close(answered[0]);
+        int status = 0;
+        ::waitpid(program, &status, 0);
+        ASSERT_TRUE(race.firstWroteInPlace);
+        EXPECT_TRUE(race.secondWaited) << "the second save did not wait for the first";
+        EXPECT_TRUE(race.firstSucceeded && race.secondSucceeded);
+        EXPECT_EQ(readFile(QStringLiteral("Plan.zave")), second);
+        EXPECT_EQ(readFile(QStringLiteral("alias/Team.zave")), second);
+        EXPECT_EQ(entries(), (QStringList{QStringLiteral("Plan.zave"), QStringLiteral("alias")}));
+    }
+}
+
+// In a team folder where the group may write the folder but not the file,
+// a teammate's save (which replaces the file by a rename) holds the file
+// as every save does: it waits for the owner's save, and no mark of it is
+// left.
+TEST_F(FileSaveTest, ATeammateWhoMayOnlyReplaceTheFileHoldsItAllTheSame)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "becoming a teammate needs root";
+    const QByteArray first(150000, 'f');
+    const QByteArray second(90000, 's');
+    const FileOwner teammate = anotherUserOfOurGroup();
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0775), 0);
+    makeWithSecondName(QStringLiteral("Plan.zave"), QByteArray(200000, 'o'), QStringLiteral("alias/Team.zave"), 0644);
+    const SaveRace race = raceTwoSaves(
+        [&] { return bool(saveFile(path(QStringLiteral("Plan.zave")), QByteArrayView(first), NewFileAccess::AsUmask)); },
+        [&] {
+            return ::setgroups(0, nullptr) == 0 && ::setgid(teammate.gid) == 0 && ::setuid(teammate.uid) == 0
+                && saveFile(path(QStringLiteral("Plan.zave")), QByteArrayView(second), NewFileAccess::AsUmask);
+        });
+    ASSERT_TRUE(race.firstWroteInPlace);
+    EXPECT_TRUE(race.secondWaited) << "the teammate's save did not wait for the owner's";
+    EXPECT_TRUE(race.firstSucceeded && race.secondSucceeded);
+    // The teammate's file replaced the name; the owner's, written in
+    // place, is whole under the other name.
+    EXPECT_EQ(readFile(QStringLiteral("Plan.zave")), second);
+    EXPECT_EQ(readFile(QStringLiteral("alias/Team.zave")), first);
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("Plan.zave"), QStringLiteral("alias")}));
 }
 
 // Every name the file system takes (255 bytes, in any script, a line break
