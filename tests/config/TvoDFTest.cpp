@@ -978,12 +978,16 @@ TEST_F(TvoDFTest, ASaveOverADataFileCutShortKeepsTheLastWholeSaveAndTheCompleteF
 
     SDs->getItems(1)->setDescription(QStringLiteral("Saved after"));
     DF->setModified(true);
+    // The killed save changed the file since this program read it: that
+    // question comes first (Replace), then the cut-short one.
+    const QStringList questions{QStringLiteral("UDF029"), QStringLiteral("UDF030")};
     forget();
+    ui.queueAnswer(ModalResult::Yes);
     ui.queueAnswer(ModalResult::No);
     EXPECT_FALSE(DF->Save());
-    ASSERT_EQ(messageIds(), QStringList{QStringLiteral("UDF030")});
+    ASSERT_EQ(messageIds(), questions);
     for (const QString &named : {backup, keptCopy, keptHeld})
-        EXPECT_TRUE(ui.messages.front().lines.contains(named)) << named.toStdString();
+        EXPECT_TRUE(ui.messages.back().lines.contains(named)) << named.toStdString();
     EXPECT_TRUE(DF->Modified);
     EXPECT_EQ(readFile(file), mixed);
     EXPECT_EQ(readFile(backup), lastWhole);
@@ -992,8 +996,9 @@ TEST_F(TvoDFTest, ASaveOverADataFileCutShortKeepsTheLastWholeSaveAndTheCompleteF
 
     forget();
     ui.queueAnswer(ModalResult::Yes);
+    ui.queueAnswer(ModalResult::Yes);
     EXPECT_TRUE(DF->Save()) << messageIds().join(u' ').toStdString();
-    EXPECT_EQ(messageIds(), QStringList{QStringLiteral("UDF030")});
+    EXPECT_EQ(messageIds(), questions);
     EXPECT_FALSE(cutShortSave(file));
     EXPECT_TRUE(readFile(file).contains("Saved after"));
     EXPECT_EQ(readFile(secondName), readFile(file));
