@@ -310,6 +310,12 @@ private:
             else if (key == QLatin1String("escape-popup")) {
                 if (ask(QStringLiteral("popup")) == QLatin1String("popup 1"))
                     m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+            } else if (key == QLatin1String("menu-shown")) {
+                // The menu the click opens, before the keys meant for it.
+                QElapsedTimer waited;
+                waited.start();
+                while (ask(QStringLiteral("popup")) != QLatin1String("popup 1") && waited.elapsed() < kWaitMs)
+                    QThread::yieldCurrentThread();
             } else if (key == QLatin1String("dirty"))
                 ask(QStringLiteral("dirty"), "ready");
             else if (key == QLatin1String("other-window"))
@@ -608,11 +614,11 @@ TEST_F(PreviewDateKeys, MenusAndMouseButtonsLeaveTheTypingAndEveryPasteTakesAWho
         const char *balloon;
     } cases[] = {
         {"a right-click, Escape", "", nullptr, nullptr,
-         {QStringLiteral("type:1"), QStringLiteral("click:3"), QStringLiteral("Escape"), dayAndRest}, "2041-01-15", 1, ""},
+         {QStringLiteral("type:1"), QStringLiteral("click:3"), QStringLiteral("menu-shown"), QStringLiteral("Escape"), dayAndRest}, "2041-01-15", 1, ""},
         {"a right-click, Escape", "main", nullptr, nullptr,
-         {QStringLiteral("type:1"), QStringLiteral("click:3"), QStringLiteral("Escape"), dayAndRest}, "2041-01-15", 1, ""},
+         {QStringLiteral("type:1"), QStringLiteral("click:3"), QStringLiteral("menu-shown"), QStringLiteral("Escape"), dayAndRest}, "2041-01-15", 1, ""},
         {"a right-click, Escape", "options", nullptr, nullptr,
-         {QStringLiteral("type:1"), QStringLiteral("click:3"), QStringLiteral("Escape"), dayAndRest}, "2041-01-15", 1, ""},
+         {QStringLiteral("type:1"), QStringLiteral("click:3"), QStringLiteral("menu-shown"), QStringLiteral("Escape"), dayAndRest}, "2041-01-15", 1, ""},
         {"Alt+E, Escape before the year", "main", nullptr, nullptr,
          {toTheYear, QStringLiteral("alt+e"), QStringLiteral("Escape"), year}, "2041-01-15", 1, ""},
         {"Alt+E, Escape amid the day", "main", nullptr, nullptr,
