@@ -32,8 +32,8 @@
 //       answers "popup 1" while a menu or the calendar is open, else
 //       "popup 0";
 //   dirty
-//       the data file counts as changed, so that New and Open ask first;
-//       answers "ready";
+//       the data file counts as changed, so that New and Open ask first,
+//       and the question is answered Cancel; answers "ready";
 //   winid
 //       answers "winid N": the X window of the picker's window;
 //   file
@@ -191,6 +191,9 @@ public:
         if (line == QLatin1String("dirty")) {
             if (DF)
                 DF->setModified(true);
+            // Its question answered as Escape and Cancel answer it.
+            if (m_main)
+                m_main->host.queueAnswer(ModalResult::Cancel);
             answer(QStringLiteral("ready"));
             return;
         }
