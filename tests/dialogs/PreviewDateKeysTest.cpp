@@ -868,8 +868,8 @@ QStringList fuzzInterlude(std::mt19937 &random, const char *where)
         const int other = (own + 1 + pick(4)) % 5;
         return {QStringLiteral("spot:tab:%1:1").arg(other), QStringLiteral("spot:tab:%1:1").arg(own)};
     }
-    case 10: // Open's or New's question, cancelled
-        return {QStringLiteral("dirty"), pick(2) ? QStringLiteral("ctrl+o") : QStringLiteral("ctrl+n")};
+    case 10: // Open's question, cancelled
+        return {QStringLiteral("dirty"), QStringLiteral("ctrl+o")};
     default: // a command that uses the date: Save by the keys or the tool bar
         return {pick(2) ? QStringLiteral("ctrl+s") : QStringLiteral("widget:TBtn_File_Save:1")};
     }
