@@ -820,6 +820,8 @@ struct FuzzSequence {
 
 // The things a person does mid-typing that leave the typing whole (or use
 // the date and leave the keys in the box), each as the keys of KeysWindow.
+// A menu or the calendar is waited for before the keys meant for it, as a
+// person sees it open before pressing Escape.
 QStringList fuzzInterlude(std::mt19937 &random, const char *where)
 {
     const bool main = *where != '\0';
@@ -845,11 +847,11 @@ QStringList fuzzInterlude(std::mt19937 &random, const char *where)
         const QStringList open{QStringLiteral("alt+Down"), QStringLiteral("F4"), QStringLiteral("arrow:1")};
         const QStringList close{QStringLiteral("Escape"), QStringLiteral("arrow:1"),
                                 QStringLiteral("spot:label:%1:1").arg(seed)};
-        return {open[pick(3)], close[pick(3)], QStringLiteral("escape-popup")};
+        return {open[pick(3)], QStringLiteral("menu-shown"), close[pick(3)], QStringLiteral("escape-popup")};
     }
     case 4: // the box's menu, by the mouse or the key
-        return {pick(2) ? QStringLiteral("click:3") : QStringLiteral("Menu"), QStringLiteral("Escape"),
-                QStringLiteral("escape-popup")};
+        return {pick(2) ? QStringLiteral("click:3") : QStringLiteral("Menu"), QStringLiteral("menu-shown"),
+                QStringLiteral("Escape"), QStringLiteral("escape-popup")};
     case 5: // Alt alone
         return {pick(2) ? QStringLiteral("Alt_L") : QStringLiteral("Alt_R")};
     case 6: // a title bar
@@ -858,10 +860,10 @@ QStringList fuzzInterlude(std::mt19937 &random, const char *where)
         return {QStringLiteral("other-window")};
     case 8: { // the menu bar's menus, by Alt and a letter or the mouse
         if (pick(2))
-            return {pick(2) ? QStringLiteral("alt+f") : QStringLiteral("alt+e"), QStringLiteral("Escape"),
-                    QStringLiteral("escape-popup")};
-        return {QStringLiteral("spot:menubar:0:1"), pick(2) ? QStringLiteral("Escape") : QStringLiteral("spot:menubar:0:1"),
-                QStringLiteral("escape-popup")};
+            return {pick(2) ? QStringLiteral("alt+f") : QStringLiteral("alt+e"), QStringLiteral("menu-shown"),
+                    QStringLiteral("Escape"), QStringLiteral("escape-popup")};
+        return {QStringLiteral("spot:menubar:0:1"), QStringLiteral("menu-shown"),
+                pick(2) ? QStringLiteral("Escape") : QStringLiteral("spot:menubar:0:1"), QStringLiteral("escape-popup")};
     }
     case 9: { // another tab shown, and the picker's shown back
         const int own = QLatin1String(where) == QLatin1String("options") ? 2 : 0;
