@@ -355,8 +355,8 @@ void HomeTab::saveControls()
     details.setProjectTitle(m_project[0].edit->text().trimmed());
     details.setProjectNumber(m_project[1].edit->text().trimmed());
     details.setProjectClient(m_project[2].edit->text().trimmed());
-    // A date still being typed counts as typed.
-    m_cutOffDate->finishTyping();
+    // A date still being typed counts as typed; the typing goes on.
+    m_cutOffDate->takeTypedDate();
     activeDefinition().SCO->setCutOffDate(DaySerial::fromDate(m_cutOffDate->date()));
 }
 

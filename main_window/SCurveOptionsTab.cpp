@@ -670,7 +670,7 @@ void SCurveOptionsTab::saveControls()
     options.setGeneratePSC(m_generatePSC->isChecked());
     options.setGeneratePHG(m_generatePHG->isChecked());
     options.setGenerateTPD(m_generateTPD->isChecked());
-    m_cutOffDate->finishTyping(); // a date still being typed counts as typed
+    m_cutOffDate->takeTypedDate(); // a date still being typed counts as typed; the typing goes on
     options.setCutOffDate(DaySerial::fromDate(m_cutOffDate->date()));
     options.setGraphMH(m_graphMH->isChecked());
     options.ResetMHQty();

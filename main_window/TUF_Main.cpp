@@ -323,15 +323,20 @@ void TUF_Main::createToolBar()
     // Tool buttons first move the focus to the page control, as the menus
     // do not; the edit buttons act on the focused edit box instead.
     auto toPages = [this] { focusPageControl(); };
+    // Each gives the keys back at its end to the control that had them (a
+    // date being typed goes on), as the menus' commands leave them there.
     connect(newButton, &QToolButton::clicked, this, [this, toPages] {
+        const KeysBack keys(*this);
         toPages();
         action("MI_File_New")->trigger();
     });
     connect(openButton, &QToolButton::clicked, this, [this, toPages] {
+        const KeysBack keys(*this);
         toPages();
         fileOpen();
     });
     connect(saveButton, &QToolButton::clicked, this, [this, toPages] {
+        const KeysBack keys(*this);
         toPages();
         fileSave();
     });
@@ -340,6 +345,7 @@ void TUF_Main::createToolBar()
     connect(paste, &QToolButton::clicked, this, [this] { editCommand(EditPaste); });
     connect(undo, &QToolButton::clicked, this, [this] { editCommand(EditUndo); });
     connect(m_showHints, &QToolButton::clicked, this, [this, toPages](bool down) {
+        const KeysBack keys(*this);
         toPages();
         showHintsToggled(down);
     });
@@ -477,6 +483,10 @@ void TUF_Main::createCentre()
     m_centreScroll = new QScrollArea(this);
     m_centreScroll->setObjectName(QStringLiteral("SA_Main"));
     m_centreScroll->setFrameShape(QFrame::NoFrame);
+    // A click on the page's empty parts, its labels or its disabled
+    // controls leaves the keys where they are, as on the pages' own scroll
+    // areas (pageScroll).
+    m_centreScroll->setFocusPolicy(Qt::NoFocus);
     m_centreScroll->setWidgetResizable(true);
     m_centreScroll->setWidget(centre);
     setCentralWidget(m_centreScroll);

@@ -116,18 +116,19 @@ bool typesNothingAlone(const QKeyEvent *event)
     }
 }
 
-// Why the focus left the box: for a menu or a popup (the box's own, the
-// menu bar's, opened by the mouse or by Alt and a letter, the menu bar
-// moving between its menus), or for another window.  None of them ends the
-// typing: the user comes back to the same keys (a menu closed with Escape,
-// a click on another program and back), and the typing goes on as it was.
-bool focusLeftForAWhile(const QFocusEvent *event)
+// Why the focus left the box.  Only the user putting the keys in another
+// control (Tab, Shift+Tab, a click, a shortcut) ends the typing.  A menu or
+// a popup (the box's own, the menu bar's, the calendar), another window or
+// program, and the window's own moves of the keys (a command's question, a
+// tab shown, a page hidden) leave it as it is: the user comes back to the
+// same keys and the typing goes on as it was.
+bool userChoseAnotherControl(Qt::FocusReason reason)
 {
-    switch (event->reason()) {
-    case Qt::PopupFocusReason:
-    case Qt::MenuBarFocusReason:
-    case Qt::ActiveWindowFocusReason:
-    case Qt::NoFocusReason: return true;
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason: return true;
     default: return false;
     }
 }
@@ -173,23 +174,27 @@ bool movesOrCommands(const QKeyEvent *event)
 }
 
 // The one rule of when a typing ends: only when the user finishes it or
-// leaves the box for another control of this program by choice.
+// puts the keys in another control of this program.
 // - The keys that finish it: Tab and Shift+Tab, Return and Enter, the
-//   cursor's keys, Home and End, a step (Up, Down, Page Up, Page Down, and
-//   the wheel, which reaches the picker only where it has the keys), the
-//   calendar's keys (Alt+Down, F4), a command (Ctrl, Alt or Meta with a
-//   character's key, the edit keys apart).
+//   cursor's keys, Home and End, a step (Up, Down, Page Up, Page Down), a
+//   command (Ctrl, Alt or Meta with a character's key, the edit keys apart).
 // - A press of the left button in the box, which puts the cursor where it
-//   falls (or, on the arrow, opens the calendar).
-// - The focus leaving for another control: Tab, a click, a shortcut, the
-//   window closing.
+//   falls (a press on the arrow opens the calendar and leaves it).
+// - A day chosen in the calendar (calendarChoseADay).
+// - The keys put in another control by the user: Tab, a click on a control
+//   that takes the keys, a shortcut (userChoseAnotherControl), here or
+//   while the box was left for a while (watchAway).
 // Nothing else ends it: a key that types nothing (Shift, AltGr, a dead key,
 // Alt tapped alone, the Menu key), a menu (the box's own by any button or
-// key, the menu bar's by the mouse or Alt and a letter), a popup, another
-// window, a mouse button that types nothing (the right one opens the box's
-// menu).  Escape and Backspace are the typing's own keys, and a text that
-// comes in whole (any paste, the middle button's too, a drop) starts the
-// typing anew (takeText).
+// key, the menu bar's by the mouse or Alt and a letter), the calendar opened
+// and closed without a choice, a popup, a question or another window, the
+// wheel on either axis, a mouse button that types nothing (the right one
+// opens the box's menu), a click on anything that takes no keys (which
+// leaves the keys where they are), a tab of the window shown and shown
+// back.  A command that uses the date takes what is typed so far
+// (takeTypedDate) and the typing goes on after it.  Escape and Backspace are
+// the typing's own keys, and a text that comes in whole (any paste, the
+// middle button's too, a drop) starts the typing anew (takeText).
 bool endsTyping(const QEvent *event)
 {
     switch (event->type()) {
@@ -197,12 +202,11 @@ bool endsTyping(const QEvent *event)
         const auto *key = static_cast<const QKeyEvent *>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
             return true;
-        return stepsDate(key) || opensCalendar(key) || (movesOrCommands(key) && !isEditKey(key));
+        return stepsDate(key) || (movesOrCommands(key) && !isEditKey(key));
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: return static_cast<const QMouseEvent *>(event)->button() == Qt::LeftButton;
-    case QEvent::Wheel: return true;
-    case QEvent::FocusOut: return !focusLeftForAWhile(static_cast<const QFocusEvent *>(event));
+    case QEvent::FocusOut: return userChoseAnotherControl(static_cast<const QFocusEvent *>(event)->reason());
     default: return false;
     }
 }
@@ -228,6 +232,14 @@ TvoDatePicker::TvoDatePicker(QWidget *parent)
     // The spin box keeps drops from its edit box; the picker takes them.
     lineEdit()->setAcceptDrops(true);
     connect(lineEdit(), &QLineEdit::textEdited, this, &TvoDatePicker::takeEditedText);
+    // A date set from outside the typing (the calendar, a window) is the
+    // date from then on; the typing's own changes are told by tell().
+    connect(this, &QDateEdit::dateChanged, this, [this] {
+        if (m_telling)
+            return;
+        m_told = date();
+        dropStaleTyping();
+    });
 }
 
 void TvoDatePicker::setUpCalendar()
@@ -243,6 +255,22 @@ void TvoDatePicker::setUpCalendar()
     calendar->setPalette(colours);
     // Each showing gives the days the keys (see eventFilter).
     calendar->window()->installEventFilter(this);
+    connect(calendar, &QCalendarWidget::clicked, this, &TvoDatePicker::calendarChoseADay);
+    connect(calendar, &QCalendarWidget::activated, this, &TvoDatePicker::calendarChoseADay);
+}
+
+// A day chosen in the calendar (a click, Return) ends the typing: the date
+// is the day chosen, which the calendar has set.
+void TvoDatePicker::calendarChoseADay()
+{
+    m_refused = false;
+    if (!m_typing)
+        return;
+    m_typing = false;
+    m_typed.clear();
+    hideBalloon();
+    lineEdit()->setText(formatDate(date()));
+    tell();
 }
 
 QString TvoDatePicker::formatDate(const QDate &date) { return QLocale::c().toString(date, shownForm); }
@@ -306,6 +334,50 @@ bool TvoDatePicker::event(QEvent *event)
         }
     }
     return QDateEdit::event(event);
+}
+
+// Every event of the application while the box is left for a while, kept
+// apart from the box's own filter (which takes its edit box's events).
+class TvoDatePicker::AwayWatch : public QObject {
+public:
+    explicit AwayWatch(TvoDatePicker &picker)
+        : QObject(&picker)
+        , m_picker(picker)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        m_picker.watchAwayEvent(watched, event);
+        return false;
+    }
+
+private:
+    TvoDatePicker &m_picker;
+};
+
+void TvoDatePicker::watchAwayEvent(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        m_tabPressed = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    }
+    if (event->type() == QEvent::FocusIn && watched != this && watched != lineEdit()) {
+        // The user put the keys in another control of this window while
+        // the box was left for a while (a click, a shortcut, Tab; not the
+        // window moving them on as a page is hidden or shown): the typing
+        // ends as if they had gone there from the box.
+        const auto *control = qobject_cast<QWidget *>(watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool byTab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        if (control && control->window() == window() && userChoseAnotherControl(reason)
+            && (!byTab || m_tabPressed)) {
+            watchAway(false);
+            finishTyping();
+            m_refused = false;
+        }
+    }
 }
 
 bool TvoDatePicker::eventFilter(QObject *watched, QEvent *event)
@@ -419,10 +491,11 @@ void TvoDatePicker::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (opensCalendar(event)) {
+        // The typing waits while the calendar is open: a day chosen there
+        // ends it (calendarChoseADay), closing it without one leaves it.
         m_refused = false;
         hideBalloon();
-        if (endTyping())
-            openCalendar();
+        openCalendar();
         event->accept();
         return;
     }
@@ -466,7 +539,12 @@ void TvoDatePicker::typeComposed(QInputMethodEvent *event)
 
 void TvoDatePicker::focusOutEvent(QFocusEvent *event)
 {
-    if (!endsTyping(event)) {
+    // A page hidden (another tab shown) moves the keys on by itself: the box
+    // is hidden by then, and the user put them nowhere.
+    if (!endsTyping(event) || !isVisible()) {
+        // Left for a while: a typing or a refusal waits for the keys to come
+        // back, unless the user puts them in another control meanwhile.
+        watchAway(m_typing || m_refused);
         if (m_typing) {
             // Past the spin box's own handling, which would put the stored
             // date's text back and take what is shown.
@@ -482,8 +560,59 @@ void TvoDatePicker::focusOutEvent(QFocusEvent *event)
     QDateEdit::focusOutEvent(event);
 }
 
+void TvoDatePicker::hideEvent(QHideEvent *event)
+{
+    // The window closing ends the typing (a page of it hidden, a tab shown
+    // instead, leaves it for the tab shown back).
+    if (!window()->isVisible()) {
+        watchAway(false);
+        finishTyping();
+        m_refused = false;
+    }
+    QDateEdit::hideEvent(event);
+}
+
+void TvoDatePicker::watchAway(bool watch)
+{
+    if (watch == m_watchingAway)
+        return;
+    m_watchingAway = watch;
+    m_tabPressed = false;
+    if (!m_awayWatch)
+        m_awayWatch = new AwayWatch(*this);
+    if (watch)
+        qApp->installEventFilter(m_awayWatch);
+    else
+        qApp->removeEventFilter(m_awayWatch);
+}
+
+// A typing whose date was set from outside meanwhile (the calendar, a file
+// opened) is over: the keys start a new one.
+void TvoDatePicker::dropStaleTyping()
+{
+    if (!m_typing || date() == m_typingDate)
+        return;
+    m_typing = false;
+    m_typed.clear();
+}
+
+void TvoDatePicker::tell()
+{
+    if (date() == m_told)
+        return;
+    m_told = date();
+    m_telling = true;
+    emit dateTimeChanged(dateTime());
+    emit dateChanged(date());
+    m_telling = false;
+}
+
 void TvoDatePicker::focusInEvent(QFocusEvent *event)
 {
+    watchAway(false);
+    dropStaleTyping();
+    if (userChoseAnotherControl(event->reason()) && !m_typing)
+        m_refused = false; // a refusal left behind: the next keys start anew
     if (event->reason() == Qt::BacktabFocusReason) {
         // Shift+Tab into the box selects as Tab does: the day, where a
         // whole date is typed from, and the next Shift+Tab leaves the box.
@@ -499,7 +628,16 @@ void TvoDatePicker::focusInEvent(QFocusEvent *event)
 void TvoDatePicker::mousePressEvent(QMouseEvent *event)
 {
     // A press on the box's frame or arrow: the right button's menu follows
-    // (contextMenuEvent), the middle one has nothing to paste into.
+    // (contextMenuEvent), the middle one has nothing to paste into.  The
+    // left one on the arrow opens the calendar, which leaves the typing.
+    if (event->button() == Qt::LeftButton && arrowRect().contains(event->position().toPoint())) {
+        m_refused = false;
+        hideBalloon();
+        if (!isReadOnly())
+            takeSoFar(false); // the calendar shows the day typed so far
+        QDateEdit::mousePressEvent(event);
+        return;
+    }
     if (!endsTyping(event)) {
         event->accept();
         return;
@@ -512,19 +650,16 @@ void TvoDatePicker::mousePressEvent(QMouseEvent *event)
 void TvoDatePicker::wheelEvent(QWheelEvent *event)
 {
     // The wheel over a picker that has not the keys scrolls the page it
-    // stands on, never the date it passes over.
-    if (!hasFocus()) {
+    // stands on, never the date it passes over; nor does it step a typing
+    // (which goes on after it) or step anything sideways.
+    if (!hasFocus() || m_typing || event->angleDelta().y() == 0) {
         event->ignore();
         return;
     }
-    // A step, as Up and Down: the part being typed taken first.
-    const Part part = m_typing ? m_part : partAtCursor();
+    // A step, as Up and Down.
+    const Part part = partAtCursor();
     m_refused = false;
     hideBalloon();
-    if (!endTyping()) {
-        event->accept();
-        return;
-    }
     selectPart(part);
     QDateEdit::wheelEvent(event);
 }
@@ -592,15 +727,22 @@ void TvoDatePicker::openCalendar()
 {
     if (isReadOnly())
         return;
+    // The calendar shows the day typed so far.
+    takeSoFar(false);
     // The box opens its calendar on a press of its arrow.
+    const QPoint arrow = arrowRect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QDateEdit::mousePressEvent(&press);
+}
+
+QRect TvoDatePicker::arrowRect() const
+{
     QStyleOptionComboBox option;
     option.initFrom(this);
     option.editable = true;
     option.subControls = QStyle::SC_All;
-    const QPoint arrow = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).center();
-    QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QDateEdit::mousePressEvent(&press);
+    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
 }
 
 void TvoDatePicker::hideBalloon()
@@ -640,8 +782,12 @@ void TvoDatePicker::beginTyping()
     m_month = m_before.month();
     m_year = m_before.year();
     m_part = partAtCursor();
+    m_firstPart = m_part;
+    m_typedInPart = false;
     m_typed.clear();
     m_advancedByItself = false;
+    m_told = m_before;
+    m_typingDate = m_before;
 }
 
 void TvoDatePicker::typeCharacter(QChar character)
@@ -651,8 +797,14 @@ void TvoDatePicker::typeCharacter(QChar character)
     if (isSeparator(character)) {
         typeSeparator();
     } else {
-        const bool taken = character.isDigit() ? typeDigit(character) : character.isLetter() && typeLetter(character);
+        const bool asciiDigit = character >= u'0' && character <= u'9';
+        const bool taken = asciiDigit ? typeDigit(character) : character.isLetter() && typeLetter(character);
         if (!taken) {
+            // The balloon names the key and why (the month letters' choices
+            // where they are the reason).
+            if (m_completionRefusal.isEmpty())
+                m_completionRefusal = QStringLiteral("The typed \"%1\" was refused: %2.")
+                                          .arg(character, whyRefused(character));
             refuse();
             return;
         }
@@ -664,8 +816,6 @@ void TvoDatePicker::typeCharacter(QChar character)
 bool TvoDatePicker::typeDigit(QChar digit)
 {
     m_advancedByItself = false;
-    if (digit.unicode() > u'9')
-        return false; // other scripts' digits
     if (m_part == MonthPart && holdsLetter(m_typed)) {
         // A digit after a month's letters: the letters name no month yet
         // when they fit several.
@@ -675,6 +825,7 @@ bool TvoDatePicker::typeDigit(QChar digit)
         return false;
     }
     m_typed += digit;
+    m_typedInPart = true;
     const int value = m_typed.toInt();
     if (m_part == YearPart) {
         if (m_typed.size() < 4)
@@ -708,6 +859,7 @@ bool TvoDatePicker::typeLetter(QChar letter)
     if (months.isEmpty())
         return false;
     m_typed = letters;
+    m_typedInPart = true;
     if (months.size() > 1)
         return true;
     // One month: taken at once, the part complete with its name's last letter.
@@ -740,8 +892,10 @@ bool TvoDatePicker::completePart()
     const int value = m_typed.toInt();
     switch (m_part) {
     case DayPart:
-        if (value < 1 || value > 31)
+        if (value < 1 || value > 31) {
+            m_completionRefusal = QStringLiteral("The day \"%1\" was refused: it is no day of a month.").arg(m_typed);
             return false;
+        }
         m_day = value;
         break;
     case MonthPart:
@@ -755,14 +909,19 @@ bool TvoDatePicker::completePart()
             }
             m_month = months.first();
         } else {
-            if (value < 1 || value > 12)
+            if (value < 1 || value > 12) {
+                m_completionRefusal = QStringLiteral("The month \"%1\" was refused: it is no month.").arg(m_typed);
                 return false;
+            }
             m_month = value;
         }
         break;
     case YearPart:
-        if (m_typed.size() != 4)
-            return false; // the shown form's four digits, never a century guessed
+        if (m_typed.size() != 4) {
+            // The shown form's four digits, never a century guessed.
+            m_completionRefusal = QStringLiteral("The year \"%1\" was refused: a year takes four digits.").arg(m_typed);
+            return false;
+        }
         m_year = value;
         break;
     }
@@ -779,6 +938,7 @@ void TvoDatePicker::advance(bool byItself)
         return;
     }
     m_part = m_part == DayPart ? MonthPart : YearPart;
+    m_typedInPart = false;
     m_advancedByItself = byItself;
 }
 
@@ -792,6 +952,7 @@ void TvoDatePicker::takeDateIfWhole()
         return;
     const QSignalBlocker quiet(this);
     setDate(typed);
+    m_typingDate = date();
 }
 
 void TvoDatePicker::typeText(const QString &text)
@@ -817,6 +978,7 @@ bool TvoDatePicker::endTyping()
     const QDate typed(m_year, m_month, m_day);
     if (!typed.isValid() || typed < minimumDate() || typed > maximumDate()) {
         m_typing = true;
+        m_completionRefusal = dateRefusal();
         refuse();
         return false;
     }
@@ -826,11 +988,42 @@ bool TvoDatePicker::endTyping()
         setDate(typed);
     }
     lineEdit()->setText(formatDate(date()));
-    if (date() != m_before) {
-        emit dateTimeChanged(dateTime());
-        emit dateChanged(date());
-    }
+    tell();
     return true;
+}
+
+bool TvoDatePicker::takeTypedDate() { return takeSoFar(true); }
+
+bool TvoDatePicker::takeSoFar(bool tellIt)
+{
+    if (!m_typing)
+        return true;
+    // What the part being typed holds is taken as endTyping takes it, then
+    // put back: the next key goes on from there ("1", Save, "5": the 15th).
+    // A part that makes no value yet ("Ju", a year's first digits) leaves
+    // the date the typing made last; nothing is refused before the typing
+    // ends.
+    const int day = m_day;
+    const int month = m_month;
+    const int year = m_year;
+    const QString typed = m_typed;
+    const bool whole = completePart();
+    const QDate taken(m_year, m_month, m_day);
+    m_completionRefusal.clear();
+    m_day = day;
+    m_month = month;
+    m_year = year;
+    m_typed = typed;
+    const bool usable = whole && taken.isValid() && taken >= minimumDate() && taken <= maximumDate();
+    if (usable) {
+        const QSignalBlocker quiet(this);
+        setDate(taken);
+    }
+    m_typingDate = date();
+    if (tellIt)
+        tell();
+    showTyping(); // the box shows the typing, not the date taken
+    return usable;
 }
 
 // The typing is refused as a whole: the box shows the date as it was, with
@@ -839,10 +1032,17 @@ bool TvoDatePicker::endTyping()
 void TvoDatePicker::refuse()
 {
     const Part part = m_part;
-    // The reason the part's completion gave, if any (month letters that fit
-    // several months name them).
+    // What was refused and why (the key, the part or the date), then what
+    // of the typing was dropped with it and the date kept.
+    const QString dropped = typingShown();
+    const QDate kept = m_typing ? m_before : date();
     m_refusalReason = m_completionRefusal;
     m_completionRefusal.clear();
+    if (!m_refusalReason.isEmpty())
+        m_refusalReason += u'\n';
+    m_refusalReason += dropped.isEmpty()
+        ? QStringLiteral("Kept: %1.").arg(formatDate(kept))
+        : QStringLiteral("Dropped: \"%1\"; kept: %2.").arg(dropped, formatDate(kept));
     cancelTyping();
     m_refused = true;
     selectPart(part);
@@ -850,13 +1050,12 @@ void TvoDatePicker::refuse()
 }
 
 // A whole text (a paste, a drop) refused: the stored date shown whole and
-// selected, and the keys after it refused as after a refused key.  reason:
+// selected, for the next keys to type a new date over it.  reason:
 // the balloon's line that names the text and why, where one is told.
 void TvoDatePicker::refuseWhole(const QString &reason)
 {
     cancelTyping();
     m_refusalReason = reason;
-    m_refused = true;
     lineEdit()->setText(formatDate(date()));
     selectAll();
     showBalloon(refusalText());
@@ -875,6 +1074,61 @@ void TvoDatePicker::cancelTyping()
         setDate(m_before);
     }
     lineEdit()->setText(formatDate(date()));
+    tell(); // unless a command took one of them
+}
+
+// The typing as the box shows it, from its first part to the one being
+// typed: "15-Ju".
+QString TvoDatePicker::typingShown() const
+{
+    if (!m_typing)
+        return {};
+    QStringList parts;
+    for (int part = m_firstPart; part <= m_part; ++part) {
+        if (part == m_part && m_typed.isEmpty() && !m_typedInPart)
+            break; // reached, nothing typed in it yet
+        parts << (part == m_part && !m_typed.isEmpty() ? m_typed : partText(static_cast<Part>(part)));
+    }
+    return parts.join(u'-');
+}
+
+// Why the typing's parts make no date the box takes: "The typed date
+// 31-Feb-2041 names no day of the calendar."
+QString TvoDatePicker::dateRefusal() const
+{
+    const QString shown = QStringLiteral("%1-%2-%3")
+                              .arg(m_day, 2, 10, QLatin1Char('0'))
+                              .arg(monthAbbreviation(m_month))
+                              .arg(m_year, 4, 10, QLatin1Char('0'));
+    const QDate typed(m_year, m_month, m_day);
+    if (!typed.isValid())
+        return QStringLiteral("The typed date %1 names no day of the calendar.").arg(shown);
+    return typed < minimumDate() ? QStringLiteral("The typed date %1 lies before %2.").arg(shown, formatDate(minimumDate()))
+                                 : QStringLiteral("The typed date %1 lies after %2.").arg(shown, formatDate(maximumDate()));
+}
+
+// Why a typed character is refused where the typing stands (the part's
+// text then holds the key where a digit made it no value).
+QString TvoDatePicker::whyRefused(QChar character) const
+{
+    const bool digit = character >= u'0' && character <= u'9';
+    if (character.isNumber() && !digit)
+        return QStringLiteral("the box takes the digits 0 to 9");
+    switch (m_part) {
+    case DayPart:
+        return digit ? QStringLiteral("\"%1\" is no day of a month").arg(m_typed) : QStringLiteral("the day takes digits only");
+    case YearPart: return QStringLiteral("the year takes digits only");
+    case MonthPart:
+        if (digit)
+            return holdsLetter(m_typed) ? QStringLiteral("the month \"%1\" takes no digits").arg(m_typed)
+                                        : QStringLiteral("\"%1\" is no month").arg(m_typed);
+        if (!character.isLetter())
+            return QStringLiteral("the month takes its number or its name's letters");
+        if (!m_typed.isEmpty() && !holdsLetter(m_typed))
+            return QStringLiteral("the month \"%1\" is typed in digits").arg(m_typed);
+        return QStringLiteral("no month's name begins \"%1\"").arg(m_typed + character);
+    }
+    return {};
 }
 
 QString TvoDatePicker::partText(Part part) const

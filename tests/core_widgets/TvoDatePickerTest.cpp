@@ -92,7 +92,7 @@ protected:
     void clickInto(int column, const QDate &date = stored)
     {
         picker->setDate(date);
-        other->setFocus();
+        other->setFocus(Qt::TabFocusReason);
         balloon->hideHint();
         const int y = box()->height() / 2;
         int x = 0;
@@ -116,6 +116,7 @@ TEST_F(DatePicker, TypedPartsAndWholeDatesAreTakenAndWhatMakesNoDateIsRefused)
         const char *keys;
         QDate expected;     // once the field is left
         bool refused;
+        const char *reason = ""; // the refusal's lines: what and why, what was dropped
     };
     const Case cases[] = {
         {"a whole date over the whole text", -1, "15-Jan-2041", QDate(2041, 1, 15), false},
@@ -129,15 +130,26 @@ TEST_F(DatePicker, TypedPartsAndWholeDatesAreTakenAndWhatMakesNoDateIsRefused)
         {"a month by its letters", 4, "dec", QDate(2040, 12, 31), false},
         {"a month by its number", 4, "07", QDate(2040, 7, 31), false},
         {"a year", 8, "2041", QDate(2041, 10, 31), false},
-        {"a letter after a day's digit", 0, "3x", stored, true},
-        {"a letter after a whole day", 0, "4x", stored, true},
-        {"a day the month has not", 4, "Nov", stored, true},
-        {"day 32", 0, "32", stored, true},
-        {"month 13", 4, "13", stored, true},
-        {"a year of two digits", 8, "41", stored, true},
-        {"a letter in the year", 8, "20x", stored, true},
-        {"no leap day", -1, "29-Feb-2001", stored, true},
-        {"a date before the least", -1, "13-Sep-1752", stored, true},
+        {"a letter after a day's digit", 0, "3x", stored, true,
+         "The typed \"x\" was refused: the day takes digits only.\nDropped: \"3\"; kept: 31-Oct-2040."},
+        {"a letter after a whole day", 0, "4x", stored, true,
+         "The typed \"x\" was refused: no month's name begins \"x\".\nDropped: \"04\"; kept: 31-Oct-2040."},
+        {"a day the month has not", 4, "Nov", stored, true,
+         "The typed date 31-Nov-2040 names no day of the calendar.\nDropped: \"Nov\"; kept: 31-Oct-2040."},
+        {"day 32", 0, "32", stored, true,
+         "The typed \"2\" was refused: \"32\" is no day of a month.\nDropped: \"32\"; kept: 31-Oct-2040."},
+        {"month 13", 4, "13", stored, true,
+         "The typed \"3\" was refused: \"13\" is no month.\nDropped: \"13\"; kept: 31-Oct-2040."},
+        {"a year of two digits", 8, "41", stored, true,
+         "The year \"41\" was refused: a year takes four digits.\nDropped: \"41\"; kept: 31-Oct-2040."},
+        {"a letter in the year", 8, "20x", stored, true,
+         "The typed \"x\" was refused: the year takes digits only.\nDropped: \"20\"; kept: 31-Oct-2040."},
+        {"no leap day", -1, "29-Feb-2001", stored, true,
+         "The typed date 29-Feb-2001 names no day of the calendar.\nDropped: \"29-Feb-2001\"; kept: 31-Oct-2040."},
+        {"a date before the least", -1, "13-Sep-1752", stored, true,
+         "The typed date 13-Sep-1752 lies before 14-Sep-1752.\nDropped: \"13-Sep-1752\"; kept: 31-Oct-2040."},
+        {"a digit of another script", 0, "1\u0665", stored, true,
+         "The typed \"\u0665\" was refused: the box takes the digits 0 to 9.\nDropped: \"1\"; kept: 31-Oct-2040."},
     };
     for (const char *localeName : {"en_US", "sv_SE"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(localeName)));
@@ -147,14 +159,14 @@ TEST_F(DatePicker, TypedPartsAndWholeDatesAreTakenAndWhatMakesNoDateIsRefused)
             if (c.column < 0)
                 QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
             QSignalSpy changes(picker, &QDateEdit::dateChanged);
-            typeAsKeyboard(picker, QString::fromLatin1(c.keys));
-            other->setFocus();
+            typeAsKeyboard(picker, QString::fromUtf8(c.keys));
+            other->setFocus(Qt::TabFocusReason);
             EXPECT_EQ(picker->date(), c.expected);
             EXPECT_EQ(picker->text(), TvoDatePicker::formatDate(c.expected));
             EXPECT_EQ(balloon->isShown(), c.refused) << balloon->lastText().toStdString();
             if (c.refused) {
-                EXPECT_EQ(balloon->lastText(), QStringLiteral("Please enter a valid Cut Off Date.\n"
-                                                              "Valid Range: 14-Sep-1752..31-Dec-9999"));
+                EXPECT_EQ(balloon->lastText().toStdString(), std::string("Please enter a valid Cut Off Date.\n") + c.reason
+                                                                 + "\nValid Range: 14-Sep-1752..31-Dec-9999");
             }
             // One change told when the typing ends; none for a refused one.
             EXPECT_EQ(changes.size(), c.refused ? 0 : 1);
@@ -179,7 +191,7 @@ TEST_F(DatePicker, KeysAfterARefusedKeyAreRefusedUntilTheTypingStartsAnew)
         EXPECT_TRUE(balloon->isShown());
         EXPECT_EQ(picker->date(), stored);
         EXPECT_EQ(box()->text(), QStringLiteral("31-Oct-2040"));
-        other->setFocus();
+        other->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(picker->date(), stored);
         EXPECT_EQ(changes.size(), 0);
     }
@@ -203,7 +215,7 @@ TEST_F(DatePicker, KeysAfterARefusedKeyAreRefusedUntilTheTypingStartsAnew)
         QTest::keyClick(picker, Qt::Key(way.key));
         EXPECT_FALSE(picker->isRefusing());
         typeAsKeyboard(picker, QString::fromLatin1(way.then));
-        other->setFocus();
+        other->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(picker->date(), way.expected);
     }
     clickInto(0);
@@ -211,7 +223,7 @@ TEST_F(DatePicker, KeysAfterARefusedKeyAreRefusedUntilTheTypingStartsAnew)
     clickInto(4);
     EXPECT_FALSE(picker->isRefusing()) << "a click";
     typeAsKeyboard(picker, QStringLiteral("3x"));
-    other->setFocus();
+    other->setFocus(Qt::TabFocusReason);
     EXPECT_FALSE(picker->isRefusing()) << "the focus leaving";
 }
 
@@ -231,7 +243,7 @@ TEST_F(DatePicker, EditKeysNeverEmptyAPart)
     for (const auto &[key, modifiers] : {std::pair{Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Delete, Qt::NoModifier},
                                          {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Backspace, Qt::NoModifier}})
         QTest::keyClick(picker, key, modifiers);
-    other->setFocus();
+    other->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(picker->date(), stored);
     EXPECT_EQ(picker->text(), QStringLiteral("31-Oct-2040"));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
@@ -278,7 +290,7 @@ TEST_F(DatePicker, APasteTakesAWholeDateOrIsRefusedSayingWhy)
     }
     // A text dragged over the box may be dropped, and the drop is taken as
     // a paste is, amid a typing too; its refusal names the dropped text, and
-    // the keys after it are refused.
+    // the keys after it type a new date over the whole one selected.
     for (const char *dropped : {"15-Jan-2041", "32-Jan-2041"}) {
         SCOPED_TRACE(std::string(dropped) + " dropped");
         clickInto(0);
@@ -292,9 +304,9 @@ TEST_F(DatePicker, APasteTakesAWholeDateOrIsRefusedSayingWhy)
         QDropEvent drop(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(box(), &drop);
         typeAsKeyboard(picker, QStringLiteral("7"));
-        other->setFocus();
+        other->setFocus(Qt::TabFocusReason);
         const bool taken = dropped == std::string("15-Jan-2041");
-        EXPECT_EQ(picker->date(), taken ? QDate(2041, 1, 15) : stored);
+        EXPECT_EQ(picker->date(), taken ? QDate(2041, 1, 15) : QDate(2040, 10, 7));
         if (!taken) {
             EXPECT_EQ(balloon->lastText().toStdString(),
                       "Please enter a valid Cut Off Date.\nThe dropped text \"32-Jan-2041\" was refused: its day, month and "
@@ -407,7 +419,7 @@ TEST_F(DatePicker, TextComposedByAnInputMethodIsTyped)
     QApplication::sendEvent(picker, &composed);
     typeAsKeyboard(picker, QStringLiteral("5"));
     EXPECT_TRUE(picker->isTyping());
-    other->setFocus();
+    other->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(picker->date(), QDate(2040, 10, 15));
     clickInto(0);
     QInputMethodEvent letter;
@@ -452,7 +464,7 @@ TEST_F(DatePicker, TheStepKeysStepThePartUnderTheCursor)
         EXPECT_FALSE(picker->isTyping());
         EXPECT_EQ(picker->date(), c.expected);
         EXPECT_EQ(balloon->isShown(), c.refused);
-        other->setFocus();
+        other->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(picker->date(), c.expected);
     }
     // The part stepped stays under the cursor: the next digits go into it.
@@ -460,7 +472,7 @@ TEST_F(DatePicker, TheStepKeysStepThePartUnderTheCursor)
     typeAsKeyboard(picker, QStringLiteral("2"));
     QTest::keyClick(picker, Qt::Key_Up);
     typeAsKeyboard(picker, QStringLiteral("9"));
-    other->setFocus();
+    other->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(picker->date(), QDate(2040, 10, 9));
 }
 

@@ -6,6 +6,7 @@
 // layout types its digits with Shift, a dead key composes through the
 // input method, Alt tapped alone reaches the menu bar's own handling, and
 // the keys pass through the X server's keyboard map and Qt's reading of it.
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,9 +16,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <QLocale>
+
+#include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -31,7 +37,11 @@ namespace {
 // Generous: the window starts under the sanitizers on a loaded machine.
 constexpr int kWaitMs = 60000;
 
-const char *const kRefusal = "Please enter a valid Cut Off Date.|Valid Range: 14-Sep-1752..31-Dec-9999";
+// A refusal's balloon: what was refused and why, what was dropped and kept.
+std::string refusal(const std::string &line, const std::string &dropped)
+{
+    return "Please enter a valid Cut Off Date.|" + line + '|' + dropped + "|Valid Range: 14-Sep-1752..31-Dec-9999";
+}
 // A paste of "32-Jan-2041" refused.
 const char *const kPasteRefusal =
     "Please enter a valid Cut Off Date.|The pasted text \"32-Jan-2041\" was refused: its day, month and year name no "
@@ -184,13 +194,17 @@ public:
                            (sanitizer.isEmpty() ? QString() : sanitizer + u':') + QStringLiteral("detect_leaks=0"));
         m_window.setProcessEnvironment(environment);
         m_window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_window.start(QStringLiteral(TVO_PREVIEW_DATE_KEYS_WINDOW), QStringList());
+        // Another build's window program may stand in (the fuzzer's runs
+        // against an earlier build).
+        m_window.start(qEnvironmentVariable("TVO_PREVIEW_DATE_KEYS_WINDOW", QStringLiteral(TVO_PREVIEW_DATE_KEYS_WINDOW)),
+                       QStringList());
     }
     ~KeysWindow()
     {
         m_window.closeWriteChannel();
         if (!m_window.waitForFinished(kWaitMs))
             stop(m_window);
+        stop(m_otherWindow);
     }
 
     // The picker holds the date with the cursor in the part, then takes the
@@ -215,6 +229,64 @@ public:
     // The X primary selection holds the text, for the middle button's paste.
     void select(const char *text) { ask(QStringLiteral("sel ") + QLatin1String(text), "ready"); }
 
+    // As type, then the date stored by the command that uses it: Save
+    // (Ctrl+S) in the main window, read back from the data file it writes;
+    // Ok (Alt+O) in Preview Date, the date it closes with.
+    struct Stored {
+        Report report;
+        std::string date; // YYYY-MM-DD, empty when none was stored
+    };
+    Stored typeAndStore(const char *date, const char *part, const QStringList &keys, const char *where = "")
+    {
+        Stored stored{type(date, part, keys, where), {}};
+        if (!*where) {
+            m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+o")});
+            const std::optional<QString> line = readLine(m_window);
+            static const QRegularExpression form(QStringLiteral("^closed result=\\d+ date=(\\S+)$"));
+            const QRegularExpressionMatch match = form.match(line.value_or(QString()));
+            EXPECT_TRUE(match.hasMatch()) << "the window did not close: " << line.value_or(QStringLiteral("no answer")).toStdString();
+            stored.date = match.captured(1).toStdString();
+            return stored;
+        }
+        m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+s"), QStringLiteral("F12")});
+        EXPECT_TRUE(readLine(m_window).has_value()) << "no report after Save";
+        stored.date = savedCutOffDate();
+        return stored;
+    }
+
+    // The Cut Off Date of the data file's first definition, as saved.
+    std::string savedCutOffDate()
+    {
+        const QString answer = ask(QStringLiteral("file"));
+        QFile file(answer.mid(5));
+        if (!answer.startsWith(QLatin1String("file ")) || !file.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "no data file: " << answer.toStdString();
+            return {};
+        }
+        bool inOptions = false;
+        for (const QByteArray &raw : file.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            if (line.startsWith(u'['))
+                inOptions = line.endsWith(QLatin1String("\\SD_1\\SCO]"));
+            else if (inOptions && line.startsWith(QLatin1String("CutOffDate=")))
+                return QDate(1899, 12, 30).addDays(line.mid(11).toLongLong()).toString(Qt::ISODate).toStdString();
+        }
+        ADD_FAILURE() << "no Cut Off Date in the data file";
+        return {};
+    }
+
+    // Where a spot of the window is ("at X Y"), or nothing.
+    std::optional<std::pair<QString, QString>> at(const QString &command)
+    {
+        const QStringList words = ask(command).split(u' ');
+        if (words.size() != 3 || words[0] != QLatin1String("at"))
+            return std::nullopt;
+        return std::pair{words[1], words[2]};
+    }
+
+    // Places the window says it has not are passed over, not failed.
+    void setLenient(bool lenient) { m_lenient = lenient; }
+
     // As type, for keys that close Preview Date: the date it closed with.
     std::string closedWith(const char *date, const char *part, const QStringList &keys)
     {
@@ -238,6 +310,22 @@ private:
         for (const QString &key : keys) {
             if (key.startsWith(QLatin1String("click:")))
                 clickOnPicker(key.mid(6));
+            else if (key.startsWith(QLatin1String("spot:")) || key.startsWith(QLatin1String("widget:"))
+                     || key.startsWith(QLatin1String("arrow:")))
+                clickOn(key);
+            else if (key == QLatin1String("escape-popup")) {
+                if (ask(QStringLiteral("popup")) == QLatin1String("popup 1"))
+                    m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+            } else if (key == QLatin1String("menu-shown")) {
+                // The menu the click opens, before the keys meant for it.
+                QElapsedTimer waited;
+                waited.start();
+                while (ask(QStringLiteral("popup")) != QLatin1String("popup 1") && waited.elapsed() < kWaitMs)
+                    QThread::yieldCurrentThread();
+            } else if (key == QLatin1String("dirty"))
+                ask(QStringLiteral("dirty"), "ready");
+            else if (key == QLatin1String("other-window"))
+                visitAnotherWindow();
             else if (key.startsWith(QLatin1String("type:")))
                 m_display.run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                                                           QStringLiteral("--"), key.mid(5)});
@@ -259,6 +347,47 @@ private:
         m_display.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), at[1], at[2], QStringLiteral("click"), button});
     }
 
+    // "spot:KIND:N:BUTTON" clicks the button on a place of that kind
+    // (PreviewDateKeysWindow's spot), "widget:NAME:BUTTON" on the named
+    // widget, "arrow:BUTTON" on the picker's arrow.
+    void clickOn(const QString &key)
+    {
+        const QStringList parts = key.split(u':');
+        QString command;
+        if (parts[0] == QLatin1String("spot"))
+            command = QStringLiteral("spot %1 %2").arg(parts.value(1), parts.value(2));
+        else if (parts[0] == QLatin1String("widget"))
+            command = QStringLiteral("widget ") + parts.value(1);
+        else
+            command = QStringLiteral("arrow");
+        const auto place = at(command);
+        if (!place) {
+            if (!m_lenient)
+                ADD_FAILURE() << "no place for " << key.toStdString();
+            return;
+        }
+        m_display.run(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), place->first, place->second, QStringLiteral("click"), parts.last()});
+    }
+
+    // Another program's window takes the keys, then the picker's window
+    // has them again.
+    void visitAnotherWindow()
+    {
+        if (m_otherWindow.state() == QProcess::NotRunning) {
+            m_otherWindow.setProcessEnvironment(m_display.environment());
+            m_otherWindow.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+0+0"),
+                                                           QStringLiteral("-name"), QStringLiteral("tvo-other"),
+                                                           QStringLiteral("another program")});
+            m_otherWindow.waitForStarted(kWaitMs);
+        }
+        const QString ours = ask(QStringLiteral("winid")).mid(6);
+        m_display.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--classname"),
+                                                  QStringLiteral("tvo-other"), QStringLiteral("windowactivate"),
+                                                  QStringLiteral("--sync")});
+        m_display.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), ours});
+    }
+
     QString ask(const QString &command, const char *expected = nullptr)
     {
         m_window.write((command + u'\n').toUtf8());
@@ -271,6 +400,8 @@ private:
 
     const TestDisplay &m_display;
     QProcess m_window;
+    QProcess m_otherWindow;
+    bool m_lenient = false;
 };
 
 // One display and one window program for the suite: each test starts on
@@ -280,7 +411,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_display = std::make_unique<TestDisplay>();
-        for (const char *program : {"Xvfb", "openbox", "xdotool", "setxkbmap"})
+        for (const char *program : {"Xvfb", "openbox", "xdotool", "setxkbmap", "xmessage"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
                 s_failure += QString::fromLatin1(program)
                     + QStringLiteral(" is missing: scripts/setup.sh installs it (scripts/debian-packages.txt). ");
@@ -335,7 +466,8 @@ TEST_F(PreviewDateKeys, DatesTypedWithTheKeyboardsOwnEventsAreTakenOnTwoLayouts)
         EXPECT_EQ(typed.date, "2040-10-31");
         EXPECT_EQ(typed.typing, 0);
         EXPECT_EQ(typed.changes, 0);
-        EXPECT_EQ(typed.balloon, kRefusal);
+        EXPECT_EQ(typed.balloon, refusal("The typed date 13-Sep-1752 lies before 14-Sep-1752.",
+                                         "Dropped: \"13-Sep-1752\"; kept: 31-Oct-2040."));
     }
     {
         SCOPED_TRACE("a day's digit, then Alt+Down");
@@ -364,13 +496,18 @@ TEST_F(PreviewDateKeys, KeysAfterARefusedKeyAreRefusedUntilTheTypingStartsAnew)
         const char *what;
         const char *layout;
         QStringList keys;
+        std::string balloon;
     } cases[] = {
-        {"a mistyped letter", "us", {QStringLiteral("type:15-Jxn-2041")}},
-        {"an impossible day", "us", {QStringLiteral("type:32-Jan-2041")}},
+        {"a mistyped letter", "us", {QStringLiteral("type:15-Jxn-2041")},
+         refusal("The typed \"x\" was refused: no month's name begins \"Jx\".", "Dropped: \"15-J\"; kept: 31-Oct-2040.")},
+        {"an impossible day", "us", {QStringLiteral("type:32-Jan-2041")},
+         refusal("The typed \"2\" was refused: \"32\" is no day of a month.", "Dropped: \"32\"; kept: 31-Oct-2040.")},
         {"a German dead circumflex, then 5", "de",
-         {QStringLiteral("type:1"), QStringLiteral("dead_circumflex"), QStringLiteral("5"), QStringLiteral("type:-Jan-2041")}},
+         {QStringLiteral("type:1"), QStringLiteral("dead_circumflex"), QStringLiteral("5"), QStringLiteral("type:-Jan-2041")},
+         refusal("The typed \"\u2075\" was refused: the box takes the digits 0 to 9.", "Dropped: \"1\"; kept: 31-Oct-2040.")},
         {"a Spanish dead acute, then a", "es",
-         {QStringLiteral("type:1"), QStringLiteral("dead_acute"), QStringLiteral("a"), QStringLiteral("type:-Jan-2041")}},
+         {QStringLiteral("type:1"), QStringLiteral("dead_acute"), QStringLiteral("a"), QStringLiteral("type:-Jan-2041")},
+         refusal("The typed \"\u00E1\" was refused: the day takes digits only.", "Dropped: \"1\"; kept: 31-Oct-2040.")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -380,7 +517,7 @@ TEST_F(PreviewDateKeys, KeysAfterARefusedKeyAreRefusedUntilTheTypingStartsAnew)
         EXPECT_EQ(typed.typing, 0);
         EXPECT_EQ(typed.changes, 0);
         EXPECT_EQ(typed.kept, 1);
-        EXPECT_EQ(typed.balloon, kRefusal);
+        EXPECT_EQ(typed.balloon, c.balloon);
     }
     useLayout("us");
     {
@@ -398,21 +535,21 @@ TEST_F(PreviewDateKeys, KeysAfterARefusedKeyAreRefusedUntilTheTypingStartsAnew)
     }
 }
 
-// A refused paste refuses the keys after it as a refused key does; the
-// Menu key and its menu type nothing, so the typing goes on after them; and
-// letters that fit several months are refused, the balloon naming them,
-// never taken as the first of those months.
+// A refused paste selects the date shown, and the keys after it type a new
+// one over it; the Menu key and its menu type nothing, so the typing goes
+// on after them; and letters that fit several months are refused, the
+// balloon naming them, never taken as the first of those months.
 TEST_F(PreviewDateKeys, RefusalsHoldOnEveryPathAndMenusLeaveTheTyping)
 {
     {
-        SCOPED_TRACE("a refused paste amid a date, then the year");
+        SCOPED_TRACE("a refused paste amid a date, then a whole date");
         window.clip("32-Jan-2041");
         const Report typed = window.type(
-            "2040-10-31", "all", {QStringLiteral("type:15-Jan-"), QStringLiteral("ctrl+v"), QStringLiteral("type:2041")});
-        EXPECT_EQ(typed.date, "2040-10-31");
+            "2040-10-31", "all", {QStringLiteral("type:15-Jan-"), QStringLiteral("ctrl+v"), QStringLiteral("type:16-Jan-2041")});
+        EXPECT_EQ(typed.date, "2041-01-16");
         EXPECT_EQ(typed.typing, 0);
-        EXPECT_EQ(typed.changes, 0);
-        EXPECT_EQ(typed.kept, 1);
+        EXPECT_EQ(typed.changes, 1);
+        EXPECT_EQ(typed.kept, 0);
         EXPECT_EQ(typed.balloon, kPasteRefusal);
     }
     for (const char *where : {"", "main"}) {
@@ -431,9 +568,9 @@ TEST_F(PreviewDateKeys, RefusalsHoldOnEveryPathAndMenusLeaveTheTyping)
         const char *letters;
         const char *choices;
     } months[] = {
-        {"15-Ju", "\"Ju\" may be Jun or Jul."},
-        {"15-Ma", "\"Ma\" may be Mar or May."},
-        {"15-J", "\"J\" may be Jan, Jun or Jul."},
+        {"15-Ju", "\"Ju\" may be Jun or Jul.|Dropped: \"15-Ju\"; kept: 31-Oct-2040."},
+        {"15-Ma", "\"Ma\" may be Mar or May.|Dropped: \"15-Ma\"; kept: 31-Oct-2040."},
+        {"15-J", "\"J\" may be Jan, Jun or Jul.|Dropped: \"15-J\"; kept: 31-Oct-2040."},
     };
     for (const auto &month : months) {
         SCOPED_TRACE(std::string("an ambiguous month, then Tab: ") + month.letters);
@@ -465,12 +602,13 @@ TEST_F(PreviewDateKeys, RefusalsHoldOnEveryPathAndMenusLeaveTheTyping)
 // it is: the box's menu by the right button or the Menu key, the menu bar's
 // by Alt and its letter (Escape gives the keys back at once).  Each paste
 // (the box's menu, the Edit menu, the middle button's X selection) takes a
-// whole date, or is refused saying why, the keys after it refused too.
+// whole date, or is refused saying why, the keys after it typing a new one.
 TEST_F(PreviewDateKeys, MenusAndMouseButtonsLeaveTheTypingAndEveryPasteTakesAWholeDate)
 {
     const QString year = QStringLiteral("type:2041");
     const QString dayAndRest = QStringLiteral("type:5-Jan-2041");
     const QString toTheYear = QStringLiteral("type:15-Jan-");
+    const QString newDate = QStringLiteral("type:20-Feb-2041");
     const struct {
         const char *what;
         const char *where;
@@ -482,23 +620,23 @@ TEST_F(PreviewDateKeys, MenusAndMouseButtonsLeaveTheTypingAndEveryPasteTakesAWho
         const char *balloon;
     } cases[] = {
         {"a right-click, Escape", "", nullptr, nullptr,
-         {QStringLiteral("type:1"), QStringLiteral("click:3"), QStringLiteral("Escape"), dayAndRest}, "2041-01-15", 1, ""},
+         {QStringLiteral("type:1"), QStringLiteral("click:3"), QStringLiteral("menu-shown"), QStringLiteral("Escape"), dayAndRest}, "2041-01-15", 1, ""},
         {"a right-click, Escape", "main", nullptr, nullptr,
-         {QStringLiteral("type:1"), QStringLiteral("click:3"), QStringLiteral("Escape"), dayAndRest}, "2041-01-15", 1, ""},
+         {QStringLiteral("type:1"), QStringLiteral("click:3"), QStringLiteral("menu-shown"), QStringLiteral("Escape"), dayAndRest}, "2041-01-15", 1, ""},
         {"a right-click, Escape", "options", nullptr, nullptr,
-         {QStringLiteral("type:1"), QStringLiteral("click:3"), QStringLiteral("Escape"), dayAndRest}, "2041-01-15", 1, ""},
+         {QStringLiteral("type:1"), QStringLiteral("click:3"), QStringLiteral("menu-shown"), QStringLiteral("Escape"), dayAndRest}, "2041-01-15", 1, ""},
         {"Alt+E, Escape before the year", "main", nullptr, nullptr,
          {toTheYear, QStringLiteral("alt+e"), QStringLiteral("Escape"), year}, "2041-01-15", 1, ""},
         {"Alt+E, Escape amid the day", "main", nullptr, nullptr,
          {QStringLiteral("type:1"), QStringLiteral("alt+e"), QStringLiteral("Escape"), dayAndRest}, "2041-01-15", 1, ""},
-        {"Alt+E, a refused Paste", "main", "32-Jan-2041", nullptr,
-         {toTheYear, QStringLiteral("alt+e"), QStringLiteral("p"), year}, "2040-10-31", 0, kPasteRefusal},
-        {"the middle button's refused paste", "", nullptr, "32-Jan-2041", {toTheYear, QStringLiteral("click:2"), year},
-         "2040-10-31", 0, kPasteRefusal},
-        {"the middle button's refused paste", "main", nullptr, "32-Jan-2041", {toTheYear, QStringLiteral("click:2"), year},
-         "2040-10-31", 0, kPasteRefusal},
-        {"the middle button's refused paste", "options", nullptr, "32-Jan-2041",
-         {toTheYear, QStringLiteral("click:2"), year}, "2040-10-31", 0, kPasteRefusal},
+        {"Alt+E, a refused Paste, a new date", "main", "32-Jan-2041", nullptr,
+         {toTheYear, QStringLiteral("alt+e"), QStringLiteral("p"), newDate}, "2041-02-20", 1, kPasteRefusal},
+        {"the middle button's refused paste, a new date", "", nullptr, "32-Jan-2041",
+         {toTheYear, QStringLiteral("click:2"), newDate}, "2041-02-20", 1, kPasteRefusal},
+        {"the middle button's refused paste, a new date", "main", nullptr, "32-Jan-2041",
+         {toTheYear, QStringLiteral("click:2"), newDate}, "2041-02-20", 1, kPasteRefusal},
+        {"the middle button's refused paste, a new date", "options", nullptr, "32-Jan-2041",
+         {toTheYear, QStringLiteral("click:2"), newDate}, "2041-02-20", 1, kPasteRefusal},
         {"the middle button's paste", "options", nullptr, "15-Jan-2041", {QStringLiteral("click:2")}, "2041-01-15", 1, ""},
         {"the Menu key's Paste amid the day", "", "15-Jan-2041", nullptr,
          {QStringLiteral("type:1"), QStringLiteral("Menu"), QStringLiteral("p")}, "2041-01-15", 1, ""},
@@ -516,7 +654,8 @@ TEST_F(PreviewDateKeys, MenusAndMouseButtonsLeaveTheTypingAndEveryPasteTakesAWho
         EXPECT_EQ(typed.typing, 0);
         EXPECT_EQ(typed.changes, c.changes);
         EXPECT_EQ(typed.menu, 0);
-        EXPECT_EQ(typed.kept, *c.balloon ? 1 : 0);
+        // A refused paste's balloon stays until a key types a new date.
+        EXPECT_EQ(typed.kept, *c.balloon && c.changes == 0 ? 1 : 0);
         EXPECT_EQ(typed.balloon, c.balloon);
     }
 }
@@ -567,6 +706,262 @@ TEST_F(PreviewDateKeys, AltTappedAloneLeavesTheTypingInTheMainWindow)
         EXPECT_EQ(typed.menu, 0);
         EXPECT_EQ(typed.balloon, "");
     }
+}
+
+// A typing is the picker's until the user ends it: "1", then something
+// that takes no keys, leaves the box a while or uses the date, then
+// "5-Jan-2041" stores the 15th (read back from the data file Save writes;
+// in Preview Date, the date its Ok closes with).
+TEST_F(PreviewDateKeys, ATypingGoesOnPastEverythingThatDoesNotEndIt)
+{
+    const std::vector<const char *> everyPicker{"", "main", "options"};
+    const std::vector<const char *> mainWindow{"main", "options"};
+    const struct {
+        const char *what;
+        std::vector<const char *> wheres;
+        QStringList path;
+    } cases[] = {
+        {"the calendar by Alt+Down, closed by Escape", everyPicker, {QStringLiteral("alt+Down"), QStringLiteral("Escape")}},
+        {"the calendar by F4, closed by Escape", everyPicker, {QStringLiteral("F4"), QStringLiteral("Escape")}},
+        {"the calendar by its arrow, closed by it", everyPicker, {QStringLiteral("arrow:1"), QStringLiteral("arrow:1"), QStringLiteral("escape-popup")}},
+        {"a left click on a label", everyPicker, {QStringLiteral("spot:label:1:1")}},
+        {"a right click on a label", everyPicker, {QStringLiteral("spot:label:2:3"), QStringLiteral("escape-popup")}},
+        {"a middle click on the page", everyPicker, {QStringLiteral("spot:page:3:2")}},
+        {"a left click on the page", everyPicker, {QStringLiteral("spot:page:4:1")}},
+        {"a click on the title bar", everyPicker, {QStringLiteral("spot:titlebar:1:1")}},
+        {"a click on the note", {"main"}, {QStringLiteral("widget:Lbl_PD_Note:1")}},
+        {"a click on the disabled Move Up", mainWindow, {QStringLiteral("widget:BBtn_SDs_MoveUp:1")}},
+        {"a click on the tab bar's empty part", mainWindow, {QStringLiteral("spot:tabbar:1:1")}},
+        {"a click on the status bar", mainWindow, {QStringLiteral("spot:statusbar:1:1")}},
+        {"a click on the tool bar's empty part", mainWindow, {QStringLiteral("spot:toolbar:1:1")}},
+        {"the wheel sideways", everyPicker, {QStringLiteral("click:6"), QStringLiteral("click:7")}},
+        {"the wheel up and down", everyPicker, {QStringLiteral("click:4"), QStringLiteral("click:5")}},
+        {"Open's question cancelled", mainWindow, {QStringLiteral("dirty"), QStringLiteral("ctrl+o")}},
+        {"New's question cancelled", mainWindow, {QStringLiteral("dirty"), QStringLiteral("ctrl+n")}},
+        {"Save by Ctrl+S", mainWindow, {QStringLiteral("ctrl+s")}},
+        {"Save by the tool bar's button", mainWindow, {QStringLiteral("widget:TBtn_File_Save:1")}},
+        {"another tab shown and shown back", {"main"},
+         {QStringLiteral("spot:tab:1:1"), QStringLiteral("spot:tab:0:1")}},
+        {"another program's window", everyPicker, {QStringLiteral("other-window")}},
+    };
+    for (const auto &c : cases) {
+        for (const char *where : c.wheres) {
+            SCOPED_TRACE(std::string(c.what) + " in " + (*where ? where : "Preview Date"));
+            QStringList keys{QStringLiteral("type:1")};
+            keys << c.path << QStringLiteral("type:5-Jan-2041");
+            const KeysWindow::Stored typed = window.typeAndStore("2040-10-31", "all", keys, where);
+            EXPECT_EQ(typed.date, "2041-01-15");
+            EXPECT_EQ(typed.report.typing, 0);
+            EXPECT_EQ(typed.report.focus, 1);
+            EXPECT_EQ(typed.report.balloon, "");
+        }
+    }
+}
+
+// After a refused paste the whole date is selected and the next keys type
+// a new one over it; a key typed in another script's digits or composed by
+// a dead key is refused saying what and why; the month letters' note says
+// what was dropped with them.
+TEST_F(PreviewDateKeys, EveryRefusalSaysWhatAndWhyAndARefusedPasteLeavesTheKeysTheirs)
+{
+    window.clip("32-Jan-2041");
+    for (const char *where : {"", "main"}) {
+        SCOPED_TRACE(std::string("a refused paste, then a whole date ") + where);
+        const KeysWindow::Stored typed = window.typeAndStore(
+            "2040-10-31", "all", {QStringLiteral("type:15-Jan-"), QStringLiteral("ctrl+v"), QStringLiteral("type:20-Feb-2041")}, where);
+        EXPECT_EQ(typed.date, "2041-02-20");
+        EXPECT_EQ(typed.report.balloon, kPasteRefusal);
+        EXPECT_EQ(typed.report.kept, 0);
+    }
+    const struct {
+        const char *what;
+        const char *layout;
+        QStringList keys;
+        const char *line; // what was refused and why
+        const char *dropped;
+    } cases[] = {
+        {"a Persian digit", "us", {QStringLiteral("type:\u06F1\u06F5-Jan-2041")},
+         "The typed \"\u06F1\" was refused: the box takes the digits 0 to 9.", "Kept: 31-Oct-2040."},
+        {"an Arabic-Indic digit amid the day", "us", {QStringLiteral("type:1\u0665-Jan-2041")},
+         "The typed \"\u0665\" was refused: the box takes the digits 0 to 9.", "Dropped: \"1\"; kept: 31-Oct-2040."},
+        {"a Spanish dead acute, then a", "es",
+         {QStringLiteral("type:1"), QStringLiteral("dead_acute"), QStringLiteral("a"), QStringLiteral("type:-Jan-2041")},
+         "The typed \"\u00E1\" was refused: the day takes digits only.", "Dropped: \"1\"; kept: 31-Oct-2040."},
+        {"a mistyped month", "us", {QStringLiteral("type:15-Jxn-2041")},
+         "The typed \"x\" was refused: no month's name begins \"Jx\".", "Dropped: \"15-J\"; kept: 31-Oct-2040."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        useLayout(c.layout);
+        const KeysWindow::Stored typed = window.typeAndStore("2040-10-31", "all", c.keys, "main");
+        EXPECT_EQ(typed.date, "2040-10-31");
+        EXPECT_EQ(typed.report.kept, 1);
+        EXPECT_EQ(typed.report.balloon, std::string("Please enter a valid Cut Off Date.|") + c.line + '|' + c.dropped
+                                            + "|Valid Range: 14-Sep-1752..31-Dec-9999");
+    }
+    useLayout("us");
+    {
+        SCOPED_TRACE("an ambiguous month after the day, Tab, and the month typed again");
+        const Report typed = window.type("2042-10-30", "all",
+                                         {QStringLiteral("type:15Ju"), QStringLiteral("Tab"), QStringLiteral("type:Jul"), QStringLiteral("Tab")});
+        EXPECT_EQ(typed.date, "2042-07-30");
+        EXPECT_EQ(typed.balloon, "Please enter a valid Cut Off Date.|\"Ju\" may be Jun or Jul.|Dropped: \"15-Ju\"; kept: "
+                                 "30-Oct-2042.|Valid Range: 14-Sep-1752..31-Dec-9999");
+    }
+}
+
+// ---------------------------------------------------------------- the fuzzer
+
+// One sequence of the fuzzer: a date set in a picker, then the keys of
+// another typed in pieces with things between them that leave the typing
+// whole, and the date stored.
+struct FuzzSequence {
+    const char *where = "";
+    QString before;      // YYYY-MM-DD
+    QString typedDate;   // YYYY-MM-DD, what the keys spell
+    bool refused = false; // the last key is refused (a letter in the year)
+    QString clip;        // a text refused before the typing, when set
+    QStringList keys;
+};
+
+// The things a person does mid-typing that leave the typing whole (or use
+// the date and leave the keys in the box), each as the keys of KeysWindow.
+// A menu or the calendar is waited for before the keys meant for it, as a
+// person sees it open before pressing Escape.
+QStringList fuzzInterlude(std::mt19937 &random, const char *where)
+{
+    const bool main = *where != '\0';
+    const auto pick = [&random](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+    const QString seed = QString::number(random() % 1000);
+    const QString button = QString::number(1 + pick(3));
+    static const char *const mainKinds[] = {"label", "page", "disabled", "tabbar", "toolbar", "statusbar", "scrollbar"};
+    static const char *const previewKinds[] = {"label", "page", "disabled"};
+    const int kinds = main ? 7 : 3;
+    switch (pick(main ? 12 : 8)) {
+    case 0: // a click of any button on something that takes no keys
+    case 1: {
+        const char *kind = main ? mainKinds[pick(kinds)] : previewKinds[pick(kinds)];
+        return {QStringLiteral("spot:%1:%2:%3").arg(QLatin1String(kind), seed, button), QStringLiteral("escape-popup")};
+    }
+    case 2: // the wheel on either axis, over the picker or the page
+        if (pick(2))
+            return {QStringLiteral("click:%1").arg(4 + pick(4))};
+        return {QStringLiteral("spot:%1:%2:%3").arg(pick(2) ? QStringLiteral("label") : QStringLiteral("page"), seed)
+                    .arg(4 + pick(4)),
+                QStringLiteral("escape-popup")};
+    case 3: { // the calendar, by the keys or the mouse, closed without a choice
+        const QStringList open{QStringLiteral("alt+Down"), QStringLiteral("F4"), QStringLiteral("arrow:1")};
+        const QStringList close{QStringLiteral("Escape"), QStringLiteral("arrow:1"),
+                                QStringLiteral("spot:label:%1:1").arg(seed)};
+        return {open[pick(3)], QStringLiteral("menu-shown"), close[pick(3)], QStringLiteral("escape-popup")};
+    }
+    case 4: // the box's menu, by the mouse or the key
+        return {pick(2) ? QStringLiteral("click:3") : QStringLiteral("Menu"), QStringLiteral("menu-shown"),
+                QStringLiteral("Escape"), QStringLiteral("escape-popup")};
+    case 5: // Alt alone
+        return {pick(2) ? QStringLiteral("Alt_L") : QStringLiteral("Alt_R")};
+    case 6: // a title bar
+        return {QStringLiteral("spot:titlebar:%1:1").arg(seed)};
+    case 7: // another program's window
+        return {QStringLiteral("other-window")};
+    case 8: { // the menu bar's menus, by Alt and a letter or the mouse
+        if (pick(2))
+            return {pick(2) ? QStringLiteral("alt+f") : QStringLiteral("alt+e"), QStringLiteral("menu-shown"),
+                    QStringLiteral("Escape"), QStringLiteral("escape-popup")};
+        return {QStringLiteral("spot:menubar:0:1"), QStringLiteral("menu-shown"),
+                pick(2) ? QStringLiteral("Escape") : QStringLiteral("spot:menubar:0:1"), QStringLiteral("escape-popup")};
+    }
+    case 9: { // another tab shown, and the picker's shown back
+        const int own = QLatin1String(where) == QLatin1String("options") ? 2 : 0;
+        const int other = (own + 1 + pick(4)) % 5;
+        return {QStringLiteral("spot:tab:%1:1").arg(other), QStringLiteral("spot:tab:%1:1").arg(own)};
+    }
+    case 10: // Open's question, cancelled
+        return {QStringLiteral("dirty"), QStringLiteral("ctrl+o")};
+    default: // a command that uses the date: Save by the keys or the tool bar
+        return {pick(2) ? QStringLiteral("ctrl+s") : QStringLiteral("widget:TBtn_File_Save:1")};
+    }
+}
+
+FuzzSequence fuzzSequence(std::mt19937 &random, int index)
+{
+    static const char *const wheres[] = {"", "main", "options"};
+    FuzzSequence sequence;
+    sequence.where = wheres[index % 3];
+    const auto dateIn = [&random](int firstYear, int years) {
+        return QDate(firstYear, 1, 1).addDays(static_cast<qint64>(random() % static_cast<unsigned>(years * 365)));
+    };
+    const QDate before = dateIn(1990, 60);
+    QDate typed = dateIn(1900, 200);
+    if (typed == before)
+        typed = typed.addDays(1);
+    sequence.before = before.toString(Qt::ISODate);
+    sequence.typedDate = typed.toString(Qt::ISODate);
+    QString text = QLocale::c().toString(typed, QStringLiteral("dd-MMM-yyyy"));
+    if (random() % 3 == 0)
+        text = text.toLower();
+    sequence.refused = random() % 10 == 0;
+    if (sequence.refused)
+        text[text.size() - 1] = u'x'; // refused at the last key
+    if (random() % 6 == 0) {
+        sequence.clip = QStringLiteral("32-Jan-2041");
+        sequence.keys << QStringLiteral("ctrl+v");
+    }
+    // The text in pieces, with things between them.
+    const int pieces = 1 + static_cast<int>(random() % 4);
+    QList<int> cuts;
+    for (int i = 1; i < pieces; ++i)
+        cuts << 1 + static_cast<int>(random() % static_cast<unsigned>(text.size() - 1));
+    std::sort(cuts.begin(), cuts.end());
+    int from = 0;
+    for (const int cut : cuts) {
+        if (cut <= from)
+            continue;
+        sequence.keys << QStringLiteral("type:") + text.mid(from, cut - from);
+        const int between = 1 + static_cast<int>(random() % 2);
+        for (int i = 0; i < between; ++i)
+            sequence.keys << fuzzInterlude(random, sequence.where);
+        from = cut;
+    }
+    sequence.keys << QStringLiteral("type:") + text.mid(from);
+    return sequence;
+}
+
+// A seeded run of real X events against the three pickers: after each
+// sequence the date stored is the one the keys spell, or, where the last
+// key is refused, the one before with a balloon saying so.  The suite runs
+// a fixed seed; scripts/date-keys-fuzz.sh runs as many as asked
+// (TVO_DATE_KEYS_FUZZ_SEQUENCES, TVO_DATE_KEYS_FUZZ_SEED).
+TEST_F(PreviewDateKeys, TheFuzzersSequencesKeepTheTypingWhole)
+{
+    const int sequences = qEnvironmentVariableIsSet("TVO_DATE_KEYS_FUZZ_SEQUENCES")
+                              ? qEnvironmentVariableIntValue("TVO_DATE_KEYS_FUZZ_SEQUENCES")
+                              : 100;
+    const unsigned seed = qEnvironmentVariableIsSet("TVO_DATE_KEYS_FUZZ_SEED")
+                              ? static_cast<unsigned>(qEnvironmentVariableIntValue("TVO_DATE_KEYS_FUZZ_SEED"))
+                              : 107u;
+    window.setLenient(true);
+    int breaking = 0;
+    for (int index = 0; index < sequences; ++index) {
+        std::mt19937 random(seed * 100003u + static_cast<unsigned>(index));
+        const FuzzSequence sequence = fuzzSequence(random, index);
+        if (!sequence.clip.isEmpty())
+            window.clip(qPrintable(sequence.clip));
+        const std::string before = sequence.before.toStdString();
+        const KeysWindow::Stored stored = window.typeAndStore(before.c_str(), "all", sequence.keys, sequence.where);
+        const std::string expected = (sequence.refused ? sequence.before : sequence.typedDate).toStdString();
+        const bool holds = stored.date == expected && (!sequence.refused || !stored.report.balloon.empty());
+        if (!holds) {
+            ++breaking;
+            ADD_FAILURE() << "sequence " << index << " (seed " << seed << ") in "
+                          << (*sequence.where ? sequence.where : "Preview Date") << ": from " << before << ", keys "
+                          << sequence.keys.join(QStringLiteral(" ")).toStdString() << ": stored " << stored.date
+                          << ", expected " << expected << (sequence.refused ? " with a balloon" : "") << "; balloon "
+                          << stored.report.balloon;
+        }
+    }
+    std::printf("date keys fuzz: seed %u, %d sequences, %d breaking\n", seed, sequences, breaking);
+    window.setLenient(false);
 }
 
 // The program's message box on the display (QuestionKeysWindow), a window

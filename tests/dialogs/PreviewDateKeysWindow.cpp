@@ -16,6 +16,29 @@
 //   where
 //       answers "at X Y": the middle of the picker's edit box on the screen,
 //       in the screen's pixels, for the test's pointer;
+//   arrow
+//       answers "at X Y": the middle of the picker's arrow;
+//   spot KIND N
+//       answers "at X Y": a point of the picker's window where a click
+//       gives no control the keys, on a widget of the kind (label, page,
+//       disabled, tabbar, toolbar, statusbar, scrollbar, menubar: the
+//       first menu's title; titlebar: the middle of the window manager's
+//       title bar; tab: the middle of the tab N of the main window), chosen
+//       by the number N; "none" where the window has no such place;
+//   widget NAME
+//       answers "at X Y": the middle of the widget of that object name in
+//       the picker's window ("none" without one);
+//   popup
+//       answers "popup 1" while a menu or the calendar is open, else
+//       "popup 0";
+//   dirty
+//       the data file counts as changed, so that New and Open ask first,
+//       and the question is answered Cancel; answers "ready";
+//   winid
+//       answers "winid N": the X window of the picker's window;
+//   file
+//       answers "file PATH": the data file the main window has open (a
+//       copy of the sample, which Save writes), "file none" before it;
 // and a press of F12, which the test types after its keys (the X server
 // hands the keys over in order, so every key before it has been taken),
 // answers with what the picker holds then:
@@ -30,6 +53,7 @@
 //   closed result=N date=YYYY-MM-DD
 // with the date it closed with.  The window closes at the end of the input.
 #include "base/DaySerial.h"
+#include "config/TvoDF.h"
 #include "config/TvoSDs.h"
 #include "core/TvoUP.h"
 #include "core/widgets/TvoBalloonHint.h"
@@ -49,7 +73,18 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTemporaryDir>
+#include <QToolBar>
 
 #include <cstdio>
 #include <functional>
@@ -113,7 +148,8 @@ public:
             const bool before = balloonShown();
             deliver();
             const bool after = balloonShown();
-            m_balloonSeen = m_balloonSeen || after;
+            // A balloon the mouse showed (a paste's) counts too.
+            m_balloonSeen = m_balloonSeen || before || after;
             if (before && !after)
                 m_balloonHiddenByKey = true;
             else if (after && !before)
@@ -135,8 +171,51 @@ public:
         }
         if (line == QLatin1String("where")) {
             const QWidget *box = picker()->findChild<QLineEdit *>();
-            const QPoint middle = box->mapToGlobal(box->rect().center()) * box->devicePixelRatio();
-            answer(QStringLiteral("at %1 %2").arg(middle.x()).arg(middle.y()));
+            answerAt(box, box->rect().center());
+            return;
+        }
+        if (line == QLatin1String("arrow")) {
+            QStyleOptionComboBox option;
+            option.initFrom(picker());
+            option.editable = true;
+            option.subControls = QStyle::SC_All;
+            answerAt(picker(), picker()->style()
+                                   ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, picker())
+                                   .center());
+            return;
+        }
+        if (line == QLatin1String("popup")) {
+            answer(QStringLiteral("popup %1").arg(QApplication::activePopupWidget() ? 1 : 0));
+            return;
+        }
+        if (line == QLatin1String("dirty")) {
+            if (DF)
+                DF->setModified(true);
+            // Its question answered as Escape and Cancel answer it.
+            if (m_main)
+                m_main->host.queueAnswer(ModalResult::Cancel);
+            answer(QStringLiteral("ready"));
+            return;
+        }
+        if (line == QLatin1String("winid")) {
+            answer(QStringLiteral("winid %1").arg(window()->winId()));
+            return;
+        }
+        if (line == QLatin1String("file")) {
+            answer(QStringLiteral("file ") + (m_dataFile.isEmpty() ? QStringLiteral("none") : m_dataFile));
+            return;
+        }
+        if (line.startsWith(QLatin1String("widget "))) {
+            const QWidget *widget = window()->findChild<QWidget *>(line.mid(7).trimmed());
+            if (widget && widget->isVisible())
+                answerAt(widget, widget->rect().center());
+            else
+                answer(QStringLiteral("none"));
+            return;
+        }
+        if (line.startsWith(QLatin1String("spot "))) {
+            const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+            spot(words.value(1), words.value(2).toUInt());
             return;
         }
         const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
@@ -172,6 +251,101 @@ protected:
 
 private:
     TvoDatePicker *picker() const { return m_picker; }
+
+    static void answerAt(const QWidget *widget, const QPoint &point)
+    {
+        const QPoint at = widget->mapToGlobal(point) * widget->devicePixelRatio();
+        answer(QStringLiteral("at %1 %2").arg(at.x()).arg(at.y()));
+    }
+
+    // A click there reaches no control that takes the keys: Qt gives them
+    // to the first enabled widget under the pointer, going out to the
+    // window, that takes them by a click (an edit box, a list, a button);
+    // a page's scroll area is no such control, whatever its setting.
+    static bool clickTakesNoKeys(QWidget *widget)
+    {
+        for (; widget; widget = widget->parentWidget()) {
+            if (widget->isEnabled() && (widget->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus
+                && !qobject_cast<QScrollArea *>(widget))
+                return false;
+            if (widget->isWindow())
+                break;
+        }
+        return true;
+    }
+
+    static bool isKind(QWidget *widget, const QString &kind)
+    {
+        const auto within = [widget](auto *typed) { return typed != nullptr; };
+        if (kind == QLatin1String("label"))
+            return qobject_cast<QLabel *>(widget) && widget->isEnabled();
+        if (kind == QLatin1String("disabled"))
+            return !widget->isEnabled() && !qobject_cast<QLabel *>(widget);
+        if (kind == QLatin1String("tabbar"))
+            return qobject_cast<QTabBar *>(widget) || qobject_cast<QTabWidget *>(widget);
+        if (kind == QLatin1String("toolbar"))
+            return qobject_cast<QToolBar *>(widget) || (widget->parentWidget() && qobject_cast<QToolBar *>(widget->parentWidget()) && !qobject_cast<QAbstractButton *>(widget));
+        if (kind == QLatin1String("statusbar")) {
+            for (QWidget *up = widget; up; up = up->parentWidget())
+                if (qobject_cast<QStatusBar *>(up) || up->objectName().contains(QLatin1String("Status")))
+                    return true;
+            return false;
+        }
+        if (kind == QLatin1String("scrollbar"))
+            return within(qobject_cast<QScrollBar *>(widget));
+        if (kind == QLatin1String("page"))
+            return widget->metaObject() == &QWidget::staticMetaObject || widget->metaObject() == &QFrame::staticMetaObject;
+        return false;
+    }
+
+    void spot(const QString &kind, quint32 seed)
+    {
+        QWidget *top = window();
+        if (kind == QLatin1String("titlebar")) {
+            const QRect frame = top->frameGeometry();
+            const QRect inner = top->geometry();
+            if (inner.top() - frame.top() < 4) {
+                answer(QStringLiteral("none"));
+                return;
+            }
+            QRandomGenerator random(seed);
+            const int x = frame.left() + frame.width() / 3 + random.bounded(std::max(1, frame.width() / 3));
+            const QPoint at = QPoint(x, (frame.top() + inner.top()) / 2) * top->devicePixelRatio();
+            answer(QStringLiteral("at %1 %2").arg(at.x()).arg(at.y()));
+            return;
+        }
+        if (kind == QLatin1String("menubar") || kind == QLatin1String("tab")) {
+            if (auto *bar = top->findChild<QMenuBar *>(); bar && kind == QLatin1String("menubar") && !bar->actions().isEmpty()) {
+                answerAt(bar, bar->actionGeometry(bar->actions().first()).center());
+                return;
+            }
+            auto *tabs = top->findChild<QTabWidget *>(QStringLiteral("PC_Main"));
+            if (tabs && kind == QLatin1String("tab") && static_cast<int>(seed) < tabs->count()) {
+                answerAt(tabs->tabBar(), tabs->tabBar()->tabRect(static_cast<int>(seed)).center());
+                return;
+            }
+            answer(QStringLiteral("none"));
+            return;
+        }
+        // Points of the window at random, until one falls on the kind.
+        QRandomGenerator random(seed);
+        const QRect area = top->rect();
+        for (int attempt = 0; attempt < 4000; ++attempt) {
+            const QPoint point(random.bounded(area.width()), random.bounded(area.height()));
+            QWidget *under = top->childAt(point);
+            if (!under || !under->isVisible() || !isKind(under, kind) || !clickTakesNoKeys(under))
+                continue;
+            if (auto *bar = qobject_cast<QTabBar *>(under); bar && bar->tabAt(bar->mapFrom(top, point)) >= 0)
+                continue; // a tab: that shows another page
+            if (under == picker() || picker()->isAncestorOf(under))
+                continue;
+            if (QApplication::widgetAt(top->mapToGlobal(point)) != under)
+                continue; // covered by another window
+            answerAt(top, point);
+            return;
+        }
+        answer(QStringLiteral("none"));
+    }
     QWidget *window() const { return m_picker->window(); }
     TvoBalloonHint *balloon() const
     {
@@ -187,6 +361,17 @@ private:
     {
         if (!m_main) {
             m_main = std::make_unique<MainWindowWorld>();
+            // A copy of the sample, which Save writes (the sample itself
+            // opens read-only).
+            m_dataFile = m_folder.filePath(QStringLiteral("Keys.zave"));
+            QFile::copy(sourceDir() + QStringLiteral("/Samples/Sample.zave"), m_dataFile);
+            QFile::setPermissions(m_dataFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            DF->OpenMRUFile(m_dataFile);
+            SDs->setActiveSD(1);
+            m_main->window->refreshDefinitionsList();
+            m_main->window->ClearAllTabs();
+            m_main->window->RefreshTabs();
+            m_main->window->UpdateFileState();
             m_main->window->show();
             for (const char *name : {"DTP_PD_CutOffDate", "DTP_SCO_CutOffDate"})
                 countChanges(m_main->window->findChild<TvoDatePicker *>(QString::fromLatin1(name)));
@@ -231,7 +416,7 @@ private:
         // The typing starts anew, as when the picker is reached; in sight,
         // as Tab brings it on a small screen.
         picker()->clearFocus();
-        picker()->setFocus();
+        picker()->setFocus(Qt::TabFocusReason);
         for (QWidget *parent = picker()->parentWidget(); parent; parent = parent->parentWidget())
             if (auto *scroll = qobject_cast<QScrollArea *>(parent))
                 scroll->ensureWidgetVisible(picker());
@@ -270,6 +455,8 @@ private:
     TUF_PreviewDate m_dialog;
     TvoDatePicker *m_picker = nullptr;
     std::unique_ptr<MainWindowWorld> m_main;
+    QTemporaryDir m_folder;
+    QString m_dataFile;
     bool m_balloonSeen = false; // shown after a key since "set"
     bool m_balloonHiddenByKey = false;
     int m_changes = 0;

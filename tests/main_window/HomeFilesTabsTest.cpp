@@ -506,7 +506,7 @@ TEST_F(HomeFilesTabs, CutOffDateTakesTheDateTypedAndSaysWhenItIsNone)
             if (c.wholeText)
                 QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(picker, QString::fromLatin1(c.keys));
-            pages()->setFocus();
+            pages()->setFocus(Qt::TabFocusReason); // the user leaves the box
             EXPECT_EQ(picker->text(), DaySerial::fixedDateText(c.expected));
             const bool refused = c.expected == stored;
             EXPECT_EQ(DF->Modified, !refused);
