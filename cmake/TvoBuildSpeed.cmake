@@ -34,3 +34,46 @@ option(TVO_TEST_PRECOMPILED_HEADERS "Compile the test programs with one precompi
 function(tvo_compile_alone)
   set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
+
+# tvo_unity_mocs(directory)
+# In a unity build the meta-object code the moc writes for a target's
+# headers (its mocs_compilation.cpp) joins the target's unity batch rather
+# than being compiled on its own: it includes the same Qt and project headers
+# as the target's own files, which a run of its own parsed again (some 10 to
+# 20 s of processor time under the sanitizers for a library of windows).
+# Called once for the whole tree, after every target is made; it walks the
+# folders below directory.
+function(tvo_unity_mocs directory)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(automoc ${target} AUTOMOC)
+    get_target_property(unity ${target} UNITY_BUILD)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" OR NOT automoc OR NOT unity)
+      continue()
+    endif()
+    get_target_property(autogen ${target} AUTOGEN_BUILD_DIR)
+    if(NOT autogen)
+      get_target_property(binary ${target} BINARY_DIR)
+      set(autogen ${binary}/${target}_autogen)
+    endif()
+    get_target_property(binary ${target} BINARY_DIR)
+    set(mocs ${autogen}/mocs_compilation.cpp)
+    set(includer ${binary}/${target}_unity_mocs.cpp)
+    set(content "// The moc's output of ${target}'s headers, compiled in its unity batch.\n#include \"${mocs}\"\n")
+    if(EXISTS ${includer})
+      file(READ ${includer} old)
+    else()
+      set(old "")
+    endif()
+    if(NOT old STREQUAL content)
+      file(WRITE ${includer} "${content}")
+    endif()
+    target_sources(${target} PRIVATE ${includer})
+    set_source_files_properties(${mocs} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  endforeach()
+  get_property(children DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(child IN LISTS children)
+    tvo_unity_mocs(${child})
+  endforeach()
+endfunction()

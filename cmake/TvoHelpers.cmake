@@ -102,6 +102,37 @@ function(tvo_test_settings name)
     TVO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
 endfunction()
 
+# tvo_test_headers(TARGET core|gui)
+# A program of the suites' compile settings that is not a test program (a
+# helper a suite starts, the locale digest, a benchmark or a development
+# tool under the sanitizers) takes those settings and, in the unity builds,
+# reads the test programs' precompiled header (the core or the GUI one) in
+# place of parsing the same headers once more.  It takes the settings the
+# image was made with: it links the test support (of whose code it takes
+# only what it calls) and, with the GUI image, Qt's test module, some of
+# whose inline code the image holds.  The image is made below tests/ and
+# named here once every folder is read.
+function(tvo_test_headers target kind)
+  tvo_test_settings(${target})
+  if(TVO_TEST_PRECOMPILED_HEADERS)
+    # (A deferred call's arguments are read when it runs: these are fixed now.)
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL tvo_reuse_test_headers [[${target}]] [[${kind}]])")
+  endif()
+endfunction()
+
+function(tvo_reuse_test_headers target kind)
+  if(NOT TARGET test_headers_${kind})
+    return()
+  endif()
+  target_link_libraries(${target} PRIVATE test_support)
+  if(kind STREQUAL "gui")
+    target_link_libraries(${target} PRIVATE Qt6::Test)
+  endif()
+  target_compile_options(${target} PRIVATE -Wno-error=invalid-pch)
+  target_precompile_headers(${target} REUSE_FROM test_headers_${kind})
+endfunction()
+
 # tvo_test(NAME sources... LINKS libs... [GUI] [JPEG] [TIMEOUT seconds])
 # JPEG: the program reads JPEG pictures through Qt's plugin (it shows the
 # main window); see TVO_JPEG_SANITIZER_OPTION.  TIMEOUT: each suite's limit

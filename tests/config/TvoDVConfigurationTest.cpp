@@ -22,7 +22,7 @@
 
 namespace {
 
-QString S(const char *text) { return QString::fromUtf8(text); }
+QString utf8(const char *text) { return QString::fromUtf8(text); }
 
 } // namespace
 
@@ -48,7 +48,7 @@ protected:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         Clock::setFixedNow(QDateTime(QDate(2024, 5, 17), QTime(14, 30)));
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QDir(dir.path()).mkdir(S("sub")));
+        ASSERT_TRUE(QDir(dir.path()).mkdir(utf8("sub")));
         UP = std::make_unique<TvoUP>();
         UP->setDefaultXLExtn(2); // new workbooks are .xlsx, as with an installed Excel 2007 or later
         DF = std::make_unique<TvoDF>();
@@ -59,24 +59,24 @@ protected:
 
         TvoSCF &scf = *sd->SCF;
         scf.setDataSourceType(TvoSCF::DataSourceXL);
-        scf.setDSF_DrivePathFilenameExtnXL(touch(S("tasks.xlsx")));
-        scf.setDSF_TaskWS(S("Tasks"));
+        scf.setDSF_DrivePathFilenameExtnXL(touch(utf8("tasks.xlsx")));
+        scf.setDSF_TaskWS(utf8("Tasks"));
         scf.setDSF_THR(1);
-        scf.setTF_DrivePathFilenameExtnXL(touch(S("template.xlsx")));
-        scf.setTF_ProjectSummaryWS(S("PS"));
-        scf.setTF_TaskSummaryWS(S("TS"));
-        scf.setTF_BaselineSummaryWS(S("BLS"));
-        scf.setTF_TargetSummaryWS(S("TGTS"));
-        scf.setTF_ChartDataWS(S("CD"));
-        scf.setOF_DrivePathFilenameExtnXL(dir.filePath(S("out.xlsx")));
+        scf.setTF_DrivePathFilenameExtnXL(touch(utf8("template.xlsx")));
+        scf.setTF_ProjectSummaryWS(utf8("PS"));
+        scf.setTF_TaskSummaryWS(utf8("TS"));
+        scf.setTF_BaselineSummaryWS(utf8("BLS"));
+        scf.setTF_TargetSummaryWS(utf8("TGTS"));
+        scf.setTF_ChartDataWS(utf8("CD"));
+        scf.setOF_DrivePathFilenameExtnXL(dir.filePath(utf8("out.xlsx")));
         TvoSCO &sco = *sd->SCO;
         sco.setGenerateBL(true);
         sco.setGraphMH(true);
-        sd->DSM->getItems(1)->setTaskFldXL(S("A"));
-        sd->DSM->getItems(2)->setTaskFldXL(S("B"));
-        sd->DSM->getItems(3)->setTaskFldXL(S("C"));
-        sd->DSM->getItems(4)->setTaskFldXL(S("D"));
-        sd->DSM->getItems(9)->setTaskFldXL(S("E"));
+        sd->DSM->getItems(1)->setTaskFldXL(utf8("A"));
+        sd->DSM->getItems(2)->setTaskFldXL(utf8("B"));
+        sd->DSM->getItems(3)->setTaskFldXL(utf8("C"));
+        sd->DSM->getItems(4)->setTaskFldXL(utf8("D"));
+        sd->DSM->getItems(9)->setTaskFldXL(utf8("E"));
     }
     void TearDown() override
     {
@@ -123,25 +123,25 @@ TEST_F(TvoDVConfigurationTest, SeveralWrongFieldsAreListedInTabOrder)
 {
     TvoSCF &scf = *sd->SCF;
     scf.setDSF_DrivePathFilenameExtnXL({});
-    scf.setDSF_TaskWS(S("Sheet[1]"));
+    scf.setDSF_TaskWS(utf8("Sheet[1]"));
     scf.setDSF_THR(0);
-    scf.setTF_ProjectSummaryWS(S("A"));
-    scf.setTF_TaskSummaryWS(S("B"));
-    scf.setTF_BaselineSummaryWS(S("A"));
-    scf.setTF_TargetSummaryWS(S("A"));
-    scf.setTF_ChartDataWS(S("b"));
+    scf.setTF_ProjectSummaryWS(utf8("A"));
+    scf.setTF_TaskSummaryWS(utf8("B"));
+    scf.setTF_BaselineSummaryWS(utf8("A"));
+    scf.setTF_TargetSummaryWS(utf8("A"));
+    scf.setTF_ChartDataWS(utf8("b"));
     // Another spelling of the template can never be the output.
-    scf.setOF_DrivePathFilenameExtnXL(dir.path() + S("/sub/../template.xlsx"));
+    scf.setOF_DrivePathFilenameExtnXL(dir.path() + utf8("/sub/../template.xlsx"));
     sd->SCO->MHPPPD = 24.5;
-    sd->DSM->getItems(2)->setTaskFldXL(S("A"));
-    sd->DSM->getItems(9)->setTaskFldXL(S("ABCD"));
+    sd->DSM->getItems(2)->setTaskFldXL(utf8("A"));
+    sd->DSM->getItems(9)->setTaskFldXL(utf8("ABCD"));
     TvoDSF &filter = *sd->DSF;
     filter.setEnabled(true);
     const auto addRow = [&filter](const char *field, int op, const char *value, bool andFlag) {
         TvoDSFx &row = *filter.getItems(filter.Add());
-        row.setTaskFldXL(S(field));
+        row.setTaskFldXL(utf8(field));
         row.setFilterOperator(op);
-        row.setTaskFldValueXL(S(value));
+        row.setTaskFldValueXL(utf8(value));
         row.setAndFlag(andFlag);
     };
     addRow("C", 0, "5", true);
@@ -156,16 +156,16 @@ TEST_F(TvoDVConfigurationTest, SeveralWrongFieldsAreListedInTabOrder)
     EXPECT_EQ(entries(), expected);
     EXPECT_EQ(view.counts, std::vector<int>{static_cast<int>(expected.size())});
 
-    EXPECT_EQ(dv.getCfgErrTab(1), S("S Curve Files"));
-    EXPECT_EQ(dv.getCfgErrFld(1), S("Data Source File"));
-    EXPECT_EQ(dv.getCfgErrDetails(1), S("The Data Source File is undefined."));
-    EXPECT_EQ(dv.getCfgErrFldVal(1), S("Undefined"));
-    EXPECT_EQ(dv.getCfgErrDetails(6), S("The Chart Data Worksheet is the same as the Task Summary Worksheet."));
-    EXPECT_EQ(dv.getCfgErrDetails(7), S("The Output File is the same as the Template File."));
-    EXPECT_EQ(dv.getCfgErrFld(10), S("Task Name Task Field"));
-    EXPECT_EQ(dv.getCfgErrFldVal(10), S("A"));
-    EXPECT_EQ(dv.getCfgErrFld(12), S("ID [2] Filter Row"));
-    EXPECT_EQ(dv.getCfgErrDetails(12), S("The ID [2] Filter Row is mutually exclusive with the ID [1] Filter Row."));
+    EXPECT_EQ(dv.getCfgErrTab(1), utf8("S Curve Files"));
+    EXPECT_EQ(dv.getCfgErrFld(1), utf8("Data Source File"));
+    EXPECT_EQ(dv.getCfgErrDetails(1), utf8("The Data Source File is undefined."));
+    EXPECT_EQ(dv.getCfgErrFldVal(1), utf8("Undefined"));
+    EXPECT_EQ(dv.getCfgErrDetails(6), utf8("The Chart Data Worksheet is the same as the Task Summary Worksheet."));
+    EXPECT_EQ(dv.getCfgErrDetails(7), utf8("The Output File is the same as the Template File."));
+    EXPECT_EQ(dv.getCfgErrFld(10), utf8("Task Name Task Field"));
+    EXPECT_EQ(dv.getCfgErrFldVal(10), utf8("A"));
+    EXPECT_EQ(dv.getCfgErrFld(12), utf8("ID [2] Filter Row"));
+    EXPECT_EQ(dv.getCfgErrDetails(12), utf8("The ID [2] Filter Row is mutually exclusive with the ID [1] Filter Row."));
     // The repairs are stored and the data file is marked modified.
     EXPECT_EQ(scf.DSF_THR, 1);
     EXPECT_DOUBLE_EQ(sd->SCO->MHPPPD, 8.0);
@@ -174,7 +174,7 @@ TEST_F(TvoDVConfigurationTest, SeveralWrongFieldsAreListedInTabOrder)
 
 TEST_F(TvoDVConfigurationTest, PreviewLeavesTheTemplateAndOutputAlone)
 {
-    sd->SCF->setTF_DrivePathFilenameExtnXL(dir.filePath(S("missing.xlsx")));
+    sd->SCF->setTF_DrivePathFilenameExtnXL(dir.filePath(utf8("missing.xlsx")));
     sd->SCF->setOF_DrivePathFilenameExtnXL({});
     dv.ValidateConfiguration(true, false, false);
     EXPECT_EQ(dv.CfgErrCount, 0);
@@ -185,18 +185,18 @@ TEST_F(TvoDVConfigurationTest, PreviewLeavesTheTemplateAndOutputAlone)
 TEST_F(TvoDVConfigurationTest, FileRepairsAddNoEntry)
 {
     TvoSCF &scf = *sd->SCF;
-    scf.setDSF_DrivePathFilenameExtnXL(dir.filePath(S("tasks.txt")));
+    scf.setDSF_DrivePathFilenameExtnXL(dir.filePath(utf8("tasks.txt")));
     scf.setDSF_OpenPasswordXL(QString(256, u'p'));
     scf.setTF_ChartDataWS(QString(32, u'c'));
-    scf.setOF_DrivePathFilenameExtnXL(dir.filePath(S("out.xls")));
+    scf.setOF_DrivePathFilenameExtnXL(dir.filePath(utf8("out.xls")));
 
     dv.ValidateConfiguration(true, true, true);
     // The data source got the extension for new workbooks (the user was
     // told), and the output the template's extension.
-    EXPECT_EQ(scf.getDSF_DrivePathFilenameExtnXL(), dir.filePath(S("tasks.xlsx")));
+    EXPECT_EQ(scf.getDSF_DrivePathFilenameExtnXL(), dir.filePath(utf8("tasks.xlsx")));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages.front().messageId, S("UDV015"));
-    EXPECT_EQ(scf.getOF_DrivePathFilenameExtnXL(), dir.filePath(S("out.xlsx")));
+    EXPECT_EQ(ui.messages.front().messageId, utf8("UDV015"));
+    EXPECT_EQ(scf.getOF_DrivePathFilenameExtnXL(), dir.filePath(utf8("out.xlsx")));
     EXPECT_EQ(scf.getDSF_OpenPasswordXL().size(), 255);
     EXPECT_EQ(scf.TF_ChartDataWS.size(), 31);
     EXPECT_EQ(dv.CfgErrCount, 0);
@@ -205,7 +205,7 @@ TEST_F(TvoDVConfigurationTest, FileRepairsAddNoEntry)
 
 TEST_F(TvoDVConfigurationTest, ALongPathIsCutAndStillChecked)
 {
-    const QString longPath = dir.filePath(QString(300, u'x') + S(".xlsx"));
+    const QString longPath = dir.filePath(QString(300, u'x') + utf8(".xlsx"));
     sd->SCF->setDSF_DrivePathFilenameExtnXL(longPath);
     dv.ValidateConfiguration(true, false, false);
     EXPECT_EQ(sd->SCF->getDSF_DrivePathFilenameExtnXL().size(), 260);
@@ -216,13 +216,13 @@ TEST_F(TvoDVConfigurationTest, ALongPathIsCutAndStillChecked)
 
 TEST_F(TvoDVConfigurationTest, AReadOnlyOutputFileIsAnError)
 {
-    const QString output = touch(S("out.xlsx"));
+    const QString output = touch(utf8("out.xlsx"));
     ASSERT_TRUE(QFile::setPermissions(output, QFileDevice::ReadOwner));
     if (::access(QFile::encodeName(output).constData(), W_OK) == 0)
         GTEST_SKIP() << "running with rights that write any file";
     dv.ValidateConfiguration(true, true, true);
     ASSERT_EQ(dv.CfgErrCount, 1);
-    EXPECT_EQ(dv.getCfgErrDetails(1), S("The Output File exists, and is read-only. Unable to overwrite existing Output File."));
+    EXPECT_EQ(dv.getCfgErrDetails(1), utf8("The Output File exists, and is read-only. Unable to overwrite existing Output File."));
 }
 
 // Validate tells what Process would refuse before it asks anything: an
@@ -231,37 +231,37 @@ TEST_F(TvoDVConfigurationTest, AReadOnlyOutputFileIsAnError)
 // told as what it is.
 TEST_F(TvoDVConfigurationTest, AnOutputOrTemplateThatIsNoFileIsAnErrorWithItsKind)
 {
-    const QString targets = dir.filePath(S("targets"));
+    const QString targets = dir.filePath(utf8("targets"));
     ASSERT_TRUE(QDir().mkdir(targets));
     const QString templatePath = sd->SCF->getTF_DrivePathFilenameExtnXL();
-    for (const auto &[path, kind] : makeNonFileWriteTargets(targets, S("xlsx"))) {
+    for (const auto &[path, kind] : makeNonFileWriteTargets(targets, utf8("xlsx"))) {
         SCOPED_TRACE(path.toStdString());
         sd->SCF->setOF_DrivePathFilenameExtnXL(path);
         sd->SCF->setTF_DrivePathFilenameExtnXL(templatePath);
         dv.ValidateConfiguration(true, true, true);
         ASSERT_EQ(dv.CfgErrCount, 1);
         EXPECT_EQ(dv.getCfgErrFldID(1), 1619);
-        EXPECT_EQ(dv.getCfgErrDetails(1), S("The Output File is %1, not a file.").arg(kind));
+        EXPECT_EQ(dv.getCfgErrDetails(1), utf8("The Output File is %1, not a file.").arg(kind));
         EXPECT_EQ(dv.getCfgErrFldVal(1), path);
 
-        sd->SCF->setOF_DrivePathFilenameExtnXL(dir.filePath(S("out.xlsx")));
+        sd->SCF->setOF_DrivePathFilenameExtnXL(dir.filePath(utf8("out.xlsx")));
         sd->SCF->setTF_DrivePathFilenameExtnXL(path);
         dv.ValidateConfiguration(true, true, true);
         ASSERT_EQ(dv.CfgErrCount, 1);
         EXPECT_EQ(dv.getCfgErrFldID(1), 1611);
-        EXPECT_EQ(dv.getCfgErrDetails(1), S("The Template File is %1, not a file.").arg(kind));
+        EXPECT_EQ(dv.getCfgErrDetails(1), utf8("The Template File is %1, not a file.").arg(kind));
     }
 
-    const QString plans = touch(S("Plans"));
-    const QString loop = dir.filePath(S("loop.xlsx"));
+    const QString plans = touch(utf8("Plans"));
+    const QString loop = dir.filePath(utf8("loop.xlsx"));
     ASSERT_TRUE(QFile::link(loop, loop));
     const struct {
         QString output;
         QString details;
     } otherCases[] = {
-        {plans + S("/out.xlsx"), S("The Output File Folder is a file, not a folder.")},
-        {plans + S("/2031/out.xlsx"), S("The Output File Folder cannot be created: %1 is a file, not a folder.").arg(plans)},
-        {loop, S("The Output File cannot be written: ") + QString::fromLocal8Bit(std::strerror(ELOOP))},
+        {plans + utf8("/out.xlsx"), utf8("The Output File Folder is a file, not a folder.")},
+        {plans + utf8("/2031/out.xlsx"), utf8("The Output File Folder cannot be created: %1 is a file, not a folder.").arg(plans)},
+        {loop, utf8("The Output File cannot be written: ") + QString::fromLocal8Bit(std::strerror(ELOOP))},
     };
     sd->SCF->setTF_DrivePathFilenameExtnXL(templatePath);
     for (const auto &c : otherCases) {
@@ -284,7 +284,7 @@ TEST_F(TvoDVConfigurationTest, NoDataOptionSwitchesTheDependentOptionsOff)
     EXPECT_FALSE(sco.GraphMH);
     EXPECT_FALSE(sco.GeneratePSC);
     EXPECT_DOUBLE_EQ(sco.CutOffDate, 45429.0); // 17 May 2024
-    EXPECT_EQ(dv.getCfgErrDetails(2), S("The Cut Off Date is invalid. It has been reset to: 17-May-2024"));
+    EXPECT_EQ(dv.getCfgErrDetails(2), utf8("The Cut Off Date is invalid. It has been reset to: 17-May-2024"));
 }
 
 TEST_F(TvoDVConfigurationTest, EnabledFilterWithoutRows)
@@ -292,13 +292,13 @@ TEST_F(TvoDVConfigurationTest, EnabledFilterWithoutRows)
     sd->DSF->setEnabled(true);
     dv.ValidateForDSFPreview();
     EXPECT_EQ(entries(), (std::vector<Entry>{{224, 1708, 0}}));
-    EXPECT_EQ(dv.getCfgErrFld(1), S("Data Source Filter"));
+    EXPECT_EQ(dv.getCfgErrFld(1), utf8("Data Source Filter"));
 }
 
 TEST_F(TvoDVConfigurationTest, DatePreviewRequiresTheDateRowsOnly)
 {
     // Row 9 (baseline work) is required by the options, but not for dates.
-    sd->DSM->getItems(9)->setTaskFldXL(S("ABCD"));
+    sd->DSM->getItems(9)->setTaskFldXL(utf8("ABCD"));
     sd->DSM->getItems(4)->setTaskFldXL({});
     dv.ValidateForDatePreview(SDs->ActiveSD());
     EXPECT_EQ(entries(), (std::vector<Entry>{{214, 1648, 4}}));
@@ -309,7 +309,7 @@ public:
     int TaskFldCount() const override { return 4; }
     QString TaskFld(int index) const override
     {
-        return QStringList{S("ID"), S("Name"), S("Baseline Start"), S("Baseline Cost")}.value(index - 1);
+        return QStringList{utf8("ID"), utf8("Name"), utf8("Baseline Start"), utf8("Baseline Cost")}.value(index - 1);
     }
 };
 
@@ -319,11 +319,11 @@ TEST_F(TvoDVConfigurationTest, AScheduleSourceIsCheckedWithItsOwnFieldsAndExtens
     setDVProjectFacts(&fields);
     TvoSCF &scf = *sd->SCF;
     scf.setDataSourceType(TvoSCF::DataSourceMP);
-    touch(S("plan.xml"));
-    scf.setDSF_DrivePathFilenameExtnMP(dir.filePath(S("plan.txt")));
+    touch(utf8("plan.xml"));
+    scf.setDSF_DrivePathFilenameExtnMP(dir.filePath(utf8("plan.txt")));
     sd->SCO->setGraphMH(false);
     sd->SCO->setGraphCost(true);
-    const auto map = [this](int row, const char *field) { sd->DSM->getItems(row)->setTaskFldMP(S(field)); };
+    const auto map = [this](int row, const char *field) { sd->DSM->getItems(row)->setTaskFldMP(utf8(field)); };
     map(1, "ID");
     map(2, " name ");
     map(3, "Baseline Start");
@@ -333,12 +333,12 @@ TEST_F(TvoDVConfigurationTest, AScheduleSourceIsCheckedWithItsOwnFieldsAndExtens
     dv.ValidateConfiguration(true, false, false);
     setDVProjectFacts(nullptr);
     // A schedule is read as XML: the wrong extension is replaced by ".xml".
-    EXPECT_EQ(scf.getDSF_DrivePathFilenameExtnMP(), dir.filePath(S("plan.xml")));
+    EXPECT_EQ(scf.getDSF_DrivePathFilenameExtnMP(), dir.filePath(utf8("plan.xml")));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages.front().messageId, S("UDV015"));
+    EXPECT_EQ(ui.messages.front().messageId, utf8("UDV015"));
     EXPECT_EQ(entries(), (std::vector<Entry>{{214, 1648, 4}}));
-    EXPECT_EQ(dv.getCfgErrDetails(1), S("The ") + dv.getCfgErrFld(1) + S(" is invalid."));
-    EXPECT_EQ(dv.getCfgErrFldVal(1), S("Colour"));
+    EXPECT_EQ(dv.getCfgErrDetails(1), utf8("The ") + dv.getCfgErrFld(1) + utf8(" is invalid."));
+    EXPECT_EQ(dv.getCfgErrFldVal(1), utf8("Colour"));
 }
 
 } // namespace

@@ -26,7 +26,7 @@ void click(TvoGrid &grid, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
     mouse(grid, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
 }
 
-QPoint inside(const TvoGrid &grid, int col, int row)
+QPoint mouseCellPoint(const TvoGrid &grid, int col, int row)
 {
     const TRect rect = grid.DataToClientRect(grid.CellRect(col, row));
     return {rect.Left + 5, rect.Top + 5};
@@ -59,19 +59,19 @@ TEST(TvoGridMouse, EventOrderOfOneClick)
     TvoGrid &grid = *f.grid;
     grid.MoveToCell(1, 1);
     Recorder recorder(grid);
-    click(grid, inside(grid, 3, 2));
+    click(grid, mouseCellPoint(grid, 3, 2));
     EXPECT_EQ(recorder.events,
               (QStringList{"colrow 3,2", "colrow 3,2", "select 3,2", "down", "click 3,2", "up"}));
     EXPECT_EQ(grid.Selection(), (TGridRect{3, 2, 3, 2}));
 
     // On the current cell: no move, the click still reported.
     recorder.events.clear();
-    click(grid, inside(grid, 3, 2));
+    click(grid, mouseCellPoint(grid, 3, 2));
     EXPECT_EQ(recorder.events, (QStringList{"down", "click 3,2", "up"}));
 
     // A non-selectable cell: nothing moves.
     grid.setCellCanSelect(4, 4, false);
-    click(grid, inside(grid, 4, 4));
+    click(grid, mouseCellPoint(grid, 4, 4));
     EXPECT_EQ(QPoint(grid.Col(), grid.Row()), QPoint(3, 2));
 }
 
@@ -85,8 +85,8 @@ TEST(TvoGridMouse, HeaderGutterAndRightClicksMoveNothing)
     Recorder recorder(grid);
 
     click(grid, {borderX(grid, 2) + 10, 5}); // header of column 2
-    click(grid, {5, inside(grid, 1, 3).y()}); // gutter of row 3
-    click(grid, {5, inside(grid, 1, 4).y()}, Qt::RightButton);
+    click(grid, {5, mouseCellPoint(grid, 1, 3).y()}); // gutter of row 3
+    click(grid, {5, mouseCellPoint(grid, 1, 4).y()}, Qt::RightButton);
     click(grid, {2, 2}); // home cell
     EXPECT_EQ(recorder.events, (QStringList{"down", "click 2,0", "up", "down", "click 0,3", "up", "down",
                                             "click 0,4", "up", "down", "click 0,0", "up"}));
@@ -163,7 +163,7 @@ TEST(TvoGridMouse, ColumnBordersWithoutHeaderOnlyOnTheTopPixelRow)
     // The right edge of the last column is no border.
     EXPECT_EQ(grid.BorderHitTest(borderX(grid, 3) + grid.getColWidths(3), 0), TvoGrid::hkNone);
     grid.setCellURL(2, 2, true);
-    EXPECT_EQ(grid.BorderHitTest(inside(grid, 2, 2).x(), inside(grid, 2, 2).y()), TvoGrid::hkURL);
+    EXPECT_EQ(grid.BorderHitTest(mouseCellPoint(grid, 2, 2).x(), mouseCellPoint(grid, 2, 2).y()), TvoGrid::hkURL);
 }
 
 } // namespace
@@ -177,7 +177,7 @@ TEST(TvoGridMouse, AHostCursorStartsNoDrag)
     grid.SetOptions(goResizeCol);
     // The grid decides by what lies under the mouse, never by the cursor shown.
     grid.viewport()->setCursor(Qt::SplitHCursor);
-    const QPoint point = inside(grid, 2, 2);
+    const QPoint point = mouseCellPoint(grid, 2, 2);
     mouse(grid, QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton);
     mouse(grid, QEvent::MouseMove, {point.x() - 30, point.y()}, Qt::NoButton, Qt::LeftButton);
     mouse(grid, QEvent::MouseButtonRelease, {point.x() - 30, point.y()}, Qt::LeftButton, Qt::NoButton);
@@ -198,14 +198,14 @@ TEST(TvoGridMouse, ReadOnlyWithoutSelectionAndDisabledGridsMoveNothing)
     grid.SetGridReadOnly(true);
     grid.SetShowSelection(false);
     Recorder recorder(grid);
-    click(grid, inside(grid, 2, 2));
+    click(grid, mouseCellPoint(grid, 2, 2));
     EXPECT_EQ(QPoint(grid.Col(), grid.Row()), QPoint(1, 1));
     EXPECT_EQ(recorder.events, (QStringList{"down", "click 2,2", "up"}));
 
     grid.SetGridReadOnly(false);
     grid.SetShowSelection(true);
     grid.SetEnabled(false);
-    click(grid, inside(grid, 3, 3));
+    click(grid, mouseCellPoint(grid, 3, 3));
     EXPECT_EQ(QPoint(grid.Col(), grid.Row()), QPoint(1, 1));
 }
 
@@ -249,7 +249,7 @@ TEST(TvoGridMouse, ACellWhoseTextIsCutShowsItWholeInItsTip)
         SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
         QToolTip::hideText(); // a tip goes after a moment
         ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
-        const QPoint at = inside(grid, c.col, c.row);
+        const QPoint at = mouseCellPoint(grid, c.col, c.row);
         QHelpEvent event(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
         QApplication::sendEvent(grid.viewport(), &event);
         if (c.tip.isEmpty()) {

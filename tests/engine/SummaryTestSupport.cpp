@@ -4,7 +4,7 @@
 
 namespace {
 
-QString march(int dayOfMonth) { return dateText(2024, 3, dayOfMonth); }
+QString summaryMarch(int dayOfMonth) { return dateText(2024, 3, dayOfMonth); }
 
 } // namespace
 
@@ -13,37 +13,37 @@ std::vector<TaskRow> handSchedule()
     TaskRow design;
     design.id = QStringLiteral("1");
     design.name = QStringLiteral("Design");
-    design.baselineStart = march(4), design.baselineFinish = march(6);
-    design.baselineEarlyStart = march(4), design.baselineEarlyFinish = march(5);
-    design.baselineLateStart = march(5), design.baselineLateFinish = march(7);
+    design.baselineStart = summaryMarch(4), design.baselineFinish = summaryMarch(6);
+    design.baselineEarlyStart = summaryMarch(4), design.baselineEarlyFinish = summaryMarch(5);
+    design.baselineLateStart = summaryMarch(5), design.baselineLateFinish = summaryMarch(7);
     design.baselineManHours = 24, design.baselineCost = 300;
-    design.start = march(4), design.finish = march(7);
-    design.earlyStart = march(4), design.earlyFinish = march(8);
-    design.lateStart = march(5), design.lateFinish = march(8);
+    design.start = summaryMarch(4), design.finish = summaryMarch(7);
+    design.earlyStart = summaryMarch(4), design.earlyFinish = summaryMarch(8);
+    design.lateStart = summaryMarch(5), design.lateFinish = summaryMarch(8);
     design.manHours = 40, design.cost = 400, design.pctComplete = 100; // an Excel percentage: 100%
 
     TaskRow build;
     build.id = QStringLiteral("2");
     build.name = QStringLiteral("Build");
-    build.baselineStart = march(7), build.baselineFinish = march(11);
-    build.baselineEarlyStart = march(6), build.baselineEarlyFinish = march(10);
-    build.baselineLateStart = march(8), build.baselineLateFinish = march(12);
+    build.baselineStart = summaryMarch(7), build.baselineFinish = summaryMarch(11);
+    build.baselineEarlyStart = summaryMarch(6), build.baselineEarlyFinish = summaryMarch(10);
+    build.baselineLateStart = summaryMarch(8), build.baselineLateFinish = summaryMarch(12);
     build.baselineManHours = 80, build.baselineCost = 1000;
-    build.start = march(8), build.finish = march(13);
-    build.earlyStart = march(7), build.earlyFinish = march(12);
-    build.lateStart = march(9), build.lateFinish = march(14);
+    build.start = summaryMarch(8), build.finish = summaryMarch(13);
+    build.earlyStart = summaryMarch(7), build.earlyFinish = summaryMarch(12);
+    build.lateStart = summaryMarch(9), build.lateFinish = summaryMarch(14);
     build.manHours = 72, build.cost = 600, build.pctComplete = 40; // 40%
 
     TaskRow test;
     test.id = QStringLiteral("3");
     test.name = QStringLiteral("Test");
-    test.baselineStart = march(12), test.baselineFinish = march(13);
-    test.baselineEarlyStart = march(11), test.baselineEarlyFinish = march(12);
-    test.baselineLateStart = march(13), test.baselineLateFinish = march(14);
+    test.baselineStart = summaryMarch(12), test.baselineFinish = summaryMarch(13);
+    test.baselineEarlyStart = summaryMarch(11), test.baselineEarlyFinish = summaryMarch(12);
+    test.baselineLateStart = summaryMarch(13), test.baselineLateFinish = summaryMarch(14);
     test.baselineManHours = 16, test.baselineCost = 0; // warned for the three Baseline kinds
-    test.start = march(14), test.finish = march(15);
-    test.earlyStart = march(13), test.earlyFinish = march(14);
-    test.lateStart = march(15), test.lateFinish = march(14); // finishes before it starts: not Target Late
+    test.start = summaryMarch(14), test.finish = summaryMarch(15);
+    test.earlyStart = summaryMarch(13), test.earlyFinish = summaryMarch(14);
+    test.lateStart = summaryMarch(15), test.lateFinish = summaryMarch(14); // finishes before it starts: not Target Late
     test.manHours = 16, test.cost = 160, test.pctComplete = 0;
 
     TaskRow blank;
