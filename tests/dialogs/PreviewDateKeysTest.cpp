@@ -210,8 +210,11 @@ public:
     // The picker holds the date with the cursor in the part, then takes the
     // keys: "type:TEXT" types the text, "click:N" clicks mouse button N
     // with the pointer on the picker's edit box (2 the middle button, 3 the
-    // right one, 4 and 5 the wheel up and down), anything else names keys
-    // as xdotool's key command does ("Up", "alt+Down").  In the main
+    // right one, 4 and 5 the wheel up and down), "layout:NAME" puts the
+    // keyboard layout NAME in place (so that a key of another script is on
+    // the keyboard the window reads, where xdotool's own short-lived
+    // remapping of a key may reach the window after it is undone), anything
+    // else names keys as xdotool's key command does ("Up", "alt+Down").  In the main
     // window when `where` is "main" (its Home tab) or "options" (its S
     // Curve Options tab).
     Report type(const char *date, const char *part, const QStringList &keys, const char *where = "")
@@ -326,6 +329,8 @@ private:
                 ask(QStringLiteral("dirty"), "ready");
             else if (key == QLatin1String("other-window"))
                 visitAnotherWindow();
+            else if (key.startsWith(QLatin1String("layout:")))
+                m_display.run(QStringLiteral("setxkbmap"), {QStringLiteral("-display"), m_display.name(), key.mid(7)});
             else if (key.startsWith(QLatin1String("type:")))
                 m_display.run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                                                           QStringLiteral("--"), key.mid(5)});
@@ -780,9 +785,13 @@ TEST_F(PreviewDateKeys, EveryRefusalSaysWhatAndWhyAndARefusedPasteLeavesTheKeysT
         const char *line; // what was refused and why
         const char *dropped;
     } cases[] = {
-        {"a Persian digit", "us", {QStringLiteral("type:\u06F1\u06F5-Jan-2041")},
+        {"a Persian digit", "us",
+         {QStringLiteral("layout:ir"), QStringLiteral("Farsi_1"), QStringLiteral("Farsi_5"), QStringLiteral("layout:us"),
+          QStringLiteral("type:-Jan-2041")},
          "The typed \"\u06F1\" was refused: the box takes the digits 0 to 9.", "Kept: 31-Oct-2040."},
-        {"an Arabic-Indic digit amid the day", "us", {QStringLiteral("type:1\u0665-Jan-2041")},
+        {"an Arabic-Indic digit amid the day", "us",
+         {QStringLiteral("type:1"), QStringLiteral("layout:ara(digits)"), QStringLiteral("Arabic_5"), QStringLiteral("layout:us"),
+          QStringLiteral("type:-Jan-2041")},
          "The typed \"\u0665\" was refused: the box takes the digits 0 to 9.", "Dropped: \"1\"; kept: 31-Oct-2040."},
         {"a Spanish dead acute, then a", "es",
          {QStringLiteral("type:1"), QStringLiteral("dead_acute"), QStringLiteral("a"), QStringLiteral("type:-Jan-2041")},
