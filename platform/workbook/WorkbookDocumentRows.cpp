@@ -526,24 +526,37 @@ QByteArray attributeValue(const XmlAttributes &attributes, const QByteArray &nam
 
 } // namespace
 
+// How an edit of columns treats them: all alike (an edit that ignores the
+// column it is given, made once a span: unhiding every column of a sheet
+// edits one span, not 16,384 columns), or each by its own number.
+enum class ColumnEdit { Alike, EachColumn };
+
 // Changes the column settings of columns first..last, splitting spans as needed.
 static void editColumns(pugi::xml_node worksheet, int first, int last, double defaultWidth,
-                        const std::function<void(int column, XmlAttributes &)> &edit)
+                        const std::function<void(int column, XmlAttributes &)> &edit, ColumnEdit kind = ColumnEdit::Alike)
 {
     pugi::xml_node cols = XmlPart::child(worksheet, "cols");
     std::vector<ColumnSpan> spans = cols ? readColumns(cols) : std::vector<ColumnSpan>{};
     std::vector<ColumnSpan> result;
     int next = first;
+    auto append = [&](int from, int to, XmlAttributes edited) {
+        if (!result.empty() && result.back().last == from - 1 && result.back().attributes == edited)
+            result.back().last = to;
+        else
+            result.push_back(ColumnSpan{from, to, std::move(edited)});
+    };
     auto addEdited = [&](int from, int to, XmlAttributes attributes) {
+        if (attributeValue(attributes, "width").isEmpty())
+            setAttribute(attributes, "width", QByteArray::number(defaultWidth));
+        if (kind == ColumnEdit::Alike) {
+            edit(from, attributes);
+            append(from, to, std::move(attributes));
+            return;
+        }
         for (int column = from; column <= to; ++column) {
             XmlAttributes edited = attributes;
-            if (attributeValue(edited, "width").isEmpty())
-                setAttribute(edited, "width", QByteArray::number(defaultWidth));
             edit(column, edited);
-            if (!result.empty() && result.back().last == column - 1 && result.back().attributes == edited)
-                result.back().last = column;
-            else
-                result.push_back(ColumnSpan{column, column, std::move(edited)});
+            append(column, column, std::move(edited));
         }
     };
     for (ColumnSpan &span : spans) {
@@ -753,7 +766,7 @@ void WorkbookDocument::autoFitColumns(int sheetIndex, int firstColumn, int lastC
         setAttribute(attributes, "width", QByteArray::number(std::min(width, 255.0)));
         setAttribute(attributes, "bestFit", "1");
         setAttribute(attributes, "customWidth", "1");
-    });
+    }, ColumnEdit::EachColumn);
     target.dirty = true;
 }
 
