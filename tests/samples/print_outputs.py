@@ -1,8 +1,11 @@
 # Prints output workbooks as a client reads them and says what the pages show:
 #   print_outputs.py FOLDER WORKBOOK...
 # LibreOffice (headless, a profile of its own in FOLDER) exports each workbook
-# to FOLDER/<name>.pdf, then fits every row to its optimal height and reports
-# both heights; the PDF is read with pdfminer.  Writes FOLDER/printed.json:
+# to FOLDER/<name>.pdf, then fits every row of its Task Summary (the sheet
+# whose rows hold the tasks' wrapped texts; the other sheets' thousands of
+# rows would cost LibreOffice and this script some 10 s an output) to its
+# optimal height and reports both heights; the PDF is read with pdfminer.
+# Writes FOLDER/printed.json:
 #   {"<workbook>": {"pdf": path,
 #                   "pages": [{"sheet", "text", "words", "lost", "smallest", "cut"}...],
 #                   "rows": [[sheet, row, height, optimal height]...]}}
@@ -16,8 +19,8 @@
 # its font's size times the print scale; "cut" the shapes filled past the
 # first clip they are drawn under (a chart cut at a page's edge: its area
 # runs on past the page's cells).  Heights are in points.
-# With TVO_PRINT_SHEET=<name> only that sheet of each workbook is printed and
-# fitted.
+# With TVO_PRINT_SHEET=<name> only that sheet of each workbook is printed,
+# and its rows are the ones fitted.
 # Exits with 77 when LibreOffice does not start within 40 s (a loaded machine;
 # TVO_OFFICE_START_SECONDS=<n> waits n seconds instead).
 # Run by the system's Python, which has LibreOffice's uno module and pdfminer.
@@ -340,13 +343,13 @@ def used_area(sheet):
     return sheet.getCellRangeByPosition(0, 0, cursor.RangeAddress.EndColumn, cursor.RangeAddress.EndRow)
 
 
-def row_heights(document, only=None):
-    """Each row shown (of the sheet only, where given): its height and
-    LibreOffice's optimal one, in points."""
+def row_heights(document, sheet_name):
+    """Each row shown of the sheet: its height and LibreOffice's optimal one,
+    in points."""
     heights = []
     for index in range(document.Sheets.Count):
         sheet = document.Sheets.getByIndex(index)
-        if only and sheet.Name != only:
+        if sheet.Name != sheet_name:
             continue
         cursor = sheet.createCursor()
         cursor.gotoEndOfUsedArea(False)
@@ -379,7 +382,7 @@ def main():
                 export.append(prop("FilterData", uno.Any("[]com.sun.star.beans.PropertyValue",
                                                          (prop("Selection", used_area(document.Sheets.getByName(only))),))))
             document.storeToURL(uno.systemPathToFileUrl(os.path.abspath(pdf)), tuple(export))
-            rows = row_heights(document, only)
+            rows = row_heights(document, only or "Task Summary")
             document.close(True)
             report[workbook] = {"pdf": pdf, "rows": rows}
         try:
