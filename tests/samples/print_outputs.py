@@ -20,11 +20,12 @@
 # first clip they are drawn under (a chart cut at a page's edge: its area
 # runs on past the page's cells).  Heights are in points.
 # With TVO_PRINT_SHEET=<name> only that sheet of each workbook is printed,
-# and its rows are the ones fitted.
+# and its rows are the ones fitted; LibreOffice reads a copy of the workbook
+# whose other sheets' charts are left out.
 # Exits with 77 when LibreOffice does not start within 40 s (a loaded machine;
 # TVO_OFFICE_START_SECONDS=<n> waits n seconds instead).
 # Run by the system's Python, which has LibreOffice's uno module and pdfminer.
-import html, json, math, os, re, signal, subprocess, sys, tempfile, time
+import html, json, math, os, re, signal, subprocess, sys, tempfile, time, zipfile
 
 try:
     import uno
@@ -363,21 +364,49 @@ def row_heights(document, sheet_name):
     return heights
 
 
+def without_other_sheets_drawings(workbook, sheet_name, folder):
+    """A copy of the workbook (in folder, under its own name) whose sheets
+    other than the one named show no drawing: their charts, which
+    LibreOffice would read (some 15 s of its time an output) to print none
+    of them.  The sheet printed, the cells the charts draw on and the styles
+    are as they were.  The workbook itself where the sheet is not found."""
+    with zipfile.ZipFile(workbook) as package:
+        book = package.read("xl/workbook.xml").decode("utf-8")
+        relations = package.read("xl/_rels/workbook.xml.rels").decode("utf-8")
+        names = [html.unescape(name) for name in re.findall(r'<(?:\w+:)?sheet\b[^>]*\bname="([^"]*)"', book)]
+        ids = re.findall(r'<(?:\w+:)?sheet\b[^>]*\br:id="([^"]*)"', book)
+        targets = dict(re.findall(r'<Relationship\b[^>]*\bId="([^"]*)"[^>]*\bTarget="([^"]*)"', relations))
+        if sheet_name not in names or len(ids) != len(names):
+            return workbook
+        kept = "xl/" + targets.get(ids[names.index(sheet_name)], "").lstrip("/").removeprefix("xl/")
+        # (Under its own name: a header or footer may print it.)
+        copy = os.path.join(folder, os.path.basename(workbook))
+        with zipfile.ZipFile(copy, "w", zipfile.ZIP_DEFLATED) as out:
+            for item in package.infolist():
+                data = package.read(item.filename)
+                if item.filename.startswith("xl/worksheets/") and item.filename.endswith(".xml") and item.filename != kept:
+                    data = re.sub(rb"<(\w+:)?drawing\b[^>]*/>", b"", data)
+                out.writestr(item, data)
+    return copy
+
+
 def main():
     # Ended by the test at its time limit: LibreOffice is ended too (finally).
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     folder, workbooks = sys.argv[1], sys.argv[2:]
     measure_all = os.environ.get("TVO_MEASURE_EVERY_PAGE") == "1"
     profile = tempfile.mkdtemp(prefix="tvo-lo-", dir=folder)
+    copies = tempfile.mkdtemp(prefix="tvo-copies-", dir=folder)
     office, desktop = start_office(profile)
     report = {}
     try:
+        only = os.environ.get("TVO_PRINT_SHEET")
         for workbook in workbooks:
-            url = uno.systemPathToFileUrl(os.path.abspath(workbook))
+            loaded = without_other_sheets_drawings(workbook, only, copies) if only else workbook
+            url = uno.systemPathToFileUrl(os.path.abspath(loaded))
             document = desktop.loadComponentFromURL(url, "_blank", 0, (prop("Hidden", True),))
             pdf = os.path.join(folder, os.path.splitext(os.path.basename(workbook))[0] + ".pdf")
             export = [prop("FilterName", "calc_pdf_Export")]
-            only = os.environ.get("TVO_PRINT_SHEET")
             if only:
                 export.append(prop("FilterData", uno.Any("[]com.sun.star.beans.PropertyValue",
                                                          (prop("Selection", used_area(document.Sheets.getByName(only))),))))
@@ -394,7 +423,7 @@ def main():
             office.wait(timeout=20)
         except subprocess.TimeoutExpired:
             kill_office(office)
-        subprocess.run(["rm", "-rf", profile])
+        subprocess.run(["rm", "-rf", profile, copies])
     for workbook in workbooks:
         report[workbook]["pages"] = read_pdf(report[workbook]["pdf"], measure_all)
     with open(os.path.join(folder, "printed.json"), "w") as out:
