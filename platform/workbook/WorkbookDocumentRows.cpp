@@ -546,6 +546,8 @@ static void editColumns(pugi::xml_node worksheet, int first, int last, double de
             result.push_back(ColumnSpan{from, to, std::move(edited)});
     };
     auto addEdited = [&](int from, int to, XmlAttributes attributes) {
+        if (from > to)
+            return;
         if (attributeValue(attributes, "width").isEmpty())
             setAttribute(attributes, "width", QByteArray::number(defaultWidth));
         if (kind == ColumnEdit::Alike) {
