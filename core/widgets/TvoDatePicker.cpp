@@ -590,10 +590,23 @@ void TvoDatePicker::watchAway(bool watch)
 // opened) is over: the keys start a new one.
 void TvoDatePicker::dropStaleTyping()
 {
-    if (!m_typing || date() == m_typingDate)
-        return;
+    if (m_typing && date() != m_typingDate)
+        dropTyping();
+}
+
+void TvoDatePicker::dropTyping()
+{
+    const bool left = m_typing || m_refused;
     m_typing = false;
     m_typed.clear();
+    m_refused = false;
+    if (!left)
+        return;
+    // The balloon told of the keys dropped; the next keys type a whole
+    // date over the one shown, from its day.
+    hideBalloon();
+    lineEdit()->setText(formatDate(date()));
+    selectAll();
 }
 
 void TvoDatePicker::tell()

@@ -90,6 +90,10 @@ public:
     // typed so far makes no date.
     bool takeTypedDate();
     bool isTyping() const { return m_typing; }
+    // The date is the data's from now on, whatever it is (a file opened, a
+    // window's fields cleared): a typing under way and a refusal it left
+    // are over, and the next keys type a new date over the one shown.
+    void dropTyping();
     // A key was refused and the typing has not started anew since.
     bool isRefusing() const { return m_refused; }
     // A whole date in the shown form; anything else is refused with the
