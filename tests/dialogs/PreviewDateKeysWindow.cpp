@@ -23,7 +23,8 @@
 //       gives no control the keys, on a widget of the kind (label, page,
 //       disabled, tabbar, toolbar, statusbar, scrollbar, menubar: the
 //       first menu's title; titlebar: the middle of the window manager's
-//       title bar; tab: the middle of the tab N of the main window), chosen
+//       title bar; tab: the middle of the tab N of the main window, which
+//       the tab bar's arrows bring into its view first), chosen
 //       by the number N; "none" where the window has no such place;
 //   widget NAME
 //       answers "at X Y": the middle of the widget of that object name in
@@ -85,7 +86,9 @@
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -298,6 +301,30 @@ private:
         return false;
     }
 
+    // A tab the bar has scrolled out of its view (the window narrower than
+    // its tabs, at a large scale) is brought into it by the bar's arrows,
+    // which take no keys, as a person does before clicking it.
+    static void bringIntoView(QTabBar &bar, int index)
+    {
+        const auto arrow = [&bar](const char *name) {
+            auto *button = bar.findChild<QToolButton *>(QString::fromLatin1(name));
+            return button && button->isVisible() && button->isEnabled() ? button : nullptr;
+        };
+        for (int step = 0; step < 4 * bar.count(); ++step) {
+            QRect shown = bar.rect();
+            for (const char *name : {"ScrollLeftButton", "ScrollRightButton"})
+                if (QToolButton *button = arrow(name))
+                    shown.setRight(std::min(shown.right(), button->geometry().left() - 1));
+            const QRect tab = bar.tabRect(index);
+            if (shown.contains(tab))
+                return;
+            QToolButton *button = arrow(tab.left() < shown.left() ? "ScrollLeftButton" : "ScrollRightButton");
+            if (!button)
+                return;
+            button->click();
+        }
+    }
+
     void spot(const QString &kind, quint32 seed)
     {
         QWidget *top = window();
@@ -321,7 +348,9 @@ private:
             }
             auto *tabs = top->findChild<QTabWidget *>(QStringLiteral("PC_Main"));
             if (tabs && kind == QLatin1String("tab") && static_cast<int>(seed) < tabs->count()) {
-                answerAt(tabs->tabBar(), tabs->tabBar()->tabRect(static_cast<int>(seed)).center());
+                const int index = static_cast<int>(seed);
+                bringIntoView(*tabs->tabBar(), index);
+                answerAt(tabs->tabBar(), tabs->tabBar()->tabRect(index).center());
                 return;
             }
             answer(QStringLiteral("none"));
