@@ -317,6 +317,12 @@ private:
                      || key.startsWith(QLatin1String("arrow:")))
                 clickOn(key);
             else if (key == QLatin1String("escape-popup")) {
+                // The window reads its commands and the X server's events
+                // apart: the events before are taken first (F12 answers
+                // once they are), so that a popup still closing is not
+                // seen open, nor one still opening closed.
+                m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F12")});
+                readLine(m_window);
                 if (ask(QStringLiteral("popup")) == QLatin1String("popup 1"))
                     m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
             } else if (key == QLatin1String("menu-shown")) {
