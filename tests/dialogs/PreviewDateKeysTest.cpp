@@ -890,6 +890,21 @@ TEST_F(PreviewDateKeys, ATypingGoesOnPastEverythingThatDoesNotEndIt)
         {"the wheel up and down", everyPicker, {QStringLiteral("click:4"), QStringLiteral("click:5")}},
         {"Open's question cancelled", mainWindow, {QStringLiteral("dirty"), QStringLiteral("ctrl+o")}},
         {"New's question cancelled", mainWindow, {QStringLiteral("dirty"), QStringLiteral("ctrl+n")}},
+        {"Open's question on the display, Escape", mainWindow,
+         {QStringLiteral("dirty-shown"), QStringLiteral("ctrl+o"), QStringLiteral("answer:escape")}},
+        {"New's question by the tool bar on the display, a click on Cancel", mainWindow,
+         {QStringLiteral("dirty-shown"), QStringLiteral("widget:TBtn_File_New:1"), QStringLiteral("answer:click")}},
+        {"New's question by the File menu's letter on the display, Tab to Cancel and Space", {"main"},
+         {QStringLiteral("dirty-shown"), QStringLiteral("alt+f"), QStringLiteral("menu-shown"),
+          QStringLiteral("item:MI_File_New:key"), QStringLiteral("answer:tab")}},
+        {"Open's question by the File menu's item clicked, on the display, Escape", {"options"},
+         {QStringLiteral("dirty-shown"), QStringLiteral("spot:menubar:0:1"), QStringLiteral("menu-shown"),
+          QStringLiteral("item:MI_File_Open:click"), QStringLiteral("answer:escape")}},
+        {"Alt and a letter nothing takes", everyPicker, {QStringLiteral("alt+q")}},
+        {"the calendar's months shown by the mouse and their list closed", everyPicker,
+         {QStringLiteral("arrow:1"), QStringLiteral("menu-shown"), QStringLiteral("widget:qt_calendar_nextmonth:1"),
+          QStringLiteral("widget:qt_calendar_monthbutton:1"), QStringLiteral("qmenu-shown"), QStringLiteral("Escape"),
+          QStringLiteral("Escape"), QStringLiteral("escape-popup")}},
         {"Save by Ctrl+S", mainWindow, {QStringLiteral("ctrl+s")}},
         {"Save by the tool bar's button", mainWindow, {QStringLiteral("widget:TBtn_File_Save:1")}},
         {"another tab shown and shown back", {"main"},
@@ -906,6 +921,7 @@ TEST_F(PreviewDateKeys, ATypingGoesOnPastEverythingThatDoesNotEndIt)
             EXPECT_EQ(typed.report.typing, 0);
             EXPECT_EQ(typed.report.focus, 1);
             EXPECT_EQ(typed.report.balloon, "");
+            EXPECT_EQ(typed.problems.join(u';').toStdString(), "");
         }
     }
 }

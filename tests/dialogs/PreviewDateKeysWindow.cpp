@@ -339,9 +339,11 @@ public:
             return;
         }
         if (line.startsWith(QLatin1String("widget "))) {
-            const QWidget *widget = window()->findChild<QWidget *>(line.mid(7).trimmed());
-            if (!widget && QApplication::activePopupWidget())
-                widget = QApplication::activePopupWidget()->findChild<QWidget *>(line.mid(7).trimmed());
+            // The one shown (each picker has its calendar).
+            const QWidget *widget = nullptr;
+            for (const QWidget *named : window()->findChildren<QWidget *>(line.mid(7).trimmed()))
+                if (named->isVisible())
+                    widget = named;
             if (widget && widget->isVisible())
                 answerAt(widget, widget->rect().center());
             else
