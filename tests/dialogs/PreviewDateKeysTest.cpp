@@ -349,10 +349,7 @@ private:
                     m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
             } else if (key == QLatin1String("menu-shown")) {
                 // The menu the click opens, before the keys meant for it.
-                QElapsedTimer waited;
-                waited.start();
-                while (ask(QStringLiteral("popup")) != QLatin1String("popup 1") && waited.elapsed() < kWaitMs)
-                    QThread::yieldCurrentThread();
+                waitFor(QStringLiteral("popup"), QStringLiteral("popup 1"));
             } else if (key == QLatin1String("dirty"))
                 ask(QStringLiteral("dirty"), "ready");
             else if (key == QLatin1String("other-window"))
@@ -373,12 +370,15 @@ private:
     // a menu or a box open or close); false when it never does.
     bool waitFor(const QString &command, const QString &wanted, QString *last = nullptr)
     {
+        QString answer = ask(QStringLiteral("until %1 %2").arg(command, wanted));
+        // Another build's window program, which answers at once: asked
+        // again and again.
         QElapsedTimer waited;
         waited.start();
-        QString answer;
-        while ((answer = ask(command)) != wanted && !answer.startsWith(wanted + u' ') && waited.elapsed() < kWaitMs
-               && !answer.startsWith(QLatin1String("unknown command")))
-            QThread::yieldCurrentThread();
+        if (answer.startsWith(QLatin1String("unknown command")))
+            while ((answer = ask(command)) != wanted && !answer.startsWith(wanted + u' ') && waited.elapsed() < kWaitMs
+                   && !answer.startsWith(QLatin1String("unknown command")))
+                QThread::yieldCurrentThread();
         if (last)
             *last = answer;
         return answer == wanted || answer.startsWith(wanted + u' ');
@@ -904,7 +904,10 @@ TEST_F(PreviewDateKeys, ATypingGoesOnPastEverythingThatDoesNotEndIt)
         {"the calendar's months shown by the mouse and their list closed", everyPicker,
          {QStringLiteral("arrow:1"), QStringLiteral("menu-shown"), QStringLiteral("widget:qt_calendar_nextmonth:1"),
           QStringLiteral("widget:qt_calendar_monthbutton:1"), QStringLiteral("qmenu-shown"), QStringLiteral("Escape"),
-          QStringLiteral("Escape"), QStringLiteral("escape-popup")}},
+          QStringLiteral("escape-popup")}},
+        {"the calendar's year box shown by the mouse and left by Escape", everyPicker,
+         {QStringLiteral("F4"), QStringLiteral("menu-shown"), QStringLiteral("widget:qt_calendar_yearbutton:1"),
+          QStringLiteral("escape-popup"), QStringLiteral("escape-popup")}},
         {"Save by Ctrl+S", mainWindow, {QStringLiteral("ctrl+s")}},
         {"Save by the tool bar's button", mainWindow, {QStringLiteral("widget:TBtn_File_Save:1")}},
         {"another tab shown and shown back", {"main"},
@@ -1031,7 +1034,9 @@ QStringList fuzzInterlude(std::mt19937 &random, const char *where)
     case 3: { // the calendar, by the keys or the mouse, its month and year
               // shown by the mouse, closed without a choice
         const QStringList open{QStringLiteral("alt+Down"), QStringLiteral("F4"), QStringLiteral("arrow:1")};
-        const QStringList close{QStringLiteral("Escape"), QStringLiteral("arrow:1"),
+        // Escape while a popup is open: the year's box may have closed the
+        // calendar with it (a second Escape would be the box's own key).
+        const QStringList close{QStringLiteral("escape-popup"), QStringLiteral("arrow:1"),
                                 QStringLiteral("spot:label:%1:1").arg(seed)};
         QStringList keys{open[pick(3)], QStringLiteral("menu-shown")};
         switch (pick(4)) {
@@ -1044,7 +1049,7 @@ QStringList fuzzInterlude(std::mt19937 &random, const char *where)
             keys << QStringLiteral("widget:qt_calendar_monthbutton:1") << QStringLiteral("qmenu-shown") << QStringLiteral("Escape");
             break;
         case 2: // the year's box, left by Escape
-            keys << QStringLiteral("widget:qt_calendar_yearbutton:1") << QStringLiteral("Escape");
+            keys << QStringLiteral("widget:qt_calendar_yearbutton:1") << QStringLiteral("escape-popup");
             break;
         default:
             break;
@@ -1100,9 +1105,13 @@ QStringList fuzzInterlude(std::mt19937 &random, const char *where)
     }
     case 11: // a command that uses the date: Save by the keys or the tool bar
         return {pick(2) ? QStringLiteral("ctrl+s") : QStringLiteral("widget:TBtn_File_Save:1")};
-    default: // a click of a button on a control that takes the keys
-        return {QStringLiteral("point:%1:%2:%3").arg(seed, button, QLatin1String(takers[pick(4)])),
+    default: { // a click of a button on a control that takes the keys (no
+               // push button pressed, no paste into a text field)
+        const int taker = pick(4);
+        const int press = taker == 3 ? 2 + pick(2) : taker == 2 ? (pick(2) ? 1 : 3) : 1 + pick(3);
+        return {QStringLiteral("point:%1:%2:%3").arg(seed).arg(press).arg(QLatin1String(takers[taker])),
                 QStringLiteral("escape-popup")};
+    }
     }
 }
 

@@ -60,6 +60,10 @@
 //   menu
 //       answers "menu 1" while a menu has the keys (the calendar's month
 //       list among them), else "menu 0";
+//   until COMMAND ANSWER
+//       answers what popup, menu or box answers once it begins with ANSWER
+//       (a popup, menu or box open or closed), looked at as the events come
+//       (whatever it answers after 50 s);
 //   asked
 //       answers "asked N R": the message boxes shown since the start, and
 //       the answer of the last (its modal result; 0 before any);
@@ -134,6 +138,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 
 #include <cstdio>
@@ -166,13 +171,15 @@ public:
     using QApplication::QApplication;
     std::function<void(const std::function<void()> &deliver)> aroundKey;
 
-    // Each mouse press's and release's whole delivery: a balloon a click shows (a
-    // typing it ended refused) is seen, however soon it goes.
+    // Each mouse press's and release's whole delivery, and each shortcut's:
+    // a balloon a click or a letter shows (a typing it ended refused) is
+    // seen, however soon it goes.
     std::function<void(const std::function<void()> &deliver)> aroundClick;
 
     bool notify(QObject *receiver, QEvent *event) override
     {
-        const bool isClick = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
+        const bool isClick = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+            || event->type() == QEvent::Shortcut; // Alt and a label's letter: its key press never comes
         if (isClick && !m_inKey && aroundClick && receiver->isWidgetType()) {
             bool result = false;
             m_inKey = true;
@@ -278,8 +285,16 @@ public:
                                    .center());
             return;
         }
-        if (line == QLatin1String("popup")) {
-            answer(QStringLiteral("popup %1").arg(QApplication::activePopupWidget() ? 1 : 0));
+        if (line == QLatin1String("popup") || line == QLatin1String("menu") || line == QLatin1String("box")) {
+            // The events xdotool made before the question (the X server has
+            // sent them once it exits), and what they posted: a menu a
+            // click opens, a popup a key closes.
+            QCoreApplication::processEvents();
+            answer(state(line));
+            return;
+        }
+        if (line.startsWith(QLatin1String("until "))) {
+            until(line.section(u' ', 1, 1), line.section(u' ', 2));
             return;
         }
         if (line == QLatin1String("dirty") || line == QLatin1String("dirty shown")) {
@@ -291,10 +306,6 @@ public:
             else if (m_main)
                 m_main->host.questions = &m_questions;
             answer(QStringLiteral("ready"));
-            return;
-        }
-        if (line == QLatin1String("box")) {
-            box();
             return;
         }
         if (line.startsWith(QLatin1String("alt "))) {
@@ -315,10 +326,6 @@ public:
                 answer(mnemonic(item->text()).isNull() ? QStringLiteral("none") : QStringLiteral("key ") + mnemonic(item->text()));
             else
                 answerAt(menu, menu->actionGeometry(item).center());
-            return;
-        }
-        if (line == QLatin1String("menu")) {
-            answer(QStringLiteral("menu %1").arg(qobject_cast<QMenu *>(QApplication::activePopupWidget()) ? 1 : 0));
             return;
         }
         if (line == QLatin1String("asked")) {
@@ -548,26 +555,53 @@ private:
         return nullptr;
     }
 
-    void box()
+    QString boxState() const
     {
         TUF_StdDlg *shown = shownBox();
-        if (!shown) {
-            answer(window()->isActiveWindow() ? QStringLiteral("box 0") : QStringLiteral("box 2"));
-            return;
-        }
+        if (!shown)
+            return window()->isActiveWindow() ? QStringLiteral("box 0") : QStringLiteral("box 2");
         QPushButton *cancel = nullptr;
         for (QPushButton *button : shown->findChildren<QPushButton *>())
             if (button->isVisible() && QString(button->text()).remove(u'&') == QLatin1String("Cancel"))
                 cancel = button;
-        if (!cancel || !shown->isActiveWindow()) {
-            answer(QStringLiteral("box 2"));
-            return;
-        }
+        if (!cancel || !shown->isActiveWindow())
+            return QStringLiteral("box 2");
         const qsizetype amp = cancel->text().indexOf(u'&');
         const QString letter = amp >= 0 && amp + 1 < cancel->text().size() ? cancel->text().mid(amp + 1, 1).toLower()
                                                                          : QStringLiteral("-");
         const QPoint at = cancel->mapToGlobal(cancel->rect().center()) * cancel->devicePixelRatio();
-        answer(QStringLiteral("box 1 %1 %2 %3 %4").arg(at.x()).arg(at.y()).arg(letter).arg(cancel->hasFocus() ? 1 : 0));
+        return QStringLiteral("box 1 %1 %2 %3 %4").arg(at.x()).arg(at.y()).arg(letter).arg(cancel->hasFocus() ? 1 : 0);
+    }
+
+    // What "popup", "menu" and "box" answer.
+    QString state(const QString &command) const
+    {
+        if (command == QLatin1String("popup"))
+            return QStringLiteral("popup %1").arg(QApplication::activePopupWidget() ? 1 : 0);
+        if (command == QLatin1String("menu"))
+            return QStringLiteral("menu %1").arg(qobject_cast<QMenu *>(QApplication::activePopupWidget()) ? 1 : 0);
+        return boxState();
+    }
+
+    // "until COMMAND ANSWER": answers COMMAND's answer once it begins with
+    // ANSWER (the menu or box open or closed), looked at as the events
+    // come; after 50 s, whatever it answers then.
+    void until(const QString &command, const QString &wanted)
+    {
+        auto *timer = new QTimer(this);
+        auto *waited = new QElapsedTimer;
+        waited->start();
+        const auto look = [this, timer, waited, command, wanted] {
+            const QString now = state(command);
+            if (now != wanted && !now.startsWith(wanted + u' ') && waited->elapsed() < 50000)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            delete waited;
+            answer(now);
+        };
+        connect(timer, &QTimer::timeout, this, look);
+        timer->start(5);
     }
 
     // The control a press of the button gives the keys to: the first
@@ -646,14 +680,14 @@ private:
         for (int attempt = 0; attempt < 4000; ++attempt) {
             const QPoint point(random.bounded(area.width()), random.bounded(area.height()));
             QWidget *under = top->childAt(point);
-            if (!under || !under->isVisible() || QApplication::widgetAt(top->mapToGlobal(point)) != under)
+            if (!under || !under->isVisible())
                 continue;
             QWidget *taker = takerOf(under, button);
             if (taker == picker() || (taker && picker()->isAncestorOf(taker)))
                 continue;
             if (kind != QLatin1String("any") && (!taker || kindOf(taker) != kind))
                 continue;
-            if (harms(under, taker, point, button))
+            if (harms(under, taker, point, button) || QApplication::widgetAt(top->mapToGlobal(point)) != under)
                 continue;
             const QPoint at = top->mapToGlobal(point) * top->devicePixelRatio();
             answer(QStringLiteral("at %1 %2 %3").arg(at.x()).arg(at.y()).arg(taker ? 1 : 0));
