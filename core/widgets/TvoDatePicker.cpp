@@ -217,6 +217,38 @@ bool endsTyping(const QEvent *event)
 
 } // namespace
 
+// A popup (the calendar, a menu) holds the keyboard while it is open: the
+// keys typed as it closes (Escape, then the rest of the date at once) may
+// come addressed to its window after it has gone.  They are the keys'
+// owner's again, the box's while it types.
+class TvoDatePicker::StrayKeys : public QObject {
+public:
+    explicit StrayKeys(TvoDatePicker &picker)
+        : QObject(&picker)
+        , m_picker(picker)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        auto *popup = qobject_cast<QWindow *>(watched);
+        if (!popup || popup->type() != Qt::Popup || popup->isVisible() || !m_picker.m_typing || !m_picker.hasFocus())
+            return false;
+        QWindow *own = m_picker.window()->windowHandle();
+        if (!own || own == popup)
+            return false;
+        QCoreApplication::sendEvent(own, event);
+        return true;
+    }
+
+private:
+    TvoDatePicker &m_picker;
+};
+
 TvoDatePicker::TvoDatePicker(QWidget *parent)
     : QDateEdit(parent)
 {
@@ -233,6 +265,7 @@ TvoDatePicker::TvoDatePicker(QWidget *parent)
     // The edit box's mouse, menu and drops are the picker's
     // (takeEditBoxEvent).
     lineEdit()->installEventFilter(this);
+    new StrayKeys(*this);
     // The spin box keeps drops from its edit box; the picker takes them.
     lineEdit()->setAcceptDrops(true);
     connect(lineEdit(), &QLineEdit::textEdited, this, &TvoDatePicker::takeEditedText);
@@ -421,21 +454,8 @@ bool TvoDatePicker::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::Show) {
             m_calendarShown = true;
             calendarWidget()->setFocus(Qt::PopupFocusReason);
-            if (QWindow *popup = calendarWidget()->window()->windowHandle())
-                popup->installEventFilter(this);
         } else if (event->type() == QEvent::Hide) {
             calendarClosed();
-        }
-    }
-    if (calendarWidget() && watched == calendarWidget()->window()->windowHandle() && !m_calendarShown
-        && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-        // The open calendar holds the keyboard: keys typed as it closes
-        // (Escape, then the rest of the date at once) may come addressed to
-        // its window after it has gone, and are the box's, as every key
-        // after the calendar is.
-        if (QWindow *own = window()->windowHandle()) {
-            QCoreApplication::sendEvent(own, event);
-            return true;
         }
     }
     if (watched == lineEdit() && takeEditBoxEvent(event))

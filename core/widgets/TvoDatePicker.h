@@ -160,6 +160,7 @@ private:
     bool takeSoFar(bool tellIt);
     QRect arrowRect() const;
     class AwayWatch;
+    class StrayKeys;
     void watchAway(bool watch);
     void watchAwayEvent(QObject *watched, QEvent *event);
     void dropStaleTyping();
