@@ -250,6 +250,9 @@ void HomeTab::clearControls()
     for (QString &text : m_fullTexts)
         text.clear();
     m_cutOffDate->setDate(Clock::today());
+    // Keys typed into the date the tab showed never reach the next one's,
+    // also where the two dates are the same.
+    m_cutOffDate->dropTyping();
 }
 
 void HomeTab::enableControls(bool enabled)

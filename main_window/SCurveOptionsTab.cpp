@@ -495,6 +495,9 @@ void SCurveOptionsTab::clearControls()
     for (QCheckBox *box : findChildren<QCheckBox *>())
         box->setChecked(false);
     m_cutOffDate->setDate(Clock::today());
+    // Keys typed into the date the tab showed never reach the next one's,
+    // also where the two dates are the same.
+    m_cutOffDate->dropTyping();
     for (QComboBox *box : {m_hoursQty, m_costQty})
         box->setCurrentIndex(box->count() > 0 ? 0 : -1);
     m_hoursPerDay->clear();

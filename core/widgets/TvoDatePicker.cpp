@@ -25,6 +25,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -156,7 +157,9 @@ bool stepsDate(const QKeyEvent *event)
 }
 
 // The keys that move the cursor or confirm, and commands (a character's key
-// with Ctrl, Alt or Meta: Ctrl+A, Ctrl+C).
+// with Ctrl or Meta: Ctrl+A, Ctrl+C).  A character's key with Alt alone is
+// a menu's or a control's letter, which the window takes before the box
+// sees it: one that reaches the box is nobody's, and types nothing.
 bool movesOrCommands(const QKeyEvent *event)
 {
     switch (event->key()) {
@@ -170,14 +173,14 @@ bool movesOrCommands(const QKeyEvent *event)
     }
     // Qt's codes for keys that are not characters start at 0x01000000.
     const bool isCharacterKey = event->key() > 0 && event->key() < 0x01000000;
-    return isCharacterKey && (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    return isCharacterKey && (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
 }
 
 // The one rule of when a typing ends: only when the user finishes it or
 // puts the keys in another control of this program.
 // - The keys that finish it: Tab and Shift+Tab, Return and Enter, the
 //   cursor's keys, Home and End, a step (Up, Down, Page Up, Page Down), a
-//   command (Ctrl, Alt or Meta with a character's key, the edit keys apart).
+//   command (Ctrl or Meta with a character's key, the edit keys apart).
 // - A press of the left button in the box, which puts the cursor where it
 //   falls (a press on the arrow opens the calendar and leaves it).
 // - A day chosen in the calendar (calendarChoseADay).
@@ -185,8 +188,9 @@ bool movesOrCommands(const QKeyEvent *event)
 //   that takes the keys, a shortcut (userChoseAnotherControl), here or
 //   while the box was left for a while (watchAway).
 // Nothing else ends it: a key that types nothing (Shift, AltGr, a dead key,
-// Alt tapped alone, the Menu key), a menu (the box's own by any button or
-// key, the menu bar's by the mouse or Alt and a letter), the calendar opened
+// Alt tapped alone or with a letter nothing answers, the Menu key), a menu
+// (the box's own by any button or key, the menu bar's by the mouse or Alt
+// and a letter), the calendar opened
 // and closed without a choice, a popup, a question or another window, the
 // wheel on either axis, a mouse button that types nothing (the right one
 // opens the box's menu), a click on anything that takes no keys (which
@@ -213,6 +217,38 @@ bool endsTyping(const QEvent *event)
 
 } // namespace
 
+// A popup (the calendar, a menu) holds the keyboard while it is open: the
+// keys typed as it closes (Escape, then the rest of the date at once) may
+// come addressed to its window after it has gone.  They are the keys'
+// owner's again, the box's while it types.
+class TvoDatePicker::StrayKeys : public QObject {
+public:
+    explicit StrayKeys(TvoDatePicker &picker)
+        : QObject(&picker)
+        , m_picker(picker)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        auto *popup = qobject_cast<QWindow *>(watched);
+        if (!popup || popup->type() != Qt::Popup || popup->isVisible() || !m_picker.m_typing || !m_picker.hasFocus())
+            return false;
+        QWindow *own = m_picker.window()->windowHandle();
+        if (!own || own == popup)
+            return false;
+        QCoreApplication::sendEvent(own, event);
+        return true;
+    }
+
+private:
+    TvoDatePicker &m_picker;
+};
+
 TvoDatePicker::TvoDatePicker(QWidget *parent)
     : QDateEdit(parent)
 {
@@ -229,6 +265,7 @@ TvoDatePicker::TvoDatePicker(QWidget *parent)
     // The edit box's mouse, menu and drops are the picker's
     // (takeEditBoxEvent).
     lineEdit()->installEventFilter(this);
+    new StrayKeys(*this);
     // The spin box keeps drops from its edit box; the picker takes them.
     lineEdit()->setAcceptDrops(true);
     connect(lineEdit(), &QLineEdit::textEdited, this, &TvoDatePicker::takeEditedText);
@@ -238,30 +275,40 @@ TvoDatePicker::TvoDatePicker(QWidget *parent)
         if (m_telling)
             return;
         m_told = date();
-        dropStaleTyping();
+        // The days browsed in the open calendar show in the box a while:
+        // closed without a choice it puts the typing's date back, and a day
+        // chosen ends the typing (calendarChoseADay).
+        if (!m_calendarShown)
+            dropStaleTyping();
     });
 }
 
 void TvoDatePicker::setUpCalendar()
 {
+    // A day chosen is the picker's to take before the box's own handling
+    // sets it and closes the calendar (calendarChoseADay): so a closing
+    // without a choice is told from one.
+    auto *calendar = new QCalendarWidget(this);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader); // as the box's own
+    connect(calendar, &QCalendarWidget::clicked, this, &TvoDatePicker::calendarChoseADay);
+    connect(calendar, &QCalendarWidget::activated, this, &TvoDatePicker::calendarChoseADay);
+    setCalendarWidget(calendar);
     // The calendar takes the box's colours, and a window colours the box to
     // mark a date it changed (Preview Date's yellow): the days keep the
     // application's background.
-    QCalendarWidget *calendar = calendarWidget();
     const QPalette application = QApplication::palette(calendar);
     QPalette colours = calendar->palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         colours.setColor(group, QPalette::Base, application.color(group, QPalette::Base));
     calendar->setPalette(colours);
-    // Each showing gives the days the keys (see eventFilter).
+    // Each showing gives the days the keys, and its closing puts back the
+    // typing's date where no day was chosen (see eventFilter).
     calendar->window()->installEventFilter(this);
-    connect(calendar, &QCalendarWidget::clicked, this, &TvoDatePicker::calendarChoseADay);
-    connect(calendar, &QCalendarWidget::activated, this, &TvoDatePicker::calendarChoseADay);
 }
 
 // A day chosen in the calendar (a click, Return) ends the typing: the date
-// is the day chosen, which the calendar has set.
-void TvoDatePicker::calendarChoseADay()
+// is the day chosen.
+void TvoDatePicker::calendarChoseADay(QDate day)
 {
     m_refused = false;
     if (!m_typing)
@@ -269,8 +316,26 @@ void TvoDatePicker::calendarChoseADay()
     m_typing = false;
     m_typed.clear();
     hideBalloon();
+    if (day.isValid() && day >= minimumDate() && day <= maximumDate()) {
+        const QSignalBlocker quiet(this); // told below
+        setDate(day);
+    }
     lineEdit()->setText(formatDate(date()));
     tell();
+}
+
+// The calendar closed: where no day was chosen, the days its keys browsed
+// (which the box showed a while) give way to the typing's date again, and
+// the typing goes on.
+void TvoDatePicker::calendarClosed()
+{
+    m_calendarShown = false;
+    if (!m_typing)
+        return;
+    if (date() != m_typingDate)
+        setDate(m_typingDate);
+    if (hasFocus())
+        showTyping();
 }
 
 QString TvoDatePicker::formatDate(const QDate &date) { return QLocale::c().toString(date, shownForm); }
@@ -385,8 +450,14 @@ bool TvoDatePicker::eventFilter(QObject *watched, QEvent *event)
     // A box disabled a while (its group off) takes the focus from the
     // calendar it holds, and the calendar would open without it, deaf to
     // the arrows and Enter.
-    if (event->type() == QEvent::Show && calendarWidget() && watched == calendarWidget()->window())
-        calendarWidget()->setFocus(Qt::PopupFocusReason);
+    if (calendarWidget() && watched == calendarWidget()->window()) {
+        if (event->type() == QEvent::Show) {
+            m_calendarShown = true;
+            calendarWidget()->setFocus(Qt::PopupFocusReason);
+        } else if (event->type() == QEvent::Hide) {
+            calendarClosed();
+        }
+    }
     if (watched == lineEdit() && takeEditBoxEvent(event))
         return true;
     return QDateEdit::eventFilter(watched, event);
@@ -590,10 +661,23 @@ void TvoDatePicker::watchAway(bool watch)
 // opened) is over: the keys start a new one.
 void TvoDatePicker::dropStaleTyping()
 {
-    if (!m_typing || date() == m_typingDate)
-        return;
+    if (m_typing && date() != m_typingDate)
+        dropTyping();
+}
+
+void TvoDatePicker::dropTyping()
+{
+    const bool left = m_typing || m_refused;
     m_typing = false;
     m_typed.clear();
+    m_refused = false;
+    if (!left)
+        return;
+    // The balloon told of the keys dropped; the next keys type a whole
+    // date over the one shown, from its day.
+    hideBalloon();
+    lineEdit()->setText(formatDate(date()));
+    selectAll();
 }
 
 void TvoDatePicker::tell()
@@ -610,7 +694,10 @@ void TvoDatePicker::tell()
 void TvoDatePicker::focusInEvent(QFocusEvent *event)
 {
     watchAway(false);
-    dropStaleTyping();
+    // The keys come back from the calendar before it is hidden: its
+    // closing decides (calendarClosed).
+    if (!m_calendarShown)
+        dropStaleTyping();
     if (userChoseAnotherControl(event->reason()) && !m_typing)
         m_refused = false; // a refusal left behind: the next keys start anew
     if (event->reason() == Qt::BacktabFocusReason) {

@@ -53,10 +53,11 @@ class TvoBalloonHint;
 //   puts the keys in another control (Tab, a click on a control that takes
 //   keys, a shortcut), or the window closes.  Everything else leaves the
 //   typing as it is and the next keys continue it: a key that types nothing
-//   (Shift, AltGr, Caps Lock, Ctrl, a dead key, Alt tapped alone, which the
-//   picker keeps from the menu bar while a date is typed), every menu (the
-//   box's own by the right button or the Menu key, one menu whichever way
-//   it opens; the menu bar's by the mouse or Alt and a letter), the
+//   (Shift, AltGr, Caps Lock, Ctrl, a dead key, Alt with a letter that no
+//   menu or control answers, Alt tapped alone, which the picker keeps from
+//   the menu bar while a date is typed), every menu (the box's own by the
+//   right button or the Menu key, one menu whichever way it opens; the
+//   menu bar's by the mouse or Alt and a letter), the
 //   calendar opened and closed without a choice, a popup, a question,
 //   another window, the wheel, a mouse button that types nothing, a click on
 //   anything that takes no keys, a tab of the window shown and shown back;
@@ -90,6 +91,10 @@ public:
     // typed so far makes no date.
     bool takeTypedDate();
     bool isTyping() const { return m_typing; }
+    // The date is the data's from now on, whatever it is (a file opened, a
+    // window's fields cleared): a typing under way and a refusal it left
+    // are over, and the next keys type a new date over the one shown.
+    void dropTyping();
     // A key was refused and the typing has not started anew since.
     bool isRefusing() const { return m_refused; }
     // A whole date in the shown form; anything else is refused with the
@@ -150,10 +155,12 @@ private:
     QString typingShown() const;
     QString whyRefused(QChar character) const;
     QString dateRefusal() const;
-    void calendarChoseADay();
+    void calendarChoseADay(QDate day);
+    void calendarClosed();
     bool takeSoFar(bool tellIt);
     QRect arrowRect() const;
     class AwayWatch;
+    class StrayKeys;
     void watchAway(bool watch);
     void watchAwayEvent(QObject *watched, QEvent *event);
     void dropStaleTyping();
@@ -183,6 +190,7 @@ private:
     QDate m_typingDate;         // the date the typing left in the box
     bool m_telling = false;
     bool m_watchingAway = false; // left for a while, typing (watchAway)
+    bool m_calendarShown = false;
     AwayWatch *m_awayWatch = nullptr;
     bool m_tabPressed = false;   // the last key while away was Tab
     QString m_typed;        // what is typed in the current part

@@ -316,8 +316,9 @@ TEST_F(DatePicker, APasteTakesAWholeDateOrIsRefusedSayingWhy)
 }
 
 // Keys that type nothing and are no command come before many characters
-// (Shift, AltGr) or mean nothing to a date: pressed alone in the middle of
-// a typing, they neither end it nor hide a refusal's balloon.
+// (Shift, AltGr) or mean nothing to a date (Alt with a letter that no menu
+// or control took): pressed alone in the middle of a typing, they neither
+// end it nor hide a refusal's balloon.
 TEST_F(DatePicker, AKeyThatTypesNothingLeavesTheTypingAsItIs)
 {
     const struct {
@@ -337,6 +338,7 @@ TEST_F(DatePicker, AKeyThatTypesNothingLeavesTheTypingAsItIs)
         {"a dead caron", Qt::Key_Dead_Caron, Qt::NoModifier},
         {"compose", Qt::Key_Multi_key, Qt::NoModifier},
         {"a key the keyboard names not", Qt::Key_unknown, Qt::NoModifier},
+        {"Alt with a letter nothing answers", Qt::Key_Q, Qt::AltModifier},
     };
     for (const auto &k : keys) {
         SCOPED_TRACE(k.what);
@@ -505,6 +507,46 @@ TEST_F(DatePicker, AltDownOpensTheCalendar)
         EXPECT_EQ(picker->date(), QDate(2040, 10, 3));
         calendar->window()->hide();
     }
+}
+
+// The days browsed in the calendar by its keys are no choice: closed by
+// Escape, the calendar leaves the typing as it was, and the next key goes
+// on with it.
+TEST_F(DatePicker, TheCalendarBrowsedAndClosedWithoutAChoiceLeavesTheTyping)
+{
+    clickInto(0);
+    typeAsKeyboard(picker, QStringLiteral("2"));
+    QTest::keyClick(picker, Qt::Key_Down, Qt::AltModifier);
+    QWidget *calendar = picker->calendarWidget();
+    ASSERT_TRUE(calendar->isVisible());
+    QTest::keyClick(calendar->window()->windowHandle(), Qt::Key_Right);
+    QTest::keyClick(calendar->window()->windowHandle(), Qt::Key_Down);
+    EXPECT_EQ(picker->date(), QDate(2040, 10, 10)); // shown while browsed
+    QTest::keyClick(calendar->window()->windowHandle(), Qt::Key_Escape);
+    ASSERT_FALSE(calendar->isVisible());
+    EXPECT_TRUE(picker->isTyping());
+    typeAsKeyboard(picker, QStringLiteral("5"));
+    QTest::keyClick(picker, Qt::Key_Return);
+    EXPECT_EQ(picker->date(), QDate(2040, 10, 25));
+}
+
+// The calendar holds the keyboard while it is open: the keys typed as it
+// closes may come addressed to its window after it has gone (the window
+// system sent them before the program let the keyboard go), and go on
+// with the typing.
+TEST_F(DatePicker, KeysThatReachTheClosedCalendarGoOnWithTheTyping)
+{
+    clickInto(0);
+    typeAsKeyboard(picker, QStringLiteral("1"));
+    QTest::keyClick(picker, Qt::Key_F4);
+    QWindow *calendar = picker->calendarWidget()->window()->windowHandle();
+    ASSERT_NE(calendar, nullptr);
+    QTest::keyClick(calendar, Qt::Key_Escape);
+    ASSERT_FALSE(picker->calendarWidget()->isVisible());
+    QTest::keyClick(calendar, Qt::Key_5, Qt::NoModifier);
+    typeAsKeyboard(picker, QStringLiteral("-Jan-2041"));
+    EXPECT_FALSE(picker->isTyping());
+    EXPECT_EQ(picker->date(), QDate(2041, 1, 15));
 }
 
 } // namespace

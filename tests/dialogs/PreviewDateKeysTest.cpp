@@ -25,6 +25,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -238,10 +239,13 @@ public:
     struct Stored {
         Report report;
         std::string date; // YYYY-MM-DD, empty when none was stored
+        int endedAt = -1;  // the key that put the keys in another control, when one did
+        QStringList problems; // what went otherwise than the keys meant
+        QStringList trace;    // what the window chose for the keys
     };
     Stored typeAndStore(const char *date, const char *part, const QStringList &keys, const char *where = "")
     {
-        Stored stored{type(date, part, keys, where), {}};
+        Stored stored{type(date, part, keys, where), {}, m_endedAt, m_problems, m_trace};
         if (!*where) {
             m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+o")});
             const std::optional<QString> line = readLine(m_window);
@@ -310,21 +314,48 @@ private:
         EXPECT_EQ(ready.value_or(QStringLiteral("no answer")).toStdString(), "ready");
         if (ready != QStringLiteral("ready"))
             return false;
-        for (const QString &key : keys) {
-            if (key.startsWith(QLatin1String("click:")))
+        m_endedAt = -1;
+        m_problems.clear();
+        m_trace.clear();
+        for (qsizetype index = 0; index < keys.size(); ++index) {
+            const QString &key = keys[index];
+            // Once the keys are another control's, the sequence types no
+            // more: only the menu a right click opened there is closed.
+            if (m_endedAt >= 0 && key != QLatin1String("escape-popup"))
+                break;
+            if (key.startsWith(QLatin1String("point:")) || key.startsWith(QLatin1String("altletter:"))) {
+                if (key.startsWith(QLatin1String("point:")) ? clickOnPoint(key) : pressAltLetter(key))
+                    m_endedAt = static_cast<int>(index);
+            } else if (key.startsWith(QLatin1String("answer:")))
+                answerQuestion(key.mid(7));
+            else if (key.startsWith(QLatin1String("item:")))
+                chooseItem(key.mid(5));
+            else if (key == QLatin1String("qmenu-shown"))
+                waitFor(QStringLiteral("menu"), QStringLiteral("menu 1"));
+            else if (key == QLatin1String("dirty-shown")) {
+                // A window program that shows no questions (another
+                // build's) has its host answer Cancel instead.
+                m_hostAnswers = ask(QStringLiteral("dirty shown")) != QLatin1String("ready");
+                if (m_hostAnswers)
+                    ask(QStringLiteral("dirty"), "ready");
+            }
+            else if (key.startsWith(QLatin1String("click:")))
                 clickOnPicker(key.mid(6));
             else if (key.startsWith(QLatin1String("spot:")) || key.startsWith(QLatin1String("widget:"))
                      || key.startsWith(QLatin1String("arrow:")))
                 clickOn(key);
             else if (key == QLatin1String("escape-popup")) {
+                // The window reads its commands and the X server's events
+                // apart: the events before are taken first (F12 answers
+                // once they are), so that a popup still closing is not
+                // seen open, nor one still opening closed.
+                m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F12")});
+                readLine(m_window);
                 if (ask(QStringLiteral("popup")) == QLatin1String("popup 1"))
                     m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
             } else if (key == QLatin1String("menu-shown")) {
                 // The menu the click opens, before the keys meant for it.
-                QElapsedTimer waited;
-                waited.start();
-                while (ask(QStringLiteral("popup")) != QLatin1String("popup 1") && waited.elapsed() < kWaitMs)
-                    QThread::yieldCurrentThread();
+                waitFor(QStringLiteral("popup"), QStringLiteral("popup 1"));
             } else if (key == QLatin1String("dirty"))
                 ask(QStringLiteral("dirty"), "ready");
             else if (key == QLatin1String("other-window"))
@@ -338,6 +369,124 @@ private:
                 m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--"), key});
         }
         return true;
+    }
+
+
+    // Asks the window until it answers `wanted` (as a person waits to see
+    // a menu or a box open or close); false when it never does.
+    bool waitFor(const QString &command, const QString &wanted, QString *last = nullptr)
+    {
+        QString answer = ask(QStringLiteral("until %1 %2").arg(command, wanted));
+        // Another build's window program, which answers at once: asked
+        // again and again.
+        QElapsedTimer waited;
+        waited.start();
+        if (answer.startsWith(QLatin1String("unknown command")))
+            while ((answer = ask(command)) != wanted && !answer.startsWith(wanted + u' ') && waited.elapsed() < kWaitMs
+                   && !answer.startsWith(QLatin1String("unknown command")))
+                QThread::yieldCurrentThread();
+        if (last)
+            *last = answer;
+        return answer == wanted || answer.startsWith(wanted + u' ');
+    }
+
+    // "point:N:BUTTON:KIND": the button pressed on a point of the window
+    // the window chooses; true when the press gave the keys to another
+    // control.
+    bool clickOnPoint(const QString &key)
+    {
+        const QStringList parts = key.split(u':');
+        const QStringList words = ask(QStringLiteral("point %1 %2 %3").arg(parts.value(1), parts.value(2), parts.value(3))).split(u' ');
+        if (words.size() != 4 || words[0] != QLatin1String("at"))
+            return false; // no such point in this window
+        m_trace << QStringLiteral("point %1 takes=%2").arg(parts.value(1), words[3]);
+        m_display.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), words[1], words[2], QStringLiteral("click"), parts.value(2)});
+        return words[3] == QLatin1String("1");
+    }
+
+    // "altletter:N": Alt and a letter the window chooses; a menu it opens
+    // is closed by Escape.  True when it gave the keys to another control.
+    bool pressAltLetter(const QString &key)
+    {
+        const QStringList words = ask(QStringLiteral("alt ") + key.mid(10)).split(u' ');
+        if (words.size() != 3 || words[0] != QLatin1String("alt"))
+            return false; // another build's window program: no such letters
+        m_trace << words.join(u' ');
+        m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+") + words[1]});
+        if (words[2] == QLatin1String("menu")) {
+            if (!waitFor(QStringLiteral("menu"), QStringLiteral("menu 1")))
+                m_problems << QStringLiteral("Alt+%1 opened no menu").arg(words[1]);
+            m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+            if (ask(QStringLiteral("popup")) == QLatin1String("popup 1"))
+                m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        }
+        return words[2] == QLatin1String("takes");
+    }
+
+    // "item:NAME:HOW": the item of the menu open chosen by its letter
+    // (HOW "key") or a click.
+    void chooseItem(const QString &what)
+    {
+        const QString name = what.section(u':', 0, 0);
+        if (what.section(u':', 1) == QLatin1String("key")) {
+            const QStringList words = ask(QStringLiteral("itemkey ") + name).split(u' ');
+            if (words.size() == 2 && words[0] == QLatin1String("key")) {
+                m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), words[1]});
+                return;
+            }
+            // No letter: the item by a click instead.
+        }
+        const auto place = at(QStringLiteral("item ") + name);
+        if (!place) {
+            // Another build's window program: the menu closed, no question.
+            if (!m_hostAnswers)
+                m_problems << QStringLiteral("no menu item ") + name;
+            m_hostAnswers = true;
+            m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+            return;
+        }
+        m_display.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), place->first, place->second, QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    // "answer:HOW": the question on the display answered Cancel by Escape,
+    // a click on Cancel, Alt and Cancel's letter, or Tab to Cancel and
+    // Space; then the box gone and the picker's window active again.
+    void answerQuestion(const QString &how)
+    {
+        if (std::exchange(m_hostAnswers, false))
+            return;
+        QString box;
+        if (!waitFor(QStringLiteral("box"), QStringLiteral("box 1"), &box)) {
+            m_problems << QStringLiteral("no question showed (%1)").arg(box);
+            return;
+        }
+        QStringList words = box.split(u' ');
+        const auto key = [this](const QString &name) {
+            m_display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), name});
+        };
+        if (how == QLatin1String("escape"))
+            key(QStringLiteral("Escape"));
+        else if (how == QLatin1String("click"))
+            m_display.run(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), words.value(2), words.value(3), QStringLiteral("click"), QStringLiteral("1")});
+        else if (how == QLatin1String("alt") && words.value(4) != QLatin1String("-"))
+            key(QStringLiteral("alt+") + words.value(4));
+        else {
+            for (int tabs = 0; tabs < 8 && words.value(5) != QLatin1String("1"); ++tabs) {
+                key(QStringLiteral("Tab"));
+                words = ask(QStringLiteral("box")).split(u' ');
+            }
+            if (words.value(5) != QLatin1String("1")) {
+                m_problems << QStringLiteral("Tab never reached Cancel");
+                key(QStringLiteral("Escape"));
+            } else
+                key(QStringLiteral("space"));
+        }
+        if (!waitFor(QStringLiteral("box"), QStringLiteral("box 0"), &box))
+            m_problems << QStringLiteral("the question stayed (%1)").arg(box);
+        const QStringList asked = ask(QStringLiteral("asked")).split(u' ');
+        if (asked.value(2) != QLatin1String("2"))
+            m_problems << QStringLiteral("the question was answered %1, not Cancel").arg(asked.value(2));
     }
 
     // The pointer moved onto the picker, where the window says it is, and
@@ -407,6 +556,10 @@ private:
     QProcess m_window;
     QProcess m_otherWindow;
     bool m_lenient = false;
+    int m_endedAt = -1;
+    QStringList m_problems;
+    QStringList m_trace; // what the window chose for the keys: Alt's letters, the points' controls
+    bool m_hostAnswers = false; // the question answered by the window's host, not shown
 };
 
 // One display and one window program for the suite: each test starts on
@@ -743,6 +896,24 @@ TEST_F(PreviewDateKeys, ATypingGoesOnPastEverythingThatDoesNotEndIt)
         {"the wheel up and down", everyPicker, {QStringLiteral("click:4"), QStringLiteral("click:5")}},
         {"Open's question cancelled", mainWindow, {QStringLiteral("dirty"), QStringLiteral("ctrl+o")}},
         {"New's question cancelled", mainWindow, {QStringLiteral("dirty"), QStringLiteral("ctrl+n")}},
+        {"Open's question on the display, Escape", mainWindow,
+         {QStringLiteral("dirty-shown"), QStringLiteral("ctrl+o"), QStringLiteral("answer:escape")}},
+        {"New's question by the tool bar on the display, a click on Cancel", mainWindow,
+         {QStringLiteral("dirty-shown"), QStringLiteral("widget:TBtn_File_New:1"), QStringLiteral("answer:click")}},
+        {"New's question by the File menu's letter on the display, Tab to Cancel and Space", {"main"},
+         {QStringLiteral("dirty-shown"), QStringLiteral("alt+f"), QStringLiteral("menu-shown"),
+          QStringLiteral("item:MI_File_New:key"), QStringLiteral("answer:tab")}},
+        {"Open's question by the File menu's item clicked, on the display, Escape", {"options"},
+         {QStringLiteral("dirty-shown"), QStringLiteral("spot:menubar:0:1"), QStringLiteral("menu-shown"),
+          QStringLiteral("item:MI_File_Open:click"), QStringLiteral("answer:escape")}},
+        {"Alt and a letter nothing takes", everyPicker, {QStringLiteral("alt+q")}},
+        {"the calendar's months shown by the mouse and their list closed", everyPicker,
+         {QStringLiteral("arrow:1"), QStringLiteral("menu-shown"), QStringLiteral("widget:qt_calendar_nextmonth:1"),
+          QStringLiteral("widget:qt_calendar_monthbutton:1"), QStringLiteral("qmenu-shown"), QStringLiteral("Escape"),
+          QStringLiteral("escape-popup")}},
+        {"the calendar's year box shown by the mouse and left by Escape", everyPicker,
+         {QStringLiteral("F4"), QStringLiteral("menu-shown"), QStringLiteral("widget:qt_calendar_yearbutton:1"),
+          QStringLiteral("escape-popup"), QStringLiteral("escape-popup")}},
         {"Save by Ctrl+S", mainWindow, {QStringLiteral("ctrl+s")}},
         {"Save by the tool bar's button", mainWindow, {QStringLiteral("widget:TBtn_File_Save:1")}},
         {"another tab shown and shown back", {"main"},
@@ -759,6 +930,7 @@ TEST_F(PreviewDateKeys, ATypingGoesOnPastEverythingThatDoesNotEndIt)
             EXPECT_EQ(typed.report.typing, 0);
             EXPECT_EQ(typed.report.focus, 1);
             EXPECT_EQ(typed.report.balloon, "");
+            EXPECT_EQ(typed.problems.join(u';').toStdString(), "");
         }
     }
 }
@@ -822,8 +994,7 @@ TEST_F(PreviewDateKeys, EveryRefusalSaysWhatAndWhyAndARefusedPasteLeavesTheKeysT
 // ---------------------------------------------------------------- the fuzzer
 
 // One sequence of the fuzzer: a date set in a picker, then the keys of
-// another typed in pieces with things between them that leave the typing
-// whole, and the date stored.
+// another typed in pieces with things between them, and the date stored.
 struct FuzzSequence {
     const char *where = "";
     QString before;      // YYYY-MM-DD
@@ -833,10 +1004,13 @@ struct FuzzSequence {
     QStringList keys;
 };
 
-// The things a person does mid-typing that leave the typing whole (or use
-// the date and leave the keys in the box), each as the keys of KeysWindow.
-// A menu or the calendar is waited for before the keys meant for it, as a
-// person sees it open before pressing Escape.
+// The things a person does mid-typing, each as the keys of KeysWindow.
+// Most leave the typing whole (or use the date and leave the keys in the
+// box); a click or an Alt+letter on a point the window chooses may give
+// the keys to another control, which ends the typing there: the sequence
+// then types no more (KeysWindow), as the rest of its keys would be that
+// control's.  A menu, the calendar or a question is waited for before the
+// keys meant for it, as a person sees it open first.
 QStringList fuzzInterlude(std::mt19937 &random, const char *where)
 {
     const bool main = *where != '\0';
@@ -845,30 +1019,57 @@ QStringList fuzzInterlude(std::mt19937 &random, const char *where)
     const QString button = QString::number(1 + pick(3));
     static const char *const mainKinds[] = {"label", "page", "disabled", "tabbar", "toolbar", "statusbar", "scrollbar"};
     static const char *const previewKinds[] = {"label", "page", "disabled"};
+    // The kinds of control a click gives the keys to.
+    static const char *const takers[] = {"checkbox", "list", "text", "button"};
     const int kinds = main ? 7 : 3;
-    switch (pick(main ? 12 : 8)) {
-    case 0: // a click of any button on something that takes no keys
-    case 1: {
+    const int draw = pick(main ? 13 : 9);
+    switch (main || draw < 8 ? draw : 12) {
+    case 0: { // a click of any button on something that takes no keys
         const char *kind = main ? mainKinds[pick(kinds)] : previewKinds[pick(kinds)];
         return {QStringLiteral("spot:%1:%2:%3").arg(QLatin1String(kind), seed, button), QStringLiteral("escape-popup")};
     }
+    case 1: // a click of any button, or the wheel, at any point of the window
+        return {QStringLiteral("point:%1:%2:any").arg(seed).arg(pick(4) ? 1 + pick(3) : 4 + pick(4)),
+                QStringLiteral("escape-popup")};
     case 2: // the wheel on either axis, over the picker or the page
         if (pick(2))
             return {QStringLiteral("click:%1").arg(4 + pick(4))};
         return {QStringLiteral("spot:%1:%2:%3").arg(pick(2) ? QStringLiteral("label") : QStringLiteral("page"), seed)
                     .arg(4 + pick(4)),
                 QStringLiteral("escape-popup")};
-    case 3: { // the calendar, by the keys or the mouse, closed without a choice
+    case 3: { // the calendar, by the keys or the mouse, its month and year
+              // shown by the mouse, closed without a choice
         const QStringList open{QStringLiteral("alt+Down"), QStringLiteral("F4"), QStringLiteral("arrow:1")};
-        const QStringList close{QStringLiteral("Escape"), QStringLiteral("arrow:1"),
+        // Escape while a popup is open: the year's box may have closed the
+        // calendar with it (a second Escape would be the box's own key).
+        const QStringList close{QStringLiteral("escape-popup"), QStringLiteral("arrow:1"),
                                 QStringLiteral("spot:label:%1:1").arg(seed)};
-        return {open[pick(3)], QStringLiteral("menu-shown"), close[pick(3)], QStringLiteral("escape-popup")};
+        QStringList keys{open[pick(3)], QStringLiteral("menu-shown")};
+        switch (pick(4)) {
+        case 0: // another month shown, and back or not
+            keys << (pick(2) ? QStringLiteral("widget:qt_calendar_prevmonth:1") : QStringLiteral("widget:qt_calendar_nextmonth:1"));
+            if (pick(2))
+                keys << keys.last();
+            break;
+        case 1: // the list of months, closed by Escape
+            keys << QStringLiteral("widget:qt_calendar_monthbutton:1") << QStringLiteral("qmenu-shown") << QStringLiteral("Escape");
+            break;
+        case 2: // the year's box, left by Escape
+            keys << QStringLiteral("widget:qt_calendar_yearbutton:1") << QStringLiteral("escape-popup");
+            break;
+        default:
+            break;
+        }
+        keys << close[pick(3)] << QStringLiteral("escape-popup");
+        return keys;
     }
     case 4: // the box's menu, by the mouse or the key
         return {pick(2) ? QStringLiteral("click:3") : QStringLiteral("Menu"), QStringLiteral("menu-shown"),
                 QStringLiteral("Escape"), QStringLiteral("escape-popup")};
-    case 5: // Alt alone
-        return {pick(2) ? QStringLiteral("Alt_L") : QStringLiteral("Alt_R")};
+    case 5: // Alt alone, or with a letter of a menu, a control or nothing
+        if (pick(3) == 0)
+            return {pick(2) ? QStringLiteral("Alt_L") : QStringLiteral("Alt_R")};
+        return {QStringLiteral("altletter:") + seed, QStringLiteral("escape-popup")};
     case 6: // a title bar
         return {QStringLiteral("spot:titlebar:%1:1").arg(seed)};
     case 7: // another program's window
@@ -885,10 +1086,38 @@ QStringList fuzzInterlude(std::mt19937 &random, const char *where)
         const int other = (own + 1 + pick(4)) % 5;
         return {QStringLiteral("spot:tab:%1:1").arg(other), QStringLiteral("spot:tab:%1:1").arg(own)};
     }
-    case 10: // Open's question, cancelled
-        return {QStringLiteral("dirty"), QStringLiteral("ctrl+o")};
-    default: // a command that uses the date: Save by the keys or the tool bar
+    case 10: { // Open's or New's question on the display, answered Cancel
+        static const char *const answers[] = {"answer:escape", "answer:click", "answer:alt", "answer:tab"};
+        QStringList keys{QStringLiteral("dirty-shown")};
+        const bool open = pick(2);
+        const QString item = open ? QStringLiteral("MI_File_Open") : QStringLiteral("MI_File_New");
+        switch (pick(4)) {
+        case 0: // its shortcut
+            keys << (open ? QStringLiteral("ctrl+o") : QStringLiteral("ctrl+n"));
+            break;
+        case 1: // its tool bar button
+            keys << (open ? QStringLiteral("widget:TBtn_File_Open:1") : QStringLiteral("widget:TBtn_File_New:1"));
+            break;
+        case 2: // the File menu by the keys
+            keys << QStringLiteral("alt+f") << QStringLiteral("menu-shown") << item + QStringLiteral(":key");
+            keys.last().prepend(QStringLiteral("item:"));
+            break;
+        default: // the File menu by the mouse
+            keys << QStringLiteral("spot:menubar:0:1") << QStringLiteral("menu-shown") << QStringLiteral("item:") + item + QStringLiteral(":click");
+            break;
+        }
+        keys << QLatin1String(answers[pick(4)]);
+        return keys;
+    }
+    case 11: // a command that uses the date: Save by the keys or the tool bar
         return {pick(2) ? QStringLiteral("ctrl+s") : QStringLiteral("widget:TBtn_File_Save:1")};
+    default: { // a click of a button on a control that takes the keys (no
+               // push button pressed, no paste into a text field)
+        const int taker = pick(4);
+        const int press = taker == 3 ? 2 + pick(2) : taker == 2 ? (pick(2) ? 1 : 3) : 1 + pick(3);
+        return {QStringLiteral("point:%1:%2:%3").arg(seed).arg(press).arg(QLatin1String(takers[taker])),
+                QStringLiteral("escape-popup")};
+    }
     }
 }
 
@@ -936,11 +1165,55 @@ FuzzSequence fuzzSequence(std::mt19937 &random, int index)
     return sequence;
 }
 
+// What a typing of "dd-MMM-yyyy" cut short spells over the date before it:
+// the parts typed whole take their place (a day by its digits so far, a
+// month once its letters fit one month alone, a year of four digits); a
+// year cut short, letters that fit several months, or a day the month has
+// not are refused, the date kept.  A lone "0" is no day yet: the date is
+// kept, with a note or without.
+struct Spelled {
+    QDate date;
+    bool refused = false; // kept, with a note saying so
+    bool keptEither = false;
+};
+
+Spelled spelledBy(const QString &typed, const QDate &before)
+{
+    const QStringList parts = typed.split(u'-');
+    int day = before.day();
+    int month = before.month();
+    int year = before.year();
+    if (parts[0] == QLatin1String("0"))
+        return {before, false, true};
+    if (!parts[0].isEmpty())
+        day = parts[0].toInt();
+    if (parts.size() > 1 && !parts[1].isEmpty()) {
+        QList<int> fits;
+        for (int m = 1; m <= 12; ++m)
+            if (QLocale::c().monthName(m, QLocale::ShortFormat).startsWith(parts[1], Qt::CaseInsensitive))
+                fits << m;
+        if (fits.size() != 1)
+            return {before, true, false};
+        month = fits.first();
+    }
+    if (parts.size() > 2 && !parts[2].isEmpty()) {
+        if (parts[2].size() < 4)
+            return {before, true, false};
+        year = parts[2].toInt();
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid() || date < QDate(1752, 9, 14))
+        return {before, true, false};
+    return {date, false, false};
+}
+
 // A seeded run of real X events against the three pickers: after each
 // sequence the date stored is the one the keys spell, or, where the last
-// key is refused, the one before with a balloon saying so.  The suite runs
-// a fixed seed; scripts/date-keys-fuzz.sh runs as many as asked
-// (TVO_DATE_KEYS_FUZZ_SEQUENCES, TVO_DATE_KEYS_FUZZ_SEED).
+// key is refused, the one before with a balloon saying so; where a click
+// or Alt+letter gave the keys to another control, the one the keys typed
+// until then spell (or the one before, with a balloon where they were
+// refused).  The suite runs a fixed seed; scripts/date-keys-fuzz.sh runs
+// as many as asked (TVO_DATE_KEYS_FUZZ_SEQUENCES, TVO_DATE_KEYS_FUZZ_SEED).
 TEST_F(PreviewDateKeys, TheFuzzersSequencesKeepTheTypingWhole)
 {
     const int sequences = qEnvironmentVariableIsSet("TVO_DATE_KEYS_FUZZ_SEQUENCES")
@@ -951,6 +1224,7 @@ TEST_F(PreviewDateKeys, TheFuzzersSequencesKeepTheTypingWhole)
                               : 107u;
     window.setLenient(true);
     int breaking = 0;
+    int ended = 0;
     for (int index = 0; index < sequences; ++index) {
         std::mt19937 random(seed * 100003u + static_cast<unsigned>(index));
         const FuzzSequence sequence = fuzzSequence(random, index);
@@ -958,18 +1232,36 @@ TEST_F(PreviewDateKeys, TheFuzzersSequencesKeepTheTypingWhole)
             window.clip(qPrintable(sequence.clip));
         const std::string before = sequence.before.toStdString();
         const KeysWindow::Stored stored = window.typeAndStore(before.c_str(), "all", sequence.keys, sequence.where);
-        const std::string expected = (sequence.refused ? sequence.before : sequence.typedDate).toStdString();
-        const bool holds = stored.date == expected && (!sequence.refused || !stored.report.balloon.empty());
+        std::string expected = (sequence.refused ? sequence.before : sequence.typedDate).toStdString();
+        bool withBalloon = sequence.refused;
+        bool eitherBalloon = false;
+        if (stored.endedAt >= 0) {
+            ++ended;
+            QString typed;
+            for (int key = 0; key < stored.endedAt; ++key)
+                if (sequence.keys[key].startsWith(QLatin1String("type:")))
+                    typed += sequence.keys[key].mid(5);
+            const Spelled spelled = spelledBy(typed, QDate::fromString(sequence.before, Qt::ISODate));
+            expected = spelled.date.toString(Qt::ISODate).toStdString();
+            withBalloon = spelled.refused;
+            eitherBalloon = spelled.keptEither;
+        }
+        const bool holds = stored.date == expected && (eitherBalloon || !withBalloon || !stored.report.balloon.empty())
+                           && stored.problems.isEmpty();
         if (!holds) {
             ++breaking;
             ADD_FAILURE() << "sequence " << index << " (seed " << seed << ") in "
                           << (*sequence.where ? sequence.where : "Preview Date") << ": from " << before << ", keys "
-                          << sequence.keys.join(QStringLiteral(" ")).toStdString() << ": stored " << stored.date
-                          << ", expected " << expected << (sequence.refused ? " with a balloon" : "") << "; balloon "
-                          << stored.report.balloon;
+                          << sequence.keys.join(QStringLiteral(" ")).toStdString()
+                          << (stored.endedAt >= 0 ? " (the keys another control's at key " + std::to_string(stored.endedAt) + ")" : std::string())
+                          << ": stored " << stored.date << ", expected " << expected
+                          << (withBalloon ? " with a balloon" : "") << "; balloon " << stored.report.balloon
+                          << (stored.problems.isEmpty() ? std::string() : "; " + stored.problems.join(QStringLiteral("; ")).toStdString())
+                          << (stored.trace.isEmpty() ? std::string() : "; chosen: " + stored.trace.join(QStringLiteral(", ")).toStdString());
         }
     }
-    std::printf("date keys fuzz: seed %u, %d sequences, %d breaking\n", seed, sequences, breaking);
+    std::printf("date keys fuzz: seed %u, %d sequences, %d breaking, %d ended in another control\n", seed, sequences,
+                breaking, ended);
     window.setLenient(false);
 }
 

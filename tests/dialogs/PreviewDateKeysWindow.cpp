@@ -23,17 +23,60 @@
 //       gives no control the keys, on a widget of the kind (label, page,
 //       disabled, tabbar, toolbar, statusbar, scrollbar, menubar: the
 //       first menu's title; titlebar: the middle of the window manager's
-//       title bar; tab: the middle of the tab N of the main window), chosen
+//       title bar; tab: the middle of the tab N of the main window, which
+//       the tab bar's arrows bring into its view first), chosen
 //       by the number N; "none" where the window has no such place;
 //   widget NAME
 //       answers "at X Y": the middle of the widget of that object name in
-//       the picker's window ("none" without one);
+//       the picker's window or the popup open (the calendar's
+//       qt_calendar_prevmonth, ..._monthbutton, ..._yearbutton); "none"
+//       without one;
 //   popup
 //       answers "popup 1" while a menu or the calendar is open, else
 //       "popup 0";
-//   dirty
+//   dirty [shown]
 //       the data file counts as changed, so that New and Open ask first,
-//       and the question is answered Cancel; answers "ready";
+//       and the question is answered Cancel; answers "ready".  With
+//       "shown", the next question is the program's own message box on the
+//       display instead, for the test to answer with the X server's events;
+//   box
+//       answers "box 1 X Y L F" while a message box has the keys: the
+//       middle of its Cancel button on the screen, Cancel's mnemonic letter
+//       ("-" without one), and 1 when Cancel has the focus, else 0; "box 0"
+//       once no message box shows and the picker's window is active again;
+//       "box 2" in between;
+//   alt N
+//       answers "alt L K": a letter chosen by the number N whose Alt+L does
+//       no harm in the picker's window, and what it does: "menu" opens a
+//       menu of the menu bar, "takes" gives the keys to another control (a
+//       label's buddy, a check box, which it toggles), "none" nothing
+//       (letters of buttons, of tabs and of the picker's own label are
+//       never chosen);
+//   item NAME
+//       answers "at X Y": the middle of the item of that object name in the
+//       menu open ("none" without one);
+//   itemkey NAME
+//       answers "key L": the mnemonic letter of that item of the menu open
+//       ("none" without one);
+//   menu
+//       answers "menu 1" while a menu has the keys (the calendar's month
+//       list among them), else "menu 0";
+//   until COMMAND ANSWER
+//       answers what popup, menu or box answers once it begins with ANSWER
+//       (a popup, menu or box open or closed), looked at as the events come
+//       (whatever it answers after 50 s);
+//   asked
+//       answers "asked N R": the message boxes shown since the start, and
+//       the answer of the last (its modal result; 0 before any);
+//   point N BUTTON KIND
+//       answers "at X Y T": a point of the picker's window chosen by the
+//       number N, not on the picker itself, on no tab, menu, tool bar
+//       button or title bar (their own commands: spot), where the mouse
+//       button BUTTON does no harm (no push button pressed, no paste into
+//       a text field, no other definition chosen); T is 1 when a press of
+//       that button there gives the keys to another control (whose kind
+//       KIND names, "any" for any point of the window: checkbox, list,
+//       text, button), else 0; "none" where the window has no such point;
 //   winid
 //       answers "winid N": the X window of the picker's window;
 //   file
@@ -56,6 +99,8 @@
 #include "config/TvoDF.h"
 #include "config/TvoSDs.h"
 #include "core/TvoUP.h"
+#include "core/widgets/QtUserInterface.h"
+#include "core/widgets/TUF_StdDlg.h"
 #include "core/widgets/TvoBalloonHint.h"
 #include "dialogs/TUF_PreviewDate.h"
 #include "engine/TvoProcess.h"
@@ -76,7 +121,17 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
 #include <QFile>
+#include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -84,8 +139,11 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -116,8 +174,22 @@ public:
     using QApplication::QApplication;
     std::function<void(const std::function<void()> &deliver)> aroundKey;
 
+    // Each mouse press's and release's whole delivery, and each shortcut's:
+    // a balloon a click or a letter shows (a typing it ended refused) is
+    // seen, however soon it goes.
+    std::function<void(const std::function<void()> &deliver)> aroundClick;
+
     bool notify(QObject *receiver, QEvent *event) override
     {
+        const bool isClick = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+            || event->type() == QEvent::Shortcut; // Alt and a label's letter: its key press never comes
+        if (isClick && !m_inKey && aroundClick && receiver->isWidgetType()) {
+            bool result = false;
+            m_inKey = true;
+            aroundClick([&] { result = QApplication::notify(receiver, event); });
+            m_inKey = false;
+            return result;
+        }
         const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod;
         if (!isKey || m_inKey || !aroundKey)
             return QApplication::notify(receiver, event);
@@ -130,6 +202,30 @@ public:
 
 private:
     bool m_inKey = false;
+};
+
+// The program's own message boxes on the display, one question at a time:
+// after each the questions go back to the recording host.
+class ShownQuestions final : public UserInterface {
+public:
+    void showSystemError(const QString &title, const QString &text) override { m_shown.showSystemError(title, text); }
+    StdDlgAnswer showStdDlg(const StdDlgMessage &message) override
+    {
+        ++asked;
+        const StdDlgAnswer answered = m_shown.showStdDlg(message);
+        lastResult = answered.modalResult;
+        if (host)
+            host->questions = nullptr;
+        return answered;
+    }
+    void processEvents() override { m_shown.processEvents(); }
+
+    MainWindowGalleryHost *host = nullptr;
+    int asked = 0;
+    int lastResult = 0;
+
+private:
+    QtUserInterface m_shown;
 };
 
 class KeysWindow : public QObject {
@@ -153,6 +249,14 @@ public:
             if (before && !after)
                 m_balloonHiddenByKey = true;
             else if (after && !before)
+                m_balloonHiddenByKey = false;
+        };
+        application.aroundClick = [this](const std::function<void()> &deliver) {
+            const bool before = balloonShown();
+            deliver();
+            const bool after = balloonShown();
+            m_balloonSeen = m_balloonSeen || before || after;
+            if (after && !before)
                 m_balloonHiddenByKey = false;
         };
         qApp->installEventFilter(this);
@@ -184,17 +288,56 @@ public:
                                    .center());
             return;
         }
-        if (line == QLatin1String("popup")) {
-            answer(QStringLiteral("popup %1").arg(QApplication::activePopupWidget() ? 1 : 0));
+        if (line == QLatin1String("popup") || line == QLatin1String("menu") || line == QLatin1String("box")) {
+            // The events xdotool made before the question (the X server has
+            // sent them once it exits), and what they posted: a menu a
+            // click opens, a popup a key closes.
+            QCoreApplication::processEvents();
+            answer(state(line));
             return;
         }
-        if (line == QLatin1String("dirty")) {
+        if (line.startsWith(QLatin1String("until "))) {
+            until(line.section(u' ', 1, 1), line.section(u' ', 2));
+            return;
+        }
+        if (line == QLatin1String("dirty") || line == QLatin1String("dirty shown")) {
             if (DF)
                 DF->setModified(true);
-            // Its question answered as Escape and Cancel answer it.
-            if (m_main)
+            if (m_main && line == QLatin1String("dirty"))
+                // Its question answered as Escape and Cancel answer it.
                 m_main->host.queueAnswer(ModalResult::Cancel);
+            else if (m_main)
+                m_main->host.questions = &m_questions;
             answer(QStringLiteral("ready"));
+            return;
+        }
+        if (line.startsWith(QLatin1String("alt "))) {
+            altLetter(line.mid(4).trimmed().toUInt());
+            return;
+        }
+        if (line.startsWith(QLatin1String("item ")) || line.startsWith(QLatin1String("itemkey "))) {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            const QString name = line.section(u' ', 1).trimmed();
+            QAction *item = nullptr;
+            if (menu)
+                for (QAction *shown : menu->actions())
+                    if (shown->objectName() == name && shown->isVisible() && shown->isEnabled())
+                        item = shown;
+            if (!item)
+                answer(QStringLiteral("none"));
+            else if (line.startsWith(QLatin1String("itemkey ")))
+                answer(mnemonic(item->text()).isNull() ? QStringLiteral("none") : QStringLiteral("key ") + mnemonic(item->text()));
+            else
+                answerAt(menu, menu->actionGeometry(item).center());
+            return;
+        }
+        if (line == QLatin1String("asked")) {
+            answer(QStringLiteral("asked %1 %2").arg(m_questions.asked).arg(m_questions.lastResult));
+            return;
+        }
+        if (line.startsWith(QLatin1String("point "))) {
+            const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+            point(words.value(1).toUInt(), words.value(2).toInt(), words.value(3));
             return;
         }
         if (line == QLatin1String("winid")) {
@@ -206,7 +349,11 @@ public:
             return;
         }
         if (line.startsWith(QLatin1String("widget "))) {
-            const QWidget *widget = window()->findChild<QWidget *>(line.mid(7).trimmed());
+            // The one shown (each picker has its calendar).
+            const QWidget *widget = nullptr;
+            for (const QWidget *named : window()->findChildren<QWidget *>(line.mid(7).trimmed()))
+                if (named->isVisible())
+                    widget = named;
             if (widget && widget->isVisible())
                 answerAt(widget, widget->rect().center());
             else
@@ -298,6 +445,30 @@ private:
         return false;
     }
 
+    // A tab the bar has scrolled out of its view (the window narrower than
+    // its tabs, at a large scale) is brought into it by the bar's arrows,
+    // which take no keys, as a person does before clicking it.
+    static void bringIntoView(QTabBar &bar, int index)
+    {
+        const auto arrow = [&bar](const char *name) {
+            auto *button = bar.findChild<QToolButton *>(QString::fromLatin1(name));
+            return button && button->isVisible() && button->isEnabled() ? button : nullptr;
+        };
+        for (int step = 0; step < 4 * bar.count(); ++step) {
+            QRect shown = bar.rect();
+            for (const char *name : {"ScrollLeftButton", "ScrollRightButton"})
+                if (QToolButton *button = arrow(name))
+                    shown.setRight(std::min(shown.right(), button->geometry().left() - 1));
+            const QRect tab = bar.tabRect(index);
+            if (shown.contains(tab))
+                return;
+            QToolButton *button = arrow(tab.left() < shown.left() ? "ScrollLeftButton" : "ScrollRightButton");
+            if (!button)
+                return;
+            button->click();
+        }
+    }
+
     void spot(const QString &kind, quint32 seed)
     {
         QWidget *top = window();
@@ -321,7 +492,9 @@ private:
             }
             auto *tabs = top->findChild<QTabWidget *>(QStringLiteral("PC_Main"));
             if (tabs && kind == QLatin1String("tab") && static_cast<int>(seed) < tabs->count()) {
-                answerAt(tabs->tabBar(), tabs->tabBar()->tabRect(static_cast<int>(seed)).center());
+                const int index = static_cast<int>(seed);
+                bringIntoView(*tabs->tabBar(), index);
+                answerAt(tabs->tabBar(), tabs->tabBar()->tabRect(index).center());
                 return;
             }
             answer(QStringLiteral("none"));
@@ -346,6 +519,211 @@ private:
         }
         answer(QStringLiteral("none"));
     }
+
+
+    static QChar mnemonic(const QString &text)
+    {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != u'&')
+                continue;
+            if (text[i + 1] != u'&')
+                return text[i + 1].toLower();
+            ++i;
+        }
+        return {};
+    }
+
+    void altLetter(quint32 seed)
+    {
+        QHash<QChar, QString> letters; // what Alt+letter does; "harm" never chosen
+        const auto take = [&letters](QChar letter, const QString &what) {
+            if (letter.isNull())
+                return;
+            QString &was = letters[letter];
+            // Two bindings of a letter: Qt steps between them; the worse counts.
+            if (was.isEmpty() || what == QLatin1String("harm") || (what == QLatin1String("takes") && was != QLatin1String("harm")))
+                was = what;
+        };
+        QWidget *top = window();
+        if (auto *bar = top->findChild<QMenuBar *>())
+            for (QAction *menu : bar->actions())
+                take(mnemonic(menu->text()), QStringLiteral("menu"));
+        for (QWidget *widget : top->findChildren<QWidget *>()) {
+            if (!widget->isVisibleTo(top) || widget->window() != top)
+                continue;
+            if (auto *tabs = qobject_cast<QTabBar *>(widget)) {
+                for (int i = 0; i < tabs->count(); ++i)
+                    take(mnemonic(tabs->tabText(i)), QStringLiteral("harm"));
+            } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+                const bool toggles = qobject_cast<QCheckBox *>(button) != nullptr;
+                take(mnemonic(button->text()), toggles && button->isEnabled() ? QStringLiteral("takes") : QStringLiteral("harm"));
+            } else if (auto *group = qobject_cast<QGroupBox *>(widget)) {
+                // Its letter gives the keys to its first control.
+                take(mnemonic(group->title()), group->isAncestorOf(picker()) ? QStringLiteral("harm") : QStringLiteral("takes"));
+            } else if (auto *label = qobject_cast<QLabel *>(widget); label && label->buddy()) {
+                QWidget *buddy = label->buddy();
+                const bool own = buddy == picker() || picker()->isAncestorOf(buddy) || buddy->isAncestorOf(picker());
+                take(mnemonic(label->text()), own || !buddy->isVisible() ? QStringLiteral("harm") : QStringLiteral("takes"));
+            }
+        }
+        QStringList choices;
+        for (char letter = 'a'; letter <= 'z'; ++letter) {
+            const QString what = letters.value(QChar::fromLatin1(letter), QStringLiteral("none"));
+            if (what != QLatin1String("harm"))
+                choices << QStringLiteral("%1 %2").arg(QChar::fromLatin1(letter), what);
+        }
+        answer(QStringLiteral("alt ") + choices.value(static_cast<int>(seed % static_cast<quint32>(std::max<qsizetype>(1, choices.size())))));
+    }
+
+    // The message box shown, if any.
+    static TUF_StdDlg *shownBox()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<TUF_StdDlg *>(top); box && box->isVisible())
+                return box;
+        return nullptr;
+    }
+
+    QString boxState() const
+    {
+        TUF_StdDlg *shown = shownBox();
+        if (!shown)
+            return window()->isActiveWindow() ? QStringLiteral("box 0") : QStringLiteral("box 2");
+        QPushButton *cancel = nullptr;
+        for (QPushButton *button : shown->findChildren<QPushButton *>())
+            if (button->isVisible() && QString(button->text()).remove(u'&') == QLatin1String("Cancel"))
+                cancel = button;
+        if (!cancel || !shown->isActiveWindow())
+            return QStringLiteral("box 2");
+        const qsizetype amp = cancel->text().indexOf(u'&');
+        const QString letter = amp >= 0 && amp + 1 < cancel->text().size() ? cancel->text().mid(amp + 1, 1).toLower()
+                                                                         : QStringLiteral("-");
+        const QPoint at = cancel->mapToGlobal(cancel->rect().center()) * cancel->devicePixelRatio();
+        return QStringLiteral("box 1 %1 %2 %3 %4").arg(at.x()).arg(at.y()).arg(letter).arg(cancel->hasFocus() ? 1 : 0);
+    }
+
+    // What "popup", "menu" and "box" answer.
+    QString state(const QString &command) const
+    {
+        if (command == QLatin1String("popup"))
+            return QStringLiteral("popup %1").arg(QApplication::activePopupWidget() ? 1 : 0);
+        if (command == QLatin1String("menu"))
+            return QStringLiteral("menu %1").arg(qobject_cast<QMenu *>(QApplication::activePopupWidget()) ? 1 : 0);
+        return boxState();
+    }
+
+    // "until COMMAND ANSWER": answers COMMAND's answer once it begins with
+    // ANSWER (the menu or box open or closed), looked at as the events
+    // come; after 50 s, whatever it answers then.
+    void until(const QString &command, const QString &wanted)
+    {
+        auto *timer = new QTimer(this);
+        auto *waited = new QElapsedTimer;
+        waited->start();
+        const auto look = [this, timer, waited, command, wanted] {
+            const QString now = state(command);
+            if (now != wanted && !now.startsWith(wanted + u' ') && waited->elapsed() < 50000)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            delete waited;
+            answer(now);
+        };
+        connect(timer, &QTimer::timeout, this, look);
+        timer->start(5);
+    }
+
+    // The control a press of the button gives the keys to: the first
+    // enabled widget under the pointer, going out to the window, whose
+    // focus policy takes them by a click (the wheel: by the wheel); a
+    // page's scroll area is no such control.
+    static QWidget *takerOf(QWidget *widget, int button)
+    {
+        const Qt::FocusPolicy policy = button >= 4 ? Qt::WheelFocus : Qt::ClickFocus;
+        for (; widget; widget = widget->parentWidget()) {
+            if (widget->isEnabled() && (widget->focusPolicy() & policy) == policy && !qobject_cast<QScrollArea *>(widget))
+                return widget;
+            if (widget->isWindow())
+                break;
+        }
+        return nullptr;
+    }
+
+    static QString kindOf(QWidget *taker)
+    {
+        for (QWidget *up = taker; up; up = up->parentWidget())
+            if (qobject_cast<QAbstractSpinBox *>(up) || qobject_cast<QComboBox *>(up))
+                return qobject_cast<QComboBox *>(up) && !static_cast<QComboBox *>(up)->isEditable()
+                    ? QStringLiteral("list")
+                    : QStringLiteral("text");
+        if (qobject_cast<QCheckBox *>(taker) || qobject_cast<QRadioButton *>(taker))
+            return QStringLiteral("checkbox");
+        if (qobject_cast<QAbstractButton *>(taker))
+            return QStringLiteral("button");
+        if (qobject_cast<QLineEdit *>(taker) || qobject_cast<QPlainTextEdit *>(taker) || qobject_cast<QTextEdit *>(taker))
+            return QStringLiteral("text");
+        if (qobject_cast<QAbstractItemView *>(taker) || qobject_cast<QAbstractItemView *>(taker->parentWidget()))
+            return QStringLiteral("list");
+        return QStringLiteral("other");
+    }
+
+    // Whether the button pressed there does more than give the keys:
+    // presses a button (a command, or Ok and Cancel closing the window),
+    // pastes into a text field, chooses another row of a list (another
+    // definition: the tabs would show it), or belongs to the menu bar, the
+    // tool bar or the tab bar, which have their own events.
+    bool harms(QWidget *under, QWidget *taker, const QPoint &point, int button) const
+    {
+        for (QWidget *up = under; up && !up->isWindow(); up = up->parentWidget())
+            if (qobject_cast<QMenuBar *>(up) || qobject_cast<QToolBar *>(up) || qobject_cast<QTabBar *>(up)
+)
+                return true;
+        if (under == picker() || picker()->isAncestorOf(under))
+            return true;
+        if (!taker)
+            return false;
+        const QString kind = kindOf(taker);
+        if (button == 1 && kind == QLatin1String("button"))
+            return true;
+        if (button == 2 && kind == QLatin1String("text"))
+            return true;
+        if (auto *view = qobject_cast<QAbstractItemView *>(taker->parentWidget() ? taker->parentWidget() : taker);
+            view && button <= 3) {
+            const QModelIndex row = view->indexAt(view->viewport()->mapFrom(window(), point));
+            if (row.isValid() && row != view->currentIndex())
+                return true;
+        }
+        if (auto *view = qobject_cast<QAbstractItemView *>(taker); view && button <= 3) {
+            const QModelIndex row = view->indexAt(view->viewport()->mapFrom(window(), point));
+            if (row.isValid() && row != view->currentIndex())
+                return true;
+        }
+        return false;
+    }
+
+    void point(quint32 seed, int button, const QString &kind)
+    {
+        QWidget *top = window();
+        QRandomGenerator random(seed);
+        const QRect area = top->rect();
+        for (int attempt = 0; attempt < 4000; ++attempt) {
+            const QPoint point(random.bounded(area.width()), random.bounded(area.height()));
+            QWidget *under = top->childAt(point);
+            if (!under || !under->isVisible())
+                continue;
+            QWidget *taker = takerOf(under, button);
+            if (taker == picker() || (taker && picker()->isAncestorOf(taker)))
+                continue;
+            if (kind != QLatin1String("any") && (!taker || kindOf(taker) != kind))
+                continue;
+            if (harms(under, taker, point, button) || QApplication::widgetAt(top->mapToGlobal(point)) != under)
+                continue;
+            const QPoint at = top->mapToGlobal(point) * top->devicePixelRatio();
+            answer(QStringLiteral("at %1 %2 %3").arg(at.x()).arg(at.y()).arg(taker ? 1 : 0));
+            return;
+        }
+        answer(QStringLiteral("none"));
+    }
     QWidget *window() const { return m_picker->window(); }
     TvoBalloonHint *balloon() const
     {
@@ -361,6 +739,7 @@ private:
     {
         if (!m_main) {
             m_main = std::make_unique<MainWindowWorld>();
+            m_questions.host = &m_main->host;
             // A copy of the sample, which Save writes (the sample itself
             // opens read-only).
             m_dataFile = m_folder.filePath(QStringLiteral("Keys.zave"));
@@ -387,6 +766,12 @@ private:
         // What a case left open: a menu, the calendar, a typing, a refusal.
         while (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
+        // A question a case left open is answered Cancel (the case has
+        // failed: it found no box to answer).
+        if (TUF_StdDlg *left = shownBox())
+            left->reject();
+        if (m_main)
+            m_main->host.questions = nullptr;
         if (picker()->hasFocus())
             picker()->clearFocus();
         picker()->finishTyping();
@@ -455,6 +840,7 @@ private:
     TUF_PreviewDate m_dialog;
     TvoDatePicker *m_picker = nullptr;
     std::unique_ptr<MainWindowWorld> m_main;
+    ShownQuestions m_questions;
     QTemporaryDir m_folder;
     QString m_dataFile;
     bool m_balloonSeen = false; // shown after a key since "set"

@@ -7,6 +7,8 @@
 #include "core/TvoMRUs.h"
 #include "core/UserInterface.h"
 #include "core/widgets/QtFileDialogs.h"
+#include "core/widgets/TvoDatePicker.h"
+#include "base/Clock.h"
 #include "dialogs/TUF_BrowseFile.h"
 #include "dialogs/TvoColumnList.h"
 
@@ -768,6 +770,62 @@ TEST_F(FileCommandsTest, OpenDialogListsTheDataFilesAndBackupsOfEachEdition)
         wanted.sort();
         EXPECT_TRUE(complete);
         EXPECT_EQ(listed, wanted);
+    }
+}
+
+// A data file opened, another one or the same again, ends what the keys
+// left in the Cut Off Date, also where the file holds the very date the
+// typing had reached: the next keys type a new date over the file's, from
+// its day.
+TEST_F(FileCommandsTest, ADataFileOpenedEndsATypingOrRefusalLeftInTheCutOffDate)
+{
+    const QString file = sampleDataFile();
+    makeWindow();
+    window->FormActivate();
+    const QDate today = Clock::today();
+    host.dialogs.openAnswers = {file};
+    trigger("MI_File_Open");
+    ASSERT_EQ(DF->getDPFE(), file);
+    // Both files hold today's date, which the tabs show while they are
+    // cleared for the next file too.
+    child<TvoDatePicker>("DTP_PD_CutOffDate")->setDate(today);
+    trigger("MI_File_Save");
+    const QString second = path(QStringLiteral("Second.zave"));
+    ASSERT_TRUE(QFile::copy(file, second));
+    const struct {
+        const char *what;
+        const char *keys;
+        bool refusing;
+        bool sameAgain;
+    } cases[] = {
+        {"a typing that reached the file's date, another file opened", "17", false, false},
+        {"a refused key, the same file opened again", "17x", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DF->setModified(false); // the last case's date is not kept
+        host.dialogs.openAnswers = {file};
+        trigger("MI_File_Open");
+        auto *picker = child<TvoDatePicker>("DTP_PD_CutOffDate");
+        ASSERT_TRUE(picker->isEnabled());
+        ASSERT_EQ(picker->date(), today);
+        picker->setFocus(Qt::TabFocusReason);
+        picker->selectAll();
+        QTest::keyClicks(picker, QString::fromLatin1(c.keys));
+        ASSERT_EQ(picker->isRefusing(), c.refusing);
+        ASSERT_EQ(picker->isTyping(), !c.refusing);
+        host.messages.clear();
+        if (c.sameAgain)
+            host.queueAnswer(ModalResult::Yes); // open it again
+        host.dialogs.openAnswers = {c.sameAgain ? file : second};
+        trigger("MI_File_Open");
+        // Nothing of the typing was taken: no question of changes.
+        EXPECT_EQ(messageIds(), c.sameAgain ? QStringList{QStringLiteral("UDF024")} : QStringList());
+        EXPECT_EQ(DF->getDPFE(), c.sameAgain ? file : second);
+        EXPECT_FALSE(picker->isTyping());
+        EXPECT_FALSE(picker->isRefusing());
+        QTest::keyClicks(picker, QStringLiteral("5-Jan-2041"));
+        EXPECT_EQ(picker->date(), QDate(2041, 1, 5));
     }
 }
 

@@ -10,6 +10,10 @@
 class MainWindowGalleryHost final : public DialogTestHost, public MainWindowFacets {
 public:
     TvoMRUMenu *recentFilesMenu() override { return mainWindow() ? static_cast<TvoMRUMenu *>(mainWindow()) : &recentFiles; }
+    // The message boxes go to `questions` while it is set (a window program
+    // that shows them on the display), else to the recording queue.
+    UserInterface *userInterface() override { return questions ? questions : DialogTestHost::userInterface(); }
+    UserInterface *questions = nullptr;
 };
 
 // The global objects behind the main window, the host and the window, made
