@@ -888,8 +888,10 @@ TEST_F(PreviewDateKeys, ATypingGoesOnPastEverythingThatDoesNotEndIt)
         {"a click on the tool bar's empty part", mainWindow, {QStringLiteral("spot:toolbar:1:1")}},
         {"the wheel sideways", everyPicker, {QStringLiteral("click:6"), QStringLiteral("click:7")}},
         {"the wheel up and down", everyPicker, {QStringLiteral("click:4"), QStringLiteral("click:5")}},
-        {"Open's question cancelled", mainWindow, {QStringLiteral("dirty"), QStringLiteral("ctrl+o")}},
+        // New's first: the first question of the window's life (a Yes left
+        // queued once made New go on with another file).
         {"New's question cancelled", mainWindow, {QStringLiteral("dirty"), QStringLiteral("ctrl+n")}},
+        {"Open's question cancelled", mainWindow, {QStringLiteral("dirty"), QStringLiteral("ctrl+o")}},
         {"Open's question on the display, Escape", mainWindow,
          {QStringLiteral("dirty-shown"), QStringLiteral("ctrl+o"), QStringLiteral("answer:escape")}},
         {"New's question by the tool bar on the display, a click on Cancel", mainWindow,
