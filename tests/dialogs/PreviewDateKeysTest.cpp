@@ -1108,9 +1108,10 @@ QStringList fuzzInterlude(std::mt19937 &random, const char *where)
     case 11: // a command that uses the date: Save by the keys or the tool bar
         return {pick(2) ? QStringLiteral("ctrl+s") : QStringLiteral("widget:TBtn_File_Save:1")};
     default: { // a click of a button on a control that takes the keys (no
-               // push button pressed, no paste into a text field)
+               // push button pressed, no check box toggled, no paste into
+               // a text field)
         const int taker = pick(4);
-        const int press = taker == 3 ? 2 + pick(2) : taker == 2 ? (pick(2) ? 1 : 3) : 1 + pick(3);
+        const int press = taker == 0 || taker == 3 ? 2 + pick(2) : taker == 2 ? (pick(2) ? 1 : 3) : 1 + pick(3);
         return {QStringLiteral("point:%1:%2:%3").arg(seed).arg(press).arg(QLatin1String(takers[taker])),
                 QStringLiteral("escape-popup")};
     }
@@ -1209,7 +1210,8 @@ Spelled spelledBy(const QString &typed, const QDate &before)
 // or Alt+letter gave the keys to another control, the one the keys typed
 // until then spell (or the one before, with a balloon where they were
 // refused).  The suite runs a fixed seed; scripts/date-keys-fuzz.sh runs
-// as many as asked (TVO_DATE_KEYS_FUZZ_SEQUENCES, TVO_DATE_KEYS_FUZZ_SEED).
+// as many as asked (TVO_DATE_KEYS_FUZZ_SEQUENCES, TVO_DATE_KEYS_FUZZ_SEED;
+// TVO_DATE_KEYS_FUZZ_FIRST replays from that sequence on).
 TEST_F(PreviewDateKeys, TheFuzzersSequencesKeepTheTypingWhole)
 {
     const int sequences = qEnvironmentVariableIsSet("TVO_DATE_KEYS_FUZZ_SEQUENCES")
@@ -1218,12 +1220,18 @@ TEST_F(PreviewDateKeys, TheFuzzersSequencesKeepTheTypingWhole)
     const unsigned seed = qEnvironmentVariableIsSet("TVO_DATE_KEYS_FUZZ_SEED")
                               ? static_cast<unsigned>(qEnvironmentVariableIntValue("TVO_DATE_KEYS_FUZZ_SEED"))
                               : 107u;
+    // A replay: the sequences from this index on, each shown before it runs.
+    const int first = qEnvironmentVariableIntValue("TVO_DATE_KEYS_FUZZ_FIRST");
+    const bool show = qEnvironmentVariableIsSet("TVO_DATE_KEYS_FUZZ_FIRST");
     window.setLenient(true);
     int breaking = 0;
     int ended = 0;
-    for (int index = 0; index < sequences; ++index) {
+    for (int index = first; index < first + sequences; ++index) {
         std::mt19937 random(seed * 100003u + static_cast<unsigned>(index));
         const FuzzSequence sequence = fuzzSequence(random, index);
+        if (show)
+            std::printf("sequence %d: from %s, keys %s\n", index, qPrintable(sequence.before),
+                        qPrintable(sequence.keys.join(u' ')));
         if (!sequence.clip.isEmpty())
             window.clip(qPrintable(sequence.clip));
         const std::string before = sequence.before.toStdString();

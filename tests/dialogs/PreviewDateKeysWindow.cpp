@@ -48,9 +48,9 @@
 //       answers "alt L K": a letter chosen by the number N whose Alt+L does
 //       no harm in the picker's window, and what it does: "menu" opens a
 //       menu of the menu bar, "takes" gives the keys to another control (a
-//       label's buddy, a check box, which it toggles), "none" nothing
-//       (letters of buttons, of tabs and of the picker's own label are
-//       never chosen);
+//       label's buddy, a group's first control), "none" nothing (letters
+//       of buttons and check boxes, of tabs and of the picker's own label
+//       are never chosen);
 //   item NAME
 //       answers "at X Y": the middle of the item of that object name in the
 //       menu open ("none" without one);
@@ -71,8 +71,9 @@
 //       answers "at X Y T": a point of the picker's window chosen by the
 //       number N, not on the picker itself, on no tab, menu, tool bar
 //       button or title bar (their own commands: spot), where the mouse
-//       button BUTTON does no harm (no push button pressed, no paste into
-//       a text field, no other definition chosen); T is 1 when a press of
+//       button BUTTON does no harm (no push button pressed, no check box
+//       toggled, no paste into a text field, no other definition chosen);
+//       T is 1 when a press of
 //       that button there gives the keys to another control (whose kind
 //       KIND names, "any" for any point of the window: checkbox, list,
 //       text, button), else 0; "none" where the window has no such point;
@@ -526,8 +527,8 @@ private:
                 for (int i = 0; i < tabs->count(); ++i)
                     take(mnemonic(tabs->tabText(i)), QStringLiteral("harm"));
             } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
-                const bool toggles = qobject_cast<QCheckBox *>(button) != nullptr;
-                take(mnemonic(button->text()), toggles && button->isEnabled() ? QStringLiteral("takes") : QStringLiteral("harm"));
+                // Pressed or toggled by its letter, as by a left click.
+                take(mnemonic(button->text()), QStringLiteral("harm"));
             } else if (auto *group = qobject_cast<QGroupBox *>(widget)) {
                 // Its letter gives the keys to its first control.
                 take(mnemonic(group->title()), group->isAncestorOf(picker()) ? QStringLiteral("harm") : QStringLiteral("takes"));
@@ -654,7 +655,10 @@ private:
         if (!taker)
             return false;
         const QString kind = kindOf(taker);
-        if (button == 1 && kind == QLatin1String("button"))
+        // A push button's left click runs its command or closes the window;
+        // a check box's toggles an option of the definition, which may turn
+        // the Cut Off Date off for the cases after it (no curve to cut).
+        if (button == 1 && (kind == QLatin1String("button") || kind == QLatin1String("checkbox")))
             return true;
         if (button == 2 && kind == QLatin1String("text"))
             return true;
