@@ -892,9 +892,9 @@ TEST_F(PreviewDateKeys, ATypingGoesOnPastEverythingThatDoesNotEndIt)
         // queued once made New go on with another file).
         {"New's question cancelled", mainWindow, {QStringLiteral("dirty"), QStringLiteral("ctrl+n")}},
         {"Open's question cancelled", mainWindow, {QStringLiteral("dirty"), QStringLiteral("ctrl+o")}},
-        {"Open's question on the display, Escape", mainWindow,
+        {"Open's question on the display, Escape", {"main"},
          {QStringLiteral("dirty-shown"), QStringLiteral("ctrl+o"), QStringLiteral("answer:escape")}},
-        {"New's question by the tool bar on the display, a click on Cancel", mainWindow,
+        {"New's question by the tool bar on the display, a click on Cancel", {"options"},
          {QStringLiteral("dirty-shown"), QStringLiteral("widget:TBtn_File_New:1"), QStringLiteral("answer:click")}},
         {"New's question by the File menu's letter on the display, Tab to Cancel and Space", {"main"},
          {QStringLiteral("dirty-shown"), QStringLiteral("alt+f"), QStringLiteral("menu-shown"),
