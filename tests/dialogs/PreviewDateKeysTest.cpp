@@ -342,7 +342,7 @@ private:
             else if (key.startsWith(QLatin1String("click:")))
                 clickOnPicker(key.mid(6));
             else if (key.startsWith(QLatin1String("spot:")) || key.startsWith(QLatin1String("widget:"))
-                     || key.startsWith(QLatin1String("arrow:")))
+                     || key.startsWith(QLatin1String("arrow:")) || key.startsWith(QLatin1String("droparrow:")))
                 clickOn(key);
             else if (key == QLatin1String("escape-popup")) {
                 if (ask(QStringLiteral("popup")) == QLatin1String("popup 1"))
@@ -497,7 +497,8 @@ private:
 
     // "spot:KIND:N:BUTTON" clicks the button on a place of that kind
     // (PreviewDateKeysWindow's spot), "widget:NAME:BUTTON" on the named
-    // widget, "arrow:BUTTON" on the picker's arrow.
+    // widget, "arrow:BUTTON" on the picker's arrow, "droparrow:NAME:BUTTON"
+    // on the arrow of the named tool button's menu.
     void clickOn(const QString &key)
     {
         const QStringList parts = key.split(u':');
@@ -506,6 +507,8 @@ private:
             command = QStringLiteral("spot %1 %2").arg(parts.value(1), parts.value(2));
         else if (parts[0] == QLatin1String("widget"))
             command = QStringLiteral("widget ") + parts.value(1);
+        else if (parts[0] == QLatin1String("droparrow"))
+            command = QStringLiteral("droparrow ") + parts.value(1);
         else
             command = QStringLiteral("arrow");
         const auto place = at(command);
@@ -903,6 +906,9 @@ TEST_F(PreviewDateKeys, ATypingGoesOnPastEverythingThatDoesNotEndIt)
          {QStringLiteral("dirty-shown"), QStringLiteral("spot:menubar:0:1"), QStringLiteral("menu-shown"),
           QStringLiteral("item:MI_File_Open:click"), QStringLiteral("answer:escape")}},
         {"Alt and a letter nothing takes", everyPicker, {QStringLiteral("alt+q")}},
+        {"the Open button's list of recent files by its arrow, closed by Escape", {"main"},
+         {QStringLiteral("droparrow:TBtn_File_Open:1"), QStringLiteral("menu-shown"), QStringLiteral("Escape"),
+          QStringLiteral("escape-popup")}},
         {"the calendar's months shown by the mouse and their list closed", everyPicker,
          {QStringLiteral("arrow:1"), QStringLiteral("menu-shown"), QStringLiteral("widget:qt_calendar_nextmonth:1"),
           QStringLiteral("widget:qt_calendar_monthbutton:1"), QStringLiteral("qmenu-shown"), QStringLiteral("Escape"),
@@ -1070,7 +1076,11 @@ QStringList fuzzInterlude(std::mt19937 &random, const char *where)
         return {QStringLiteral("spot:titlebar:%1:1").arg(seed)};
     case 7: // another program's window
         return {QStringLiteral("other-window")};
-    case 8: { // the menu bar's menus, by Alt and a letter or the mouse
+    case 8: { // the menu bar's menus, by Alt and a letter or the mouse, or
+              // the Open button's list of recent files by its arrow
+        if (pick(4) == 0)
+            return {QStringLiteral("droparrow:TBtn_File_Open:1"), QStringLiteral("menu-shown"), QStringLiteral("Escape"),
+                    QStringLiteral("escape-popup")};
         if (pick(2))
             return {pick(2) ? QStringLiteral("alt+f") : QStringLiteral("alt+e"), QStringLiteral("menu-shown"),
                     QStringLiteral("Escape"), QStringLiteral("escape-popup")};

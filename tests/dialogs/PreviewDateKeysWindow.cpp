@@ -18,6 +18,9 @@
 //       in the screen's pixels, for the test's pointer;
 //   arrow
 //       answers "at X Y": the middle of the picker's arrow;
+//   droparrow NAME
+//       answers "at X Y": the middle of the arrow of the tool button of
+//       that object name that opens its menu ("none" without one);
 //   spot KIND N
 //       answers "at X Y": a point of the picker's window where a click
 //       gives no control the keys, on a widget of the kind (label, page,
@@ -141,6 +144,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <cstdio>
 #include <functional>
@@ -274,6 +278,21 @@ public:
         if (line == QLatin1String("where")) {
             const QWidget *box = picker()->findChild<QLineEdit *>();
             answerAt(box, box->rect().center());
+            return;
+        }
+        if (line.startsWith(QLatin1String("droparrow "))) {
+            auto *button = window()->findChild<QToolButton *>(line.mid(10).trimmed());
+            if (!button || !button->isVisible() || !button->menu()) {
+                answer(QStringLiteral("none"));
+                return;
+            }
+            QStyleOptionToolButton option;
+            option.initFrom(button);
+            option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+            option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+            answerAt(button, button->style()
+                                 ->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button)
+                                 .center());
             return;
         }
         if (line == QLatin1String("arrow")) {
