@@ -307,9 +307,9 @@ public:
         }
         if (line == QLatin1String("popup") || line == QLatin1String("menu") || line == QLatin1String("box")) {
             // The events xdotool made before the question (the X server has
-            // sent them once it exits), and what they posted: a menu a
-            // click opens, a popup a key closes.
-            QCoreApplication::processEvents();
+            // them once it exits: the sync's round trip brings them in), and
+            // what they posted: a menu a click opens, a popup a key closes.
+            QGuiApplication::sync();
             answer(state(line));
             return;
         }
@@ -318,6 +318,9 @@ public:
             return;
         }
         if (line == QLatin1String("dirty") || line == QLatin1String("dirty shown")) {
+            // After the keys before it: a Save still to come would count the
+            // file unchanged again, and New would ask nothing.
+            QGuiApplication::sync();
             if (DF)
                 DF->setModified(true);
             if (m_main && line == QLatin1String("dirty"))
