@@ -14,7 +14,9 @@
 # places clicked).  BUILD_DIR names the build (default build); the test program
 # dialogs_preview_keys_tests must be built.  Prints each run's count of
 # sequences and of those that break the rule, and their sum; exits 1 when
-# any breaks.
+# any breaks.  A breaking sequence replays alone with the test program and
+# TVO_DATE_KEYS_FUZZ_SEED=SEED TVO_DATE_KEYS_FUZZ_FIRST=INDEX
+# TVO_DATE_KEYS_FUZZ_SEQUENCES=1 (and its run's QT_SCALE_FACTOR).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$here/build}"

@@ -342,7 +342,7 @@ private:
             else if (key.startsWith(QLatin1String("click:")))
                 clickOnPicker(key.mid(6));
             else if (key.startsWith(QLatin1String("spot:")) || key.startsWith(QLatin1String("widget:"))
-                     || key.startsWith(QLatin1String("arrow:")))
+                     || key.startsWith(QLatin1String("arrow:")) || key.startsWith(QLatin1String("droparrow:")))
                 clickOn(key);
             else if (key == QLatin1String("escape-popup")) {
                 // The window reads its commands and the X server's events
@@ -503,7 +503,8 @@ private:
 
     // "spot:KIND:N:BUTTON" clicks the button on a place of that kind
     // (PreviewDateKeysWindow's spot), "widget:NAME:BUTTON" on the named
-    // widget, "arrow:BUTTON" on the picker's arrow.
+    // widget, "arrow:BUTTON" on the picker's arrow, "droparrow:NAME:BUTTON"
+    // on the arrow of the named tool button's menu.
     void clickOn(const QString &key)
     {
         const QStringList parts = key.split(u':');
@@ -512,6 +513,8 @@ private:
             command = QStringLiteral("spot %1 %2").arg(parts.value(1), parts.value(2));
         else if (parts[0] == QLatin1String("widget"))
             command = QStringLiteral("widget ") + parts.value(1);
+        else if (parts[0] == QLatin1String("droparrow"))
+            command = QStringLiteral("droparrow ") + parts.value(1);
         else
             command = QStringLiteral("arrow");
         const auto place = at(command);
@@ -894,11 +897,13 @@ TEST_F(PreviewDateKeys, ATypingGoesOnPastEverythingThatDoesNotEndIt)
         {"a click on the tool bar's empty part", mainWindow, {QStringLiteral("spot:toolbar:1:1")}},
         {"the wheel sideways", everyPicker, {QStringLiteral("click:6"), QStringLiteral("click:7")}},
         {"the wheel up and down", everyPicker, {QStringLiteral("click:4"), QStringLiteral("click:5")}},
-        {"Open's question cancelled", mainWindow, {QStringLiteral("dirty"), QStringLiteral("ctrl+o")}},
+        // New's first: the first question of the window's life (a Yes left
+        // queued once made New go on with another file).
         {"New's question cancelled", mainWindow, {QStringLiteral("dirty"), QStringLiteral("ctrl+n")}},
-        {"Open's question on the display, Escape", mainWindow,
+        {"Open's question cancelled", mainWindow, {QStringLiteral("dirty"), QStringLiteral("ctrl+o")}},
+        {"Open's question on the display, Escape", {"main"},
          {QStringLiteral("dirty-shown"), QStringLiteral("ctrl+o"), QStringLiteral("answer:escape")}},
-        {"New's question by the tool bar on the display, a click on Cancel", mainWindow,
+        {"New's question by the tool bar on the display, a click on Cancel", {"options"},
          {QStringLiteral("dirty-shown"), QStringLiteral("widget:TBtn_File_New:1"), QStringLiteral("answer:click")}},
         {"New's question by the File menu's letter on the display, Tab to Cancel and Space", {"main"},
          {QStringLiteral("dirty-shown"), QStringLiteral("alt+f"), QStringLiteral("menu-shown"),
@@ -907,6 +912,9 @@ TEST_F(PreviewDateKeys, ATypingGoesOnPastEverythingThatDoesNotEndIt)
          {QStringLiteral("dirty-shown"), QStringLiteral("spot:menubar:0:1"), QStringLiteral("menu-shown"),
           QStringLiteral("item:MI_File_Open:click"), QStringLiteral("answer:escape")}},
         {"Alt and a letter nothing takes", everyPicker, {QStringLiteral("alt+q")}},
+        {"the Open button's list of recent files by its arrow, closed by Escape", {"main"},
+         {QStringLiteral("droparrow:TBtn_File_Open:1"), QStringLiteral("menu-shown"), QStringLiteral("Escape"),
+          QStringLiteral("escape-popup")}},
         {"the calendar's months shown by the mouse and their list closed", everyPicker,
          {QStringLiteral("arrow:1"), QStringLiteral("menu-shown"), QStringLiteral("widget:qt_calendar_nextmonth:1"),
           QStringLiteral("widget:qt_calendar_monthbutton:1"), QStringLiteral("qmenu-shown"), QStringLiteral("Escape"),
@@ -1074,7 +1082,11 @@ QStringList fuzzInterlude(std::mt19937 &random, const char *where)
         return {QStringLiteral("spot:titlebar:%1:1").arg(seed)};
     case 7: // another program's window
         return {QStringLiteral("other-window")};
-    case 8: { // the menu bar's menus, by Alt and a letter or the mouse
+    case 8: { // the menu bar's menus, by Alt and a letter or the mouse, or
+              // the Open button's list of recent files by its arrow
+        if (pick(4) == 0)
+            return {QStringLiteral("droparrow:TBtn_File_Open:1"), QStringLiteral("menu-shown"), QStringLiteral("Escape"),
+                    QStringLiteral("escape-popup")};
         if (pick(2))
             return {pick(2) ? QStringLiteral("alt+f") : QStringLiteral("alt+e"), QStringLiteral("menu-shown"),
                     QStringLiteral("Escape"), QStringLiteral("escape-popup")};
@@ -1112,9 +1124,10 @@ QStringList fuzzInterlude(std::mt19937 &random, const char *where)
     case 11: // a command that uses the date: Save by the keys or the tool bar
         return {pick(2) ? QStringLiteral("ctrl+s") : QStringLiteral("widget:TBtn_File_Save:1")};
     default: { // a click of a button on a control that takes the keys (no
-               // push button pressed, no paste into a text field)
+               // push button pressed, no check box toggled, no paste into
+               // a text field)
         const int taker = pick(4);
-        const int press = taker == 3 ? 2 + pick(2) : taker == 2 ? (pick(2) ? 1 : 3) : 1 + pick(3);
+        const int press = taker == 0 || taker == 3 ? 2 + pick(2) : taker == 2 ? (pick(2) ? 1 : 3) : 1 + pick(3);
         return {QStringLiteral("point:%1:%2:%3").arg(seed).arg(press).arg(QLatin1String(takers[taker])),
                 QStringLiteral("escape-popup")};
     }
@@ -1213,7 +1226,8 @@ Spelled spelledBy(const QString &typed, const QDate &before)
 // or Alt+letter gave the keys to another control, the one the keys typed
 // until then spell (or the one before, with a balloon where they were
 // refused).  The suite runs a fixed seed; scripts/date-keys-fuzz.sh runs
-// as many as asked (TVO_DATE_KEYS_FUZZ_SEQUENCES, TVO_DATE_KEYS_FUZZ_SEED).
+// as many as asked (TVO_DATE_KEYS_FUZZ_SEQUENCES, TVO_DATE_KEYS_FUZZ_SEED;
+// TVO_DATE_KEYS_FUZZ_FIRST replays from that sequence on).
 TEST_F(PreviewDateKeys, TheFuzzersSequencesKeepTheTypingWhole)
 {
     const int sequences = qEnvironmentVariableIsSet("TVO_DATE_KEYS_FUZZ_SEQUENCES")
@@ -1222,12 +1236,18 @@ TEST_F(PreviewDateKeys, TheFuzzersSequencesKeepTheTypingWhole)
     const unsigned seed = qEnvironmentVariableIsSet("TVO_DATE_KEYS_FUZZ_SEED")
                               ? static_cast<unsigned>(qEnvironmentVariableIntValue("TVO_DATE_KEYS_FUZZ_SEED"))
                               : 107u;
+    // A replay: the sequences from this index on, each shown before it runs.
+    const int first = qEnvironmentVariableIntValue("TVO_DATE_KEYS_FUZZ_FIRST");
+    const bool show = qEnvironmentVariableIsSet("TVO_DATE_KEYS_FUZZ_FIRST");
     window.setLenient(true);
     int breaking = 0;
     int ended = 0;
-    for (int index = 0; index < sequences; ++index) {
+    for (int index = first; index < first + sequences; ++index) {
         std::mt19937 random(seed * 100003u + static_cast<unsigned>(index));
         const FuzzSequence sequence = fuzzSequence(random, index);
+        if (show)
+            std::printf("sequence %d: from %s, keys %s\n", index, qPrintable(sequence.before),
+                        qPrintable(sequence.keys.join(u' ')));
         if (!sequence.clip.isEmpty())
             window.clip(qPrintable(sequence.clip));
         const std::string before = sequence.before.toStdString();

@@ -18,6 +18,9 @@
 //       in the screen's pixels, for the test's pointer;
 //   arrow
 //       answers "at X Y": the middle of the picker's arrow;
+//   droparrow NAME
+//       answers "at X Y": the middle of the arrow of the tool button of
+//       that object name that opens its menu ("none" without one);
 //   spot KIND N
 //       answers "at X Y": a point of the picker's window where a click
 //       gives no control the keys, on a widget of the kind (label, page,
@@ -49,9 +52,9 @@
 //       answers "alt L K": a letter chosen by the number N whose Alt+L does
 //       no harm in the picker's window, and what it does: "menu" opens a
 //       menu of the menu bar, "takes" gives the keys to another control (a
-//       label's buddy, a check box, which it toggles), "none" nothing
-//       (letters of buttons, of tabs and of the picker's own label are
-//       never chosen);
+//       label's buddy, a group's first control), "none" nothing (letters
+//       of buttons and check boxes, of tabs and of the picker's own label
+//       are never chosen);
 //   item NAME
 //       answers "at X Y": the middle of the item of that object name in the
 //       menu open ("none" without one);
@@ -72,8 +75,9 @@
 //       answers "at X Y T": a point of the picker's window chosen by the
 //       number N, not on the picker itself, on no tab, menu, tool bar
 //       button or title bar (their own commands: spot), where the mouse
-//       button BUTTON does no harm (no push button pressed, no paste into
-//       a text field, no other definition chosen); T is 1 when a press of
+//       button BUTTON does no harm (no push button pressed, no check box
+//       toggled, no paste into a text field, no other definition chosen);
+//       T is 1 when a press of
 //       that button there gives the keys to another control (whose kind
 //       KIND names, "any" for any point of the window: checkbox, list,
 //       text, button), else 0; "none" where the window has no such point;
@@ -278,6 +282,21 @@ public:
             answerAt(box, box->rect().center());
             return;
         }
+        if (line.startsWith(QLatin1String("droparrow "))) {
+            auto *button = window()->findChild<QToolButton *>(line.mid(10).trimmed());
+            if (!button || !button->isVisible() || !button->menu()) {
+                answer(QStringLiteral("none"));
+                return;
+            }
+            QStyleOptionToolButton option;
+            option.initFrom(button);
+            option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+            option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+            answerAt(button, button->style()
+                                 ->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button)
+                                 .center());
+            return;
+        }
         if (line == QLatin1String("arrow")) {
             QStyleOptionComboBox option;
             option.initFrom(picker());
@@ -290,9 +309,9 @@ public:
         }
         if (line == QLatin1String("popup") || line == QLatin1String("menu") || line == QLatin1String("box")) {
             // The events xdotool made before the question (the X server has
-            // sent them once it exits), and what they posted: a menu a
-            // click opens, a popup a key closes.
-            QCoreApplication::processEvents();
+            // them once it exits: the sync's round trip brings them in), and
+            // what they posted: a menu a click opens, a popup a key closes.
+            QGuiApplication::sync();
             answer(state(line));
             return;
         }
@@ -301,6 +320,9 @@ public:
             return;
         }
         if (line == QLatin1String("dirty") || line == QLatin1String("dirty shown")) {
+            // After the keys before it: a Save still to come would count the
+            // file unchanged again, and New would ask nothing.
+            QGuiApplication::sync();
             if (DF)
                 DF->setModified(true);
             if (m_main && line == QLatin1String("dirty"))
@@ -555,8 +577,8 @@ private:
                 for (int i = 0; i < tabs->count(); ++i)
                     take(mnemonic(tabs->tabText(i)), QStringLiteral("harm"));
             } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
-                const bool toggles = qobject_cast<QCheckBox *>(button) != nullptr;
-                take(mnemonic(button->text()), toggles && button->isEnabled() ? QStringLiteral("takes") : QStringLiteral("harm"));
+                // Pressed or toggled by its letter, as by a left click.
+                take(mnemonic(button->text()), QStringLiteral("harm"));
             } else if (auto *group = qobject_cast<QGroupBox *>(widget)) {
                 // Its letter gives the keys to its first control.
                 take(mnemonic(group->title()), group->isAncestorOf(picker()) ? QStringLiteral("harm") : QStringLiteral("takes"));
@@ -683,7 +705,10 @@ private:
         if (!taker)
             return false;
         const QString kind = kindOf(taker);
-        if (button == 1 && kind == QLatin1String("button"))
+        // A push button's left click runs its command or closes the window;
+        // a check box's toggles an option of the definition, which may turn
+        // the Cut Off Date off for the cases after it (no curve to cut).
+        if (button == 1 && (kind == QLatin1String("button") || kind == QLatin1String("checkbox")))
             return true;
         if (button == 2 && kind == QLatin1String("text"))
             return true;

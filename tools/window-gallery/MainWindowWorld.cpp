@@ -38,8 +38,16 @@ MainWindowWorld::MainWindowWorld(int definition)
     window = std::make_unique<TUF_Main>();
     if (definition != NoDataFile) {
         // The program's own sample opens read-only, after a question.
+        const size_t asked = host.messages.size();
         host.queueAnswer(ModalResult::Yes);
         DF->OpenMRUFile(sourceDir() + QStringLiteral("/Samples/Sample.zave"));
+        if (host.messages.size() == asked) {
+            // Opened without it (a copy its user may write, as root may):
+            // its Yes is taken back rather than left to answer the next
+            // question (a save-changes question would save and go on).
+            host.showStdDlg(StdDlgMessage{});
+            host.messages.pop_back();
+        }
         SDs->setActiveSD(definition);
         window->refreshDefinitionsList();
         window->ClearAllTabs();
