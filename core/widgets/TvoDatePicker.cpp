@@ -265,7 +265,7 @@ TvoDatePicker::TvoDatePicker(QWidget *parent)
     // The edit box's mouse, menu and drops are the picker's
     // (takeEditBoxEvent).
     lineEdit()->installEventFilter(this);
-    new StrayKeys(*this);
+    m_strayKeys = new StrayKeys(*this);
     // The spin box keeps drops from its edit box; the picker takes them.
     lineEdit()->setAcceptDrops(true);
     connect(lineEdit(), &QLineEdit::textEdited, this, &TvoDatePicker::takeEditedText);
@@ -421,6 +421,17 @@ protected:
 private:
     TvoDatePicker &m_picker;
 };
+
+// The application's filters that call into the picker go first: the
+// widget's own teardown (the calendar closed, the focus moved) sends events
+// through them when the picker's own part is gone.
+TvoDatePicker::~TvoDatePicker()
+{
+    delete m_awayWatch;
+    m_awayWatch = nullptr;
+    delete m_strayKeys;
+    m_strayKeys = nullptr;
+}
 
 void TvoDatePicker::watchAwayEvent(QObject *watched, QEvent *event)
 {

@@ -75,6 +75,7 @@ class TvoDatePicker : public QDateEdit {
     Q_OBJECT
 public:
     explicit TvoDatePicker(QWidget *parent = nullptr);
+    ~TvoDatePicker() override;
 
     // The field's name in the balloon ("Cut Off Date").
     void setFieldName(const QString &name) { m_fieldName = name; }
@@ -192,6 +193,7 @@ private:
     bool m_watchingAway = false; // left for a while, typing (watchAway)
     bool m_calendarShown = false;
     AwayWatch *m_awayWatch = nullptr;
+    StrayKeys *m_strayKeys = nullptr;
     bool m_tabPressed = false;   // the last key while away was Tab
     QString m_typed;        // what is typed in the current part
     bool m_advancedByItself = false;

@@ -549,4 +549,23 @@ TEST_F(DatePicker, KeysThatReachTheClosedCalendarGoOnWithTheTyping)
     EXPECT_EQ(picker->date(), QDate(2041, 1, 15));
 }
 
+// A window closed while its picker types with the calendar open goes
+// quietly, and the keys after it go where they belong.
+TEST_F(DatePicker, APickerClosedWithItsCalendarOpenMidTypingGoesQuietly)
+{
+    clickInto(0);
+    typeAsKeyboard(picker, QStringLiteral("1"));
+    QTest::keyClick(picker, Qt::Key_F4);
+    ASSERT_TRUE(picker->calendarWidget()->isVisible());
+    QWindow *calendar = picker->calendarWidget()->window()->windowHandle();
+    QTest::keyClick(calendar, Qt::Key_Escape);
+    other->setFocus(Qt::PopupFocusReason);
+    QTest::keyClick(picker, Qt::Key_F4);
+    delete picker;
+    picker = nullptr;
+    other->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(other, QStringLiteral("ok"));
+    EXPECT_EQ(other->text(), QStringLiteral("ok"));
+}
+
 } // namespace
