@@ -6,6 +6,8 @@
 // layout types its digits with Shift, a dead key composes through the
 // input method, Alt tapped alone reaches the menu bar's own handling, and
 // the keys pass through the X server's keyboard map and Qt's reading of it.
+#include "tests/support/TestEnvironment.h"
+
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -1404,15 +1406,8 @@ TEST(SaveWaitClicks, AClickOnCancelIsAnsweredWhileASaveWaits)
     const QString boxTitle = QStringLiteral("^ Waiting for Another Save $");
 
     // Another save holds the file (its hold and its flock()).
-    const int other = ::open(QFile::encodeName(plan).constData(), O_WRONLY | O_CLOEXEC);
+    const int other = holdAsAnotherSave(plan, true);
     ASSERT_GE(other, 0);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = std::numeric_limits<off_t>::max() - 1;
-    lock.l_len = 1;
-    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
-    ASSERT_EQ(::flock(other, LOCK_EX), 0);
 
     // The window (not the splash of the same title) takes the keys once it
     // has started: Ctrl+S to the program's window until the box shows.

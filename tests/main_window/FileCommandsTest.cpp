@@ -578,14 +578,8 @@ TEST_F(SharedFolderSaveTest, ASaveWaitingForAnotherSaveLeavesTheWindowAnsweringA
     trigger("MI_File_Open");
     ASSERT_EQ(DF->getDPFE(), plan);
     // Another save holds the file, as a save's hold does.
-    const int other = ::open(QFile::encodeName(plan).constData(), O_WRONLY | O_CLOEXEC);
+    const int other = holdAsAnotherSave(plan);
     ASSERT_GE(other, 0);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = std::numeric_limits<off_t>::max() - 1;
-    lock.l_len = 1;
-    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
     setSaveWaitForTests(30000, {});
     TUF_Main::setSaveWaitBoxDelayForTests(0);
 

@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -366,6 +368,23 @@ QString accessControlList(const QString &path)
         entries << QStringLiteral("%1:%2:%3").arg(QLatin1String(kind), id, rights);
     }
     return entries.join(u',');
+}
+
+int holdAsAnotherSave(const QString &path, bool withFlock)
+{
+    const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (file < 0)
+        return -1;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = std::numeric_limits<off_t>::max() - 1;
+    lock.l_len = 1;
+    if (::fcntl(file, F_OFD_SETLK, &lock) != 0 || (withFlock && ::flock(file, LOCK_EX) != 0)) {
+        ::close(file);
+        return -1;
+    }
+    return file;
 }
 
 QString ownerAndMode(const QString &path)

@@ -92,6 +92,14 @@ void makeFileOf(const QString &path, const QByteArray &bytes, FileOwner owner, u
 // ("65534:65534 0664"); empty where nothing is.
 QString ownerAndMode(const QString &path);
 
+// Holds path as another program's save does: a write lock of the byte
+// before the largest offset on a descriptor of its own (and flock(), where
+// asked, as a save of an older build took).  The byte is spelled here as
+// other programs spell it, not taken from the save's own source, so that a
+// change of it shows.  The descriptor, closed to let go; -1 where the file
+// cannot be held.
+int holdAsAnotherSave(const QString &path, bool withFlock = false);
+
 // Runs what in a child process that is the user uid of group gid (root can
 // become anyone; another user cannot): 0 when what answered true, 1 when
 // false, 2 when the child could not become that user.
